@@ -1,32 +1,10 @@
 #include "foundation/checksums.h"
 
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QtTest>
 
+#include "tooldata.h"
+
 namespace {
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray data(size, Qt::Uninitialized);
-    for (char &c : data)
-        c = char(generator.bounded(256));
-    return data;
-}
-
-// Runs a tool with the data on its standard input and returns its standard output.
-QByteArray runTool(const QString &program, const QStringList &arguments, const QByteArray &input)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return QByteArray();
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(20000);
-    return process.readAllStandardOutput();
-}
 
 QByteArray md5Of(const QByteArray &data)
 {
@@ -58,8 +36,7 @@ private slots:
         QTest::addColumn<QByteArray>("digest");
         QTest::newRow("empty") << QByteArray() << QByteArray("d41d8cd98f00b204e9800998ecf8427e");
         QTest::newRow("a") << QByteArray("a") << QByteArray("0cc175b9c0f1b6a831c399e269772661");
-        QTest::newRow("abc") << QByteArray("abc")
-                             << QByteArray("900150983cd24fb0d6963f7d28e17f72");
+        QTest::newRow("abc") << QByteArray("abc") << QByteArray("900150983cd24fb0d6963f7d28e17f72");
         QTest::newRow("message digest")
                 << QByteArray("message digest") << QByteArray("f96b697d7cb7938d525a2f31aaf161d0");
         QTest::newRow("alphabet") << QByteArray("abcdefghijklmnopqrstuvwxyz")
@@ -87,8 +64,9 @@ private slots:
     void md5AgreesWithMd5sum()
     {
         QFETCH(int, size);
-        const QByteArray data = randomBytes(size, quint32(size));
-        const QByteArray expected = runTool(QStringLiteral("md5sum"), {}, data).left(32);
+        const QByteArray data = ToolData::randomBytes(size, quint32(size));
+        const QByteArray expected
+                = ToolData::pipeThrough(QStringLiteral("md5sum"), {}, data).left(32);
         QCOMPARE(expected.size(), 32);
         QCOMPARE(md5Of(data), expected);
     }
@@ -115,13 +93,14 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         for (int size : {1, 7, 8, 9, 15, 16, 17, 1000, 300001})
             QTest::newRow(qPrintable(QStringLiteral("random %1").arg(size)))
-                    << randomBytes(size, quint32(size) * 7);
+                    << ToolData::randomBytes(size, quint32(size) * 7);
         QTest::newRow("long runs") << QByteArray(5000, 'a') + QByteArray(3000, '\0');
     }
     void crcAgreesWithBzip2BlockCrc()
     {
         QFETCH(QByteArray, data);
-        const QByteArray stream = runTool(QStringLiteral("bzip2"), {QStringLiteral("-c")}, data);
+        const QByteArray stream
+                = ToolData::pipeThrough(QStringLiteral("bzip2"), {QStringLiteral("-c")}, data);
         QVERIFY(stream.startsWith("BZh9"));
         QCOMPARE(stream.mid(4, 6), QByteArray::fromHex("314159265359"));
         const quint32 recorded
@@ -131,7 +110,7 @@ private slots:
 
     void crcUpdateInPiecesEqualsWhole()
     {
-        const QByteArray data = randomBytes(1001, 3);
+        const QByteArray data = ToolData::randomBytes(1001, 3);
         const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
         quint32 running = 0xFFFFFFFFu;
         running = crc32Update(running, bytes, 13);
@@ -177,9 +156,9 @@ private slots:
     void base64AgreesWithTheBase64Tool()
     {
         for (int size : {1, 2, 3, 100, 4097}) {
-            const QByteArray data = randomBytes(size, quint32(size) + 11);
-            const QByteArray expected
-                    = runTool(QStringLiteral("base64"), {QStringLiteral("-w0")}, data);
+            const QByteArray data = ToolData::randomBytes(size, quint32(size) + 11);
+            const QByteArray expected = ToolData::pipeThrough(
+                    QStringLiteral("base64"), {QStringLiteral("-w0")}, data);
             QCOMPARE(encode(data), expected);
             QByteArray decoded(base64DecodedSize(expected.constData()), Qt::Uninitialized);
             base64DecodeBuffer(reinterpret_cast<uchar *>(decoded.data()),
