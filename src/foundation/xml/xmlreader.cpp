@@ -389,8 +389,9 @@ bool Reader::readStartTag(int line)
         step();
         skipSpace();
     }
-    if (*m_p == '>')
-        step();
+    if (*m_p == '/')
+        return readSlash();
+    step(); // over the '>'
     return true;
 }
 
@@ -460,8 +461,6 @@ XMLReader::Result Reader::run()
                 return m_result;
         } else {
             if (!readStartTag(line))
-                return m_result;
-            if (*m_p == '/' && !readSlash())
                 return m_result;
         }
         readCharacterData();

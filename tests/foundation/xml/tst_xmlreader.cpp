@@ -73,6 +73,9 @@ void tst_XmlReader::readsTree_data()
             << false << QByteArray("<a><![CDATA[<x> & ]]]></a>") << QByteArray("a(C\"<x> & ]\")");
     QTest::newRow("last of several top-level elements")
             << false << QByteArray("<a/><b/>\n<c x=\"1\"/>") << QByteArray("c[x=1]");
+    QTest::newRow("text beginning with a slash")
+            << true << QByteArray("<a>/x<b x=\"1\">/</b></a>")
+            << QByteArray("a(#\"/x\",b[x=1](#\"/\"),#\"\")");
     QTest::newRow("stray end tag ignored") << false << QByteArray("</x><a/>") << QByteArray("a");
     QTest::newRow("end tag without name closes innermost")
             << false << QByteArray("<a><b></ ></a>") << QByteArray("a(b)");
