@@ -242,6 +242,21 @@ void ExpressionValue::resolve()
     *this = target ? target->value() : ExpressionValue();
 }
 
+bool ExpressionValue::isTrue() const
+{
+    switch (m_kind) {
+    case Bool:
+        return (m_bits & 0xff) != 0;
+    case Signed:
+    case Unsigned:
+        return m_bits != 0;
+    case Double:
+        return doubleValue() != 0.0;
+    default:
+        return false;
+    }
+}
+
 double ExpressionValue::doubleValue() const
 {
     double d;
@@ -351,7 +366,11 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
     switch (m_kind) {
     case Bool: {
         const quint64 l = m_bits & 0xff;
-        const quint64 r = (right.m_kind == Object) ? 0 : (right.m_bits & 0xff);
+        quint64 r = (right.m_kind == Object) ? 0 : (right.m_bits & 0xff);
+        // The logical operators ask whether the right operand is true as a whole: a low byte
+        // of zero must not make 0x100 or 0.5 count as false.
+        if (op == Arith::LogicalAnd || op == Arith::LogicalOr)
+            r = right.isTrue() ? 1 : 0;
         bool result = false;
         switch (op) {
         case Arith::Multiply: result = l * r != 0; break;

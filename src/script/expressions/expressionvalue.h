@@ -85,6 +85,7 @@ private:
     void promoteToDouble();
     void release();
     double doubleValue() const;
+    bool isTrue() const;
 
     qint32 m_kind = None;
     union {

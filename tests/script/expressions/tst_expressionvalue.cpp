@@ -250,6 +250,9 @@ void tst_ExpressionValue::binary_data()
     QTest::newRow("true / false") << t << "/" << f << "!divide by zero";
     QTest::newRow("true ^ false") << t << "^" << f << "bool:0:true";
     QTest::newRow("bool && 2") << t << "&&" << s2 << "bool:0:true";
+    QTest::newRow("bool && 0x100") << t << "&&" << V::fromSigned(0x100) << "bool:0:true";
+    QTest::newRow("bool || 0.5") << f << "||" << V::fromDouble(0.5) << "bool:0:true";
+    QTest::newRow("bool && 0.0") << t << "&&" << V::fromDouble(0.0) << "bool:0:false";
     QTest::newRow("2 && 0") << V::fromSigned(2, 4) << "&&" << V::fromSigned(0) << "signed:4:0";
     QTest::newRow("0 || 5u") << V::fromUnsigned(0, 2) << "||" << V::fromUnsigned(5)
                              << "unsigned:2:1";
