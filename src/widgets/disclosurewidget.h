@@ -23,6 +23,9 @@ public:
 
     void addWidget(QWidget *widget);
     bool isConcealed() const { return m_concealed; }
+    int registeredWidgetCount() const { return m_widgets.size(); }
+    QString concealTooltip() const { return m_concealTooltip; }
+    QString revealTooltip() const { return m_revealTooltip; }
 
     TitleLabel *headingLabel() const { return m_label; }
     QToolButton *toggleButton() const { return m_button; }
