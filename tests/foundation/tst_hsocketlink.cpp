@@ -1,6 +1,7 @@
 #include "foundation/hclientsocketlink.h"
 #include "foundation/hexception.h"
 
+#include "../support/failuretext.h"
 #include "../support/loopbackpeer.h"
 
 #include <QDir>
@@ -8,16 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return QByteArray(e.message);
-    }
-    return QByteArray("(no exception)");
-}
 
 int openDescriptors()
 {
