@@ -15,6 +15,7 @@ namespace {
 // Replies are read one line at a time into a buffer of this size; a longer reply line is
 // read in pieces, as separate replies.
 constexpr int ReplyBufferSize = 4096;
+constexpr int MaxEhloLines = 100;
 
 class SmtpDialogue
 {
@@ -53,13 +54,17 @@ public:
     {
         m_link->writeLine("EHLO " + domain);
         keywords->clear();
-        for (;;) {
+        // A server that never ends its list would otherwise keep the client reading for
+        // ever; real servers name a dozen extensions at most.
+        for (int lines = 1;; ++lines) {
             const QByteArray reply = readReply();
             const int code = smtpReplyCode(reply);
             if (code == 250)
                 keywords->append(reply.mid(4).trimmed().toUpper());
             if (reply.size() < 4 || reply.at(3) != '-')
                 return code == 250;
+            if (lines == MaxEhloLines)
+                throw HException(QByteArray("unexpected response: ") + reply);
         }
     }
 

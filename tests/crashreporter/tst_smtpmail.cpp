@@ -270,6 +270,10 @@ private slots:
                 << QByteArray() << QByteArray("MAIL") << "250 " + QByteArray(5000, 'x')
                 << "unexpected response: " + QByteArray(5004 - 4095, 'x')
                 << QByteArray("RCPT TO:<to@example.test>\r\n");
+        QTest::newRow("endless extension list")
+                << QByteArray() << QByteArray("EHLO") << QByteArray("250-X\r\n").repeated(150)
+                << QByteArray("unexpected response: 250-X")
+                << QByteArray("EHLO client.example.test\r\n");
         QTest::newRow("hang-up") << QByteArray() << QByteArray("MAIL") << QByteArray("HANGUP")
                                  << QByteArray("HSocketLink read connection closed")
                                  << QByteArray("MAIL FROM:<from@example.test>\r\n");
