@@ -1,9 +1,12 @@
 #include "crashreporter/crashreportermain.h"
+#include "crashreporter/systeminformation.h"
+#include "foundation/directories.h"
 
 #include "../support/smtpmailbox.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -31,6 +34,13 @@ Run runProgram(const QStringList &arguments)
     run.output = process.readAllStandardOutput();
     run.errors = process.readAllStandardError();
     return run;
+}
+
+QString withoutTimes(QString text)
+{
+    static const QRegularExpression time(QStringLiteral("^(Time|Local Time): .*$"),
+                                         QRegularExpression::MultilineOption);
+    return text.replace(time, QStringLiteral("\\1: (time)"));
 }
 
 } // namespace
@@ -66,15 +76,19 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.output, QByteArray("OK\n"));
         QCOMPARE(mailbox.messages().size(), 1);
-        const QByteArray body = bodyOf(mailbox.messages().first());
-        // The installation root is the folder above the program's own folder.
+        QByteArray body = bodyOf(mailbox.messages().first());
+        // Every line feed of the body went out as CR LF, and one more line end was added.
+        QVERIFY(body.endsWith("\r\n"));
+        body.chop(2);
+        body.replace("\r\n", "\n");
+        // The same block as this process makes it for the same installation root (the folder
+        // above the program's own folder), apart from the clock readings.
+        setApplicationPaths(program, 1);
         const QString root = QDir(QStringLiteral(PROJECT_BINARY_DIR "/src")).canonicalPath();
-        QVERIFY2(body.startsWith("Product: "), body.constData());
-        QVERIFY(body.contains("\r\nRoot Directory: " + QFile::encodeName(root) + "\r\n"));
-        // The body ends with its own line end, which goes out as CR LF followed by one more.
-        QVERIFY2(body.endsWith("\r\n\r\nTesting port " + port.toLatin1()
-                               + " - please ignore\r\n\r\n"),
-                 body.constData());
+        QCOMPARE(installDirectory(), root);
+        const QString expected = composeSystemInformation() + QLatin1String("\nTesting port ")
+                                 + port + QLatin1String(" - please ignore\n");
+        QCOMPARE(withoutTimes(QString::fromUtf8(body)), withoutTimes(expected));
     }
 
     void portThatIsNotANumberFails()
