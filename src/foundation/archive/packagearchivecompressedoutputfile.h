@@ -22,8 +22,11 @@ public:
 
 protected:
     PackageArchiveCompressedOutputFile(FILE *file, qint32 level);
+    // For the destructors: finishes unless done, dropping any error.
+    void finishQuietly();
 
     qint32 m_level = 0;
+    bool m_finished = false;
 };
 
 // The zlib-format (RFC 1950) output stream.
@@ -44,7 +47,6 @@ private:
 
     z_stream m_stream{};
     bool m_initialised = false;
-    bool m_finished = false;
 };
 
 // The bzip2 output stream, over the library's buffered file interface. The level is the
@@ -64,5 +66,4 @@ private:
     void abandon();
 
     void *m_handle = nullptr;
-    bool m_finished = false;
 };

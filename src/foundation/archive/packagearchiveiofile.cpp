@@ -199,6 +199,17 @@ PackageArchiveCompressedOutputFile::PackageArchiveCompressedOutputFile(FILE *fil
     , m_level(level)
 {}
 
+void PackageArchiveCompressedOutputFile::finishQuietly()
+{
+    if (m_finished)
+        return;
+    try {
+        finish();
+    } catch (const HException &) {
+        // Destruction never throws; writers that need the error finish first.
+    }
+}
+
 qint32 PackageArchiveCompressedOutputFile::write(const char *data, qint32 length)
 {
     if (length < 1)
@@ -214,13 +225,7 @@ PackageArchiveCompressedGzOutputFile::PackageArchiveCompressedGzOutputFile(FILE 
 
 PackageArchiveCompressedGzOutputFile::~PackageArchiveCompressedGzOutputFile()
 {
-    if (!m_finished) {
-        try {
-            finish();
-        } catch (const HException &) {
-            // Destruction never throws; writers that need the error finish first.
-        }
-    }
+    finishQuietly();
     release();
 }
 
@@ -298,13 +303,7 @@ PackageArchiveCompressedBzOutputFile::PackageArchiveCompressedBzOutputFile(FILE 
 
 PackageArchiveCompressedBzOutputFile::~PackageArchiveCompressedBzOutputFile()
 {
-    if (!m_finished) {
-        try {
-            finish();
-        } catch (const HException &) {
-            // Destruction never throws; writers that need the error finish first.
-        }
-    }
+    finishQuietly();
     abandon();
 }
 
