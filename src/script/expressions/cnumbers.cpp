@@ -25,11 +25,9 @@ bool isCSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-template<typename T>
-T parseCNumber(const QByteArray &text)
+template<typename T, typename Char>
+T parseCNumber(const Char *p, const Char *end)
 {
-    const char *p = text.constData();
-    const char *end = p + text.size();
     while (p < end && isCSpace(*p))
         ++p;
     bool negative = false;
@@ -54,7 +52,7 @@ T parseCNumber(const QByteArray &text)
     // is neither digit nor letter ends the number like a suffix does.
     quint64 result = 0;
     for (; p < end; ++p) {
-        const char c = *p;
+        const auto c = *p;
         quint64 digit;
         if (c >= '0' && c <= '9')
             digit = quint64(c - '0');
@@ -129,12 +127,24 @@ QString printDouble(const char *format, double value)
 
 qint64 parseCInteger(const QByteArray &text)
 {
-    return parseCNumber<qint64>(text);
+    return parseCNumber<qint64>(text.constData(), text.constData() + text.size());
 }
 
 quint64 parseCUnsigned(const QByteArray &text)
 {
-    return parseCNumber<quint64>(text);
+    return parseCNumber<quint64>(text.constData(), text.constData() + text.size());
+}
+
+qint64 parseCInteger(const QStringRef &text)
+{
+    const ushort *data = reinterpret_cast<const ushort *>(text.unicode());
+    return parseCNumber<qint64>(data, data + text.size());
+}
+
+quint64 parseCUnsigned(const QStringRef &text)
+{
+    const ushort *data = reinterpret_cast<const ushort *>(text.unicode());
+    return parseCNumber<quint64>(data, data + text.size());
 }
 
 double parseCDouble(const QByteArray &text, int *consumed)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringRef>
 #include <QtGlobal>
 
 // Reading and writing numbers the way C literals and printf write them, independent of the
@@ -10,6 +11,9 @@ namespace CNumbers {
 
 qint64 parseCInteger(const QByteArray &text);
 quint64 parseCUnsigned(const QByteArray &text);
+// The same for text that is still in characters; a character beyond Latin-1 ends the number.
+qint64 parseCInteger(const QStringRef &text);
+quint64 parseCUnsigned(const QStringRef &text);
 // strtod of the text in the C locale; *consumed receives the number of characters used.
 double parseCDouble(const QByteArray &text, int *consumed = nullptr);
 

@@ -73,7 +73,15 @@ const RuleText rules[] = {
 
 } // namespace
 
+// Every parser owns a lexer, and the preprocessor makes a parser per condition: the rules are
+// set up once and shared.
 CStyleLexer::CStyleLexer()
+{
+    static const CStyleLexer prototype{BuildRules()};
+    shareRules(prototype);
+}
+
+CStyleLexer::CStyleLexer(BuildRules)
 {
     for (const RuleText &rule : rules)
         addToken(QString::fromLatin1(rule.pattern), rule.kind, rule.precedence);

@@ -24,4 +24,10 @@ public:
     CStyleLexer();
 
     QString expandIdentifier(const QString &identifier) override;
+
+private:
+    struct BuildRules
+    {
+    };
+    explicit CStyleLexer(BuildRules);
 };

@@ -69,7 +69,7 @@ void ExpressionParser::expect(int kind, const char *message)
 
 bool ExpressionParser::isIdentifier(const char *word) const
 {
-    return m_lexer->kind() == T::Identifier && m_lexer->tokenText() == QLatin1String(word);
+    return m_lexer->kind() == T::Identifier && m_lexer->tokenRef() == QLatin1String(word);
 }
 
 std::unique_ptr<Expression> ExpressionParser::checked(std::unique_ptr<Expression> node)
@@ -77,11 +77,6 @@ std::unique_ptr<Expression> ExpressionParser::checked(std::unique_ptr<Expression
     if (node->depth() > MaxTreeDepth)
         fail(nestedTooDeeply);
     return node;
-}
-
-std::unique_ptr<Expression> ExpressionParser::parseOperand(int level)
-{
-    return level >= 9 ? parseUnary() : parseBinary(level + 1);
 }
 
 std::unique_ptr<Expression> ExpressionParser::makeBinary(int op, std::unique_ptr<Expression> l,
@@ -151,16 +146,33 @@ std::unique_ptr<Expression> ExpressionParser::makeBinary(int op, std::unique_ptr
 
 std::unique_ptr<Expression> ExpressionParser::parseBinary(int level)
 {
-    if (level == -3 || level == -2)
+    if (level > -3)
+        return parseOperators(level);
+    if (level > -4)
         return parseAssignment();
-    std::unique_ptr<Expression> left = parseOperand(level);
-    while (m_lexer->kind() != T::EndOfInput && m_lexer->precedence() == level) {
-        const int op = m_lexer->kind();
+    std::unique_ptr<Expression> left = parseAssignment();
+    while (m_lexer->kind() != T::EndOfInput && m_lexer->precedence() == -4) {
         m_lexer->advance();
-        std::unique_ptr<Expression> right = parseOperand(level);
-        left = makeBinary(op, std::move(left), std::move(right));
+        parseAssignment();
+        fail("operator not supported");
     }
     return left;
+}
+
+// Precedence climbing over the left-associative levels from level up to 9: the same trees as
+// descending one level at a time, without a call per level for every operand.
+std::unique_ptr<Expression> ExpressionParser::parseOperators(int level)
+{
+    std::unique_ptr<Expression> left = parseUnary();
+    for (;;) {
+        const int precedence = m_lexer->precedence();
+        if (m_lexer->kind() == T::EndOfInput || precedence < level || precedence > 9)
+            return left;
+        const int op = m_lexer->kind();
+        m_lexer->advance();
+        std::unique_ptr<Expression> right = parseOperators(precedence + 1);
+        left = makeBinary(op, std::move(left), std::move(right));
+    }
 }
 
 // Assignments group from the right as in C, so that a = b = c stores c in both b and a.
@@ -168,12 +180,12 @@ std::unique_ptr<Expression> ExpressionParser::parseAssignment()
 {
     std::vector<std::unique_ptr<Expression>> operands;
     std::vector<int> operators;
-    operands.push_back(parseBinary(-1));
+    operands.push_back(parseOperators(-1));
     while (m_lexer->kind() != T::EndOfInput
            && (m_lexer->precedence() == -3 || m_lexer->precedence() == -2)) {
         operators.push_back(m_lexer->kind());
         m_lexer->advance();
-        operands.push_back(parseBinary(-1));
+        operands.push_back(parseOperators(-1));
     }
     std::unique_ptr<Expression> result = std::move(operands.back());
     for (int i = int(operators.size()) - 1; i >= 0; --i) {
@@ -210,7 +222,7 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
 {
     NestingGuard guard(this);
     std::unique_ptr<Expression> node;
-    const QString text = m_lexer->tokenText();
+    const QStringRef text = m_lexer->tokenRef();
     switch (m_lexer->kind()) {
     case T::DecimalInteger:
         node = std::make_unique<IntegerConstantExpression>(this, m_lexer->tokenInteger());
@@ -228,7 +240,8 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
         m_lexer->advance();
         break;
     case T::StringLiteral:
-        node = std::make_unique<StringConstantExpression>(this, text.mid(1, text.size() - 2));
+        node = std::make_unique<StringConstantExpression>(
+            this, text.mid(1, text.size() - 2).toString());
         m_lexer->advance();
         break;
     case T::Identifier:
@@ -266,7 +279,7 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
         }
         break;
     case T::Register:
-        node = std::make_unique<RegisterExpression>(this, text.mid(1));
+        node = std::make_unique<RegisterExpression>(this, text.mid(1).toString());
         m_lexer->advance();
         break;
     case T::Scope:

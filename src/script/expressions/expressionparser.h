@@ -70,7 +70,7 @@ private:
     class NestingGuard;
 
     std::unique_ptr<Expression> parseAssignment();
-    std::unique_ptr<Expression> parseOperand(int level);
+    std::unique_ptr<Expression> parseOperators(int level);
     std::unique_ptr<Expression> makeBinary(int op, std::unique_ptr<Expression> left,
                                            std::unique_ptr<Expression> right);
     std::unique_ptr<Expression> checked(std::unique_ptr<Expression> node);

@@ -2,9 +2,11 @@
 
 #include "cnumbers.h"
 #include "parserexception.h"
+#include "simplepattern.h"
 
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,43 +17,20 @@ const int maxExpansionDepth = 64;
 struct CompiledPattern
 {
     QRegularExpression regex;
-    QString literal;
+    std::shared_ptr<const SimplePattern> simple;
     std::array<bool, 128> mayStartWith{};
     bool mayStartNonAscii = false;
 };
-
-bool isLiteralPattern(const QString &pattern, QString *literal)
-{
-    static const QString meta = QStringLiteral("\\^$.|?*+()[]{}");
-    literal->clear();
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern.at(i);
-        if (c == QLatin1Char('\\')) {
-            if (i + 1 >= pattern.size() || pattern.at(i + 1).isLetterOrNumber()
-                || pattern.at(i + 1).unicode() >= 128)
-                return false;
-            literal->append(pattern.at(++i));
-        } else if (meta.contains(c)) {
-            return false;
-        } else {
-            literal->append(c);
-        }
-    }
-    return !literal->isEmpty();
-}
 
 CompiledPattern compile(const QString &pattern)
 {
     CompiledPattern compiled;
     compiled.regex.setPattern(pattern);
-    if (!isLiteralPattern(pattern, &compiled.literal))
-        compiled.literal.clear();
-    if (!compiled.literal.isEmpty()) {
-        const ushort first = compiled.literal.at(0).unicode();
-        if (first < 128)
-            compiled.mayStartWith[first] = true;
-        else
-            compiled.mayStartNonAscii = true;
+    compiled.simple = SimplePattern::compile(pattern);
+    if (compiled.simple) {
+        for (ushort c = 0; c < 128; ++c)
+            compiled.mayStartWith[c] = compiled.simple->mayStartWith(c);
+        compiled.mayStartNonAscii = compiled.simple->mayStartNonAscii();
         return compiled;
     }
     // A pattern the engine rejects (such as a lone quantifier) stays in the table and simply
@@ -80,7 +59,30 @@ Q_GLOBAL_STATIC(PatternCache, patternCache)
 
 } // namespace
 
-Lexer::Lexer() = default;
+struct Lexer::RuleTable
+{
+    struct Rule
+    {
+        QRegularExpression regex;
+        std::shared_ptr<const SimplePattern> simple; // in place of the regex when it can
+        int kind = 0;
+        int precedence = NoOperator;
+        std::array<bool, 128> mayStartWith{};
+        bool mayStartNonAscii = false;
+    };
+
+    int matchLength(const Rule &rule, const QString &text, int position) const;
+    void buildStartTable();
+
+    QVector<Rule> rules;
+    // For each ASCII character, the rules that may match text starting with it, in order;
+    // only those are tried.
+    QVector<QVector<int>> rulesByStart;
+    QVector<int> nonAsciiRules;
+    bool startTableValid = false;
+};
+
+Lexer::Lexer() : m_table(std::make_shared<RuleTable>()) {}
 
 Lexer::~Lexer() = default;
 
@@ -95,30 +97,39 @@ void Lexer::addToken(const QString &pattern, int kind, int precedence)
             it = cache->patterns.insert(pattern, compile(pattern));
         compiled = it.value();
     }
-    Rule rule;
+    if (m_table.use_count() > 1)
+        m_table = std::make_shared<RuleTable>(*m_table);
+    RuleTable::Rule rule;
     rule.regex = compiled.regex;
-    rule.literal = compiled.literal;
+    rule.simple = compiled.simple;
     rule.kind = kind;
     rule.precedence = precedence;
     rule.mayStartWith = compiled.mayStartWith;
     rule.mayStartNonAscii = compiled.mayStartNonAscii;
-    m_rules.append(rule);
-    m_startTableValid = false;
+    m_table->rules.append(rule);
+    m_table->startTableValid = false;
 }
 
-void Lexer::buildStartTable()
+void Lexer::shareRules(const Lexer &other)
 {
-    m_rulesByStart = QVector<QVector<int>>(128);
-    m_nonAsciiRules.clear();
-    for (int i = 0; i < m_rules.size(); ++i) {
+    if (!other.m_table->startTableValid)
+        other.m_table->buildStartTable();
+    m_table = other.m_table;
+}
+
+void Lexer::RuleTable::buildStartTable()
+{
+    rulesByStart = QVector<QVector<int>>(128);
+    nonAsciiRules.clear();
+    for (int i = 0; i < rules.size(); ++i) {
         for (int c = 0; c < 128; ++c) {
-            if (m_rules.at(i).mayStartWith[size_t(c)])
-                m_rulesByStart[c].append(i);
+            if (rules.at(i).mayStartWith[size_t(c)])
+                rulesByStart[c].append(i);
         }
-        if (m_rules.at(i).mayStartNonAscii)
-            m_nonAsciiRules.append(i);
+        if (rules.at(i).mayStartNonAscii)
+            nonAsciiRules.append(i);
     }
-    m_startTableValid = true;
+    startTableValid = true;
 }
 
 void Lexer::setText(const QString &text)
@@ -130,12 +141,10 @@ void Lexer::setText(const QString &text)
     advance();
 }
 
-int Lexer::matchLength(const Rule &rule, const QString &text, int position) const
+int Lexer::RuleTable::matchLength(const Rule &rule, const QString &text, int position) const
 {
-    if (!rule.literal.isEmpty()) {
-        return text.midRef(position, rule.literal.size()) == rule.literal ? rule.literal.size()
-                                                                          : 0;
-    }
+    if (rule.simple)
+        return rule.simple->matchLength(text, position);
     if (!rule.regex.isValid())
         return 0;
     // The engine checks the whole subject on every call, so a long text is matched through a
@@ -162,17 +171,19 @@ int Lexer::matchLength(const Rule &rule, const QString &text, int position) cons
 
 int Lexer::matchToken()
 {
-    if (!m_startTableValid)
-        buildStartTable();
+    RuleTable &table = *m_table;
+    if (!table.startTableValid)
+        table.buildStartTable();
     for (;;) {
         const QString &text = m_texts.last();
         int &position = m_positions.last();
         const ushort c = text.at(position).unicode();
-        const QVector<int> &candidates = c < 128 ? m_rulesByStart.at(c) : m_nonAsciiRules;
+        const QVector<int> &candidates = c < 128 ? table.rulesByStart.at(c)
+                                                 : table.nonAsciiRules;
         int matched = -1;
         int length = 0;
         for (int index : candidates) {
-            length = matchLength(m_rules.at(index), text, position);
+            length = table.matchLength(table.rules.at(index), text, position);
             if (length > 0) {
                 matched = index;
                 break;
@@ -182,18 +193,20 @@ int Lexer::matchToken()
             throw ParserException(QStringLiteral("unrecognised token: ")
                                   + text.mid(position));
         }
-        const Rule &rule = m_rules.at(matched);
-        m_tokenText = text.mid(position, length);
+        const RuleTable::Rule &rule = table.rules.at(matched);
+        m_tokenSource = text;
+        m_tokenStart = position;
+        m_tokenLength = length;
         m_precedence = rule.precedence;
         position += length;
         if (rule.kind != Identifier)
             return rule.kind;
-        const QString replacement = expandIdentifier(m_tokenText);
+        const QString replacement = expandIdentifier(tokenText());
         if (replacement.isEmpty())
             return rule.kind;
         if (m_texts.size() > maxExpansionDepth)
             throw ParserException(QStringLiteral("identifier expansion nested too deeply: ")
-                                  + m_tokenText);
+                                  + tokenText());
         m_texts.append(replacement);
         m_positions.append(0);
     }
@@ -229,10 +242,20 @@ int Lexer::position() const
 
 qint64 Lexer::tokenInteger() const
 {
-    return parseCInteger(m_tokenText.toLatin1());
+    return CNumbers::parseCInteger(tokenRef());
 }
 
 quint64 Lexer::tokenUnsigned() const
 {
-    return parseCUnsigned(m_tokenText.toLatin1());
+    return CNumbers::parseCUnsigned(tokenRef());
+}
+
+QString Lexer::tokenText() const
+{
+    return m_tokenSource.mid(m_tokenStart, m_tokenLength);
+}
+
+QStringRef Lexer::tokenRef() const
+{
+    return m_tokenSource.midRef(m_tokenStart, m_tokenLength);
 }

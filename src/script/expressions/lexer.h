@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <QVector>
 
 #include <array>
+#include <memory>
+
+class SimplePattern;
 
 // A table-driven tokenizer: an ordered list of rules (pattern, kind, precedence) where the
 // first rule that matches at the current position wins. The parser pulls tokens one at a
@@ -30,37 +32,28 @@ public:
 
     int kind() const { return m_kind; }
     int precedence() const { return m_precedence; }
-    QString tokenText() const { return m_tokenText; }
+    QString tokenText() const;
+    // The token's characters without copying them; valid until the next advance or setText.
+    QStringRef tokenRef() const;
     int position() const;
     qint64 tokenInteger() const;
     quint64 tokenUnsigned() const;
 
 protected:
     int matchToken();
+    // Uses the other lexer's rules without copying them; a later addToken copies first.
+    void shareRules(const Lexer &other);
 
 private:
-    struct Rule
-    {
-        QRegularExpression regex;
-        QString literal; // set when the pattern matches only this exact text
-        int kind = 0;
-        int precedence = NoOperator;
-        std::array<bool, 128> mayStartWith{};
-        bool mayStartNonAscii = false;
-    };
-
-    int matchLength(const Rule &rule, const QString &text, int position) const;
-    void buildStartTable();
+    struct RuleTable;
 
     int m_kind = EndOfInput;
     int m_precedence = NoOperator;
     QVector<int> m_positions;
     QVector<QString> m_texts;
-    QString m_tokenText;
-    QVector<Rule> m_rules;
-    // For each ASCII character, the rules that may match text starting with it, in order;
-    // only those are tried.
-    QVector<QVector<int>> m_rulesByStart;
-    QVector<int> m_nonAsciiRules;
-    bool m_startTableValid = false;
+    // The current token is kept as a place in its text, copied only when asked for.
+    QString m_tokenSource;
+    int m_tokenStart = 0;
+    int m_tokenLength = 0;
+    std::shared_ptr<RuleTable> m_table;
 };

@@ -1,5 +1,6 @@
 #include "script/expressions/cstylelexer.h"
 #include "script/expressions/parserexception.h"
+#include "script/expressions/simplepattern.h"
 
 #include <QtTest>
 
@@ -51,6 +52,9 @@ private slots:
     void expansionIsReadBeforeTheRest();
     void selfExpansionIsBounded();
     void rulesAreSharedBetweenLexers();
+    void simplePatternsMatchAsTheRegexEngine_data();
+    void simplePatternsMatchAsTheRegexEngine();
+    void backtrackingPatternsAreLeftToTheEngine();
 };
 
 void tst_Lexer::ruleOrder_data()
@@ -72,7 +76,8 @@ void tst_Lexer::ruleOrder_data()
     QTest::newRow("dollar and underscore") << "$tmp _x1" << QStringList{"8 $tmp", "8 _x1"};
     QTest::newRow("number then identifier") << "1abc" << QStringList{"3 1", "8 abc"};
     QTest::newRow("upper X is no hex") << "0X1F" << QStringList{"3 0", "8 X1F"};
-    QTest::newRow("decimal suffixes") << "12ULL 7ul 7lu" << QStringList{"3 12ULL", "3 7ul", "3 7l", "8 u"};
+    QTest::newRow("decimal suffixes")
+        << "12ULL 7ul 7lu" << QStringList{"3 12ULL", "3 7ul", "3 7l", "8 u"};
     QTest::newRow("string") << "\"a b\"" << QStringList{"7 \"a b\""};
     QTest::newRow("scope before colon") << ":::" << QStringList{"12 ::", "11 :"};
     QTest::newRow("logical before bitwise")
@@ -113,8 +118,8 @@ void tst_Lexer::unrecognised_data()
     QTest::newRow("backslash") << "a \\ b" << "unrecognised token: \\ b";
     QTest::newRow("hash") << "#x" << "unrecognised token: #x";
     QTest::newRow("question mark") << "1 ? 2 : 3" << "unrecognised token: ? 2 : 3";
-    QTest::newRow("non-ASCII") << QString::fromUtf8("a \xc3\xa9") << QString::fromUtf8(
-        "unrecognised token: \xc3\xa9");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("a \xc3\xa9")
+                               << QString::fromUtf8("unrecognised token: \xc3\xa9");
     QTest::newRow("non-ASCII digit") << QString::fromUtf8("\xd9\xa3")
                                      << QString::fromUtf8("unrecognised token: \xd9\xa3");
 }
@@ -191,6 +196,50 @@ void tst_Lexer::rulesAreSharedBetweenLexers()
         CStyleLexer lexer;
         QCOMPARE(tokens(lexer, "x<<=2"), (QStringList{"8 x", "52 <<= @-3", "3 2"}));
     }
+}
+
+void tst_Lexer::simplePatternsMatchAsTheRegexEngine_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const char *pattern :
+         {"[\\s]+", "\"[^\"]*\"", "0x[0-9A-Fa-f]*U?L?L?u?l?l?", "0b[0-1]*", "\\d+\\.\\d+",
+          "\\d+U?L?L?u?l?l?", "[A-Za-z_$][A-Za-z_0-9$]*", "@[A-Za-z_0-9]*", "::", "\\-=",
+          ">>>=", "\\|\\|", "a?b*c+", "[^a-c]x?"})
+        QTest::newRow(pattern) << QString::fromLatin1(pattern);
+}
+
+// The lexer's own matcher must agree with the general engine character for character.
+void tst_Lexer::simplePatternsMatchAsTheRegexEngine()
+{
+    QFETCH(QString, pattern);
+    const auto simple = SimplePattern::compile(pattern);
+    QVERIFY(simple);
+    const QRegularExpression regex(pattern);
+    const QString alphabet = QString::fromUtf8("0123x9bALUul.\"_$@aAfF:-=>|\t \n\xc3\xa9\xc2\xa0");
+    QRandomGenerator random(7);
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int length = int(random.bounded(8));
+        for (int k = 0; k < length; ++k)
+            text += alphabet.at(int(random.bounded(alphabet.size())));
+        const QRegularExpressionMatch m = regex.match(text, 0, QRegularExpression::NormalMatch,
+                                                      QRegularExpression::AnchoredMatchOption);
+        const int expected = m.hasMatch() ? m.capturedLength() : 0;
+        QVERIFY2(simple->matchLength(text, 0) == expected, qPrintable(text));
+        if (!text.isEmpty()) {
+            const ushort first = text.at(0).unicode();
+            const bool mayStart = first < 128 ? simple->mayStartWith(first)
+                                              : simple->mayStartNonAscii();
+            QVERIFY2(mayStart || expected == 0, qPrintable(text));
+        }
+    }
+}
+
+void tst_Lexer::backtrackingPatternsAreLeftToTheEngine()
+{
+    for (const char *pattern : {"a*a", "\\d*\\d", "[ab]?b", "(ab)+", "a|b", "\\w+", "a{2}",
+                                "a+?", ".", "?", ""})
+        QVERIFY2(!SimplePattern::compile(QString::fromLatin1(pattern)), pattern);
 }
 
 QTEST_GUILESS_MAIN(tst_Lexer)
