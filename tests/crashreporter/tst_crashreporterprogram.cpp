@@ -20,9 +20,24 @@ struct Run
     QByteArray errors;
 };
 
+// The environment of a program run: in a sanitizer build, the platform plugin's objects
+// that live until exit are not leaks of ours.
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? "" : ":") + "fast_unwind_on_malloc=0");
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" PROJECT_SOURCE_DIR
+                                      "/tests/support/qtplatform.supp"));
+    return environment;
+}
+
 Run runProgram(const QStringList &arguments)
 {
     QProcess process;
+    process.setProcessEnvironment(programEnvironment());
     process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
@@ -53,7 +68,7 @@ private slots:
     void withoutArgumentsItDoesNothing()
     {
         // No display at all: the program must not even try to open one.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = programEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
