@@ -615,12 +615,7 @@ void Q3ListBox::mousePressEvent(QMouseEvent *e)
             break;
         }
     }
-    const QPoint global = e->globalPos();
-    emit pressed(item);
-    emit pressed(item, global);
-    emit mouseButtonPressed(int(e->button()), item, global);
-    if (e->button() == Qt::RightButton)
-        emit rightButtonPressed(item, global);
+    emitButtonSignals(e, item, true);
 }
 
 void Q3ListBox::mouseReleaseEvent(QMouseEvent *e)
@@ -628,13 +623,27 @@ void Q3ListBox::mouseReleaseEvent(QMouseEvent *e)
     Q3ListBoxItem *item = itemAt(e->pos());
     Q3ListBoxItem *pressedItem = m_pressed;
     m_pressed = nullptr;
-    if (item != pressedItem)
-        return;
+    if (item == pressedItem)
+        emitButtonSignals(e, item, false);
+}
+
+void Q3ListBox::emitButtonSignals(QMouseEvent *e, Q3ListBoxItem *item, bool press)
+{
     const QPoint global = e->globalPos();
+    const int button = int(e->button());
+    const bool right = e->button() == Qt::RightButton;
+    if (press) {
+        emit pressed(item);
+        emit pressed(item, global);
+        emit mouseButtonPressed(button, item, global);
+        if (right)
+            emit rightButtonPressed(item, global);
+        return;
+    }
     emit clicked(item);
     emit clicked(item, global);
-    emit mouseButtonClicked(int(e->button()), item, global);
-    if (e->button() == Qt::RightButton)
+    emit mouseButtonClicked(button, item, global);
+    if (right)
         emit rightButtonClicked(item, global);
 }
 

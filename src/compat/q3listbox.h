@@ -153,6 +153,7 @@ private:
     void selectRange(int from, int to, bool clearOthers);
     void moveCurrent(int index, Qt::KeyboardModifiers modifiers);
     void emitHighlighted(Q3ListBoxItem *item);
+    void emitButtonSignals(QMouseEvent *e, Q3ListBoxItem *item, bool press);
     void contentsChanged();
 
     QVector<Q3ListBoxItem *> m_items;
