@@ -23,12 +23,15 @@ static QString withoutMnemonics(QString text)
     return out;
 }
 
-Q3Action::Q3Action(QObject *parent, const char *name) : QObject(parent)
+Q3Action::Q3Action(QObject *parent, const char *name)
+    : QObject(parent)
 {
     init(name);
 }
 
-Q3Action::Q3Action(const QString &menuText, const QKeySequence &accel, QObject *parent,
+Q3Action::Q3Action(const QString &menuText,
+                   const QKeySequence &accel,
+                   QObject *parent,
                    const char *name)
     : Q3Action(parent, name)
 {
@@ -36,15 +39,23 @@ Q3Action::Q3Action(const QString &menuText, const QKeySequence &accel, QObject *
     setAccel(accel);
 }
 
-Q3Action::Q3Action(const QIcon &icon, const QString &menuText, const QKeySequence &accel,
-                   QObject *parent, const char *name)
+Q3Action::Q3Action(const QIcon &icon,
+                   const QString &menuText,
+                   const QKeySequence &accel,
+                   QObject *parent,
+                   const char *name)
     : Q3Action(menuText, accel, parent, name)
 {
     setIconSet(icon);
 }
 
-Q3Action::Q3Action(const QString &text, const QIcon &icon, const QString &menuText,
-                   const QKeySequence &accel, QObject *parent, const char *name, bool toggle)
+Q3Action::Q3Action(const QString &text,
+                   const QIcon &icon,
+                   const QString &menuText,
+                   const QKeySequence &accel,
+                   QObject *parent,
+                   const char *name,
+                   bool toggle)
     : Q3Action(parent, name, toggle)
 {
     setText(text);
@@ -53,13 +64,17 @@ Q3Action::Q3Action(const QString &text, const QIcon &icon, const QString &menuTe
     setAccel(accel);
 }
 
-Q3Action::Q3Action(const QString &text, const QString &menuText, const QKeySequence &accel,
-                   QObject *parent, const char *name, bool toggle)
+Q3Action::Q3Action(const QString &text,
+                   const QString &menuText,
+                   const QKeySequence &accel,
+                   QObject *parent,
+                   const char *name,
+                   bool toggle)
     : Q3Action(text, QIcon(), menuText, accel, parent, name, toggle)
-{
-}
+{}
 
-Q3Action::Q3Action(QObject *parent, const char *name, bool toggle) : Q3Action(parent, name)
+Q3Action::Q3Action(QObject *parent, const char *name, bool toggle)
+    : Q3Action(parent, name)
 {
     setToggleAction(toggle);
 }
@@ -247,12 +262,14 @@ void Q3Action::userTriggered(bool checked)
     emit activated();
 }
 
-Q3ActionGroup::Q3ActionGroup(QObject *parent, const char *name) : Q3Action(parent, name) {}
+Q3ActionGroup::Q3ActionGroup(QObject *parent, const char *name)
+    : Q3Action(parent, name)
+{}
 
 Q3ActionGroup::Q3ActionGroup(QObject *parent, const char *name, bool exclusive)
-    : Q3Action(parent, name), m_exclusive(exclusive)
-{
-}
+    : Q3Action(parent, name)
+    , m_exclusive(exclusive)
+{}
 
 Q3ActionGroup::~Q3ActionGroup() = default;
 
@@ -261,8 +278,9 @@ void Q3ActionGroup::add(Q3Action *action)
     if (!action || m_members.contains(action))
         return;
     m_members.append(action);
-    connect(action, &Q3Action::toggled, this,
-            [this, action](bool on) { memberToggled(action, on); });
+    connect(action, &Q3Action::toggled, this, [this, action](bool on) {
+        memberToggled(action, on);
+    });
     connect(action, &Q3Action::activated, this, [this, action] { emit activated(action); });
 }
 

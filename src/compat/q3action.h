@@ -20,15 +20,28 @@ class Q3Action : public QObject
 
 public:
     explicit Q3Action(QObject *parent, const char *name = nullptr);
-    Q3Action(const QString &menuText, const QKeySequence &accel, QObject *parent,
+    Q3Action(const QString &menuText,
+             const QKeySequence &accel,
+             QObject *parent,
              const char *name = nullptr);
-    Q3Action(const QIcon &icon, const QString &menuText, const QKeySequence &accel,
-             QObject *parent, const char *name = nullptr);
-    Q3Action(const QString &text, const QIcon &icon, const QString &menuText,
-             const QKeySequence &accel, QObject *parent, const char *name = nullptr,
+    Q3Action(const QIcon &icon,
+             const QString &menuText,
+             const QKeySequence &accel,
+             QObject *parent,
+             const char *name = nullptr);
+    Q3Action(const QString &text,
+             const QIcon &icon,
+             const QString &menuText,
+             const QKeySequence &accel,
+             QObject *parent,
+             const char *name = nullptr,
              bool toggle = false);
-    Q3Action(const QString &text, const QString &menuText, const QKeySequence &accel,
-             QObject *parent, const char *name = nullptr, bool toggle = false);
+    Q3Action(const QString &text,
+             const QString &menuText,
+             const QKeySequence &accel,
+             QObject *parent,
+             const char *name = nullptr,
+             bool toggle = false);
     Q3Action(QObject *parent, const char *name, bool toggle);
     ~Q3Action() override;
 

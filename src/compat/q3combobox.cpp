@@ -9,7 +9,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-Q3ComboBox::Q3ComboBox(QWidget *parent, const char *name) : QComboBox(parent)
+Q3ComboBox::Q3ComboBox(QWidget *parent, const char *name)
+    : QComboBox(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -68,7 +69,9 @@ void Q3ComboBox::setListBox(Q3ListBox *listBox)
         if (m_listBox->isVisible())
             emit highlighted(index);
     });
-    connect(listBox, QOverload<Q3ListBoxItem *>::of(&Q3ListBox::clicked), this,
+    connect(listBox,
+            QOverload<Q3ListBoxItem *>::of(&Q3ListBox::clicked),
+            this,
             [this](Q3ListBoxItem *item) {
                 if (item && m_listBox->isVisible())
                     choose(m_listBox->index(item));
@@ -109,12 +112,12 @@ void Q3ComboBox::listBoxChanged()
     // Entries are announced before their subclass finished building them, so the texts
     // are read once control returns to the event loop (or sooner, when asked for).
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_syncScheduled = false;
-            syncModel();
-        },
-        Qt::QueuedConnection);
+            this,
+            [this] {
+                m_syncScheduled = false;
+                syncModel();
+            },
+            Qt::QueuedConnection);
 }
 
 void Q3ComboBox::syncModel() const

@@ -12,14 +12,15 @@ template<class T>
 class Q3Dict
 {
 public:
-    explicit Q3Dict(int size = 17, bool caseSensitive = true) : m_caseSensitive(caseSensitive)
+    explicit Q3Dict(int size = 17, bool caseSensitive = true)
+        : m_caseSensitive(caseSensitive)
     {
         m_entries.reserve(size);
     }
     Q3Dict(const Q3Dict &other)
-        : m_entries(other.m_entries), m_caseSensitive(other.m_caseSensitive)
-    {
-    }
+        : m_entries(other.m_entries)
+        , m_caseSensitive(other.m_caseSensitive)
+    {}
     Q3Dict &operator=(const Q3Dict &other)
     {
         if (this != &other) {
@@ -102,7 +103,9 @@ template<class T>
 class Q3DictIterator
 {
 public:
-    explicit Q3DictIterator(const Q3Dict<T> &dict) : m_entries(dict.entries()) {}
+    explicit Q3DictIterator(const Q3Dict<T> &dict)
+        : m_entries(dict.entries())
+    {}
 
     uint count() const { return uint(m_entries.size()); }
     bool isEmpty() const { return m_entries.isEmpty(); }

@@ -7,13 +7,14 @@
 
 Q3Grid::Q3Grid(int n, QWidget *parent, const char *name, Qt::WindowFlags f)
     : Q3Grid(n, Qt::Horizontal, parent, name, f)
-{
-}
+{}
 
-Q3Grid::Q3Grid(int n, Qt::Orientation orientation, QWidget *parent, const char *name,
-               Qt::WindowFlags f)
-    : QFrame(parent, f), m_layout(new QGridLayout(this)), m_strips(qMax(1, n)),
-      m_orientation(orientation)
+Q3Grid::Q3Grid(
+        int n, Qt::Orientation orientation, QWidget *parent, const char *name, Qt::WindowFlags f)
+    : QFrame(parent, f)
+    , m_layout(new QGridLayout(this))
+    , m_strips(qMax(1, n))
+    , m_orientation(orientation)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

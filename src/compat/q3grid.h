@@ -11,10 +11,15 @@ class Q3Grid : public QFrame
     Q_OBJECT
 
 public:
-    explicit Q3Grid(int n, QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3Grid(int n,
+                    QWidget *parent = nullptr,
+                    const char *name = nullptr,
                     Qt::WindowFlags f = Qt::WindowFlags());
-    Q3Grid(int n, Qt::Orientation orientation, QWidget *parent = nullptr,
-           const char *name = nullptr, Qt::WindowFlags f = Qt::WindowFlags());
+    Q3Grid(int n,
+           Qt::Orientation orientation,
+           QWidget *parent = nullptr,
+           const char *name = nullptr,
+           Qt::WindowFlags f = Qt::WindowFlags());
     ~Q3Grid() override;
 
     void setSpacing(int spacing);

@@ -5,7 +5,8 @@
 #include <QChildEvent>
 #include <QGridLayout>
 
-Q3GroupBox::Q3GroupBox(QWidget *parent, const char *name) : QGroupBox(parent)
+Q3GroupBox::Q3GroupBox(QWidget *parent, const char *name)
+    : QGroupBox(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -17,15 +18,17 @@ Q3GroupBox::Q3GroupBox(const QString &title, QWidget *parent, const char *name)
     setTitle(title);
 }
 
-Q3GroupBox::Q3GroupBox(int strips, Qt::Orientation orientation, QWidget *parent,
-                       const char *name)
+Q3GroupBox::Q3GroupBox(int strips, Qt::Orientation orientation, QWidget *parent, const char *name)
     : Q3GroupBox(parent, name)
 {
     setColumnLayout(strips, orientation);
 }
 
-Q3GroupBox::Q3GroupBox(int strips, Qt::Orientation orientation, const QString &title,
-                       QWidget *parent, const char *name)
+Q3GroupBox::Q3GroupBox(int strips,
+                       Qt::Orientation orientation,
+                       const QString &title,
+                       QWidget *parent,
+                       const char *name)
     : Q3GroupBox(strips, orientation, parent, name)
 {
     setTitle(title);
@@ -62,7 +65,8 @@ void Q3GroupBox::addSpace(int size)
         return;
     const QPoint cell = Q3ChildPlacement::gridCell(m_placed++, m_strips, m_orientation);
     m_grid->addItem(new QSpacerItem(size, size, QSizePolicy::Fixed, QSizePolicy::Fixed),
-                    cell.y(), cell.x());
+                    cell.y(),
+                    cell.x());
 }
 
 void Q3GroupBox::place(QWidget *child)

@@ -14,10 +14,15 @@ class Q3GroupBox : public QGroupBox
 public:
     explicit Q3GroupBox(QWidget *parent = nullptr, const char *name = nullptr);
     Q3GroupBox(const QString &title, QWidget *parent = nullptr, const char *name = nullptr);
-    Q3GroupBox(int strips, Qt::Orientation orientation, QWidget *parent = nullptr,
+    Q3GroupBox(int strips,
+               Qt::Orientation orientation,
+               QWidget *parent = nullptr,
                const char *name = nullptr);
-    Q3GroupBox(int strips, Qt::Orientation orientation, const QString &title,
-               QWidget *parent = nullptr, const char *name = nullptr);
+    Q3GroupBox(int strips,
+               Qt::Orientation orientation,
+               const QString &title,
+               QWidget *parent = nullptr,
+               const char *name = nullptr);
     ~Q3GroupBox() override;
 
     void setColumnLayout(int strips, Qt::Orientation orientation);

@@ -190,8 +190,8 @@ int Q3ListBox::index(const Q3ListBoxItem *item) const
 
 Q3ListBoxItem *Q3ListBox::findItem(const QString &text, Qt::MatchFlags flags) const
 {
-    const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive
-                                                                   : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs
+            = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const uint how = uint(flags) & 0x0F;
     for (Q3ListBoxItem *i : m_items) {
         const QString t = i->text();
@@ -379,7 +379,9 @@ QRect Q3ListBox::itemRect(Q3ListBoxItem *item) const
     if (!item || item->m_listBox != this)
         return QRect(0, 0, -1, -1);
     const int i = item->m_index;
-    return QRect(-contentsX(), m_tops[i] - contentsY(), qMax(contentsWidth(), visibleWidth()),
+    return QRect(-contentsX(),
+                 m_tops[i] - contentsY(),
+                 qMax(contentsWidth(), visibleWidth()),
                  m_tops[i + 1] - m_tops[i]);
 }
 
@@ -419,11 +421,11 @@ void Q3ListBox::updateItem(Q3ListBoxItem *item)
 
 void Q3ListBox::sort(bool ascending)
 {
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [ascending](Q3ListBoxItem *a, Q3ListBoxItem *b) {
-                         const int c = a->text().localeAwareCompare(b->text());
-                         return ascending ? c < 0 : c > 0;
-                     });
+    std::stable_sort(
+            m_items.begin(), m_items.end(), [ascending](Q3ListBoxItem *a, Q3ListBoxItem *b) {
+                const int c = a->text().localeAwareCompare(b->text());
+                return ascending ? c < 0 : c > 0;
+            });
     renumber(0);
     contentsChanged();
 }
@@ -544,7 +546,7 @@ void Q3ListBox::drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, 
 {
     ensureLayout();
     p->setFont(font());
-    const QPalette::ColorGroup group = !isEnabled()        ? QPalette::Disabled
+    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
                                        : isActiveWindow() ? QPalette::Active
                                                           : QPalette::Inactive;
     const QPalette pal = palette();
@@ -556,16 +558,15 @@ void Q3ListBox::drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, 
         p->save();
         p->translate(-ox, m_tops[row] - oy);
         const bool highlight = item->m_selected && !item->m_customHighlighting;
-        p->fillRect(0, 0, w, h, pal.brush(group, highlight ? QPalette::Highlight
-                                                           : QPalette::Base));
+        p->fillRect(0, 0, w, h, pal.brush(group, highlight ? QPalette::Highlight : QPalette::Base));
         p->setPen(pal.color(group, highlight ? QPalette::HighlightedText : QPalette::Text));
         item->paint(p);
         if (item == m_current && hasFocus()) {
             QStyleOptionFocusRect opt;
             opt.initFrom(this);
             opt.rect = QRect(0, 0, w, h);
-            opt.backgroundColor = pal.color(group, highlight ? QPalette::Highlight
-                                                             : QPalette::Base);
+            opt.backgroundColor
+                    = pal.color(group, highlight ? QPalette::Highlight : QPalette::Base);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, p, this);
         }
         p->restore();
@@ -671,7 +672,8 @@ void Q3ListBox::mouseMoveEvent(QMouseEvent *e)
     if (!(e->buttons() & Qt::LeftButton) || !item || item == m_current || !m_pressed)
         return;
     if (m_selectionMode == Extended)
-        selectRange(m_anchor < 0 ? item->m_index : m_anchor, item->m_index,
+        selectRange(m_anchor < 0 ? item->m_index : m_anchor,
+                    item->m_index,
                     !(e->modifiers() & Qt::ControlModifier));
     if (m_selectionMode != Multi)
         setCurrentItem(item);

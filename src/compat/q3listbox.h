@@ -20,7 +20,8 @@ public:
     enum SelectionMode { Single, Multi, Extended, NoSelection };
     enum LayoutMode { FixedNumber, FitToWidth, FitToHeight = FitToWidth, Variable };
 
-    explicit Q3ListBox(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3ListBox(QWidget *parent = nullptr,
+                       const char *name = nullptr,
                        Qt::WindowFlags f = Qt::WindowFlags());
     ~Q3ListBox() override;
 
@@ -44,8 +45,7 @@ public:
     Q3ListBoxItem *item(int index) const;
     int index(const Q3ListBoxItem *item) const;
     Q3ListBoxItem *firstItem() const { return item(0); }
-    Q3ListBoxItem *findItem(const QString &text,
-                            Qt::MatchFlags flags = Qt::MatchStartsWith) const;
+    Q3ListBoxItem *findItem(const QString &text, Qt::MatchFlags flags = Qt::MatchStartsWith) const;
 
     int currentItem() const;
     QString currentText() const { return text(currentItem()); }
@@ -124,8 +124,7 @@ signals:
     void onViewport();
 
 protected:
-    void drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, int cw,
-                            int ch) override;
+    void drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, int cw, int ch) override;
     void viewportResizeEvent(QResizeEvent *e) override;
     // Mouse handling works in viewport coordinates, as Qt 3's list box did.
     void mousePressEvent(QMouseEvent *e) override;

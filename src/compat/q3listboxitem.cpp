@@ -71,12 +71,14 @@ static void drawEntryText(QPainter *p, int x, int itemHeight, const QString &tex
     p->drawText(x, (itemHeight - fm.height()) / 2 + fm.ascent(), text);
 }
 
-Q3ListBoxText::Q3ListBoxText(Q3ListBox *listbox, const QString &text) : Q3ListBoxItem(listbox)
+Q3ListBoxText::Q3ListBoxText(Q3ListBox *listbox, const QString &text)
+    : Q3ListBoxItem(listbox)
 {
     setText(text);
 }
 
-Q3ListBoxText::Q3ListBoxText(const QString &text) : Q3ListBoxItem()
+Q3ListBoxText::Q3ListBoxText(const QString &text)
+    : Q3ListBoxItem()
 {
     setText(text);
 }
@@ -115,33 +117,40 @@ void Q3ListBoxText::paint(QPainter *p)
 }
 
 Q3ListBoxPixmap::Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap)
-    : Q3ListBoxItem(listbox), m_pixmap(pixmap)
-{
-}
+    : Q3ListBoxItem(listbox)
+    , m_pixmap(pixmap)
+{}
 
-Q3ListBoxPixmap::Q3ListBoxPixmap(const QPixmap &pixmap) : Q3ListBoxItem(), m_pixmap(pixmap) {}
+Q3ListBoxPixmap::Q3ListBoxPixmap(const QPixmap &pixmap)
+    : Q3ListBoxItem()
+    , m_pixmap(pixmap)
+{}
 
-Q3ListBoxPixmap::Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap,
-                                 Q3ListBoxItem *after)
-    : Q3ListBoxItem(listbox, after), m_pixmap(pixmap)
-{
-}
+Q3ListBoxPixmap::Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap, Q3ListBoxItem *after)
+    : Q3ListBoxItem(listbox, after)
+    , m_pixmap(pixmap)
+{}
 
 Q3ListBoxPixmap::Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap, const QString &text)
-    : Q3ListBoxItem(listbox), m_pixmap(pixmap)
+    : Q3ListBoxItem(listbox)
+    , m_pixmap(pixmap)
 {
     setText(text);
 }
 
 Q3ListBoxPixmap::Q3ListBoxPixmap(const QPixmap &pixmap, const QString &text)
-    : Q3ListBoxItem(), m_pixmap(pixmap)
+    : Q3ListBoxItem()
+    , m_pixmap(pixmap)
 {
     setText(text);
 }
 
-Q3ListBoxPixmap::Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap, const QString &text,
+Q3ListBoxPixmap::Q3ListBoxPixmap(Q3ListBox *listbox,
+                                 const QPixmap &pixmap,
+                                 const QString &text,
                                  Q3ListBoxItem *after)
-    : Q3ListBoxItem(listbox, after), m_pixmap(pixmap)
+    : Q3ListBoxItem(listbox, after)
+    , m_pixmap(pixmap)
 {
     setText(text);
 }

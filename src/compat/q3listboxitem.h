@@ -77,7 +77,9 @@ public:
     Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap, Q3ListBoxItem *after);
     Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap, const QString &text);
     Q3ListBoxPixmap(const QPixmap &pixmap, const QString &text);
-    Q3ListBoxPixmap(Q3ListBox *listbox, const QPixmap &pixmap, const QString &text,
+    Q3ListBoxPixmap(Q3ListBox *listbox,
+                    const QPixmap &pixmap,
+                    const QString &text,
                     Q3ListBoxItem *after);
     ~Q3ListBoxPixmap() override;
 

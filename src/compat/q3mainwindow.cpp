@@ -33,8 +33,9 @@ void Q3MainWindow::setAppropriate(QWidget *dockWindow, bool appropriate)
     if (!dockWindow)
         return;
     m_appropriate.insert(dockWindow, appropriate);
-    connect(dockWindow, &QObject::destroyed, this,
-            [this, dockWindow] { m_appropriate.remove(dockWindow); });
+    connect(dockWindow, &QObject::destroyed, this, [this, dockWindow] {
+        m_appropriate.remove(dockWindow);
+    });
 }
 
 void Q3MainWindow::setUsesBigPixmaps(bool enable)

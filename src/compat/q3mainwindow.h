@@ -12,7 +12,8 @@ class Q3MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit Q3MainWindow(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3MainWindow(QWidget *parent = nullptr,
+                          const char *name = nullptr,
                           Qt::WindowFlags f = Qt::Window);
     ~Q3MainWindow() override;
 

@@ -19,7 +19,8 @@ signals:
 
 static const char IdProperty[] = "q3_item_id";
 
-Q3PopupMenu::Q3PopupMenu(QWidget *parent, const char *name) : QMenu(parent)
+Q3PopupMenu::Q3PopupMenu(QWidget *parent, const char *name)
+    : QMenu(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -68,14 +69,23 @@ Q3PopupMenu::ItemSignal *Q3PopupMenu::itemSignal(int id)
     return s;
 }
 
-int Q3PopupMenu::insertItem(const QString &text, const QObject *receiver, const char *member,
-                            const QKeySequence &accel, int id, int index)
+int Q3PopupMenu::insertItem(const QString &text,
+                            const QObject *receiver,
+                            const char *member,
+                            const QKeySequence &accel,
+                            int id,
+                            int index)
 {
     return insertItem(QIcon(), text, receiver, member, accel, id, index);
 }
 
-int Q3PopupMenu::insertItem(const QIcon &icon, const QString &text, const QObject *receiver,
-                            const char *member, const QKeySequence &accel, int id, int index)
+int Q3PopupMenu::insertItem(const QIcon &icon,
+                            const QString &text,
+                            const QObject *receiver,
+                            const char *member,
+                            const QKeySequence &accel,
+                            int id,
+                            int index)
 {
     auto *a = new QAction(icon, text, this);
     a->setShortcut(accel);
@@ -85,8 +95,12 @@ int Q3PopupMenu::insertItem(const QIcon &icon, const QString &text, const QObjec
     return id;
 }
 
-int Q3PopupMenu::insertItem(const QPixmap &pixmap, const QObject *receiver, const char *member,
-                            const QKeySequence &accel, int id, int index)
+int Q3PopupMenu::insertItem(const QPixmap &pixmap,
+                            const QObject *receiver,
+                            const char *member,
+                            const QKeySequence &accel,
+                            int id,
+                            int index)
 {
     return insertItem(QIcon(pixmap), QString(), receiver, member, accel, id, index);
 }
@@ -106,8 +120,7 @@ int Q3PopupMenu::insertItem(const QString &text, QMenu *popup, int id, int index
     return insertItem(QIcon(), text, popup, id, index);
 }
 
-int Q3PopupMenu::insertItem(const QIcon &icon, const QString &text, QMenu *popup, int id,
-                            int index)
+int Q3PopupMenu::insertItem(const QIcon &icon, const QString &text, QMenu *popup, int id, int index)
 {
     QAction *a = popup ? popup->menuAction() : new QAction(this);
     a->setText(text);
@@ -356,16 +369,14 @@ int Q3PopupMenu::exec()
 int Q3PopupMenu::exec(const QPoint &pos, int indexAtPoint)
 {
     const QList<QAction *> all = actions();
-    QAction *at = indexAtPoint >= 0 && indexAtPoint < all.size() ? all.at(indexAtPoint)
-                                                                 : nullptr;
+    QAction *at = indexAtPoint >= 0 && indexAtPoint < all.size() ? all.at(indexAtPoint) : nullptr;
     return idOf(QMenu::exec(pos, at));
 }
 
 void Q3PopupMenu::popup(const QPoint &pos, int indexAtPoint)
 {
     const QList<QAction *> all = actions();
-    QAction *at = indexAtPoint >= 0 && indexAtPoint < all.size() ? all.at(indexAtPoint)
-                                                                 : nullptr;
+    QAction *at = indexAtPoint >= 0 && indexAtPoint < all.size() ? all.at(indexAtPoint) : nullptr;
     QMenu::popup(pos, at);
 }
 

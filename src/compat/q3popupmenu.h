@@ -17,18 +17,30 @@ public:
     explicit Q3PopupMenu(QWidget *parent = nullptr, const char *name = nullptr);
     ~Q3PopupMenu() override;
 
-    int insertItem(const QString &text, const QObject *receiver, const char *member,
-                   const QKeySequence &accel = QKeySequence(), int id = -1, int index = -1);
-    int insertItem(const QIcon &icon, const QString &text, const QObject *receiver,
-                   const char *member, const QKeySequence &accel = QKeySequence(),
-                   int id = -1, int index = -1);
-    int insertItem(const QPixmap &pixmap, const QObject *receiver, const char *member,
-                   const QKeySequence &accel = QKeySequence(), int id = -1, int index = -1);
+    int insertItem(const QString &text,
+                   const QObject *receiver,
+                   const char *member,
+                   const QKeySequence &accel = QKeySequence(),
+                   int id = -1,
+                   int index = -1);
+    int insertItem(const QIcon &icon,
+                   const QString &text,
+                   const QObject *receiver,
+                   const char *member,
+                   const QKeySequence &accel = QKeySequence(),
+                   int id = -1,
+                   int index = -1);
+    int insertItem(const QPixmap &pixmap,
+                   const QObject *receiver,
+                   const char *member,
+                   const QKeySequence &accel = QKeySequence(),
+                   int id = -1,
+                   int index = -1);
     int insertItem(const QString &text, int id = -1, int index = -1);
     int insertItem(const QIcon &icon, const QString &text, int id = -1, int index = -1);
     int insertItem(const QString &text, QMenu *popup, int id = -1, int index = -1);
-    int insertItem(const QIcon &icon, const QString &text, QMenu *popup, int id = -1,
-                   int index = -1);
+    int
+    insertItem(const QIcon &icon, const QString &text, QMenu *popup, int id = -1, int index = -1);
     int insertItem(const QPixmap &pixmap, int id = -1, int index = -1);
     int insertItem(QWidget *widget, int id = -1, int index = -1);
     int insertSeparator(int index = -1);

@@ -3,13 +3,16 @@
 #include <QProcessEnvironment>
 
 Q3Process::Q3Process(QObject *parent, const char *name)
-    : QObject(parent), m_process(new QProcess(this))
+    : QObject(parent)
+    , m_process(new QProcess(this))
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
     connect(m_process, &QProcess::readyReadStandardOutput, this, &Q3Process::readyReadStdout);
     connect(m_process, &QProcess::readyReadStandardError, this, &Q3Process::readyReadStderr);
-    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+    connect(m_process,
+            QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+            this,
             &Q3Process::processExited);
     connect(m_process, &QProcess::bytesWritten, this, [this] {
         if (m_process->bytesToWrite() == 0)
@@ -109,20 +112,25 @@ QByteArray Q3Process::readStderr()
 
 bool Q3Process::canReadLineStdout() const
 {
-    m_process->setReadChannel(QProcess::StandardOutput);
-    return m_process->canReadLine();
+    return canReadLine(QProcess::StandardOutput);
 }
 
 bool Q3Process::canReadLineStderr() const
 {
-    m_process->setReadChannel(QProcess::StandardError);
-    return m_process->canReadLine();
+    return canReadLine(QProcess::StandardError);
+}
+
+bool Q3Process::canReadLine(QProcess::ProcessChannel channel) const
+{
+    m_process->setReadChannel(channel);
+    // Once the program has ended, what is left is a line even without its newline, so
+    // the last line of a tool's output is not lost.
+    return m_process->canReadLine() || (!isRunning() && m_process->bytesAvailable() > 0);
 }
 
 QString Q3Process::readLine(QProcess::ProcessChannel channel)
 {
-    m_process->setReadChannel(channel);
-    if (!m_process->canReadLine())
+    if (!canReadLine(channel))
         return QString();
     QByteArray line = m_process->readLine();
     if (line.endsWith('\n'))

@@ -67,6 +67,7 @@ signals:
     void launchFinished();
 
 private:
+    bool canReadLine(QProcess::ProcessChannel channel) const;
     QString readLine(QProcess::ProcessChannel channel);
 
     QProcess *m_process;

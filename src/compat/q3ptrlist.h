@@ -20,7 +20,9 @@ class Q3PtrList
 public:
     Q3PtrList() = default;
     // Copies share the items but never own them.
-    Q3PtrList(const Q3PtrList &other) : m_items(other.m_items) {}
+    Q3PtrList(const Q3PtrList &other)
+        : m_items(other.m_items)
+    {}
     Q3PtrList &operator=(const Q3PtrList &other)
     {
         if (this != &other) {
@@ -97,8 +99,9 @@ public:
 
     void sort()
     {
-        std::stable_sort(m_items.begin(), m_items.end(),
-                         [this](T *a, T *b) { return compareItems(a, b) < 0; });
+        std::stable_sort(m_items.begin(), m_items.end(), [this](T *a, T *b) {
+            return compareItems(a, b) < 0;
+        });
         m_current = -1;
     }
 
@@ -196,7 +199,9 @@ template<class T>
 class Q3PtrListIterator
 {
 public:
-    explicit Q3PtrListIterator(const Q3PtrList<T> &list) : m_list(&list) {}
+    explicit Q3PtrListIterator(const Q3PtrList<T> &list)
+        : m_list(&list)
+    {}
 
     uint count() const { return m_list->count(); }
     bool isEmpty() const { return m_list->isEmpty(); }

@@ -1,6 +1,7 @@
 #include "compat/q3signal.h"
 
-Q3Signal::Q3Signal(QObject *parent, const char *name) : QObject(parent)
+Q3Signal::Q3Signal(QObject *parent, const char *name)
+    : QObject(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));

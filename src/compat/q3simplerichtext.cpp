@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QTextDocument>
 
-Q3SimpleRichText::Q3SimpleRichText(const QString &text, const QFont &font,
-                                   const QString &context)
-    : m_doc(std::make_unique<QTextDocument>()), m_context(context)
+Q3SimpleRichText::Q3SimpleRichText(const QString &text, const QFont &font, const QString &context)
+    : m_doc(std::make_unique<QTextDocument>())
+    , m_context(context)
 {
     m_doc->setDefaultFont(font);
     m_doc->setDocumentMargin(0);
@@ -56,8 +56,12 @@ void Q3SimpleRichText::setDefaultFont(const QFont &font)
     m_doc->setDefaultFont(font);
 }
 
-void Q3SimpleRichText::draw(QPainter *p, int x, int y, const QRect &clipRect,
-                            const QColorGroup &cg, const QBrush *paper) const
+void Q3SimpleRichText::draw(QPainter *p,
+                            int x,
+                            int y,
+                            const QRect &clipRect,
+                            const QColorGroup &cg,
+                            const QBrush *paper) const
 {
     p->save();
     p->translate(x, y);

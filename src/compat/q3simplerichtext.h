@@ -17,8 +17,7 @@ class QTextDocument;
 class Q3SimpleRichText
 {
 public:
-    Q3SimpleRichText(const QString &text, const QFont &font,
-                     const QString &context = QString());
+    Q3SimpleRichText(const QString &text, const QFont &font, const QString &context = QString());
     ~Q3SimpleRichText();
 
     Q3SimpleRichText(const Q3SimpleRichText &) = delete;
@@ -35,7 +34,11 @@ public:
 
     // Draws the text with its top-left at (x, y), inside clipRect when that is valid, in
     // the colour group's text colour, over paper when given.
-    void draw(QPainter *p, int x, int y, const QRect &clipRect, const QColorGroup &cg,
+    void draw(QPainter *p,
+              int x,
+              int y,
+              const QRect &clipRect,
+              const QColorGroup &cg,
               const QBrush *paper = nullptr) const;
 
     QString context() const { return m_context; }

@@ -1,6 +1,7 @@
 #include "compat/q3textedit.h"
 
-Q3TextEdit::Q3TextEdit(QWidget *parent, const char *name) : QTextEdit(parent)
+Q3TextEdit::Q3TextEdit(QWidget *parent, const char *name)
+    : QTextEdit(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -21,8 +22,8 @@ QString Q3TextEdit::text() const
 
 void Q3TextEdit::setText(const QString &text)
 {
-    const bool rich = m_format == Qt::RichText
-                      || (m_format == Qt::AutoText && Qt::mightBeRichText(text));
+    const bool rich
+            = m_format == Qt::RichText || (m_format == Qt::AutoText && Qt::mightBeRichText(text));
     if (rich)
         setHtml(text);
     else

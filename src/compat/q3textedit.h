@@ -10,8 +10,10 @@ class Q3TextEdit : public QTextEdit
 
 public:
     explicit Q3TextEdit(QWidget *parent = nullptr, const char *name = nullptr);
-    Q3TextEdit(const QString &text, const QString &context = QString(),
-               QWidget *parent = nullptr, const char *name = nullptr);
+    Q3TextEdit(const QString &text,
+               const QString &context = QString(),
+               QWidget *parent = nullptr,
+               const char *name = nullptr);
     ~Q3TextEdit() override;
 
     void setTextFormat(Qt::TextFormat format) { m_format = format; }

@@ -6,7 +6,8 @@
 #include <QChildEvent>
 
 Q3ToolBar::Q3ToolBar(Q3MainWindow *parent, const char *name)
-    : QToolBar(parent), m_mainWindow(parent)
+    : QToolBar(parent)
+    , m_mainWindow(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -14,9 +15,13 @@ Q3ToolBar::Q3ToolBar(Q3MainWindow *parent, const char *name)
         parent->addToolBar(this);
 }
 
-Q3ToolBar::Q3ToolBar(const QString &label, Q3MainWindow *mainWindow, Qt::ToolBarArea area,
-                     bool newLine, const char *name)
-    : QToolBar(label, mainWindow), m_mainWindow(mainWindow)
+Q3ToolBar::Q3ToolBar(const QString &label,
+                     Q3MainWindow *mainWindow,
+                     Qt::ToolBarArea area,
+                     bool newLine,
+                     const char *name)
+    : QToolBar(label, mainWindow)
+    , m_mainWindow(mainWindow)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -27,9 +32,14 @@ Q3ToolBar::Q3ToolBar(const QString &label, Q3MainWindow *mainWindow, Qt::ToolBar
     }
 }
 
-Q3ToolBar::Q3ToolBar(const QString &label, Q3MainWindow *mainWindow, QWidget *parent,
-                     bool newLine, const char *name, Qt::WindowFlags f)
-    : QToolBar(label, parent), m_mainWindow(mainWindow)
+Q3ToolBar::Q3ToolBar(const QString &label,
+                     Q3MainWindow *mainWindow,
+                     QWidget *parent,
+                     bool newLine,
+                     const char *name,
+                     Qt::WindowFlags f)
+    : QToolBar(label, parent)
+    , m_mainWindow(mainWindow)
 {
     if (f)
         setWindowFlags(f);

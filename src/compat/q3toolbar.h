@@ -12,10 +12,16 @@ class Q3ToolBar : public QToolBar
 
 public:
     explicit Q3ToolBar(Q3MainWindow *parent = nullptr, const char *name = nullptr);
-    Q3ToolBar(const QString &label, Q3MainWindow *mainWindow, Qt::ToolBarArea area,
-              bool newLine = false, const char *name = nullptr);
-    Q3ToolBar(const QString &label, Q3MainWindow *mainWindow, QWidget *parent,
-              bool newLine = false, const char *name = nullptr,
+    Q3ToolBar(const QString &label,
+              Q3MainWindow *mainWindow,
+              Qt::ToolBarArea area,
+              bool newLine = false,
+              const char *name = nullptr);
+    Q3ToolBar(const QString &label,
+              Q3MainWindow *mainWindow,
+              QWidget *parent,
+              bool newLine = false,
+              const char *name = nullptr,
               Qt::WindowFlags f = Qt::WindowFlags());
     ~Q3ToolBar() override;
 

@@ -1,8 +1,12 @@
 #include "compat/q3url.h"
 
-Q3Url::Q3Url(const QString &url) : m_url(url) {}
+Q3Url::Q3Url(const QString &url)
+    : m_url(url)
+{}
 
-Q3Url::Q3Url(const Q3Url &url, const QString &relUrl) : m_url(url.m_url.resolved(QUrl(relUrl))) {}
+Q3Url::Q3Url(const Q3Url &url, const QString &relUrl)
+    : m_url(url.m_url.resolved(QUrl(relUrl)))
+{}
 
 bool Q3Url::isLocalFile() const
 {

@@ -12,8 +12,12 @@ public:
     typedef typename QList<T>::const_iterator ConstIterator;
 
     Q3ValueList() = default;
-    Q3ValueList(const QList<T> &other) : QList<T>(other) {}
-    Q3ValueList(std::initializer_list<T> values) : QList<T>(values) {}
+    Q3ValueList(const QList<T> &other)
+        : QList<T>(other)
+    {}
+    Q3ValueList(std::initializer_list<T> values)
+        : QList<T>(values)
+    {}
 
     Iterator append(const T &x)
     {

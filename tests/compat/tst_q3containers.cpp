@@ -6,7 +6,11 @@
 
 struct Counted
 {
-    explicit Counted(int v) : value(v) { ++alive; }
+    explicit Counted(int v)
+        : value(v)
+    {
+        ++alive;
+    }
     ~Counted() { --alive; }
     int value;
     static int alive;

@@ -9,7 +9,9 @@
 class SwatchItem : public Q3ListBoxItem
 {
 public:
-    SwatchItem(Q3ListBox *lb, const QString &name, int h) : Q3ListBoxItem(lb), m_h(h)
+    SwatchItem(Q3ListBox *lb, const QString &name, int h)
+        : Q3ListBoxItem(lb)
+        , m_h(h)
     {
         setText(name);
     }
@@ -94,7 +96,7 @@ private slots:
         QCOMPARE(lb.selectedItem(), nullptr);
         QSignalSpy highlightedIndex(&lb, SIGNAL(highlighted(int)));
         QSignalSpy highlightedText(&lb, SIGNAL(highlighted(QString)));
-        QSignalSpy highlightedItem(&lb, SIGNAL(highlighted(Q3ListBoxItem*)));
+        QSignalSpy highlightedItem(&lb, SIGNAL(highlighted(Q3ListBoxItem *)));
         QSignalSpy selection(&lb, SIGNAL(selectionChanged()));
         lb.setCurrentItem(2);
         QCOMPARE(highlightedIndex.count(), 1);
@@ -127,11 +129,11 @@ private slots:
         for (int i = 0; i < 30; ++i)
             lb.insertItem(QString("entry %1").arg(i));
         show(&lb);
-        QSignalSpy clicked(&lb, SIGNAL(clicked(Q3ListBoxItem*)));
+        QSignalSpy clicked(&lb, SIGNAL(clicked(Q3ListBoxItem *)));
         QSignalSpy selected(&lb, SIGNAL(selected(int)));
-        QSignalSpy doubleClicked(&lb, SIGNAL(doubleClicked(Q3ListBoxItem*)));
-        QSignalSpy returnPressed(&lb, SIGNAL(returnPressed(Q3ListBoxItem*)));
-        QSignalSpy onItem(&lb, SIGNAL(onItem(Q3ListBoxItem*)));
+        QSignalSpy doubleClicked(&lb, SIGNAL(doubleClicked(Q3ListBoxItem *)));
+        QSignalSpy returnPressed(&lb, SIGNAL(returnPressed(Q3ListBoxItem *)));
+        QSignalSpy onItem(&lb, SIGNAL(onItem(Q3ListBoxItem *)));
         QTest::mouseMove(lb.viewport(), centreOf(&lb, 1));
         QTRY_COMPARE(onItem.count(), 1);
         QCOMPARE(onItem.last().at(0).value<Q3ListBoxItem *>(), lb.item(1));
@@ -179,10 +181,9 @@ private slots:
         QCOMPARE(a->origin, QPoint(0, 0));
         QCOMPARE(b->origin, QPoint(0, 20));
         // The list box fills a selected entry with the highlight before the entry paints.
-        QCOMPARE(image.pixelColor(100, 30), lb.palette().color(QPalette::Active,
-                                                               QPalette::Highlight));
-        QCOMPARE(image.pixelColor(100, 10), lb.palette().color(QPalette::Active,
-                                                               QPalette::Base));
+        QCOMPARE(image.pixelColor(100, 30),
+                 lb.palette().color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(image.pixelColor(100, 10), lb.palette().color(QPalette::Active, QPalette::Base));
     }
 
     void comboShowsTheListBoxEntries()
@@ -212,8 +213,8 @@ private slots:
         combo.popup();
         QTRY_VERIFY(combo.listBox()->isVisible());
         QCOMPARE(combo.listBox()->currentItem(), 2);
-        QTest::mouseClick(combo.listBox()->viewport(), Qt::LeftButton, {},
-                          centreOf(combo.listBox(), 1));
+        QTest::mouseClick(
+                combo.listBox()->viewport(), Qt::LeftButton, {}, centreOf(combo.listBox(), 1));
         QVERIFY(!combo.listBox()->isVisible());
         QCOMPARE(activated.count(), 1);
         QCOMPARE(activated.at(0).at(0).toInt(), 1);

@@ -147,8 +147,8 @@ private slots:
         bar.setLabel("Tools");
         Q3PopupMenu menu(&window);
         menu.insertItem("existing");
-        RecordingAction action(QString("Build"), QIcon(), QString("&Build"),
-                               QKeySequence("F7"), &window, "build");
+        RecordingAction action(
+                QString("Build"), QIcon(), QString("&Build"), QKeySequence("F7"), &window, "build");
         QVERIFY(action.inherits("Q3Action"));
         QCOMPARE(action.text(), QString("Build"));
         QCOMPARE(action.toolTip(), QString("Build"));
@@ -224,7 +224,7 @@ private slots:
         group.addSeparator();
         group.add(b);
         QCOMPARE(group.actions().size(), 2);
-        QSignalSpy selected(&group, SIGNAL(selected(Q3Action*)));
+        QSignalSpy selected(&group, SIGNAL(selected(Q3Action *)));
         a->setOn(true);
         b->setOn(true);
         QVERIFY(!a->isOn());

@@ -30,6 +30,22 @@ private slots:
         QCOMPARE(process.readStderr(), QByteArray("err"));
     }
 
+    void theLastLineNeedsNoNewline()
+    {
+        Q3Process process(QStringList({"/bin/sh", "-c", "printf 'one\\nlast'; printf 'e' >&2"}));
+        QSignalSpy exited(&process, SIGNAL(processExited()));
+        QVERIFY(process.start());
+        QVERIFY(exited.wait(10000));
+        QStringList lines;
+        while (process.canReadLineStdout())
+            lines << process.readLineStdout();
+        QCOMPARE(lines, QStringList({"one", "last"}));
+        QVERIFY(process.canReadLineStderr());
+        QCOMPARE(process.readLineStderr(), QString("e"));
+        QVERIFY(!process.canReadLineStderr());
+        QCOMPARE(process.readLineStdout(), QString());
+    }
+
     void argumentsAreNotShellWords()
     {
         Q3Process process(QStringList({"/bin/echo", "a;b", "$HOME", "*"}));

@@ -43,8 +43,8 @@ private slots:
             buttons << new QPushButton(QString::number(i), &grid);
         QTRY_VERIFY(grid.gridLayout()->indexOf(buttons.last()) >= 0);
         int row = -1, column = -1, rs = 0, cs = 0;
-        grid.gridLayout()->getItemPosition(grid.gridLayout()->indexOf(buttons.at(5)), &row,
-                                           &column, &rs, &cs);
+        grid.gridLayout()->getItemPosition(
+                grid.gridLayout()->indexOf(buttons.at(5)), &row, &column, &rs, &cs);
         QCOMPARE(QPoint(column, row), QPoint(2, 1));
 
         Q3HGroupBox row3("Sample");
@@ -141,11 +141,21 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("dirPath");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("local path") << "/home/u/src/main.c" << "" << "" << "/home/u/src"
+        QTest::newRow("local path") << "/home/u/src/main.c"
+                                    << ""
+                                    << ""
+                                    << "/home/u/src"
                                     << "main.c";
-        QTest::newRow("file url") << "file:///etc/hosts" << "file" << "" << "/etc" << "hosts";
-        QTest::newRow("web") << "http://www.example.test/a/b.html" << "http"
-                             << "www.example.test" << "/a" << "b.html";
+        QTest::newRow("file url") << "file:///etc/hosts"
+                                  << "file"
+                                  << ""
+                                  << "/etc"
+                                  << "hosts";
+        QTest::newRow("web") << "http://www.example.test/a/b.html"
+                             << "http"
+                             << "www.example.test"
+                             << "/a"
+                             << "b.html";
     }
 
     void urlsSplitAsQt3Did()
@@ -176,7 +186,7 @@ private slots:
         view.resizeContents(1000, 2000);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QSignalSpy moving(&view, SIGNAL(contentsMoving(int,int)));
+        QSignalSpy moving(&view, SIGNAL(contentsMoving(int, int)));
         view.setContentsPos(100, 300);
         QCOMPARE(view.contentsX(), 100);
         QCOMPARE(view.contentsY(), 300);
