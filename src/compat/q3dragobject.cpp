@@ -4,7 +4,8 @@
 #include <QMimeData>
 #include <QWidget>
 
-Q3DragObject::Q3DragObject(QWidget *dragSource, const char *name) : QObject(dragSource)
+Q3DragObject::Q3DragObject(QWidget *dragSource, const char *name)
+    : QObject(dragSource)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -88,9 +89,9 @@ bool Q3DragObject::drag(DragMode mode)
 }
 
 Q3StoredDrag::Q3StoredDrag(const char *mimeType, QWidget *dragSource, const char *name)
-    : Q3DragObject(dragSource, name), m_format(mimeType)
-{
-}
+    : Q3DragObject(dragSource, name)
+    , m_format(mimeType)
+{}
 
 Q3StoredDrag::~Q3StoredDrag() = default;
 

@@ -51,7 +51,8 @@ class Q3StoredDrag : public Q3DragObject
     Q_OBJECT
 
 public:
-    explicit Q3StoredDrag(const char *mimeType, QWidget *dragSource = nullptr,
+    explicit Q3StoredDrag(const char *mimeType,
+                          QWidget *dragSource = nullptr,
                           const char *name = nullptr);
     ~Q3StoredDrag() override;
 

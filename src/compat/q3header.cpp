@@ -9,7 +9,8 @@
 // Pixels on either side of a section edge that grab it for resizing.
 static const int HandleGrip = 4;
 
-Q3Header::Q3Header(QWidget *parent, const char *name) : QWidget(parent)
+Q3Header::Q3Header(QWidget *parent, const char *name)
+    : QWidget(parent)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
@@ -17,7 +18,8 @@ Q3Header::Q3Header(QWidget *parent, const char *name) : QWidget(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-Q3Header::Q3Header(int n, QWidget *parent, const char *name) : Q3Header(parent, name)
+Q3Header::Q3Header(int n, QWidget *parent, const char *name)
+    : Q3Header(parent, name)
 {
     for (int i = 0; i < n; ++i)
         addLabel(QString());
@@ -264,16 +266,15 @@ void Q3Header::paintEvent(QPaintEvent *)
         opt.text = s.label;
         opt.icon = s.icon;
         opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        opt.position = m_sections.size() == 1 ? QStyleOptionHeader::OnlyOneSection
-                       : i == 0                    ? QStyleOptionHeader::Beginning
+        opt.position = m_sections.size() == 1       ? QStyleOptionHeader::OnlyOneSection
+                       : i == 0                     ? QStyleOptionHeader::Beginning
                        : i == m_sections.size() - 1 ? QStyleOptionHeader::End
-                                                   : QStyleOptionHeader::Middle;
+                                                    : QStyleOptionHeader::Middle;
         if (i == m_pressed)
             opt.state |= QStyle::State_Sunken;
         if (i == m_sortSection)
-            opt.sortIndicator = m_sortOrder == Qt::AscendingOrder
-                                    ? QStyleOptionHeader::SortDown
-                                    : QStyleOptionHeader::SortUp;
+            opt.sortIndicator = m_sortOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                  : QStyleOptionHeader::SortUp;
         style()->drawControl(QStyle::CE_Header, &opt, &p, this);
     }
     if (x < width()) {

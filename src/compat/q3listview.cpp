@@ -79,7 +79,8 @@ struct Q3ListView::Private
 };
 
 Q3ListView::Q3ListView(QWidget *parent, const char *name, Qt::WindowFlags f)
-    : Q3ScrollView(parent, name, f), d(new Private)
+    : Q3ScrollView(parent, name, f)
+    , d(new Private)
 {
     d->root = new Q3ListViewItem(this, Q3ListViewItem::RootTag());
     d->header = new Q3Header(this, "list view header");
@@ -232,7 +233,7 @@ void Q3ListView::setColumnAlignment(int column, int alignment)
 int Q3ListView::columnAlignment(int column) const
 {
     return column >= 0 && column < d->columns.size() ? d->columns[column].alignment
-                                                      : int(Qt::AlignLeft);
+                                                     : int(Qt::AlignLeft);
 }
 
 void Q3ListView::hideColumn(int column)
@@ -389,8 +390,7 @@ Q3ListViewItem *Q3ListView::selectedItem() const
 
 void Q3ListView::setOpen(Q3ListViewItem *item, bool open)
 {
-    if (!item || item->isOpen() == open
-        || (open && !item->childCount() && !item->isExpandable())) {
+    if (!item || item->isOpen() == open || (open && !item->childCount() && !item->isExpandable())) {
         return;
     }
     item->setOpen(open);
@@ -571,8 +571,8 @@ Q3ListView::ResizeMode Q3ListView::resizeMode() const
 
 Q3ListViewItem *Q3ListView::findItem(const QString &text, int column, Qt::MatchFlags flags) const
 {
-    const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive
-                                                                   : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs
+            = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const uint how = uint(flags) & 0x0F;
     for (Q3ListViewItem *i = firstChild(); i; i = i->nextInTree()) {
         const QString t = i->text(column);
@@ -809,15 +809,15 @@ void Q3ListView::scheduleLayout()
         return;
     d->layoutScheduled = true;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            d->layoutScheduled = false;
-            if (d->layoutDirty) {
-                relayout();
-                viewport()->update();
-            }
-        },
-        Qt::QueuedConnection);
+            this,
+            [this] {
+                d->layoutScheduled = false;
+                if (d->layoutDirty) {
+                    relayout();
+                    viewport()->update();
+                }
+            },
+            Qt::QueuedConnection);
 }
 
 void Q3ListView::updateHeaderGeometry()
@@ -945,8 +945,10 @@ void Q3ListView::drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy,
             QRect r(-ox, y - oy, d->header->headerWidth(), h);
             if (!d->allColumnsShowFocus) {
                 const int indent = indentOf(item);
-                r = QRect(d->header->sectionPos(0) + indent - ox, y - oy,
-                          d->header->sectionSize(0) - indent, h);
+                r = QRect(d->header->sectionPos(0) + indent - ox,
+                          y - oy,
+                          d->header->sectionSize(0) - indent,
+                          h);
             }
             item->paintFocus(p, itemCg, r);
         }
@@ -998,8 +1000,8 @@ void Q3ListView::contentsMousePressEvent(QMouseEvent *e)
     d->pressed = item;
     d->pressedColumn = column;
     d->pressPos = e->pos();
-    d->pressedOnCurrent = item && item == d->current
-                          && (item->isSelected() || d->selectionMode == NoSelection);
+    d->pressedOnCurrent
+            = item && item == d->current && (item->isSelected() || d->selectionMode == NoSelection);
     if (item && item->isEnabled()) {
         if (e->button() == Qt::LeftButton && inBranch(item, e->pos().x())) {
             d->ignoreDoubleClick = true;
@@ -1113,8 +1115,7 @@ void Q3ListView::contentsMouseMoveEvent(QMouseEvent *e)
     }
     if (d->selectionMode == Extended && item && item != d->current && item->isEnabled()) {
         setCurrentItem(item);
-        selectRange(d->anchor ? d->anchor : item, item,
-                    !(e->modifiers() & Qt::ControlModifier));
+        selectRange(d->anchor ? d->anchor : item, item, !(e->modifiers() & Qt::ControlModifier));
     }
 }
 
@@ -1275,8 +1276,7 @@ void Q3ListView::moveCurrent(Q3ListViewItem *item, Qt::KeyboardModifiers modifie
     if (d->selectionMode == Extended) {
         if (modifiers & Qt::ShiftModifier) {
             setCurrentItem(item);
-            selectRange(d->anchor ? d->anchor : item, item,
-                        !(modifiers & Qt::ControlModifier));
+            selectRange(d->anchor ? d->anchor : item, item, !(modifiers & Qt::ControlModifier));
         } else if (modifiers & Qt::ControlModifier) {
             setCurrentItem(item);
         } else {
@@ -1299,8 +1299,8 @@ void Q3ListView::selectRange(Q3ListViewItem *from, Q3ListViewItem *to, bool clea
     bool changed = false;
     if (clearOthers) {
         for (Q3ListViewItem *i = d->root->m_first; i; i = i->nextInTree()) {
-            if (i->m_selected && (i->m_layoutStamp != d->layoutStamp || i->m_row < a
-                                  || i->m_row > b)) {
+            if (i->m_selected
+                && (i->m_layoutStamp != d->layoutStamp || i->m_row < a || i->m_row > b)) {
                 changed |= setSelectedQuietly(i, false);
             }
         }

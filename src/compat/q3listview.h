@@ -25,7 +25,8 @@ public:
     enum ResizeMode { NoColumn, AllColumns, LastColumn };
     enum RenameAction { Accept, Reject };
 
-    explicit Q3ListView(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3ListView(QWidget *parent = nullptr,
+                        const char *name = nullptr,
                         Qt::WindowFlags f = Qt::WindowFlags());
     ~Q3ListView() override;
 
@@ -102,9 +103,10 @@ public:
     virtual void setResizeMode(ResizeMode mode);
     ResizeMode resizeMode() const;
 
-    Q3ListViewItem *findItem(const QString &text, int column,
-                             Qt::MatchFlags flags = Qt::MatchExactly
-                                                    | Qt::MatchCaseSensitive) const;
+    Q3ListViewItem *findItem(const QString &text,
+                             int column,
+                             Qt::MatchFlags flags
+                             = Qt::MatchExactly | Qt::MatchCaseSensitive) const;
 
     virtual void setDefaultRenameAction(RenameAction action);
     RenameAction defaultRenameAction() const;
@@ -147,8 +149,7 @@ signals:
     void itemRenamed(Q3ListViewItem *item, int column);
 
 protected:
-    void drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, int cw,
-                            int ch) override;
+    void drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, int cw, int ch) override;
     virtual void paintEmptyArea(QPainter *p, const QRect &rect);
     void viewportResizeEvent(QResizeEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;

@@ -14,7 +14,8 @@
 // Children are sorted lazily; this column value marks them as not sorted yet.
 static const int Unsorted = -2;
 
-Q3ListViewItem::Q3ListViewItem(Q3ListView *view, RootTag) : m_view(view)
+Q3ListViewItem::Q3ListViewItem(Q3ListView *view, RootTag)
+    : m_view(view)
 {
     m_root = true;
     m_open = true;
@@ -47,20 +48,14 @@ Q3ListViewItem::Q3ListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after)
         moveItem(after);
 }
 
-Q3ListViewItem::Q3ListViewItem(Q3ListView *parent, const QString &label1, const QString &label2,
-                               const QString &label3, const QString &label4,
-                               const QString &label5, const QString &label6,
-                               const QString &label7, const QString &label8)
-    : Q3ListViewItem(parent)
-{
-    const QString labels[] = {label1, label2, label3, label4, label5, label6, label7, label8};
-    setLabels(labels);
-}
-
-Q3ListViewItem::Q3ListViewItem(Q3ListViewItem *parent, const QString &label1,
-                               const QString &label2, const QString &label3,
-                               const QString &label4, const QString &label5,
-                               const QString &label6, const QString &label7,
+Q3ListViewItem::Q3ListViewItem(Q3ListView *parent,
+                               const QString &label1,
+                               const QString &label2,
+                               const QString &label3,
+                               const QString &label4,
+                               const QString &label5,
+                               const QString &label6,
+                               const QString &label7,
                                const QString &label8)
     : Q3ListViewItem(parent)
 {
@@ -68,10 +63,30 @@ Q3ListViewItem::Q3ListViewItem(Q3ListViewItem *parent, const QString &label1,
     setLabels(labels);
 }
 
-Q3ListViewItem::Q3ListViewItem(Q3ListView *parent, Q3ListViewItem *after, const QString &label1,
-                               const QString &label2, const QString &label3,
-                               const QString &label4, const QString &label5,
-                               const QString &label6, const QString &label7,
+Q3ListViewItem::Q3ListViewItem(Q3ListViewItem *parent,
+                               const QString &label1,
+                               const QString &label2,
+                               const QString &label3,
+                               const QString &label4,
+                               const QString &label5,
+                               const QString &label6,
+                               const QString &label7,
+                               const QString &label8)
+    : Q3ListViewItem(parent)
+{
+    const QString labels[] = {label1, label2, label3, label4, label5, label6, label7, label8};
+    setLabels(labels);
+}
+
+Q3ListViewItem::Q3ListViewItem(Q3ListView *parent,
+                               Q3ListViewItem *after,
+                               const QString &label1,
+                               const QString &label2,
+                               const QString &label3,
+                               const QString &label4,
+                               const QString &label5,
+                               const QString &label6,
+                               const QString &label7,
                                const QString &label8)
     : Q3ListViewItem(parent, after)
 {
@@ -79,11 +94,16 @@ Q3ListViewItem::Q3ListViewItem(Q3ListView *parent, Q3ListViewItem *after, const 
     setLabels(labels);
 }
 
-Q3ListViewItem::Q3ListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after,
-                               const QString &label1, const QString &label2,
-                               const QString &label3, const QString &label4,
-                               const QString &label5, const QString &label6,
-                               const QString &label7, const QString &label8)
+Q3ListViewItem::Q3ListViewItem(Q3ListViewItem *parent,
+                               Q3ListViewItem *after,
+                               const QString &label1,
+                               const QString &label2,
+                               const QString &label3,
+                               const QString &label4,
+                               const QString &label5,
+                               const QString &label6,
+                               const QString &label7,
+                               const QString &label8)
     : Q3ListViewItem(parent, after)
 {
     const QString labels[] = {label1, label2, label3, label4, label5, label6, label7, label8};
@@ -365,7 +385,8 @@ void Q3ListViewItem::sortChildItems(int column, bool ascending)
     for (Q3ListViewItem *c = m_first; c; c = c->m_next)
         children.push_back(c);
     // A merge sort stays within bounds even when a subclass's compare is not consistent.
-    std::stable_sort(children.begin(), children.end(),
+    std::stable_sort(children.begin(),
+                     children.end(),
                      [column, ascending](Q3ListViewItem *a, Q3ListViewItem *b) {
                          return a->compare(b, column, ascending) < 0;
                      });
@@ -447,8 +468,8 @@ void Q3ListViewItem::setSelected(bool s)
     m_selected = s && isSelectable();
 }
 
-void Q3ListViewItem::paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                               int alignment)
+void Q3ListViewItem::paintCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     Q3ListView *lv = listView();
     if (!p || !lv)
@@ -474,8 +495,7 @@ void Q3ListViewItem::paintCell(QPainter *p, const QColorGroup &cg, int column, i
     if (!(alignment & (Qt::AlignTop | Qt::AlignBottom)))
         alignment |= Qt::AlignVCenter;
     const int room = width - margin - x;
-    const QString shown = m_multiLines ? t
-                                       : p->fontMetrics().elidedText(t, Qt::ElideRight, room);
+    const QString shown = m_multiLines ? t : p->fontMetrics().elidedText(t, Qt::ElideRight, room);
     p->drawText(x, 0, room, h, alignment, shown);
 }
 

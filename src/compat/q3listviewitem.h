@@ -27,24 +27,43 @@ public:
     explicit Q3ListViewItem(Q3ListViewItem *parent);
     Q3ListViewItem(Q3ListView *parent, Q3ListViewItem *after);
     Q3ListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after);
-    Q3ListViewItem(Q3ListView *parent, const QString &label1, const QString &label2 = QString(),
-                   const QString &label3 = QString(), const QString &label4 = QString(),
-                   const QString &label5 = QString(), const QString &label6 = QString(),
-                   const QString &label7 = QString(), const QString &label8 = QString());
-    Q3ListViewItem(Q3ListViewItem *parent, const QString &label1,
-                   const QString &label2 = QString(), const QString &label3 = QString(),
-                   const QString &label4 = QString(), const QString &label5 = QString(),
-                   const QString &label6 = QString(), const QString &label7 = QString(),
+    Q3ListViewItem(Q3ListView *parent,
+                   const QString &label1,
+                   const QString &label2 = QString(),
+                   const QString &label3 = QString(),
+                   const QString &label4 = QString(),
+                   const QString &label5 = QString(),
+                   const QString &label6 = QString(),
+                   const QString &label7 = QString(),
                    const QString &label8 = QString());
-    Q3ListViewItem(Q3ListView *parent, Q3ListViewItem *after, const QString &label1,
-                   const QString &label2 = QString(), const QString &label3 = QString(),
-                   const QString &label4 = QString(), const QString &label5 = QString(),
-                   const QString &label6 = QString(), const QString &label7 = QString(),
+    Q3ListViewItem(Q3ListViewItem *parent,
+                   const QString &label1,
+                   const QString &label2 = QString(),
+                   const QString &label3 = QString(),
+                   const QString &label4 = QString(),
+                   const QString &label5 = QString(),
+                   const QString &label6 = QString(),
+                   const QString &label7 = QString(),
                    const QString &label8 = QString());
-    Q3ListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after, const QString &label1,
-                   const QString &label2 = QString(), const QString &label3 = QString(),
-                   const QString &label4 = QString(), const QString &label5 = QString(),
-                   const QString &label6 = QString(), const QString &label7 = QString(),
+    Q3ListViewItem(Q3ListView *parent,
+                   Q3ListViewItem *after,
+                   const QString &label1,
+                   const QString &label2 = QString(),
+                   const QString &label3 = QString(),
+                   const QString &label4 = QString(),
+                   const QString &label5 = QString(),
+                   const QString &label6 = QString(),
+                   const QString &label7 = QString(),
+                   const QString &label8 = QString());
+    Q3ListViewItem(Q3ListViewItem *parent,
+                   Q3ListViewItem *after,
+                   const QString &label1,
+                   const QString &label2 = QString(),
+                   const QString &label3 = QString(),
+                   const QString &label4 = QString(),
+                   const QString &label5 = QString(),
+                   const QString &label6 = QString(),
+                   const QString &label7 = QString(),
                    const QString &label8 = QString());
     virtual ~Q3ListViewItem();
 
@@ -80,8 +99,8 @@ public:
     virtual void setSelected(bool s);
     bool isSelected() const { return m_selected; }
 
-    virtual void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                           int alignment);
+    virtual void
+    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment);
     virtual void paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h);
     virtual void paintFocus(QPainter *p, const QColorGroup &cg, const QRect &r);
 

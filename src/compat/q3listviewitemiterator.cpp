@@ -6,11 +6,11 @@ Q3ListViewItemIterator::Q3ListViewItemIterator() = default;
 
 Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListViewItem *item)
     : Q3ListViewItemIterator(item, 0)
-{
-}
+{}
 
 Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListViewItem *item, int flags)
-    : m_current(item), m_flags(flags)
+    : m_current(item)
+    , m_flags(flags)
 {
     if (item)
         attach(item->listView());
@@ -19,10 +19,10 @@ Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListViewItem *item, int flags)
 
 Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListView *view)
     : Q3ListViewItemIterator(view, 0)
-{
-}
+{}
 
-Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListView *view, int flags) : m_flags(flags)
+Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListView *view, int flags)
+    : m_flags(flags)
 {
     if (!view)
         return;
@@ -32,7 +32,8 @@ Q3ListViewItemIterator::Q3ListViewItemIterator(Q3ListView *view, int flags) : m_
 }
 
 Q3ListViewItemIterator::Q3ListViewItemIterator(const Q3ListViewItemIterator &other)
-    : m_current(other.m_current), m_flags(other.m_flags)
+    : m_current(other.m_current)
+    , m_flags(other.m_flags)
 {
     attach(other.m_view);
 }

@@ -35,7 +35,12 @@ Q3ScrollView::Q3ScrollView(QWidget *parent, const char *name, Qt::WindowFlags f)
     viewport()->setAutoFillBackground(true);
 }
 
-Q3ScrollView::~Q3ScrollView() = default;
+Q3ScrollView::~Q3ScrollView()
+{
+    // The children outlive this part of the object; their goodbyes must not reach it.
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+        disconnect(it.key(), nullptr, this, nullptr);
+}
 
 void Q3ScrollView::setResizePolicy(ResizePolicy policy)
 {
@@ -222,8 +227,7 @@ void Q3ScrollView::repaintContents()
 
 void Q3ScrollView::drawContents(QPainter *, int, int, int, int) {}
 
-void Q3ScrollView::drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, int cw,
-                                      int ch)
+void Q3ScrollView::drawContentsOffset(QPainter *p, int ox, int oy, int cx, int cy, int cw, int ch)
 {
     p->translate(-ox, -oy);
     drawContents(p, cx, cy, cw, ch);
@@ -234,8 +238,13 @@ void Q3ScrollView::viewportPaintEvent(QPaintEvent *e)
     QPainter p(viewport());
     const QRect r = e->rect();
     p.setClipRect(r);
-    drawContentsOffset(&p, contentsX(), contentsY(), r.x() + contentsX(), r.y() + contentsY(),
-                       r.width(), r.height());
+    drawContentsOffset(&p,
+                       contentsX(),
+                       contentsY(),
+                       r.x() + contentsX(),
+                       r.y() + contentsY(),
+                       r.width(),
+                       r.height());
 }
 
 void Q3ScrollView::viewportResizeEvent(QResizeEvent *)
@@ -266,8 +275,7 @@ void Q3ScrollView::viewportMouseMoveEvent(QMouseEvent *e)
 
 void Q3ScrollView::viewportContextMenuEvent(QContextMenuEvent *e)
 {
-    QContextMenuEvent ce(e->reason(), viewportToContents(e->pos()), e->globalPos(),
-                         e->modifiers());
+    QContextMenuEvent ce(e->reason(), viewportToContents(e->pos()), e->globalPos(), e->modifiers());
     ce.ignore();
     contentsContextMenuEvent(&ce);
     e->setAccepted(ce.isAccepted());
@@ -402,8 +410,13 @@ void Q3ScrollView::updateScrollBars()
 
 void Q3ScrollView::dispatchMouse(QMouseEvent *e, void (Q3ScrollView::*handler)(QMouseEvent *))
 {
-    QMouseEvent ce(e->type(), QPointF(viewportToContents(e->pos())), e->windowPos(),
-                   e->screenPos(), e->button(), e->buttons(), e->modifiers());
+    QMouseEvent ce(e->type(),
+                   QPointF(viewportToContents(e->pos())),
+                   e->windowPos(),
+                   e->screenPos(),
+                   e->button(),
+                   e->buttons(),
+                   e->modifiers());
     ce.setAccepted(e->isAccepted());
     (this->*handler)(&ce);
     e->setAccepted(ce.isAccepted());
@@ -412,7 +425,9 @@ void Q3ScrollView::dispatchMouse(QMouseEvent *e, void (Q3ScrollView::*handler)(Q
 // Hands a drag or drop event to a contents handler as an event of the same kind placed in
 // contents coordinates, then copies the handler's answer back.
 template<class E>
-static void forwardDrop(Q3ScrollView *view, QDropEvent *de, const QPoint &cp,
+static void forwardDrop(Q3ScrollView *view,
+                        QDropEvent *de,
+                        const QPoint &cp,
                         void (Q3ScrollView::*handler)(E *))
 {
     E ce(cp, de->possibleActions(), de->mimeData(), de->mouseButtons(), de->keyboardModifiers());

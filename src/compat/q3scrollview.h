@@ -25,7 +25,8 @@ public:
     enum ResizePolicy { Default, Manual, AutoOne, AutoOneFit };
     enum ScrollBarMode { Auto, AlwaysOff, AlwaysOn };
 
-    explicit Q3ScrollView(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3ScrollView(QWidget *parent = nullptr,
+                          const char *name = nullptr,
                           Qt::WindowFlags f = Qt::WindowFlags());
     ~Q3ScrollView() override;
 

@@ -13,8 +13,7 @@ Q3UriDrag::Q3UriDrag(const QList<QByteArray> &uris, QWidget *dragSource, const c
 
 Q3UriDrag::Q3UriDrag(QWidget *dragSource, const char *name)
     : Q3StoredDrag(UriListFormat, dragSource, name)
-{
-}
+{}
 
 Q3UriDrag::~Q3UriDrag() = default;
 

@@ -12,7 +12,8 @@ class Q3UriDrag : public Q3StoredDrag
     Q_OBJECT
 
 public:
-    Q3UriDrag(const QList<QByteArray> &uris, QWidget *dragSource = nullptr,
+    Q3UriDrag(const QList<QByteArray> &uris,
+              QWidget *dragSource = nullptr,
               const char *name = nullptr);
     explicit Q3UriDrag(QWidget *dragSource = nullptr, const char *name = nullptr);
     ~Q3UriDrag() override;

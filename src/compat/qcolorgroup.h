@@ -10,8 +10,11 @@ class QColorGroup : public QPalette
 {
 public:
     QColorGroup() = default;
-    QColorGroup(const QPalette &palette) : QPalette(palette) {}
-    QColorGroup(const QPalette &palette, QPalette::ColorGroup group) : QPalette(palette)
+    QColorGroup(const QPalette &palette)
+        : QPalette(palette)
+    {}
+    QColorGroup(const QPalette &palette, QPalette::ColorGroup group)
+        : QPalette(palette)
     {
         setCurrentColorGroup(group);
     }

@@ -15,7 +15,8 @@ bool QMimeSource::provides(const char *mimeType) const
     return false;
 }
 
-QMimeDataSource::QMimeDataSource(const QMimeData *data) : m_data(data)
+QMimeDataSource::QMimeDataSource(const QMimeData *data)
+    : m_data(data)
 {
     if (!data)
         return;

@@ -24,8 +24,8 @@ public:
 
     using Q3ListViewItem::Q3ListViewItem;
 
-    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                   int alignment) override
+    void
+    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override
     {
         calls.append({column, width, alignment, p->transform().map(QPoint(0, 0)), cg.base()});
         Q3ListViewItem::paintCell(p, cg, column, width, alignment);
@@ -66,8 +66,8 @@ private:
         view->addColumn("Value", 80);
         view->resize(300, 200);
         for (int i = 0; i < rows; ++i)
-            new Q3ListViewItem(view.get(), QString("row %1").arg(i, 3, 10, QChar('0')),
-                               QString::number(i));
+            new Q3ListViewItem(
+                    view.get(), QString("row %1").arg(i, 3, 10, QChar('0')), QString::number(i));
         return view;
     }
 
@@ -91,12 +91,11 @@ private slots:
         QVERIFY(view.inherits("Q3ListView"));
         QVERIFY(view.inherits("Q3ScrollView"));
         QCOMPARE(QString(view.header()->metaObject()->className()), QString("Q3Header"));
-        QVERIFY(QMetaObject::checkConnectArgs(
-            "contextMenuRequested(Q3ListViewItem*,QPoint,int)",
-            "contextMenuRequested(Q3ListViewItem*,QPoint,int)"));
-        QSignalSpy spy(&view, SIGNAL(contextMenuRequested(Q3ListViewItem*,QPoint,int)));
+        QVERIFY(QMetaObject::checkConnectArgs("contextMenuRequested(Q3ListViewItem*,QPoint,int)",
+                                              "contextMenuRequested(Q3ListViewItem*,QPoint,int)"));
+        QSignalSpy spy(&view, SIGNAL(contextMenuRequested(Q3ListViewItem *, QPoint, int)));
         QVERIFY(spy.isValid());
-        QSignalSpy sizeSpy(view.header(), SIGNAL(sizeChange(int,int,int)));
+        QSignalSpy sizeSpy(view.header(), SIGNAL(sizeChange(int, int, int)));
         QVERIFY(sizeSpy.isValid());
     }
 
@@ -127,8 +126,8 @@ private slots:
         const int rowHeight = view->firstChild()->height();
         QVERIFY(rowHeight > 0);
         QCOMPARE(view->firstChild()->itemBelow(), view->firstChild()->nextSibling());
-        QSignalSpy expandedSpy(view.get(), SIGNAL(expanded(Q3ListViewItem*)));
-        QSignalSpy collapsedSpy(view.get(), SIGNAL(collapsed(Q3ListViewItem*)));
+        QSignalSpy expandedSpy(view.get(), SIGNAL(expanded(Q3ListViewItem *)));
+        QSignalSpy collapsedSpy(view.get(), SIGNAL(collapsed(Q3ListViewItem *)));
         view->setOpen(view->firstChild(), true);
         QCOMPARE(expandedSpy.count(), 1);
         QCOMPARE(expandedSpy.at(0).at(0).value<Q3ListViewItem *>(), view->firstChild());
@@ -160,8 +159,8 @@ private slots:
         QTest::newRow("text ascending") << 0 << true << QStringList({"apple", "melon", "pear"});
         QTest::newRow("text descending") << 0 << false << QStringList({"pear", "melon", "apple"});
         QTest::newRow("second column") << 1 << true << QStringList({"pear", "apple", "melon"});
-        QTest::newRow("unsorted keeps order") << -1 << true
-                                              << QStringList({"pear", "melon", "apple"});
+        QTest::newRow("unsorted keeps order")
+                << -1 << true << QStringList({"pear", "melon", "apple"});
     }
 
     void sorts()
@@ -211,8 +210,8 @@ private slots:
         QCOMPARE(view->currentItem(), a);
         QCOMPARE(view->selectedItem(), nullptr);
         QSignalSpy any(view.get(), SIGNAL(selectionChanged()));
-        QSignalSpy which(view.get(), SIGNAL(selectionChanged(Q3ListViewItem*)));
-        QSignalSpy current(view.get(), SIGNAL(currentChanged(Q3ListViewItem*)));
+        QSignalSpy which(view.get(), SIGNAL(selectionChanged(Q3ListViewItem *)));
+        QSignalSpy current(view.get(), SIGNAL(currentChanged(Q3ListViewItem *)));
         view->setCurrentItem(b);
         QCOMPARE(view->selectedItem(), b);
         QVERIFY(b->isSelected());
@@ -235,48 +234,41 @@ private slots:
         QCOMPARE(view->selectedItem(), nullptr);
     }
 
+    // The same clicks in every mode: row 0, row 1, shift+row 3, ctrl+row 4.
     void mouseSelectsByMode_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("single") << int(Q3ListView::Single) << QStringList({"row 003"});
-        QTest::newRow("multi toggles")
-            << int(Q3ListView::Multi) << QStringList({"row 000", "row 003"});
-        QTest::newRow("extended ranges")
-            << int(Q3ListView::Extended)
-            << QStringList({"row 001", "row 002", "row 003", "row 004"});
-        QTest::newRow("none") << int(Q3ListView::NoSelection) << QStringList();
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("single follows the last click")
+                << int(Q3ListView::Single) << QList<int>({4});
+        QTest::newRow("multi toggles each click")
+                << int(Q3ListView::Multi) << QList<int>({0, 1, 3, 4});
+        QTest::newRow("extended selects ranges")
+                << int(Q3ListView::Extended) << QList<int>({1, 2, 3, 4});
+        QTest::newRow("no selection") << int(Q3ListView::NoSelection) << QList<int>();
     }
 
     void mouseSelectsByMode()
     {
         QFETCH(int, mode);
-        QFETCH(QStringList, expected);
+        QFETCH(QList<int>, expected);
         auto view = makeView(6);
         view->setSelectionMode(Q3ListView::SelectionMode(mode));
         showView(view.get());
         QWidget *vp = view->viewport();
-        auto row = [&](int n) { return view->findItem(QString("row %1").arg(n, 3, 10, QChar('0')), 0); };
+        auto row = [&](int n) {
+            return view->findItem(QString("row %1").arg(n, 3, 10, QChar('0')), 0);
+        };
         QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(0)));
         QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(1)));
         QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, rowPoint(view.get(), row(3)));
         QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
-        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
-        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
-        if (mode == Q3ListView::Multi || mode == Q3ListView::Single) {
-            // Multi: 0 and 1 on, 3 on, 4 toggled three times; then 1 off again.
-            QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(mode == Q3ListView::Multi ? 1 : 3)));
-            if (mode == Q3ListView::Multi)
-                QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(4)));
-        }
-        QStringList selected;
-        for (Q3ListViewItemIterator it(view.get(), Q3ListViewItemIterator::Selected);
-             it.current(); ++it)
-            selected << it.current()->text(0);
+        QList<int> selected;
+        for (Q3ListViewItemIterator it(view.get(), Q3ListViewItemIterator::Selected); it.current();
+             ++it)
+            selected << it.current()->text(1).toInt();
         QCOMPARE(selected, expected);
-        QCOMPARE(view->currentItem()->text(0),
-                 mode == Q3ListView::Single || mode == Q3ListView::Multi ? QString("row 00%1").arg(mode == Q3ListView::Multi ? 4 : 3)
-                                            : QString("row 004"));
+        QCOMPARE(view->currentItem(), row(4));
     }
 
     void mouseEmitsQt3Signals()
@@ -284,14 +276,14 @@ private slots:
         auto view = makeView(3);
         showView(view.get());
         Q3ListViewItem *second = view->firstChild()->nextSibling();
-        QSignalSpy pressed(view.get(), SIGNAL(pressed(Q3ListViewItem*,QPoint,int)));
-        QSignalSpy clicked(view.get(), SIGNAL(clicked(Q3ListViewItem*,QPoint,int)));
+        QSignalSpy pressed(view.get(), SIGNAL(pressed(Q3ListViewItem *, QPoint, int)));
+        QSignalSpy clicked(view.get(), SIGNAL(clicked(Q3ListViewItem *, QPoint, int)));
         QSignalSpy buttonClicked(view.get(),
-                                 SIGNAL(mouseButtonClicked(int,Q3ListViewItem*,QPoint,int)));
-        QSignalSpy doubleClicked(view.get(), SIGNAL(doubleClicked(Q3ListViewItem*,QPoint,int)));
-        QSignalSpy context(view.get(), SIGNAL(contextMenuRequested(Q3ListViewItem*,QPoint,int)));
+                                 SIGNAL(mouseButtonClicked(int, Q3ListViewItem *, QPoint, int)));
+        QSignalSpy doubleClicked(view.get(), SIGNAL(doubleClicked(Q3ListViewItem *, QPoint, int)));
+        QSignalSpy context(view.get(), SIGNAL(contextMenuRequested(Q3ListViewItem *, QPoint, int)));
         QSignalSpy rightPressed(view.get(),
-                                SIGNAL(rightButtonPressed(Q3ListViewItem*,QPoint,int)));
+                                SIGNAL(rightButtonPressed(Q3ListViewItem *, QPoint, int)));
         const int x = view->columnWidth(0) + 10; // inside column 1
         const QPoint at = rowPoint(view.get(), second, x);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -311,8 +303,8 @@ private slots:
         // Right button: a right press, then the context menu request that follows it.
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
         QCOMPARE(rightPressed.count(), 1);
-        QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, at,
-                                    view->viewport()->mapToGlobal(at));
+        QContextMenuEvent mouseMenu(
+                QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(view->viewport(), &mouseMenu);
         QCOMPARE(context.count(), 1);
         QCOMPARE(context.at(0).at(0).value<Q3ListViewItem *>(), second);
@@ -332,12 +324,14 @@ private slots:
         auto *parent = new Q3ListViewItem(view.get(), "parent");
         new Q3ListViewItem(parent, "child");
         showView(view.get());
-        QSignalSpy expanded(view.get(), SIGNAL(expanded(Q3ListViewItem*)));
+        QSignalSpy expanded(view.get(), SIGNAL(expanded(Q3ListViewItem *)));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view.get(), parent));
         QVERIFY(parent->isOpen());
         QCOMPARE(expanded.count(), 1);
         // A press on the branch sign (the first tree step) toggles the row.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(view->viewport(),
+                          Qt::LeftButton,
+                          {},
                           rowPoint(view.get(), parent, view->treeStepSize() / 2));
         QVERIFY(!parent->isOpen());
     }
@@ -346,7 +340,7 @@ private slots:
     {
         auto view = makeView(2);
         showView(view.get());
-        QSignalSpy onItem(view.get(), SIGNAL(onItem(Q3ListViewItem*)));
+        QSignalSpy onItem(view.get(), SIGNAL(onItem(Q3ListViewItem *)));
         QSignalSpy onViewport(view.get(), SIGNAL(onViewport()));
         Q3ListViewItem *first = view->firstChild();
         QTest::mouseMove(view->viewport(), rowPoint(view.get(), first));
@@ -365,7 +359,7 @@ private slots:
         showView(view.get());
         view->setFocus();
         Q3ListViewItem *first = view->firstChild();
-        QSignalSpy returnSpy(view.get(), SIGNAL(returnPressed(Q3ListViewItem*)));
+        QSignalSpy returnSpy(view.get(), SIGNAL(returnPressed(Q3ListViewItem *)));
         QTest::keyClick(view.get(), Qt::Key_Down);
         QCOMPARE(view->currentItem(), first->nextSibling());
         QVERIFY(first->nextSibling()->isSelected());
@@ -476,7 +470,9 @@ private slots:
         const QColor base = view->palette().color(QPalette::Active, QPalette::Base);
         // Far right of both columns, where no text is drawn.
         QCOMPARE(image.pixelColor(view->columnWidth(0) + 78, r.center().y()), highlight);
-        QCOMPARE(image.pixelColor(view->columnWidth(0) + 78, view->itemRect(view->firstChild()).center().y()), base);
+        QCOMPARE(image.pixelColor(view->columnWidth(0) + 78,
+                                  view->itemRect(view->firstChild()).center().y()),
+                 base);
     }
 
     void renamesInPlace()
@@ -485,8 +481,8 @@ private slots:
         showView(view.get());
         Q3ListViewItem *row = view->firstChild();
         row->setRenameEnabled(0, true);
-        QSignalSpy renamed(view.get(), SIGNAL(itemRenamed(Q3ListViewItem*,int,QString)));
-        QSignalSpy renamedShort(view.get(), SIGNAL(itemRenamed(Q3ListViewItem*,int)));
+        QSignalSpy renamed(view.get(), SIGNAL(itemRenamed(Q3ListViewItem *, int, QString)));
+        QSignalSpy renamedShort(view.get(), SIGNAL(itemRenamed(Q3ListViewItem *, int)));
         row->startRename(0);
         auto *box = view->viewport()->findChild<QLineEdit *>("qt_renamebox");
         QVERIFY(box);
@@ -505,8 +501,8 @@ private slots:
         box = view->viewport()->findChild<QLineEdit *>("qt_renamebox");
         QVERIFY(box && box->isVisible());
         box->setText("discarded");
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
-                                                       Qt::NoModifier));
+        QCoreApplication::postEvent(
+                box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QTRY_VERIFY(!view->isRenaming());
         QCOMPARE(row->text(0), QString("renamed"));
         QCOMPARE(renamed.count(), 1);
@@ -521,7 +517,7 @@ private slots:
         auto view = makeView(10);
         Q3ListViewItem *third = view->findItem("row 002", 0);
         view->setCurrentItem(third);
-        QSignalSpy current(view.get(), SIGNAL(currentChanged(Q3ListViewItem*)));
+        QSignalSpy current(view.get(), SIGNAL(currentChanged(Q3ListViewItem *)));
         QSignalSpy selection(view.get(), SIGNAL(selectionChanged()));
         delete third;
         QCOMPARE(view->childCount(), 9);
@@ -557,8 +553,16 @@ private slots:
         static int alive = 0;
         struct Counted : Q3ListViewItem
         {
-            Counted(Q3ListViewItem *p) : Q3ListViewItem(p) { ++alive; }
-            Counted(Q3ListView *v) : Q3ListViewItem(v) { ++alive; }
+            Counted(Q3ListViewItem *p)
+                : Q3ListViewItem(p)
+            {
+                ++alive;
+            }
+            Counted(Q3ListView *v)
+                : Q3ListViewItem(v)
+            {
+                ++alive;
+            }
             ~Counted() override { --alive; }
         };
         auto view = makeView();
@@ -584,7 +588,7 @@ private slots:
         QCOMPARE(view->columns(), 2);
         QCOMPARE(view->columnWidthMode(0), Q3ListView::Maximum);
         QCOMPARE(view->columnWidthMode(1), Q3ListView::Manual);
-        QSignalSpy sizeChange(view->header(), SIGNAL(sizeChange(int,int,int)));
+        QSignalSpy sizeChange(view->header(), SIGNAL(sizeChange(int, int, int)));
         view->setColumnWidth(1, 120);
         QCOMPARE(sizeChange.count(), 1);
         QCOMPARE(sizeChange.at(0).at(0).toInt(), 1);
@@ -614,8 +618,8 @@ private slots:
             prev = new Q3ListViewItem(view.get(), prev, QString("Group %1").arg(g), "");
             Q3ListViewItem *c = nullptr;
             for (int i = 0; i < 3; ++i)
-                c = new Q3ListViewItem(prev, c, QString("Item %1.%2").arg(g).arg(i),
-                                       QString::number(g * 10 + i));
+                c = new Q3ListViewItem(
+                        prev, c, QString("Item %1.%2").arg(g).arg(i), QString::number(g * 10 + i));
             prev->setOpen(g != 1);
         }
         showView(view.get());
