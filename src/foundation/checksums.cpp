@@ -37,12 +37,18 @@ const quint32 md5Sines[64] = {
         0xeb86d391,
 };
 
-const int md5Shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
-
 inline quint32 rotateLeft(quint32 x, int n)
 {
     return (x << n) | (x >> (32 - n));
 }
+
+// One step of each of the four rounds; they differ in their mixing function.
+#define MD5_STEP(mix, a, b, c, d, word, shift, sine) \
+    a = b + rotateLeft(a + mix(b, c, d) + (word) + (sine), shift)
+#define MD5_F(b, c, d) (d ^ (b & (c ^ d)))
+#define MD5_G(b, c, d) (c ^ (d & (b ^ c)))
+#define MD5_H(b, c, d) (b ^ c ^ d)
+#define MD5_I(b, c, d) (c ^ (b | ~d))
 
 } // namespace
 
@@ -51,33 +57,75 @@ void MD5Sum::State::transform(const uchar *in)
     quint32 x[16];
     for (int i = 0; i < 16; ++i)
         x[i] = qFromLittleEndian<quint32>(in + 4 * i);
-
-    quint32 a = chain[0], b = chain[1], c = chain[2], e = chain[3];
-    // The four rounds differ in their mixing function and in the order the words are taken.
-#pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i) {
-        const quint32 f = a + ((b & c) | (~b & e)) + x[i] + md5Sines[i];
-        a = e, e = c, c = b, b = b + rotateLeft(f, md5Shifts[0][i & 3]);
-    }
-#pragma GCC unroll 16
-    for (int i = 16; i < 32; ++i) {
-        const quint32 f = a + ((b & e) | (c & ~e)) + x[(5 * i + 1) & 15] + md5Sines[i];
-        a = e, e = c, c = b, b = b + rotateLeft(f, md5Shifts[1][i & 3]);
-    }
-#pragma GCC unroll 16
-    for (int i = 32; i < 48; ++i) {
-        const quint32 f = a + (b ^ c ^ e) + x[(3 * i + 5) & 15] + md5Sines[i];
-        a = e, e = c, c = b, b = b + rotateLeft(f, md5Shifts[2][i & 3]);
-    }
-#pragma GCC unroll 16
-    for (int i = 48; i < 64; ++i) {
-        const quint32 f = a + (c ^ (b | ~e)) + x[(7 * i) & 15] + md5Sines[i];
-        a = e, e = c, c = b, b = b + rotateLeft(f, md5Shifts[3][i & 3]);
-    }
+    quint32 a = chain[0], b = chain[1], c = chain[2], d = chain[3];
+    MD5_STEP(MD5_F, a, b, c, d, x[0], 7, md5Sines[0]);
+    MD5_STEP(MD5_F, d, a, b, c, x[1], 12, md5Sines[1]);
+    MD5_STEP(MD5_F, c, d, a, b, x[2], 17, md5Sines[2]);
+    MD5_STEP(MD5_F, b, c, d, a, x[3], 22, md5Sines[3]);
+    MD5_STEP(MD5_F, a, b, c, d, x[4], 7, md5Sines[4]);
+    MD5_STEP(MD5_F, d, a, b, c, x[5], 12, md5Sines[5]);
+    MD5_STEP(MD5_F, c, d, a, b, x[6], 17, md5Sines[6]);
+    MD5_STEP(MD5_F, b, c, d, a, x[7], 22, md5Sines[7]);
+    MD5_STEP(MD5_F, a, b, c, d, x[8], 7, md5Sines[8]);
+    MD5_STEP(MD5_F, d, a, b, c, x[9], 12, md5Sines[9]);
+    MD5_STEP(MD5_F, c, d, a, b, x[10], 17, md5Sines[10]);
+    MD5_STEP(MD5_F, b, c, d, a, x[11], 22, md5Sines[11]);
+    MD5_STEP(MD5_F, a, b, c, d, x[12], 7, md5Sines[12]);
+    MD5_STEP(MD5_F, d, a, b, c, x[13], 12, md5Sines[13]);
+    MD5_STEP(MD5_F, c, d, a, b, x[14], 17, md5Sines[14]);
+    MD5_STEP(MD5_F, b, c, d, a, x[15], 22, md5Sines[15]);
+    MD5_STEP(MD5_G, a, b, c, d, x[1], 5, md5Sines[16]);
+    MD5_STEP(MD5_G, d, a, b, c, x[6], 9, md5Sines[17]);
+    MD5_STEP(MD5_G, c, d, a, b, x[11], 14, md5Sines[18]);
+    MD5_STEP(MD5_G, b, c, d, a, x[0], 20, md5Sines[19]);
+    MD5_STEP(MD5_G, a, b, c, d, x[5], 5, md5Sines[20]);
+    MD5_STEP(MD5_G, d, a, b, c, x[10], 9, md5Sines[21]);
+    MD5_STEP(MD5_G, c, d, a, b, x[15], 14, md5Sines[22]);
+    MD5_STEP(MD5_G, b, c, d, a, x[4], 20, md5Sines[23]);
+    MD5_STEP(MD5_G, a, b, c, d, x[9], 5, md5Sines[24]);
+    MD5_STEP(MD5_G, d, a, b, c, x[14], 9, md5Sines[25]);
+    MD5_STEP(MD5_G, c, d, a, b, x[3], 14, md5Sines[26]);
+    MD5_STEP(MD5_G, b, c, d, a, x[8], 20, md5Sines[27]);
+    MD5_STEP(MD5_G, a, b, c, d, x[13], 5, md5Sines[28]);
+    MD5_STEP(MD5_G, d, a, b, c, x[2], 9, md5Sines[29]);
+    MD5_STEP(MD5_G, c, d, a, b, x[7], 14, md5Sines[30]);
+    MD5_STEP(MD5_G, b, c, d, a, x[12], 20, md5Sines[31]);
+    MD5_STEP(MD5_H, a, b, c, d, x[5], 4, md5Sines[32]);
+    MD5_STEP(MD5_H, d, a, b, c, x[8], 11, md5Sines[33]);
+    MD5_STEP(MD5_H, c, d, a, b, x[11], 16, md5Sines[34]);
+    MD5_STEP(MD5_H, b, c, d, a, x[14], 23, md5Sines[35]);
+    MD5_STEP(MD5_H, a, b, c, d, x[1], 4, md5Sines[36]);
+    MD5_STEP(MD5_H, d, a, b, c, x[4], 11, md5Sines[37]);
+    MD5_STEP(MD5_H, c, d, a, b, x[7], 16, md5Sines[38]);
+    MD5_STEP(MD5_H, b, c, d, a, x[10], 23, md5Sines[39]);
+    MD5_STEP(MD5_H, a, b, c, d, x[13], 4, md5Sines[40]);
+    MD5_STEP(MD5_H, d, a, b, c, x[0], 11, md5Sines[41]);
+    MD5_STEP(MD5_H, c, d, a, b, x[3], 16, md5Sines[42]);
+    MD5_STEP(MD5_H, b, c, d, a, x[6], 23, md5Sines[43]);
+    MD5_STEP(MD5_H, a, b, c, d, x[9], 4, md5Sines[44]);
+    MD5_STEP(MD5_H, d, a, b, c, x[12], 11, md5Sines[45]);
+    MD5_STEP(MD5_H, c, d, a, b, x[15], 16, md5Sines[46]);
+    MD5_STEP(MD5_H, b, c, d, a, x[2], 23, md5Sines[47]);
+    MD5_STEP(MD5_I, a, b, c, d, x[0], 6, md5Sines[48]);
+    MD5_STEP(MD5_I, d, a, b, c, x[7], 10, md5Sines[49]);
+    MD5_STEP(MD5_I, c, d, a, b, x[14], 15, md5Sines[50]);
+    MD5_STEP(MD5_I, b, c, d, a, x[5], 21, md5Sines[51]);
+    MD5_STEP(MD5_I, a, b, c, d, x[12], 6, md5Sines[52]);
+    MD5_STEP(MD5_I, d, a, b, c, x[3], 10, md5Sines[53]);
+    MD5_STEP(MD5_I, c, d, a, b, x[10], 15, md5Sines[54]);
+    MD5_STEP(MD5_I, b, c, d, a, x[1], 21, md5Sines[55]);
+    MD5_STEP(MD5_I, a, b, c, d, x[8], 6, md5Sines[56]);
+    MD5_STEP(MD5_I, d, a, b, c, x[15], 10, md5Sines[57]);
+    MD5_STEP(MD5_I, c, d, a, b, x[6], 15, md5Sines[58]);
+    MD5_STEP(MD5_I, b, c, d, a, x[13], 21, md5Sines[59]);
+    MD5_STEP(MD5_I, a, b, c, d, x[4], 6, md5Sines[60]);
+    MD5_STEP(MD5_I, d, a, b, c, x[11], 10, md5Sines[61]);
+    MD5_STEP(MD5_I, c, d, a, b, x[2], 15, md5Sines[62]);
+    MD5_STEP(MD5_I, b, c, d, a, x[9], 21, md5Sines[63]);
     chain[0] += a;
     chain[1] += b;
     chain[2] += c;
-    chain[3] += e;
+    chain[3] += d;
 }
 
 void MD5Sum::State::update(const uchar *data, quint32 length)
@@ -160,12 +208,52 @@ const char *MD5Sum::hexDigest()
 }
 
 // ---------------------------------------------------------------------------------------------
-// CRC-32/BZIP2, eight bytes per step: table k holds the remainder of a byte followed by k zero
-// bytes, so eight independent look-ups replace eight dependent ones.
+// CRC-32/BZIP2. Eight bytes per step: table k holds the remainder of a byte followed by k zero
+// bytes, so eight independent look-ups replace eight dependent ones. Long data is cut into
+// four lanes that are run side by side (their steps do not wait on each other) and joined by
+// shifting the earlier lanes' remainders over the later lanes' lengths, which is a product
+// with a constant polynomial done by table.
 
 namespace {
 
-using CrcTables = std::array<std::array<quint32, 256>, 8>;
+const quint32 crcPolynomial = 0x04C11DB7u;
+const int crcLane = 2048;
+const int crcLanes = 4;
+
+using CrcTable = std::array<quint32, 256>;
+
+struct CrcTables
+{
+    CrcTable step[8];
+    CrcTable shift[crcLanes][4]; // shift[k]: times x^(8 * k * crcLane)
+};
+
+// a * b modulo the polynomial, most significant bit first.
+quint32 multiplyModulo(quint32 a, quint32 b)
+{
+    quint32 product = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+        product = (product & 0x80000000u) ? (product << 1) ^ crcPolynomial : product << 1;
+        if (b & (1u << bit))
+            product ^= a;
+    }
+    return product;
+}
+
+quint32 powerOfX(qint64 exponent)
+{
+    quint32 value = 1;
+    while (exponent-- > 0)
+        value = (value & 0x80000000u) ? (value << 1) ^ crcPolynomial : value << 1;
+    return value;
+}
+
+void makeShiftTables(CrcTable *tables, quint32 factor)
+{
+    for (int k = 0; k < 4; ++k)
+        for (quint32 i = 0; i < 256; ++i)
+            tables[k][i] = multiplyModulo(i << (8 * k), factor);
+}
 
 CrcTables makeCrcTables()
 {
@@ -173,12 +261,14 @@ CrcTables makeCrcTables()
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i << 24;
         for (int bit = 0; bit < 8; ++bit)
-            c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
-        t[0][i] = c;
+            c = (c & 0x80000000u) ? (c << 1) ^ crcPolynomial : c << 1;
+        t.step[0][i] = c;
     }
     for (int k = 1; k < 8; ++k)
         for (int i = 0; i < 256; ++i)
-            t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+            t.step[k][i] = (t.step[k - 1][i] << 8) ^ t.step[0][t.step[k - 1][i] >> 24];
+    for (int k = 1; k < crcLanes; ++k)
+        makeShiftTables(t.shift[k], powerOfX(8 * qint64(k) * crcLane));
     return t;
 }
 
@@ -186,6 +276,21 @@ const CrcTables &crcTables()
 {
     static const CrcTables tables = makeCrcTables();
     return tables;
+}
+
+inline quint32 crcEightBytes(const CrcTables &t, quint32 c, const uchar *data)
+{
+    const quint32 hi = c ^ qFromBigEndian<quint32>(data);
+    const quint32 lo = qFromBigEndian<quint32>(data + 4);
+    return t.step[7][hi >> 24] ^ t.step[6][(hi >> 16) & 255] ^ t.step[5][(hi >> 8) & 255]
+           ^ t.step[4][hi & 255] ^ t.step[3][lo >> 24] ^ t.step[2][(lo >> 16) & 255]
+           ^ t.step[1][(lo >> 8) & 255] ^ t.step[0][lo & 255];
+}
+
+inline quint32 crcShift(const CrcTable *tables, quint32 c)
+{
+    return tables[0][c & 255] ^ tables[1][(c >> 8) & 255] ^ tables[2][(c >> 16) & 255]
+           ^ tables[3][c >> 24];
 }
 
 } // namespace
@@ -201,16 +306,22 @@ quint32 crc32Update(quint32 running, const uchar *data, qint64 length)
 {
     const CrcTables &t = crcTables();
     quint32 c = running;
-    while (length >= 8) {
-        const quint32 hi = c ^ qFromBigEndian<quint32>(data);
-        const quint32 lo = qFromBigEndian<quint32>(data + 4);
-        c = t[7][hi >> 24] ^ t[6][(hi >> 16) & 255] ^ t[5][(hi >> 8) & 255] ^ t[4][hi & 255]
-            ^ t[3][lo >> 24] ^ t[2][(lo >> 16) & 255] ^ t[1][(lo >> 8) & 255] ^ t[0][lo & 255];
-        data += 8;
-        length -= 8;
+    while (length >= crcLanes * crcLane) {
+        quint32 c1 = 0, c2 = 0, c3 = 0;
+        for (int i = 0; i < crcLane; i += 8) {
+            c = crcEightBytes(t, c, data + i);
+            c1 = crcEightBytes(t, c1, data + crcLane + i);
+            c2 = crcEightBytes(t, c2, data + 2 * crcLane + i);
+            c3 = crcEightBytes(t, c3, data + 3 * crcLane + i);
+        }
+        c = crcShift(t.shift[3], c) ^ crcShift(t.shift[2], c1) ^ crcShift(t.shift[1], c2) ^ c3;
+        data += crcLanes * crcLane;
+        length -= crcLanes * crcLane;
     }
+    for (; length >= 8; data += 8, length -= 8)
+        c = crcEightBytes(t, c, data);
     while (length-- > 0)
-        c = (c << 8) ^ t[0][(c >> 24) ^ *data++];
+        c = (c << 8) ^ t.step[0][(c >> 24) ^ *data++];
     return c;
 }
 

@@ -45,22 +45,14 @@ bool writeAll(int fd, const char *data, qint64 length)
     return true;
 }
 
-// Reads the whole file and hands it on in pieces: mapped at once where the system allows,
-// otherwise in blocks, so that files of any size are digested without being copied.
+// Reads the whole file and hands it on in blocks, so that files of any size are digested
+// without being held in memory.
 template<typename Consume>
 bool readWholeFile(const QString &path, Consume consume)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    const qint64 size = file.size();
-    if (size > 0) {
-        if (const uchar *mapped = file.map(0, size)) {
-            consume(mapped, size);
-            file.unmap(const_cast<uchar *>(mapped));
-            return true;
-        }
-    }
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(block.data(), block.size());
