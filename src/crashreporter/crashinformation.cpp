@@ -252,10 +252,12 @@ void printReportLine(const char *format, ...)
     va_end(again);
 }
 
-int printRegister(const char *name, unsigned int value, int column)
+namespace {
+
+// Writes one formatted register, first breaking the line when it would pass the width. The
+// blank that starts a new line is not counted.
+int printPiece(const char *piece, int length, int column)
 {
-    char piece[64];
-    const int length = std::snprintf(piece, sizeof piece, " %5s = 0x%08x", name, value);
     if (column + length > LineWidth) {
         printReportLine("\n ");
         column = 0;
@@ -264,16 +266,20 @@ int printRegister(const char *name, unsigned int value, int column)
     return column + length;
 }
 
+} // namespace
+
+int printRegister(const char *name, unsigned int value, int column)
+{
+    char piece[64];
+    const int length = std::snprintf(piece, sizeof piece, " %5s = 0x%08x", name, value);
+    return printPiece(piece, length, column);
+}
+
 int printRegister64(const char *name, unsigned long long value, int column)
 {
     char piece[64];
     const int length = std::snprintf(piece, sizeof piece, " %5s = 0x%016llx", name, value);
-    if (column + length > LineWidth) {
-        printReportLine("\n ");
-        column = 0;
-    }
-    printReportLine("%s", piece);
-    return column + length;
+    return printPiece(piece, length, column);
 }
 
 void printStack(const CallStack *stack, const std::string &cpu)
