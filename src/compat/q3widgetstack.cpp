@@ -75,24 +75,24 @@ void Q3WidgetStack::raiseWidget(QWidget *widget)
     widget->raise();
 }
 
-QSize Q3WidgetStack::sizeHint() const
+QSize Q3WidgetStack::largestHint(QSize (QWidget::*hint)() const) const
 {
     QSize size(0, 0);
     for (const QPointer<QWidget> &w : m_widgets) {
         if (w)
-            size = size.expandedTo(w->sizeHint());
+            size = size.expandedTo((w->*hint)());
     }
     return size;
 }
 
+QSize Q3WidgetStack::sizeHint() const
+{
+    return largestHint(&QWidget::sizeHint);
+}
+
 QSize Q3WidgetStack::minimumSizeHint() const
 {
-    QSize size(0, 0);
-    for (const QPointer<QWidget> &w : m_widgets) {
-        if (w)
-            size = size.expandedTo(w->minimumSizeHint());
-    }
-    return size;
+    return largestHint(&QWidget::minimumSizeHint);
 }
 
 void Q3WidgetStack::resizeEvent(QResizeEvent *event)

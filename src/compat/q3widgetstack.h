@@ -42,6 +42,8 @@ protected:
     QPointer<QWidget> m_visible;
 
 private:
+    QSize largestHint(QSize (QWidget::*hint)() const) const;
+
     QMap<int, QPointer<QWidget>> m_widgets;
     int m_nextAutoId = -2;
 };

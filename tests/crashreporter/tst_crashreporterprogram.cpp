@@ -127,10 +127,15 @@ private slots:
         QFETCH(QString, option);
         SmtpMailbox mailbox;
         QVERIFY(mailbox.isReady());
-        const Run run = runProgram(
-                {option, QString::number(mailbox.port()), QStringLiteral("127.0.0.1")});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.output, QByteArray());
+        // Anything but the exact option is a dump path: the crash dialog opens on it and
+        // waits for the user, so the program is still running; no test mail goes out.
+        QProcess process;
+        process.start(program, {option, QString::number(mailbox.port()), "127.0.0.1"});
+        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(!process.waitForFinished(3000));
+        process.kill();
+        process.waitForFinished(10000);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
         QCOMPARE(mailbox.messages().size(), 0);
     }
 

@@ -1,0 +1,138 @@
+#include "crashreporter/crashreporter.h"
+
+#include "crashreporter/dumpprocessing.h"
+#include "crashreporter/reportmail.h"
+#include "crashreporter/reportmailsettings.h"
+#include "crashreporter/symbolarchive.h"
+#include "crashreporter/systeminformation.h"
+#include "foundation/directories.h"
+#include "foundation/fileutils.h"
+#include "foundation/hexception.h"
+#include "foundation/productinfo.h"
+#include "widgets/ambrelframe.h"
+#include "widgets/ambrellabel.h"
+#include "widgets/embeddedimages.h"
+#include "widgets/messageboxtitlelabel.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const int CriticalLook = 48;
+
+} // namespace
+
+CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
+    : AmbrelDialog(parent, nullptr, false, nullptr)
+    , dumpPath(dumpPath)
+    , mailHost(reportMailHost)
+    , mailPort(reportMailPort)
+{
+    setCaption(QStringLiteral("Crash Reporter"));
+    createHeader(QStringLiteral("We're Sorry"));
+    headerLabel()->setGradient(AmbrelLinearGradient(CriticalLook));
+    if (const QPixmap *shield = criticalShieldPixmap())
+        headerLabel()->setPixmap(*shield);
+
+    auto *layout = new QVBoxLayout(mainFrame());
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(10);
+    auto *apology = new AmbrelLabel(
+            QLatin1String("<p>") + QString::fromLatin1(productTitle())
+                    + QLatin1String(
+                            " has encountered a problem and needs to close.</p><p>If you are "
+                            "not using the latest release, please consider upgrading as the "
+                            "problem may already<br/>have been fixed.</p><p>Clicking <b>Send "
+                            "Error Report</b> will send us details of the crash in order to "
+                            "help us fix the problem<br/>in future releases.</p><p>If "
+                            "possible, please describe below the steps required to reproduce "
+                            "the crash:</p>"),
+            mainFrame());
+    layout->addWidget(apology, 100);
+
+    descriptionEdit = new QTextEdit(mainFrame());
+    descriptionEdit->setFixedHeight(100);
+    layout->addWidget(descriptionEdit, 0);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Fixed));
+    auto *send = new QPushButton(QStringLiteral("&Send Error Report"), mainFrame());
+    connect(send, &QPushButton::clicked, this, &CrashReporter::sendReportClicked);
+    row->addWidget(send);
+    auto *dontSend = new QPushButton(QStringLiteral("&Don't Send"), mainFrame());
+    connect(dontSend, &QPushButton::clicked, this, &CrashReporter::closeClicked);
+    row->addWidget(dontSend);
+    layout->addLayout(row);
+}
+
+CrashReporter::~CrashReporter() = default;
+
+void CrashReporter::restartClicked()
+{
+    done(1);
+}
+
+void CrashReporter::closeClicked()
+{
+    done(0);
+}
+
+QString CrashReporter::composeReport(bool &dumpExisted)
+{
+    QString report = composeSystemInformation();
+    const QString description = descriptionEdit->toPlainText();
+    if (!description.isEmpty()) {
+        report += QLatin1String("\nDescription\n-----------\n") + description
+                  + QLatin1Char('\n');
+    }
+
+    QString crashInfo;
+    QString errors;
+    QString log;
+    dumpExisted = QFileInfo::exists(dumpPath);
+    if (dumpExisted) {
+        crashInfo = QLatin1String("ID: ") + QFileInfo(dumpPath).baseName()
+                    + QLatin1String("\n\n");
+        try {
+            SymbolArchive archive;
+            const QString archivePath = installDirectory() + QLatin1String("/bin/symbols.sym");
+            if (QFileInfo::exists(archivePath))
+                archive.open(archivePath, 0);
+            else
+                errors += archivePath + QLatin1String(" not found\n");
+            captureCrashReport(dumpPath, &archive, crashInfo, log, errors);
+        } catch (const HException &e) {
+            errors += QLatin1String("Report Generation Error: ") + QString::fromLatin1(e.message)
+                      + QLatin1Char('\n');
+        }
+    } else {
+        errors += QLatin1String("Dump file '") + dumpPath
+                  + QLatin1String("' does not exist\n");
+    }
+
+    if (!crashInfo.isEmpty())
+        report += QLatin1String("\nCrash Info\n----------\n") + crashInfo;
+    if (!errors.isEmpty())
+        report += QLatin1String("\nErrors\n------\n") + errors;
+    if (!log.isEmpty())
+        report += QLatin1String("\nLog\n---\n") + log;
+    return report;
+}
+
+void CrashReporter::sendReportClicked()
+{
+    // Whatever goes wrong, the report is sent at most once and the dialog closes.
+    try {
+        bool dumpExisted = false;
+        const QString report = composeReport(dumpExisted);
+        if (sendCrashReportMail(report, mailPort, mailHost) && dumpExisted)
+            removeFile(dumpPath);
+    } catch (...) {
+    }
+    done(0);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "widgets/ambreldialog.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QTextEdit;
+
+// The dialog a user of a failed environment sees: an apology, a box to describe what they
+// were doing, and the choice to mail a report of the crash or not.
+class CrashReporter : public AmbrelDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CrashReporter(const QString &dumpPath, QWidget *parent = nullptr);
+    ~CrashReporter() override;
+
+    // The report "&Send Error Report" mails: system information, the description, the crash
+    // information made from the dump, and the errors and log collected on the way. Sets
+    // dumpExisted to whether the dump file was there to be processed.
+    QString composeReport(bool &dumpExisted);
+
+    // The minidump this dialog reports.
+    QString dumpPath;
+    QTextEdit *descriptionEdit = nullptr;
+    // Where the report goes: the build's report mail server unless changed.
+    QByteArray mailHost;
+    int mailPort;
+
+public slots:
+    void restartClicked();
+    void closeClicked();
+    void sendReportClicked();
+};
