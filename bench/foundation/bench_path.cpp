@@ -1,0 +1,176 @@
+// Path construction, cleaning and comparison against Qt's own cleaning and case-insensitive
+// comparison of the same texts. The ratios are printed after the table.
+
+#include "foundation/path.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int pathCount = 100000;
+
+// A mix of the paths projects and builds pass around: clean absolute ones, ones with "." and
+// ".." parts, doubled separators and Windows-style texts from solution files.
+const QStringList &typicalPaths()
+{
+    static const QStringList paths = [] {
+        QStringList list;
+        list.reserve(pathCount);
+        for (int i = 0; i < pathCount; ++i) {
+            const QString n = QString::number(i);
+            switch (i % 5) {
+            case 0:
+                list << QStringLiteral("/home/user/projects/board/src/module") + n
+                                + QStringLiteral("/main.c");
+                break;
+            case 1:
+                list << QStringLiteral("/home/user/projects/board/src/../include/file") + n
+                                + QStringLiteral(".h");
+                break;
+            case 2:
+                list << QStringLiteral("C:\\Work\\Board\\.\\Output\\Debug\\obj") + n
+                                + QStringLiteral(".o");
+                break;
+            case 3:
+                list << QStringLiteral("./lib//part") + n + QStringLiteral("/./x/../y.a");
+                break;
+            default:
+                list << QStringLiteral("/opt/ambrel/packages/CPU") + n
+                                + QStringLiteral("_package.xml");
+                break;
+            }
+        }
+        return list;
+    }();
+    return paths;
+}
+
+const QStringList &otherCasePaths()
+{
+    static const QStringList paths = [] {
+        QStringList list;
+        for (const QString &text : typicalPaths())
+            list << text.toUpper();
+        return list;
+    }();
+    return paths;
+}
+
+void pathConstructAndClean(benchmark::State &state)
+{
+    const QStringList &paths = typicalPaths();
+    for (auto _ : state) {
+        for (const QString &text : paths) {
+            const Path path(text);
+            benchmark::DoNotOptimize(path.toString().size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * paths.size());
+}
+BENCHMARK(pathConstructAndClean)->Unit(benchmark::kMillisecond);
+
+void qdirCleanPath(benchmark::State &state)
+{
+    const QStringList &paths = typicalPaths();
+    for (auto _ : state) {
+        for (const QString &text : paths)
+            benchmark::DoNotOptimize(QDir::cleanPath(text).size());
+    }
+    state.SetItemsProcessed(state.iterations() * paths.size());
+}
+BENCHMARK(qdirCleanPath)->Unit(benchmark::kMillisecond);
+
+// Fresh values every time: construction, cleaning and lower-casing all count.
+void pathCompareFresh(benchmark::State &state)
+{
+    const QStringList &left = typicalPaths();
+    const QStringList &right = otherCasePaths();
+    for (auto _ : state) {
+        int equal = 0;
+        for (int i = 0; i < left.size(); ++i)
+            equal += Path(left.at(i)) == Path(right.at(i));
+        benchmark::DoNotOptimize(equal);
+    }
+    state.SetItemsProcessed(state.iterations() * left.size());
+}
+BENCHMARK(pathCompareFresh)->Unit(benchmark::kMillisecond);
+
+// Values kept, as map keys are: the lower-case keys are made once and reused.
+void pathCompareKept(benchmark::State &state)
+{
+    std::vector<Path> left;
+    std::vector<Path> right;
+    for (int i = 0; i < pathCount; ++i) {
+        left.emplace_back(typicalPaths().at(i));
+        right.emplace_back(otherCasePaths().at(i));
+        // Made once, as a map key's would be after its first comparison.
+        left.back().toLower();
+        right.back().toLower();
+    }
+    for (auto _ : state) {
+        int equal = 0;
+        for (int i = 0; i < pathCount; ++i)
+            equal += left[size_t(i)] == right[size_t(i)];
+        benchmark::DoNotOptimize(equal);
+    }
+    state.SetItemsProcessed(state.iterations() * pathCount);
+}
+BENCHMARK(pathCompareKept)->Unit(benchmark::kMillisecond);
+
+void qstringCompareCaseInsensitive(benchmark::State &state)
+{
+    const QStringList &left = typicalPaths();
+    const QStringList &right = otherCasePaths();
+    for (auto _ : state) {
+        int equal = 0;
+        for (int i = 0; i < left.size(); ++i)
+            equal += QString::compare(left.at(i), right.at(i), Qt::CaseInsensitive) == 0;
+        benchmark::DoNotOptimize(equal);
+    }
+    state.SetItemsProcessed(state.iterations() * left.size());
+}
+BENCHMARK(qstringCompareCaseInsensitive)->Unit(benchmark::kMillisecond);
+
+// Console output as usual, with the times kept so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printRatio(const char *ours, const char *theirs)
+    {
+        if (!times.count(ours) || !times.count(theirs) || times[theirs] <= 0)
+            return;
+        std::printf("ratio %s / %s: %.2f\n", ours, theirs, times[ours] / times[theirs]);
+    }
+
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("pathConstructAndClean", "qdirCleanPath");
+    reporter.printRatio("pathCompareFresh", "qstringCompareCaseInsensitive");
+    reporter.printRatio("pathCompareKept", "qstringCompareCaseInsensitive");
+    return 0;
+}
