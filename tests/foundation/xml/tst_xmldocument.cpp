@@ -32,13 +32,8 @@ QByteArray runTool(const QString &program, const QStringList &arguments)
 QByteArray elementsOfDom(const QDomElement &element)
 {
     QByteArray out = element.tagName().toUtf8();
-    const QDomNamedNodeMap attributes = element.attributes();
-    QList<QByteArray> pairs;
-    for (int i = 0; i < attributes.count(); ++i) {
-        const QDomAttr attribute = attributes.item(i).toAttr();
-        pairs.append(attribute.name().toUtf8() + '=' + attribute.value().toUtf8());
-    }
-    std::sort(pairs.begin(), pairs.end());
+    const QList<QByteArray> pairs
+            = sortedAttributes(element, [](const QString &text) { return text.toUtf8(); });
     out += '[' + pairs.join(',') + "](";
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isElement())
@@ -53,10 +48,7 @@ QByteArray elementsOf(const XMLNode *node)
 {
     auto element = static_cast<const XMLElement *>(node);
     QByteArray out = element->name();
-    QList<QByteArray> pairs;
-    for (const XMLAttribute &attribute : element->attributes())
-        pairs.append(attribute.name + '=' + attribute.value);
-    std::sort(pairs.begin(), pairs.end());
+    const QList<QByteArray> pairs = sortedAttributes(element);
     out += '[' + pairs.join(',') + "](";
     for (const XMLNode *child = node->firstChild(); child; child = child->nextSibling()) {
         if (child->type() == XMLNode::Element)

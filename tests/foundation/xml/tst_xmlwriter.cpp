@@ -19,14 +19,8 @@ QByteArray dumpDom(const QDomNode &node)
     if (node.isElement()) {
         const QDomElement element = node.toElement();
         out += element.tagName().toLatin1();
-        const QDomNamedNodeMap attributes = element.attributes();
-        // QDom keeps attributes unordered; the comparison sorts both sides' lists.
-        QList<QByteArray> pairs;
-        for (int i = 0; i < attributes.count(); ++i) {
-            const QDomAttr attribute = attributes.item(i).toAttr();
-            pairs.append(attribute.name().toLatin1() + '=' + attribute.value().toLatin1());
-        }
-        std::sort(pairs.begin(), pairs.end());
+        const QList<QByteArray> pairs
+                = sortedAttributes(element, [](const QString &text) { return text.toLatin1(); });
         if (!pairs.isEmpty())
             out += '[' + pairs.join(',') + ']';
         QList<QByteArray> children;
@@ -51,10 +45,7 @@ QByteArray dumpSorted(const XMLNode *node)
         return dumpTree(node);
     auto element = static_cast<const XMLElement *>(node);
     QByteArray out = element->name();
-    QList<QByteArray> pairs;
-    for (const XMLAttribute &attribute : element->attributes())
-        pairs.append(attribute.name + '=' + attribute.value);
-    std::sort(pairs.begin(), pairs.end());
+    const QList<QByteArray> pairs = sortedAttributes(element);
     if (!pairs.isEmpty())
         out += '[' + pairs.join(',') + ']';
     QList<QByteArray> children;

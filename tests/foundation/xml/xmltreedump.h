@@ -4,6 +4,10 @@
 #include "foundation/xml/xmlelement.h"
 
 #include <QByteArray>
+#include <QDomElement>
+#include <QList>
+
+#include <algorithm>
 
 // A compact one-line picture of a tree, so a whole tree is compared at once:
 // name[attr=value,...](children...), #"data", !"comment", C"cdata".
@@ -51,4 +55,28 @@ inline QByteArray dumpTree(const XMLNode *node)
         break;
     }
     return out;
+}
+
+// Attribute pairs "name=value" in name order: QDom keeps attributes unordered, so trees are
+// compared with both sides sorted. QDom's text is put into bytes by the given conversion.
+template<typename ToBytes>
+QList<QByteArray> sortedAttributes(const QDomElement &element, ToBytes toBytes)
+{
+    QList<QByteArray> pairs;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        pairs.append(toBytes(attribute.name()) + '=' + toBytes(attribute.value()));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
+inline QList<QByteArray> sortedAttributes(const XMLElement *element)
+{
+    QList<QByteArray> pairs;
+    for (const XMLAttribute &attribute : element->attributes())
+        pairs.append(attribute.name + '=' + attribute.value);
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QDomNode;
+
+// Small text helpers: HTML entities, base64 and MD5 over texts, XML fragments and key lookups.
+
+// Replaces & > < " ' and the middle dot by their entities.
+QString escapeHtml(const QString &text);
+// Turns &lt; &gt; &quot; &apos; &nbsp; (a space) and &middot; back, and &amp; last, so that
+// unescapeHtml(escapeHtml(t)) is t.
+QString unescapeHtml(const QString &text);
+// Every child of the node, in order, as XML without indentation.
+QString domChildrenText(const QDomNode &node);
+// The value of the first pair whose key is exactly key; a null text when none is.
+QString pairValue(const QList<QPair<QString, QString>> &pairs, const QString &key);

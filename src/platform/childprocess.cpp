@@ -1,0 +1,244 @@
+#include "platform/childprocess.h"
+
+#include <QMutex>
+#include <QVector>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace Platform {
+
+namespace {
+
+QMutex &forgottenMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<pid_t> &forgottenChildren()
+{
+    static QList<pid_t> children;
+    return children;
+}
+
+void reapForgottenChildren()
+{
+    QMutexLocker lock(&forgottenMutex());
+    QList<pid_t> &children = forgottenChildren();
+    for (int i = children.size() - 1; i >= 0; --i) {
+        int status = 0;
+        const pid_t result = waitpid(children.at(i), &status, WNOHANG);
+        if (result != 0)
+            children.removeAt(i);
+    }
+}
+
+void closeDescriptor(int &fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// A pipe whose read end (for the parent) does not block and whose ends are not inherited by
+// other children; the child gets its write end through dup2, which clears close-on-exec.
+bool makePipe(int ends[2])
+{
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+} // namespace
+
+ChildProcess::~ChildProcess()
+{
+    closePipes();
+    if (m_pid > 0) {
+        QMutexLocker lock(&forgottenMutex());
+        forgottenChildren().append(m_pid);
+    }
+}
+
+bool ChildProcess::start(const QList<QByteArray> &arguments,
+                         const QByteArray &workingDirectory,
+                         bool capture,
+                         const QList<QByteArray> *environment)
+{
+    reapForgottenChildren();
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return false;
+
+    int outputPipe[2] = {-1, -1};
+    int errorPipe[2] = {-1, -1};
+    if (capture) {
+        if (!makePipe(outputPipe))
+            return false;
+        if (!makePipe(errorPipe)) {
+            closeDescriptor(outputPipe[0]);
+            closeDescriptor(outputPipe[1]);
+            return false;
+        }
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (capture) {
+        posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
+    }
+    if (!workingDirectory.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.constData());
+
+    // The child starts with default signal handling, whatever the parent ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t noMask;
+    sigemptyset(&noMask);
+    posix_spawnattr_setsigmask(&attributes, &noMask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    QList<QByteArray> argumentCopies = arguments;
+    QVector<char *> argv;
+    argv.reserve(argumentCopies.size() + 1);
+    for (QByteArray &argument : argumentCopies)
+        argv.append(argument.data());
+    argv.append(nullptr);
+
+    QList<QByteArray> environmentCopies;
+    QVector<char *> envp;
+    if (environment) {
+        environmentCopies = *environment;
+        for (QByteArray &entry : environmentCopies)
+            envp.append(entry.data());
+        envp.append(nullptr);
+    }
+
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid,
+                                    argv.first(),
+                                    &actions,
+                                    &attributes,
+                                    argv.data(),
+                                    environment ? envp.data() : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    closeDescriptor(outputPipe[1]);
+    closeDescriptor(errorPipe[1]);
+    if (result != 0) {
+        closeDescriptor(outputPipe[0]);
+        closeDescriptor(errorPipe[0]);
+        return false;
+    }
+    m_pid = pid;
+    m_output = outputPipe[0];
+    m_error = errorPipe[0];
+    return true;
+}
+
+bool ChildProcess::readAvailable(Stream stream, QByteArray &out)
+{
+    int &fd = stream == StandardOutput ? m_output : m_error;
+    if (fd < 0)
+        return false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            out.append(buffer, int(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        // End of file or a read error: nothing more will come.
+        closeDescriptor(fd);
+        return false;
+    }
+}
+
+int ChildProcess::exitCodeFromStatus(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+bool ChildProcess::hasEnded(int &exitCode)
+{
+    if (m_pid <= 0)
+        return true;
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(m_pid, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0)
+        return false;
+    exitCode = result < 0 ? -1 : exitCodeFromStatus(status);
+    m_pid = -1;
+    return true;
+}
+
+int ChildProcess::waitForEnd()
+{
+    if (m_pid <= 0)
+        return -1;
+    int status = 0;
+    pid_t result;
+    do {
+        result = waitpid(m_pid, &status, 0);
+    } while (result < 0 && errno == EINTR);
+    m_pid = -1;
+    return result < 0 ? -1 : exitCodeFromStatus(status);
+}
+
+int ChildProcess::kill()
+{
+    if (m_pid <= 0)
+        return ESRCH;
+    return ::kill(m_pid, SIGKILL) == 0 ? 0 : errno;
+}
+
+void ChildProcess::closePipes()
+{
+    closeDescriptor(m_output);
+    closeDescriptor(m_error);
+}
+
+QList<QByteArray> ChildProcess::environmentWith(const QList<QByteArray> &settings)
+{
+    QList<QByteArray> result;
+    for (char **entry = environ; entry && *entry; ++entry)
+        result.append(QByteArray(*entry));
+    for (const QByteArray &setting : settings) {
+        const int equals = setting.indexOf('=');
+        const QByteArray name = equals < 0 ? setting : setting.left(equals);
+        const QByteArray prefix = name + '=';
+        for (int i = result.size() - 1; i >= 0; --i) {
+            if (result.at(i).startsWith(prefix))
+                result.removeAt(i);
+        }
+        result.append(equals < 0 ? prefix + setting : setting);
+    }
+    return result;
+}
+
+} // namespace Platform

@@ -1,0 +1,72 @@
+#include "foundation/textutils.h"
+
+#include <QtTest>
+#include <QtXml>
+
+class tst_TextUtils : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escaping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("sample") << "a<b & c" << "a&lt;b &amp; c";
+        QTest::newRow("every character") << "&><\"'\u00b7" << "&amp;&gt;&lt;&quot;&apos;&middot;";
+        QTest::newRow("entity-like text") << "&amp;lt;" << "&amp;amp;lt;";
+        QTest::newRow("nbsp text") << "&nbsp;" << "&amp;nbsp;";
+        QTest::newRow("plain") << "plain \u00e9 text" << "plain \u00e9 text";
+        QTest::newRow("empty") << "" << "";
+    }
+    void escaping()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(escapeHtml(text), escaped);
+        QCOMPARE(unescapeHtml(escapeHtml(text)), text);
+    }
+
+    void unescaping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("ampersand last") << "&amp;lt;" << "&lt;";
+        QTest::newRow("nbsp is a space") << "a&nbsp;b" << "a b";
+        QTest::newRow("middot") << "&middot;" << "\u00b7";
+        QTest::newRow("all") << "&lt;&gt;&quot;&apos;&amp;" << "<>\"'&";
+        QTest::newRow("unknown entity kept") << "&copy;" << "&copy;";
+    }
+    void unescaping()
+    {
+        QFETCH(QString, text);
+        QTEST(unescapeHtml(text), "plain");
+    }
+
+    void childrenAsXml()
+    {
+        QDomDocument document;
+        QVERIFY(document.setContent(QStringLiteral("<r>text<a x=\"1\"/><b>y &amp; z</b></r>")));
+        const QString xml = domChildrenText(document.documentElement());
+        QCOMPARE(QString(xml).remove(QLatin1Char('\n')),
+                 QStringLiteral("text<a x=\"1\"/><b>y &amp; z</b>"));
+        QCOMPARE(domChildrenText(document.documentElement().firstChildElement()), QString());
+    }
+
+    void pairValues()
+    {
+        const QList<QPair<QString, QString>> pairs{{"name", "first"},
+                                                   {"Name", "capital"},
+                                                   {"name", "second"},
+                                                   {"empty", ""}};
+        QCOMPARE(pairValue(pairs, QStringLiteral("name")), QStringLiteral("first"));
+        QCOMPARE(pairValue(pairs, QStringLiteral("Name")), QStringLiteral("capital"));
+        QVERIFY(pairValue(pairs, QStringLiteral("empty")).isEmpty());
+        QVERIFY(!pairValue(pairs, QStringLiteral("empty")).isNull());
+        QVERIFY(pairValue(pairs, QStringLiteral("NAME")).isNull());
+        QVERIFY(pairValue({}, QStringLiteral("name")).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_TextUtils)
+#include "tst_textutils.moc"
