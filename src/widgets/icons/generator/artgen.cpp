@@ -417,12 +417,11 @@ std::vector<Picture> cataloguePictures()
                               drawCatalogue(p, w, h, look);
                           }});
     }
+    // The names must outlive the pictures that point at them.
     static std::vector<QByteArray> names;
     for (const CatalogueIcon &icon : catalogueIcons) {
-        const QString look = QString::fromLatin1(icon.look);
-        for (int size : {32, 22, 16}) {
+        for (int size : {32, 22, 16})
             names.push_back(QByteArray(icon.name) + QByteArray::number(size));
-        }
     }
     int index = 0;
     for (const CatalogueIcon &icon : catalogueIcons) {
@@ -432,7 +431,6 @@ std::vector<Picture> cataloguePictures()
                                   drawCatalogue(p, size, size, look);
                               }});
         }
-        Q_UNUSED(icon)
     }
     return result;
 }
