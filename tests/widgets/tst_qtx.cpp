@@ -1,4 +1,5 @@
 #include "widgets/qtxlistview.h"
+#include "widgets/qtxpopupmenu.h"
 #include "widgets/qtxsinglewidgetaction.h"
 #include "widgets/qtxtooltip.h"
 #include "widgets/qtxutilities.h"
@@ -155,6 +156,15 @@ private slots:
         // Outside a double click every row opens as asked.
         view.setOpen(fixed, true);
         QVERIFY(fixed->isOpen());
+    }
+
+    void popupMenuIsAnOlderStyleMenu()
+    {
+        QWidget parent;
+        QTx::PopupMenu menu(&parent, "edit-menu");
+        QVERIFY(menu.inherits("Q3PopupMenu"));
+        QCOMPARE(menu.objectName(), QStringLiteral("edit-menu"));
+        QCOMPARE(menu.parentWidget(), &parent);
     }
 
     void hostedWidgetCloseIsReported()
