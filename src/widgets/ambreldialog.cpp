@@ -1,12 +1,12 @@
 #include "widgets/ambreldialog.h"
 
 #include "compat/q3boxlayout.h"
+#include "foundation/productinfo.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/kitservices.h"
 #include "widgets/messageboxtitlelabel.h"
-#include "widgets/productcaption.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -49,7 +49,8 @@ AmbrelDialog::AmbrelDialog(QWidget *parent, const char *name, bool modal,
         QApplication::restoreOverrideCursor();
     }
     if (name) {
-        const QString key = KitServices::objectMessageKey(objectName(), QStringLiteral(".caption"));
+        const QString key =
+            KitServices::objectMessageKey(objectName(), QStringLiteral(".caption"));
         AmbrelDialog::setCaption(KitServices::message(key));
     }
     if (KitServices::MainWindow *main = KitServices::mainWindow()) {
@@ -60,7 +61,8 @@ AmbrelDialog::AmbrelDialog(QWidget *parent, const char *name, bool modal,
     }
     if (geometryKey) {
         KitServices::LayoutValueSpec spec;
-        spec.name = QStringLiteral("Environment/%1/Geometry").arg(QString::fromLatin1(geometryKey));
+        spec.name =
+            QStringLiteral("Environment/%1/Geometry").arg(QString::fromLatin1(geometryKey));
         spec.group = spec.shortText = spec.longText = spec.page = QStringLiteral("(Internal)");
         m_geometry = KitServices::createLayoutValue(spec);
     }
@@ -124,7 +126,8 @@ void AmbrelDialog::reject()
 
 void AmbrelDialog::setCaption(const QString &caption)
 {
-    QString title = ProductCaption::titleAndVersion();
+    QString title = QString::fromLatin1(productTitle()) + QStringLiteral(" V")
+                    + QString::fromLatin1(productVersionNumber());
     if (!caption.isEmpty())
         title += QStringLiteral(" - ") + caption;
     setWindowTitle(title);

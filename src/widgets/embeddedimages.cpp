@@ -1,6 +1,10 @@
 #include "widgets/embeddedimages.h"
 
+#include "foundation/path.h"
+#include "foundation/productinfo.h"
+#include "foundation/xml/xmldocument.h"
 #include "widgets/icons/picturedata.h"
+#include "widgets/icons/pictureaccessors.h"
 
 namespace EmbeddedImages {
 
@@ -28,14 +32,6 @@ QIcon *multiSizeIcon(QIcon *&slot, QPixmap *(&pictureSlots)[3], const IconSource
 
 } // namespace EmbeddedImages
 
-#define AMBREL_PICTURE(accessor, data)                                                        \
-    QPixmap *accessor()                                                                        \
-    {                                                                                          \
-        static QPixmap *slot = nullptr;                                                        \
-        return EmbeddedImages::singlePicture(slot, PictureData::data##Png,                     \
-                                             PictureData::data##PngLength);                   \
-    }
-
 AMBREL_PICTURE(informationShieldPixmap, informationShield)
 AMBREL_PICTURE(warningShieldPixmap, warningShield)
 AMBREL_PICTURE(criticalShieldPixmap, criticalShield)
@@ -43,3 +39,118 @@ AMBREL_PICTURE(questionShieldPixmap, questionShield)
 AMBREL_PICTURE(successShieldPixmap, successShield)
 AMBREL_PICTURE(chevronUpCirclePixmap, chevronUpCircle)
 AMBREL_PICTURE(chevronDownCirclePixmap, chevronDownCircle)
+
+namespace {
+
+struct LogoRow
+{
+    const char *keys[2];
+    bool prefix;
+    const unsigned char *bytes; // null: the product logo
+    unsigned int length;
+};
+
+#define AMBREL_LOGO(name) PictureData::name##Png, PictureData::name##PngLength
+
+// In the order of comparison; the first key that matches decides.
+const LogoRow logoRows[] = {
+    {{"actel", "microsemi"}, false, AMBREL_LOGO(logoActel)},
+    {{"active-semi", nullptr}, false, AMBREL_LOGO(logoActiveSemi)},
+    {{"ambiq micro", nullptr}, false, AMBREL_LOGO(logoAmbiqMicro)},
+    {{"analog devices", nullptr}, false, AMBREL_LOGO(logoAnalogDevices)},
+    {{"andes technology", nullptr}, false, AMBREL_LOGO(logoAndesTechnology)},
+    {{"anglia", nullptr}, false, AMBREL_LOGO(logoAnglia)},
+    {{"atmel", nullptr}, false, AMBREL_LOGO(logoAtmel)},
+    {{"circuitco", nullptr}, false, AMBREL_LOGO(logoCircuitco)},
+    {{"diolan", nullptr}, false, AMBREL_LOGO(logoDiolan)},
+    {{"elnico", nullptr}, false, AMBREL_LOGO(logoElnico)},
+    {{"embedded artists", nullptr}, false, AMBREL_LOGO(logoEmbeddedArtists)},
+    {{"embest", nullptr}, false, AMBREL_LOGO(logoEmbest)},
+    {{"energy micro", nullptr}, false, AMBREL_LOGO(logoEnergyMicro)},
+    {{"etacompute", "eta compute"}, false, AMBREL_LOGO(logoEtacompute)},
+    {{"freescale", nullptr}, false, AMBREL_LOGO(logoFreescale)},
+    {{"fujitsu", nullptr}, false, AMBREL_LOGO(logoFujitsu)},
+    {{"generic", nullptr}, false, nullptr, 0}, // the product logo
+    {{"gigadevice", nullptr}, false, AMBREL_LOGO(logoGigadevice)},
+    {{"hitex", nullptr}, false, AMBREL_LOGO(logoHitex)},
+    {{"holtek", nullptr}, false, AMBREL_LOGO(logoHoltek)},
+    {{"iar", nullptr}, false, AMBREL_LOGO(logoIar)},
+    {{"infineon", nullptr}, false, AMBREL_LOGO(logoInfineon)},
+    {{"keil", "arm"}, false, AMBREL_LOGO(logoKeil)},
+    {{"luminary micro", nullptr}, false, AMBREL_LOGO(logoLuminaryMicro)},
+    {{"makingthings", nullptr}, false, AMBREL_LOGO(logoMakingthings)},
+    {{"maxim", nullptr}, false, AMBREL_LOGO(logoMaxim)},
+    {{"mindmotion", nullptr}, false, AMBREL_LOGO(logoMindmotion)},
+    {{"ngx", nullptr}, false, AMBREL_LOGO(logoNgx)},
+    {{"nordic semiconductor", nullptr}, false, AMBREL_LOGO(logoNordicSemiconductor)},
+    {{"nuclei", nullptr}, false, AMBREL_LOGO(logoNuclei)},
+    {{"nxp", nullptr}, false, AMBREL_LOGO(logoNxp)},
+    {{"nuvoton", nullptr}, false, AMBREL_LOGO(logoNuvoton)},
+    {{"oki", nullptr}, false, AMBREL_LOGO(logoOki)},
+    {{"olimex", nullptr}, false, AMBREL_LOGO(logoOlimex)},
+    {{"microchip", nullptr}, false, AMBREL_LOGO(logoMicrochip)},
+    {{"revely microsystems", nullptr}, false, AMBREL_LOGO(logoRevelyMicrosystems)},
+    {{"raspberry pi foundation", nullptr}, false, AMBREL_LOGO(logoRaspberryPiFoundation)},
+    {{"tarnwell associates", nullptr}, true, AMBREL_LOGO(logoTarnwellAssociates)},
+    {{"seeed studio", "seeedstudio"}, false, AMBREL_LOGO(logoSeeedStudio)},
+    {{"korvel", nullptr}, true, AMBREL_LOGO(logoKorvel)},
+    {{"sifive", nullptr}, false, AMBREL_LOGO(logoSifive)},
+    {{"silicon labs", "silabs"}, false, AMBREL_LOGO(logoSiliconLabs)},
+    {{"silergy", nullptr}, false, AMBREL_LOGO(logoSilergy)},
+    {{"spansion", nullptr}, false, AMBREL_LOGO(logoSpansion)},
+    {{"stmicroelectronics", "st"}, false, AMBREL_LOGO(logoStmicroelectronics)},
+    {{"texas instruments", "ti"}, false, AMBREL_LOGO(logoTexasInstruments)},
+    {{"toshiba", nullptr}, false, AMBREL_LOGO(logoToshiba)},
+};
+
+#undef AMBREL_LOGO
+
+bool keyMatches(const LogoRow &row, const QString &name)
+{
+    for (const char *key : row.keys) {
+        if (!key)
+            continue;
+        const QLatin1String text(key);
+        if (row.prefix ? name.startsWith(text) : name == text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const unsigned char *companyLogo(const QString &vendor, int *length)
+{
+    const QString name = vendor.toLower();
+    if (name.isEmpty())
+        return nullptr;
+    for (const LogoRow &row : logoRows) {
+        if (!keyMatches(row, name))
+            continue;
+        if (!row.bytes) {
+            int productLength = 0;
+            const unsigned char *logo = productLogoPng(productLength);
+            if (length)
+                *length = productLength;
+            return logo;
+        }
+        if (length)
+            *length = int(row.length);
+        return row.bytes;
+    }
+    return nullptr;
+}
+
+QPixmap *fileTypePixmap(QMap<QString, QPixmap *> &pictures, const Path &file)
+{
+    const QString extension = file.extension(false).toLower();
+    if (extension == QLatin1String("xml")) {
+        const QByteArray doctype = XMLDocument::doctypeOfFile(file.toString());
+        if (!doctype.isEmpty()) {
+            const auto it = pictures.constFind(QString::fromLatin1(doctype));
+            if (it != pictures.constEnd())
+                return it.value();
+        }
+    }
+    return pictures[extension];
+}

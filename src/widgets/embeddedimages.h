@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QIcon>
+#include <QMap>
 #include <QPixmap>
+#include <QString>
+
+class Path;
 
 // The pictures the kit carries inside the program. Each accessor decodes its picture on the
 // first call and returns the same object from then on; the picture lives until the process
@@ -30,3 +34,13 @@ QPixmap *successShieldPixmap();
 // Toggle buttons of disclosure headings, 16x16: a round light-blue button with a chevron.
 QPixmap *chevronUpCirclePixmap();
 QPixmap *chevronDownCirclePixmap();
+
+// The picture of a file's type from the caller's map: an XML file by its document type when
+// the map knows it, else every file by its lower-case last extension. A missing extension is
+// added to the map with a null picture, and null is returned.
+QPixmap *fileTypePixmap(QMap<QString, QPixmap *> &pictures, const Path &file);
+
+// The PNG bytes of a vendor's logo (names compared in lower case) and their number through
+// length; null, with length untouched, for a vendor without a logo. "generic" gives the
+// product logo. The caller decodes and caches the picture itself.
+const unsigned char *companyLogo(const QString &vendor, int *length);

@@ -1,3 +1,4 @@
+#include "foundation/productinfo.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellabel.h"
@@ -6,7 +7,6 @@
 #include "widgets/embeddedimages.h"
 #include "widgets/kitservices.h"
 #include "widgets/messageboxtitlelabel.h"
-#include "widgets/productcaption.h"
 
 #include <QPushButton>
 #include <QSizeGrip>
@@ -63,6 +63,12 @@ QStringList buttonTexts(const AmbrelDialog &dialog)
 }
 
 const char *const geometryName = "Environment/find/Geometry";
+
+QString titleAndVersion()
+{
+    return QString::fromLatin1(productTitle()) + QStringLiteral(" V")
+           + QString::fromLatin1(productVersionNumber());
+}
 
 } // namespace
 
@@ -178,8 +184,8 @@ private slots:
     void titleIsProductVersionAndCaption()
     {
         AmbrelDialog dialog;
-        const QString base = ProductCaption::titleAndVersion();
-        QVERIFY(QRegularExpression(QStringLiteral("^.+ V\\d+\\.\\d+$")).match(base).hasMatch());
+        const QString base = titleAndVersion();
+        QCOMPARE(base, QStringLiteral("KORVEL Quillbay for ARM V4.52"));
         dialog.setCaption(QStringLiteral("Crash Reporter"));
         QCOMPARE(dialog.windowTitle(), base + QStringLiteral(" - Crash Reporter"));
         dialog.setCaption(QString());
@@ -212,7 +218,7 @@ private slots:
         AmbrelDialog dialog(nullptr, latin.constData());
         QCOMPARE(dialog.objectName(), name);
         QCOMPARE(asked, QStringList{expectedKey});
-        QCOMPARE(dialog.windowTitle(), ProductCaption::titleAndVersion() + suffix);
+        QCOMPARE(dialog.windowTitle(), titleAndVersion() + suffix);
     }
 
     void noNameLeavesTheTitleAlone()

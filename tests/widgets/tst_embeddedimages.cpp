@@ -1,3 +1,5 @@
+#include "foundation/path.h"
+#include "foundation/productinfo.h"
 #include "widgets/embeddedimages.h"
 
 #include <QtTest>
@@ -62,6 +64,80 @@ private slots:
         // The middle of the cross: very light grey.
         const QColor cross(image.pixel(16, 14));
         QVERIFY2(cross.lightness() > 200, qPrintable(cross.name()));
+    }
+
+    void vendorLogos_data()
+    {
+        QTest::addColumn<QString>("vendor");
+        QTest::addColumn<QSize>("size"); // invalid: no logo
+        QTest::newRow("st in any case") << "sT" << QSize(126, 90);
+        QTest::newRow("st full name") << "STMicroelectronics" << QSize(126, 90);
+        QTest::newRow("second key of a row") << "Microsemi" << QSize(200, 32);
+        QTest::newRow("only begins with a whole key") << "Texas Instruments Inc" << QSize();
+        QTest::newRow("partner prefix") << "Korvel GmbH" << QSize(200, 100);
+        QTest::newRow("maker prefix") << "Tarnwell Associates Ltd" << QSize(380, 68);
+        QTest::newRow("widest") << "ELNICO" << QSize(434, 50);
+        QTest::newRow("unknown") << "Nobody Semiconductors" << QSize();
+        QTest::newRow("empty") << "" << QSize();
+    }
+    void vendorLogos()
+    {
+        QFETCH(QString, vendor);
+        QFETCH(QSize, size);
+        int length = -7;
+        const unsigned char *bytes = companyLogo(vendor, &length);
+        if (!size.isValid()) {
+            QCOMPARE(bytes, nullptr);
+            QCOMPARE(length, -7);
+            return;
+        }
+        QVERIFY(bytes);
+        QVERIFY(length > 0);
+        QImage logo;
+        QVERIFY(logo.loadFromData(bytes, length, "PNG"));
+        QCOMPARE(logo.size(), size);
+    }
+
+    void genericVendorGivesTheProductLogo()
+    {
+        int expected = 0;
+        const unsigned char *product = productLogoPng(expected);
+        int length = 0;
+        QCOMPARE(companyLogo(QStringLiteral("GENERIC"), &length), product);
+        QCOMPARE(length, expected);
+    }
+
+    void fileTypePictures()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString xmlFile = dir.filePath(QStringLiteral("board.xml"));
+        QFile xml(xmlFile);
+        QVERIFY(xml.open(QIODevice::WriteOnly));
+        xml.write("<?xml version=\"1.0\"?>\n<!DOCTYPE Foo>\n<Foo/>\n");
+        xml.close();
+        const QString otherXml = dir.filePath(QStringLiteral("plain.xml"));
+        QFile plain(otherXml);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("<root/>");
+        plain.close();
+
+        QPixmap foo(1, 1), xmlPicture(2, 2), text(3, 3);
+        QMap<QString, QPixmap *> pictures{{QStringLiteral("Foo"), &foo},
+                                          {QStringLiteral("xml"), &xmlPicture}};
+        QCOMPARE(fileTypePixmap(pictures, Path(xmlFile)), &foo);
+        QCOMPARE(fileTypePixmap(pictures, Path(otherXml)), &xmlPicture);
+        pictures.remove(QStringLiteral("Foo"));
+        pictures.insert(QStringLiteral("foo"), &foo); // document types keep their case
+        QCOMPARE(fileTypePixmap(pictures, Path(xmlFile)), &xmlPicture);
+
+        QVERIFY(!pictures.contains(QStringLiteral("txt")));
+        QCOMPARE(fileTypePixmap(pictures, Path(dir.filePath(QStringLiteral("readme.TXT")))),
+                 nullptr);
+        QVERIFY(pictures.contains(QStringLiteral("txt")));
+        pictures[QStringLiteral("txt")] = &text;
+        QCOMPARE(fileTypePixmap(pictures, Path(QStringLiteral("/nowhere/notes.tar.TxT"))),
+                 &text);
     }
 
     void undecodableDataGivesASharedNullPicture()

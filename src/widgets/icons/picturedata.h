@@ -17,4 +17,540 @@ extern const unsigned char chevronUpCirclePng[];
 extern const unsigned int chevronUpCirclePngLength; // 16x16
 extern const unsigned char chevronDownCirclePng[];
 extern const unsigned int chevronDownCirclePngLength; // 16x16
+extern const unsigned char errorPng[];
+extern const unsigned int errorPngLength; // 16x16
+extern const unsigned char warningPng[];
+extern const unsigned int warningPngLength; // 16x16
+extern const unsigned char infoPng[];
+extern const unsigned int infoPngLength; // 16x16
+extern const unsigned char goCirclePng[];
+extern const unsigned int goCirclePngLength; // 16x16
+extern const unsigned char messagePng[];
+extern const unsigned int messagePngLength; // 16x16
+extern const unsigned char exclamationPng[];
+extern const unsigned int exclamationPngLength; // 16x16
+extern const unsigned char highImportancePng[];
+extern const unsigned int highImportancePngLength; // 16x16
+extern const unsigned char lowImportancePng[];
+extern const unsigned int lowImportancePngLength; // 16x16
+extern const unsigned char stopPng[];
+extern const unsigned int stopPngLength; // 16x16
+extern const unsigned char redCrossPng[];
+extern const unsigned int redCrossPngLength; // 16x16
+extern const unsigned char crossedOutPng[];
+extern const unsigned int crossedOutPngLength; // 16x16
+extern const unsigned char cancelCirclePng[];
+extern const unsigned int cancelCirclePngLength; // 16x16
+extern const unsigned char acceptCirclePng[];
+extern const unsigned int acceptCirclePngLength; // 16x16
+extern const unsigned char greenTickPng[];
+extern const unsigned int greenTickPngLength; // 16x16
+extern const unsigned char breakpointPng[];
+extern const unsigned int breakpointPngLength; // 13x13
+extern const unsigned char disabledBreakpointPng[];
+extern const unsigned int disabledBreakpointPngLength; // 13x13
+extern const unsigned char unresolvedBreakpointPng[];
+extern const unsigned int unresolvedBreakpointPngLength; // 13x13
+extern const unsigned char greenCirclePng[];
+extern const unsigned int greenCirclePngLength; // 13x13
+extern const unsigned char greenRingPng[];
+extern const unsigned int greenRingPngLength; // 13x13
+extern const unsigned char greenQuestionCirclePng[];
+extern const unsigned int greenQuestionCirclePngLength; // 13x13
+extern const unsigned char marginArrowPng[];
+extern const unsigned int marginArrowPngLength; // 7x5
+extern const unsigned char executionArrowPng[];
+extern const unsigned int executionArrowPngLength; // 10x11
+extern const unsigned char gotoDocumentPng[];
+extern const unsigned int gotoDocumentPngLength; // 16x16
+extern const unsigned char documentErrorPng[];
+extern const unsigned int documentErrorPngLength; // 16x16
+extern const unsigned char handPng[];
+extern const unsigned int handPngLength; // 16x16
+extern const unsigned char collapsedArrowPng[];
+extern const unsigned int collapsedArrowPngLength; // 6x9
+extern const unsigned char expandedArrowPng[];
+extern const unsigned int expandedArrowPngLength; // 6x9
+extern const unsigned char blueTrianglePng[];
+extern const unsigned int blueTrianglePngLength; // 16x16
+extern const unsigned char blueSquarePng[];
+extern const unsigned int blueSquarePngLength; // 16x16
+extern const unsigned char greenDotPng[];
+extern const unsigned int greenDotPngLength; // 16x16
+extern const unsigned char greyDotPng[];
+extern const unsigned int greyDotPngLength; // 16x16
+extern const unsigned char blueDotPng[];
+extern const unsigned int blueDotPngLength; // 16x16
+extern const unsigned char blackDotPng[];
+extern const unsigned int blackDotPngLength; // 16x16
+extern const unsigned char faintPng[];
+extern const unsigned int faintPngLength; // 16x10
+extern const unsigned char pinGreenPng[];
+extern const unsigned int pinGreenPngLength; // 16x16
+extern const unsigned char pinGreyPng[];
+extern const unsigned int pinGreyPngLength; // 16x16
+extern const unsigned char favoriteStarPng[];
+extern const unsigned int favoriteStarPngLength; // 16x16
+extern const unsigned char rating0Png[];
+extern const unsigned int rating0PngLength; // 80x16
+extern const unsigned char rating1Png[];
+extern const unsigned int rating1PngLength; // 80x16
+extern const unsigned char rating2Png[];
+extern const unsigned int rating2PngLength; // 80x16
+extern const unsigned char rating3Png[];
+extern const unsigned int rating3PngLength; // 80x16
+extern const unsigned char rating4Png[];
+extern const unsigned int rating4PngLength; // 80x16
+extern const unsigned char rating5Png[];
+extern const unsigned int rating5PngLength; // 80x16
+extern const unsigned char calendarPng[];
+extern const unsigned int calendarPngLength; // 16x16
+extern const unsigned char switchOnPng[];
+extern const unsigned int switchOnPngLength; // 26x16
+extern const unsigned char switchOffPng[];
+extern const unsigned int switchOffPngLength; // 26x16
+extern const unsigned char switchAmberPng[];
+extern const unsigned int switchAmberPngLength; // 26x16
+extern const unsigned char greenSquarePng[];
+extern const unsigned int greenSquarePngLength; // 16x16
+extern const unsigned char redSquarePng[];
+extern const unsigned int redSquarePngLength; // 16x16
+extern const unsigned char greySquarePng[];
+extern const unsigned int greySquarePngLength; // 16x16
+extern const unsigned char yellowSquarePng[];
+extern const unsigned int yellowSquarePngLength; // 16x16
+extern const unsigned char chipPng[];
+extern const unsigned int chipPngLength; // 32x32
+extern const unsigned char minusPng[];
+extern const unsigned int minusPngLength; // 16x16
+extern const unsigned char plusPng[];
+extern const unsigned int plusPngLength; // 16x16
+extern const unsigned char backPng[];
+extern const unsigned int backPngLength; // 16x16
+extern const unsigned char backDisabledPng[];
+extern const unsigned int backDisabledPngLength; // 16x16
+extern const unsigned char forwardPng[];
+extern const unsigned int forwardPngLength; // 16x16
+extern const unsigned char forwardDisabledPng[];
+extern const unsigned int forwardDisabledPngLength; // 16x16
+extern const unsigned char backLargeActivePng[];
+extern const unsigned int backLargeActivePngLength; // 24x24
+extern const unsigned char backLargePng[];
+extern const unsigned int backLargePngLength; // 24x24
+extern const unsigned char backDisabledLargePng[];
+extern const unsigned int backDisabledLargePngLength; // 24x24
+extern const unsigned char forwardLargeActivePng[];
+extern const unsigned int forwardLargeActivePngLength; // 24x24
+extern const unsigned char forwardLargePng[];
+extern const unsigned int forwardLargePngLength; // 24x24
+extern const unsigned char forwardDisabledLargePng[];
+extern const unsigned int forwardDisabledLargePngLength; // 24x24
+extern const unsigned char startPng[];
+extern const unsigned int startPngLength; // 18x18
+extern const unsigned char targetPng[];
+extern const unsigned int targetPngLength; // 16x10
+extern const unsigned char matchCasePng[];
+extern const unsigned int matchCasePngLength; // 16x16
+extern const unsigned char wholeWordPng[];
+extern const unsigned int wholeWordPngLength; // 16x16
+extern const unsigned char regularExpressionPng[];
+extern const unsigned int regularExpressionPngLength; // 16x16
+extern const unsigned char diffPng[];
+extern const unsigned int diffPngLength; // 16x16
+extern const unsigned char clipboardPng[];
+extern const unsigned int clipboardPngLength; // 16x16
+extern const unsigned char fullScreenPng[];
+extern const unsigned int fullScreenPngLength; // 16x16
+extern const unsigned char editPropertiesPng[];
+extern const unsigned int editPropertiesPngLength; // 16x16
+extern const unsigned char greenDownArrowPng[];
+extern const unsigned int greenDownArrowPngLength; // 16x16
+extern const unsigned char revertCirclePng[];
+extern const unsigned int revertCirclePngLength; // 16x16
+extern const unsigned char binocularsPng[];
+extern const unsigned int binocularsPngLength; // 16x16
+extern const unsigned char cFilePng[];
+extern const unsigned int cFilePngLength; // 16x16
+extern const unsigned char cppFilePng[];
+extern const unsigned int cppFilePngLength; // 16x16
+extern const unsigned char headerFilePng[];
+extern const unsigned int headerFilePngLength; // 16x16
+extern const unsigned char asmFilePng[];
+extern const unsigned int asmFilePngLength; // 16x16
+extern const unsigned char includeFilePng[];
+extern const unsigned int includeFilePngLength; // 16x16
+extern const unsigned char newFilePng[];
+extern const unsigned int newFilePngLength; // 32x32
+extern const unsigned char binaryFilePng[];
+extern const unsigned int binaryFilePngLength; // 16x16
+extern const unsigned char documentPng[];
+extern const unsigned int documentPngLength; // 16x16
+extern const unsigned char blankDocumentPng[];
+extern const unsigned int blankDocumentPngLength; // 16x16
+extern const unsigned char textDocumentPng[];
+extern const unsigned int textDocumentPngLength; // 16x16
+extern const unsigned char folderClosedPng[];
+extern const unsigned int folderClosedPngLength; // 16x16
+extern const unsigned char folderOpenPng[];
+extern const unsigned int folderOpenPngLength; // 16x16
+extern const unsigned char folderUpPng[];
+extern const unsigned int folderUpPngLength; // 16x16
+extern const unsigned char fixedDrivePng[];
+extern const unsigned int fixedDrivePngLength; // 16x16
+extern const unsigned char networkDrivePng[];
+extern const unsigned int networkDrivePngLength; // 16x16
+extern const unsigned char opticalDrivePng[];
+extern const unsigned int opticalDrivePngLength; // 16x16
+extern const unsigned char removableDrivePng[];
+extern const unsigned int removableDrivePngLength; // 16x16
+extern const unsigned char computerPng[];
+extern const unsigned int computerPngLength; // 16x16
+extern const unsigned char homePng[];
+extern const unsigned int homePngLength; // 16x16
+extern const unsigned char hierarchyPng[];
+extern const unsigned int hierarchyPngLength; // 16x16
+extern const unsigned char windowDocumentPng[];
+extern const unsigned int windowDocumentPngLength; // 16x16
+extern const unsigned char windowPng[];
+extern const unsigned int windowPngLength; // 16x16
+extern const unsigned char windowGearPng[];
+extern const unsigned int windowGearPngLength; // 16x16
+extern const unsigned char windowGreenPng[];
+extern const unsigned int windowGreenPngLength; // 16x16
+extern const unsigned char folderArrowPng[];
+extern const unsigned int folderArrowPngLength; // 16x16
+extern const unsigned char folderClosedItemsPng[];
+extern const unsigned int folderClosedItemsPngLength; // 16x16
+extern const unsigned char folderOpenItemsPng[];
+extern const unsigned int folderOpenItemsPngLength; // 16x16
+extern const unsigned char folderGreenPng[];
+extern const unsigned int folderGreenPngLength; // 16x16
+extern const unsigned char folderItemsPng[];
+extern const unsigned int folderItemsPngLength; // 16x16
+extern const unsigned char propertyListPng[];
+extern const unsigned int propertyListPngLength; // 16x16
+extern const unsigned char cmakePng[];
+extern const unsigned int cmakePngLength; // 16x16
+extern const unsigned char projectFilePng[];
+extern const unsigned int projectFilePngLength; // 16x16
+extern const unsigned char windowGridPng[];
+extern const unsigned int windowGridPngLength; // 16x16
+extern const unsigned char configurationPng[];
+extern const unsigned int configurationPngLength; // 16x16
+extern const unsigned char configurationGreenPng[];
+extern const unsigned int configurationGreenPngLength; // 16x16
+extern const unsigned char overlayRedPng[];
+extern const unsigned int overlayRedPngLength; // 7x7
+extern const unsigned char overlayPurplePng[];
+extern const unsigned int overlayPurplePngLength; // 7x7
+extern const unsigned char overlayLockPng[];
+extern const unsigned int overlayLockPngLength; // 9x9
+extern const unsigned char completionPng[];
+extern const unsigned int completionPngLength; // 16x16
+extern const unsigned char symbolMethodPng[];
+extern const unsigned int symbolMethodPngLength; // 16x16
+extern const unsigned char symbolFieldPng[];
+extern const unsigned int symbolFieldPngLength; // 16x16
+extern const unsigned char symbolPrivateMethodPng[];
+extern const unsigned int symbolPrivateMethodPngLength; // 16x16
+extern const unsigned char symbolPrivateFieldPng[];
+extern const unsigned int symbolPrivateFieldPngLength; // 16x16
+extern const unsigned char symbolProtectedMethodPng[];
+extern const unsigned int symbolProtectedMethodPngLength; // 16x16
+extern const unsigned char symbolProtectedFieldPng[];
+extern const unsigned int symbolProtectedFieldPngLength; // 16x16
+extern const unsigned char symbolKeyPairPng[];
+extern const unsigned int symbolKeyPairPngLength; // 16x16
+extern const unsigned char symbolBracesPng[];
+extern const unsigned int symbolBracesPngLength; // 16x16
+extern const unsigned char symbolLinesPng[];
+extern const unsigned int symbolLinesPngLength; // 16x16
+extern const unsigned char symbolGreySquarePng[];
+extern const unsigned int symbolGreySquarePngLength; // 16x16
+extern const unsigned char symbolYellowSquarePng[];
+extern const unsigned int symbolYellowSquarePngLength; // 16x16
+extern const unsigned char symbolBlueSquarePng[];
+extern const unsigned int symbolBlueSquarePngLength; // 16x16
+extern const unsigned char symbolBlueSquareSmallPng[];
+extern const unsigned int symbolBlueSquareSmallPngLength; // 16x16
+extern const unsigned char symbolRedPng[];
+extern const unsigned int symbolRedPngLength; // 16x16
+extern const unsigned char symbolMagentaPng[];
+extern const unsigned int symbolMagentaPngLength; // 16x16
+extern const unsigned char symbolGreenPng[];
+extern const unsigned int symbolGreenPngLength; // 16x16
+extern const unsigned char symbolCyanPng[];
+extern const unsigned int symbolCyanPngLength; // 16x16
+extern const unsigned char symbolPrivateRedPng[];
+extern const unsigned int symbolPrivateRedPngLength; // 16x16
+extern const unsigned char symbolPrivateMagentaPng[];
+extern const unsigned int symbolPrivateMagentaPngLength; // 16x16
+extern const unsigned char symbolPrivateGreenPng[];
+extern const unsigned int symbolPrivateGreenPngLength; // 16x16
+extern const unsigned char symbolPrivateCyanPng[];
+extern const unsigned int symbolPrivateCyanPngLength; // 16x16
+extern const unsigned char plainVariablePng[];
+extern const unsigned int plainVariablePngLength; // 16x16
+extern const unsigned char arrayVariablePng[];
+extern const unsigned int arrayVariablePngLength; // 16x16
+extern const unsigned char charVariablePng[];
+extern const unsigned int charVariablePngLength; // 16x16
+extern const unsigned char stringVariablePng[];
+extern const unsigned int stringVariablePngLength; // 16x16
+extern const unsigned char tagPng[];
+extern const unsigned int tagPngLength; // 16x16
+extern const unsigned char bracesPng[];
+extern const unsigned int bracesPngLength; // 16x16
+extern const unsigned char textLinesPng[];
+extern const unsigned int textLinesPngLength; // 16x16
+extern const unsigned char boldPng[];
+extern const unsigned int boldPngLength; // 16x16
+extern const unsigned char italicPng[];
+extern const unsigned int italicPngLength; // 16x16
+extern const unsigned char underlinePng[];
+extern const unsigned int underlinePngLength; // 16x16
+extern const unsigned char fontPng[];
+extern const unsigned int fontPngLength; // 16x16
+extern const unsigned char paragraphPng[];
+extern const unsigned int paragraphPngLength; // 16x16
+extern const unsigned char bulletListPng[];
+extern const unsigned int bulletListPngLength; // 16x16
+extern const unsigned char numberedListPng[];
+extern const unsigned int numberedListPngLength; // 16x16
+extern const unsigned char tablePng[];
+extern const unsigned int tablePngLength; // 16x16
+extern const unsigned char tableHeaderPng[];
+extern const unsigned int tableHeaderPngLength; // 16x16
+extern const unsigned char tableRowPng[];
+extern const unsigned int tableRowPngLength; // 16x16
+extern const unsigned char imagePng[];
+extern const unsigned int imagePngLength; // 16x16
+extern const unsigned char linkPng[];
+extern const unsigned int linkPngLength; // 16x16
+extern const unsigned char bookClosedPng[];
+extern const unsigned int bookClosedPngLength; // 16x16
+extern const unsigned char bookOpenPng[];
+extern const unsigned int bookOpenPngLength; // 16x16
+extern const unsigned char webPagePng[];
+extern const unsigned int webPagePngLength; // 16x16
+extern const unsigned char helpPagePng[];
+extern const unsigned int helpPagePngLength; // 16x16
+extern const unsigned char pdfPng[];
+extern const unsigned int pdfPngLength; // 16x16
+extern const unsigned char packageLinkPng[];
+extern const unsigned int packageLinkPngLength; // 16x16
+extern const unsigned char helpPng[];
+extern const unsigned int helpPngLength; // 14x14
+extern const unsigned char packagePng[];
+extern const unsigned int packagePngLength; // 16x16
+extern const unsigned char packageUpdatePng[];
+extern const unsigned int packageUpdatePngLength; // 16x16
+extern const unsigned char rssPng[];
+extern const unsigned int rssPngLength; // 16x16
+extern const unsigned char tipPng[];
+extern const unsigned int tipPngLength; // 16x16
+extern const unsigned char monitorPng[];
+extern const unsigned int monitorPngLength; // 16x16
+extern const unsigned char personPng[];
+extern const unsigned int personPngLength; // 16x16
+extern const unsigned char userPng[];
+extern const unsigned int userPngLength; // 16x16
+extern const unsigned char vcsUpToDatePng[];
+extern const unsigned int vcsUpToDatePngLength; // 9x16
+extern const unsigned char vcsModifiedPng[];
+extern const unsigned int vcsModifiedPngLength; // 9x16
+extern const unsigned char vcsAddedPng[];
+extern const unsigned int vcsAddedPngLength; // 9x16
+extern const unsigned char vcsMissingPng[];
+extern const unsigned int vcsMissingPngLength; // 9x16
+extern const unsigned char vcsConflictPng[];
+extern const unsigned int vcsConflictPngLength; // 9x16
+extern const unsigned char vcsRemovedPng[];
+extern const unsigned int vcsRemovedPngLength; // 9x16
+extern const unsigned char vcsPendingPng[];
+extern const unsigned int vcsPendingPngLength; // 9x16
+extern const unsigned char vcsServerPng[];
+extern const unsigned int vcsServerPngLength; // 16x16
+extern const unsigned char vcsIncomingPng[];
+extern const unsigned int vcsIncomingPngLength; // 16x16
+extern const unsigned char vcsRevertPng[];
+extern const unsigned int vcsRevertPngLength; // 16x16
+extern const unsigned char vcsWaitPng[];
+extern const unsigned int vcsWaitPngLength; // 16x16
+extern const unsigned char vcsRepositoryPng[];
+extern const unsigned int vcsRepositoryPngLength; // 16x16
+extern const unsigned char taskDonePng[];
+extern const unsigned int taskDonePngLength; // 20x20
+extern const unsigned char taskFailedPng[];
+extern const unsigned int taskFailedPngLength; // 20x20
+extern const unsigned char taskNote4Png[];
+extern const unsigned int taskNote4PngLength; // 20x20
+extern const unsigned char taskNote1Png[];
+extern const unsigned int taskNote1PngLength; // 20x20
+extern const unsigned char taskNote2Png[];
+extern const unsigned int taskNote2PngLength; // 20x20
+extern const unsigned char taskNote3Png[];
+extern const unsigned int taskNote3PngLength; // 20x20
+extern const unsigned char aboutLogoPng[];
+extern const unsigned int aboutLogoPngLength; // 550x300
+extern const unsigned char devicePng[];
+extern const unsigned int devicePngLength; // 16x16
+extern const unsigned char close32Png[];
+extern const unsigned int close32PngLength; // 32x32
+extern const unsigned char close22Png[];
+extern const unsigned int close22PngLength; // 22x22
+extern const unsigned char close16Png[];
+extern const unsigned int close16PngLength; // 16x16
+extern const unsigned char nextDifference32Png[];
+extern const unsigned int nextDifference32PngLength; // 32x32
+extern const unsigned char nextDifference22Png[];
+extern const unsigned int nextDifference22PngLength; // 22x22
+extern const unsigned char nextDifference16Png[];
+extern const unsigned int nextDifference16PngLength; // 16x16
+extern const unsigned char previousDifference32Png[];
+extern const unsigned int previousDifference32PngLength; // 32x32
+extern const unsigned char previousDifference22Png[];
+extern const unsigned int previousDifference22PngLength; // 22x22
+extern const unsigned char previousDifference16Png[];
+extern const unsigned int previousDifference16PngLength; // 16x16
+extern const unsigned char rightArrow32Png[];
+extern const unsigned int rightArrow32PngLength; // 32x32
+extern const unsigned char rightArrow22Png[];
+extern const unsigned int rightArrow22PngLength; // 22x22
+extern const unsigned char rightArrow16Png[];
+extern const unsigned int rightArrow16PngLength; // 16x16
+extern const unsigned char returnArrow32Png[];
+extern const unsigned int returnArrow32PngLength; // 32x32
+extern const unsigned char returnArrow22Png[];
+extern const unsigned int returnArrow22PngLength; // 22x22
+extern const unsigned char returnArrow16Png[];
+extern const unsigned int returnArrow16PngLength; // 16x16
+extern const unsigned char save32Png[];
+extern const unsigned int save32PngLength; // 32x32
+extern const unsigned char save22Png[];
+extern const unsigned int save22PngLength; // 22x22
+extern const unsigned char save16Png[];
+extern const unsigned int save16PngLength; // 16x16
+extern const unsigned char decimal32Png[];
+extern const unsigned int decimal32PngLength; // 32x32
+extern const unsigned char decimal22Png[];
+extern const unsigned int decimal22PngLength; // 22x22
+extern const unsigned char decimal16Png[];
+extern const unsigned int decimal16PngLength; // 16x16
+extern const unsigned char hexadecimal32Png[];
+extern const unsigned int hexadecimal32PngLength; // 32x32
+extern const unsigned char hexadecimal22Png[];
+extern const unsigned int hexadecimal22PngLength; // 22x22
+extern const unsigned char hexadecimal16Png[];
+extern const unsigned int hexadecimal16PngLength; // 16x16
+extern const unsigned char binary32Png[];
+extern const unsigned int binary32PngLength; // 32x32
+extern const unsigned char binary22Png[];
+extern const unsigned int binary22PngLength; // 22x22
+extern const unsigned char binary16Png[];
+extern const unsigned int binary16PngLength; // 16x16
+extern const unsigned char octal32Png[];
+extern const unsigned int octal32PngLength; // 32x32
+extern const unsigned char octal22Png[];
+extern const unsigned int octal22PngLength; // 22x22
+extern const unsigned char octal16Png[];
+extern const unsigned int octal16PngLength; // 16x16
+extern const unsigned char signedDecimal32Png[];
+extern const unsigned int signedDecimal32PngLength; // 32x32
+extern const unsigned char signedDecimal22Png[];
+extern const unsigned int signedDecimal22PngLength; // 22x22
+extern const unsigned char signedDecimal16Png[];
+extern const unsigned int signedDecimal16PngLength; // 16x16
+extern const unsigned char logoActelPng[];
+extern const unsigned int logoActelPngLength; // 200x32
+extern const unsigned char logoActiveSemiPng[];
+extern const unsigned int logoActiveSemiPngLength; // 210x42
+extern const unsigned char logoAmbiqMicroPng[];
+extern const unsigned int logoAmbiqMicroPngLength; // 200x37
+extern const unsigned char logoAnalogDevicesPng[];
+extern const unsigned int logoAnalogDevicesPngLength; // 150x42
+extern const unsigned char logoAndesTechnologyPng[];
+extern const unsigned int logoAndesTechnologyPngLength; // 172x70
+extern const unsigned char logoAngliaPng[];
+extern const unsigned int logoAngliaPngLength; // 156x64
+extern const unsigned char logoAtmelPng[];
+extern const unsigned int logoAtmelPngLength; // 149x38
+extern const unsigned char logoCircuitcoPng[];
+extern const unsigned int logoCircuitcoPngLength; // 237x60
+extern const unsigned char logoDiolanPng[];
+extern const unsigned int logoDiolanPngLength; // 182x54
+extern const unsigned char logoElnicoPng[];
+extern const unsigned int logoElnicoPngLength; // 434x50
+extern const unsigned char logoEmbeddedArtistsPng[];
+extern const unsigned int logoEmbeddedArtistsPngLength; // 161x100
+extern const unsigned char logoEmbestPng[];
+extern const unsigned int logoEmbestPngLength; // 180x76
+extern const unsigned char logoEnergyMicroPng[];
+extern const unsigned int logoEnergyMicroPngLength; // 220x36
+extern const unsigned char logoEtacomputePng[];
+extern const unsigned int logoEtacomputePngLength; // 216x60
+extern const unsigned char logoFreescalePng[];
+extern const unsigned int logoFreescalePngLength; // 205x50
+extern const unsigned char logoFujitsuPng[];
+extern const unsigned int logoFujitsuPngLength; // 200x97
+extern const unsigned char logoGigadevicePng[];
+extern const unsigned int logoGigadevicePngLength; // 113x90
+extern const unsigned char logoHitexPng[];
+extern const unsigned int logoHitexPngLength; // 199x52
+extern const unsigned char logoHoltekPng[];
+extern const unsigned int logoHoltekPngLength; // 226x70
+extern const unsigned char logoIarPng[];
+extern const unsigned int logoIarPngLength; // 125x77
+extern const unsigned char logoInfineonPng[];
+extern const unsigned int logoInfineonPngLength; // 200x89
+extern const unsigned char logoKeilPng[];
+extern const unsigned int logoKeilPngLength; // 151x50
+extern const unsigned char logoLuminaryMicroPng[];
+extern const unsigned int logoLuminaryMicroPngLength; // 300x53
+extern const unsigned char logoMakingthingsPng[];
+extern const unsigned int logoMakingthingsPngLength; // 200x72
+extern const unsigned char logoMaximPng[];
+extern const unsigned int logoMaximPngLength; // 266x74
+extern const unsigned char logoMindmotionPng[];
+extern const unsigned int logoMindmotionPngLength; // 234x90
+extern const unsigned char logoNgxPng[];
+extern const unsigned int logoNgxPngLength; // 164x56
+extern const unsigned char logoNordicSemiconductorPng[];
+extern const unsigned int logoNordicSemiconductorPngLength; // 220x70
+extern const unsigned char logoNucleiPng[];
+extern const unsigned int logoNucleiPngLength; // 226x70
+extern const unsigned char logoNxpPng[];
+extern const unsigned int logoNxpPngLength; // 133x50
+extern const unsigned char logoNuvotonPng[];
+extern const unsigned int logoNuvotonPngLength; // 205x70
+extern const unsigned char logoOkiPng[];
+extern const unsigned int logoOkiPngLength; // 114x32
+extern const unsigned char logoOlimexPng[];
+extern const unsigned int logoOlimexPngLength; // 166x50
+extern const unsigned char logoMicrochipPng[];
+extern const unsigned int logoMicrochipPngLength; // 173x90
+extern const unsigned char logoRevelyMicrosystemsPng[];
+extern const unsigned int logoRevelyMicrosystemsPngLength; // 200x97
+extern const unsigned char logoRaspberryPiFoundationPng[];
+extern const unsigned int logoRaspberryPiFoundationPngLength; // 316x80
+extern const unsigned char logoTarnwellAssociatesPng[];
+extern const unsigned int logoTarnwellAssociatesPngLength; // 380x68
+extern const unsigned char logoSeeedStudioPng[];
+extern const unsigned int logoSeeedStudioPngLength; // 157x38
+extern const unsigned char logoKorvelPng[];
+extern const unsigned int logoKorvelPngLength; // 200x100
+extern const unsigned char logoSifivePng[];
+extern const unsigned int logoSifivePngLength; // 238x80
+extern const unsigned char logoSiliconLabsPng[];
+extern const unsigned int logoSiliconLabsPngLength; // 190x91
+extern const unsigned char logoSilergyPng[];
+extern const unsigned int logoSilergyPngLength; // 70x100
+extern const unsigned char logoSpansionPng[];
+extern const unsigned int logoSpansionPngLength; // 178x89
+extern const unsigned char logoStmicroelectronicsPng[];
+extern const unsigned int logoStmicroelectronicsPngLength; // 126x90
+extern const unsigned char logoTexasInstrumentsPng[];
+extern const unsigned int logoTexasInstrumentsPngLength; // 202x50
+extern const unsigned char logoToshibaPng[];
+extern const unsigned int logoToshibaPngLength; // 200x53
 } // namespace PictureData

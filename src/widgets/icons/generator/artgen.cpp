@@ -7,9 +7,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QFontMetrics>
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -127,6 +130,311 @@ void drawCircleButton(QPainter &p, bool up)
     p.drawPath(chevron);
 }
 
+
+struct CatalogueEntry
+{
+    const char *name;
+    int width;
+    int height;
+    const char *look;
+};
+
+struct CatalogueIcon
+{
+    const char *name;
+    const char *look;
+};
+
+#include "catalogue.inc"
+
+// A small shaded icon vocabulary: the look text picks the main colour, the shape and a mark
+// drawn on top. The pictures only have to read at a glance and keep their sizes.
+QColor lookColor(const QString &look, int nth)
+{
+    static const struct
+    {
+        const char *word;
+        QColor color;
+    } colors[] = {
+        {"dark-red", QColor(170, 20, 25)},   {"red-orange", QColor(235, 80, 30)},
+        {"dark-blue", QColor(30, 60, 140)},  {"light-blue", QColor(130, 185, 240)},
+        {"dark-grey", QColor(90, 90, 90)},   {"light-grey", QColor(200, 200, 200)},
+        {"grey-blue", QColor(120, 140, 170)}, {"white-grey", QColor(230, 230, 230)},
+        {"red", QColor(220, 40, 35)},        {"orange", QColor(245, 140, 30)},
+        {"amber", QColor(250, 180, 30)},     {"yellow", QColor(250, 215, 40)},
+        {"gold", QColor(240, 185, 20)},      {"olive", QColor(110, 130, 40)},
+        {"green", QColor(50, 165, 60)},      {"teal", QColor(40, 150, 140)},
+        {"blue", QColor(40, 100, 200)},      {"purple", QColor(120, 70, 180)},
+        {"violet", QColor(130, 80, 200)},    {"pink", QColor(235, 120, 160)},
+        {"brown", QColor(140, 90, 40)},      {"tan", QColor(210, 180, 130)},
+        {"grey", QColor(150, 150, 150)},     {"gray", QColor(150, 150, 150)},
+        {"silver", QColor(190, 190, 195)},   {"black", QColor(20, 20, 20)},
+        {"white", QColor(250, 250, 250)},
+    };
+    QList<QPair<int, QColor>> found;
+    for (const auto &entry : colors) {
+        int at = look.indexOf(QLatin1String(entry.word));
+        while (at >= 0) {
+            bool covered = false;
+            for (const auto &f : found)
+                covered = covered || (at >= f.first && at < f.first + 10 && f.first != at);
+            if (!covered)
+                found.append({at, entry.color});
+            at = look.indexOf(QLatin1String(entry.word), at + 1);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Drop a shorter word found inside a longer one at the same place ("red" in "dark-red").
+    QList<QColor> ordered;
+    int lastEnd = -1;
+    for (const auto &f : found) {
+        if (f.first < lastEnd)
+            continue;
+        ordered.append(f.second);
+        lastEnd = f.first + 3;
+    }
+    if (nth < ordered.size())
+        return ordered.at(nth);
+    return nth == 0 ? QColor(100, 130, 180) : QColor(255, 255, 255);
+}
+
+bool has(const QString &look, const char *word)
+{
+    return look.contains(QLatin1String(word));
+}
+
+qreal directionAngle(const QString &look)
+{
+    if (has(look, "left"))
+        return 180;
+    if (has(look, "up"))
+        return -90;
+    if (has(look, "down"))
+        return 90;
+    return 0;
+}
+
+void fillShaded(QPainter &p, const QPainterPath &path, const QColor &color, const QRectF &box)
+{
+    QLinearGradient shade(box.topLeft(), box.bottomLeft());
+    shade.setColorAt(0, color.lighter(125));
+    shade.setColorAt(1, color.darker(115));
+    p.fillPath(path, shade);
+    p.setPen(QPen(color.darker(150), 0.8));
+    p.drawPath(path);
+}
+
+QPainterPath arrowPath(const QRectF &box, qreal angle)
+{
+    QPainterPath path;
+    const qreal w = box.width();
+    const qreal h = box.height();
+    path.moveTo(-0.5 * w, -0.15 * h);
+    path.lineTo(0.05 * w, -0.15 * h);
+    path.lineTo(0.05 * w, -0.4 * h);
+    path.lineTo(0.5 * w, 0);
+    path.lineTo(0.05 * w, 0.4 * h);
+    path.lineTo(0.05 * w, 0.15 * h);
+    path.lineTo(-0.5 * w, 0.15 * h);
+    path.closeSubpath();
+    QTransform t;
+    t.translate(box.center().x(), box.center().y());
+    t.rotate(angle);
+    return t.map(path);
+}
+
+QPainterPath trianglePath(const QRectF &box, qreal angle)
+{
+    QPainterPath path;
+    const qreal w = box.width() / 2;
+    const qreal h = box.height() / 2;
+    const qreal r = std::min(w, h);
+    path.moveTo(-r * 0.8, -r);
+    path.lineTo(r, 0);
+    path.lineTo(-r * 0.8, r);
+    path.closeSubpath();
+    QTransform t;
+    t.translate(box.center().x(), box.center().y());
+    t.rotate(angle);
+    return t.map(path);
+}
+
+QPainterPath starPath(const QRectF &box)
+{
+    QPainterPath path;
+    const QPointF c = box.center();
+    const qreal outer = std::min(box.width(), box.height()) / 2;
+    for (int i = 0; i < 10; ++i) {
+        const qreal radius = i % 2 ? outer * 0.45 : outer;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF point(c.x() + radius * std::cos(a), c.y() + radius * std::sin(a));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void drawMark(QPainter &p, const QString &look, const QRectF &box, const QColor &color)
+{
+    const qreal s = std::min(box.width(), box.height());
+    const QPointF c = box.center();
+    QPen pen(color, std::max(1.2, s * 0.14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const qreal r = s * 0.25;
+    if (has(look, "check") || has(look, "tick")) {
+        QPainterPath tick;
+        tick.moveTo(c.x() - r, c.y());
+        tick.lineTo(c.x() - r * 0.2, c.y() + r * 0.8);
+        tick.lineTo(c.x() + r, c.y() - r * 0.8);
+        p.drawPath(tick);
+    } else if (has(look, "cross")) {
+        p.drawLine(QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() + r));
+        p.drawLine(QPointF(c.x() + r, c.y() - r), QPointF(c.x() - r, c.y() + r));
+    } else if (has(look, "plus")) {
+        p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+    } else if (has(look, "minus")) {
+        p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+    } else if (has(look, "question") || has(look, "exclamation") || has(look, "letter")) {
+        QString glyph = has(look, "question") ? QStringLiteral("?") : QStringLiteral("!");
+        const int letter = look.indexOf(QLatin1String("letter "));
+        if (letter >= 0 && letter + 7 < look.size())
+            glyph = look.mid(letter + 7, 1);
+        drawGlyphText(p, QRectF(c.x() - r, c.y() - r * 1.3, 2 * r, 2.6 * r), color, glyph);
+    } else if (has(look, "arrow")) {
+        p.setPen(Qt::NoPen);
+        p.fillPath(arrowPath(QRectF(c.x() - r * 1.3, c.y() - r * 1.3, r * 2.6, r * 2.6),
+                             directionAngle(look)),
+                   color);
+    } else if (has(look, "lines") || has(look, "text")) {
+        p.setPen(QPen(color, 1));
+        for (int i = 0; i < 3; ++i) {
+            const qreal y = c.y() - r + i * r;
+            p.drawLine(QPointF(c.x() - r, y), QPointF(c.x() + r, y));
+        }
+    }
+}
+
+void drawCatalogue(QPainter &p, int width, int height, const QString &text)
+{
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QString look = text.toLower();
+    if (has(look, "fully transparent"))
+        return;
+    const QColor main = lookColor(look, 0);
+    const QColor second = lookColor(look, 1);
+    const QRectF full(0.5, 0.5, width - 1.0, height - 1.0);
+    const qreal side = std::min(full.width(), full.height());
+    QRectF box = full;
+    if (has(look, "small") || has(look, "dot")) {
+        const qreal s = std::max(3.0, side * 0.5);
+        box = QRectF(full.center().x() - s / 2, full.center().y() - s / 2, s, s);
+    }
+    if (width >= 3 * height) { // strips such as the ratings: a row of small marks
+        const int count = 5;
+        const qreal step = qreal(width) / count;
+        for (int i = 0; i < count; ++i) {
+            const QRectF cell(i * step + 2, 2, step - 4, height - 4);
+            const bool starred = has(look, "five gold") || i < look.count(QLatin1String("star"))
+                                 || (look.startsWith(QLatin1String("one")) && i < 1)
+                                 || (look.startsWith(QLatin1String("two")) && i < 2)
+                                 || (look.startsWith(QLatin1String("three")) && i < 3)
+                                 || (look.startsWith(QLatin1String("four")) && i < 4);
+            if (starred)
+                fillShaded(p, starPath(cell), QColor(240, 185, 20), cell);
+            else
+                p.fillRect(QRectF(cell.center().x() - 2, cell.center().y() - 2, 4, 4),
+                           QColor(170, 170, 170));
+        }
+        return;
+    }
+    QPainterPath shape;
+    if (has(look, "ring")) {
+        p.setPen(QPen(main, std::max(1.5, side * 0.18)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(box.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12));
+        return;
+    } else if (has(look, "star")) {
+        shape = starPath(box);
+    } else if (has(look, "triangle") && !has(look, "exclamation")) {
+        shape = trianglePath(box, has(look, "down") ? 90 : directionAngle(look));
+    } else if (has(look, "triangle")) {
+        shape.moveTo(box.center().x(), box.top());
+        shape.lineTo(box.right(), box.bottom());
+        shape.lineTo(box.left(), box.bottom());
+        shape.closeSubpath();
+    } else if ((has(look, "arrow") && !has(look, "button") && !has(look, "disc")
+                && !has(look, "window") && !has(look, "page"))
+               || has(look, "chevron")) {
+        shape = arrowPath(box, directionAngle(look));
+    } else if (has(look, "disc") || has(look, "circle") || has(look, "round")
+               || has(look, "ball") || has(look, "bubble")) {
+        shape.addEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    } else if (has(look, "folder")) {
+        shape.moveTo(box.left(), box.top() + box.height() * 0.2);
+        shape.lineTo(box.left() + box.width() * 0.4, box.top() + box.height() * 0.2);
+        shape.lineTo(box.left() + box.width() * 0.5, box.top() + box.height() * 0.32);
+        shape.lineTo(box.right(), box.top() + box.height() * 0.32);
+        shape.lineTo(box.right(), box.bottom() - box.height() * 0.08);
+        shape.lineTo(box.left(), box.bottom() - box.height() * 0.08);
+        shape.closeSubpath();
+    } else if (has(look, "page") || has(look, "document") || has(look, "file")
+               || has(look, "sheet") || has(look, "leaf") || has(look, "clipboard")) {
+        shape.addRect(box.adjusted(box.width() * 0.15, 0, -box.width() * 0.15, 0));
+    } else if (has(look, "cross") && !has(look, "disc")) {
+        drawMark(p, look, box.adjusted(-side * 0.2, -side * 0.2, side * 0.2, side * 0.2), main);
+        return;
+    } else if (has(look, "check") || has(look, "tick") || has(look, "plus")
+               || has(look, "minus") || has(look, "exclamation") || has(look, "question")) {
+        drawMark(p, look, box.adjusted(-side * 0.2, -side * 0.2, side * 0.2, side * 0.2), main);
+        return;
+    } else {
+        shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), side * 0.2, side * 0.2);
+    }
+    const bool paper = has(look, "page") || has(look, "document") || has(look, "leaf")
+                       || has(look, "sheet") || has(look, "file");
+    fillShaded(p, shape, paper && !has(look, "red page") ? QColor(250, 250, 250) : main, box);
+    const QColor markColor = paper ? main
+                             : (second == QColor(255, 255, 255) || main.lightness() < 140)
+                                 ? (main.lightness() < 200 ? QColor(Qt::white) : second)
+                                 : second;
+    drawMark(p, look, box, markColor);
+}
+
+std::vector<Picture> cataloguePictures()
+{
+    std::vector<Picture> result;
+    for (const CatalogueEntry &entry : catalogueEntries) {
+        const QString look = QString::fromLatin1(entry.look);
+        const int w = entry.width;
+        const int h = entry.height;
+        result.push_back({entry.name, w, h, [w, h, look](QPainter &p) {
+                              drawCatalogue(p, w, h, look);
+                          }});
+    }
+    // The names must outlive the pictures that point at them.
+    static std::vector<QByteArray> names;
+    for (const CatalogueIcon &icon : catalogueIcons) {
+        for (int size : {32, 22, 16})
+            names.push_back(QByteArray(icon.name) + QByteArray::number(size));
+    }
+    int index = 0;
+    for (const CatalogueIcon &icon : catalogueIcons) {
+        const QString look = QString::fromLatin1(icon.look);
+        for (int size : {32, 22, 16}) {
+            result.push_back({names[index++].constData(), size, size, [size, look](QPainter &p) {
+                                  drawCatalogue(p, size, size, look);
+                              }});
+        }
+    }
+    return result;
+}
+
 std::vector<Picture> pictures()
 {
     return {
@@ -163,6 +471,87 @@ std::vector<Picture> pictures()
     };
 }
 
+// Vendor logos are neutral placeholders of the vendors' sizes: the name on white.
+struct Logo
+{
+    const char *name;
+    int width;
+    int height;
+    const char *label;
+};
+
+std::vector<Logo> logos()
+{
+    return {
+        {"logoActel", 200, 32, "Actel"},
+        {"logoActiveSemi", 210, 42, "Active-Semi"},
+        {"logoAmbiqMicro", 200, 37, "Ambiq Micro"},
+        {"logoAnalogDevices", 150, 42, "Analog Devices"},
+        {"logoAndesTechnology", 172, 70, "Andes Technology"},
+        {"logoAnglia", 156, 64, "Anglia"},
+        {"logoAtmel", 149, 38, "Atmel"},
+        {"logoCircuitco", 237, 60, "Circuitco"},
+        {"logoDiolan", 182, 54, "Diolan"},
+        {"logoElnico", 434, 50, "Elnico"},
+        {"logoEmbeddedArtists", 161, 100, "Embedded Artists"},
+        {"logoEmbest", 180, 76, "Embest"},
+        {"logoEnergyMicro", 220, 36, "Energy Micro"},
+        {"logoEtacompute", 216, 60, "Etacompute"},
+        {"logoFreescale", 205, 50, "Freescale"},
+        {"logoFujitsu", 200, 97, "Fujitsu"},
+        {"logoGigadevice", 113, 90, "Gigadevice"},
+        {"logoHitex", 199, 52, "Hitex"},
+        {"logoHoltek", 226, 70, "Holtek"},
+        {"logoIar", 125, 77, "Iar"},
+        {"logoInfineon", 200, 89, "Infineon"},
+        {"logoKeil", 151, 50, "Keil"},
+        {"logoLuminaryMicro", 300, 53, "Luminary Micro"},
+        {"logoMakingthings", 200, 72, "Makingthings"},
+        {"logoMaxim", 266, 74, "Maxim"},
+        {"logoMindmotion", 234, 90, "Mindmotion"},
+        {"logoNgx", 164, 56, "Ngx"},
+        {"logoNordicSemiconductor", 220, 70, "Nordic Semiconductor"},
+        {"logoNuclei", 226, 70, "Nuclei"},
+        {"logoNxp", 133, 50, "Nxp"},
+        {"logoNuvoton", 205, 70, "Nuvoton"},
+        {"logoOki", 114, 32, "Oki"},
+        {"logoOlimex", 166, 50, "Olimex"},
+        {"logoMicrochip", 173, 90, "Microchip"},
+        {"logoRevelyMicrosystems", 200, 97, "Revely Microsystems"},
+        {"logoRaspberryPiFoundation", 316, 80, "Raspberry Pi Foundation"},
+        {"logoTarnwellAssociates", 380, 68, "Tarnwell Associates"},
+        {"logoSeeedStudio", 157, 38, "Seeed Studio"},
+        {"logoKorvel", 200, 100, "Korvel"},
+        {"logoSifive", 238, 80, "Sifive"},
+        {"logoSiliconLabs", 190, 91, "Silicon Labs"},
+        {"logoSilergy", 70, 100, "Silergy"},
+        {"logoSpansion", 178, 89, "Spansion"},
+        {"logoStmicroelectronics", 126, 90, "Stmicroelectronics"},
+        {"logoTexasInstruments", 202, 50, "Texas Instruments"},
+        {"logoToshiba", 200, 53, "Toshiba"},
+    };
+}
+
+void drawLogo(QPainter &p, const Logo &logo)
+{
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(QRect(0, 0, logo.width, logo.height), Qt::white);
+    p.setPen(QColor(200, 200, 200));
+    p.drawRect(QRect(0, 0, logo.width - 1, logo.height - 1));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    int pixels = std::max(6, int(logo.height * 0.45));
+    const QString label = QString::fromLatin1(logo.label);
+    for (;; --pixels) {
+        font.setPixelSize(pixels);
+        if (pixels <= 6 || QFontMetrics(font).horizontalAdvance(label) <= logo.width - 8)
+            break;
+    }
+    p.setFont(font);
+    p.setPen(QColor(70, 70, 70));
+    p.drawText(QRect(0, 0, logo.width, logo.height), Qt::AlignCenter, label);
+}
+
 QByteArray pngOf(const Picture &picture)
 {
     QImage image(picture.width, picture.height, QImage::Format_ARGB32);
@@ -176,6 +565,38 @@ QByteArray pngOf(const Picture &picture)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG", 9);
     return bytes;
+}
+
+QByteArray pngOf(const Logo &logo)
+{
+    QImage image(logo.width, logo.height, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        drawLogo(painter, logo);
+    }
+    // A palette keeps the larger logos small.
+    image = image.convertToFormat(QImage::Format_Indexed8);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 9);
+    return bytes;
+}
+
+void writeArray(QTextStream &h, QTextStream &c, const char *name, int width, int height,
+                const QByteArray &png)
+{
+    h << "extern const unsigned char " << name << "Png[];\n"
+      << "extern const unsigned int " << name << "PngLength; // " << width << "x" << height
+      << "\n";
+    c << "\nextern const unsigned char " << name << "Png[] = {";
+    for (int i = 0; i < png.size(); ++i) {
+        if (i % 16 == 0)
+            c << "\n   ";
+        c << " 0x" << QString::number(uchar(png.at(i)), 16).rightJustified(2, QLatin1Char('0'))
+          << ",";
+    }
+    c << "\n};\nextern const unsigned int " << name << "PngLength = " << png.size() << ";\n";
 }
 
 bool writeFile(const QString &path, const QString &text)
@@ -202,21 +623,12 @@ int main(int argc, char **argv)
     QTextStream c(&source);
     c << "// Generated by icons/generator/artgen.cpp; do not edit.\n\n"
       << "#include \"widgets/icons/picturedata.h\"\n\nnamespace PictureData {\n";
-    for (const Picture &picture : pictures()) {
-        const QByteArray png = pngOf(picture);
-        h << "extern const unsigned char " << picture.name << "Png[];\n"
-          << "extern const unsigned int " << picture.name << "PngLength; // "
-          << picture.width << "x" << picture.height << "\n";
-        c << "\nextern const unsigned char " << picture.name << "Png[] = {";
-        for (int i = 0; i < png.size(); ++i) {
-            if (i % 16 == 0)
-                c << "\n   ";
-            c << " 0x" << QString::number(uchar(png.at(i)), 16).rightJustified(2, QLatin1Char('0'))
-              << ",";
-        }
-        c << "\n};\nextern const unsigned int " << picture.name << "PngLength = " << png.size()
-          << ";\n";
-    }
+    for (const Picture &picture : pictures())
+        writeArray(h, c, picture.name, picture.width, picture.height, pngOf(picture));
+    for (const Picture &picture : cataloguePictures())
+        writeArray(h, c, picture.name, picture.width, picture.height, pngOf(picture));
+    for (const Logo &logo : logos())
+        writeArray(h, c, logo.name, logo.width, logo.height, pngOf(logo));
     h << "} // namespace PictureData\n";
     c << "\n} // namespace PictureData\n";
     h.flush();
