@@ -1,0 +1,372 @@
+#include "foundation/fileutils.h"
+
+#include "foundation/checksums.h"
+#include "foundation/path.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The file-system form of a path: cleaned, with the native separator.
+QByteArray systemName(const QString &path)
+{
+    return QFile::encodeName(toNativeSeparators(path));
+}
+
+int openRetrying(const QByteArray &name, int flags, mode_t permission)
+{
+    int fd;
+    do {
+        fd = ::open(name.constData(), flags | O_CLOEXEC, permission);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, const char *data, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, size_t(qMin<qint64>(length, 1 << 30)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
+// Reads the whole file and hands it on in blocks, so that files of any size are digested
+// without being held in memory.
+template<typename Consume>
+bool readWholeFile(const QString &path, Consume consume)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(block.data(), block.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        consume(reinterpret_cast<const uchar *>(block.constData()), got);
+    }
+}
+
+class FileDigest : public MD5Sum
+{
+public:
+    using MD5Sum::append;
+};
+
+mode_t creationMask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Directories
+
+QDir parentDirectory(const QDir &dir)
+{
+    const QString path = dir.absolutePath();
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    // A directory right below the root has the root as its parent, not the empty text
+    // (which QDir would read as the current directory).
+    if (slash == 0)
+        return QDir(QStringLiteral("/"));
+    return QDir(path.left(slash));
+}
+
+bool makeDirectoryPath(const QDir &dir)
+{
+    if (dir.exists())
+        return true;
+    if (dir.isRoot())
+        return false;
+    const QDir parent = parentDirectory(dir);
+    if (!parent.exists() && parent.absolutePath() != dir.absolutePath())
+        makeDirectoryPath(parent);
+    return dir.mkdir(dir.absolutePath());
+}
+
+bool ensureDirectory(const QString &path)
+{
+    return makeDirectoryPath(QDir(path));
+}
+
+void ensureParentDirectory(const QString &filePath)
+{
+    if (filePath.isEmpty())
+        return;
+    makeDirectoryPath(QDir(QFileInfo(filePath).absolutePath()));
+}
+
+bool copyDirectory(const QString &sourceDir, const QString &targetDir)
+{
+    const QFileInfo sourceInfo(sourceDir);
+    const QFileInfo targetInfo(targetDir);
+    if (!sourceInfo.isDir() || !targetInfo.isDir())
+        return false;
+    const QDir source(sourceDir);
+    QDir target(targetDir);
+    const QFileInfoList entries = source.entryInfoList();
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        if (entry.isDir()) {
+            QFileInfo counterpart(target.filePath(name));
+            if (!counterpart.exists()) {
+                target.mkdir(name);
+                counterpart.refresh();
+            }
+            if (!counterpart.exists() || !counterpart.isDir())
+                return false;
+            if (!copyDirectory(entry.absoluteFilePath(), counterpart.absoluteFilePath()))
+                return false;
+        } else if (entry.isFile()) {
+            if (!copyFile(entry.absoluteFilePath(), target.absolutePath(), false))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool removeDirectory(const QString &path)
+{
+    return ::rmdir(systemName(path).constData()) == 0;
+}
+
+bool removeDirectoryContents(const QString &path)
+{
+    const QFileInfoList entries = QDir(path).entryInfoList();
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        const QString full = entry.absoluteFilePath();
+        if (entry.isSymLink()) {
+            // A link is removed itself; neither it nor the mode of what it names is touched.
+            ::unlink(systemName(full).constData());
+        } else if (entry.isDir()) {
+            removeDirectoryContents(full);
+            removeDirectory(full);
+        } else {
+            removeFile(full);
+        }
+    }
+    return true;
+}
+
+bool removeDirectoryTree(const QString &path)
+{
+    removeDirectoryContents(path);
+    return removeDirectory(path);
+}
+
+bool removeEmptyDirectories(const QString &path)
+{
+    QDir dir(QFileInfo(path).absoluteFilePath());
+    for (;;) {
+        if (!dir.exists())
+            break;
+        if (!dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                     .isEmpty())
+            break;
+        if (!removeDirectory(dir.absolutePath()))
+            break;
+        if (!dir.cdUp())
+            break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+bool copyFile(const QString &source, const QString &target, bool createDirectory)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists())
+        return false;
+    if (createDirectory)
+        makeDirectoryPath(QFileInfo(target).dir());
+    QString destination = target;
+    if (QFileInfo(target).isDir())
+        destination = target + QLatin1Char('/') + sourceInfo.fileName();
+
+    const int in = openRetrying(systemName(source), O_RDONLY, 0);
+    if (in < 0)
+        return false;
+    struct stat status = {};
+    if (::fstat(in, &status) != 0) {
+        ::close(in);
+        return false;
+    }
+    // Opening the destination truncates it, so a copy onto the source itself (or onto another
+    // name of the same file) would destroy the data it is about to read.
+    struct stat existing = {};
+    if (::stat(systemName(destination).constData(), &existing) == 0
+        && existing.st_dev == status.st_dev && existing.st_ino == status.st_ino) {
+        ::close(in);
+        return false;
+    }
+    const int out = openRetrying(systemName(destination), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+
+    bool ok = true;
+    QByteArray block(131072, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), size_t(block.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!writeAll(out, block.constData(), got)) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    if (!ok)
+        return false;
+
+    const QByteArray name = systemName(destination);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0)
+        return false;
+    return ::chmod(name.constData(), (status.st_mode & 07777) & ~creationMask()) == 0;
+}
+
+bool removeFile(const QString &path)
+{
+    const QByteArray name = systemName(path);
+    struct stat status = {};
+    if (::lstat(name.constData(), &status) != 0)
+        return false;
+    // A link is deleted without changing the mode of the file it names.
+    if (!S_ISLNK(status.st_mode) && ::chmod(name.constData(), status.st_mode | S_IWUSR) != 0)
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
+bool setFileWritable(const QString &path, bool writable)
+{
+    const int fd = openFileShared(path, O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    struct stat status = {};
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok) {
+        const mode_t mode = writable ? (status.st_mode | S_IWUSR) : (status.st_mode & ~S_IWUSR);
+        ok = ::fchmod(fd, mode & 07777) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writeFileKeepingTime(const QString &path, const QByteArray &bytes, bool readOnly, qint64 time)
+{
+    const int fd = openFileShared(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
+        return false;
+    if (!writeAll(fd, bytes.constData(), bytes.size())) {
+        ::close(fd);
+        return false;
+    }
+    struct stat status = {};
+    const bool statOk = ::fstat(fd, &status) == 0;
+    // A failed close can be the first report of a lost write (full disk, network file).
+    if (::close(fd) != 0 || !statOk)
+        return false;
+
+    const QByteArray name = QFile::encodeName(path);
+    struct timespec times[2] = {};
+    times[0].tv_sec = times[1].tv_sec = time_t(time);
+    if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0)
+        return false;
+    if (readOnly && ::chmod(name.constData(), (status.st_mode & 07777) & ~S_IWUSR) != 0)
+        return false;
+    return true;
+}
+
+qint64 fileModificationTime(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return qint64(status.st_mtime);
+}
+
+int openFileShared(const QString &path, int flags, int permission)
+{
+    return openRetrying(QFile::encodeName(path), flags, mode_t(permission));
+}
+
+FILE *openFileWide(const QString &path, const char *mode)
+{
+    // "e": the stream is not inherited by child processes.
+    const QByteArray fullMode = QByteArray(mode) + 'e';
+    return std::fopen(QFile::encodeName(path).constData(), fullMode.constData());
+}
+
+bool fileCrc32(const Path &path, quint32 &crc)
+{
+    quint32 running = 0xFFFFFFFFu;
+    qint64 total = 0;
+    const bool ok = readWholeFile(path.toString(), [&](const uchar *data, qint64 length) {
+        running = crc32Update(running, data, length);
+        total += length;
+    });
+    if (!ok)
+        return false;
+    crc = total ? ~running : 0;
+    return true;
+}
+
+QString fileMd5(const Path &path)
+{
+    FileDigest digest;
+    const bool ok = readWholeFile(path.toString(), [&](const uchar *data, qint64 length) {
+        digest.append(data, length);
+    });
+    return ok ? QString::fromLatin1(digest.hexDigest()) : QString();
+}
+
+QString makeTempFileName(const QString &directory)
+{
+    QByteArray pattern = QFile::encodeName(directory + QLatin1String("/tmpXXXXXX"));
+    int fd;
+    do {
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return QString();
+    ::close(fd);
+    return QFile::decodeName(pattern);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+#include <cstdio>
+
+class Path;
+
+// Making, copying, removing and examining files and directories. None of these functions
+// throws: failure is reported by the result (false, -1, none or the empty text), and nothing
+// already done is rolled back.
+
+// Creates the directory and every missing parent.
+bool makeDirectoryPath(const QDir &dir);
+bool ensureDirectory(const QString &path);
+// Creates the directory that will hold the file; an empty path does nothing.
+void ensureParentDirectory(const QString &filePath);
+// The directory above: the absolute path cut before its last '/'.
+QDir parentDirectory(const QDir &dir);
+// Copies a tree into an existing target directory.
+bool copyDirectory(const QString &sourceDir, const QString &targetDir);
+// Removes an empty directory.
+bool removeDirectory(const QString &path);
+// Removes what the directory's default listing shows; hidden entries stay. Always true.
+bool removeDirectoryContents(const QString &path);
+bool removeDirectoryTree(const QString &path);
+// Removes the directory, then each parent in turn while it is empty. Always true.
+bool removeEmptyDirectories(const QString &path);
+
+// Copies one file keeping its times and mode; the target may be an existing directory.
+// A copy onto the source itself writes nothing and gives false.
+bool copyFile(const QString &source, const QString &target, bool createDirectory);
+// Makes the file writable, then deletes it.
+bool removeFile(const QString &path);
+bool setFileWritable(const QString &path, bool writable);
+// Writes the bytes and gives the file the time (seconds since 1970 UTC) as access and
+// modification time, then clears its owner-write bit when asked.
+bool writeFileKeepingTime(const QString &path, const QByteArray &data, bool readOnly, qint64 time);
+// Seconds since 1970 UTC of the last modification, or 0 when the file cannot be examined.
+qint64 fileModificationTime(const QString &path);
+// A file descriptor opened with the given open(2) flags and permission, or -1.
+int openFileShared(const QString &path, int flags, int permission);
+// A buffered stream opened with an fopen mode such as "rb" or "wb", or none.
+FILE *openFileWide(const QString &path, const char *mode);
+// The CRC-32 of the whole file; false, with crc untouched, when it cannot be read.
+bool fileCrc32(const Path &path, quint32 &crc);
+// The MD5 text of the whole file, or empty when it cannot be read.
+QString fileMd5(const Path &path);
+// A new, empty file named directory + "/tmp" + six characters, created with owner-only
+// permissions so that nobody can claim the name first; empty when none can be made.
+QString makeTempFileName(const QString &directory);
