@@ -1,0 +1,249 @@
+// Reading every member of a large package archive, against the compression library alone and
+// against the usual command-line tools on the same content stream. Prints the ratios at the end.
+#include "foundation/archive/packagearchive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <bzlib.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+struct Fixture
+{
+    QString archive;
+    QString content; // the content stream alone, as the tools read it
+    qint64 bytes = 0;
+};
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QByteArray memberData(int size, uint seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    uint x = seed;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        data[i] = char("the quick brown fox jumps\n"[(x >> 16) % 26] + ((x >> 30) & 1));
+    }
+    return data;
+}
+
+// Makes an archive of count members of memberSize bytes with the given algorithm.
+Fixture makeFixture(int algorithm, int count, int memberSize)
+{
+    const QString dir = workDir().path();
+    const QString tag = algorithm == 0 ? QStringLiteral("zlib") : QStringLiteral("bzip2");
+    Fixture fixture;
+    fixture.archive = dir + QStringLiteral("/%1.pkg").arg(tag);
+    fixture.content = dir + QStringLiteral("/%1.stream").arg(tag);
+
+    PackageArchive archive;
+    if (algorithm != 0) {
+        // An opened archive keeps its form: start from an empty version-2 bzip2 archive.
+        QByteArray head(20, '\0');
+        unsigned int length = 1024;
+        QByteArray stream(int(length), '\0');
+        BZ2_bzBuffToBuffCompress(stream.data(), &length, head.data(), 20, 9, 0, 30);
+        QByteArray header(8, '\0');
+        qToLittleEndian<quint32>(0x71F5C6B1, header.data());
+        qToLittleEndian<quint16>(quint16(algorithm * 4096 + 2), header.data() + 4);
+        QFile start(dir + QStringLiteral("/start.pkg"));
+        start.open(QIODevice::WriteOnly);
+        start.write(header + stream.left(int(length)));
+        start.close();
+        archive.open(start.fileName());
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString source = dir + QStringLiteral("/member%1").arg(i);
+        QFile file(source);
+        file.open(QIODevice::WriteOnly);
+        file.write(memberData(memberSize, uint(i + 1)));
+        file.close();
+        archive.addFile(source, QStringLiteral("data/member%1.bin").arg(i));
+        fixture.bytes += memberSize;
+    }
+    archive.save(fixture.archive, 6);
+    for (int i = 0; i < count; ++i)
+        QFile::remove(dir + QStringLiteral("/member%1").arg(i));
+
+    QFile whole(fixture.archive);
+    whole.open(QIODevice::ReadOnly);
+    whole.seek(algorithm == 0 ? 12 : 8);
+    QFile stream(fixture.content);
+    stream.open(QIODevice::WriteOnly);
+    while (!whole.atEnd())
+        stream.write(whole.read(1 << 20));
+    return fixture;
+}
+
+const Fixture &zlibFixture()
+{
+    static const Fixture fixture = makeFixture(0, 50, 4 << 20); // 200 MiB
+    return fixture;
+}
+
+const Fixture &bzip2Fixture()
+{
+    static const Fixture fixture = makeFixture(1, 10, 4 << 20); // 40 MiB
+    return fixture;
+}
+
+std::map<std::string, double> &secondsPerRun()
+{
+    static std::map<std::string, double> results;
+    return results;
+}
+
+// Runs the body once per iteration, timing it by the wall clock.
+template<typename Body>
+void timed(benchmark::State &state, const char *key, const Fixture &fixture, Body body)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        total += took.count();
+    }
+    state.SetBytesProcessed(state.iterations() * fixture.bytes);
+    secondsPerRun()[key] = total / double(state.iterations());
+}
+
+void readArchive(benchmark::State &state, const char *key, const Fixture &fixture)
+{
+    timed(state, key, fixture, [&] {
+        PackageArchive archive(fixture.archive);
+        qint64 total = 0;
+        for (PackageArchiveFile *file : archive.files())
+            total += archive.readFile(file).size();
+        if (total != fixture.bytes)
+            state.SkipWithError("archive read back the wrong size");
+    });
+}
+
+void BM_ArchiveZlib(benchmark::State &state)
+{
+    readArchive(state, "archive zlib", zlibFixture());
+}
+
+void BM_ArchiveBzip2(benchmark::State &state)
+{
+    readArchive(state, "archive bzip2", bzip2Fixture());
+}
+
+// The library on its own: inflate the content stream into a reused buffer.
+void BM_LibraryZlib(benchmark::State &state)
+{
+    const Fixture &fixture = zlibFixture();
+    timed(state, "library zlib", fixture, [&] {
+        FILE *file = std::fopen(QFile::encodeName(fixture.content).constData(), "rb");
+        z_stream z{};
+        inflateInit(&z);
+        static unsigned char in[16384];
+        static unsigned char out[1 << 20];
+        int result = Z_OK;
+        while (result != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                z.avail_in = uInt(std::fread(in, 1, sizeof in, file));
+                z.next_in = in;
+                if (z.avail_in == 0)
+                    break;
+            }
+            z.next_out = out;
+            z.avail_out = sizeof out;
+            result = inflate(&z, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END)
+                break;
+        }
+        inflateEnd(&z);
+        std::fclose(file);
+    });
+}
+
+void BM_LibraryBzip2(benchmark::State &state)
+{
+    const Fixture &fixture = bzip2Fixture();
+    timed(state, "library bzip2", fixture, [&] {
+        FILE *file = std::fopen(QFile::encodeName(fixture.content).constData(), "rb");
+        int error = BZ_OK;
+        BZFILE *bz = BZ2_bzReadOpen(&error, file, 0, 0, nullptr, 0);
+        static char out[1 << 20];
+        while (error == BZ_OK)
+            BZ2_bzRead(&error, bz, out, sizeof out);
+        BZ2_bzReadClose(&error, bz);
+        std::fclose(file);
+    });
+}
+
+void runTool(benchmark::State &state, const char *key, const Fixture &fixture,
+             const QString &program, const QStringList &arguments)
+{
+    timed(state, key, fixture, [&] {
+        QProcess process;
+        process.setStandardInputFile(fixture.content);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            state.SkipWithError("the tool failed");
+    });
+}
+
+void BM_ToolZlibFlate(benchmark::State &state)
+{
+    runTool(state, "tool zlib", zlibFixture(), QStringLiteral("zlib-flate"), {QStringLiteral("-uncompress")});
+}
+
+void BM_ToolBzip2(benchmark::State &state)
+{
+    runTool(state, "tool bzip2", bzip2Fixture(), QStringLiteral("bzip2"), {QStringLiteral("-dc")});
+}
+
+BENCHMARK(BM_ArchiveZlib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LibraryZlib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolZlibFlate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ArchiveBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LibraryBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void printRatio(const char *what, const std::string &ours, const std::string &peer)
+{
+    const auto &results = secondsPerRun();
+    const auto a = results.find(ours);
+    const auto b = results.find(peer);
+    if (a != results.end() && b != results.end() && b->second > 0)
+        std::printf("%-34s %.3f\n", what, a->second / b->second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nTime ratios (archive / peer; 1.0 is equal speed):\n");
+    printRatio("zlib: archive / library alone", "archive zlib", "library zlib");
+    printRatio("zlib: archive / zlib-flate", "archive zlib", "tool zlib");
+    printRatio("bzip2: archive / library alone", "archive bzip2", "library bzip2");
+    printRatio("bzip2: archive / bzip2 -d", "archive bzip2", "tool bzip2");
+    return 0;
+}

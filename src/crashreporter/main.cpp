@@ -1,0 +1,6 @@
+#include "crashreporter/crashreportermain.h"
+
+int main(int argc, char **argv)
+{
+    return crashReporterMain(argc, argv);
+}

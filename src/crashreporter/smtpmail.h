@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Whether a mail may travel in the clear when the server offers no STARTTLS.
+enum class SmtpTransport { TlsWhenOffered, TlsRequired };
+
+// Sends one plain-text message by SMTP to host:port and returns true when the server
+// accepted it. The client greets with EHLO (HELO when the server does not know EHLO) and
+// upgrades to TLS, with the server's certificate checked against the system's trusted
+// certificates and the host name, whenever the server offers STARTTLS. timeoutSeconds is
+// the connect, read and write time-out (-1 for none). Every failure throws HException:
+// the link's own texts, "unexpected response: " with the reply line, or a TLS failure.
+bool smtpSendMail(const QByteArray &host,
+                  const QByteArray &heloDomain,
+                  const QString &sender,
+                  const QStringList &to,
+                  const QStringList &cc,
+                  const QStringList &bcc,
+                  const QString &subject,
+                  const QString &body,
+                  int port,
+                  int timeoutSeconds,
+                  SmtpTransport transport = SmtpTransport::TlsWhenOffered);
+
+// The body as it goes on the wire after DATA: UTF-8, every line feed (and the one added
+// at the end) as CR LF, and a line that begins with "." given one more "." in front.
+QByteArray smtpDataBody(const QString &body);
+
+// The reply code of a reply line: its first three characters as a number, 0 when they are
+// not three digits.
+int smtpReplyCode(const QByteArray &line);

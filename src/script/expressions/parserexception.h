@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The one failure of the expression language: values, lexer, parser and hooks all throw it by
+// value, and callers show its message as it is.
+class ParserException
+{
+public:
+    explicit ParserException(const QString &message) : m_message(message) {}
+
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};

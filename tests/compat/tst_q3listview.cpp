@@ -1,0 +1,630 @@
+#include "compat/q3header.h"
+#include "compat/q3listview.h"
+#include "compat/q3listviewitemiterator.h"
+#include "compat/qcolorgroup.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+// A row that records how the view asks it to paint.
+class RecordingItem : public Q3ListViewItem
+{
+public:
+    struct Call
+    {
+        int column;
+        int width;
+        int alignment;
+        QPoint origin; // the painter's origin in viewport coordinates
+        QColor base;
+    };
+
+    using Q3ListViewItem::Q3ListViewItem;
+
+    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
+                   int alignment) override
+    {
+        calls.append({column, width, alignment, p->transform().map(QPoint(0, 0)), cg.base()});
+        Q3ListViewItem::paintCell(p, cg, column, width, alignment);
+    }
+
+    QVector<Call> calls;
+};
+
+// A row that sorts numerically by its text.
+class NumberItem : public Q3ListViewItem
+{
+public:
+    using Q3ListViewItem::Q3ListViewItem;
+    int compare(Q3ListViewItem *i, int column, bool) const override
+    {
+        return text(column).toInt() - i->text(column).toInt();
+    }
+    int rtti() const override { return 1001; }
+};
+
+static QStringList topTexts(Q3ListView *view, int column = 0)
+{
+    QStringList texts;
+    for (Q3ListViewItem *i = view->firstChild(); i; i = i->nextSibling())
+        texts << i->text(column);
+    return texts;
+}
+
+class tst_Q3ListView : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Q3ListView> makeView(int rows = 0)
+    {
+        auto view = std::make_unique<Q3ListView>(nullptr, "tree");
+        view->addColumn("Name");
+        view->addColumn("Value", 80);
+        view->resize(300, 200);
+        for (int i = 0; i < rows; ++i)
+            new Q3ListViewItem(view.get(), QString("row %1").arg(i, 3, 10, QChar('0')),
+                               QString::number(i));
+        return view;
+    }
+
+    void showView(Q3ListView *view)
+    {
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCoreApplication::processEvents();
+    }
+
+    QPoint rowPoint(Q3ListView *view, Q3ListViewItem *item, int x = 60)
+    {
+        const QRect r = view->itemRect(item);
+        return QPoint(x, r.center().y());
+    }
+
+private slots:
+    void keepsQt3ClassNames()
+    {
+        Q3ListView view;
+        QVERIFY(view.inherits("Q3ListView"));
+        QVERIFY(view.inherits("Q3ScrollView"));
+        QCOMPARE(QString(view.header()->metaObject()->className()), QString("Q3Header"));
+        QVERIFY(QMetaObject::checkConnectArgs(
+            "contextMenuRequested(Q3ListViewItem*,QPoint,int)",
+            "contextMenuRequested(Q3ListViewItem*,QPoint,int)"));
+        QSignalSpy spy(&view, SIGNAL(contextMenuRequested(Q3ListViewItem*,QPoint,int)));
+        QVERIFY(spy.isValid());
+        QSignalSpy sizeSpy(view.header(), SIGNAL(sizeChange(int,int,int)));
+        QVERIFY(sizeSpy.isValid());
+    }
+
+    void buildsATreeOfAThousandRows()
+    {
+        auto view = makeView();
+        view->setSorting(-1);
+        Q3ListViewItem *last = nullptr;
+        for (int g = 0; g < 10; ++g) {
+            last = new Q3ListViewItem(view.get(), last, QString("group %1").arg(g));
+            Q3ListViewItem *child = nullptr;
+            for (int c = 0; c < 99; ++c)
+                child = new Q3ListViewItem(last, child, QString("item %1").arg(c));
+        }
+        int count = 0;
+        for (Q3ListViewItemIterator it(view.get()); it.current(); ++it)
+            ++count;
+        QCOMPARE(count, 1000);
+        QCOMPARE(view->childCount(), 10);
+        QCOMPARE(view->firstChild()->childCount(), 99);
+        QCOMPARE(view->firstChild()->firstChild()->depth(), 1);
+        QCOMPARE(view->firstChild()->firstChild()->parent(), view->firstChild());
+        QCOMPARE(view->firstChild()->parent(), nullptr);
+        // 'after' keeps the insertion order when sorting is off.
+        QCOMPARE(topTexts(view.get()).first(), QString("group 0"));
+        QCOMPARE(topTexts(view.get()).last(), QString("group 9"));
+        // Only open rows' children are laid out.
+        const int rowHeight = view->firstChild()->height();
+        QVERIFY(rowHeight > 0);
+        QCOMPARE(view->firstChild()->itemBelow(), view->firstChild()->nextSibling());
+        QSignalSpy expandedSpy(view.get(), SIGNAL(expanded(Q3ListViewItem*)));
+        QSignalSpy collapsedSpy(view.get(), SIGNAL(collapsed(Q3ListViewItem*)));
+        view->setOpen(view->firstChild(), true);
+        QCOMPARE(expandedSpy.count(), 1);
+        QCOMPARE(expandedSpy.at(0).at(0).value<Q3ListViewItem *>(), view->firstChild());
+        QCOMPARE(view->firstChild()->itemBelow(), view->firstChild()->firstChild());
+        QCOMPARE(view->itemPos(view->firstChild()->nextSibling()), 100 * rowHeight);
+        QCOMPARE(view->firstChild()->totalHeight(), 100 * rowHeight);
+        view->setOpen(view->firstChild(), false);
+        QCOMPARE(collapsedSpy.count(), 1);
+        QCOMPARE(view->itemPos(view->firstChild()->nextSibling()), rowHeight);
+        // Opening a row without children does nothing and says nothing.
+        view->setOpen(view->firstChild()->firstChild(), true);
+        QCOMPARE(expandedSpy.count(), 1);
+    }
+
+    void withoutAfterANewRowComesFirst()
+    {
+        auto view = makeView();
+        view->setSorting(-1);
+        new Q3ListViewItem(view.get(), "a");
+        new Q3ListViewItem(view.get(), "b");
+        QCOMPARE(topTexts(view.get()), QStringList({"b", "a"}));
+    }
+
+    void sorts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("text ascending") << 0 << true << QStringList({"apple", "melon", "pear"});
+        QTest::newRow("text descending") << 0 << false << QStringList({"pear", "melon", "apple"});
+        QTest::newRow("second column") << 1 << true << QStringList({"pear", "apple", "melon"});
+        QTest::newRow("unsorted keeps order") << -1 << true
+                                              << QStringList({"pear", "melon", "apple"});
+    }
+
+    void sorts()
+    {
+        QFETCH(int, column);
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, expected);
+        auto view = makeView();
+        view->setSorting(-1);
+        new Q3ListViewItem(view.get(), "apple", "2");
+        new Q3ListViewItem(view.get(), "melon", "3");
+        new Q3ListViewItem(view.get(), "pear", "1");
+        view->setSorting(column, ascending);
+        QCOMPARE(topTexts(view.get()), expected);
+    }
+
+    void sortsByTheRowsCompareAndHeaderClicks()
+    {
+        auto view = makeView();
+        for (int n : {10, 9, 100, 1})
+            new NumberItem(view.get(), QString::number(n));
+        QCOMPARE(view->sortColumn(), 0);
+        QCOMPARE(topTexts(view.get()), QStringList({"1", "9", "10", "100"}));
+        // A click on the sorted column's header reverses the order.
+        emit view->header()->sectionClicked(0);
+        QCOMPARE(topTexts(view.get()), QStringList({"100", "10", "9", "1"}));
+        // Children sort lazily, when they are first reached.
+        Q3ListViewItem *parent = view->firstChild();
+        new NumberItem(parent, "5");
+        new NumberItem(parent, "50");
+        QCOMPARE(parent->firstChild()->text(0), QString("50"));
+        // Changing the sorted text re-sorts on the next look.
+        view->firstChild()->setText(0, "0");
+        QCOMPARE(topTexts(view.get()), QStringList({"10", "9", "1", "0"}));
+        // With sorting off, a header click does not sort.
+        view->setSorting(-1);
+        emit view->header()->sectionClicked(0);
+        QCOMPARE(topTexts(view.get()), QStringList({"10", "9", "1", "0"}));
+    }
+
+    void singleSelectionFollowsTheCurrentRow()
+    {
+        auto view = makeView(5);
+        Q3ListViewItem *a = view->firstChild();
+        Q3ListViewItem *b = a->nextSibling();
+        // A filled view starts with its first row current but nothing selected.
+        QCOMPARE(view->currentItem(), a);
+        QCOMPARE(view->selectedItem(), nullptr);
+        QSignalSpy any(view.get(), SIGNAL(selectionChanged()));
+        QSignalSpy which(view.get(), SIGNAL(selectionChanged(Q3ListViewItem*)));
+        QSignalSpy current(view.get(), SIGNAL(currentChanged(Q3ListViewItem*)));
+        view->setCurrentItem(b);
+        QCOMPARE(view->selectedItem(), b);
+        QVERIFY(b->isSelected());
+        QCOMPARE(any.count(), 1);
+        QCOMPARE(which.count(), 1);
+        QCOMPARE(which.at(0).at(0).value<Q3ListViewItem *>(), b);
+        QCOMPARE(current.count(), 1);
+        view->setSelected(a, true);
+        QCOMPARE(view->currentItem(), a);
+        QVERIFY(!b->isSelected());
+        QCOMPARE(current.count(), 2);
+        // The same row again changes nothing.
+        view->setCurrentItem(a);
+        QCOMPARE(current.count(), 2);
+        // A row that cannot be selected can still be current.
+        b->setSelectable(false);
+        view->setCurrentItem(b);
+        QCOMPARE(view->currentItem(), b);
+        QVERIFY(!b->isSelected());
+        QCOMPARE(view->selectedItem(), nullptr);
+    }
+
+    void mouseSelectsByMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("single") << int(Q3ListView::Single) << QStringList({"row 003"});
+        QTest::newRow("multi toggles")
+            << int(Q3ListView::Multi) << QStringList({"row 000", "row 003"});
+        QTest::newRow("extended ranges")
+            << int(Q3ListView::Extended)
+            << QStringList({"row 001", "row 002", "row 003", "row 004"});
+        QTest::newRow("none") << int(Q3ListView::NoSelection) << QStringList();
+    }
+
+    void mouseSelectsByMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, expected);
+        auto view = makeView(6);
+        view->setSelectionMode(Q3ListView::SelectionMode(mode));
+        showView(view.get());
+        QWidget *vp = view->viewport();
+        auto row = [&](int n) { return view->findItem(QString("row %1").arg(n, 3, 10, QChar('0')), 0); };
+        QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(0)));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(1)));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, rowPoint(view.get(), row(3)));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
+        if (mode == Q3ListView::Multi || mode == Q3ListView::Single) {
+            // Multi: 0 and 1 on, 3 on, 4 toggled three times; then 1 off again.
+            QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(mode == Q3ListView::Multi ? 1 : 3)));
+            if (mode == Q3ListView::Multi)
+                QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(4)));
+        }
+        QStringList selected;
+        for (Q3ListViewItemIterator it(view.get(), Q3ListViewItemIterator::Selected);
+             it.current(); ++it)
+            selected << it.current()->text(0);
+        QCOMPARE(selected, expected);
+        QCOMPARE(view->currentItem()->text(0),
+                 mode == Q3ListView::Single || mode == Q3ListView::Multi ? QString("row 00%1").arg(mode == Q3ListView::Multi ? 4 : 3)
+                                            : QString("row 004"));
+    }
+
+    void mouseEmitsQt3Signals()
+    {
+        auto view = makeView(3);
+        showView(view.get());
+        Q3ListViewItem *second = view->firstChild()->nextSibling();
+        QSignalSpy pressed(view.get(), SIGNAL(pressed(Q3ListViewItem*,QPoint,int)));
+        QSignalSpy clicked(view.get(), SIGNAL(clicked(Q3ListViewItem*,QPoint,int)));
+        QSignalSpy buttonClicked(view.get(),
+                                 SIGNAL(mouseButtonClicked(int,Q3ListViewItem*,QPoint,int)));
+        QSignalSpy doubleClicked(view.get(), SIGNAL(doubleClicked(Q3ListViewItem*,QPoint,int)));
+        QSignalSpy context(view.get(), SIGNAL(contextMenuRequested(Q3ListViewItem*,QPoint,int)));
+        QSignalSpy rightPressed(view.get(),
+                                SIGNAL(rightButtonPressed(Q3ListViewItem*,QPoint,int)));
+        const int x = view->columnWidth(0) + 10; // inside column 1
+        const QPoint at = rowPoint(view.get(), second, x);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.at(0).at(0).value<Q3ListViewItem *>(), second);
+        QCOMPARE(pressed.at(0).at(1).toPoint(), view->viewport()->mapToGlobal(at));
+        QCOMPARE(pressed.at(0).at(2).toInt(), 1);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(buttonClicked.at(0).at(0).toInt(), int(Qt::LeftButton));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(doubleClicked.count(), 1);
+        QCOMPARE(doubleClicked.at(0).at(2).toInt(), 1);
+        // A press below the last row reports no row.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 180));
+        QCOMPARE(pressed.last().at(0).value<Q3ListViewItem *>(), nullptr);
+        QCOMPARE(view->currentItem(), second);
+        // Right button: a right press, then the context menu request that follows it.
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at);
+        QCOMPARE(rightPressed.count(), 1);
+        QContextMenuEvent mouseMenu(QContextMenuEvent::Mouse, at,
+                                    view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &mouseMenu);
+        QCOMPARE(context.count(), 1);
+        QCOMPARE(context.at(0).at(0).value<Q3ListViewItem *>(), second);
+        QCOMPARE(context.at(0).at(2).toInt(), 1);
+        // The keyboard's menu key asks for the current row's menu with column -1.
+        QContextMenuEvent keyMenu(QContextMenuEvent::Keyboard, QPoint(0, 0));
+        QCoreApplication::sendEvent(view->viewport(), &keyMenu);
+        QCOMPARE(context.count(), 2);
+        QCOMPARE(context.at(1).at(0).value<Q3ListViewItem *>(), second);
+        QCOMPARE(context.at(1).at(2).toInt(), -1);
+    }
+
+    void doubleClickAndBranchOpenRows()
+    {
+        auto view = makeView();
+        view->setRootIsDecorated(true);
+        auto *parent = new Q3ListViewItem(view.get(), "parent");
+        new Q3ListViewItem(parent, "child");
+        showView(view.get());
+        QSignalSpy expanded(view.get(), SIGNAL(expanded(Q3ListViewItem*)));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowPoint(view.get(), parent));
+        QVERIFY(parent->isOpen());
+        QCOMPARE(expanded.count(), 1);
+        // A press on the branch sign (the first tree step) toggles the row.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          rowPoint(view.get(), parent, view->treeStepSize() / 2));
+        QVERIFY(!parent->isOpen());
+    }
+
+    void hoverSignals()
+    {
+        auto view = makeView(2);
+        showView(view.get());
+        QSignalSpy onItem(view.get(), SIGNAL(onItem(Q3ListViewItem*)));
+        QSignalSpy onViewport(view.get(), SIGNAL(onViewport()));
+        Q3ListViewItem *first = view->firstChild();
+        QTest::mouseMove(view->viewport(), rowPoint(view.get(), first));
+        QTRY_COMPARE(onItem.count(), 1);
+        QCOMPARE(onItem.at(0).at(0).value<Q3ListViewItem *>(), first);
+        // Moving within the same row says nothing new.
+        QTest::mouseMove(view->viewport(), rowPoint(view.get(), first) + QPoint(5, 0));
+        QTest::mouseMove(view->viewport(), QPoint(20, 150));
+        QTRY_COMPARE(onViewport.count(), 1);
+        QCOMPARE(onItem.count(), 1);
+    }
+
+    void keyboardNavigates()
+    {
+        auto view = makeView(50);
+        showView(view.get());
+        view->setFocus();
+        Q3ListViewItem *first = view->firstChild();
+        QSignalSpy returnSpy(view.get(), SIGNAL(returnPressed(Q3ListViewItem*)));
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QCOMPARE(view->currentItem(), first->nextSibling());
+        QVERIFY(first->nextSibling()->isSelected());
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QCOMPARE(view->currentItem(), first);
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(view->currentItem(), view->lastItem());
+        QCOMPARE(view->lastItem()->text(0), QString("row 049"));
+        // The current row was scrolled into view.
+        QVERIFY(view->contentsY() > 0);
+        QVERIFY(view->itemRect(view->lastItem()).bottom() <= view->visibleHeight());
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QCOMPARE(view->currentItem(), first);
+        QCOMPARE(view->contentsY(), 0);
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QVERIFY(view->currentItem()->itemPos() >= view->visibleHeight() - first->height());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QCOMPARE(returnSpy.count(), 1);
+        QCOMPARE(returnSpy.at(0).at(0).value<Q3ListViewItem *>(), view->currentItem());
+    }
+
+    void keyboardOpensAndClosesTrees()
+    {
+        auto view = makeView();
+        view->setSorting(-1);
+        auto *parent = new Q3ListViewItem(view.get(), "parent");
+        auto *child = new Q3ListViewItem(parent, "child");
+        showView(view.get());
+        view->setFocus();
+        view->setCurrentItem(parent);
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QVERIFY(parent->isOpen());
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QCOMPARE(view->currentItem(), child);
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QCOMPARE(view->currentItem(), parent);
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QVERIFY(!parent->isOpen());
+    }
+
+    void ensureItemVisibleScrolls()
+    {
+        auto view = makeView(200);
+        showView(view.get());
+        Q3ListViewItem *target = view->findItem("row 150", 0);
+        QVERIFY(target);
+        QVERIFY(!view->itemRect(target).isValid());
+        view->ensureItemVisible(target);
+        const QRect r = view->itemRect(target);
+        QVERIFY(r.isValid());
+        QVERIFY(r.top() >= 0 && r.bottom() < view->visibleHeight());
+        QCOMPARE(view->itemAt(r.center()), target);
+        QCOMPARE(view->contentsToViewport(QPoint(0, target->itemPos())).y(), r.top());
+    }
+
+    void paintsCellsWithTheirRectangles()
+    {
+        auto view = makeView();
+        view->setRootIsDecorated(true);
+        view->setColumnWidth(0, 120);
+        QPalette pal = view->palette();
+        pal.setColor(QPalette::Base, QColor(250, 240, 230));
+        view->setPalette(pal);
+        auto *parent = new RecordingItem(view.get(), "parent", "1");
+        auto *child = new RecordingItem(parent, "child", "2");
+        child->setText(1, "right");
+        view->setColumnAlignment(1, Qt::AlignRight);
+        parent->setOpen(true);
+        showView(view.get());
+        parent->calls.clear();
+        child->calls.clear();
+        view->grab();
+        QCOMPARE(child->calls.size(), 2);
+        const int step = view->treeStepSize();
+        const QPoint top(0, view->itemRect(child).top());
+        const RecordingItem::Call c0 = child->calls.at(0);
+        QCOMPARE(c0.column, 0);
+        // The tree column starts after two tree steps (root decoration plus depth 1).
+        QCOMPARE(c0.width, 120 - 2 * step);
+        QCOMPARE(c0.origin, top + QPoint(2 * step, 0));
+        QCOMPARE(c0.base, QColor(250, 240, 230));
+        const RecordingItem::Call c1 = child->calls.at(1);
+        QCOMPARE(c1.column, 1);
+        QCOMPARE(c1.width, 80);
+        QCOMPARE(c1.alignment, int(Qt::AlignRight));
+        QCOMPARE(c1.origin, top + QPoint(120, 0));
+        QCOMPARE(parent->calls.at(0).origin, QPoint(step, 0));
+        // Scrolling moves the cells by the contents offset.
+        view->setColumnWidth(1, 600);
+        QCoreApplication::processEvents();
+        view->setContentsPos(30, 0);
+        child->calls.clear();
+        view->grab();
+        QCOMPARE(child->calls.at(0).origin, top + QPoint(2 * step - 30, 0));
+        QCOMPARE(view->header()->offset(), 30);
+    }
+
+    void selectedRowsPaintInTheHighlight()
+    {
+        auto view = makeView(3);
+        view->setAllColumnsShowFocus(true);
+        showView(view.get());
+        Q3ListViewItem *row = view->firstChild()->nextSibling();
+        view->setCurrentItem(row);
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect r = view->itemRect(row);
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor base = view->palette().color(QPalette::Active, QPalette::Base);
+        // Far right of both columns, where no text is drawn.
+        QCOMPARE(image.pixelColor(view->columnWidth(0) + 78, r.center().y()), highlight);
+        QCOMPARE(image.pixelColor(view->columnWidth(0) + 78, view->itemRect(view->firstChild()).center().y()), base);
+    }
+
+    void renamesInPlace()
+    {
+        auto view = makeView(3);
+        showView(view.get());
+        Q3ListViewItem *row = view->firstChild();
+        row->setRenameEnabled(0, true);
+        QSignalSpy renamed(view.get(), SIGNAL(itemRenamed(Q3ListViewItem*,int,QString)));
+        QSignalSpy renamedShort(view.get(), SIGNAL(itemRenamed(Q3ListViewItem*,int)));
+        row->startRename(0);
+        auto *box = view->viewport()->findChild<QLineEdit *>("qt_renamebox");
+        QVERIFY(box);
+        QVERIFY(view->isRenaming());
+        QCOMPARE(box->text(), QString("row 000"));
+        box->setText("renamed");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(row->text(0), QString("renamed"));
+        QCOMPARE(renamed.count(), 1);
+        QCOMPARE(renamed.at(0).at(2).toString(), QString("renamed"));
+        QCOMPARE(renamedShort.count(), 1);
+        QVERIFY(!view->isRenaming());
+
+        // Escape, even posted from outside, cancels.
+        row->startRename(0);
+        box = view->viewport()->findChild<QLineEdit *>("qt_renamebox");
+        QVERIFY(box && box->isVisible());
+        box->setText("discarded");
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                       Qt::NoModifier));
+        QTRY_VERIFY(!view->isRenaming());
+        QCOMPARE(row->text(0), QString("renamed"));
+        QCOMPARE(renamed.count(), 1);
+
+        // Columns that are not enabled for renaming do not start an editor.
+        row->startRename(1);
+        QVERIFY(!view->isRenaming());
+    }
+
+    void deletingRowsKeepsTheViewConsistent()
+    {
+        auto view = makeView(10);
+        Q3ListViewItem *third = view->findItem("row 002", 0);
+        view->setCurrentItem(third);
+        QSignalSpy current(view.get(), SIGNAL(currentChanged(Q3ListViewItem*)));
+        QSignalSpy selection(view.get(), SIGNAL(selectionChanged()));
+        delete third;
+        QCOMPARE(view->childCount(), 9);
+        QCOMPARE(view->currentItem()->text(0), QString("row 003"));
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(selection.count(), 1);
+        // Deleting while iterating moves the iterator on.
+        int visited = 0;
+        for (Q3ListViewItemIterator it(view.get()); it.current();) {
+            ++visited;
+            if (it.current()->text(1).toInt() % 2 == 0)
+                delete it.current();
+            else
+                ++it;
+        }
+        QCOMPARE(visited, 9);
+        QCOMPARE(topTexts(view.get(), 1), QStringList({"1", "3", "5", "7", "9"}));
+        // Taking a row hands it to the caller.
+        Q3ListViewItem *taken = view->firstChild();
+        view->takeItem(taken);
+        QCOMPARE(taken->listView(), nullptr);
+        QCOMPARE(view->childCount(), 4);
+        view->insertItem(taken);
+        QCOMPARE(taken->listView(), view.get());
+        view->clear();
+        QCOMPARE(view->childCount(), 0);
+        QCOMPARE(view->currentItem(), nullptr);
+        QCOMPARE(view->firstChild(), nullptr);
+    }
+
+    void deletingAParentDeletesItsChildren()
+    {
+        static int alive = 0;
+        struct Counted : Q3ListViewItem
+        {
+            Counted(Q3ListViewItem *p) : Q3ListViewItem(p) { ++alive; }
+            Counted(Q3ListView *v) : Q3ListViewItem(v) { ++alive; }
+            ~Counted() override { --alive; }
+        };
+        auto view = makeView();
+        auto *top = new Counted(view.get());
+        auto *mid = new Counted(top);
+        new Counted(mid);
+        new Counted(mid);
+        view->setOpen(top, true);
+        view->setOpen(mid, true);
+        view->setCurrentItem(mid->firstChild());
+        QCOMPARE(alive, 4);
+        delete top;
+        QCOMPARE(alive, 0);
+        QCOMPARE(view->currentItem(), nullptr);
+        new Counted(view.get());
+        view.reset();
+        QCOMPARE(alive, 0);
+    }
+
+    void columnsAndHeader()
+    {
+        auto view = makeView();
+        QCOMPARE(view->columns(), 2);
+        QCOMPARE(view->columnWidthMode(0), Q3ListView::Maximum);
+        QCOMPARE(view->columnWidthMode(1), Q3ListView::Manual);
+        QSignalSpy sizeChange(view->header(), SIGNAL(sizeChange(int,int,int)));
+        view->setColumnWidth(1, 120);
+        QCOMPARE(sizeChange.count(), 1);
+        QCOMPARE(sizeChange.at(0).at(0).toInt(), 1);
+        QCOMPARE(sizeChange.at(0).at(1).toInt(), 80);
+        QCOMPARE(sizeChange.at(0).at(2).toInt(), 120);
+        // A Maximum column grows to its widest row, a Manual one does not.
+        const int before = view->columnWidth(0);
+        new Q3ListViewItem(view.get(), QString(200, QChar('w')), QString(200, QChar('w')));
+        view->ensureItemVisible(view->firstChild());
+        QVERIFY(view->columnWidth(0) > before + 100);
+        QCOMPARE(view->columnWidth(1), 120);
+        QCOMPARE(view->header()->sectionAt(view->columnWidth(0) + 5), 1);
+        QCOMPARE(view->header()->sectionPos(1), view->columnWidth(0));
+        view->hideColumn(1);
+        QCOMPARE(view->columnWidth(1), 0);
+        QCOMPARE(view->contentsWidth(), view->columnWidth(0));
+    }
+
+    void takesAScreenshot()
+    {
+        auto view = makeView();
+        view->setRootIsDecorated(true);
+        view->setAllColumnsShowFocus(true);
+        view->setSorting(-1);
+        Q3ListViewItem *prev = nullptr;
+        for (int g = 0; g < 3; ++g) {
+            prev = new Q3ListViewItem(view.get(), prev, QString("Group %1").arg(g), "");
+            Q3ListViewItem *c = nullptr;
+            for (int i = 0; i < 3; ++i)
+                c = new Q3ListViewItem(prev, c, QString("Item %1.%2").arg(g).arg(i),
+                                       QString::number(g * 10 + i));
+            prev->setOpen(g != 1);
+        }
+        showView(view.get());
+        view->setCurrentItem(view->firstChild()->firstChild()->nextSibling());
+        const QPixmap shot = view->grab();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir::current().filePath("painted-tree.png")));
+    }
+};
+
+QTEST_MAIN(tst_Q3ListView)
+#include "tst_q3listview.moc"

@@ -1,0 +1,149 @@
+#include "crashreporter/crashreportermain.h"
+#include "crashreporter/systeminformation.h"
+#include "foundation/directories.h"
+
+#include "../support/smtpmailbox.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QString program = QStringLiteral(PROJECT_BINARY_DIR "/src/crashreporter/crashreporter");
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray output;
+    QByteArray errors;
+};
+
+Run runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.output = process.readAllStandardOutput();
+    run.errors = process.readAllStandardError();
+    return run;
+}
+
+QString withoutTimes(QString text)
+{
+    static const QRegularExpression time(QStringLiteral("^(Time|Local Time): .*$"),
+                                         QRegularExpression::MultilineOption);
+    return text.replace(time, QStringLiteral("\\1: (time)"));
+}
+
+} // namespace
+
+class tst_CrashReporterProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutArgumentsItDoesNothing()
+    {
+        // No display at all: the program must not even try to open one.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, QStringList());
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    void testMailReachesTheServer()
+    {
+        SmtpMailbox mailbox;
+        QVERIFY(mailbox.isReady());
+        const QString port = QString::number(mailbox.port());
+        const Run run = runProgram({QStringLiteral("--test"), port, QStringLiteral("127.0.0.1")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray("OK\n"));
+        QCOMPARE(mailbox.messages().size(), 1);
+        QByteArray body = bodyOf(mailbox.messages().first());
+        // Every line feed of the body went out as CR LF, and one more line end was added.
+        QVERIFY(body.endsWith("\r\n"));
+        body.chop(2);
+        body.replace("\r\n", "\n");
+        // The same block as this process makes it for the same installation root (the folder
+        // above the program's own folder), apart from the clock readings.
+        setApplicationPaths(program, 1);
+        const QString root = QDir(QStringLiteral(PROJECT_BINARY_DIR "/src")).canonicalPath();
+        QCOMPARE(installDirectory(), root);
+        const QString expected = composeSystemInformation() + QLatin1String("\nTesting port ")
+                                 + port + QLatin1String(" - please ignore\n");
+        QCOMPARE(withoutTimes(QString::fromUtf8(body)), withoutTimes(expected));
+    }
+
+    void portThatIsNotANumberFails()
+    {
+        // Port 0: refused on every attempt until the mail time-out has passed.
+        const Run run = runProgram({QStringLiteral("--test"),
+                                    QStringLiteral("notanumber"),
+                                    QStringLiteral("127.0.0.1")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray("FAILED\n"));
+    }
+
+    void testModeNeedsTheExactOption_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("capitals") << "--Test";
+        QTest::newRow("value attached") << "--test=25";
+    }
+    void testModeNeedsTheExactOption()
+    {
+        QFETCH(QString, option);
+        SmtpMailbox mailbox;
+        QVERIFY(mailbox.isReady());
+        const Run run = runProgram(
+                {option, QString::number(mailbox.port()), QStringLiteral("127.0.0.1")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, QByteArray());
+        QCOMPARE(mailbox.messages().size(), 0);
+    }
+
+    void portArgumentReadsLikeAtoi_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("number") << QByteArray("2525") << 2525;
+        QTest::newRow("word") << QByteArray("notanumber") << 0;
+        QTest::newRow("trailing text") << QByteArray("25abc") << 25;
+        QTest::newRow("leading blanks and sign") << QByteArray("  -7") << -7;
+        QTest::newRow("too large") << QByteArray("99999999999") << INT_MAX;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+    void portArgumentReadsLikeAtoi()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, port);
+        QCOMPARE(portArgument(text.constData()), port);
+    }
+
+    void testBodyEndsWithThePortLine()
+    {
+        const QString body = testMailBody(2525);
+        QVERIFY(body.startsWith(QLatin1String("Product: ")));
+        QVERIFY(body.endsWith(QLatin1String("\n\nTesting port 2525 - please ignore\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CrashReporterProgram)
+#include "tst_crashreporterprogram.moc"

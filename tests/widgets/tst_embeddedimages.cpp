@@ -1,0 +1,79 @@
+#include "widgets/embeddedimages.h"
+
+#include <QtTest>
+
+using Accessor = QPixmap *(*)();
+Q_DECLARE_METATYPE(Accessor)
+
+class tst_EmbeddedImages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picturesAreSharedAndSized_data()
+    {
+        QTest::addColumn<Accessor>("accessor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("extent"); // where the picture may have visible pixels
+        const QRect shield(4, 1, 25, 31);
+        QTest::newRow("information") << &informationShieldPixmap << QSize(32, 32) << shield;
+        QTest::newRow("warning") << &warningShieldPixmap << QSize(32, 32) << shield;
+        QTest::newRow("critical") << &criticalShieldPixmap << QSize(32, 32) << shield;
+        QTest::newRow("question") << &questionShieldPixmap << QSize(32, 32) << shield;
+        QTest::newRow("success") << &successShieldPixmap << QSize(32, 32) << QRect(2, 0, 27, 32);
+        QTest::newRow("chevron up") << &chevronUpCirclePixmap << QSize(16, 16)
+                                    << QRect(0, 0, 16, 16);
+        QTest::newRow("chevron down") << &chevronDownCirclePixmap << QSize(16, 16)
+                                      << QRect(0, 0, 16, 16);
+    }
+    void picturesAreSharedAndSized()
+    {
+        QFETCH(Accessor, accessor);
+        QFETCH(QSize, size);
+        QFETCH(QRect, extent);
+        QPixmap *first = accessor();
+        QVERIFY(first);
+        QCOMPARE(accessor(), first);
+        QVERIFY(!first->isNull());
+        QCOMPARE(first->size(), size);
+        const QImage image = first->toImage().convertToFormat(QImage::Format_ARGB32);
+        int visible = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 0)
+                    continue;
+                ++visible;
+                QVERIFY2(extent.contains(x, y), qPrintable(QStringLiteral("pixel %1,%2")
+                                                               .arg(x)
+                                                               .arg(y)));
+            }
+        }
+        QVERIFY(visible > size.width() * size.height() / 3);
+        QCOMPARE(qAlpha(image.pixel(0, size.height() - 1)), 0); // transparent background
+    }
+
+    void criticalShieldIsRedWithALightCross()
+    {
+        const QImage image = criticalShieldPixmap()->toImage();
+        // Off the cross, inside the body: red.
+        const QColor body(image.pixel(16, 24));
+        QVERIFY2(body.red() > 180 && body.green() < 80 && body.blue() < 80,
+                 qPrintable(body.name()));
+        // The middle of the cross: very light grey.
+        const QColor cross(image.pixel(16, 14));
+        QVERIFY2(cross.lightness() > 200, qPrintable(cross.name()));
+    }
+
+    void undecodableDataGivesASharedNullPicture()
+    {
+        static QPixmap *slot = nullptr;
+        const unsigned char garbage[] = {1, 2, 3, 4};
+        QPixmap *first = EmbeddedImages::singlePicture(slot, garbage, sizeof garbage);
+        QVERIFY(first);
+        QVERIFY(first->isNull());
+        QCOMPARE(EmbeddedImages::singlePicture(slot, garbage, sizeof garbage), first);
+    }
+};
+
+QTEST_MAIN(tst_EmbeddedImages)
+#include "tst_embeddedimages.moc"
