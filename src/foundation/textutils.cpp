@@ -1,5 +1,7 @@
 #include "foundation/textutils.h"
 
+#include "foundation/checksums.h"
+
 #include <QDomNode>
 #include <QTextStream>
 
@@ -26,6 +28,33 @@ QString unescapeHtml(const QString &text)
     result.replace(QLatin1String("&middot;"), QString(QChar(0x00B7)));
     result.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return result;
+}
+
+QByteArray base64Decode(const QString &text)
+{
+    const QByteArray encoded = text.toLatin1();
+    const int size = base64DecodedSize(encoded.constData());
+    if (size <= 0)
+        return QByteArray();
+    QByteArray decoded(size, '\0');
+    base64DecodeBuffer(reinterpret_cast<uchar *>(decoded.data()), encoded.constData(), size);
+    return decoded;
+}
+
+QString base64Encode(const QByteArray &data)
+{
+    QByteArray encoded(base64EncodedSize(data.size()), '\0');
+    base64EncodeBuffer(encoded.data(),
+                       reinterpret_cast<const uchar *>(data.constData()),
+                       data.size());
+    return QString::fromLatin1(encoded.constData());
+}
+
+QString textMd5(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    MD5Sum sum(bytes.constData(), quint32(bytes.size()));
+    return QString::fromLatin1(sum.hexDigest());
 }
 
 QString domChildrenText(const QDomNode &node)

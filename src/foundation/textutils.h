@@ -14,6 +14,12 @@ QString escapeHtml(const QString &text);
 // Turns &lt; &gt; &quot; &apos; &nbsp; (a space) and &middot; back, and &amp; last, so that
 // unescapeHtml(escapeHtml(t)) is t.
 QString unescapeHtml(const QString &text);
+// The text's 8-bit form decoded from base64; empty when the text is not base64 of a valid length.
+QByteArray base64Decode(const QString &text);
+// The bytes encoded as base64, padded, without line breaks.
+QString base64Encode(const QByteArray &data);
+// The MD5 digest, as 32 hexadecimal digits, of the text's 8-bit (Latin-1) form.
+QString textMd5(const QString &text);
 // Every child of the node, in order, as XML without indentation.
 QString domChildrenText(const QDomNode &node);
 // The value of the first pair whose key is exactly key; a null text when none is.

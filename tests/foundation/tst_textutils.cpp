@@ -43,6 +43,47 @@ private slots:
         QTEST(unescapeHtml(text), "plain");
     }
 
+    void base64RoundTrips_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("one byte") << QByteArray("f") << "Zg==";
+        QTest::newRow("two bytes") << QByteArray("fo") << "Zm8=";
+        QTest::newRow("three bytes") << QByteArray("foo") << "Zm9v";
+        QTest::newRow("binary") << QByteArray("\x00\xff\x10\x80", 4) << "AP8QgA==";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void base64RoundTrips()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, encoded);
+        QCOMPARE(base64Encode(data), encoded);
+        QCOMPARE(base64Encode(data), QString::fromLatin1(data.toBase64()));
+        QCOMPARE(base64Decode(encoded), data);
+    }
+
+    void base64RejectsBadLengths()
+    {
+        QCOMPARE(base64Decode(QStringLiteral("Zm9")), QByteArray());
+        QCOMPARE(base64Decode(QStringLiteral("Zm9vY")), QByteArray());
+    }
+
+    void md5OfTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("ascii") << "The quick brown fox jumps over the lazy dog";
+        QTest::newRow("latin-1 one byte per character") << "gr\u00fc\u00dfe";
+    }
+    void md5OfTexts()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(textMd5(text),
+                 QString::fromLatin1(
+                         QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Md5)
+                                 .toHex()));
+    }
+
     void childrenAsXml()
     {
         QDomDocument document;

@@ -1,0 +1,5 @@
+#include "widgets/spinbox.h"
+
+SpinBox::SpinBox(QWidget *parent)
+    : QSpinBox(parent)
+{}
