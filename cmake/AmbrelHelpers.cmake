@@ -60,3 +60,15 @@ function(ambrel_add_tests)
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};TMPDIR=${runtime};QT_LOGGING_RULES=qt.qpa.*=false;${ARG_ENVIRONMENT}")
     endforeach()
 endfunction()
+
+# ambrel_add_subdirectories()
+# Adds every directory below the current one that has a CMakeLists.txt, at any depth, so that
+# tests, benchmarks and fuzzers of a new library need no edit of a shared list.
+function(ambrel_add_subdirectories)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    list(SORT lists)
+    foreach(list_file ${lists})
+        get_filename_component(dir ${list_file} DIRECTORY)
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()
