@@ -45,6 +45,15 @@ QByteArray readSmallFile(const QString &name)
     return file.read(64 * 1024);
 }
 
+// Files under /proc report no size; they are read to their end.
+QByteArray readProcFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
 QByteArray unescapeMountField(const QByteArray &field)
 {
     QByteArray out;
@@ -201,7 +210,7 @@ MountEntry mountEntryFor(const QString &path)
     if (target.isEmpty())
         return best;
     const QList<MountEntry> entries
-            = parseMountTable(readSmallFile(QStringLiteral("/proc/self/mounts")));
+            = parseMountTable(readProcFile(QStringLiteral("/proc/self/mounts")));
     for (const MountEntry &entry : entries) {
         const QByteArray &point = entry.mountPoint;
         const bool holds = point == "/" || target == point || target.startsWith(point + '/');
