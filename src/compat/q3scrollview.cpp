@@ -35,7 +35,12 @@ Q3ScrollView::Q3ScrollView(QWidget *parent, const char *name, Qt::WindowFlags f)
     viewport()->setAutoFillBackground(true);
 }
 
-Q3ScrollView::~Q3ScrollView() = default;
+Q3ScrollView::~Q3ScrollView()
+{
+    // The children outlive this part of the object; their goodbyes must not reach it.
+    for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
+        disconnect(it.key(), nullptr, this, nullptr);
+}
 
 void Q3ScrollView::setResizePolicy(ResizePolicy policy)
 {

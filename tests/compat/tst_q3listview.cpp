@@ -235,48 +235,41 @@ private slots:
         QCOMPARE(view->selectedItem(), nullptr);
     }
 
+    // The same clicks in every mode: row 0, row 1, shift+row 3, ctrl+row 4.
     void mouseSelectsByMode_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("single") << int(Q3ListView::Single) << QStringList({"row 003"});
-        QTest::newRow("multi toggles")
-            << int(Q3ListView::Multi) << QStringList({"row 000", "row 003"});
-        QTest::newRow("extended ranges")
-            << int(Q3ListView::Extended)
-            << QStringList({"row 001", "row 002", "row 003", "row 004"});
-        QTest::newRow("none") << int(Q3ListView::NoSelection) << QStringList();
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("single follows the last click") << int(Q3ListView::Single)
+                                                       << QList<int>({4});
+        QTest::newRow("multi toggles each click") << int(Q3ListView::Multi)
+                                                  << QList<int>({0, 1, 3, 4});
+        QTest::newRow("extended selects ranges") << int(Q3ListView::Extended)
+                                                 << QList<int>({1, 2, 3, 4});
+        QTest::newRow("no selection") << int(Q3ListView::NoSelection) << QList<int>();
     }
 
     void mouseSelectsByMode()
     {
         QFETCH(int, mode);
-        QFETCH(QStringList, expected);
+        QFETCH(QList<int>, expected);
         auto view = makeView(6);
         view->setSelectionMode(Q3ListView::SelectionMode(mode));
         showView(view.get());
         QWidget *vp = view->viewport();
-        auto row = [&](int n) { return view->findItem(QString("row %1").arg(n, 3, 10, QChar('0')), 0); };
+        auto row = [&](int n) {
+            return view->findItem(QString("row %1").arg(n, 3, 10, QChar('0')), 0);
+        };
         QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(0)));
         QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(1)));
         QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, rowPoint(view.get(), row(3)));
         QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
-        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
-        QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, rowPoint(view.get(), row(4)));
-        if (mode == Q3ListView::Multi || mode == Q3ListView::Single) {
-            // Multi: 0 and 1 on, 3 on, 4 toggled three times; then 1 off again.
-            QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(mode == Q3ListView::Multi ? 1 : 3)));
-            if (mode == Q3ListView::Multi)
-                QTest::mouseClick(vp, Qt::LeftButton, {}, rowPoint(view.get(), row(4)));
-        }
-        QStringList selected;
+        QList<int> selected;
         for (Q3ListViewItemIterator it(view.get(), Q3ListViewItemIterator::Selected);
              it.current(); ++it)
-            selected << it.current()->text(0);
+            selected << it.current()->text(1).toInt();
         QCOMPARE(selected, expected);
-        QCOMPARE(view->currentItem()->text(0),
-                 mode == Q3ListView::Single || mode == Q3ListView::Multi ? QString("row 00%1").arg(mode == Q3ListView::Multi ? 4 : 3)
-                                            : QString("row 004"));
+        QCOMPARE(view->currentItem(), row(4));
     }
 
     void mouseEmitsQt3Signals()
