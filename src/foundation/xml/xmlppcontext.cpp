@@ -1,0 +1,85 @@
+#include "foundation/xml/xmlppcontext.h"
+
+#include "foundation/xml/xmlpp.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+XmlPPContext::XmlPPContext(const QString &topFile, bool confine)
+{
+    if (!topFile.isEmpty())
+        m_openFiles.append(identity(topFile));
+    if (confine)
+        m_root = identity(QFileInfo(topFile).absolutePath());
+}
+
+QString XmlPPContext::identity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString XmlPPContext::resolve(const QString &written, const QString &currentFile)
+{
+    if (QDir::isAbsolutePath(written))
+        return written;
+    return QFileInfo(currentFile).path() + QLatin1Char('/') + written;
+}
+
+QString XmlPPContext::includeRefusal(const QString &written, const QString &path) const
+{
+    const QString prefix = message(QStringLiteral("error: include file '"));
+    const QString file = identity(path);
+    if (!m_root.isEmpty()) {
+        if (QDir::isAbsolutePath(written))
+            return prefix + path + QStringLiteral("' is an absolute path");
+        if (!file.startsWith(m_root + QLatin1Char('/')))
+            return prefix + path + QStringLiteral("' lies outside '") + m_root + QLatin1Char('\'');
+    }
+    if (m_openFiles.contains(file))
+        return prefix + path + QStringLiteral("' includes itself");
+    if (m_openFiles.size() > XmlPP::MaximumIncludeDepth)
+        return prefix + path
+               + QStringLiteral("' is nested deeper than %1 includes")
+                         .arg(int(XmlPP::MaximumIncludeDepth));
+    return QString();
+}
+
+void XmlPPContext::enterInclude(const QString &path)
+{
+    m_openFiles.append(identity(path));
+}
+
+void XmlPPContext::leaveInclude()
+{
+    m_openFiles.removeLast();
+}
+
+bool XmlPPContext::enterFragment(const QString &name)
+{
+    if (m_openFragments.contains(name))
+        return false;
+    m_openFragments.append(name);
+    return true;
+}
+
+void XmlPPContext::leaveFragment()
+{
+    m_openFragments.removeLast();
+}
+
+QStringList XmlPPContext::commaList(const QString &text)
+{
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+QString XmlPPContext::lookupDefining(QMap<QString, QString> &variables, const QString &name)
+{
+    return variables[name];
+}
+
+QString XmlPPContext::message(const QString &text)
+{
+    return QStringLiteral("XmlPP::processConditionals(): ") + text;
+}
