@@ -142,33 +142,30 @@ int AmbrelListViewItem::backgroundColor(int column) const
     return m_cellLooks ? m_cellLooks->value(column, 0) : 0;
 }
 
+void AmbrelListViewItem::changeTextStyle(bool &field, bool on, bool heightFollows)
+{
+    if (field == on)
+        return;
+    field = on;
+    widthChanged();
+    if (heightFollows)
+        setupHeight();
+    repaint();
+}
+
 void AmbrelListViewItem::setBold(bool on)
 {
-    if (bold == on)
-        return;
-    bold = on;
-    widthChanged();
-    repaint();
+    changeTextStyle(bold, on, false);
 }
 
 void AmbrelListViewItem::setUnderline(bool on)
 {
-    if (underline == on)
-        return;
-    underline = on;
-    widthChanged();
-    setupHeight();
-    repaint();
+    changeTextStyle(underline, on, true);
 }
 
 void AmbrelListViewItem::setMonospace(bool on)
 {
-    if (monospace == on)
-        return;
-    monospace = on;
-    widthChanged();
-    setupHeight();
-    repaint();
+    changeTextStyle(monospace, on, true);
 }
 
 void AmbrelListViewItem::setRenderStyle(int style)

@@ -93,6 +93,7 @@ public:
 
 private:
     void init();
+    void changeTextStyle(bool &field, bool on, bool heightFollows);
     void paintTitleRow(QPainter *p, const QColorGroup &cg, int column, int width);
     void paintGroupRow(QPainter *p, int column, int width);
     void paintFullRowCell(QPainter *p, const QColorGroup &cg, int column, int width,
