@@ -1,0 +1,560 @@
+#include "compat/q3header.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/ambrellistviewitem.h"
+#include "widgets/kitservices.h"
+#include "widgets/listitempainter.h"
+
+#include "testpaths.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+// Settings kept in memory, as the property layer keeps them in the environment's store.
+class MemorySettings : public KitServices::Settings
+{
+public:
+    class Value : public KitServices::LayoutValue
+    {
+    public:
+        Value(MemorySettings *owner, QString key)
+            : m_owner(owner)
+            , m_key(std::move(key))
+        {}
+        QString value() const override { return m_owner->store.value(m_key); }
+        void setValue(const QString &text) override { m_owner->store[m_key] = text; }
+
+    private:
+        MemorySettings *m_owner;
+        QString m_key;
+    };
+
+    std::unique_ptr<KitServices::LayoutValue> createValue(
+        const KitServices::LayoutValueSpec &spec) override
+    {
+        specs << spec.name;
+        flags << spec.flags;
+        return std::make_unique<Value>(this, spec.name);
+    }
+
+    QMap<QString, QString> store;
+    QStringList specs;
+    QList<int> flags;
+};
+
+class BadgeItem : public AmbrelListViewItem
+{
+public:
+    using AmbrelListViewItem::AmbrelListViewItem;
+    QString badgeText(int column, int index) const override
+    {
+        if (column != 0)
+            return QString();
+        asked = qMax(asked, index);
+        return index < badges.size() ? badges.at(index) : QString();
+    }
+    QStringList badges;
+    mutable int asked = -1;
+};
+
+QImage grab(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestAmbrelListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storesWidthsUnderDialogKey();
+    void oneSectionStoresNothing();
+    void restoresWidthsOnResize_data();
+    void restoresWidthsOnResize();
+    void checkBoxClicks();
+    void renderStyleByDepth();
+    void groupRowToggles();
+    void columnZeroSelectsRow();
+    void sortsByOrderBeforeText();
+    void fontEffectsOnHeight();
+    void clearDropsHoverRow();
+    void emptyTextRepaints();
+    void paintsProgressBadge();
+    void alternatesRowColours();
+    void paintsFullRowPieces();
+    void paintsCellModeSelection();
+    void badgePrefersFirstText();
+    void highlightBeyondText();
+    void screenshotForReview();
+
+private:
+    MemorySettings m_settings;
+};
+
+void TestAmbrelListView::init()
+{
+    m_settings = MemorySettings();
+    KitServices::setSettings(&m_settings);
+}
+
+void TestAmbrelListView::cleanup()
+{
+    KitServices::setSettings(nullptr);
+}
+
+void TestAmbrelListView::storesWidthsUnderDialogKey()
+{
+    QDialog dialog;
+    dialog.setObjectName("FindDialog");
+    auto *frame = new QWidget(&dialog);
+    {
+        AmbrelListView view(frame, "results", Qt::WindowFlags(),
+                            AmbrelListView::StoreColumnWidths);
+        QCOMPARE(view.headerKey, QString("Environment/FindDialog/Headers/results"));
+        QCOMPARE(m_settings.flags.value(0), 0x100);
+        view.addColumn("a", 120);
+        view.addColumn("b", 80);
+        view.addColumn("c", 200);
+        new AmbrelListViewItem(&view, nullptr, "row");
+    }
+    QCOMPARE(m_settings.store.value("Environment/FindDialog/Headers/results"),
+             QString("120,80"));
+
+    // Outside a dialog the top-level window names the key; no name, no option: no key.
+    QWidget window;
+    window.setObjectName("main");
+    AmbrelListView outside(new QWidget(&window), "tree", Qt::WindowFlags(), 1);
+    QCOMPARE(outside.headerKey, QString("Environment/main/Headers/tree"));
+    AmbrelListView unnamed(&window, nullptr, Qt::WindowFlags(), 1);
+    AmbrelListView notAsked(&window, "tree", Qt::WindowFlags(), 0);
+    QVERIFY(unnamed.headerKey.isEmpty() && !unnamed.headerValue);
+    QVERIFY(notAsked.headerKey.isEmpty() && !notAsked.headerValue);
+}
+
+void TestAmbrelListView::oneSectionStoresNothing()
+{
+    QWidget window;
+    window.setObjectName("w");
+    {
+        AmbrelListView view(&window, "one", Qt::WindowFlags(), 1);
+        view.addColumn("only", 150);
+    }
+    QVERIFY(m_settings.store.contains("Environment/w/Headers/one"));
+    QCOMPARE(m_settings.store.value("Environment/w/Headers/one"), QString());
+}
+
+void TestAmbrelListView::restoresWidthsOnResize_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("all") << "30,40" << QList<int>{30, 40};
+    QTest::newRow("fewer") << "55" << QList<int>{55, 70};
+    QTest::newRow("empty parts and junk") << ",,x,65" << QList<int>{0, 65};
+    QTest::newRow("more than sections") << "31,32,33,34" << QList<int>{31, 32};
+}
+
+void TestAmbrelListView::restoresWidthsOnResize()
+{
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, widths);
+    m_settings.store["Environment/w/Headers/v"] = stored;
+    QWidget window;
+    window.setObjectName("w");
+    auto *view = new AmbrelListView(&window, "v", Qt::WindowFlags(), 1);
+    view->addColumn("a", 60);
+    view->addColumn("b", 70);
+    view->addColumn("c", 80);
+    view->resize(400, 200);
+    window.resize(420, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->resize(300, 150);
+    QCoreApplication::processEvents();
+    QCOMPARE(view->header()->sectionSize(0), widths.at(0));
+    QCOMPARE(view->header()->sectionSize(1), widths.at(1));
+}
+
+void TestAmbrelListView::checkBoxClicks()
+{
+    AmbrelListView view;
+    view.addColumn("name", 200);
+    view.setAllColumnsShowFocus(true);
+    auto *first = new AmbrelListViewItem(&view, nullptr, "first row");
+    auto *item = new AmbrelListViewItem(&view, first, "checkable row");
+    item->checkable = true;
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QSignalSpy spy(&view, &AmbrelListView::checkboxClicked);
+    const QRect r = view.itemRect(item);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(7, r.top() + 4));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<Q3ListViewItem *>(), item);
+    QVERIFY(item->isSelected());
+    QVERIFY(!item->checked); // the receiver decides
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(120, r.top() + 4));
+    QCOMPARE(spy.count(), 1);
+
+    item->setEnabled(false);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(7, r.top() + 4));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestAmbrelListView::renderStyleByDepth()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    auto *top = new AmbrelListViewItem(&view, nullptr, "top");
+    auto *child = new AmbrelListViewItem(top, nullptr, "child");
+    auto *grandchild = new AmbrelListViewItem(child, nullptr, "grandchild");
+    const int f = QFontMetrics(view.font()).height();
+
+    top->setRenderStyle(AmbrelListViewItem::ByDepth);
+    child->setRenderStyle(AmbrelListViewItem::ByDepth);
+    grandchild->setRenderStyle(AmbrelListViewItem::ByDepth);
+    QCOMPARE(top->renderStyle, int(AmbrelListViewItem::Title));
+    QCOMPARE(top->height(), int(f * 2.5));
+    QVERIFY(!top->isSelectable());
+    QCOMPARE(child->renderStyle, int(AmbrelListViewItem::Group));
+    QCOMPARE(child->height(), f + 2);
+    QVERIFY(!child->isSelectable());
+    QCOMPARE(grandchild->renderStyle, int(AmbrelListViewItem::Plain));
+    QVERIFY(grandchild->isSelectable());
+
+    // Going back to a plain style never makes a group row selectable again.
+    child->setRenderStyle(AmbrelListViewItem::Plain);
+    QVERIFY(!child->isSelectable());
+}
+
+void TestAmbrelListView::groupRowToggles()
+{
+    AmbrelListView view;
+    view.addColumn("name", 200);
+    auto *group = new AmbrelListViewItem(&view, nullptr, "group");
+    new AmbrelListViewItem(group, nullptr, "member");
+    group->setRenderStyle(AmbrelListViewItem::Group);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QSignalSpy pressed(&view, qOverload<Q3ListViewItem *>(&Q3ListView::pressed));
+    const int y = view.itemRect(group).center().y();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(17, y));
+    QVERIFY(group->isOpen());
+    QCOMPARE(pressed.count(), 0);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(17, y));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(17, y));
+    QVERIFY(!group->isOpen());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(17, y));
+
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(18, y));
+    QCOMPARE(pressed.count(), 1);
+    QVERIFY(!group->isSelected());
+    QVERIFY(!group->isOpen());
+}
+
+void TestAmbrelListView::columnZeroSelectsRow()
+{
+    AmbrelListView view;
+    view.addColumn("a", 100);
+    view.addColumn("b", 100);
+    auto *item = new AmbrelListViewItem(&view, nullptr, "x", "y");
+    item->setRenderStyle(AmbrelListViewItem::ColumnZeroSelects);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy pressed(&view, qOverload<Q3ListViewItem *>(&Q3ListView::pressed));
+    const int y = view.itemRect(item).center().y();
+
+    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(50, y));
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(!item->isSelected());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(50, y));
+    QVERIFY(item->isSelected());
+    QCOMPARE(pressed.count(), 1);
+}
+
+void TestAmbrelListView::sortsByOrderBeforeText()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    view.setSorting(0, true);
+    QCOMPARE(view.sortColumn, 0);
+    auto *a = new AmbrelListViewItem(&view, nullptr, "a");
+    auto *b = new AmbrelListViewItem(&view, nullptr, "b");
+    auto *c = new AmbrelListViewItem(&view, nullptr, "c");
+    a->setOrder(2);
+    view.sort();
+    QCOMPARE(view.firstChild(), b);
+    QCOMPARE(b->nextSibling(), c);
+    QCOMPARE(c->nextSibling(), a);
+    c->setOrder(-1); // resorts at once
+    QCOMPARE(view.firstChild(), c);
+    QCOMPARE(view.lastItem(), a);
+}
+
+void TestAmbrelListView::fontEffectsOnHeight()
+{
+    AmbrelListView view;
+    view.addColumn("name", 200);
+    QFont big = view.font();
+    big.setPointSize(20);
+    sharedFont() = big;
+    auto *item = new AmbrelListViewItem(&view, nullptr, "row");
+    item->setup();
+    const int plain = item->height();
+
+    item->setBold(true);
+    QCOMPARE(item->height(), plain); // bold alone recomputes only the width
+    QFont underlined = view.font();
+    underlined.setUnderline(true);
+    underlined.setWeight(75);
+    item->setUnderline(true);
+    QCOMPARE(item->height(), qMax(QFontMetrics(underlined).height(),
+                                  QApplication::globalStrut().height()));
+    item->setMonospace(true);
+    QCOMPARE(item->height(), QFontMetrics(big).height());
+    sharedFont() = QFont();
+
+    // Word wrap: a narrow first column makes the row one line per word.
+    auto *wrapped = new AmbrelListViewItem(&view, nullptr, "alpha beta gamma");
+    wrapped->wordWrap = true;
+    view.setColumnWidth(0, 40);
+    wrapped->setupHeight();
+    QCOMPARE(wrapped->height(), 3 * QFontMetrics(view.font()).height());
+}
+
+void TestAmbrelListView::clearDropsHoverRow()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    auto *item = new AmbrelListViewItem(&view, nullptr, "row");
+    view.hyperlinkOnItem(item);
+    QCOMPARE(view.hoverItem, item);
+    QVERIFY(isHyperlinkItem(item));
+    view.clear();
+    QVERIFY(!view.hoverItem);
+
+    auto *other = new AmbrelListViewItem(&view, nullptr, "row");
+    view.hyperlinkOnItem(other);
+    delete other;
+    QVERIFY(!view.hoverItem);
+}
+
+void TestAmbrelListView::emptyTextRepaints()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    view.setEmptyText("Nothing here", AmbrelLinearGradient::Status);
+    QCOMPARE(view.emptyText, QString("Nothing here"));
+    QCOMPARE(view.emptyLook, int(AmbrelLinearGradient::Status));
+    view.setEmptyText("Nothing here", AmbrelLinearGradient::Green, 0.25f);
+    QCOMPARE(view.emptyLook, int(AmbrelLinearGradient::Green));
+    QCOMPARE(view.emptyProgress, 0.25);
+}
+
+void TestAmbrelListView::paintsProgressBadge()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setEmptyText("Loading the packages", AmbrelLinearGradient::Status, 0.5f);
+    QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = QFontMetrics(view.font()).horizontalAdvance("Loading the packages") + 30;
+    const int left = (image.width() - w) / 2;
+    const int y = image.height() / 2;
+    const QColor leftPart = image.pixelColor(left + w / 4, y);
+    const QColor rightPart = image.pixelColor(left + 3 * w / 4, y);
+    QVERIFY2(leftPart.green() > leftPart.red() + 30, qPrintable(leftPart.name()));
+    QVERIFY2(qAbs(rightPart.green() - rightPart.red()) < 20, qPrintable(rightPart.name()));
+
+    // A visible row hides the text; a hidden one does not.
+    auto *row = new AmbrelListViewItem(&view, nullptr, "");
+    view.setEmptyText("Nothing", 0);
+    image = view.viewport()->grab().toImage();
+    QCOMPARE(image.pixelColor(image.width() / 2, y), view.palette().color(QPalette::Base));
+    row->setVisible(false);
+    image = view.viewport()->grab().toImage();
+    QVERIFY(image.pixelColor(image.width() / 2, y) != view.palette().color(QPalette::Base));
+}
+
+void TestAmbrelListView::alternatesRowColours()
+{
+    AmbrelListView view;
+    view.listFlags |= AmbrelListView::AlternatingRows;
+    view.setAllColumnsShowFocus(true);
+    view.addColumn("name", 200);
+    AmbrelListViewItem *last = nullptr;
+    for (int i = 0; i < 4; ++i)
+        last = new AmbrelListViewItem(&view, last, QString());
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.viewport()->grab().toImage();
+    QList<QColor> seen;
+    for (Q3ListViewItem *item = view.firstChild(); item; item = item->nextSibling())
+        seen << image.pixelColor(150, view.itemRect(item).center().y());
+    QCOMPARE(seen, (QList<QColor>{QColor(255, 255, 255), QColor(240, 240, 240),
+                                  QColor(255, 255, 255), QColor(240, 240, 240)}));
+}
+
+void TestAmbrelListView::paintsFullRowPieces()
+{
+    AmbrelListView view;
+    view.listFlags |= AmbrelListView::HorizontalGrid | AmbrelListView::VerticalGrid;
+    view.setAllColumnsShowFocus(true);
+    view.addColumn("a", 100);
+    view.addColumn("b", 100);
+    auto *row = new AmbrelListViewItem(&view, nullptr, "", "");
+    auto *checkedRow = new AmbrelListViewItem(&view, row, "", "");
+    checkedRow->checkable = true;
+    checkedRow->checked = true;
+    auto *looked = new AmbrelListViewItem(&view, checkedRow, "", "");
+    looked->setBackgroundColor(-1, AmbrelLinearGradient::Green);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QImage image = view.viewport()->grab().toImage();
+
+    const QRect r = view.itemRect(row);
+    QCOMPARE(image.pixelColor(150, r.bottom()), QColor(224, 224, 224));
+    QCOMPARE(image.pixelColor(100, r.top() + 2), QColor(224, 224, 224));
+    QCOMPARE(image.pixelColor(50, r.center().y()), QColor(255, 255, 255));
+
+    // The check mark is drawn in the text colour inside the box.
+    const QRect c = view.itemRect(checkedRow);
+    bool dark = false;
+    for (int x = 5; x < 5 + checkBoxSize(checkedRow); ++x)
+        for (int y = c.top(); y <= c.bottom(); ++y)
+            dark = dark || image.pixelColor(x, y).lightness() < 128;
+    QVERIFY(dark);
+
+    const QColor green = image.pixelColor(150, view.itemRect(looked).center().y());
+    QVERIFY2(green.green() > green.red() + 30, qPrintable(green.name()));
+
+    // The hover row gets the hover look; a selected row the selection look.
+    view.hyperlinkOnItem(row);
+    view.setSelected(looked, true);
+    image = view.viewport()->grab().toImage();
+    QVERIFY(image.pixelColor(50, r.center().y()) != QColor(255, 255, 255));
+    const QColor selected = image.pixelColor(50, view.itemRect(looked).center().y());
+    QVERIFY(selected != green);
+}
+
+void TestAmbrelListView::paintsCellModeSelection()
+{
+    AmbrelListView view;
+    view.addColumn("a", 200);
+    auto *row = new AmbrelListViewItem(&view, nullptr, "WWWWWW");
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setSelected(row, true);
+    view.clearFocus();
+    QImage image = view.viewport()->grab().toImage();
+    const QRect r = view.itemRect(row);
+    QCOMPARE(image.pixelColor(4, r.top()).rgb(), view.palette().color(QPalette::Midlight).rgb());
+    QCOMPARE(image.pixelColor(190, r.top()).rgb(), view.palette().color(QPalette::Base).rgb());
+}
+
+void TestAmbrelListView::badgePrefersFirstText()
+{
+    AmbrelListView view;
+    view.setAllColumnsShowFocus(true);
+    view.addColumn("a", 250);
+    auto *row = new BadgeItem(&view, nullptr, "row");
+    row->badges = QStringList{QString(), "12", "99"};
+    view.resize(300, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.viewport()->grab().toImage();
+    QCOMPARE(row->asked, 1);
+    // The badge starts 8 pixels after the text and carries the plain badge colours.
+    const int x = 4 + QFontMetrics(AmbrelListViewItem::itemFont(&view, 0, false, false, false))
+                          .horizontalAdvance("row") + 8 + 8;
+    const QColor badge = image.pixelColor(x, view.itemRect(row).center().y());
+    QVERIFY2(badge != QColor(255, 255, 255), qPrintable(badge.name()));
+}
+
+void TestAmbrelListView::highlightBeyondText()
+{
+    AmbrelListView view;
+    view.setAllColumnsShowFocus(true);
+    view.addColumn("a", 250);
+    auto *row = new AmbrelListViewItem(&view, nullptr, "abc");
+    row->highlightStart = 2;
+    row->highlightLength = 50;
+    row->highlightColor = QColor(0, 102, 204);
+    view.resize(300, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.viewport()->grab().toImage();
+    bool blue = false;
+    const QRect r = view.itemRect(row);
+    for (int x = 0; x < 60; ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            blue = blue || (c.blue() > 150 && c.red() < 100);
+        }
+    QVERIFY(blue);
+    row->clearStyle();
+    QCOMPARE(row->highlightStart, -1);
+    QCOMPARE(row->highlightColor, QColor(Qt::red));
+}
+
+void TestAmbrelListView::screenshotForReview()
+{
+    AmbrelListView view;
+    view.listFlags |= AmbrelListView::AlternatingRows | AmbrelListView::HorizontalGrid;
+    view.setAllColumnsShowFocus(true);
+    view.setRootIsDecorated(false);
+    view.addColumn("Name", 180);
+    view.addColumn("Value", 120);
+    auto *title = new BadgeItem(&view, nullptr, "Title row");
+    title->badges = QStringList{"3"};
+    title->setExpandable(true);
+    title->setRenderStyle(AmbrelListViewItem::Title);
+    auto *group = new AmbrelListViewItem(&view, title, "Group header");
+    group->setRenderStyle(AmbrelListViewItem::Group);
+    auto *light = new AmbrelListViewItem(&view, group, "Light group");
+    light->setRenderStyle(AmbrelListViewItem::LightGroup);
+    auto *check = new AmbrelListViewItem(&view, light, "Checked row", "1");
+    check->checkable = true;
+    check->checked = true;
+    auto *bold = new AmbrelListViewItem(&view, check, "Bold row", "2");
+    bold->setBold(true);
+    auto *sel = new AmbrelListViewItem(&view, bold, "Selected row", "3");
+    auto *hl = new AmbrelListViewItem(&view, sel, "Highlighted result", "4");
+    hl->highlightStart = 12;
+    hl->highlightLength = 6;
+    hl->highlightColor = QColor(0, 102, 204);
+    view.resize(320, 260);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setSelected(sel, true);
+    const QString path = QStringLiteral(TESTS_BINARY_DIR "/listview.png");
+    QVERIFY(grab(&view).save(path));
+}
+
+QTEST_MAIN(TestAmbrelListView)
+#include "tst_ambrellistview.moc"
