@@ -1,0 +1,70 @@
+#include "widgets/menutitle.h"
+
+#include "widgets/ambrellineargradient.h"
+#include "widgets/textbadge.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+MenuTitle::MenuTitle(const QString &text, QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(text, parent, flags)
+{
+    setUp();
+}
+
+MenuTitle::MenuTitle(QWidget *parent)
+    : QLabel(parent)
+{
+    setUp();
+}
+
+void MenuTitle::setUp()
+{
+    setMargin(3);
+    badgeFont = font();
+    if (badgeFont.pointSize() > 0)
+        badgeFont.setPointSize(int(badgeFont.pointSize() * 0.8));
+}
+
+QSize MenuTitle::sizeHint() const
+{
+    return minimumSizeHint();
+}
+
+QSize MenuTitle::minimumSizeHint() const
+{
+    QSize size = QLabel::minimumSizeHint();
+    if (size.width() >= 0)
+        size.rwidth() += 30;
+    if (!badgeText.isEmpty())
+        size.rwidth() += 10 + QFontMetrics(badgeFont).horizontalAdvance(badgeText);
+    return size;
+}
+
+void MenuTitle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QRect r = rect().adjusted(1, 2, 0, -1);
+    QFont bold = painter.font();
+    bold.setWeight(QFont::Bold);
+    painter.setFont(bold);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(r), 5, 5);
+    painter.fillPath(bar, palette().color(QPalette::Mid));
+
+    r.setLeft(r.left() + 10);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text());
+
+    if (!badgeText.isEmpty()) {
+        TextBadge::Style style;
+        style.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        style.horizontalMargin = 5;
+        style.verticalMargin = 0;
+        style.radius = 7;
+        TextBadge::paint(&painter, r.adjusted(0, 0, -10, 0), badgeText, badgeFont,
+                         AmbrelLinearGradient(AmbrelLinearGradient::Badge), style);
+    }
+}
