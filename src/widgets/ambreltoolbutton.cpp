@@ -1,7 +1,7 @@
 #include "widgets/ambreltoolbutton.h"
 
 #include "widgets/ambrelpopupmenu.h"
-#include "widgets/textbadge.h"
+#include "widgets/listitempainter.h"
 #include "widgets/widgetstrip.h"
 
 #include <QContextMenuEvent>
@@ -89,7 +89,7 @@ void AmbrelToolButton::paintEvent(QPaintEvent *)
         const AmbrelLinearGradient &look = isChecked()                           ? checkedLook
                                            : testAttribute(Qt::WA_UnderMouse) ? hoverLook
                                                                                 : normalLook;
-        TextBadge::paint(&painter, rect(), text(), font(), look, TextBadge::Style());
+        paintBadge(look, &painter, text(), font(), rect(), Qt::AlignCenter, 6, 2, 8, -1.0, 0);
         return;
     }
     QStylePainter painter(this);

@@ -1,7 +1,7 @@
 #include "widgets/menutitle.h"
 
 #include "widgets/ambrellineargradient.h"
-#include "widgets/textbadge.h"
+#include "widgets/listitempainter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -59,12 +59,8 @@ void MenuTitle::paintEvent(QPaintEvent *)
     painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text());
 
     if (!badgeText.isEmpty()) {
-        TextBadge::Style style;
-        style.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        style.horizontalMargin = 5;
-        style.verticalMargin = 0;
-        style.radius = 7;
-        TextBadge::paint(&painter, r.adjusted(0, 0, -10, 0), badgeText, badgeFont,
-                         AmbrelLinearGradient(AmbrelLinearGradient::Badge), style);
+        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Badge), &painter, badgeText,
+                   badgeFont, r.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, 5, 0,
+                   7, -1.0, 0);
     }
 }
