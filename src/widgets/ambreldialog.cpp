@@ -60,11 +60,11 @@ AmbrelDialog::AmbrelDialog(QWidget *parent, const char *name, bool modal,
         }
     }
     if (geometryKey) {
-        KitServices::LayoutValueSpec spec;
-        spec.name =
+        KitServices::LayoutValueSpec valueSpec;
+        valueSpec.name =
             QStringLiteral("Environment/%1/Geometry").arg(QString::fromLatin1(geometryKey));
-        spec.group = spec.shortText = spec.longText = spec.page = QStringLiteral("(Internal)");
-        m_geometry = KitServices::createLayoutValue(spec);
+        valueSpec.group = valueSpec.shortText = valueSpec.longText = valueSpec.page = QStringLiteral("(Internal)");
+        m_geometry = KitServices::createLayoutValue(valueSpec);
     }
     restoreGeometry(defaultSize);
 }

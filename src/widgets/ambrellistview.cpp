@@ -46,10 +46,10 @@ AmbrelListView::AmbrelListView(QWidget *parent, const char *name, Qt::WindowFlag
             owner = owner->parentWidget();
         const QString ownerName = owner ? owner->objectName() : QString();
         headerKey = QStringLiteral("Environment/%1/Headers/%2").arg(ownerName, viewName);
-        KitServices::LayoutValueSpec spec;
-        spec.name = headerKey;
-        spec.flags = 0x100;
-        headerValue = KitServices::createLayoutValue(spec);
+        KitServices::LayoutValueSpec valueSpec;
+        valueSpec.name = headerKey;
+        valueSpec.flags = 0x100;
+        headerValue = KitServices::createLayoutValue(valueSpec);
     }
 
     if (options & DrawFrame) {

@@ -70,10 +70,10 @@ Settings *settings()
     return registry().settings;
 }
 
-std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueSpec &spec)
+std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueSpec &valueSpec)
 {
     if (Settings *s = registry().settings)
-        return s->createValue(spec);
+        return s->createValue(valueSpec);
     return nullptr;
 }
 

@@ -62,13 +62,13 @@ class Settings
 {
 public:
     virtual ~Settings();
-    virtual std::unique_ptr<LayoutValue> createValue(const LayoutValueSpec &spec) = 0;
+    virtual std::unique_ptr<LayoutValue> createValue(const LayoutValueSpec &valueSpec) = 0;
 };
 
 void setSettings(Settings *settings);
 Settings *settings();
-// The value for a spec through the registered settings, or nullptr without any.
-std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueSpec &spec);
+// The value for a valueSpec through the registered settings, or nullptr without any.
+std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueSpec &valueSpec);
 
 // The GUI builder's message texts: the display text of a key such as
 // "find-dialog.caption" or "search-box.description", or a null text when the key is absent

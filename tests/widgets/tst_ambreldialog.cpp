@@ -24,10 +24,10 @@ public:
     QList<KitServices::LayoutValueSpec> specs;
 
     std::unique_ptr<KitServices::LayoutValue> createValue(
-        const KitServices::LayoutValueSpec &spec) override
+        const KitServices::LayoutValueSpec &valueSpec) override
     {
-        specs.append(spec);
-        return std::make_unique<Value>(this, spec.name);
+        specs.append(valueSpec);
+        return std::make_unique<Value>(this, valueSpec.name);
     }
 
 private:
@@ -335,12 +335,12 @@ private slots:
         KitServices::setSettings(&settings);
         AmbrelDialog dialog(nullptr, nullptr, true, "find");
         QCOMPARE(settings.specs.size(), 1);
-        const KitServices::LayoutValueSpec &spec = settings.specs.first();
-        QCOMPARE(spec.name, QString::fromLatin1(geometryName));
-        for (const QString &text : {spec.page, spec.group, spec.shortText, spec.longText})
+        const KitServices::LayoutValueSpec &valueSpec = settings.specs.first();
+        QCOMPARE(valueSpec.name, QString::fromLatin1(geometryName));
+        for (const QString &text : {valueSpec.page, valueSpec.group, valueSpec.shortText, valueSpec.longText})
             QCOMPARE(text, QStringLiteral("(Internal)"));
-        QVERIFY(spec.defaultValue.isEmpty());
-        QCOMPARE(spec.storeIndex, 1);
+        QVERIFY(valueSpec.defaultValue.isEmpty());
+        QCOMPARE(valueSpec.storeIndex, 1);
     }
 
     void storedGeometryIsRestored_data()

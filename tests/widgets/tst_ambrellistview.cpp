@@ -38,11 +38,11 @@ public:
     };
 
     std::unique_ptr<KitServices::LayoutValue> createValue(
-        const KitServices::LayoutValueSpec &spec) override
+        const KitServices::LayoutValueSpec &valueSpec) override
     {
-        specs << spec.name;
-        flags << spec.flags;
-        return std::make_unique<Value>(this, spec.name);
+        specs << valueSpec.name;
+        flags << valueSpec.flags;
+        return std::make_unique<Value>(this, valueSpec.name);
     }
 
     QMap<QString, QString> store;

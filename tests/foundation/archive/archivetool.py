@@ -119,8 +119,8 @@ def main(argv):
         return
     form, out = rest[0], rest[1]
     members = []
-    for spec in rest[2:]:
-        name, source = spec.split("=", 1)
+    for valueSpec in rest[2:]:
+        name, source = valueSpec.split("=", 1)
         parts = source.split(":")
         data = open(parts[0], "rb").read()
         mode = int(parts[1], 8) if len(parts) > 1 else 0o100644
