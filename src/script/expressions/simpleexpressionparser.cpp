@@ -22,52 +22,50 @@ SimpleExpressionParser *SimpleExpressionParser::instance()
     return shared;
 }
 
-bool SimpleExpressionParser::evaluateBoolean(const QString &text, bool *ok)
+namespace {
+
+// Evaluates text for an entry point that never throws: ok is set only when accepts() takes the
+// value, and any failure gives T().
+template<typename T, typename Accept, typename Convert>
+T evaluateQuietly(SimpleExpressionParser &parser, const QString &text, bool *ok, Accept accepts,
+                  Convert convert)
 {
     if (ok)
         *ok = false;
     try {
-        const ExpressionValue value = evaluate(text);
-        if (value.kind() != ExpressionValue::Bool)
-            return false;
+        const ExpressionValue value = parser.evaluate(text);
+        if (!accepts(value))
+            return T();
         if (ok)
             *ok = true;
-        return value.toUnsigned() != 0;
+        return convert(value);
     } catch (const ParserException &) {
-        return false;
+        return T();
     }
+}
+
+} // namespace
+
+bool SimpleExpressionParser::evaluateBoolean(const QString &text, bool *ok)
+{
+    return evaluateQuietly<bool>(
+            *this, text, ok,
+            [](const ExpressionValue &v) { return v.kind() == ExpressionValue::Bool; },
+            [](const ExpressionValue &v) { return v.toUnsigned() != 0; });
 }
 
 qint64 SimpleExpressionParser::evaluateInteger(const QString &text, bool *ok)
 {
-    if (ok)
-        *ok = false;
-    try {
-        const ExpressionValue value = evaluate(text);
-        if (!value.isNumeric())
-            return 0;
-        if (ok)
-            *ok = true;
-        return value.toInteger();
-    } catch (const ParserException &) {
-        return 0;
-    }
+    return evaluateQuietly<qint64>(
+            *this, text, ok, [](const ExpressionValue &v) { return v.isNumeric(); },
+            [](const ExpressionValue &v) { return v.toInteger(); });
 }
 
 quint64 SimpleExpressionParser::evaluateUnsigned(const QString &text, bool *ok)
 {
-    if (ok)
-        *ok = false;
-    try {
-        const ExpressionValue value = evaluate(text);
-        if (!value.isNumeric())
-            return 0;
-        if (ok)
-            *ok = true;
-        return value.toUnsigned();
-    } catch (const ParserException &) {
-        return 0;
-    }
+    return evaluateQuietly<quint64>(
+            *this, text, ok, [](const ExpressionValue &v) { return v.isNumeric(); },
+            [](const ExpressionValue &v) { return v.toUnsigned(); });
 }
 
 ExpressionObject *SimpleExpressionParser::lookupScopedSymbol(const QStringList &names)
