@@ -181,6 +181,18 @@ AmbrelLinearGradient::AmbrelLinearGradient(int value)
     setGradient(value);
 }
 
+AmbrelLinearGradient &AmbrelLinearGradient::operator=(AmbrelLinearGradient &&other) noexcept
+{
+    fill = other.fill;
+    left = other.left;
+    right = other.right;
+    top = other.top;
+    bottom = other.bottom;
+    textColor = other.textColor;
+    stops.swap(other.stops);
+    return *this;
+}
+
 void AmbrelLinearGradient::setGradient(int value)
 {
     const int kind = value & 0xFF;

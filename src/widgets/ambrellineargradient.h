@@ -36,6 +36,12 @@ public:
 
     AmbrelLinearGradient();
     AmbrelLinearGradient(int value); // NOLINT: looks are made from kind numbers everywhere
+    AmbrelLinearGradient(const AmbrelLinearGradient &other) = default;
+    AmbrelLinearGradient(AmbrelLinearGradient &&other) noexcept = default;
+    AmbrelLinearGradient &operator=(const AmbrelLinearGradient &other) = default;
+    // Takes over the other look: copies its kind and colours and exchanges the stop maps, so
+    // that no stop map is copied; the other look is left with this one's former stops.
+    AmbrelLinearGradient &operator=(AmbrelLinearGradient &&other) noexcept;
 
     // Remakes the look from a kind with edge bits; colours the kind does not set keep
     // their previous values.
