@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 // "0:242,177,177;1:229,106,111" -> stops
@@ -214,6 +216,28 @@ private slots:
         QCOMPARE(look.stops.size(), 1);
         QCOMPARE(look.stops.value(0.5f), QColor(Qt::blue));
         QCOMPARE(copy.stops.value(0.5f), QColor(Qt::red));
+    }
+
+    void moveAssignmentExchangesStops()
+    {
+        AmbrelLinearGradient source(0xF10);
+        const AmbrelLinearGradient sourceCopy = source;
+        AmbrelLinearGradient target(48);
+        const AmbrelLinearGradient targetCopy = target;
+
+        target = std::move(source);
+        QCOMPARE(target.fill, 0xF10);
+        QCOMPARE(target.left, QColor(102, 18, 23));
+        QCOMPARE(target.right, QColor(102, 18, 23));
+        QCOMPARE(target.top, QColor(102, 18, 23));
+        QCOMPARE(target.bottom, QColor(102, 18, 23));
+        QCOMPARE(target.textColor, QColor(255, 255, 255));
+        // The stop maps change hands without being copied.
+        QVERIFY(target.stops.isSharedWith(sourceCopy.stops));
+        QVERIFY(source.stops.isSharedWith(targetCopy.stops));
+        // Kind and colours were copied, so the source still reads as before.
+        QCOMPARE(source.fill, 0xF10);
+        QCOMPARE(source.left, QColor(102, 18, 23));
     }
 
     void setColorsFollowsTheMaskOnly()
