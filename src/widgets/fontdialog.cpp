@@ -3,12 +3,13 @@
 #include "compat/q3groupbox.h"
 #include "compat/q3listbox.h"
 #include "foundation/trace.h"
+#include "widgets/ambrelcomboboxqt4.h"
 #include "widgets/ambrelframe.h"
+#include "widgets/ambrellineedit.h"
 #include "widgets/fontdialogprivate.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -54,10 +55,9 @@ void selectSize(Q3ListBox *list, int size)
     makeCurrent(list, chosen);
 }
 
-QLineEdit *makeEdit(QWidget *parent, const char *name)
+AmbrelLineEdit *makeEdit(QWidget *parent, const char *name)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
+    auto *edit = new AmbrelLineEdit(parent, name);
     edit->setFocusPolicy(Qt::StrongFocus);
     return edit;
 }
@@ -128,8 +128,7 @@ FontDialog::FontDialog(bool fixedPitchOnly, QWidget *parent, const char *name, b
     d->sampleEdit->setText(QStringLiteral("AaBbYyZz"));
     d->sampleEdit->setAlignment(Qt::AlignCenter);
 
-    d->scriptCombo = new QComboBox(frame);
-    d->scriptCombo->setObjectName(QStringLiteral("font-dialog-encoding-combo:flat"));
+    d->scriptCombo = new AmbrelComboBoxQt4(false, frame, "font-dialog-encoding-combo:flat");
     d->scriptCombo->setFocusPolicy(Qt::StrongFocus);
     d->scriptLabel = new QLabel(tr("Scr&ipt"), frame);
     d->scriptLabel->setObjectName(QStringLiteral("encoding label"));

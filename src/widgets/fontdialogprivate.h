@@ -1,5 +1,8 @@
 #pragma once
 
+#include "widgets/ambrelcomboboxqt4.h"
+#include "widgets/ambrellineedit.h"
+
 #include <QFontDatabase>
 #include <QList>
 #include <QString>
@@ -9,7 +12,6 @@ class Q3HGroupBox;
 class Q3ListBox;
 class Q3VGroupBox;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,13 +21,13 @@ class FontDialogPrivate
 {
 public:
     QLabel *familyLabel = nullptr;
-    QLineEdit *familyEdit = nullptr;
+    AmbrelLineEdit *familyEdit = nullptr;
     Q3ListBox *familyList = nullptr;
     QLabel *styleLabel = nullptr;
-    QLineEdit *styleEdit = nullptr;
+    AmbrelLineEdit *styleEdit = nullptr;
     Q3ListBox *styleList = nullptr;
     QLabel *sizeLabel = nullptr;
-    QLineEdit *sizeEdit = nullptr;
+    AmbrelLineEdit *sizeEdit = nullptr;
     Q3ListBox *sizeList = nullptr;
     Q3VGroupBox *effects = nullptr;
     QCheckBox *strikeout = nullptr;
@@ -33,7 +35,7 @@ public:
     Q3HGroupBox *sample = nullptr;
     QLineEdit *sampleEdit = nullptr;
     QLabel *scriptLabel = nullptr;
-    QComboBox *scriptCombo = nullptr;
+    AmbrelComboBoxQt4 *scriptCombo = nullptr;
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     QFontDatabase fontDatabase;
