@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
 class AmbrelLineEdit;
 class AmbrelToolButton;
@@ -30,7 +31,9 @@ public:
     int clearButtonMode = 0;
     // Owners set these three.
     int escapeMode = EscapeIgnored;
-    QObject *keyTarget = nullptr; // not owned
+    // Not owned; guarded so that a target deleted before the box stops receiving keys
+    // instead of being sent them after its death.
+    QPointer<QObject> keyTarget;
     bool forwardReturn = false;
 
 signals:

@@ -227,6 +227,13 @@ void tst_SearchBox::keysWithoutTarget()
     // Nothing is taken away from the edit: keys it does not use pass on to its parents.
     QTest::keyClick(box.lineEdit, Qt::Key_PageDown);
     QCOMPARE(parent.presses, (QStringList{"Return", "PgDown"}));
+
+    // A target that goes away before the box leaves the box as if it had none.
+    auto *target = new KeyTarget;
+    box.keyTarget = target;
+    delete target;
+    QTest::keyClick(box.lineEdit, Qt::Key_Down);
+    QCOMPARE(parent.presses, (QStringList{"Return", "PgDown", "Down"}));
 }
 
 void tst_SearchBox::descriptionFromMessages()
