@@ -105,11 +105,12 @@ void setMainWindow(MainWindow *mainWindow);
 // Null while no main window exists.
 MainWindow *mainWindow();
 
-// The filterable choice popup of property rows, made by the project explorer layer from a
-// property class's two choice lists. The widget it returns (with the given parent and window
-// flags) must emit `selected(const QString &)` when the user picks an entry and have an
-// invokable `refreshMatches(const QString &filter)`. Without a registered maker no popup is
-// made.
+// The filterable choice popup of property rows: the project explorer layer makes its target
+// selection widget (first three flags set, the fourth clear) from the property class's choice
+// texts and second list. The widget it returns (with the given parent and window flags) must
+// emit `selected(const QString &)` when the user picks an entry and have an invokable
+// `refreshMatches(const QString &filter)`. The row then sizes, places, shows and later deletes
+// it. Without a registered maker no popup is made.
 using TargetSelectionMaker =
     std::function<QWidget *(const PropertyClass *propertyClass, QWidget *parent,
                             Qt::WindowFlags flags)>;
