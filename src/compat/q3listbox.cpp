@@ -669,7 +669,11 @@ void Q3ListBox::mouseMoveEvent(QMouseEvent *e)
         else
             emit onViewport();
     }
-    if (!(e->buttons() & Qt::LeftButton) || !item || item == m_current || !m_pressed)
+    if (!(e->buttons() & Qt::LeftButton) || !item || item == m_current)
+        return;
+    // A drag that began outside the box (on the button that opened it as a popup) moves the
+    // current entry as well, but only while it is over the visible entries.
+    if (!m_pressed && !viewport()->rect().contains(e->pos()))
         return;
     if (m_selectionMode == Extended)
         selectRange(m_anchor < 0 ? item->m_index : m_anchor,

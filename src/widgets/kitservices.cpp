@@ -11,6 +11,7 @@ struct Registry
     Settings *settings = nullptr;
     MessageLookup messageLookup;
     QPointer<MainWindow> mainWindow;
+    TargetSelectionMaker targetSelectionMaker;
 };
 
 Registry &registry()
@@ -104,6 +105,19 @@ void setMainWindow(MainWindow *mainWindow)
 MainWindow *mainWindow()
 {
     return registry().mainWindow.data();
+}
+
+void setTargetSelectionMaker(TargetSelectionMaker maker)
+{
+    registry().targetSelectionMaker = std::move(maker);
+}
+
+QWidget *makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent,
+                             Qt::WindowFlags flags)
+{
+    if (registry().targetSelectionMaker)
+        return registry().targetSelectionMaker(propertyClass, parent, flags);
+    return nullptr;
 }
 
 } // namespace KitServices

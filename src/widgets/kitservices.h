@@ -6,9 +6,10 @@
 //
 // Registration: the property layer calls KitServices::setSettings() with an object that keeps
 // values in the environment's settings; the GUI builder calls setMessageLookup(); the main
-// window calls setMainWindow(). Tests register fakes the same way and unregister them with
-// nullptr (or an empty function) afterwards. Registered objects are not owned by the kit and
-// must outlive their registration. All calls happen on the GUI thread.
+// window calls setMainWindow(); the project explorer calls setTargetSelectionMaker(). Tests
+// register fakes the same way and unregister them with nullptr (or an empty function)
+// afterwards. Registered objects are not owned by the kit and must outlive their
+// registration. All calls happen on the GUI thread.
 
 #include <QObject>
 #include <QRect>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class PropertyClass;
 class QWidget;
 
 namespace KitServices {
@@ -102,5 +104,19 @@ signals:
 void setMainWindow(MainWindow *mainWindow);
 // Null while no main window exists.
 MainWindow *mainWindow();
+
+// The filterable choice popup of property rows: the project explorer layer makes its target
+// selection widget (first three flags set, the fourth clear) from the property class's choice
+// texts and second list. The widget it returns (with the given parent and window flags) must
+// emit `selected(const QString &)` when the user picks an entry and have an invokable
+// `refreshMatches(const QString &filter)`. The row then sizes, places, shows and later deletes
+// it. Without a registered maker no popup is made.
+using TargetSelectionMaker =
+    std::function<QWidget *(const PropertyClass *propertyClass, QWidget *parent,
+                            Qt::WindowFlags flags)>;
+void setTargetSelectionMaker(TargetSelectionMaker maker);
+// The popup for the class, or nullptr without a registered maker.
+QWidget *makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent,
+                             Qt::WindowFlags flags);
 
 } // namespace KitServices

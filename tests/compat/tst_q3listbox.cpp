@@ -167,6 +167,35 @@ private slots:
         QCOMPARE(lb.topItem(), 0);
     }
 
+    void dragFromOutsideMovesCurrentEntry_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<int>("current");
+
+        // A drag that began on another widget (the button that opened the box as a popup)
+        // reaches the box without a press of its own.
+        QTest::newRow("over an entry") << QPoint(0, 0) << 3;
+        QTest::newRow("beyond the visible entries") << QPoint(0, 400) << 0;
+    }
+
+    void dragFromOutsideMovesCurrentEntry()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(int, current);
+
+        Q3ListBox lb;
+        lb.resize(200, 120);
+        for (int i = 0; i < 30; ++i)
+            lb.insertItem(QString("entry %1").arg(i));
+        show(&lb);
+        lb.setCurrentItem(0);
+        const QPoint pos = centreOf(&lb, 3) + offset;
+        QMouseEvent move(QEvent::MouseMove, pos, lb.viewport()->mapToGlobal(pos), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(lb.viewport(), &move);
+        QCOMPARE(lb.currentItem(), current);
+    }
+
     void paintsEntriesAtTheirPositions()
     {
         Q3ListBox lb;

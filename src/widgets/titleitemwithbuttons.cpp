@@ -1,0 +1,52 @@
+#include "widgets/titleitemwithbuttons.h"
+
+#include "compat/q3header.h"
+#include "widgets/ambrellistview.h"
+
+#include <QToolButton>
+
+TitleItemWithButtons::TitleItemWithButtons(AmbrelListView *view)
+    : AmbrelListViewItem(view, view ? view->lastItem() : nullptr)
+{
+    setRenderStyle(Title);
+    setOpen(true);
+}
+
+TitleItemWithButtons::~TitleItemWithButtons()
+{
+    qDeleteAll(buttons);
+}
+
+void TitleItemWithButtons::paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
+                                     int alignment)
+{
+    AmbrelListViewItem::paintCell(p, cg, column, width, alignment);
+    Q3ListView *view = listView();
+    if (view && column == view->columns() - 1)
+        placeButtons(width);
+}
+
+void TitleItemWithButtons::placeButtons(int width)
+{
+    Q3ListView *view = listView();
+    if (view->itemRect(this).isEmpty())
+        view->ensureItemVisible(this);
+    const QRect r = view->itemRect(this);
+
+    int tallest = 0;
+    for (QToolButton *button : qAsConst(buttons))
+        tallest = qMax(tallest, button->height());
+    int right = width;
+    for (int c = 0; c < view->columns() - 1; ++c)
+        right += view->header()->sectionSize(c);
+
+    // The buttons' bottom edge stays three pixels above the row's last pixel row.
+    const QPoint start = view->viewportToContents(QPoint(right - 3, r.bottom() - tallest - 2));
+    int left = start.x();
+    for (QToolButton *button : qAsConst(buttons)) {
+        left -= button->width() + 3;
+        view->moveChild(button, left, start.y());
+    }
+    for (QToolButton *button : qAsConst(buttons))
+        button->show();
+}
