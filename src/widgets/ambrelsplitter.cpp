@@ -20,7 +20,9 @@ AmbrelSplitter::AmbrelSplitter(Qt::Orientation orientation, QWidget *parent, con
 
 AmbrelSplitter::~AmbrelSplitter()
 {
-    if (!m_perKeyMode)
+    // A splitter that never reached the screen was never laid out: its sizes are all 0 and
+    // would wipe out the sizes the user left last time.
+    if (!m_perKeyMode && m_everShown)
         saveSplitterState(QString());
 }
 
@@ -97,6 +99,8 @@ void AmbrelSplitter::restoreSplitterState(const QString &key)
 
 bool AmbrelSplitter::event(QEvent *e)
 {
+    if (e->type() == QEvent::Show)
+        m_everShown = true;
     if (e->type() == QEvent::ShowToParent) {
         if (!m_perKeyMode)
             restoreSplitterState(QString());

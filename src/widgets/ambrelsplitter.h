@@ -17,7 +17,7 @@ class LayoutValue;
 // from default proportions. When every pane is hidden it hides itself and says so.
 //
 // By default the splitter restores its sizes each time it is shown as part of its parent and
-// saves them when it is destroyed. In per-key mode (the main window's perspectives) nothing
+// saves them when it is destroyed, if it was ever on screen. In per-key mode (the main window's perspectives) nothing
 // happens by itself: the owner saves and restores with a key of its choice.
 class AmbrelSplitter : public QSplitter
 {
@@ -59,4 +59,5 @@ private:
     std::map<QString, std::unique_ptr<KitServices::LayoutValue>> m_stateValues;
     QList<float> m_defaultProportions;
     bool m_perKeyMode = false;
+    bool m_everShown = false;
 };

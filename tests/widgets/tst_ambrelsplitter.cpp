@@ -288,6 +288,26 @@ private slots:
         QCOMPARE(m_settings.store, before);
     }
 
+    void neverShownKeepsWhatIsStored()
+    {
+        // A dialog that is built and dropped unseen has no sizes of the user's to keep.
+        m_settings.store.insert("Environment/dialog/Splitters/split", "120,280");
+        {
+            DialogWithSplitter holder("dialog", "split");
+        }
+        QCOMPARE(m_settings.store.value("Environment/dialog/Splitters/split"),
+                 QString("120,280"));
+
+        DialogWithSplitter holder("dialog", "split");
+        QVERIFY(holder.show());
+        QCOMPARE(holder.splitter->sizes(), QList<int>({120, 280}));
+        holder.dialog->hide();
+        holder.splitter->setSizes({200, 200});
+        holder.dialog.reset();
+        QCOMPARE(m_settings.store.value("Environment/dialog/Splitters/split"),
+                 QString("200,200"));
+    }
+
     void allPanesHiddenHidesTheSplitter()
     {
         QWidget window;
