@@ -13,12 +13,15 @@ void placeLater(QWidget *container, QChildEvent *e, const std::function<void(QWi
         return;
     QPointer<QWidget> child = static_cast<QWidget *>(e->child());
     QTimer::singleShot(0, container, [container, child, place] {
-        if (!child || child->parentWidget() != container || child->isWindow())
-            return;
-        if (child->objectName().startsWith(QLatin1String("qt_")))
-            return;
-        place(child);
+        if (child && isPlaceable(container, child))
+            place(child);
     });
+}
+
+bool isPlaceable(const QWidget *container, const QWidget *child)
+{
+    return child->parentWidget() == container && !child->isWindow()
+           && !child->objectName().startsWith(QLatin1String("qt_"));
 }
 
 QPoint gridCell(int k, int strips, Qt::Orientation orientation)

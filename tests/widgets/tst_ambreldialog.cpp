@@ -1,3 +1,4 @@
+#include "../support/memorylayoutsettings.h"
 #include "foundation/productinfo.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelframe.h"
@@ -15,37 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// Layout memory kept in a map, as the environment settings would keep it.
-class MemorySettings : public KitServices::Settings
-{
-public:
-    QMap<QString, QString> store;
-    QList<KitServices::LayoutValueSpec> specs;
-
-    std::unique_ptr<KitServices::LayoutValue> createValue(
-        const KitServices::LayoutValueSpec &valueSpec) override
-    {
-        specs.append(valueSpec);
-        return std::make_unique<Value>(this, valueSpec.name);
-    }
-
-private:
-    class Value : public KitServices::LayoutValue
-    {
-    public:
-        Value(MemorySettings *owner, const QString &name)
-            : m_owner(owner)
-            , m_name(name)
-        {}
-        QString value() const override { return m_owner->store.value(m_name); }
-        void setValue(const QString &text) override { m_owner->store.insert(m_name, text); }
-
-    private:
-        MemorySettings *m_owner;
-        QString m_name;
-    };
-};
 
 class FakeMainWindow : public KitServices::MainWindow
 {
@@ -310,7 +280,7 @@ private slots:
 
     void noGeometryKeyRemembersNothing()
     {
-        MemorySettings settings;
+        MemoryLayoutSettings settings;
         KitServices::setSettings(&settings);
         QWidget parent;
         parent.resize(600, 400);
@@ -331,7 +301,7 @@ private slots:
 
     void geometryValueIsAnInternalSetting()
     {
-        MemorySettings settings;
+        MemoryLayoutSettings settings;
         KitServices::setSettings(&settings);
         AmbrelDialog dialog(nullptr, nullptr, true, "find");
         QCOMPARE(settings.specs.size(), 1);
@@ -365,7 +335,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QRect, geometry);
         QFETCH(QSize, size);
-        MemorySettings settings;
+        MemoryLayoutSettings settings;
         settings.store.insert(QString::fromLatin1(geometryName), stored);
         KitServices::setSettings(&settings);
         QWidget parent;
@@ -380,7 +350,7 @@ private slots:
 
     void geometryIsStoredOnAcceptAndRejectOnly()
     {
-        MemorySettings settings;
+        MemoryLayoutSettings settings;
         KitServices::setSettings(&settings);
         const QString key = QString::fromLatin1(geometryName);
         {

@@ -1,3 +1,4 @@
+#include "../support/memorylayoutsettings.h"
 #include "compat/q3header.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
@@ -14,41 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <map>
-
 namespace {
-
-// Settings kept in memory, as the property layer keeps them in the environment's store.
-class MemorySettings : public KitServices::Settings
-{
-public:
-    class Value : public KitServices::LayoutValue
-    {
-    public:
-        Value(MemorySettings *owner, QString key)
-            : m_owner(owner)
-            , m_key(std::move(key))
-        {}
-        QString value() const override { return m_owner->store.value(m_key); }
-        void setValue(const QString &text) override { m_owner->store[m_key] = text; }
-
-    private:
-        MemorySettings *m_owner;
-        QString m_key;
-    };
-
-    std::unique_ptr<KitServices::LayoutValue> createValue(
-        const KitServices::LayoutValueSpec &valueSpec) override
-    {
-        specs << valueSpec.name;
-        flags << valueSpec.flags;
-        return std::make_unique<Value>(this, valueSpec.name);
-    }
-
-    QMap<QString, QString> store;
-    QStringList specs;
-    QList<int> flags;
-};
 
 class BadgeItem : public AmbrelListViewItem
 {
@@ -101,12 +68,12 @@ private slots:
     void screenshotForReview();
 
 private:
-    MemorySettings m_settings;
+    MemoryLayoutSettings m_settings;
 };
 
 void TestAmbrelListView::init()
 {
-    m_settings = MemorySettings();
+    m_settings = MemoryLayoutSettings();
     KitServices::setSettings(&m_settings);
 }
 
@@ -124,7 +91,7 @@ void TestAmbrelListView::storesWidthsUnderDialogKey()
         AmbrelListView view(frame, "results", Qt::WindowFlags(),
                             AmbrelListView::StoreColumnWidths);
         QCOMPARE(view.headerKey, QString("Environment/FindDialog/Headers/results"));
-        QCOMPARE(m_settings.flags.value(0), 0x100);
+        QCOMPARE(m_settings.specs.value(0).flags, 0x100);
         view.addColumn("a", 120);
         view.addColumn("b", 80);
         view.addColumn("c", 200);
