@@ -42,6 +42,8 @@ AdornedListViewItem::AdornedListViewItem(Q3ListViewItem *parent, Q3ListViewItem 
 
 AdornedListViewItem::~AdornedListViewItem()
 {
+    // An open popup would otherwise outlive the row that watches it, with nobody to close it.
+    closePopups();
     if (button)
         button->deleteLater();
     if (editor)

@@ -17,8 +17,9 @@ class LayoutValue;
 // from default proportions. When every pane is hidden it hides itself and says so.
 //
 // By default the splitter restores its sizes each time it is shown as part of its parent and
-// saves them when it is destroyed, if it was ever on screen. In per-key mode (the main window's perspectives) nothing
-// happens by itself: the owner saves and restores with a key of its choice.
+// saves them when it is destroyed, if it was ever on screen. In per-key mode (the main
+// window's perspectives) nothing happens by itself: the owner saves and restores with a key
+// of its choice.
 class AmbrelSplitter : public QSplitter
 {
     Q_OBJECT

@@ -167,6 +167,8 @@ private slots:
     void movingOverListMovesCurrentEntry();
     void popupsClose_data();
     void popupsClose();
+    void deletedRowClosesItsPopup_data();
+    void deletedRowClosesItsPopup();
     void targetSelectionPopup();
     void noTargetSelectionWithoutMaker();
     void lineEditAndEllipsis();
@@ -550,6 +552,32 @@ void TestAdornedRows::popupsClose()
     QVERIFY(!row->choicePopup);
     QVERIFY(!popup->isVisible());
     QVERIFY(row->chosen.isEmpty());
+    QTRY_COMPARE(destroyed.count(), 1);
+}
+
+void TestAdornedRows::deletedRowClosesItsPopup_data()
+{
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("list") << false;
+    QTest::newRow("filtered choices") << true;
+}
+
+void TestAdornedRows::deletedRowClosesItsPopup()
+{
+    QFETCH(bool, filtered);
+
+    auto *row = addRow(PropertyRow::DropDown);
+    row->filteredChoices = filtered;
+    showAdorned(row);
+    row->editProperty();
+    QPointer<QWidget> popup = filtered ? row->choicePopup.data()
+                                       : static_cast<QWidget *>(row->listPopup.data());
+    QVERIFY(popup);
+    QSignalSpy destroyed(popup.data(), &QObject::destroyed);
+
+    // The view drops its rows (a refill); the popup must not stay open on its own.
+    delete row;
+    QVERIFY(!popup->isVisible());
     QTRY_COMPARE(destroyed.count(), 1);
 }
 

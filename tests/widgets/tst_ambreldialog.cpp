@@ -307,7 +307,8 @@ private slots:
         QCOMPARE(settings.specs.size(), 1);
         const KitServices::LayoutValueSpec &valueSpec = settings.specs.first();
         QCOMPARE(valueSpec.name, QString::fromLatin1(geometryName));
-        for (const QString &text : {valueSpec.page, valueSpec.group, valueSpec.shortText, valueSpec.longText})
+        for (const QString &text :
+             {valueSpec.page, valueSpec.group, valueSpec.shortText, valueSpec.longText})
             QCOMPARE(text, QStringLiteral("(Internal)"));
         QVERIFY(valueSpec.defaultValue.isEmpty());
         QCOMPARE(valueSpec.storeIndex, 1);
