@@ -167,8 +167,6 @@ private slots:
     void movingOverListMovesCurrentEntry();
     void popupsClose_data();
     void popupsClose();
-    void deletedRowClosesItsPopup_data();
-    void deletedRowClosesItsPopup();
     void targetSelectionPopup();
     void noTargetSelectionWithoutMaker();
     void lineEditAndEllipsis();
@@ -520,6 +518,7 @@ void TestAdornedRows::popupsClose_data()
         QTest::addRow("%s, Escape", name) << filtered << "escape";
         QTest::addRow("%s, press outside", name) << filtered << "press";
         QTest::addRow("%s, double click outside", name) << filtered << "double";
+        QTest::addRow("%s, row deleted", name) << filtered << "deleted";
     }
 }
 
@@ -538,6 +537,13 @@ void TestAdornedRows::popupsClose()
     QVERIFY(popup->isVisible());
 
     QSignalSpy destroyed(popup.data(), &QObject::destroyed);
+    if (how == "deleted") {
+        // The view drops its rows (a refill): the popup must not stay open on its own.
+        delete row;
+        QVERIFY(!popup->isVisible());
+        QTRY_COMPARE(destroyed.count(), 1);
+        return;
+    }
     if (how == "escape") {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QVERIFY(QApplication::sendEvent(popup, &escape));
@@ -552,32 +558,6 @@ void TestAdornedRows::popupsClose()
     QVERIFY(!row->choicePopup);
     QVERIFY(!popup->isVisible());
     QVERIFY(row->chosen.isEmpty());
-    QTRY_COMPARE(destroyed.count(), 1);
-}
-
-void TestAdornedRows::deletedRowClosesItsPopup_data()
-{
-    QTest::addColumn<bool>("filtered");
-    QTest::newRow("list") << false;
-    QTest::newRow("filtered choices") << true;
-}
-
-void TestAdornedRows::deletedRowClosesItsPopup()
-{
-    QFETCH(bool, filtered);
-
-    auto *row = addRow(PropertyRow::DropDown);
-    row->filteredChoices = filtered;
-    showAdorned(row);
-    row->editProperty();
-    QPointer<QWidget> popup = filtered ? row->choicePopup.data()
-                                       : static_cast<QWidget *>(row->listPopup.data());
-    QVERIFY(popup);
-    QSignalSpy destroyed(popup.data(), &QObject::destroyed);
-
-    // The view drops its rows (a refill); the popup must not stay open on its own.
-    delete row;
-    QVERIFY(!popup->isVisible());
     QTRY_COMPARE(destroyed.count(), 1);
 }
 
