@@ -1,6 +1,6 @@
 #include "widgets/ambrelslider.h"
 
-#include "widgets/drawnpictures.h"
+#include "widgets/imagecatalogue.h"
 
 #include <QBoxLayout>
 #include <QSlider>
@@ -11,8 +11,9 @@ namespace {
 QToolButton *stepButton(QWidget *parent, bool plus)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(QIcon(DrawnPictures::stepPicture(plus)));
-    button->setIconSize(DrawnPictures::stepPicture(plus).size());
+    const QPixmap &picture = plus ? *plusPixmap() : *minusPixmap();
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
     button->setAutoRepeat(true);
     button->setAutoRaise(true);
     Q3Compat::setBackgroundMode(button, Q3Frame::PaletteBase);

@@ -4,7 +4,7 @@
 #include "compat/q3boxlayout.h"
 #include "compat/q3widgetstack.h"
 #include "widgets/ambrelframe.h"
-#include "widgets/drawnpictures.h"
+#include "widgets/imagecatalogue.h"
 
 #include <QChildEvent>
 #include <QLabel>
@@ -85,12 +85,11 @@ AmbrelWizard::AmbrelWizard(QWidget *parent, const char *name, bool modal,
     d->backArrow->setObjectName(QStringLiteral("wizard-back-no-background"));
     d->backArrow->setAutoRaise(true);
     QIcon arrow;
-    arrow.addPixmap(DrawnPictures::backArrow(DrawnPictures::BackArrowNormal), QIcon::Normal);
-    arrow.addPixmap(DrawnPictures::backArrow(DrawnPictures::BackArrowActive), QIcon::Active);
-    arrow.addPixmap(DrawnPictures::backArrow(DrawnPictures::BackArrowDisabled),
-                    QIcon::Disabled);
+    arrow.addPixmap(*backLargeActivePixmap(), QIcon::Normal);
+    arrow.addPixmap(*backLargePixmap(), QIcon::Active);
+    arrow.addPixmap(*backDisabledLargePixmap(), QIcon::Disabled);
     d->backArrow->setIcon(arrow);
-    d->backArrow->setIconSize(DrawnPictures::backArrow(DrawnPictures::BackArrowNormal).size());
+    d->backArrow->setIconSize(backLargeActivePixmap()->size());
 
     m_headingLayout = new Q3HBoxLayout(heading, 8);
     m_headingLayout->addWidget(d->backArrow, 0);

@@ -1,6 +1,6 @@
 #include "widgets/checkslider.h"
 
-#include "widgets/drawnpictures.h"
+#include "widgets/imagecatalogue.h"
 
 #include <QPainter>
 
@@ -15,14 +15,16 @@ QSize CheckSlider::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     return QSize(metrics.horizontalAdvance(text())
-                         + 2 * DrawnPictures::switchPicture(1).width() + 30,
+                         + 2 * switchOnPixmap()->width() + 30,
                  metrics.height() + 8);
 }
 
 void CheckSlider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPixmap &picture = DrawnPictures::switchPicture(state);
+    const QPixmap &picture = state == 1   ? *switchOnPixmap()
+                             : state == 2 ? *switchAmberPixmap()
+                                          : *switchOffPixmap();
     const int w = width();
     const int h = height();
     painter.drawPixmap(w - picture.width() - 16, (h - picture.height()) / 2, picture);

@@ -2,7 +2,7 @@
 #include "widgets/ambrelslider.h"
 #include "widgets/basevalidator.h"
 #include "widgets/checkslider.h"
-#include "widgets/drawnpictures.h"
+#include "widgets/imagecatalogue.h"
 #include "widgets/filenamevalidator.h"
 #include "widgets/spinbox.h"
 
@@ -225,7 +225,9 @@ private slots:
         QCOMPARE(hint.height(), slider.fontMetrics().height() + 8);
         slider.resize(120, 30);
         const QImage shown = slider.grab().toImage();
-        const QPixmap &expected = DrawnPictures::switchPicture(picture);
+        const QPixmap &expected = picture == 1   ? *switchOnPixmap()
+                                  : picture == 2 ? *switchAmberPixmap()
+                                                 : *switchOffPixmap();
         // The switch sits 16 pixels from the right edge, centred vertically.
         const QPoint at(120 - expected.width() - 16, (30 - expected.height()) / 2);
         const QImage expectedImage = expected.toImage();

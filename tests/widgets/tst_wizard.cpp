@@ -1,5 +1,6 @@
 #include "compat/q3accel.h"
 #include "widgets/ambrelwizard.h"
+#include "widgets/imagecatalogue.h"
 
 #include <QtTest>
 
@@ -66,6 +67,13 @@ private slots:
         QCOMPARE(f.cancel->text(), QStringLiteral("Cancel"));
         QVERIFY(f.next->isDefault());
         QCOMPARE(f.arrow->iconSize(), QSize(24, 24));
+        // The arrow shows the catalogue's blue, deeper blue and grey buttons by mode.
+        const QIcon icon = f.arrow->icon();
+        QCOMPARE(icon.pixmap(24, 24, QIcon::Normal).toImage(),
+                 backLargeActivePixmap()->toImage());
+        QCOMPARE(icon.pixmap(24, 24, QIcon::Active).toImage(), backLargePixmap()->toImage());
+        QCOMPARE(icon.pixmap(24, 24, QIcon::Disabled).toImage(),
+                 backDisabledLargePixmap()->toImage());
         QVERIFY(f.wizard.findChild<QWidget *>(QStringLiteral("wizard-widget-stack")));
         QCOMPARE(f.wizard.metaObject()->className(), "AmbrelWizard");
         QSignalSpy selected(&f.wizard, &AmbrelWizard::selected);
