@@ -2,6 +2,8 @@
 // against the usual command-line tools on the same content stream. Prints the ratios at the end.
 #include "foundation/archive/packagearchive.h"
 
+#include "support/ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -13,10 +15,7 @@
 #include <bzlib.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -104,31 +103,17 @@ const Fixture &bzip2Fixture()
     return fixture;
 }
 
-std::map<std::string, double> &secondsPerRun()
-{
-    static std::map<std::string, double> results;
-    return results;
-}
-
-// Runs the body once per iteration, timing it by the wall clock.
+// Reads the fixture once per iteration, timed by the wall clock.
 template<typename Body>
-void timed(benchmark::State &state, const char *key, const Fixture &fixture, Body body)
+void timed(benchmark::State &state, const Fixture &fixture, Body body)
 {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
-    }
+    timeEachIteration(state, body);
     state.SetBytesProcessed(state.iterations() * fixture.bytes);
-    secondsPerRun()[key] = total / double(state.iterations());
 }
 
-void readArchive(benchmark::State &state, const char *key, const Fixture &fixture)
+void readArchive(benchmark::State &state, const Fixture &fixture)
 {
-    timed(state, key, fixture, [&] {
+    timed(state, fixture, [&] {
         PackageArchive archive(fixture.archive);
         qint64 total = 0;
         for (PackageArchiveFile *file : archive.files())
@@ -140,19 +125,19 @@ void readArchive(benchmark::State &state, const char *key, const Fixture &fixtur
 
 void BM_ArchiveZlib(benchmark::State &state)
 {
-    readArchive(state, "archive zlib", zlibFixture());
+    readArchive(state, zlibFixture());
 }
 
 void BM_ArchiveBzip2(benchmark::State &state)
 {
-    readArchive(state, "archive bzip2", bzip2Fixture());
+    readArchive(state, bzip2Fixture());
 }
 
 // The library on its own: inflate the content stream into a reused buffer.
 void BM_LibraryZlib(benchmark::State &state)
 {
     const Fixture &fixture = zlibFixture();
-    timed(state, "library zlib", fixture, [&] {
+    timed(state, fixture, [&] {
         FILE *file = std::fopen(QFile::encodeName(fixture.content).constData(), "rb");
         z_stream z{};
         inflateInit(&z);
@@ -180,7 +165,7 @@ void BM_LibraryZlib(benchmark::State &state)
 void BM_LibraryBzip2(benchmark::State &state)
 {
     const Fixture &fixture = bzip2Fixture();
-    timed(state, "library bzip2", fixture, [&] {
+    timed(state, fixture, [&] {
         FILE *file = std::fopen(QFile::encodeName(fixture.content).constData(), "rb");
         int error = BZ_OK;
         BZFILE *bz = BZ2_bzReadOpen(&error, file, 0, 0, nullptr, 0);
@@ -192,10 +177,10 @@ void BM_LibraryBzip2(benchmark::State &state)
     });
 }
 
-void runTool(benchmark::State &state, const char *key, const Fixture &fixture,
-             const QString &program, const QStringList &arguments)
+void runTool(benchmark::State &state, const Fixture &fixture, const QString &program,
+             const QStringList &arguments)
 {
-    timed(state, key, fixture, [&] {
+    timed(state, fixture, [&] {
         QProcess process;
         process.setStandardInputFile(fixture.content);
         process.setStandardOutputFile(QProcess::nullDevice());
@@ -207,12 +192,12 @@ void runTool(benchmark::State &state, const char *key, const Fixture &fixture,
 
 void BM_ToolZlibFlate(benchmark::State &state)
 {
-    runTool(state, "tool zlib", zlibFixture(), QStringLiteral("zlib-flate"), {QStringLiteral("-uncompress")});
+    runTool(state, zlibFixture(), QStringLiteral("zlib-flate"), {QStringLiteral("-uncompress")});
 }
 
 void BM_ToolBzip2(benchmark::State &state)
 {
-    runTool(state, "tool bzip2", bzip2Fixture(), QStringLiteral("bzip2"), {QStringLiteral("-dc")});
+    runTool(state, bzip2Fixture(), QStringLiteral("bzip2"), {QStringLiteral("-dc")});
 }
 
 BENCHMARK(BM_ArchiveZlib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -222,28 +207,16 @@ BENCHMARK(BM_ArchiveBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinT
 BENCHMARK(BM_LibraryBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ToolBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void printRatio(const char *what, const std::string &ours, const std::string &peer)
-{
-    const auto &results = secondsPerRun();
-    const auto a = results.find(ours);
-    const auto b = results.find(peer);
-    if (a != results.end() && b != results.end() && b->second > 0)
-        std::printf("%-34s %.3f\n", what, a->second / b->second);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    RatioReporter reporter;
+    if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nTime ratios (archive / peer; 1.0 is equal speed):\n");
-    printRatio("zlib: archive / library alone", "archive zlib", "library zlib");
-    printRatio("zlib: archive / zlib-flate", "archive zlib", "tool zlib");
-    printRatio("bzip2: archive / library alone", "archive bzip2", "library bzip2");
-    printRatio("bzip2: archive / bzip2 -d", "archive bzip2", "tool bzip2");
+    reporter.printRatio("zlib, archive / library alone", "BM_ArchiveZlib", "BM_LibraryZlib");
+    reporter.printRatio("zlib, archive / zlib-flate", "BM_ArchiveZlib", "BM_ToolZlibFlate");
+    reporter.printRatio("bzip2, archive / library alone", "BM_ArchiveBzip2", "BM_LibraryBzip2");
+    reporter.printRatio("bzip2, archive / bzip2 -d", "BM_ArchiveBzip2", "BM_ToolBzip2");
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
+#include "support/ratioreporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -78,35 +76,11 @@ BENCHMARK(zlibCrc32OfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(md5OfFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(md5sumProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatio(const RatioReporter &reporter, const char *ours, const char *theirs)
-{
-    const auto a = reporter.times.find(ours);
-    const auto b = reporter.times.find(theirs);
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
-        return;
-    std::printf("%s / %s = %.2f\n", ours, theirs, a->second / b->second);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
 
     const qint64 mib = qEnvironmentVariableIsSet("AMBREL_BENCH_MIB")
                                ? qEnvironmentVariableIntValue("AMBREL_BENCH_MIB")
@@ -126,9 +100,9 @@ int main(int argc, char **argv)
     }
 
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "crc32Bzip2OfFile", "zlibCrc32OfFile");
-    printRatio(reporter, "md5OfFile", "md5sumProgram");
-    benchmark::Shutdown();
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    reporter.printRatio("CRC-32/BZIP2 / zlib crc32", "crc32Bzip2OfFile", "zlibCrc32OfFile");
+    reporter.printRatio("MD5 / md5sum", "md5OfFile", "md5sumProgram");
     return 0;
 }

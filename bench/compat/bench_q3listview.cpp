@@ -2,6 +2,7 @@
 // same rows. Prints the time ratio at the end (below 1.0: the list view is faster).
 
 #include "compat/q3listview.h"
+#include "support/ratioreporter.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <string>
 
 static QStringList rowTexts(int n)
 {
@@ -68,30 +67,15 @@ static void QTreeWidget_InsertSortPaint(benchmark::State &state)
 BENCHMARK(Q3ListView_InsertSortPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(QTreeWidget_InsertSortPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["Q3ListView_InsertSortPaint/100000"];
-    const double peer = reporter.times["QTreeWidget_InsertSortPaint/100000"];
-    if (ours > 0 && peer > 0)
-        std::printf("Q3ListView / QTreeWidget time ratio: %.2f\n", ours / peer);
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    reporter.printRatio("Q3ListView / QTreeWidget", "Q3ListView_InsertSortPaint",
+                        "QTreeWidget_InsertSortPaint");
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "crashreporter/dumpprocessing.h"
 #include "crashreporter/symbolarchive.h"
 
+#include "support/ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -11,10 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace {
@@ -62,28 +62,14 @@ const Fixture &fixture()
     return f;
 }
 
-std::map<std::string, double> &secondsPerRun()
-{
-    static std::map<std::string, double> results;
-    return results;
-}
-
 template<typename Body>
-void timed(benchmark::State &state, const char *key, Body body)
+void timed(benchmark::State &state, Body body)
 {
     if (!fixture().ok) {
         state.SkipWithError("the sample dump or its symbols could not be made");
         return;
     }
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        total += took.count();
-    }
-    secondsPerRun()[key] = total / double(state.iterations());
+    timeEachIteration(state, body);
 }
 
 void BM_ArchiveProcessing(benchmark::State &state)
@@ -91,7 +77,7 @@ void BM_ArchiveProcessing(benchmark::State &state)
     std::ostringstream sink;
     std::streambuf *log = std::clog.rdbuf(sink.rdbuf());
     std::streambuf *err = std::cerr.rdbuf(sink.rdbuf());
-    timed(state, "ours", [&] {
+    timed(state, [&] {
         SymbolArchive archive;
         archive.open(fixture().archive);
         if (!processCrashDump(fixture().dump, &archive))
@@ -105,7 +91,7 @@ void BM_ArchiveProcessing(benchmark::State &state)
 
 void BM_ProcessorTool(benchmark::State &state)
 {
-    timed(state, "tool", [&] {
+    timed(state, [&] {
         QProcess process;
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -122,15 +108,10 @@ BENCHMARK(BM_ProcessorTool)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    RatioReporter reporter;
+    if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const auto &results = secondsPerRun();
-    if (results.count("ours") && results.count("tool") && results.at("tool") > 0) {
-        std::printf("\nTime ratio, processing through the archive / minidump_stackwalk: %.3f\n",
-                    results.at("ours") / results.at("tool"));
-    }
+    reporter.printRatio("processing through the archive / minidump_stackwalk",
+                        "BM_ArchiveProcessing", "BM_ProcessorTool");
     return 0;
 }

@@ -2,15 +2,13 @@
 // comparison of the same texts. The ratios are printed after the table.
 
 #include "foundation/path.h"
+#include "support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QStringList>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -139,38 +137,17 @@ void qstringCompareCaseInsensitive(benchmark::State &state)
 }
 BENCHMARK(qstringCompareCaseInsensitive)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, with the times kept so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatio(const char *ours, const char *theirs)
-    {
-        if (!times.count(ours) || !times.count(theirs) || times[theirs] <= 0)
-            return;
-        std::printf("ratio %s / %s: %.2f\n", ours, theirs, times[ours] / times[theirs]);
-    }
-
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("pathConstructAndClean", "qdirCleanPath");
-    reporter.printRatio("pathCompareFresh", "qstringCompareCaseInsensitive");
-    reporter.printRatio("pathCompareKept", "qstringCompareCaseInsensitive");
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    reporter.printRatio("Path / QDir::cleanPath", "pathConstructAndClean", "qdirCleanPath");
+    reporter.printRatio("Path compare, fresh / QString::compare", "pathCompareFresh",
+                        "qstringCompareCaseInsensitive");
+    reporter.printRatio("Path compare, kept / QString::compare", "pathCompareKept",
+                        "qstringCompareCaseInsensitive");
     return 0;
 }

@@ -1,6 +1,7 @@
 // Loading and writing a large solution-like document with our XML model, against QDom and
-// xmllint on the same file. The ratios at the end read: how many times longer the peer took.
+// xmllint on the same file. The ratios are printed after the table.
 #include "foundation/xml/xmldocument.h"
+#include "support/ratioreporter.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -11,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -133,26 +132,6 @@ void QDomDocumentSave(benchmark::State &state)
     }
 }
 
-// Keeps each benchmark's time per iteration, so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatio(const char *what, const std::string &ours, const std::string &peer)
-    {
-        const auto a = seconds.find(ours);
-        const auto b = seconds.find(peer);
-        if (a != seconds.end() && b != seconds.end() && a->second > 0)
-            std::printf("%-40s %6.2f\n", what, b->second / a->second);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 BENCHMARK(XMLDocumentLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -163,17 +142,12 @@ BENCHMARK(QDomDocumentSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRe
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     std::printf("document: %lld bytes\n", qint64(QFileInfo(fixture().path).size()));
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nTimes as long as XMLDocument:\n");
-    const std::string suffix = "/iterations:3/real_time";
-    reporter.printRatio("QDomDocument load", "XMLDocumentLoad" + suffix,
-                        "QDomDocumentLoad" + suffix);
-    reporter.printRatio("xmllint --noout", "XMLDocumentLoad" + suffix, "XmllintNoout" + suffix);
-    reporter.printRatio("QDomDocument write", "XMLDocumentSave" + suffix,
-                        "QDomDocumentSave" + suffix);
-    benchmark::Shutdown();
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    reporter.printRatio("XMLDocument / QDomDocument, load", "XMLDocumentLoad", "QDomDocumentLoad");
+    reporter.printRatio("XMLDocument load / xmllint --noout", "XMLDocumentLoad", "XmllintNoout");
+    reporter.printRatio("XMLDocument / QDomDocument, write", "XMLDocumentSave", "QDomDocumentSave");
     return 0;
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+// What every benchmark program here shares: the console table as usual, then the time of our
+// code against the peer it was measured beside, as a ratio read in the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// Keeps each benchmark's time per iteration (the manual time where a benchmark measures its
+// own) under the benchmark's function name, for printRatio() after the table.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+                m_seconds[run.run_name.function_name] = run.real_accumulated_time
+                                                        / double(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints "<label>: <ours / peer>" when both ran; nothing when either did not.
+    void printRatio(const char *label, const std::string &ours, const std::string &peer) const
+    {
+        const auto a = m_seconds.find(ours);
+        const auto b = m_seconds.find(peer);
+        if (a != m_seconds.end() && b != m_seconds.end() && b->second > 0)
+            std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(),
+                        a->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+// Runs the body once per iteration and reports the wall-clock time it took, for benchmarks
+// registered with UseManualTime(): time spent in child processes (the peer tools) counts too.
+template<typename Body>
+void timeEachIteration(benchmark::State &state, Body body)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+    }
+}
+
+// Runs the registered benchmarks with the reporter; false for unknown arguments.
+inline bool runBenchmarks(int *argc, char **argv, RatioReporter &reporter)
+{
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\nTime ratios (ours / peer; below 1.0 ours is faster):\n");
+    return true;
+}
