@@ -69,8 +69,9 @@ public:
             return nullptr;
         if (column == 0) {
             // Kind 24 sorts like 21 when it only comes second.
-            const auto &spec = historyView()->sortSpec;
-            const int kind = spec.first != 0 ? spec.first : spec.second == 24 ? 21 : spec.second;
+            const auto &sortKeys = historyView()->sortSpec;
+            const int kind = sortKeys.first != 0 ? sortKeys.first
+                                                : sortKeys.second == 24 ? 21 : sortKeys.second;
             m_chosenPixmap = const_cast<Bookmark &>(bookmark).choosePixmap(kind);
             return m_chosenPixmap.isNull() ? nullptr : &m_chosenPixmap;
         }
