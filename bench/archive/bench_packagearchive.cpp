@@ -177,7 +177,9 @@ void BM_LibraryBzip2(benchmark::State &state)
     });
 }
 
-void runTool(benchmark::State &state, const Fixture &fixture, const QString &program,
+void runTool(benchmark::State &state,
+             const Fixture &fixture,
+             const QString &program,
              const QStringList &arguments)
 {
     timed(state, fixture, [&] {

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-
 namespace {
 
 QString g_file;

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 static QStringList rowTexts(int n)
 {
     QStringList texts;
@@ -75,7 +74,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    reporter.printRatio("Q3ListView / QTreeWidget", "Q3ListView_InsertSortPaint",
+    reporter.printRatio("Q3ListView / QTreeWidget",
+                        "Q3ListView_InsertSortPaint",
                         "QTreeWidget_InsertSortPaint");
     return 0;
 }

@@ -52,8 +52,8 @@ const Fixture &fixture()
         made.archive = dir.filePath("symbols.sym");
         run(PACK_SYMBOLS, {made.archive, text});
         made.symbolTree = dir.filePath("tree");
-        const QString entry = made.symbolTree + '/'
-                              + SymbolArchive::entryName("crashsample", identifier);
+        const QString entry
+                = made.symbolTree + '/' + SymbolArchive::entryName("crashsample", identifier);
         QDir().mkpath(QFileInfo(entry).absolutePath());
         QFile::copy(text, entry);
         made.ok = QFile::exists(made.dump) && QFile::exists(made.archive);
@@ -112,6 +112,7 @@ int main(int argc, char **argv)
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
     reporter.printRatio("processing through the archive / minidump_stackwalk",
-                        "BM_ArchiveProcessing", "BM_ProcessorTool");
+                        "BM_ArchiveProcessing",
+                        "BM_ProcessorTool");
     return 0;
 }

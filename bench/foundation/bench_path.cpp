@@ -145,9 +145,11 @@ int main(int argc, char **argv)
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
     reporter.printRatio("Path / QDir::cleanPath", "pathConstructAndClean", "qdirCleanPath");
-    reporter.printRatio("Path compare, fresh / QString::compare", "pathCompareFresh",
+    reporter.printRatio("Path compare, fresh / QString::compare",
+                        "pathCompareFresh",
                         "qstringCompareCaseInsensitive");
-    reporter.printRatio("Path compare, kept / QString::compare", "pathCompareKept",
+    reporter.printRatio("Path compare, kept / QString::compare",
+                        "pathCompareKept",
                         "qstringCompareCaseInsensitive");
     return 0;
 }

@@ -11,12 +11,12 @@ namespace {
 const QStringList &conditions()
 {
     static const QStringList texts = {
-        QStringLiteral("\"ARM\" == \"ARM\""),
-        QStringLiteral("5 > 3"),
-        QStringLiteral("1 == 1 && 2 < 3"),
-        QStringLiteral("\"Cortex-M4\" != \"Cortex-M0\""),
-        QStringLiteral("(0x10 & 0x4) == 0"),
-        QStringLiteral("32 >= 16 || 0"),
+            QStringLiteral("\"ARM\" == \"ARM\""),
+            QStringLiteral("5 > 3"),
+            QStringLiteral("1 == 1 && 2 < 3"),
+            QStringLiteral("\"Cortex-M4\" != \"Cortex-M0\""),
+            QStringLiteral("(0x10 & 0x4) == 0"),
+            QStringLiteral("32 >= 16 || 0"),
     };
     return texts;
 }

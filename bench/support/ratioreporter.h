@@ -20,8 +20,8 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_seconds[run.run_name.function_name] = run.real_accumulated_time
-                                                        / double(run.iterations);
+                m_seconds[run.run_name.function_name]
+                        = run.real_accumulated_time / double(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -32,8 +32,7 @@ public:
         const auto a = m_seconds.find(ours);
         const auto b = m_seconds.find(peer);
         if (a != m_seconds.end() && b != m_seconds.end() && b->second > 0)
-            std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(),
-                        a->second / b->second);
+            std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(), a->second / b->second);
     }
 
 private:

@@ -17,8 +17,8 @@ const quint32 LargestMemberRead = 64u << 20;
 
 const QString &inputPath()
 {
-    static const QString path = QDir::temp().filePath(
-            QStringLiteral("fuzz-packagearchive-%1.bin").arg(::getpid()));
+    static const QString path
+            = QDir::temp().filePath(QStringLiteral("fuzz-packagearchive-%1.bin").arg(::getpid()));
     return path;
 }
 

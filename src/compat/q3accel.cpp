@@ -24,9 +24,7 @@ int Q3Accel::insertItem(const QKeySequence &key, int id)
     Item item;
     if (m_widget) {
         item.shortcut = new QShortcut(key, m_widget);
-        connect(item.shortcut, &QShortcut::activated, this, [this, id] {
-            emit activated(id);
-        });
+        connect(item.shortcut, &QShortcut::activated, this, [this, id] { emit activated(id); });
         connect(item.shortcut, &QShortcut::activatedAmbiguously, this, [this, id] {
             emit activatedAmbiguously(id);
         });

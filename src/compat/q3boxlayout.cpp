@@ -10,15 +10,14 @@ void applyDefaults(QBoxLayout *layout, int margin, int spacing, const char *name
 }
 } // namespace
 
-Q3BoxLayout::Q3BoxLayout(Direction direction, QWidget *parent, int margin, int spacing,
-                         const char *name)
+Q3BoxLayout::Q3BoxLayout(
+        Direction direction, QWidget *parent, int margin, int spacing, const char *name)
     : QBoxLayout(direction, parent)
 {
     applyDefaults(this, margin, spacing, name);
 }
 
-Q3BoxLayout::Q3BoxLayout(Direction direction, QLayout *parentLayout, int spacing,
-                         const char *name)
+Q3BoxLayout::Q3BoxLayout(Direction direction, QLayout *parentLayout, int spacing, const char *name)
     : QBoxLayout(direction)
 {
     applyDefaults(this, 0, spacing, name);

@@ -10,9 +10,14 @@ class Q3BoxLayout : public QBoxLayout
     Q_OBJECT
 
 public:
-    Q3BoxLayout(Direction direction, QWidget *parent, int margin = 0, int spacing = 0,
+    Q3BoxLayout(Direction direction,
+                QWidget *parent,
+                int margin = 0,
+                int spacing = 0,
                 const char *name = nullptr);
-    Q3BoxLayout(Direction direction, QLayout *parentLayout, int spacing = 0,
+    Q3BoxLayout(Direction direction,
+                QLayout *parentLayout,
+                int spacing = 0,
                 const char *name = nullptr);
     explicit Q3BoxLayout(Direction direction, int spacing = 0, const char *name = nullptr);
 
@@ -25,7 +30,9 @@ class Q3HBoxLayout : public Q3BoxLayout
     Q_OBJECT
 
 public:
-    explicit Q3HBoxLayout(QWidget *parent, int margin = 0, int spacing = 0,
+    explicit Q3HBoxLayout(QWidget *parent,
+                          int margin = 0,
+                          int spacing = 0,
                           const char *name = nullptr)
         : Q3BoxLayout(LeftToRight, parent, margin, spacing, name)
     {}
@@ -42,7 +49,9 @@ class Q3VBoxLayout : public Q3BoxLayout
     Q_OBJECT
 
 public:
-    explicit Q3VBoxLayout(QWidget *parent, int margin = 0, int spacing = 0,
+    explicit Q3VBoxLayout(QWidget *parent,
+                          int margin = 0,
+                          int spacing = 0,
                           const char *name = nullptr)
         : Q3BoxLayout(TopToBottom, parent, margin, spacing, name)
     {}

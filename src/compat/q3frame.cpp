@@ -31,9 +31,7 @@ void Q3Frame::drawFrame(QPainter *painter)
     QFrame::drawFrame(painter);
 }
 
-void Q3Frame::drawContents(QPainter *)
-{
-}
+void Q3Frame::drawContents(QPainter *) {}
 
 namespace Q3Compat {
 

@@ -12,7 +12,8 @@ class Q3Frame : public QFrame
     Q_OBJECT
 
 public:
-    explicit Q3Frame(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3Frame(QWidget *parent = nullptr,
+                     const char *name = nullptr,
                      Qt::WindowFlags flags = Qt::WindowFlags());
 
     // Takes over how the background is painted, as the older background modes did:

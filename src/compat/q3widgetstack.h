@@ -12,7 +12,8 @@ class Q3WidgetStack : public Q3Frame
     Q_OBJECT
 
 public:
-    explicit Q3WidgetStack(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit Q3WidgetStack(QWidget *parent = nullptr,
+                           const char *name = nullptr,
                            Qt::WindowFlags flags = Qt::WindowFlags());
 
     // Reparents the widget into the stack, hidden. With id -1 (or an id in use) a new

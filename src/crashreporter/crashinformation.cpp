@@ -91,40 +91,44 @@ void printX86(const StackFrameX86 &f)
 void printPPC(const StackFramePPC &f)
 {
     const int v = f.context_validity;
-    printRegisters(std::vector<Register32>{
-                           {"srr0", f.context.srr0, (v & StackFramePPC::CONTEXT_VALID_SRR0) != 0},
-                           {"r1", f.context.gpr[1], (v & StackFramePPC::CONTEXT_VALID_GPR1) != 0},
-                   },
-                   0,
-                   printRegister);
+    printRegisters(
+            std::vector<Register32>{
+                    {"srr0", f.context.srr0, (v & StackFramePPC::CONTEXT_VALID_SRR0) != 0},
+                    {"r1", f.context.gpr[1], (v & StackFramePPC::CONTEXT_VALID_GPR1) != 0},
+            },
+            0,
+            printRegister);
 }
 
 void printAMD64(const StackFrameAMD64 &f)
 {
     const auto &c = f.context;
     const int v = f.context_validity;
-    auto valid = [v](int bit) { return (v & bit) != 0; };
-    printRegisters(std::vector<Register64>{
-                           {"rax", c.rax, valid(StackFrameAMD64::CONTEXT_VALID_RAX)},
-                           {"rdx", c.rdx, valid(StackFrameAMD64::CONTEXT_VALID_RDX)},
-                           {"rcx", c.rcx, valid(StackFrameAMD64::CONTEXT_VALID_RCX)},
-                           {"rbx", c.rbx, valid(StackFrameAMD64::CONTEXT_VALID_RBX)},
-                           {"rsi", c.rsi, valid(StackFrameAMD64::CONTEXT_VALID_RSI)},
-                           {"rdi", c.rdi, valid(StackFrameAMD64::CONTEXT_VALID_RDI)},
-                           {"rbp", c.rbp, valid(StackFrameAMD64::CONTEXT_VALID_RBP)},
-                           {"rsp", c.rsp, valid(StackFrameAMD64::CONTEXT_VALID_RSP)},
-                           {"r8", c.r8, valid(StackFrameAMD64::CONTEXT_VALID_R8)},
-                           {"r9", c.r9, valid(StackFrameAMD64::CONTEXT_VALID_R9)},
-                           {"r10", c.r10, valid(StackFrameAMD64::CONTEXT_VALID_R10)},
-                           {"r11", c.r11, valid(StackFrameAMD64::CONTEXT_VALID_R11)},
-                           {"r12", c.r12, valid(StackFrameAMD64::CONTEXT_VALID_R12)},
-                           {"r13", c.r13, valid(StackFrameAMD64::CONTEXT_VALID_R13)},
-                           {"r14", c.r14, valid(StackFrameAMD64::CONTEXT_VALID_R14)},
-                           {"r15", c.r15, valid(StackFrameAMD64::CONTEXT_VALID_R15)},
-                           {"rip", c.rip, valid(StackFrameAMD64::CONTEXT_VALID_RIP)},
-                   },
-                   0,
-                   printRegister64);
+    auto valid = [v](int bit) {
+        return (v & bit) != 0;
+    };
+    printRegisters(
+            std::vector<Register64>{
+                    {"rax", c.rax, valid(StackFrameAMD64::CONTEXT_VALID_RAX)},
+                    {"rdx", c.rdx, valid(StackFrameAMD64::CONTEXT_VALID_RDX)},
+                    {"rcx", c.rcx, valid(StackFrameAMD64::CONTEXT_VALID_RCX)},
+                    {"rbx", c.rbx, valid(StackFrameAMD64::CONTEXT_VALID_RBX)},
+                    {"rsi", c.rsi, valid(StackFrameAMD64::CONTEXT_VALID_RSI)},
+                    {"rdi", c.rdi, valid(StackFrameAMD64::CONTEXT_VALID_RDI)},
+                    {"rbp", c.rbp, valid(StackFrameAMD64::CONTEXT_VALID_RBP)},
+                    {"rsp", c.rsp, valid(StackFrameAMD64::CONTEXT_VALID_RSP)},
+                    {"r8", c.r8, valid(StackFrameAMD64::CONTEXT_VALID_R8)},
+                    {"r9", c.r9, valid(StackFrameAMD64::CONTEXT_VALID_R9)},
+                    {"r10", c.r10, valid(StackFrameAMD64::CONTEXT_VALID_R10)},
+                    {"r11", c.r11, valid(StackFrameAMD64::CONTEXT_VALID_R11)},
+                    {"r12", c.r12, valid(StackFrameAMD64::CONTEXT_VALID_R12)},
+                    {"r13", c.r13, valid(StackFrameAMD64::CONTEXT_VALID_R13)},
+                    {"r14", c.r14, valid(StackFrameAMD64::CONTEXT_VALID_R14)},
+                    {"r15", c.r15, valid(StackFrameAMD64::CONTEXT_VALID_R15)},
+                    {"rip", c.rip, valid(StackFrameAMD64::CONTEXT_VALID_RIP)},
+            },
+            0,
+            printRegister64);
 }
 
 void printSPARC(const StackFrameSPARC &f)
@@ -143,17 +147,33 @@ void printSPARC(const StackFrameSPARC &f)
 
 void printARM(const StackFrameARM &f)
 {
-    static const char *const names[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7",
-                                        "r8", "r9", "r10", "fp", "r12", "sp", "lr", "pc"};
+    static const char *const names[] = {"r0",
+                                        "r1",
+                                        "r2",
+                                        "r3",
+                                        "r4",
+                                        "r5",
+                                        "r6",
+                                        "r7",
+                                        "r8",
+                                        "r9",
+                                        "r10",
+                                        "fp",
+                                        "r12",
+                                        "sp",
+                                        "lr",
+                                        "pc"};
     std::vector<Register32> registers;
     for (int i = 0; i < 16; ++i) {
         // r11 is shown as fp, after r12, in the order of the other platforms' tables.
         if (i == 11)
             continue;
-        registers.push_back({names[i], f.context.iregs[i],
+        registers.push_back({names[i],
+                             f.context.iregs[i],
                              (f.context_validity & StackFrameARM::RegisterValidFlag(i)) != 0});
         if (i == 12) {
-            registers.push_back({"fp", f.context.iregs[11],
+            registers.push_back({"fp",
+                                 f.context.iregs[11],
                                  (f.context_validity & StackFrameARM::CONTEXT_VALID_FP) != 0});
         }
     }
@@ -162,14 +182,14 @@ void printARM(const StackFrameARM &f)
 
 void printARM64(const StackFrameARM64 &f)
 {
-    static const char *const names[] = {"x0",  "x1",  "x2",  "x3",  "x4",  "x5",  "x6",
-                                        "x7",  "x8",  "x9",  "x10", "x11", "x12", "x13",
-                                        "x14", "x15", "x16", "x17", "x18", "x19", "x20",
-                                        "x21", "x22", "x23", "x24", "x25", "x26", "x27",
-                                        "x28", "fp",  "lr",  "sp",  "pc"};
+    static const char *const names[]
+            = {"x0",  "x1",  "x2",  "x3",  "x4",  "x5",  "x6",  "x7",  "x8",  "x9",  "x10",
+               "x11", "x12", "x13", "x14", "x15", "x16", "x17", "x18", "x19", "x20", "x21",
+               "x22", "x23", "x24", "x25", "x26", "x27", "x28", "fp",  "lr",  "sp",  "pc"};
     std::vector<Register64> registers;
     for (int i = 0; i < 33; ++i) {
-        registers.push_back({names[i], f.context.iregs[i],
+        registers.push_back({names[i],
+                             f.context.iregs[i],
                              (f.context_validity & StackFrameARM64::RegisterValidFlag(i)) != 0});
     }
     printRegisters(registers, 0, printRegister64);
@@ -188,7 +208,8 @@ void printMIPS(const StackFrameMIPS &f)
     };
     static const char *const saved[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7"};
     for (int i = 0; i < 8; ++i) {
-        registers.push_back({saved[i], c.iregs[MD_CONTEXT_MIPS_REG_S0 + i],
+        registers.push_back({saved[i],
+                             c.iregs[MD_CONTEXT_MIPS_REG_S0 + i],
                              (v & (StackFrameMIPS::CONTEXT_VALID_S0 << i)) != 0});
     }
     printRegisters(registers, 0, printRegister64);

@@ -87,8 +87,7 @@ QString CrashReporter::composeReport(bool &dumpExisted)
     QString report = composeSystemInformation();
     const QString description = descriptionEdit->toPlainText();
     if (!description.isEmpty()) {
-        report += QLatin1String("\nDescription\n-----------\n") + description
-                  + QLatin1Char('\n');
+        report += QLatin1String("\nDescription\n-----------\n") + description + QLatin1Char('\n');
     }
 
     QString crashInfo;
@@ -96,8 +95,7 @@ QString CrashReporter::composeReport(bool &dumpExisted)
     QString log;
     dumpExisted = QFileInfo::exists(dumpPath);
     if (dumpExisted) {
-        crashInfo = QLatin1String("ID: ") + QFileInfo(dumpPath).baseName()
-                    + QLatin1String("\n\n");
+        crashInfo = QLatin1String("ID: ") + QFileInfo(dumpPath).baseName() + QLatin1String("\n\n");
         try {
             SymbolArchive archive;
             const QString archivePath = installDirectory() + QLatin1String("/bin/symbols.sym");
@@ -111,8 +109,7 @@ QString CrashReporter::composeReport(bool &dumpExisted)
                       + QLatin1Char('\n');
         }
     } else {
-        errors += QLatin1String("Dump file '") + dumpPath
-                  + QLatin1String("' does not exist\n");
+        errors += QLatin1String("Dump file '") + dumpPath + QLatin1String("' does not exist\n");
     }
 
     if (!crashInfo.isEmpty())

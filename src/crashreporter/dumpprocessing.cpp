@@ -57,8 +57,11 @@ std::ostringstream &errorStream()
     return stream;
 }
 
-bool captureCrashReport(const QString &dumpPath, SymbolArchive *archive, QString &crashInfo,
-                        QString &log, QString &errors)
+bool captureCrashReport(const QString &dumpPath,
+                        SymbolArchive *archive,
+                        QString &crashInfo,
+                        QString &log,
+                        QString &errors)
 {
     bool processed = false;
     {

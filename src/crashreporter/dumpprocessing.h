@@ -17,8 +17,11 @@ std::ostringstream &errorStream();
 // Processes the dump with the standard streams pointed at the capture streams, then appends
 // their texts. The streams are restored however processing ends; an HException from a
 // damaged archive entry passes on, and then nothing is appended. The archive may be unopened.
-bool captureCrashReport(const QString &dumpPath, SymbolArchive *archive, QString &crashInfo,
-                        QString &log, QString &errors);
+bool captureCrashReport(const QString &dumpPath,
+                        SymbolArchive *archive,
+                        QString &crashInfo,
+                        QString &log,
+                        QString &errors);
 
 // True when the dump was read and processed and its crash information printed.
 bool processCrashDump(const QString &dumpPath, SymbolArchive *archive);

@@ -29,8 +29,7 @@ QString SymbolArchive::entryName(const QString &debugFile, const QString &identi
     QString stem = base;
     if (stem.endsWith(QLatin1String(".pdb"), Qt::CaseInsensitive))
         stem.chop(4);
-    return base + QLatin1Char('/') + identifier + QLatin1Char('/') + stem
-           + QLatin1String(".sym");
+    return base + QLatin1Char('/') + identifier + QLatin1Char('/') + stem + QLatin1String(".sym");
 }
 
 // The file belongs to the archive, which closes it once whatever happens here.
@@ -60,9 +59,8 @@ void SymbolArchive::readUserHeader(FILE *file)
 
 void SymbolArchive::writeUserHeader(FILE *file)
 {
-    const QString description = QLatin1String("OS: ") + Platform::platformName()
-                                + QLatin1Char(' ') + Platform::architectureName()
-                                + QLatin1String("\nDate: ")
+    const QString description = QLatin1String("OS: ") + Platform::platformName() + QLatin1Char(' ')
+                                + Platform::architectureName() + QLatin1String("\nDate: ")
                                 + QDate::currentDate().toString(Qt::TextDate) + QLatin1Char(' ')
                                 + QTime::currentTime().toString(Qt::TextDate);
     const QByteArray bytes = description.toLatin1();

@@ -60,11 +60,11 @@ SymbolArchiveSymbolSupplier::SymbolResult SymbolArchiveSymbolSupplier::GetSymbol
     return FOUND;
 }
 
-SymbolArchiveSymbolSupplier::SymbolResult SymbolArchiveSymbolSupplier::GetSymbolFile(
-        const CodeModule *module,
-        const SystemInfo *systemInfo,
-        std::string *symbolFile,
-        std::string *symbolData)
+SymbolArchiveSymbolSupplier::SymbolResult
+SymbolArchiveSymbolSupplier::GetSymbolFile(const CodeModule *module,
+                                           const SystemInfo *systemInfo,
+                                           std::string *symbolFile,
+                                           std::string *symbolData)
 {
     symbolData->clear();
     const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);

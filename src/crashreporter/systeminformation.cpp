@@ -34,8 +34,8 @@ QString composeSystemInformation(const QDateTime &now)
     QString text;
     text += QLatin1String("Product: ") + QString::fromLatin1(productFullName());
     text += QLatin1String("\nVersion: ") + QString::fromLatin1(productVersion());
-    text += QLatin1String("\nBuild: ") + QString::fromLatin1(productBuildStamp())
-            + QLatin1Char('.') + QString::fromLatin1(productBuildNumber());
+    text += QLatin1String("\nBuild: ") + QString::fromLatin1(productBuildStamp()) + QLatin1Char('.')
+            + QString::fromLatin1(productBuildNumber());
     text += QLatin1String("\nVariant: ") + Platform::platformName() + QLatin1Char(' ')
             + Platform::architectureName() + QLatin1Char(' ')
             + QString::fromLatin1(targetArchitectureName());

@@ -16,17 +16,15 @@ namespace {
 // gone; this one goes through the platform layer, which never does.
 int socketBioWrite(BIO *bio, const char *data, int length)
 {
-    const long n = Platform::sendSome(int(reinterpret_cast<intptr_t>(BIO_get_data(bio))),
-                                      data,
-                                      length);
+    const long n
+            = Platform::sendSome(int(reinterpret_cast<intptr_t>(BIO_get_data(bio))), data, length);
     return n > 0 ? int(n) : -1;
 }
 
 int socketBioRead(BIO *bio, char *buffer, int length)
 {
-    const long n = Platform::receiveSome(int(reinterpret_cast<intptr_t>(BIO_get_data(bio))),
-                                         buffer,
-                                         length);
+    const long n = Platform::receiveSome(
+            int(reinterpret_cast<intptr_t>(BIO_get_data(bio))), buffer, length);
     return n >= 0 ? int(n) : -1;
 }
 

@@ -43,8 +43,8 @@ bool openWithShell(const QString &text)
 
 bool composeMail(const QString &address, const QString &subject, const QString &body)
 {
-    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(address, "@") + "?subject="
-                           + QUrl::toPercentEncoding(subject)
+    const QByteArray url = "mailto:" + QUrl::toPercentEncoding(address, "@")
+                           + "?subject=" + QUrl::toPercentEncoding(subject)
                            + "&body=" + QUrl::toPercentEncoding(body);
     return Platform::desktopServices().openUrl(url);
 }

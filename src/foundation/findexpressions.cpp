@@ -39,10 +39,8 @@ QString findOptionsSummary(const FindParameters &parameters)
     return summary.mid(2);
 }
 
-QRegExp findRegExpFromOptions(const QString &text,
-                              bool regularExpression,
-                              bool matchCase,
-                              bool greedy)
+QRegExp
+findRegExpFromOptions(const QString &text, bool regularExpression, bool matchCase, bool greedy)
 {
     QString pattern = text;
     if (!regularExpression) {
@@ -56,9 +54,8 @@ QRegExp findRegExpFromOptions(const QString &text,
             pattern += c;
         }
     }
-    QRegExp expression(pattern,
-                       matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive,
-                       QRegExp::RegExp);
+    QRegExp expression(
+            pattern, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive, QRegExp::RegExp);
     expression.setMinimal(!(regularExpression && greedy));
     return expression;
 }
@@ -98,11 +95,8 @@ int findRegExpMatch(const QRegExp &expression,
     return -1;
 }
 
-int findRegExpMatchWithFlags(const QRegExp &expression,
-                             const QString &text,
-                             int start,
-                             int flags,
-                             QString &matched)
+int findRegExpMatchWithFlags(
+        const QRegExp &expression, const QString &text, int start, int flags, QString &matched)
 {
     return findRegExpMatch(expression,
                            text,
@@ -112,10 +106,7 @@ int findRegExpMatchWithFlags(const QRegExp &expression,
                            matched);
 }
 
-int countRegExpMatches(const QRegExp &expression,
-                       const QString &text,
-                       int start,
-                       bool wholeWords)
+int countRegExpMatches(const QRegExp &expression, const QString &text, int start, bool wholeWords)
 {
     int count = 0;
     int position = start;

@@ -16,10 +16,8 @@ QString findOptionsSummary(const FindParameters &parameters);
 // case, and matching is minimal unless a regular expression is to be greedy.
 QRegExp findRegExp(const FindParameters &parameters);
 QRegExp findRegExpFromFlags(const QString &text, int flags);
-QRegExp findRegExpFromOptions(const QString &text,
-                              bool regularExpression,
-                              bool matchCase,
-                              bool greedy);
+QRegExp
+findRegExpFromOptions(const QString &text, bool regularExpression, bool matchCase, bool greedy);
 // The position of the next non-empty match from start (-1 for none), whole words only when
 // asked; the matched text goes to matched.
 int findRegExpMatch(const QRegExp &expression,
@@ -29,16 +27,10 @@ int findRegExpMatch(const QRegExp &expression,
                     bool wholeWords,
                     QString &matched);
 // findRegExpMatch, backwards for flag 0x8 and with whole words for flag 0x2.
-int findRegExpMatchWithFlags(const QRegExp &expression,
-                             const QString &text,
-                             int start,
-                             int flags,
-                             QString &matched);
+int findRegExpMatchWithFlags(
+        const QRegExp &expression, const QString &text, int start, int flags, QString &matched);
 // The number of acceptable matches from start onwards; matches do not overlap.
-int countRegExpMatches(const QRegExp &expression,
-                       const QString &text,
-                       int start,
-                       bool wholeWords);
+int countRegExpMatches(const QRegExp &expression, const QString &text, int start, bool wholeWords);
 // Replaces "\0" to "\9" in text by the captures of the expression's last match.
 void substituteCaptures(const QRegExp &expression, QString &text);
 // Whether any pattern matches the whole text as a case-sensitive wildcard pattern.

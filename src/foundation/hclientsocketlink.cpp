@@ -39,8 +39,7 @@ HClientSocketLink::HClientSocketLink(int port, const char *host, unsigned timeou
         m_socket = Platform::connectTcp(hostName, port, single ? -1 : 1, &failure);
         if (m_socket >= 0)
             return;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now()
-                                                                              - start);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
         if (single || quint64(elapsed.count()) > timeoutSeconds)
             throw HException(failureText(failure, hostName.constData(), port).constData());
         // An attempt that failed at once (a refused port, a name that does not resolve)

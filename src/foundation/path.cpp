@@ -331,12 +331,11 @@ void Path::globFrom(const QString &text, int position, QLinkedList<Path> &out)
         }
         const QString prefix = text.left(position);
         const QString rest = last ? QString() : text.mid(end);
-        const QDir::Filters filters = (last ? QDir::Dirs | QDir::Files : QDir::Dirs)
-                                      | QDir::NoDotAndDotDot;
+        const QDir::Filters filters
+                = (last ? QDir::Dirs | QDir::Files : QDir::Dirs) | QDir::NoDotAndDotDot;
         const QDir directory(prefix.isEmpty() ? QStringLiteral(".") : prefix);
-        const QStringList names = directory.entryList(QStringList(component),
-                                                      filters,
-                                                      QDir::Unsorted);
+        const QStringList names
+                = directory.entryList(QStringList(component), filters, QDir::Unsorted);
         for (const QString &name : names) {
             if (last)
                 out.append(Path(prefix + name, Cleaned()));
@@ -359,8 +358,8 @@ void Path::correctCase()
     const QString key = d->lowerKey();
     const QString writtenName = info.fileName();
     QString match;
-    const QStringList names = directory.entryList(QDir::AllEntries | QDir::Hidden
-                                                  | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                  | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         QString candidate = directoryText + QLatin1Char('/') + name;
         clean(candidate, QLatin1Char('/'));
@@ -387,10 +386,10 @@ bool relativeDirPath(const QString &from, const QString &to, QString &out)
     out.clear();
     if (to == QLatin1String("."))
         return true;
-    const QStringList fromParts = QFileInfo(from).absoluteFilePath().split(QLatin1Char('/'),
-                                                                           Qt::SkipEmptyParts);
-    const QStringList toParts = QFileInfo(to).absoluteFilePath().split(QLatin1Char('/'),
-                                                                       Qt::SkipEmptyParts);
+    const QStringList fromParts
+            = QFileInfo(from).absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList toParts
+            = QFileInfo(to).absoluteFilePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     int shared = 0;
     const int common = qMin(fromParts.size(), toParts.size());
     while (shared < common

@@ -260,11 +260,8 @@ ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface *handler
     setChildEnvironment(settings);
     if (m_handler)
         m_handler->beginGroup(arguments.join(QLatin1Char(' ')), 1);
-    exitCode = start(processArguments(arguments),
-                     true,
-                     QFile::encodeName(workingDirectory),
-                     true,
-                     true);
+    exitCode = start(
+            processArguments(arguments), true, QFile::encodeName(workingDirectory), true, true);
     if (m_handler)
         m_handler->endGroup();
 }

@@ -44,9 +44,8 @@ QByteArray base64Decode(const QString &text)
 QString base64Encode(const QByteArray &data)
 {
     QByteArray encoded(base64EncodedSize(data.size()), '\0');
-    base64EncodeBuffer(encoded.data(),
-                       reinterpret_cast<const uchar *>(data.constData()),
-                       data.size());
+    base64EncodeBuffer(
+            encoded.data(), reinterpret_cast<const uchar *>(data.constData()), data.size());
     return QString::fromLatin1(encoded.constData());
 }
 

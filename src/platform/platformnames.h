@@ -8,8 +8,8 @@ namespace Platform {
 // texts name the platform ("Linux").
 QString platformName();
 
-// The processor architecture in the framework's words ("x86", "x64", "arm", "ia64" or "unknown"), mapped
-// from the kernel's machine name.
+// The processor architecture in the framework's words ("x86", "x64", "arm", "ia64" or "unknown"),
+// mapped from the kernel's machine name.
 QString architectureName();
 
 // Maps a kernel machine name (uname -m) onto the framework's architecture words.

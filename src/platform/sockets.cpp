@@ -44,9 +44,9 @@ bool pollFor(int socket, short events, int milliseconds)
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         pollfd p{socket, events, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - Clock::now())
-                                  .count();
+        const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                          .count();
         const int rc = poll(&p, 1, left > 0 ? int(left) : 0);
         if (rc >= 0)
             return rc == 1;

@@ -42,11 +42,14 @@ bool MacroExpander::dynamicDateTimeMacro(const QString &name, QString *value)
     return true;
 }
 
-bool MacroExpander::lookup(const QString &name, const Table &callerTable, bool useGlobals,
-                           bool useSystem, QString *value) const
+bool MacroExpander::lookup(const QString &name,
+                           const Table &callerTable,
+                           bool useGlobals,
+                           bool useSystem,
+                           QString *value) const
 {
-    const Table *const tables[] = {&callerTable, useGlobals ? &m_global : nullptr,
-                                   useSystem ? &m_system : nullptr};
+    const Table *const tables[]
+            = {&callerTable, useGlobals ? &m_global : nullptr, useSystem ? &m_system : nullptr};
     for (const Table *table : tables) {
         if (!table)
             continue;
@@ -60,7 +63,9 @@ bool MacroExpander::lookup(const QString &name, const Table &callerTable, bool u
     return false;
 }
 
-QString MacroExpander::expand(const QString &text, const Table &callerTable, bool useGlobals,
+QString MacroExpander::expand(const QString &text,
+                              const Table &callerTable,
+                              bool useGlobals,
                               bool useSystem) const
 {
     QString working = text;
@@ -116,8 +121,7 @@ QString MacroExpander::expand(const QString &text, const Table &callerTable, boo
                 }
             }
             QString value;
-            result += lookup(name, callerTable, useGlobals, useSystem, &value) ? value
-                                                                                : fallback;
+            result += lookup(name, callerTable, useGlobals, useSystem, &value) ? value : fallback;
             i = j + 1;
         }
         // A pass that reproduces its input, or passes without end, stop with what they have.

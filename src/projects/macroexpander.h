@@ -13,8 +13,8 @@ public:
 
     static MacroExpander *instance();
 
-    QString expand(const QString &text, const Table &callerTable, bool useGlobals,
-                   bool useSystem) const;
+    QString
+    expand(const QString &text, const Table &callerTable, bool useGlobals, bool useSystem) const;
     QString replaceMacros(const QString &text) const;
     QString replaceSystemMacros(const QString &text) const;
 
@@ -33,7 +33,10 @@ public:
     enum { MaxPasses = 32 };
 
 private:
-    bool lookup(const QString &name, const Table &callerTable, bool useGlobals, bool useSystem,
+    bool lookup(const QString &name,
+                const Table &callerTable,
+                bool useGlobals,
+                bool useSystem,
                 QString *value) const;
 
     Table m_system;

@@ -9,7 +9,8 @@ class ActiveFrame : public AmbrelFrame
 
 public:
     // A parent is required: the frame takes over its background.
-    explicit ActiveFrame(QWidget *parent, const char *name = nullptr,
+    explicit ActiveFrame(QWidget *parent,
+                         const char *name = nullptr,
                          Qt::WindowFlags flags = Qt::WindowFlags());
 
 signals:

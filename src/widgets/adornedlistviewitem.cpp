@@ -14,20 +14,20 @@
 namespace {
 
 const char *const dropDownArrowXpm[] = {
-    "10 3 2 1",
-    "# c None",
-    ". c #000000",
-    "##......##",
-    "###....###",
-    "####..####",
+        "10 3 2 1",
+        "# c None",
+        ". c #000000",
+        "##......##",
+        "###....###",
+        "####..####",
 };
 
 const char *const ellipsisXpm[] = {
-    "10 2 2 1",
-    "# c None",
-    ". c #000000",
-    "..##..##..",
-    "..##..##..",
+        "10 2 2 1",
+        "# c None",
+        ". c #000000",
+        "..##..##..",
+        "..##..##..",
 };
 
 } // namespace
@@ -171,8 +171,8 @@ void AdornedListViewItem::positionAdornments()
     if (view->itemRect(this).isEmpty())
         view->ensureItemVisible(this);
     const QRect r = view->itemRect(this);
-    const QPoint topLeft =
-        view->viewportToContents(QPoint(view->header()->sectionSize(0) + 2, r.top()));
+    const QPoint topLeft
+            = view->viewportToContents(QPoint(view->header()->sectionSize(0) + 2, r.top()));
     int aw = view->header()->sectionSize(1) + 1;
     const int ah = r.height() - 1;
     if (button) {
@@ -257,8 +257,13 @@ bool AdornedListViewItem::eventFilter(QObject *watched, QEvent *event)
         const auto *me = static_cast<QMouseEvent *>(event);
         if (popup->rect().contains(me->pos())) {
             // A release on an entry chooses it, as a double click would.
-            QMouseEvent choose(QEvent::MouseButtonDblClick, me->localPos(), me->windowPos(),
-                               me->screenPos(), me->button(), me->buttons(), me->modifiers());
+            QMouseEvent choose(QEvent::MouseButtonDblClick,
+                               me->localPos(),
+                               me->windowPos(),
+                               me->screenPos(),
+                               me->button(),
+                               me->buttons(),
+                               me->modifiers());
             QApplication::sendEvent(popup, &choose);
             return true;
         }
@@ -277,8 +282,13 @@ bool AdornedListViewItem::eventFilter(QObject *watched, QEvent *event)
             return false;
         if (listPopup && QApplication::widgetAt(me->globalPos()) == listPopup->viewport()) {
             // The entry under the pointer follows it as if the list were dragged over.
-            QMouseEvent drag(QEvent::MouseMove, me->localPos(), me->windowPos(), me->screenPos(),
-                             Qt::NoButton, Qt::LeftButton, me->modifiers());
+            QMouseEvent drag(QEvent::MouseMove,
+                             me->localPos(),
+                             me->windowPos(),
+                             me->screenPos(),
+                             Qt::NoButton,
+                             Qt::LeftButton,
+                             me->modifiers());
             QApplication::sendEvent(popup, &drag);
             return true;
         }
@@ -295,8 +305,8 @@ bool AdornedListViewItem::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-void AdornedListViewItem::paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                                    int alignment)
+void AdornedListViewItem::paintCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     positionAdornments();
     AmbrelListViewItem::paintCell(p, cg, column, width, alignment);

@@ -44,8 +44,7 @@ public:
     // The filterable choice popup of the property class (made by the maker registered with
     // KitServices::setTargetSelectionMaker, nothing without one), filtered for `filter`.
     // Choosing an entry calls setValue().
-    virtual void createTargetSelection(const PropertyClass *propertyClass,
-                                       const QString &filter);
+    virtual void createTargetSelection(const PropertyClass *propertyClass, const QString &filter);
     // A flat button with a drop-down arrow whose press calls editProperty().
     virtual void createDropDownButton();
     virtual void createLineEdit();
@@ -59,8 +58,8 @@ public:
     void closeTargetSelection();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                   int alignment) override;
+    void
+    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
 
     // Set once the pointer has moved inside the open popup.
     bool popupEntered = false;

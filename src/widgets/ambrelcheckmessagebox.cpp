@@ -8,11 +8,14 @@
 #include <QScreen>
 #include <QSignalMapper>
 
-AmbrelCheckMessageBox::AmbrelCheckMessageBox(QWidget *parent, const QString &caption,
-                                             const QString &text, const QPixmap &picture,
-                                             int choices, int defaultChoice)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::MSWindowsFixedSizeDialogHint)
+AmbrelCheckMessageBox::AmbrelCheckMessageBox(QWidget *parent,
+                                             const QString &caption,
+                                             const QString &text,
+                                             const QPixmap &picture,
+                                             int choices,
+                                             int defaultChoice)
+    : QDialog(parent,
+              Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("ambrel-check-message-box"));
     setModal(true);
@@ -42,7 +45,9 @@ AmbrelCheckMessageBox::AmbrelCheckMessageBox(QWidget *parent, const QString &cap
             continue;
         auto *button = new QPushButton(choiceText(bit), this);
         button->setObjectName(QStringLiteral("choice%1").arg(bit));
-        connect(button, &QPushButton::clicked, mapper,
+        connect(button,
+                &QPushButton::clicked,
+                mapper,
                 static_cast<void (QSignalMapper::*)()>(&QSignalMapper::map));
         mapper->setMapping(button, bit);
         if (bit == defaultChoice) {
@@ -66,16 +71,26 @@ AmbrelCheckMessageBox::AmbrelCheckMessageBox(QWidget *parent, const QString &cap
 QString AmbrelCheckMessageBox::choiceText(int bit)
 {
     switch (bit) {
-    case Yes: return tr("&Yes");
-    case YesAll: return tr("Yes to &All");
-    case Ok: return tr("&OK");
-    case Retry: return tr("&Retry");
-    case No: return tr("&No");
-    case NoAll: return tr("No to A&ll");
-    case Ignore: return tr("&Ignore");
-    case IgnoreAll: return tr("I&gnore All");
-    case Cancel: return tr("&Cancel");
-    default: return QString();
+    case Yes:
+        return tr("&Yes");
+    case YesAll:
+        return tr("Yes to &All");
+    case Ok:
+        return tr("&OK");
+    case Retry:
+        return tr("&Retry");
+    case No:
+        return tr("&No");
+    case NoAll:
+        return tr("No to A&ll");
+    case Ignore:
+        return tr("&Ignore");
+    case IgnoreAll:
+        return tr("I&gnore All");
+    case Cancel:
+        return tr("&Cancel");
+    default:
+        return QString();
     }
 }
 

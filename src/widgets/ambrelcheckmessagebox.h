@@ -15,12 +15,23 @@ class AmbrelCheckMessageBox : public QDialog
 
 public:
     enum Choice {
-        Yes = 0x1, YesAll = 0x2, Ok = 0x4, Retry = 0x8, No = 0x10, NoAll = 0x20,
-        Ignore = 0x40, IgnoreAll = 0x80, Cancel = 0x100
+        Yes = 0x1,
+        YesAll = 0x2,
+        Ok = 0x4,
+        Retry = 0x8,
+        No = 0x10,
+        NoAll = 0x20,
+        Ignore = 0x40,
+        IgnoreAll = 0x80,
+        Cancel = 0x100
     };
 
-    AmbrelCheckMessageBox(QWidget *parent, const QString &caption, const QString &text,
-                          const QPixmap &picture, int choices, int defaultChoice);
+    AmbrelCheckMessageBox(QWidget *parent,
+                          const QString &caption,
+                          const QString &text,
+                          const QPixmap &picture,
+                          int choices,
+                          int defaultChoice);
 
     // The text of one choice bit, empty for anything else.
     static QString choiceText(int bit);

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 AmbrelChooserDialog::AmbrelChooserDialog(const QList<AmbrelChooserEntry> &entries,
-                                         int slotNumber, QWidget *parent)
+                                         int slotNumber,
+                                         QWidget *parent)
     : QDialog(parent)
     , m_entries(entries)
     , m_slotNumber(slotNumber)
@@ -17,7 +18,7 @@ AmbrelChooserDialog::AmbrelChooserDialog(const QList<AmbrelChooserEntry> &entrie
     // The entries are not changed after this point, so the buttons may point into the list.
     for (const AmbrelChooserEntry &entry : qAsConst(m_entries)) {
         auto *button = new AmbrelChooserRadioButton(
-            entry.product + QLatin1Char(' ') + entry.version, &entry, this);
+                entry.product + QLatin1Char(' ') + entry.version, &entry, this);
         connect(button, &QRadioButton::clicked, this, &AmbrelChooserDialog::buttonClicked);
         layout->addWidget(button);
         m_buttons.append(button);
@@ -36,7 +37,7 @@ AmbrelChooserDialog::~AmbrelChooserDialog() = default;
 QString AmbrelChooserDialog::settingsKey(int slotNumber, const QString &item)
 {
     return QString::fromUtf8(vendorName()) + QLatin1String("/Pelvane Launcher/Last Selected/")
-        + QString::number(slotNumber) + QLatin1Char('/') + item;
+           + QString::number(slotNumber) + QLatin1Char('/') + item;
 }
 
 void AmbrelChooserDialog::buttonClicked()

@@ -14,7 +14,8 @@ class AmbrelChooserDialog : public QDialog
     Q_OBJECT
 
 public:
-    AmbrelChooserDialog(const QList<AmbrelChooserEntry> &entries, int slotNumber,
+    AmbrelChooserDialog(const QList<AmbrelChooserEntry> &entries,
+                        int slotNumber,
                         QWidget *parent = nullptr);
     ~AmbrelChooserDialog() override;
 

@@ -5,5 +5,4 @@ AmbrelChooserRadioButton::AmbrelChooserRadioButton(const QString &text,
                                                    QWidget *parent)
     : QRadioButton(text, parent)
     , m_entry(entry)
-{
-}
+{}

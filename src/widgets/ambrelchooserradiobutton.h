@@ -17,7 +17,8 @@ class AmbrelChooserRadioButton : public QRadioButton
     Q_OBJECT
 
 public:
-    AmbrelChooserRadioButton(const QString &text, const AmbrelChooserEntry *entry,
+    AmbrelChooserRadioButton(const QString &text,
+                             const AmbrelChooserEntry *entry,
                              QWidget *parent = nullptr);
 
     const AmbrelChooserEntry *entry() const { return m_entry; }

@@ -55,7 +55,8 @@ void AmbrelComboBox::paintEvent(QPaintEvent *event)
     if ((emptyLook.fill & 0xFF) != 0) {
         const QPixmap badge = renderTextPixmap(emptyLook, emptyText, font(), 15, 0, 7);
         painter.drawPixmap(r.left() + r.width() / 2 - badge.width() / 2,
-                           r.top() + r.height() / 2 - badge.height() / 2, badge);
+                           r.top() + r.height() / 2 - badge.height() / 2,
+                           badge);
     } else {
         painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, emptyText);

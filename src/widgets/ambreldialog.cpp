@@ -35,8 +35,11 @@ bool onSomeScreen(const QRect &rect)
 
 } // namespace
 
-AmbrelDialog::AmbrelDialog(QWidget *parent, const char *name, bool modal,
-                           const char *geometryKey, const QSize &defaultSize,
+AmbrelDialog::AmbrelDialog(QWidget *parent,
+                           const char *name,
+                           bool modal,
+                           const char *geometryKey,
+                           const QSize &defaultSize,
                            Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
@@ -49,8 +52,7 @@ AmbrelDialog::AmbrelDialog(QWidget *parent, const char *name, bool modal,
         QApplication::restoreOverrideCursor();
     }
     if (name) {
-        const QString key =
-            KitServices::objectMessageKey(objectName(), QStringLiteral(".caption"));
+        const QString key = KitServices::objectMessageKey(objectName(), QStringLiteral(".caption"));
         AmbrelDialog::setCaption(KitServices::message(key));
     }
     if (KitServices::MainWindow *main = KitServices::mainWindow()) {
@@ -61,9 +63,10 @@ AmbrelDialog::AmbrelDialog(QWidget *parent, const char *name, bool modal,
     }
     if (geometryKey) {
         KitServices::LayoutValueSpec valueSpec;
-        valueSpec.name =
-            QStringLiteral("Environment/%1/Geometry").arg(QString::fromLatin1(geometryKey));
-        valueSpec.group = valueSpec.shortText = valueSpec.longText = valueSpec.page = QStringLiteral("(Internal)");
+        valueSpec.name
+                = QStringLiteral("Environment/%1/Geometry").arg(QString::fromLatin1(geometryKey));
+        valueSpec.group = valueSpec.shortText = valueSpec.longText = valueSpec.page
+                = QStringLiteral("(Internal)");
         m_geometry = KitServices::createLayoutValue(valueSpec);
     }
     restoreGeometry(defaultSize);
@@ -82,7 +85,8 @@ void AmbrelDialog::restoreGeometry(const QSize &defaultSize)
         const QWidget *owner = parentWidget();
         const QSize available = owner ? owner->size() : virtualDesktop().size();
         rect = QRect((available.width() - defaultSize.width()) / 2,
-                     (available.height() - defaultSize.height()) / 2, defaultSize.width(),
+                     (available.height() - defaultSize.height()) / 2,
+                     defaultSize.width(),
                      defaultSize.height());
     }
     // A remembered place on a screen that is gone keeps only its size.
@@ -102,10 +106,11 @@ void AmbrelDialog::storeGeometry()
 QString AmbrelDialog::buttonText(int code)
 {
     static const char *const texts[] = {
-        "OK", "Cancel", "&Yes", "&No", "&Abort", "&Retry", "&Ignore", "Yes to &All",
-        "N&o to All", "Save &All", "Save &None", "&Install", "&Overwrite", "As &Binary",
-        "As &Text", "Save &As", "&Save", "C&lose", "&Back", "&Forward", "< &Prev", "&Next >",
-        "Go To", "&Recover", "&Discard",
+            "OK",         "Cancel",   "&Yes",        "&No",        "&Abort",
+            "&Retry",     "&Ignore",  "Yes to &All", "N&o to All", "Save &All",
+            "Save &None", "&Install", "&Overwrite",  "As &Binary", "As &Text",
+            "Save &As",   "&Save",    "C&lose",      "&Back",      "&Forward",
+            "< &Prev",    "&Next >",  "Go To",       "&Recover",   "&Discard",
     };
     if (code < Ok || code > Discard)
         return QString();
@@ -300,9 +305,13 @@ DisclosurePanel *AmbrelDialog::extension()
         m_extension->setBackgroundMode(mode);
         Q3Compat::setBackgroundMode(m_extension->heading, mode);
         m_extension->contentFrame->setBackgroundMode(mode);
-        connect(m_extension->heading, &DisclosureWidget::revealed, this,
+        connect(m_extension->heading,
+                &DisclosureWidget::revealed,
+                this,
                 &AmbrelDialog::toggleExtension);
-        connect(m_extension->heading, &DisclosureWidget::concealed, this,
+        connect(m_extension->heading,
+                &DisclosureWidget::concealed,
+                this,
                 &AmbrelDialog::toggleExtension);
     }
     return m_extension;

@@ -31,9 +31,31 @@ public:
     // Button codes: a clicked coded button ends the dialog with its code.
     enum Button {
         NoButton = 0,
-        Ok = 1, Cancel, Yes, No, Abort, Retry, Ignore, YesAll, NoAll, SaveAll, SaveNone,
-        Install, Overwrite, AsBinary, AsText, SaveAs, Save, Close, Back, Forward, Prev, Next,
-        GoTo, Recover, Discard = 25
+        Ok = 1,
+        Cancel,
+        Yes,
+        No,
+        Abort,
+        Retry,
+        Ignore,
+        YesAll,
+        NoAll,
+        SaveAll,
+        SaveNone,
+        Install,
+        Overwrite,
+        AsBinary,
+        AsText,
+        SaveAs,
+        Save,
+        Close,
+        Back,
+        Forward,
+        Prev,
+        Next,
+        GoTo,
+        Recover,
+        Discard = 25
     };
     // Flags ORed onto a code in a button request.
     enum ButtonFlag {
@@ -50,8 +72,10 @@ public:
     // With a geometry key the dialog opens where the last one with that key was accepted or
     // rejected; without one (or with no settings registered) it opens at the default size,
     // centred.
-    explicit AmbrelDialog(QWidget *parent = nullptr, const char *name = nullptr,
-                          bool modal = true, const char *geometryKey = nullptr,
+    explicit AmbrelDialog(QWidget *parent = nullptr,
+                          const char *name = nullptr,
+                          bool modal = true,
+                          const char *geometryKey = nullptr,
                           const QSize &defaultSize = QSize(-1, -1),
                           Qt::WindowFlags flags = Qt::WindowFlags());
     ~AmbrelDialog() override;

@@ -12,7 +12,8 @@ class QSizeGrip;
 class AmbrelFrame : public Q3Frame
 {
 public:
-    explicit AmbrelFrame(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit AmbrelFrame(QWidget *parent = nullptr,
+                         const char *name = nullptr,
                          Qt::WindowFlags flags = Qt::WindowFlags());
 
     void addSizeGrip();

@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-AmbrelLabel::AmbrelLabel(const QString &text, QWidget *parent, const char *name,
+AmbrelLabel::AmbrelLabel(const QString &text,
+                         QWidget *parent,
+                         const char *name,
                          Qt::WindowFlags flags)
     : QLabel(parent, flags)
 {

@@ -11,7 +11,8 @@ class AmbrelLabel : public QLabel
     Q_OBJECT
 
 public:
-    explicit AmbrelLabel(const QString &text = QString(), QWidget *parent = nullptr,
+    explicit AmbrelLabel(const QString &text = QString(),
+                         QWidget *parent = nullptr,
                          const char *name = nullptr,
                          Qt::WindowFlags flags = Qt::WindowFlags());
 

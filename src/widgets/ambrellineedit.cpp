@@ -180,8 +180,17 @@ void AmbrelLineEdit::paintEvent(QPaintEvent *event)
     const int badgeWidth = metrics.horizontalAdvance(statusText + QLatin1Char(' '));
     if (showBadge && textWidth + badgeWidth + 20 < width()) {
         const AmbrelLinearGradient &look = badgeHover ? hoverLook : statusLook;
-        badgeRect = paintBadge(look, &painter, statusText, font(), contentsRect(),
-                               Qt::AlignRight | Qt::AlignVCenter, 5, 0, 7, -1.0, 0);
+        badgeRect = paintBadge(look,
+                               &painter,
+                               statusText,
+                               font(),
+                               contentsRect(),
+                               Qt::AlignRight | Qt::AlignVCenter,
+                               5,
+                               0,
+                               7,
+                               -1.0,
+                               0);
     } else {
         badgeRect = QRect();
     }
@@ -192,5 +201,5 @@ QString descriptionForName(const char *name)
     if (!name)
         return QString();
     return KitServices::message(
-        KitServices::objectMessageKey(QString::fromUtf8(name), QStringLiteral(".description")));
+            KitServices::objectMessageKey(QString::fromUtf8(name), QStringLiteral(".description")));
 }

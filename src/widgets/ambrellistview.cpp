@@ -28,7 +28,9 @@ QColor &AmbrelListView::secondRowColor()
     return color;
 }
 
-AmbrelListView::AmbrelListView(QWidget *parent, const char *name, Qt::WindowFlags flags,
+AmbrelListView::AmbrelListView(QWidget *parent,
+                               const char *name,
+                               Qt::WindowFlags flags,
                                int options)
     : QTx::ListView(parent, name, flags)
 {
@@ -291,8 +293,8 @@ void AmbrelListView::contentsMousePressEvent(QMouseEvent *event)
             event->accept();
             // An open rename editor would otherwise keep editing a row that moves away.
             if (QWidget *editor = viewport()->findChild<QWidget *>(QStringLiteral("qt_renamebox")))
-                QCoreApplication::postEvent(editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
-                                                                  Qt::NoModifier));
+                QCoreApplication::postEvent(
+                        editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             setOpen(item, !item->isOpen());
             return;
         }
@@ -331,13 +333,40 @@ void AmbrelListView::viewportPaintEvent(QPaintEvent *event)
     const QRect rect = viewport()->rect();
     const int centred = Qt::AlignHCenter | Qt::AlignVCenter;
     if (emptyProgress >= 0.0 && emptyProgress <= 1.0) {
-        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Status), &painter, emptyText,
-                   font(), rect, centred, 15, 10, 8, -1.0, 0);
-        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Completed), &painter, emptyText,
-                   font(), rect, centred, 15, 10, 8, emptyProgress, 0);
+        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Status),
+                   &painter,
+                   emptyText,
+                   font(),
+                   rect,
+                   centred,
+                   15,
+                   10,
+                   8,
+                   -1.0,
+                   0);
+        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Completed),
+                   &painter,
+                   emptyText,
+                   font(),
+                   rect,
+                   centred,
+                   15,
+                   10,
+                   8,
+                   emptyProgress,
+                   0);
     } else {
-        paintBadge(AmbrelLinearGradient(emptyLook), &painter, emptyText, font(), rect, centred,
-                   15, 10, 8, -1.0, 0);
+        paintBadge(AmbrelLinearGradient(emptyLook),
+                   &painter,
+                   emptyText,
+                   font(),
+                   rect,
+                   centred,
+                   15,
+                   10,
+                   8,
+                   -1.0,
+                   0);
     }
 }
 

@@ -38,8 +38,10 @@ public:
     // With StoreColumnWidths and a name, the column widths are kept under
     // "Environment/<dialog>/Headers/<name>"; <dialog> is the object name of the first
     // dialog above the view, else of its top-level ancestor.
-    explicit AmbrelListView(QWidget *parent = nullptr, const char *name = nullptr,
-                            Qt::WindowFlags flags = Qt::WindowFlags(), int options = 0);
+    explicit AmbrelListView(QWidget *parent = nullptr,
+                            const char *name = nullptr,
+                            Qt::WindowFlags flags = Qt::WindowFlags(),
+                            int options = 0);
     ~AmbrelListView() override;
 
     // Shows text in the middle of the view while it has no visible top-level row, in the

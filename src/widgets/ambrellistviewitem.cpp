@@ -39,8 +39,8 @@ bool viewHasFocus(const Q3ListViewItem *item)
 // Walks the words of a wrapped text as they are laid out: calls newLine for every word that
 // starts a further line. The line breaks where the words would reach the limit.
 template<typename Place>
-void layoutWords(const QString &text, const QFontMetrics &metrics, int start, int limit,
-                 Place place)
+void layoutWords(
+        const QString &text, const QFontMetrics &metrics, int start, int limit, Place place)
 {
     int lineWidth = 0;
     int line = 0;
@@ -77,24 +77,34 @@ AmbrelListViewItem::AmbrelListViewItem(Q3ListViewItem *parent, Q3ListViewItem *a
     init();
 }
 
-AmbrelListViewItem::AmbrelListViewItem(Q3ListView *parent, Q3ListViewItem *after,
-                                       const QString &label1, const QString &label2,
-                                       const QString &label3, const QString &label4,
-                                       const QString &label5, const QString &label6,
-                                       const QString &label7, const QString &label8)
-    : QTx::ListViewItem(parent, after, label1, label2, label3, label4, label5, label6, label7,
-                        label8)
+AmbrelListViewItem::AmbrelListViewItem(Q3ListView *parent,
+                                       Q3ListViewItem *after,
+                                       const QString &label1,
+                                       const QString &label2,
+                                       const QString &label3,
+                                       const QString &label4,
+                                       const QString &label5,
+                                       const QString &label6,
+                                       const QString &label7,
+                                       const QString &label8)
+    : QTx::ListViewItem(
+            parent, after, label1, label2, label3, label4, label5, label6, label7, label8)
 {
     init();
 }
 
-AmbrelListViewItem::AmbrelListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after,
-                                       const QString &label1, const QString &label2,
-                                       const QString &label3, const QString &label4,
-                                       const QString &label5, const QString &label6,
-                                       const QString &label7, const QString &label8)
-    : QTx::ListViewItem(parent, after, label1, label2, label3, label4, label5, label6, label7,
-                        label8)
+AmbrelListViewItem::AmbrelListViewItem(Q3ListViewItem *parent,
+                                       Q3ListViewItem *after,
+                                       const QString &label1,
+                                       const QString &label2,
+                                       const QString &label3,
+                                       const QString &label4,
+                                       const QString &label5,
+                                       const QString &label6,
+                                       const QString &label7,
+                                       const QString &label8)
+    : QTx::ListViewItem(
+            parent, after, label1, label2, label3, label4, label5, label6, label7, label8)
 {
     init();
 }
@@ -209,8 +219,7 @@ void AmbrelListViewItem::setupHeight()
     const int hp = picture ? picture->height() : 0;
     int e = qMax(hp, f);
     if (wordWrap) {
-        const int indent = picture ? qMax(picture->width(), 16) + 7
-                                   : m_listView->itemMargin() + 4;
+        const int indent = picture ? qMax(picture->width(), 16) + 7 : m_listView->itemMargin() + 4;
         const int limit = m_listView->columnWidth(0) - indent - 10;
         layoutWords(text(0), metrics, indent, limit, [&](const QString &, int offset, int line) {
             if (line > 0 && offset == 0)
@@ -246,8 +255,7 @@ int AmbrelListViewItem::width(const QFontMetrics &fm, const Q3ListView *lv, int 
         w += checkListButtonSize(lv) + 3;
     if (m_listView && column > 0 && (bold || underline || monospace)) {
         const QFontMetrics itemMetrics(itemFont(m_listView, column, bold, underline, monospace));
-        w += itemMetrics.horizontalAdvance(text(column)) - fm.horizontalAdvance(text(column))
-             + 10;
+        w += itemMetrics.horizontalAdvance(text(column)) - fm.horizontalAdvance(text(column)) + 10;
     }
     return w;
 }
@@ -333,8 +341,8 @@ AmbrelListViewItem *AmbrelListViewItem::lastItem() const
     return dynamic_cast<AmbrelListViewItem *>(last);
 }
 
-QFont AmbrelListViewItem::itemFont(const Q3ListView *view, int column, bool bold,
-                                   bool underline, bool monospace)
+QFont AmbrelListViewItem::itemFont(
+        const Q3ListView *view, int column, bool bold, bool underline, bool monospace)
 {
     const QFont viewFont = view ? view->font() : QApplication::font();
     if (column > 0 && !monospace)
@@ -364,12 +372,21 @@ AmbrelLinearGradient AmbrelListViewItem::badgeGradient(bool focus, bool selected
 void AmbrelListViewItem::paintBadgeAfter(QPainter *p, const QString &text, const QRect &rect)
 {
     const QFont font = badgeFontOf(listView() ? listView()->font() : p->font());
-    paintBadge(badgeGradient(viewHasFocus(this), isSelected(), isHyperlinkItem(this)), p, text,
-               font, rect, leftCentred, 5, 0, 7, -1.0, 0);
+    paintBadge(badgeGradient(viewHasFocus(this), isSelected(), isHyperlinkItem(this)),
+               p,
+               text,
+               font,
+               rect,
+               leftCentred,
+               5,
+               0,
+               7,
+               -1.0,
+               0);
 }
 
-void AmbrelListViewItem::paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                                   int alignment)
+void AmbrelListViewItem::paintCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     if (heightDirty) {
         setupHeight();
@@ -392,8 +409,7 @@ void AmbrelListViewItem::paintCell(QPainter *p, const QColorGroup &cg, int colum
     }
 }
 
-void AmbrelListViewItem::paintTitleRow(QPainter *p, const QColorGroup &cg, int column,
-                                       int width)
+void AmbrelListViewItem::paintTitleRow(QPainter *p, const QColorGroup &cg, int column, int width)
 {
     Q3ListView *view = listView();
     const int h = height();
@@ -428,7 +444,8 @@ void AmbrelListViewItem::paintTitleRow(QPainter *p, const QColorGroup &cg, int c
     p->setPen(cg.text());
     const int viewWidth = view ? view->width() : width;
     p->drawText(QRect(QPoint(x, 0), QPoint(x + viewWidth - 1, h - 5)),
-                Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, text(0));
+                Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
+                text(0));
 
     if (column == 0) {
         const QString badge = badgeText(0, 0);
@@ -486,8 +503,7 @@ void AmbrelListViewItem::paintCheckBox(QPainter *p, const QColorGroup &cg, int x
     const int y0 = (h - s) / 2;
     const int m = view ? view->itemMargin() : 0;
     const QPalette palette = view ? view->palette() : QApplication::palette();
-    const QColor color = enabled ? cg.text()
-                                 : palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor color = enabled ? cg.text() : palette.color(QPalette::Disabled, QPalette::Text);
     if (rounded) {
         const QRect box(QPoint(x + m, y0 + 2), QPoint(x + m + s - 4, y0 + s - 2));
         p->save();
@@ -521,8 +537,8 @@ void AmbrelListViewItem::paintCheckBox(QPainter *p, const QColorGroup &cg, int x
     }
 }
 
-void AmbrelListViewItem::paintFullRowCell(QPainter *p, const QColorGroup &cg, int column,
-                                          int width, int alignment)
+void AmbrelListViewItem::paintFullRowCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     Q3ListView *view = listView();
     const int h = height();
@@ -632,8 +648,8 @@ void AmbrelListViewItem::paintFullRowCell(QPainter *p, const QColorGroup &cg, in
     }
 }
 
-void AmbrelListViewItem::paintPlainCell(QPainter *p, const QColorGroup &cg, int column,
-                                        int width, int alignment)
+void AmbrelListViewItem::paintPlainCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     Q3ListView *view = listView();
     const int h = height();

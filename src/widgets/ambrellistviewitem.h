@@ -23,20 +23,36 @@ class AmbrelListViewItem : public QTx::ListViewItem
 {
 public:
     // renderStyle values. ByDepth is never stored: it picks Title, Group or Plain.
-    enum RenderStyle { Plain = 0, Title = 1, Group = 2, LightGroup = 3, ByDepth = 4,
-                       ColumnZeroSelects = 5 };
+    enum RenderStyle {
+        Plain = 0,
+        Title = 1,
+        Group = 2,
+        LightGroup = 3,
+        ByDepth = 4,
+        ColumnZeroSelects = 5
+    };
 
     AmbrelListViewItem(Q3ListView *parent, Q3ListViewItem *after);
     AmbrelListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after);
-    AmbrelListViewItem(Q3ListView *parent, Q3ListViewItem *after, const QString &label1,
-                       const QString &label2 = QString(), const QString &label3 = QString(),
-                       const QString &label4 = QString(), const QString &label5 = QString(),
-                       const QString &label6 = QString(), const QString &label7 = QString(),
+    AmbrelListViewItem(Q3ListView *parent,
+                       Q3ListViewItem *after,
+                       const QString &label1,
+                       const QString &label2 = QString(),
+                       const QString &label3 = QString(),
+                       const QString &label4 = QString(),
+                       const QString &label5 = QString(),
+                       const QString &label6 = QString(),
+                       const QString &label7 = QString(),
                        const QString &label8 = QString());
-    AmbrelListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after, const QString &label1,
-                       const QString &label2 = QString(), const QString &label3 = QString(),
-                       const QString &label4 = QString(), const QString &label5 = QString(),
-                       const QString &label6 = QString(), const QString &label7 = QString(),
+    AmbrelListViewItem(Q3ListViewItem *parent,
+                       Q3ListViewItem *after,
+                       const QString &label1,
+                       const QString &label2 = QString(),
+                       const QString &label3 = QString(),
+                       const QString &label4 = QString(),
+                       const QString &label5 = QString(),
+                       const QString &label6 = QString(),
+                       const QString &label7 = QString(),
                        const QString &label8 = QString());
     ~AmbrelListViewItem() override;
 
@@ -58,8 +74,8 @@ public:
     int width(const QFontMetrics &fm, const Q3ListView *lv, int column) const override;
     int compare(Q3ListViewItem *other, int column, bool ascending) const override;
     void setup() override;
-    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                   int alignment) override;
+    void
+    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
     void paintFocus(QPainter *p, const QColorGroup &cg, const QRect &r) override;
 
     // A negative column sets every column of the view.
@@ -72,8 +88,8 @@ public:
     // The view this row was created in, when it is an AmbrelListView.
     AmbrelListView *ambrelListView() const { return m_listView; }
 
-    static QFont itemFont(const Q3ListView *view, int column, bool bold, bool underline,
-                          bool monospace);
+    static QFont
+    itemFont(const Q3ListView *view, int column, bool bold, bool underline, bool monospace);
     static AmbrelLinearGradient badgeGradient(bool focus, bool selected, bool hover);
 
     int renderStyle = Plain;
@@ -96,10 +112,8 @@ private:
     void changeTextStyle(bool &field, bool on, bool heightFollows);
     void paintTitleRow(QPainter *p, const QColorGroup &cg, int column, int width);
     void paintGroupRow(QPainter *p, int column, int width);
-    void paintFullRowCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                          int alignment);
-    void paintPlainCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                        int alignment);
+    void paintFullRowCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment);
+    void paintPlainCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment);
     void paintCheckBox(QPainter *p, const QColorGroup &cg, int x, bool rounded);
     void paintBadgeAfter(QPainter *p, const QString &text, const QRect &rect);
 

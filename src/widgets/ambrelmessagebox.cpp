@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr Qt::WindowFlags messageBoxFlags =
-        Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags messageBoxFlags
+        = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint;
 
 int firstCodeWith(int flag, const int (&requests)[3])
 {
@@ -30,12 +30,17 @@ int firstCodeWith(int flag, const int (&requests)[3])
 
 AmbrelMessageBox::AmbrelMessageBox(QWidget *parent)
     : AmbrelDialog(parent, nullptr, true, nullptr, QSize(-1, -1), messageBoxFlags)
-{
-}
+{}
 
-int AmbrelMessageBox::popup(int level, QWidget *parent, const QString &caption,
-                            const QString &heading, const QString &message, int button0,
-                            int button1, int button2, RememberedValue *remembered)
+int AmbrelMessageBox::popup(int level,
+                            QWidget *parent,
+                            const QString &caption,
+                            const QString &heading,
+                            const QString &message,
+                            int button0,
+                            int button1,
+                            int button2,
+                            RememberedValue *remembered)
 {
     const int requests[3] = {button0, button1, button2};
     const int hideIfTrue = firstCodeWith(SkipAnswerIfTrue, requests);
@@ -70,8 +75,8 @@ int AmbrelMessageBox::popup(int level, QWidget *parent, const QString &caption,
     return result;
 }
 
-void AmbrelMessageBox::init(int button0, int button1, int button2, RememberedValue *remembered,
-                            int showFlagAnswer)
+void AmbrelMessageBox::init(
+        int button0, int button1, int button2, RememberedValue *remembered, int showFlagAnswer)
 {
     m_remembered = remembered;
     createHeader(QString());

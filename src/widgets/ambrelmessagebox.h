@@ -21,12 +21,18 @@ class AmbrelMessageBox : public AmbrelDialog
 public:
     enum Level { Information = 1, Warning, Critical, Question, Success };
 
-    static int popup(int level, QWidget *parent, const QString &caption,
-                     const QString &heading, const QString &message, int button0,
-                     int button1 = 0, int button2 = 0, RememberedValue *remembered = nullptr);
+    static int popup(int level,
+                     QWidget *parent,
+                     const QString &caption,
+                     const QString &heading,
+                     const QString &message,
+                     int button0,
+                     int button1 = 0,
+                     int button2 = 0,
+                     RememberedValue *remembered = nullptr);
 
-    void init(int button0, int button1, int button2, RememberedValue *remembered,
-              int showFlagAnswer);
+    void
+    init(int button0, int button1, int button2, RememberedValue *remembered, int showFlagAnswer);
     void setLevel(int level);
 
     AmbrelLabel *messageLabel() const { return m_messageLabel; }

@@ -21,8 +21,7 @@ AmbrelPopupMenu::AmbrelPopupMenu(QWidget *parent, const char *name)
     }
     if (name) {
         const QString caption = KitServices::message(
-                KitServices::objectMessageKey(QString::fromUtf8(name),
-                                              QStringLiteral(".caption")));
+                KitServices::objectMessageKey(QString::fromUtf8(name), QStringLiteral(".caption")));
         if (!caption.isEmpty())
             setWindowTitle(caption);
     }
@@ -79,8 +78,8 @@ void AmbrelPopupMenu::keyPressEvent(QKeyEvent *event)
 void AmbrelPopupMenu::keyReleaseEvent(QKeyEvent *event)
 {
     // The modifiers before the release: releasing Control itself reports it held.
-    const bool control = (event->modifiers() & Qt::ControlModifier)
-                         || event->key() == Qt::Key_Control;
+    const bool control
+            = (event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control;
     if (control && ShortcutHints::shown())
         ShortcutHints::hide();
 }

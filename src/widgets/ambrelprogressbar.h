@@ -8,7 +8,8 @@ class AmbrelProgressBar : public Q3Frame
     Q_OBJECT
 
 public:
-    explicit AmbrelProgressBar(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit AmbrelProgressBar(QWidget *parent = nullptr,
+                               const char *name = nullptr,
                                Qt::WindowFlags flags = Qt::WindowFlags());
 
     int totalSteps() const { return m_totalSteps; }

@@ -75,10 +75,8 @@ void AmbrelScrollBar::mousePressEvent(QMouseEvent *event)
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QStyle::SubControl control = style()->hitTestComplexControl(QStyle::CC_ScrollBar,
-                                                                       &option,
-                                                                       event->pos(),
-                                                                       this);
+    const QStyle::SubControl control
+            = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->pos(), this);
     const bool vertical = orientation() == Qt::Vertical;
     if (control == QStyle::SC_ScrollBarAddLine && value() == maximum()) {
         startRepeat(vertical ? 1 : 4);

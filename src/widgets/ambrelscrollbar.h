@@ -12,7 +12,8 @@ class AmbrelScrollBar : public QScrollBar
     Q_OBJECT
 
 public:
-    explicit AmbrelScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr,
+    explicit AmbrelScrollBar(Qt::Orientation orientation,
+                             QWidget *parent = nullptr,
                              const char *name = nullptr);
 
     // Drives the repetition: 500 ms after the first signal, then every 50 ms.

@@ -12,7 +12,8 @@ class AmbrelSlider : public WidgetStrip
     Q_OBJECT
 
 public:
-    explicit AmbrelSlider(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit AmbrelSlider(QWidget *parent = nullptr,
+                          const char *name = nullptr,
                           Qt::WindowFlags flags = Qt::WindowFlags());
 
     QToolButton *increaseButton = nullptr;

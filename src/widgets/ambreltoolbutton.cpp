@@ -86,9 +86,9 @@ void AmbrelToolButton::paintEvent(QPaintEvent *)
 {
     if (isBadge()) {
         QPainter painter(this);
-        const AmbrelLinearGradient &look = isChecked()                           ? checkedLook
+        const AmbrelLinearGradient &look = isChecked()                        ? checkedLook
                                            : testAttribute(Qt::WA_UnderMouse) ? hoverLook
-                                                                                : normalLook;
+                                                                              : normalLook;
         paintBadge(look, &painter, text(), font(), rect(), Qt::AlignCenter, 6, 2, 8, -1.0, 0);
         return;
     }

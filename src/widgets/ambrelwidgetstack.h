@@ -9,7 +9,8 @@ class AmbrelWidgetStack : public Q3WidgetStack
     Q_OBJECT
 
 public:
-    explicit AmbrelWidgetStack(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit AmbrelWidgetStack(QWidget *parent = nullptr,
+                               const char *name = nullptr,
                                Qt::WindowFlags flags = Qt::WindowFlags());
 
     using Q3WidgetStack::raiseWidget;

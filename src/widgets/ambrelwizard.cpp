@@ -67,8 +67,11 @@ public:
     int nextKey = -1;
 };
 
-AmbrelWizard::AmbrelWizard(QWidget *parent, const char *name, bool modal,
-                           const char *geometryKey, const QSize &defaultSize,
+AmbrelWizard::AmbrelWizard(QWidget *parent,
+                           const char *name,
+                           bool modal,
+                           const char *geometryKey,
+                           const QSize &defaultSize,
                            Qt::WindowFlags flags)
     : AmbrelDialog(parent, name, modal, geometryKey, defaultSize, flags)
     , d(std::make_unique<AmbrelWizardPrivate>())
@@ -180,8 +183,8 @@ void AmbrelWizard::removePage(QWidget *page)
     const int position = d->indexOf(page);
     if (position < 0)
         return;
-    const bool wasShown = (d->current && d->current->page == page)
-                          || d->stack->visibleWidget() == page;
+    const bool wasShown
+            = (d->current && d->current->page == page) || d->stack->visibleWidget() == page;
     if (d->current == d->at(position))
         d->current = nullptr;
     d->pages.erase(d->pages.begin() + position);

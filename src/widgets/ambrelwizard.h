@@ -16,8 +16,10 @@ class AmbrelWizard : public AmbrelDialog
     Q_OBJECT
 
 public:
-    explicit AmbrelWizard(QWidget *parent = nullptr, const char *name = nullptr,
-                          bool modal = true, const char *geometryKey = nullptr,
+    explicit AmbrelWizard(QWidget *parent = nullptr,
+                          const char *name = nullptr,
+                          bool modal = true,
+                          const char *geometryKey = nullptr,
                           const QSize &defaultSize = QSize(-1, -1),
                           Qt::WindowFlags flags = Qt::WindowFlags());
     ~AmbrelWizard() override;

@@ -14,8 +14,7 @@ CheckSlider::CheckSlider(const QString &text, QWidget *parent)
 QSize CheckSlider::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(text())
-                         + 2 * switchOnPixmap()->width() + 30,
+    return QSize(metrics.horizontalAdvance(text()) + 2 * switchOnPixmap()->width() + 30,
                  metrics.height() + 8);
 }
 
@@ -29,7 +28,6 @@ void CheckSlider::paintEvent(QPaintEvent *)
     const int h = height();
     painter.drawPixmap(w - picture.width() - 16, (h - picture.height()) / 2, picture);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(QPoint(14, 0), QPoint(w + 11, h - 1)),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     text());
+    painter.drawText(
+            QRect(QPoint(14, 0), QPoint(w + 11, h - 1)), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -52,8 +52,7 @@ void ColorToolButton::menuAboutToShow()
     m_automatic->setToolTip(tr("Automatic"));
     m_automatic->setMinimumHeight(20);
     m_automatic->setChecked(!m_color.isValid());
-    connect(m_automatic, &StaticColorToolButton::colorChanged, this,
-            &ColorToolButton::setColor);
+    connect(m_automatic, &StaticColorToolButton::colorChanged, this, &ColorToolButton::setColor);
     addWidgetAction(m_menu, m_automatic);
 
     m_menu->addSeparator();
@@ -89,8 +88,8 @@ void ColorToolButton::setColor(const QColor &color)
 void ColorToolButton::chooseColor()
 {
     m_menu->close();
-    const QColor chosen = QColorDialog::getColor(m_color.isValid() ? m_color : Qt::white,
-                                                 window(), tr("More Colors"));
+    const QColor chosen = QColorDialog::getColor(
+            m_color.isValid() ? m_color : Qt::white, window(), tr("More Colors"));
     if (chosen.isValid())
         setColor(chosen);
 }

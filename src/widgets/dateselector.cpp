@@ -131,12 +131,14 @@ void DateSelector::paintEvent(QPaintEvent *)
     p.setPen(palette().color(QPalette::Text));
     p.drawText(previousArrowRect(), Qt::AlignCenter, QStringLiteral("<"));
     p.drawText(nextArrowRect(), Qt::AlignCenter, QStringLiteral(">"));
-    p.drawText(QRect(0, 0, width(), h), Qt::AlignCenter,
+    p.drawText(QRect(0, 0, width(), h),
+               Qt::AlignCenter,
                QLocale().standaloneMonthName(shownMonth.month()) + QLatin1Char(' ')
-                   + QString::number(shownMonth.year()));
+                       + QString::number(shownMonth.year()));
     const int w = width() / Columns;
     for (int d = 1; d <= Columns; ++d)
-        p.drawText(QRect((d - 1) * w, h, w, h), Qt::AlignCenter,
+        p.drawText(QRect((d - 1) * w, h, w, h),
+                   Qt::AlignCenter,
                    QLocale().dayName(d, QLocale::NarrowFormat));
     for (int cell = 0; cell < Columns * Rows; ++cell) {
         const QDate day = dateOfCell(cell);

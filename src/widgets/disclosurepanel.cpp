@@ -4,7 +4,9 @@
 #include "widgets/disclosurewidget.h"
 #include "widgets/gradientwidget.h"
 
-DisclosurePanel::DisclosurePanel(const QString &title, QWidget *parent, const char *name,
+DisclosurePanel::DisclosurePanel(const QString &title,
+                                 QWidget *parent,
+                                 const char *name,
                                  double fontScale)
     : AmbrelFrame(parent, name)
 {

@@ -13,8 +13,10 @@ class DisclosurePanel : public AmbrelFrame
     Q_OBJECT
 
 public:
-    explicit DisclosurePanel(const QString &title = QString(), QWidget *parent = nullptr,
-                             const char *name = nullptr, double fontScale = 1.0);
+    explicit DisclosurePanel(const QString &title = QString(),
+                             QWidget *parent = nullptr,
+                             const char *name = nullptr,
+                             double fontScale = 1.0);
 
     DisclosureWidget *heading = nullptr;
     Q3Frame *contentFrame = nullptr;

@@ -20,7 +20,7 @@ QString nameFilterText(const FileDialog::Filter &filter)
 {
     const QStringList patterns = filter.pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return filter.description + QLatin1String(" (") + patterns.join(QLatin1Char(' '))
-        + QLatin1Char(')');
+           + QLatin1Char(')');
 }
 
 } // namespace
@@ -44,15 +44,18 @@ int FileDialog::findFilter(const QString &pattern) const
 {
     for (int i = 0; i < filters.size(); ++i) {
         const QString &own = filters.at(i).pattern;
-        if (own == pattern
-            || own.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(pattern))
+        if (own == pattern || own.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(pattern))
             return i + 1;
     }
     return 0;
 }
 
-QStringList FileDialog::run(bool mustExist, bool several, bool save, const QString &directory,
-                            const QString &fileName, const QString &caption,
+QStringList FileDialog::run(bool mustExist,
+                            bool several,
+                            bool save,
+                            const QString &directory,
+                            const QString &fileName,
+                            const QString &caption,
                             const QString &okText)
 {
     QStringList result;
@@ -110,23 +113,30 @@ void FileDialog::rememberPattern(const QString &pattern)
     if (!index)
         index = findFilter(QString(pattern).remove(QRegularExpression(QStringLiteral("\\*$"))));
     if (!index) {
-        addFilter(pattern, QString(pattern).remove(QRegularExpression(QStringLiteral("[\\*\\.]")))
-                               + QLatin1String(" Files"));
+        addFilter(pattern,
+                  QString(pattern).remove(QRegularExpression(QStringLiteral("[\\*\\.]")))
+                          + QLatin1String(" Files"));
         index = filters.size();
     }
     filterIndex = index;
 }
 
-QString FileDialog::getFileName(bool mustExist, bool save, const QString &directory,
-                                const QString &fileName, const QString &caption,
+QString FileDialog::getFileName(bool mustExist,
+                                bool save,
+                                const QString &directory,
+                                const QString &fileName,
+                                const QString &caption,
                                 const QString &okText)
 {
     const QStringList names = run(mustExist, false, save, directory, fileName, caption, okText);
     return names.isEmpty() ? QString() : names.first();
 }
 
-QStringList FileDialog::getFileNames(bool mustExist, bool save, const QString &directory,
-                                     const QString &fileName, const QString &caption,
+QStringList FileDialog::getFileNames(bool mustExist,
+                                     bool save,
+                                     const QString &directory,
+                                     const QString &fileName,
+                                     const QString &caption,
                                      const QString &okText)
 {
     return run(mustExist, true, save, directory, fileName, caption, okText);
@@ -142,8 +152,7 @@ bool FileDialog::execDialog(const Request &request, Answer &answer)
     else if (request.several)
         dialog.setFileMode(QFileDialog::ExistingFiles);
     else
-        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile
-                                             : QFileDialog::AnyFile);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.okText.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.okText);
 

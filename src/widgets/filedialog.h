@@ -18,7 +18,7 @@ class FileDialog : public QObject
 public:
     struct Filter
     {
-        QString pattern;     // one or more patterns separated by ';'
+        QString pattern; // one or more patterns separated by ';'
         QString description;
     };
 
@@ -31,7 +31,7 @@ public:
         QList<Filter> filters; // those offered, in list order
         int filterIndex = 0;   // number of the filter selected at the start
         QString directory;
-        QString fileName;      // empty when there is none or it is too long
+        QString fileName; // empty when there is none or it is too long
         QString caption;
         QString okText;
         QWidget *owner = nullptr;
@@ -50,13 +50,24 @@ public:
     void addFilter(const QString &pattern, const QString &description);
     int findFilter(const QString &pattern) const;
 
-    QStringList run(bool mustExist, bool several, bool save, const QString &directory,
-                    const QString &fileName, const QString &caption, const QString &okText);
-    QString getFileName(bool mustExist, bool save, const QString &directory,
-                        const QString &fileName, const QString &caption,
+    QStringList run(bool mustExist,
+                    bool several,
+                    bool save,
+                    const QString &directory,
+                    const QString &fileName,
+                    const QString &caption,
+                    const QString &okText);
+    QString getFileName(bool mustExist,
+                        bool save,
+                        const QString &directory,
+                        const QString &fileName,
+                        const QString &caption,
                         const QString &okText);
-    QStringList getFileNames(bool mustExist, bool save, const QString &directory,
-                             const QString &fileName, const QString &caption,
+    QStringList getFileNames(bool mustExist,
+                             bool save,
+                             const QString &directory,
+                             const QString &fileName,
+                             const QString &caption,
                              const QString &okText);
 
     QList<Filter> filters;

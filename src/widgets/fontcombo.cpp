@@ -19,10 +19,11 @@ FontCombo::FontCombo(QWidget *parent, const char *name)
     : Q3ComboBox(true, parent, name)
 {
     setInsertionPolicy(NoInsertion);
-    connect(this, QOverload<int>::of(&QComboBox::activated), this,
+    connect(this,
+            QOverload<int>::of(&QComboBox::activated),
+            this,
             QOverload<int>::of(&FontCombo::fontActivated));
-    connect(this, QOverload<int>::of(&QComboBox::highlighted), this,
-            &FontCombo::fontHighlighted);
+    connect(this, QOverload<int>::of(&QComboBox::highlighted), this, &FontCombo::fontHighlighted);
 }
 
 FontCombo::~FontCombo() = default;
@@ -107,9 +108,7 @@ void FontCombo::fontActivated(int index)
     emit familySelected(m_font.family());
 }
 
-void FontCombo::fontActivated(const QString &)
-{
-}
+void FontCombo::fontActivated(const QString &) {}
 
 void FontCombo::fontHighlighted(int index)
 {

@@ -22,8 +22,7 @@ namespace {
 
 bool selectsAssociatedText(const QWidget *widget)
 {
-    return widget->style()->styleHint(QStyle::SH_FontDialog_SelectAssociatedText, nullptr,
-                                      widget);
+    return widget->style()->styleHint(QStyle::SH_FontDialog_SelectAssociatedText, nullptr, widget);
 }
 
 // Makes an entry current so that its highlight is always signalled: a list box makes its
@@ -97,8 +96,8 @@ void parseFontFamily(const QString &name, QString &foundry, QString &family)
     family = name.toLower();
 }
 
-FontDialog::FontDialog(bool fixedPitchOnly, QWidget *parent, const char *name, bool modal,
-                       Qt::WindowFlags flags)
+FontDialog::FontDialog(
+        bool fixedPitchOnly, QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)
     : AmbrelDialog(parent, name, modal, "Font Dialog", QSize(500, 360), flags)
     , d(new FontDialogPrivate)
 {
@@ -134,13 +133,21 @@ FontDialog::FontDialog(bool fixedPitchOnly, QWidget *parent, const char *name, b
     d->scriptLabel->setObjectName(QStringLiteral("encoding label"));
     d->scriptLabel->setBuddy(d->scriptCombo);
 
-    connect(d->familyList, QOverload<int>::of(&Q3ListBox::highlighted), this,
+    connect(d->familyList,
+            QOverload<int>::of(&Q3ListBox::highlighted),
+            this,
             QOverload<int>::of(&FontDialog::familyHighlighted));
-    connect(d->scriptCombo, QOverload<int>::of(&QComboBox::activated), this,
+    connect(d->scriptCombo,
+            QOverload<int>::of(&QComboBox::activated),
+            this,
             QOverload<int>::of(&FontDialog::scriptHighlighted));
-    connect(d->styleList, QOverload<const QString &>::of(&Q3ListBox::highlighted), this,
+    connect(d->styleList,
+            QOverload<const QString &>::of(&Q3ListBox::highlighted),
+            this,
             &FontDialog::styleHighlighted);
-    connect(d->sizeList, QOverload<const QString &>::of(&Q3ListBox::highlighted), this,
+    connect(d->sizeList,
+            QOverload<const QString &>::of(&Q3ListBox::highlighted),
+            this,
             &FontDialog::sizeHighlighted);
     connect(d->sizeEdit, &QLineEdit::textChanged, this, &FontDialog::sizeChanged);
     connect(d->strikeout, &QCheckBox::clicked, this, &FontDialog::updateSample);
@@ -222,8 +229,8 @@ void FontDialog::updateScripts()
     d->scripts.clear();
     d->scriptIds.clear();
     for (int id = 0; id <= 33; ++id) {
-        const QString name =
-            QFontDatabase::writingSystemName(static_cast<QFontDatabase::WritingSystem>(id));
+        const QString name
+                = QFontDatabase::writingSystemName(static_cast<QFontDatabase::WritingSystem>(id));
         if (name.isEmpty())
             break;
         d->scripts.append(name);
@@ -231,7 +238,8 @@ void FontDialog::updateScripts()
     }
     if (d->scripts.isEmpty()) {
         if (traceLevelMask & 2)
-            traceMessage("warning", 0,
+            traceMessage("warning",
+                         0,
                          "FontDialog::updateScripts: Internal error, no scripts for family "
                          "\"%s\"",
                          qPrintable(d->family));
@@ -246,10 +254,12 @@ void FontDialog::updateStyles()
     const QStringList styles = d->fontDatabase.styles(d->family);
     if (styles.isEmpty()) {
         if (traceLevelMask & 2)
-            traceMessage("warning", 0,
+            traceMessage("warning",
+                         0,
                          "FontDialog::updateStyles: Internal error, no styles for family "
                          "\"%s\" with script \"%s\"",
-                         qPrintable(d->family), qPrintable(d->script));
+                         qPrintable(d->family),
+                         qPrintable(d->script));
         return;
     }
     d->styleList->insertStringList(styles);
@@ -264,10 +274,13 @@ void FontDialog::updateSizes()
         texts.append(QString::number(size));
     d->sizeList->insertStringList(texts);
     if (sizes.isEmpty() && (traceLevelMask & 2))
-        traceMessage("warning", 0,
+        traceMessage("warning",
+                     0,
                      "FontDialog::updateSizes: Internal error, no pointsizes for family "
                      "\"%s\" with script \"%s\"\nand style \"%s\"",
-                     qPrintable(d->family), qPrintable(d->script), qPrintable(d->style));
+                     qPrintable(d->family),
+                     qPrintable(d->script),
+                     qPrintable(d->style));
 }
 
 void FontDialog::restoreStyle()
@@ -306,7 +319,7 @@ void FontDialog::familyHighlighted(const QString &family)
     d->script = d->scripts.value(index);
     restoreStyle();
     d->sampleEdit->setText(QFontDatabase::writingSystemSample(
-        static_cast<QFontDatabase::WritingSystem>(d->scriptIds.value(index))));
+            static_cast<QFontDatabase::WritingSystem>(d->scriptIds.value(index))));
 }
 
 void FontDialog::scriptHighlighted(const QString &script)
@@ -320,7 +333,7 @@ void FontDialog::scriptHighlighted(int index)
     d->script = d->scripts.value(index);
     restoreStyle();
     d->sampleEdit->setText(QFontDatabase::writingSystemSample(
-        static_cast<QFontDatabase::WritingSystem>(d->scriptIds.value(index))));
+            static_cast<QFontDatabase::WritingSystem>(d->scriptIds.value(index))));
 }
 
 void FontDialog::styleHighlighted(const QString &style)

@@ -14,8 +14,10 @@ class FontDialog : public AmbrelDialog
     Q_OBJECT
 
 public:
-    FontDialog(bool fixedPitchOnly = false, QWidget *parent = nullptr,
-               const char *name = nullptr, bool modal = true,
+    FontDialog(bool fixedPitchOnly = false,
+               QWidget *parent = nullptr,
+               const char *name = nullptr,
+               bool modal = true,
                Qt::WindowFlags flags = Qt::WindowFlags());
     ~FontDialog() override;
 

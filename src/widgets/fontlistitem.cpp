@@ -13,9 +13,18 @@ constexpr int ItemHeight = 20;
 // Families whose glyphs are pictures rather than letters.
 bool isSymbolFamily(const QString &family)
 {
-    static const char *const markers[] = {
-        "Ornaments", "Wingdings", "Webdings", "Dingbats", "Symbol", "Marlett",
-        "Monotype Sorts", "Outlook", "Giddyup Thangs", "SuppOrnaments", "Carta", "Almanac"};
+    static const char *const markers[] = {"Ornaments",
+                                          "Wingdings",
+                                          "Webdings",
+                                          "Dingbats",
+                                          "Symbol",
+                                          "Marlett",
+                                          "Monotype Sorts",
+                                          "Outlook",
+                                          "Giddyup Thangs",
+                                          "SuppOrnaments",
+                                          "Carta",
+                                          "Almanac"};
     for (const char *marker : markers)
         if (family.contains(QLatin1String(marker)))
             return true;
@@ -72,8 +81,8 @@ void FontListItem::paint(QPainter *p)
 
     p->save();
     p->setFont(*m_font);
-    p->drawText(nameWidth + 13, centredBaseline(QFontMetrics(*m_font)),
-                QStringLiteral("ABCDEFGHI"));
+    p->drawText(
+            nameWidth + 13, centredBaseline(QFontMetrics(*m_font)), QStringLiteral("ABCDEFGHI"));
     p->restore();
 
     if (separator && listBox()) {

@@ -16,8 +16,8 @@ ForwardBackBox::ForwardBackBox(QWidget *parent, const char *name)
     lineEdit->setFrame(false);
     lineEdit->description = descriptionForName(name);
     backButton = makeSearchFieldButton(this, "back-toolbutton-no-background", *arrowLeftIcon());
-    forwardButton = makeSearchFieldButton(this, "forward-toolbutton-no-background",
-                                          *arrowRightIcon());
+    forwardButton
+            = makeSearchFieldButton(this, "forward-toolbutton-no-background", *arrowRightIcon());
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

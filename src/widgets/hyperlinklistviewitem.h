@@ -17,7 +17,7 @@
 //   HistoryView: a Q3ListView subclass with `columnIds` (a vector of bookmark column ids, one
 //             per view column) and `sortSpec` whose `first` and `second` are the main and the
 //             second sort field ids.
-template <class Bookmark, class HistoryView>
+template<class Bookmark, class HistoryView>
 class HyperlinkListViewItem : public AmbrelListViewItem
 {
 public:
@@ -70,8 +70,9 @@ public:
         if (column == 0) {
             // Kind 24 sorts like 21 when it only comes second.
             const auto &sortKeys = historyView()->sortSpec;
-            const int kind = sortKeys.first != 0 ? sortKeys.first
-                                                : sortKeys.second == 24 ? 21 : sortKeys.second;
+            const int kind = sortKeys.first != 0     ? sortKeys.first
+                             : sortKeys.second == 24 ? 21
+                                                     : sortKeys.second;
             m_chosenPixmap = const_cast<Bookmark &>(bookmark).choosePixmap(kind);
             return m_chosenPixmap.isNull() ? nullptr : &m_chosenPixmap;
         }
@@ -113,8 +114,7 @@ private:
     bool columnId(int column, int &id) const
     {
         const HistoryView *view = historyView();
-        if (!view || view->columnIds.empty() || column < 0
-            || column >= int(view->columnIds.size()))
+        if (!view || view->columnIds.empty() || column < 0 || column >= int(view->columnIds.size()))
             return false;
         id = view->columnIds[column];
         return true;

@@ -53,10 +53,10 @@ QRect LayoutValue::rectFromText(const QString &text)
 QString LayoutValue::textFromRect(const QRect &rect)
 {
     return QStringLiteral("%1,%2,%3,%4")
-        .arg(rect.left())
-        .arg(rect.top())
-        .arg(rect.width())
-        .arg(rect.height());
+            .arg(rect.left())
+            .arg(rect.top())
+            .arg(rect.width())
+            .arg(rect.height());
 }
 
 Settings::~Settings() = default;
@@ -112,8 +112,8 @@ void setTargetSelectionMaker(TargetSelectionMaker maker)
     registry().targetSelectionMaker = std::move(maker);
 }
 
-QWidget *makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent,
-                             Qt::WindowFlags flags)
+QWidget *
+makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags)
 {
     if (registry().targetSelectionMaker)
         return registry().targetSelectionMaker(propertyClass, parent, flags);

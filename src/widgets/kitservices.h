@@ -28,8 +28,8 @@ namespace KitServices {
 // from; every kit value is a text property (type code 4) kept in the user's second store.
 struct LayoutValueSpec
 {
-    QString name;         // the settings key, e.g. "Environment/find-dialog/Geometry"
-    QString group;        // "(Internal)" for geometries, empty for column widths and splitters
+    QString name;  // the settings key, e.g. "Environment/find-dialog/Geometry"
+    QString group; // "(Internal)" for geometries, empty for column widths and splitters
     QString shortText;
     QString longText;
     QString defaultValue; // empty for all kit values
@@ -111,12 +111,11 @@ MainWindow *mainWindow();
 // emit `selected(const QString &)` when the user picks an entry and have an invokable
 // `refreshMatches(const QString &filter)`. The row then sizes, places, shows and later deletes
 // it. Without a registered maker no popup is made.
-using TargetSelectionMaker =
-    std::function<QWidget *(const PropertyClass *propertyClass, QWidget *parent,
-                            Qt::WindowFlags flags)>;
+using TargetSelectionMaker = std::function<QWidget *(
+        const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags)>;
 void setTargetSelectionMaker(TargetSelectionMaker maker);
 // The popup for the class, or nullptr without a registered maker.
-QWidget *makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent,
-                             Qt::WindowFlags flags);
+QWidget *
+makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags);
 
 } // namespace KitServices

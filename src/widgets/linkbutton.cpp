@@ -4,7 +4,9 @@
 
 #include <QMouseEvent>
 
-LinkButton::LinkButton(QWidget *parent, const QString &text, const LinkBookmark &bookmark,
+LinkButton::LinkButton(QWidget *parent,
+                       const QString &text,
+                       const LinkBookmark &bookmark,
                        double fontScale)
     : QToolButton(parent)
     , text(text)
@@ -15,8 +17,12 @@ LinkButton::LinkButton(QWidget *parent, const QString &text, const LinkBookmark 
     setUp(fontScale);
 }
 
-LinkButton::LinkButton(QWidget *parent, const QString &text, QObject *receiver,
-                       const char *member, const QPixmap &pixmap, double fontScale)
+LinkButton::LinkButton(QWidget *parent,
+                       const QString &text,
+                       QObject *receiver,
+                       const char *member,
+                       const QPixmap &pixmap,
+                       double fontScale)
     : QToolButton(parent)
     , text(text)
     , pixmap(pixmap)

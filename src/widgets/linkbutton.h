@@ -11,11 +11,17 @@ class LinkButton : public QToolButton
 {
 public:
     // For a bookmark: its icon in front, its location as tool tip.
-    LinkButton(QWidget *parent, const QString &text, const LinkBookmark &bookmark,
+    LinkButton(QWidget *parent,
+               const QString &text,
+               const LinkBookmark &bookmark,
                double fontScale = 1.0);
     // For an action: clicked() goes to the receiver's member.
-    LinkButton(QWidget *parent, const QString &text, QObject *receiver, const char *member,
-               const QPixmap &pixmap, double fontScale = 1.0);
+    LinkButton(QWidget *parent,
+               const QString &text,
+               QObject *receiver,
+               const char *member,
+               const QPixmap &pixmap,
+               double fontScale = 1.0);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

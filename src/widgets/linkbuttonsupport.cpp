@@ -37,8 +37,11 @@ int minimumHeight(const QToolButton *button)
     return qMax(button->fontMetrics().lineSpacing() + 2, 18);
 }
 
-void paint(QToolButton *button, const QString &text, const QPixmap *pixmap,
-           const QPixmap *trailingPixmap, bool noUnderline)
+void paint(QToolButton *button,
+           const QString &text,
+           const QPixmap *pixmap,
+           const QPixmap *trailingPixmap,
+           bool noUnderline)
 {
     QPainter painter(button);
     const int h = button->height();
@@ -64,11 +67,14 @@ void paint(QToolButton *button, const QString &text, const QPixmap *pixmap,
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (pixmap && trailingPixmap && !trailingPixmap->isNull()) {
         painter.drawPixmap(area.left() + metrics.horizontalAdvance(shown) + 20,
-                           (h + 1 - trailingPixmap->height()) / 2, *trailingPixmap);
+                           (h + 1 - trailingPixmap->height()) / 2,
+                           *trailingPixmap);
     }
 }
 
-bool dragOnMove(QToolButton *button, QMouseEvent *event, const QPoint &pressPosition,
+bool dragOnMove(QToolButton *button,
+                QMouseEvent *event,
+                const QPoint &pressPosition,
                 const LinkBookmark &bookmark)
 {
     if ((event->pos() - pressPosition).manhattanLength() < QApplication::startDragDistance())

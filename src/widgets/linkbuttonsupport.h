@@ -23,12 +23,17 @@ int minimumHeight(const QToolButton *button);
 
 // Paints background, pictures (either may be null) and the elided text, underlined under the
 // mouse unless noUnderline.
-void paint(QToolButton *button, const QString &text, const QPixmap *pixmap,
-           const QPixmap *trailingPixmap, bool noUnderline);
+void paint(QToolButton *button,
+           const QString &text,
+           const QPixmap *pixmap,
+           const QPixmap *trailingPixmap,
+           bool noUnderline);
 
 // True when the move went far enough from the press to drag the bookmark away; the drag has
 // then been started and the event accepted.
-bool dragOnMove(QToolButton *button, QMouseEvent *event, const QPoint &pressPosition,
+bool dragOnMove(QToolButton *button,
+                QMouseEvent *event,
+                const QPoint &pressPosition,
                 const LinkBookmark &bookmark);
 
 } // namespace LinkButtonSupport

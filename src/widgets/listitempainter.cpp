@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-void paintSelection(const Q3ListViewItem *item, QPainter *painter, const QColorGroup &cg,
+void paintSelection(const Q3ListViewItem *item,
+                    QPainter *painter,
+                    const QColorGroup &cg,
                     const QRect &rect)
 {
     Q_UNUSED(cg)
@@ -24,9 +26,17 @@ void paintSelection(const Q3ListViewItem *item, QPainter *painter, const QColorG
     painter->restore();
 }
 
-QRect paintBadge(const AmbrelLinearGradient &look, QPainter *painter, const QString &text,
-                 const QFont &font, const QRect &rect, int alignment, int hmargin, int vmargin,
-                 int radius, double fraction, int minimumWidth)
+QRect paintBadge(const AmbrelLinearGradient &look,
+                 QPainter *painter,
+                 const QString &text,
+                 const QFont &font,
+                 const QRect &rect,
+                 int alignment,
+                 int hmargin,
+                 int vmargin,
+                 int radius,
+                 double fraction,
+                 int minimumWidth)
 {
     const QFontMetricsF metrics(font);
     double bw = metrics.horizontalAdvance(text) + 2.0 * hmargin;
@@ -65,8 +75,8 @@ QRect paintBadge(const AmbrelLinearGradient &look, QPainter *painter, const QStr
 
     if (look.left.isValid() && look.left == look.right && look.left == look.top
         && look.left == look.bottom) {
-        painter->strokePath(path, QPen(look.left, 0.5, Qt::SolidLine, Qt::SquareCap,
-                                       Qt::BevelJoin));
+        painter->strokePath(path,
+                            QPen(look.left, 0.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     }
 
     painter->setFont(font);
@@ -76,8 +86,11 @@ QRect paintBadge(const AmbrelLinearGradient &look, QPainter *painter, const QStr
     return badge.toRect();
 }
 
-static void paintGroupBackground(QPainter *painter, const QRect &rect, const QColor &from,
-                                 const QColor &to, const QColor &bottomLine)
+static void paintGroupBackground(QPainter *painter,
+                                 const QRect &rect,
+                                 const QColor &from,
+                                 const QColor &to,
+                                 const QColor &bottomLine)
 {
     AmbrelLinearGradient look;
     look.setColorAt(0.0f, from);
@@ -98,12 +111,12 @@ static void paintGroupBackground(QPainter *painter, const QRect &rect, const QCo
 
 void paintGroupRowBackground(QPainter *painter, const QRect &rect)
 {
-    paintGroupBackground(painter, rect, QColor(249, 252, 253), QColor(211, 219, 233),
-                         QColor(158, 182, 206));
+    paintGroupBackground(
+            painter, rect, QColor(249, 252, 253), QColor(211, 219, 233), QColor(158, 182, 206));
 }
 
 void paintCurrentGroupRowBackground(QPainter *painter, const QRect &rect)
 {
-    paintGroupBackground(painter, rect, QColor(249, 247, 159), QColor(241, 193, 95),
-                         QColor(242, 149, 54));
+    paintGroupBackground(
+            painter, rect, QColor(249, 247, 159), QColor(241, 193, 95), QColor(242, 149, 54));
 }

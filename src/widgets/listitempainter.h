@@ -14,16 +14,26 @@ class QPainter;
 
 // The selection background of a row: the focused look while the row's view has the focus,
 // else the unfocused one.
-void paintSelection(const Q3ListViewItem *item, QPainter *painter, const QColorGroup &cg,
+void paintSelection(const Q3ListViewItem *item,
+                    QPainter *painter,
+                    const QColorGroup &cg,
                     const QRect &rect);
 
 // Paints text as a rounded badge placed inside rect by the alignment (only the horizontal
 // left/centre and vertical top/centre bits count; anything else places it right or bottom).
 // A fraction from 0.0 to 1.0 paints only that part of the badge's width (a progress bar);
 // any other value paints all of it. Returns the badge's rectangle.
-QRect paintBadge(const AmbrelLinearGradient &look, QPainter *painter, const QString &text,
-                 const QFont &font, const QRect &rect, int alignment, int hmargin, int vmargin,
-                 int radius, double fraction, int minimumWidth);
+QRect paintBadge(const AmbrelLinearGradient &look,
+                 QPainter *painter,
+                 const QString &text,
+                 const QFont &font,
+                 const QRect &rect,
+                 int alignment,
+                 int hmargin,
+                 int vmargin,
+                 int radius,
+                 double fraction,
+                 int minimumWidth);
 
 void paintGroupRowBackground(QPainter *painter, const QRect &rect);
 void paintCurrentGroupRowBackground(QPainter *painter, const QRect &rect);

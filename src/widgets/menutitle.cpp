@@ -59,8 +59,16 @@ void MenuTitle::paintEvent(QPaintEvent *)
     painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text());
 
     if (!badgeText.isEmpty()) {
-        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Badge), &painter, badgeText,
-                   badgeFont, r.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, 5, 0,
-                   7, -1.0, 0);
+        paintBadge(AmbrelLinearGradient(AmbrelLinearGradient::Badge),
+                   &painter,
+                   badgeText,
+                   badgeFont,
+                   r.adjusted(0, 0, -10, 0),
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   5,
+                   0,
+                   7,
+                   -1.0,
+                   0);
     }
 }

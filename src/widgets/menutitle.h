@@ -8,7 +8,8 @@
 class MenuTitle : public QLabel
 {
 public:
-    MenuTitle(const QString &text, QWidget *parent = nullptr,
+    MenuTitle(const QString &text,
+              QWidget *parent = nullptr,
               Qt::WindowFlags flags = Qt::WindowFlags());
     explicit MenuTitle(QWidget *parent = nullptr);
 

@@ -48,8 +48,8 @@ void paintMeterBar(QPainter *painter, const QRect &rect, const QColor &color)
     look.paintGradient(painter, QRectF(rect), true, 0);
 }
 
-void paintProgressBar(QPainter *painter, int x, int y, int width, int height, int total,
-                      int progress)
+void paintProgressBar(
+        QPainter *painter, int x, int y, int width, int height, int total, int progress)
 {
     paintMeterOutline(painter, x, y, width, height);
     if (total <= 0 || progress <= 0) {
@@ -61,7 +61,12 @@ void paintProgressBar(QPainter *painter, int x, int y, int width, int height, in
     paintMeterBar(painter, pixels(x + 1, y + 1, x + done, y + height - 2), Qt::blue);
 }
 
-void paintMeterSegments(QPainter *painter, int x, int y, int width, int height, int total,
+void paintMeterSegments(QPainter *painter,
+                        int x,
+                        int y,
+                        int width,
+                        int height,
+                        int total,
                         const QList<MeterSegment> &segments)
 {
     paintMeterOutline(painter, x, y, width, height);

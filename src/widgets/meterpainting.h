@@ -22,8 +22,13 @@ void paintMeterOutline(QPainter *painter, int x, int y, int width, int height);
 // One piece in the look of the colour; nothing for a rectangle narrower than a pixel.
 void paintMeterBar(QPainter *painter, const QRect &rect, const QColor &color);
 // A whole bar: blue for the steps done (rounded up to whole pixels), grey for the rest.
-void paintProgressBar(QPainter *painter, int x, int y, int width, int height, int total,
-                      int progress);
+void paintProgressBar(
+        QPainter *painter, int x, int y, int width, int height, int total, int progress);
 // A grey bar with the segments painted over it in order.
-void paintMeterSegments(QPainter *painter, int x, int y, int width, int height, int total,
+void paintMeterSegments(QPainter *painter,
+                        int x,
+                        int y,
+                        int width,
+                        int height,
+                        int total,
                         const QList<MeterSegment> &segments);

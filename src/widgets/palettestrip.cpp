@@ -17,12 +17,12 @@ struct PaletteTables
 const PaletteTables &paletteTables()
 {
     static const PaletteTables tables = [] {
-        static const char *const names[] = {
-            "Red",       "Orange",      "Peach",       "Yellow",     "Green",
-            "Teal",      "Olive",       "Blue",        "Purple",     "Maroon",
-            "Steel",     "Dark Steel",  "Gray",        "Dark Gray",  "Charcoal",
-            "Dark Red",  "Dark Orange", "Dark Peach",  "Dark Yellow", "Dark Green",
-            "Dark Teal", "Dark Olive",  "Dark Blue",   "Dark Purple", "Dark Maroon"};
+        static const char *const names[]
+                = {"Red",       "Orange",      "Peach",      "Yellow",      "Green",
+                   "Teal",      "Olive",       "Blue",       "Purple",      "Maroon",
+                   "Steel",     "Dark Steel",  "Gray",       "Dark Gray",   "Charcoal",
+                   "Dark Red",  "Dark Orange", "Dark Peach", "Dark Yellow", "Dark Green",
+                   "Dark Teal", "Dark Olive",  "Dark Blue",  "Dark Purple", "Dark Maroon"};
         PaletteTables t;
         int kind = AmbrelLinearGradient::Red;
         for (const char *name : names) {

@@ -4,8 +4,11 @@
 
 #include <QMouseEvent>
 
-PlainLinkButton::PlainLinkButton(QWidget *parent, const QString &text, QObject *receiver,
-                                 const char *member, double fontScale)
+PlainLinkButton::PlainLinkButton(QWidget *parent,
+                                 const QString &text,
+                                 QObject *receiver,
+                                 const char *member,
+                                 double fontScale)
     : QToolButton(parent)
     , text(text)
 {

@@ -9,7 +9,10 @@
 class PlainLinkButton : public QToolButton
 {
 public:
-    PlainLinkButton(QWidget *parent, const QString &text, QObject *receiver, const char *member,
+    PlainLinkButton(QWidget *parent,
+                    const QString &text,
+                    QObject *receiver,
+                    const char *member,
                     double fontScale = 1.0);
 
     QSize sizeHint() const override;

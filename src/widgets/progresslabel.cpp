@@ -61,8 +61,7 @@ void ProgressLabel::setText(const QString &text)
 QSize ProgressLabel::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(m_text) + 8 + m_maximumBarWidth,
-                 metrics.height() + 4);
+    return QSize(metrics.horizontalAdvance(m_text) + 8 + m_maximumBarWidth, metrics.height() + 4);
 }
 
 void ProgressLabel::paintEvent(QPaintEvent *)
@@ -71,9 +70,8 @@ void ProgressLabel::paintEvent(QPaintEvent *)
     const int bar = m_filled + m_empty + 2;
     const int barLeft = width() - bar;
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(0, 0, qMax(0, barLeft - 4), height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     m_text);
+    painter.drawText(
+            QRect(0, 0, qMax(0, barLeft - 4), height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
     if (bar <= 2)
         return;
     const int barHeight = qMin(height(), 12);

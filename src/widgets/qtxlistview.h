@@ -11,7 +11,8 @@ class ListView : public Q3ListView
     Q_OBJECT
 
 public:
-    explicit ListView(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit ListView(QWidget *parent = nullptr,
+                      const char *name = nullptr,
                       Qt::WindowFlags flags = Qt::WindowFlags());
 
     using Q3ListView::setOpen;

@@ -53,22 +53,38 @@ bool matchesPatternList(const QList<QRegExp> &patterns, const QString &text)
 int symbolKindIconIndex(int kind)
 {
     switch (kind) {
-    case 3: return 0;
-    case 4: return 1;
-    case 5: return 2;
-    case 6: return 3;
-    case 7: return 4;
-    case 8: return 5;
-    case 9: return 6;
-    case 10: return 7;
-    case 11: return 9;
-    case 13: return 11;
-    case 14: return 12;
-    case 15: return 13;
-    case 16: return 8;
-    case 17: return 14;
-    case 18: return 15;
-    default: return 10;
+    case 3:
+        return 0;
+    case 4:
+        return 1;
+    case 5:
+        return 2;
+    case 6:
+        return 3;
+    case 7:
+        return 4;
+    case 8:
+        return 5;
+    case 9:
+        return 6;
+    case 10:
+        return 7;
+    case 11:
+        return 9;
+    case 13:
+        return 11;
+    case 14:
+        return 12;
+    case 15:
+        return 13;
+    case 16:
+        return 8;
+    case 17:
+        return 14;
+    case 18:
+        return 15;
+    default:
+        return 10;
     }
 }
 

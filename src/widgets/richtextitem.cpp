@@ -43,8 +43,8 @@ void RichTextItem::setup()
     setHeight(rowHeight);
 }
 
-void RichTextItem::paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                             int alignment)
+void RichTextItem::paintCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     Q_UNUSED(column)
     Q_UNUSED(alignment)

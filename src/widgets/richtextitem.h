@@ -28,8 +28,8 @@ public:
     bool layoutForWidth(int viewportWidth);
 
     void setup() override;
-    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                   int alignment) override;
+    void
+    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
 
     std::unique_ptr<Q3SimpleRichText> richText;
     // The viewport width the block was laid out for; -1 before the first layout.

@@ -89,8 +89,8 @@ void SearchBox::clearAndFocus()
 
 void SearchBox::textChanged(const QString &text)
 {
-    const bool hidden = clearButtonMode == NoButton
-                        || (clearButtonMode == ClearButton && text.isEmpty());
+    const bool hidden
+            = clearButtonMode == NoButton || (clearButtonMode == ClearButton && text.isEmpty());
     clearButton->setVisible(!hidden);
 }
 
@@ -108,16 +108,19 @@ bool SearchBox::eventFilter(QObject *watched, QEvent *event)
 
     auto *keyEvent = static_cast<QKeyEvent *>(event);
     const int key = keyEvent->key();
-    const Qt::KeyboardModifiers held = keyEvent->modifiers()
-                                       & (Qt::ShiftModifier | Qt::ControlModifier
-                                          | Qt::AltModifier);
+    const Qt::KeyboardModifiers held
+            = keyEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (held == Qt::ControlModifier
         && (key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Up
             || key == Qt::Key_Down)) {
         // The target moves as if Control were not held; Control+Up/Down then also reach it
         // unchanged below, and Control+Home/End go on to the edit.
-        QKeyEvent plain(keyEvent->type(), key, keyEvent->modifiers() & ~Qt::ControlModifier,
-                        keyEvent->text(), keyEvent->isAutoRepeat(), keyEvent->count());
+        QKeyEvent plain(keyEvent->type(),
+                        key,
+                        keyEvent->modifiers() & ~Qt::ControlModifier,
+                        keyEvent->text(),
+                        keyEvent->isAutoRepeat(),
+                        keyEvent->count());
         QCoreApplication::sendEvent(keyTarget, &plain);
     }
 
@@ -162,7 +165,11 @@ bool SearchBox::handleEscape()
 
 void SearchBox::forwardKey(QKeyEvent *event)
 {
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                   event->isAutoRepeat(), event->count());
+    QKeyEvent copy(event->type(),
+                   event->key(),
+                   event->modifiers(),
+                   event->text(),
+                   event->isAutoRepeat(),
+                   event->count());
     QCoreApplication::sendEvent(keyTarget, &copy);
 }

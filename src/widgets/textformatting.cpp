@@ -55,8 +55,9 @@ QString abbreviatePath(const QString &path, int mode, int maxLength)
 
 QString formatWithUnit(quint32 value, int kind, const QString &unit, bool spaced)
 {
-    const QString prefix = kind == 0 ? QStringLiteral("k")
-                                     : kind == 1 ? QStringLiteral("K") : QStringLiteral("ki");
+    const QString prefix = kind == 0   ? QStringLiteral("k")
+                           : kind == 1 ? QStringLiteral("K")
+                                       : QStringLiteral("ki");
     const quint64 step = kind == 0 ? 1000 : 1024;
     const QString space = spaced ? QStringLiteral(" ") : QString();
     if (value == 0)
@@ -121,10 +122,10 @@ QPixmap overlayPixmap(const QPixmap &overlay, const QPixmap &base, int alignment
                 canvas.setPixel(x, y, pixel);
         }
     }
-    const int left = (alignment & Qt::AlignLeft) ? 0
+    const int left = (alignment & Qt::AlignLeft)    ? 0
                      : (alignment & Qt::AlignRight) ? width - top.width()
                                                     : width / 2 - top.width() / 2;
-    const int upper = (alignment & Qt::AlignTop) ? 0
+    const int upper = (alignment & Qt::AlignTop)      ? 0
                       : (alignment & Qt::AlignBottom) ? height - top.height()
                                                       : height / 2 - top.height() / 2;
     const bool hasAlpha = overlay.hasAlphaChannel();
@@ -140,8 +141,11 @@ QPixmap overlayPixmap(const QPixmap &overlay, const QPixmap &base, int alignment
     return QPixmap::fromImage(canvas);
 }
 
-QPixmap renderTextPixmap(const AmbrelLinearGradient &look, const QString &text,
-                         const QFont &font, double horizontalMargin, double verticalMargin,
+QPixmap renderTextPixmap(const AmbrelLinearGradient &look,
+                         const QString &text,
+                         const QFont &font,
+                         double horizontalMargin,
+                         double verticalMargin,
                          int radius)
 {
     const QFontMetricsF metrics(font);
@@ -153,7 +157,6 @@ QPixmap renderTextPixmap(const AmbrelLinearGradient &look, const QString &text,
     look.paintGradient(&painter, QRectF(0, 0, w, h), true, radius);
     painter.setFont(font);
     painter.setPen(look.textColor);
-    painter.drawText(QPointF(horizontalMargin, int(metrics.ascent() - 1 + verticalMargin)),
-                     text);
+    painter.drawText(QPointF(horizontalMargin, int(metrics.ascent() - 1 + verticalMargin)), text);
     return pixmap;
 }

@@ -30,6 +30,9 @@ QString elideText(const QString &text, const QFontMetrics &metrics, int maxWidth
 QPixmap overlayPixmap(const QPixmap &overlay, const QPixmap &base, int alignment);
 
 // A badge: the text in the look's text colour on the look, sized to the text plus margins.
-QPixmap renderTextPixmap(const AmbrelLinearGradient &look, const QString &text,
-                         const QFont &font, double horizontalMargin, double verticalMargin,
+QPixmap renderTextPixmap(const AmbrelLinearGradient &look,
+                         const QString &text,
+                         const QFont &font,
+                         double horizontalMargin,
+                         double verticalMargin,
                          int radius);

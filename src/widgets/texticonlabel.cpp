@@ -92,7 +92,7 @@ void TextIconLabel::paintEvent(QPaintEvent *)
             x += QFontMetrics(f).horizontalAdvance(texts[i]) + 2;
         }
         if (pixmapPosition == 2)
-            painter.drawPixmap(w - pixmaps[i].width() - 5, (h - pixmaps[i].height()) / 2,
-                               pixmaps[i]);
+            painter.drawPixmap(
+                    w - pixmaps[i].width() - 5, (h - pixmaps[i].height()) / 2, pixmaps[i]);
     }
 }

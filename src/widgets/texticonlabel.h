@@ -12,7 +12,8 @@ class TextIconLabel : public AmbrelLabel
 public:
     static constexpr int EntryCount = 20;
 
-    explicit TextIconLabel(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit TextIconLabel(QWidget *parent = nullptr,
+                           const char *name = nullptr,
                            Qt::WindowFlags flags = Qt::WindowFlags());
 
     using QLabel::setPixmap;

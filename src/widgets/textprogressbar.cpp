@@ -19,9 +19,8 @@ void TextProgressBar::draw()
     if (m_task.isEmpty())
         return;
     // Without a total there is no fraction to show.
-    const double fraction = m_progress == 0 || m_totalSteps <= 0
-                                    ? 0.0
-                                    : double(m_progress) / m_totalSteps;
+    const double fraction
+            = m_progress == 0 || m_totalSteps <= 0 ? 0.0 : double(m_progress) / m_totalSteps;
     std::printf("\r%s [", m_task.toLocal8Bit().constData());
     const int stars = int(fraction * m_barWidth);
     for (int i = 0; i < stars; ++i)

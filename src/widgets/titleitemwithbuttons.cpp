@@ -17,8 +17,8 @@ TitleItemWithButtons::~TitleItemWithButtons()
     qDeleteAll(buttons);
 }
 
-void TitleItemWithButtons::paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                                     int alignment)
+void TitleItemWithButtons::paintCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
 {
     AmbrelListViewItem::paintCell(p, cg, column, width, alignment);
     Q3ListView *view = listView();

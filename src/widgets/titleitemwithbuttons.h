@@ -17,8 +17,8 @@ public:
     explicit TitleItemWithButtons(AmbrelListView *view);
     ~TitleItemWithButtons() override;
 
-    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width,
-                   int alignment) override;
+    void
+    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
 
     // Places for the buttons a subclass keeps at hand; empty at first.
     QToolButton *buttonSlots[5] = {};

@@ -61,7 +61,8 @@ void TitleLabel::paintEvent(QPaintEvent *)
     if (!text.isEmpty()) {
         painter.setPen(textColor.isValid() ? textColor : palette().color(foregroundRole()));
         painter.drawText(QRect(x, 0, w, contentsRect().height()),
-                         Qt::AlignVCenter | Qt::TextShowMnemonic, text);
+                         Qt::AlignVCenter | Qt::TextShowMnemonic,
+                         text);
         x += fm.horizontalAdvance(text);
     }
     if (pixmapPosition == 2) {
@@ -74,8 +75,7 @@ void TitleLabel::paintEvent(QPaintEvent *)
     if (showSecondaryText && !secondaryText.isEmpty()) {
         const int w2 = fm.horizontalAdvance(secondaryText);
         painter.setPen(QColor(0x40, 0x40, 0x40));
-        painter.drawText(QRect(x, 0, w2 + 2, h), Qt::AlignLeft | Qt::AlignVCenter,
-                         secondaryText);
+        painter.drawText(QRect(x, 0, w2 + 2, h), Qt::AlignLeft | Qt::AlignVCenter, secondaryText);
         x += w2 + fm.horizontalAdvance(QStringLiteral("  "));
     }
     if (pixmapPosition == 1 && lineColor.isValid()) {

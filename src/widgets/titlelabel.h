@@ -12,7 +12,8 @@ class TitleLabel : public QLabel
     Q_OBJECT
 
 public:
-    explicit TitleLabel(const QString &text = QString(), QWidget *parent = nullptr,
+    explicit TitleLabel(const QString &text = QString(),
+                        QWidget *parent = nullptr,
                         double fontScale = 1.0);
 
     virtual void setLineColor(const QColor &color);

@@ -22,4 +22,4 @@ protected:
 namespace SeparatorPainting {
 // Base-coloured background and one line: across the middle, or down at x = 1.
 void paintLine(QWidget *widget, const QColor &pen, bool horizontal);
-}
+} // namespace SeparatorPainting

@@ -59,6 +59,8 @@ void WidgetStrip::adoptPixmapSize(QToolButton *button)
         return;
     setUsesBigPixmap(button, main->usesBigPixmaps());
     QPointer<QToolButton> guarded(button);
-    QObject::connect(main, &KitServices::MainWindow::pixmapSizeChanged, button,
+    QObject::connect(main,
+                     &KitServices::MainWindow::pixmapSizeChanged,
+                     button,
                      [guarded](bool big) { setUsesBigPixmap(guarded, big); });
 }

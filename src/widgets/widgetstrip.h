@@ -12,7 +12,8 @@ class WidgetStrip : public AmbrelFrame
     Q_OBJECT
 
 public:
-    explicit WidgetStrip(QWidget *parent = nullptr, const char *name = nullptr,
+    explicit WidgetStrip(QWidget *parent = nullptr,
+                         const char *name = nullptr,
                          Qt::WindowFlags flags = Qt::WindowFlags());
 
     void nextLine();

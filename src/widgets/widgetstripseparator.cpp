@@ -19,8 +19,8 @@ QStyleOption WidgetStripSeparator::styleOption() const
 QSize WidgetStripSeparator::sizeHint() const
 {
     const QStyleOption option = styleOption();
-    const int extent = style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, &option,
-                                            parentWidget());
+    const int extent
+            = style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, &option, parentWidget());
     return QSize(extent, extent);
 }
 
@@ -28,6 +28,5 @@ void WidgetStripSeparator::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QStyleOption option = styleOption();
-    style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter,
-                           parentWidget());
+    style()->drawPrimitive(QStyle::PE_IndicatorToolBarSeparator, &option, &painter, parentWidget());
 }

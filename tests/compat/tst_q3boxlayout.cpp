@@ -13,9 +13,9 @@ private slots:
         Q3HBoxLayout onWidget(&host);
         Q3VBoxLayout unplaced;
         Q3VBoxLayout inParent(&onWidget);
-        for (const QBoxLayout *layout :
-             {static_cast<QBoxLayout *>(&onWidget), static_cast<QBoxLayout *>(&unplaced),
-              static_cast<QBoxLayout *>(&inParent)}) {
+        for (const QBoxLayout *layout : {static_cast<QBoxLayout *>(&onWidget),
+                                         static_cast<QBoxLayout *>(&unplaced),
+                                         static_cast<QBoxLayout *>(&inParent)}) {
             QCOMPARE(layout->spacing(), 0);
             QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
         }

@@ -190,8 +190,12 @@ private slots:
         show(&lb);
         lb.setCurrentItem(0);
         const QPoint pos = centreOf(&lb, 3) + offset;
-        QMouseEvent move(QEvent::MouseMove, pos, lb.viewport()->mapToGlobal(pos), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove,
+                         pos,
+                         lb.viewport()->mapToGlobal(pos),
+                         Qt::NoButton,
+                         Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(lb.viewport(), &move);
         QCOMPARE(lb.currentItem(), current);
     }

@@ -68,14 +68,15 @@ private:
     int m_main = -1;
 };
 
-inline google_breakpad::BasicCodeModule *makeModule(uint64_t base, uint64_t size,
+inline google_breakpad::BasicCodeModule *makeModule(uint64_t base,
+                                                    uint64_t size,
                                                     const std::string &codeFile,
                                                     const std::string &debugFile,
                                                     const std::string &identifier,
                                                     const std::string &version)
 {
-    return new google_breakpad::BasicCodeModule(base, size, codeFile, "", debugFile, identifier,
-                                                version);
+    return new google_breakpad::BasicCodeModule(
+            base, size, codeFile, "", debugFile, identifier, version);
 }
 
 // Appends a thread with the given frames (taken over) to the state.

@@ -112,8 +112,7 @@ QByteArray TestCrashDialog::sendAndReceive(CrashReporter &dialog)
     dialog.mailHost = "127.0.0.1";
     dialog.mailPort = m_mailbox->port();
     dialog.show();
-    QTest::mouseClick(buttonNamed(&dialog, QStringLiteral("&Send Error Report")),
-                      Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(&dialog, QStringLiteral("&Send Error Report")), Qt::LeftButton);
     const QList<QByteArray> messages = m_mailbox->messages();
     if (dialog.isVisible() || dialog.result() != 0 || messages.size() != before + 1)
         return QByteArray("<no single mail, or the dialog stayed open>");
@@ -166,7 +165,8 @@ void TestCrashDialog::reportSections_data()
             << QStringLiteral("a.b.c.dmp") << QByteArray() << QString()
             << QStringList{"\nCrash Info\n----------\nID: a\n\nOperating system: ",
                            "\nThread 0 (crashed)\n 0  crashsample + 0x",
-                           "\nErrors\n------\n%root/bin/symbols.sym not found\n", "\nLog\n---\n"}
+                           "\nErrors\n------\n%root/bin/symbols.sym not found\n",
+                           "\nLog\n---\n"}
             << QStringList{"\nDescription\n", "writeThroughNull"};
     QTest::newRow("dump, archive that is no symbol archive")
             << QStringLiteral("x.dmp") << QByteArray("PK\3\4 some other file") << QString()
@@ -229,8 +229,7 @@ void TestCrashDialog::failedMailKeepsTheDump()
     dialog.mailHost = "127.0.0.1";
     dialog.mailPort = refusing.port();
     dialog.show();
-    QTest::mouseClick(buttonNamed(&dialog, QStringLiteral("&Send Error Report")),
-                      Qt::LeftButton);
+    QTest::mouseClick(buttonNamed(&dialog, QStringLiteral("&Send Error Report")), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
     refusing.finish();

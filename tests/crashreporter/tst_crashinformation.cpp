@@ -18,7 +18,9 @@ QByteArray printed(Print print)
     return QByteArray::fromStdString(crashInfoStream().str().substr(before));
 }
 
-void setSystem(ProcessState &state, const std::string &cpu, int count,
+void setSystem(ProcessState &state,
+               const std::string &cpu,
+               int count,
                const std::string &cpuInfo = std::string())
 {
     state.system_info_.os = "Linux";
@@ -28,8 +30,8 @@ void setSystem(ProcessState &state, const std::string &cpu, int count,
     state.system_info_.cpu_count = count;
 }
 
-StackFrameX86 *x86Frame(uint32_t eip, int validity, StackFrame::FrameTrust trust,
-                        const CodeModule *module)
+StackFrameX86 *
+x86Frame(uint32_t eip, int validity, StackFrame::FrameTrust trust, const CodeModule *module)
 {
     auto *frame = new StackFrameX86;
     frame->instruction = eip;
@@ -89,19 +91,19 @@ void TestCrashInformation::summary_data()
     QTest::newRow("no crash, one CPU, no CPU text")
             << false << QString() << 1700000042u << 1700000042u << 1 << QString()
             << system + "     1 CPU\n\nNo crash\nProcess uptime: 0 seconds\n";
-    QTest::newRow("assertion")
-            << true << QStringLiteral("x > 0 in f()") << 10u << 5u << 4 << QString()
-            << system + "     4 CPUs\n\n" + crash
-                       + "Assertion: x > 0 in f()\nProcess uptime: 5 seconds\n";
+    QTest::newRow("assertion") << true << QStringLiteral("x > 0 in f()") << 10u << 5u << 4
+                               << QString()
+                               << system + "     4 CPUs\n\n" + crash
+                                          + "Assertion: x > 0 in f()\nProcess uptime: 5 seconds\n";
     QTest::newRow("dump before the process began")
             << true << QString() << 1699999999u << 1700000000u << 1 << QString()
             << system + "     1 CPU\n\n" + crash + "Process uptime: not available\n";
     QTest::newRow("no dump time") << true << QString() << 0u << 1700000000u << 1 << QString()
                                   << system + "     1 CPU\n\n" + crash
                                              + "Process uptime: not available\n";
-    QTest::newRow("no creation time") << true << QString() << 1700000000u << 0u << 1 << QString()
-                                      << system + "     1 CPU\n\n" + crash
-                                                 + "Process uptime: not available\n";
+    QTest::newRow("no creation time")
+            << true << QString() << 1700000000u << 0u << 1 << QString()
+            << system + "     1 CPU\n\n" + crash + "Process uptime: not available\n";
 }
 
 void TestCrashInformation::summary()
@@ -166,8 +168,10 @@ void TestCrashInformation::x86FramesAndTrust()
     std::unique_ptr<BasicCodeModule> module(makeModule(
             0x400000, 0x2d000, "c:\\test_app\\test_app.exe", "test_app.pdb", "5A98", "1.0"));
     CallStack stack;
-    auto *top = x86Frame(0x0040429e, StackFrameX86::CONTEXT_VALID_ALL,
-                         StackFrame::FRAME_TRUST_CONTEXT, module.get());
+    auto *top = x86Frame(0x0040429e,
+                         StackFrameX86::CONTEXT_VALID_ALL,
+                         StackFrame::FRAME_TRUST_CONTEXT,
+                         module.get());
     top->function_name = "main";
     top->function_base = 0x404250;
     top->source_file_name = "c:\\test_app\\test_app.cc";
@@ -175,7 +179,8 @@ void TestCrashInformation::x86FramesAndTrust()
     top->source_line_base = 0x40429c;
     auto *second = x86Frame(0x00404220,
                             StackFrameX86::CONTEXT_VALID_ESP | StackFrameX86::CONTEXT_VALID_EBP,
-                            StackFrame::FRAME_TRUST_CFI, module.get());
+                            StackFrame::FRAME_TRUST_CFI,
+                            module.get());
     second->function_name = "CrashFunction()";
     second->function_base = 0x404200;
     auto *third = x86Frame(0x00401010, 0, StackFrame::FRAME_TRUST_FP, module.get());
@@ -183,8 +188,10 @@ void TestCrashInformation::x86FramesAndTrust()
     outside->instruction = 0xdeadbeef;
     outside->trust = StackFrame::FRAME_TRUST_SCAN;
     stack.frames_ = {top, second, third, outside};
-    for (auto trust : {StackFrame::FRAME_TRUST_CFI_SCAN, StackFrame::FRAME_TRUST_PREWALKED,
-                       StackFrame::FRAME_TRUST_NONE, StackFrame::FRAME_TRUST_INLINE}) {
+    for (auto trust : {StackFrame::FRAME_TRUST_CFI_SCAN,
+                       StackFrame::FRAME_TRUST_PREWALKED,
+                       StackFrame::FRAME_TRUST_NONE,
+                       StackFrame::FRAME_TRUST_INLINE}) {
         auto *frame = new StackFrame;
         frame->instruction = 0x10;
         frame->trust = trust;
@@ -217,22 +224,39 @@ void TestCrashInformation::registerLayoutPerCpu_data()
     QTest::addColumn<QString>("cpu");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("amd64: 64-bit, two to a line")
-            << "amd64"
-            << QStringList{"rax rdx", "rcx rbx", "rsi rdi", "rbp rsp", "r8 r9", "r10 r11",
-                           "r12 r13", "r14 r15", "rip"};
+    QTest::newRow("amd64: 64-bit, two to a line") << "amd64"
+                                                  << QStringList{"rax rdx",
+                                                                 "rcx rbx",
+                                                                 "rsi rdi",
+                                                                 "rbp rsp",
+                                                                 "r8 r9",
+                                                                 "r10 r11",
+                                                                 "r12 r13",
+                                                                 "r14 r15",
+                                                                 "rip"};
     QTest::newRow("arm: 32-bit, four to a line")
-            << "arm"
-            << QStringList{"r0 r1 r2 r3", "r4 r5 r6 r7", "r8 r9 r10 r12", "fp sp lr pc"};
-    QTest::newRow("arm64")
-            << "arm64"
-            << QStringList{"x0 x1",   "x2 x3",   "x4 x5",   "x6 x7",   "x8 x9",
-                           "x10 x11", "x12 x13", "x14 x15", "x16 x17", "x18 x19",
-                           "x20 x21", "x22 x23", "x24 x25", "x26 x27", "x28 fp",
-                           "lr sp",   "pc"};
+            << "arm" << QStringList{"r0 r1 r2 r3", "r4 r5 r6 r7", "r8 r9 r10 r12", "fp sp lr pc"};
+    QTest::newRow("arm64") << "arm64"
+                           << QStringList{"x0 x1",
+                                          "x2 x3",
+                                          "x4 x5",
+                                          "x6 x7",
+                                          "x8 x9",
+                                          "x10 x11",
+                                          "x12 x13",
+                                          "x14 x15",
+                                          "x16 x17",
+                                          "x18 x19",
+                                          "x20 x21",
+                                          "x22 x23",
+                                          "x24 x25",
+                                          "x26 x27",
+                                          "x28 fp",
+                                          "lr sp",
+                                          "pc"};
     QTest::newRow("mips") << "mips"
-                          << QStringList{"gp sp", "fp ra", "pc s0", "s1 s2", "s3 s4", "s5 s6",
-                                         "s7"};
+                          << QStringList{
+                                     "gp sp", "fp ra", "pc s0", "s1 s2", "s3 s4", "s5 s6", "s7"};
     QTest::newRow("ppc") << "ppc" << QStringList{"srr0 r1"};
     QTest::newRow("sparc") << "sparc" << QStringList{"sp fp pc"};
     QTest::newRow("a cpu without a table") << "riscv64" << QStringList{""};
@@ -295,10 +319,9 @@ void TestCrashInformation::moduleList()
     ProcessState state;
     setSystem(state, "amd64", 1);
     auto *modules = new TestModules;
-    BasicCodeModule *app
-            = makeModule(0x400000, 0x2d000, "/opt/app/bin/app", "app", "0A1B", "");
-    BasicCodeModule *lib = makeModule(0x7f0000000000, 0x1000, "/usr/lib/libc.so.6", "libc.so.6",
-                                      "EC61", "2.36");
+    BasicCodeModule *app = makeModule(0x400000, 0x2d000, "/opt/app/bin/app", "app", "0A1B", "");
+    BasicCodeModule *lib
+            = makeModule(0x7f0000000000, 0x1000, "/usr/lib/libc.so.6", "libc.so.6", "EC61", "2.36");
     BasicCodeModule *broken
             = makeModule(0x7f0000100000, 0x10, "C:\\x\\broken.dll", "broken.pdb", "77", "1.2");
     modules->add(app);

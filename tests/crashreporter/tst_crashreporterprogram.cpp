@@ -28,9 +28,9 @@ QProcessEnvironment programEnvironment()
     const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
     environment.insert(QStringLiteral("ASAN_OPTIONS"),
                        asan + (asan.isEmpty() ? "" : ":") + "fast_unwind_on_malloc=0");
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" PROJECT_SOURCE_DIR
-                                      "/tests/support/qtplatform.supp"));
+    environment.insert(
+            QStringLiteral("LSAN_OPTIONS"),
+            QStringLiteral("suppressions=" PROJECT_SOURCE_DIR "/tests/support/qtplatform.supp"));
     return environment;
 }
 

@@ -140,7 +140,8 @@ void TestDumpProcessing::symbolizedCrash()
     QVERIFY(firstThreadFrames(info).join('\n').contains(QLatin1String("failInSample")));
 
     // The sample has its symbols; the C library has none and says so.
-    const QStringList modules = info.mid(info.indexOf(QLatin1String("Loaded modules:"))).split('\n');
+    const QStringList modules
+            = info.mid(info.indexOf(QLatin1String("Loaded modules:"))).split('\n');
     const QString sampleLine = modules.filter(QLatin1String("  crashsample  ")).value(0);
     QVERIFY2(sampleLine.contains(QLatin1String("(main)")), qPrintable(sampleLine));
     QVERIFY(!sampleLine.contains(QLatin1String("WARNING")));
@@ -158,7 +159,8 @@ void TestDumpProcessing::symbolizedCrash()
 void TestDumpProcessing::sameFramesAsTheProcessorsOwnTool()
 {
     // The processor's own tool reads the same symbol file from a directory tree.
-    const QString tree = path("symboltree/") + SymbolArchive::entryName("crashsample", m_identifier);
+    const QString tree
+            = path("symboltree/") + SymbolArchive::entryName("crashsample", m_identifier);
     QVERIFY(QDir().mkpath(QFileInfo(tree).absolutePath()));
     QVERIFY(QFile::copy(m_symbols, tree));
     const QString theirs = QString::fromLocal8Bit(
@@ -189,8 +191,8 @@ void TestDumpProcessing::unopenedArchiveStillWalksEveryThread()
     QVERIFY(result.processed);
     QVERIFY(result.crashInfo.contains(QLatin1String("\nThread 0 (crashed)\n 0  crashsample + 0x")));
     QVERIFY(!result.crashInfo.contains(QLatin1String("writeThroughNull")));
-    QVERIFY(result.log.contains(QStringLiteral("No symbol file at /crashsample/%1/crashsample.sym")
-                                        .arg(m_identifier)));
+    QVERIFY(result.log.contains(
+            QStringLiteral("No symbol file at /crashsample/%1/crashsample.sym").arg(m_identifier)));
     QVERIFY(result.crashInfo.contains(
             QStringLiteral("(main)  (WARNING: No symbols, crashsample, %1)").arg(m_identifier)));
 }
@@ -269,17 +271,20 @@ void TestDumpProcessing::supplierLookups_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("symbolFile");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("pdb in a build folder")
-            << "C:\\build\\app.PDB" << "0A1B" << true << "/app.PDB/0A1B/app.sym" << "";
-    QTest::newRow("no such entry") << "other.so" << "77" << false << ""
+    QTest::newRow("pdb in a build folder") << "C:\\build\\app.PDB"
+                                           << "0A1B" << true << "/app.PDB/0A1B/app.sym"
+                                           << "";
+    QTest::newRow("no such entry") << "other.so"
+                                   << "77" << false << ""
                                    << "No symbol file at /other.so/77/other.so.sym";
     QTest::newRow("no debug file")
-            << "" << "0A1B" << false << ""
+            << ""
+            << "0A1B" << false << ""
             << "Can't construct symbol file path without debug_file (code_file = app.exe)";
-    QTest::newRow("no identifier")
-            << "C:\\build\\app.PDB" << "" << false << ""
-            << "Can't construct symbol file path without debug_identifier "
-               "(code_file = app.exe, debug_file = app.PDB)";
+    QTest::newRow("no identifier") << "C:\\build\\app.PDB"
+                                   << "" << false << ""
+                                   << "Can't construct symbol file path without debug_identifier "
+                                      "(code_file = app.exe, debug_file = app.PDB)";
 }
 
 void TestDumpProcessing::supplierLookups()
@@ -299,8 +304,12 @@ void TestDumpProcessing::supplierLookups()
     opened.open(path("lookup.sym"));
 
     SymbolArchiveSymbolSupplier supplier(&opened);
-    google_breakpad::BasicCodeModule module(0x400000, 0x1000, "C:\\build\\app.exe", "",
-                                            debugFile.toStdString(), identifier.toStdString(),
+    google_breakpad::BasicCodeModule module(0x400000,
+                                            0x1000,
+                                            "C:\\build\\app.exe",
+                                            "",
+                                            debugFile.toStdString(),
+                                            identifier.toStdString(),
                                             "1.0");
     std::ostringstream log;
     std::streambuf *clog = std::clog.rdbuf(log.rdbuf());

@@ -86,11 +86,11 @@ bool sendTo(int port,
                         transport);
 }
 
-const QRegularExpression dateLine(
-        QStringLiteral("^Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
-                       "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
-                       "\\d\\d:\\d\\d:\\d\\d \\+0000\r$"),
-        QRegularExpression::MultilineOption);
+const QRegularExpression
+        dateLine(QStringLiteral("^Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+                                "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
+                                "\\d\\d:\\d\\d:\\d\\d \\+0000\r$"),
+                 QRegularExpression::MultilineOption);
 
 bool run(const QString &program, const QStringList &arguments)
 {
@@ -176,7 +176,8 @@ private slots:
         QTest::newRow("leading dots") << ".a\n..b" << QByteArray("..a\r\n...b\r\n");
         QTest::newRow("dot inside a line") << "a.\n b" << QByteArray("a.\r\n b\r\n");
         QTest::newRow("utf-8") << QStringLiteral("Gr\u00fc\u00dfe \u2603")
-                               << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83\r\n");
+                               << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                             "e \xe2\x98\x83\r\n");
     }
     void dataBodyEndsLinesAndStuffsDots()
     {
@@ -333,7 +334,8 @@ private slots:
         QTest::addColumn<QByteArray>("received");
         QTest::newRow("utf-8 without final line end")
                 << QStringLiteral("Gr\u00fc\u00dfe \u2603\nzweite Zeile")
-                << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xe2\x98\x83\r\nzweite Zeile\r\n");
+                << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                              "e \xe2\x98\x83\r\nzweite Zeile\r\n");
         QTest::newRow("final line end gives an empty line")
                 << QStringLiteral("one\n") << QByteArray("one\r\n\r\n");
         QTest::newRow("dot lines survive")
@@ -345,7 +347,11 @@ private slots:
         QFETCH(QByteArray, received);
         SmtpMailbox mailbox;
         QVERIFY(mailbox.isReady());
-        QVERIFY(sendTo(mailbox.port(), body, 5, {QStringLiteral("to@example.test")}, {},
+        QVERIFY(sendTo(mailbox.port(),
+                       body,
+                       5,
+                       {QStringLiteral("to@example.test")},
+                       {},
                        {QStringLiteral("hidden@example.test")}));
         const QList<QByteArray> messages = mailbox.messages();
         QCOMPARE(messages.size(), 1);
@@ -368,16 +374,16 @@ private slots:
         QVERIFY(mailbox.isReady());
         QVERIFY(sendCrashReportMail(QStringLiteral("report body"), mailbox.port(), "127.0.0.1"));
         const QByteArray message = mailbox.messages().value(0);
-        const QByteArray subject = QByteArray(productFullName()) + ' ' + productVersion()
-                                   + " Crash Report";
+        const QByteArray subject
+                = QByteArray(productFullName()) + ' ' + productVersion() + " Crash Report";
         QCOMPARE(crashReportSubject().toLatin1(), subject);
-        QVERIFY(message.startsWith("From: " + QByteArray(reportMailSender) + "\r\nSubject: "
-                                   + subject + "\r\nDate: "));
+        QVERIFY(message.startsWith("From: " + QByteArray(reportMailSender)
+                                   + "\r\nSubject: " + subject + "\r\nDate: "));
         QVERIFY(message.contains("\r\nTo: " + QByteArray(reportMailRecipient) + "\r\n"));
         QCOMPARE(bodyOf(message), QByteArray("report body\r\n"));
         QCOMPARE(mailbox.envelopes().value(0),
-                 "from: " + QByteArray(reportMailSender) + "\nto: "
-                         + QByteArray(reportMailRecipient) + "\ntls: no\n");
+                 "from: " + QByteArray(reportMailSender)
+                         + "\nto: " + QByteArray(reportMailRecipient) + "\ntls: no\n");
     }
 
     void reportMailNeverThrows()
@@ -428,11 +434,15 @@ private slots:
         SmtpMailbox mailbox;
         QVERIFY(mailbox.isReady());
         const QByteArray failure = failureOf([&] {
-            sendTo(mailbox.port(), QStringLiteral("x"), 5, {QStringLiteral("to@example.test")},
-                   {}, {}, SmtpTransport::TlsRequired);
+            sendTo(mailbox.port(),
+                   QStringLiteral("x"),
+                   5,
+                   {QStringLiteral("to@example.test")},
+                   {},
+                   {},
+                   SmtpTransport::TlsRequired);
         });
-        QCOMPARE(failure,
-                 "the mail server offers no STARTTLS; the mail is not sent in the clear");
+        QCOMPARE(failure, "the mail server offers no STARTTLS; the mail is not sent in the clear");
         QCOMPARE(mailbox.messages().size(), 0);
     }
 };

@@ -96,8 +96,8 @@ void TestSymbolArchive::damagedHeaders_data()
                                << QByteArray("invalid symbol file version");
     QTest::newRow("length 0") << header(Magic, 1, 0) + body
                               << QByteArray("cannot read build version string");
-    QTest::newRow("length past the end") << header(Magic, 1, 1000) + "short"
-                                         << QByteArray("cannot read build version string");
+    QTest::newRow("length past the end")
+            << header(Magic, 1, 1000) + "short" << QByteArray("cannot read build version string");
     QTest::newRow("length of 4 GiB") << header(Magic, 1, 0xFFFFFFFFu) + "short"
                                      << QByteArray("cannot read build version string");
 }
@@ -131,13 +131,18 @@ void TestSymbolArchive::entryNames_data()
     QTest::addColumn<QString>("debugFile");
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("pdb in a build folder, suffix in capitals")
-            << "C:\\build\\Release\\app.PDB" << "0A1B" << "app.PDB/0A1B/app.sym";
+    QTest::newRow("pdb in a build folder, suffix in capitals") << "C:\\build\\Release\\app.PDB"
+                                                               << "0A1B"
+                                                               << "app.PDB/0A1B/app.sym";
     QTest::newRow("linux library") << "/usr/lib/x86_64-linux-gnu/libc.so.6"
-                                   << "EC61AC0" << "libc.so.6/EC61AC0/libc.so.6.sym";
-    QTest::newRow("plain name") << "crashsample" << "44D0" << "crashsample/44D0/crashsample.sym";
-    QTest::newRow("pdb only inside the name")
-            << "tool.pdb.x" << "1" << "tool.pdb.x/1/tool.pdb.x.sym";
+                                   << "EC61AC0"
+                                   << "libc.so.6/EC61AC0/libc.so.6.sym";
+    QTest::newRow("plain name") << "crashsample"
+                                << "44D0"
+                                << "crashsample/44D0/crashsample.sym";
+    QTest::newRow("pdb only inside the name") << "tool.pdb.x"
+                                              << "1"
+                                              << "tool.pdb.x/1/tool.pdb.x.sym";
 }
 
 void TestSymbolArchive::entryNames()

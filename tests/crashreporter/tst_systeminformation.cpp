@@ -53,23 +53,23 @@ private slots:
     void blockHoldsItsLinesInOrder()
     {
         const QString text = composeSystemInformation(m_now);
-        const QStringList expected{
-                QLatin1String("Product: ") + QLatin1String(productFullName()),
-                QLatin1String("Version: ") + QLatin1String(productVersion()),
-                QLatin1String("Build: ") + QLatin1String(productBuildStamp()) + QLatin1Char('.')
-                        + QLatin1String(productBuildNumber()),
-                QLatin1String("Variant: ") + Platform::platformName() + QLatin1Char(' ')
-                        + Platform::architectureName() + QLatin1Char(' ')
-                        + QLatin1String(targetArchitectureName()),
-                QLatin1String("Operating System: ") + windowsVersionText() + QLatin1Char(' ')
-                        + processorArchitectureText(),
-                QStringLiteral("Time: 2026-03-04 05:06:07 UTC"),
-                QStringLiteral("Local Time: 2026-03-04 08:06:07"),
-                QLatin1String("Locale: ") + QLocale::system().name(),
-                QLatin1String("Root Directory: ") + m_rootPath,
-                QLatin1String("User Home Directory: ") + homeDirectory(),
-                QLatin1String("User Data Directory: ") + localAppDataDirectory(),
-                QString()};
+        const QStringList expected{QLatin1String("Product: ") + QLatin1String(productFullName()),
+                                   QLatin1String("Version: ") + QLatin1String(productVersion()),
+                                   QLatin1String("Build: ") + QLatin1String(productBuildStamp())
+                                           + QLatin1Char('.') + QLatin1String(productBuildNumber()),
+                                   QLatin1String("Variant: ") + Platform::platformName()
+                                           + QLatin1Char(' ') + Platform::architectureName()
+                                           + QLatin1Char(' ')
+                                           + QLatin1String(targetArchitectureName()),
+                                   QLatin1String("Operating System: ") + windowsVersionText()
+                                           + QLatin1Char(' ') + processorArchitectureText(),
+                                   QStringLiteral("Time: 2026-03-04 05:06:07 UTC"),
+                                   QStringLiteral("Local Time: 2026-03-04 08:06:07"),
+                                   QLatin1String("Locale: ") + QLocale::system().name(),
+                                   QLatin1String("Root Directory: ") + m_rootPath,
+                                   QLatin1String("User Home Directory: ") + homeDirectory(),
+                                   QLatin1String("User Data Directory: ") + localAppDataDirectory(),
+                                   QString()};
         // Without the installation file the block ends after the data directory's line.
         QCOMPARE(text.split(QLatin1Char('\n')), expected);
         QVERIFY(text.startsWith(QLatin1String("Product: ")));

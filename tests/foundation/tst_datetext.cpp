@@ -21,10 +21,8 @@ private slots:
         QTest::newRow("six before Monday") << wednesday << QDate(2020, 4, 7) << "Last Week";
         QTest::newRow("seven before Monday") << wednesday << QDate(2020, 4, 6) << "Two Weeks Ago";
         QTest::newRow("13 before Monday") << wednesday << QDate(2020, 3, 31) << "Two Weeks Ago";
-        QTest::newRow("14 before Monday") << wednesday << QDate(2020, 3, 30)
-                                          << "Three Weeks Ago";
-        QTest::newRow("20 before Monday") << wednesday << QDate(2020, 3, 24)
-                                          << "Three Weeks Ago";
+        QTest::newRow("14 before Monday") << wednesday << QDate(2020, 3, 30) << "Three Weeks Ago";
+        QTest::newRow("20 before Monday") << wednesday << QDate(2020, 3, 24) << "Three Weeks Ago";
         QTest::newRow("21 before Monday") << wednesday << QDate(2020, 3, 23) << "Last Month";
         QTest::newRow("first of last month") << wednesday << QDate(2020, 3, 1) << "Last Month";
         QTest::newRow("before last month") << wednesday << QDate(2020, 2, 29) << "Older";
@@ -32,11 +30,11 @@ private slots:
         QTest::newRow("365 days") << wednesday << QDate(2019, 4, 16) << "Ancient";
         QTest::newRow("same week a year back") << wednesday << QDate(2019, 4, 10) << "Ancient";
         const QDate sunday(2020, 4, 19);
-        QTest::newRow("Sunday: the week starts on Monday") << sunday << QDate(2020, 4, 12)
-                                                           << "Last Week";
+        QTest::newRow("Sunday: the week starts on Monday")
+                << sunday << QDate(2020, 4, 12) << "Last Week";
         const QDate january(2021, 1, 20);
-        QTest::newRow("last month across the year") << january << QDate(2020, 12, 1)
-                                                    << "Last Month";
+        QTest::newRow("last month across the year")
+                << january << QDate(2020, 12, 1) << "Last Month";
         QTest::newRow("before that") << january << QDate(2020, 11, 30) << "Older";
     }
     void ageGroups()
@@ -46,14 +44,19 @@ private slots:
         QTEST(dateAgeGroup(date, today), "group");
     }
 
-    void ageGroupOfToday() { QCOMPARE(dateAgeGroup(QDate::currentDate()), QStringLiteral("Today")); }
+    void ageGroupOfToday()
+    {
+        QCOMPARE(dateAgeGroup(QDate::currentDate()), QStringLiteral("Today"));
+    }
 
     void dateTimeTexts_data()
     {
         QTest::addColumn<QDateTime>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("afternoon") << QDateTime(QDate(2020, 3, 31), QTime(14, 5)) << "31/03/2020 14:05";
-        QTest::newRow("padded") << QDateTime(QDate(2021, 1, 2), QTime(3, 4, 59)) << "02/01/2021 03:04";
+        QTest::newRow("afternoon")
+                << QDateTime(QDate(2020, 3, 31), QTime(14, 5)) << "31/03/2020 14:05";
+        QTest::newRow("padded") << QDateTime(QDate(2021, 1, 2), QTime(3, 4, 59))
+                                << "02/01/2021 03:04";
         QTest::newRow("invalid") << QDateTime() << "(not available)";
     }
     void dateTimeTexts()

@@ -113,15 +113,13 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("url");
-        QTest::newRow("web address") << "https://example.org/a b?x=1"
-                                     << QByteArray("https://example.org/a%20b?x=1");
+        QTest::newRow("web address")
+                << "https://example.org/a b?x=1" << QByteArray("https://example.org/a%20b?x=1");
         QTest::newRow("file path") << "/tmp/a b.txt" << QByteArray("file:///tmp/a%20b.txt");
-        QTest::newRow("option-like file name") << "/tmp/--help"
-                                               << QByteArray("file:///tmp/--help");
-        QTest::newRow("relative file") << "rel/x.txt"
-                                       << QUrl::fromLocalFile(QDir::current().absoluteFilePath(
-                                                                      "rel/x.txt"))
-                                                  .toEncoded();
+        QTest::newRow("option-like file name") << "/tmp/--help" << QByteArray("file:///tmp/--help");
+        QTest::newRow("relative file")
+                << "rel/x.txt"
+                << QUrl::fromLocalFile(QDir::current().absoluteFilePath("rel/x.txt")).toEncoded();
     }
     void openingWithTheShell()
     {
@@ -183,9 +181,8 @@ private slots:
         const QString log = dir.filePath(QStringLiteral("args.log"));
         const QByteArray record = "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '"
                                   + QFile::encodeName(log) + ".tmp'; echo '<end>' >> '"
-                                  + QFile::encodeName(log) + ".tmp'; mv '"
-                                  + QFile::encodeName(log) + ".tmp' '" + QFile::encodeName(log)
-                                  + "'\n";
+                                  + QFile::encodeName(log) + ".tmp'; mv '" + QFile::encodeName(log)
+                                  + ".tmp' '" + QFile::encodeName(log) + "'\n";
         writeScript(dir.filePath(QStringLiteral("xdg-open")), record);
         writeScript(dir.filePath(QStringLiteral("dbus-send")), record + "exit 0\n");
         const QByteArray savedPath = qgetenv("PATH");

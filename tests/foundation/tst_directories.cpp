@@ -66,9 +66,12 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("unset") << QString() << "fallback";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("text") << "some value" << "some value";
-        QTest::newRow("unicode") << "gr\u00fc\u00dfe \u263a" << "gr\u00fc\u00dfe \u263a";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("text") << "some value"
+                              << "some value";
+        QTest::newRow("unicode") << "gr\u00fc\u00dfe \u263a"
+                                 << "gr\u00fc\u00dfe \u263a";
     }
     void environmentValues()
     {
@@ -88,11 +91,21 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString unset;
         QTest::newRow("nothing set") << unset << unset << unset << "/tmp";
-        QTest::newRow("TMP first") << "/a" << "/b" << "/c" << "/a";
-        QTest::newRow("TEMP as written") << unset << "D:\\Temp" << "/c" << "D:\\Temp";
-        QTest::newRow("empty TMP skipped") << "" << "/b" << unset << "/b";
-        QTest::newRow("TMPDIR last") << "" << "" << "/var/x/../tmp" << "/var/x/../tmp";
-        QTest::newRow("empty TMPDIR") << unset << unset << "" << "/tmp";
+        QTest::newRow("TMP first") << "/a"
+                                   << "/b"
+                                   << "/c"
+                                   << "/a";
+        QTest::newRow("TEMP as written") << unset << "D:\\Temp"
+                                         << "/c"
+                                         << "D:\\Temp";
+        QTest::newRow("empty TMP skipped") << ""
+                                           << "/b" << unset << "/b";
+        QTest::newRow("TMPDIR last") << ""
+                                     << ""
+                                     << "/var/x/../tmp"
+                                     << "/var/x/../tmp";
+        QTest::newRow("empty TMPDIR") << unset << unset << ""
+                                      << "/tmp";
     }
     void temporaryDirectoryOrder()
     {
@@ -125,10 +138,10 @@ private slots:
         const QString defaultData = localAppDataDirectory();
         const QString desktop = desktopDirectory();
         const QString documents = documentsDirectory();
-        const QString expectedDesktop = QStandardPaths::writableLocation(
-                QStandardPaths::DesktopLocation);
-        const QString expectedDocuments = QStandardPaths::writableLocation(
-                QStandardPaths::DocumentsLocation);
+        const QString expectedDesktop
+                = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        const QString expectedDocuments
+                = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         qputenv("HOME", savedHome);
         if (!savedData.isNull())
             qputenv("XDG_DATA_HOME", savedData);

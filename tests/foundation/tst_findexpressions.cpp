@@ -38,7 +38,8 @@ private slots:
         QTEST(expression.isMinimal(), "minimal");
         QCOMPARE(expression.patternSyntax(), QRegExp::RegExp);
         QVERIFY(expression.isValid());
-        const QRegExp fromOptions = findRegExpFromOptions(text, flags & 1, flags & 4, flags & 0x100);
+        const QRegExp fromOptions
+                = findRegExpFromOptions(text, flags & 1, flags & 4, flags & 0x100);
         QCOMPARE(fromOptions, expression);
     }
 
@@ -61,11 +62,8 @@ private slots:
         QFETCH(int, flags);
         QFETCH(QString, text);
         QString matched;
-        const int position = findRegExpMatchWithFlags(findRegExpFromFlags(find, flags),
-                                                      text,
-                                                      0,
-                                                      flags,
-                                                      matched);
+        const int position = findRegExpMatchWithFlags(
+                findRegExpFromFlags(find, flags), text, 0, flags, matched);
         QTEST(position, "position");
         if (position >= 0 && !(flags & 1))
             QCOMPARE(matched.toLower(), find.toLower());
@@ -81,15 +79,13 @@ private slots:
         QTest::addColumn<QString>("matched");
         QTest::newRow("whole word forwards") << "in" << 0x2 << "int in" << 0 << 4 << "in";
         QTest::newRow("whole word backwards") << "in" << 0xa << "int in" << 6 << 4 << "in";
-        QTest::newRow("whole word before an underscore") << "in" << 0x2 << "in_x" << 0 << -1
-                                                         << "";
+        QTest::newRow("whole word before an underscore") << "in" << 0x2 << "in_x" << 0 << -1 << "";
         QTest::newRow("not whole word") << "in" << 0 << "int in" << 0 << 0 << "in";
-        QTest::newRow("backwards from the middle") << "in" << 0x8 << "in in in" << 4 << 3
-                                                   << "in";
+        QTest::newRow("backwards from the middle") << "in" << 0x8 << "in in in" << 4 << 3 << "in";
         QTest::newRow("start -1") << "in" << 0 << "in" << -1 << -1 << "";
         QTest::newRow("empty matches skipped") << "x*" << 0x101 << "abxxc" << 0 << 2 << "xx";
-        QTest::newRow("empty matches skipped backwards") << "x*" << 0x109 << "xxab" << 3 << 1
-                                                         << "x";
+        QTest::newRow("empty matches skipped backwards")
+                << "x*" << 0x109 << "xxab" << 3 << 1 << "x";
         QTest::newRow("no match") << "zz" << 0 << "abc" << 0 << -1 << "";
         QTest::newRow("non-Latin-1 letter is no word character")
                 << "ab" << 0x2 << "\u4e2dab\u4e2d" << 0 << 1 << "ab";
@@ -101,11 +97,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, start);
         QString matched = QStringLiteral("untouched");
-        const int position = findRegExpMatchWithFlags(findRegExpFromFlags(pattern, flags),
-                                                      text,
-                                                      start,
-                                                      flags,
-                                                      matched);
+        const int position = findRegExpMatchWithFlags(
+                findRegExpFromFlags(pattern, flags), text, start, flags, matched);
         QTEST(position, "position");
         if (position >= 0)
             QTEST(matched, "matched");
@@ -144,11 +137,26 @@ private slots:
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one capture") << "(\\w+)" << "abc" << "<\\1>" << "<abc>";
-        QTest::newRow("ten is one then zero") << "(\\w+)" << "abc" << "\\10" << "abc0";
-        QTest::newRow("whole match") << "b(c)" << "abcd" << "[\\0|\\1]" << "[bc|c]";
-        QTest::newRow("missing capture is empty") << "(a)" << "a" << "x\\5y" << "xy";
-        QTest::newRow("no references") << "(a)" << "a" << "plain" << "plain";
+        QTest::newRow("one capture") << "(\\w+)"
+                                     << "abc"
+                                     << "<\\1>"
+                                     << "<abc>";
+        QTest::newRow("ten is one then zero") << "(\\w+)"
+                                              << "abc"
+                                              << "\\10"
+                                              << "abc0";
+        QTest::newRow("whole match") << "b(c)"
+                                     << "abcd"
+                                     << "[\\0|\\1]"
+                                     << "[bc|c]";
+        QTest::newRow("missing capture is empty") << "(a)"
+                                                  << "a"
+                                                  << "x\\5y"
+                                                  << "xy";
+        QTest::newRow("no references") << "(a)"
+                                       << "a"
+                                       << "plain"
+                                       << "plain";
     }
     void captureReferences()
     {

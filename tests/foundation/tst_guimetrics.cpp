@@ -34,8 +34,7 @@ private slots:
         const QFontMetrics metrics(font);
         const int average = metrics.averageCharWidth();
         QVERIFY(average > 0);
-        QCOMPARE(fontAspectSize(font, 40, Aspect4To3),
-                 QSize(40 * average, 40 * average * 3 / 4));
+        QCOMPARE(fontAspectSize(font, 40, Aspect4To3), QSize(40 * average, 40 * average * 3 / 4));
         QCOMPARE(textWidth(metrics, QString()), 0);
         QVERIFY(textWidth(metrics, QStringLiteral("abcd")) > charWidth(metrics, QLatin1Char('a')));
         QCOMPARE(charWidth(metrics, QLatin1Char('m')), metrics.horizontalAdvance(QLatin1Char('m')));

@@ -13,14 +13,14 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<int>("column");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("text only") << QByteArray("bad header") << -1 << -1
-                                   << QByteArray("bad header");
-        QTest::newRow("line and column") << QByteArray("x") << 3 << 7
-                                         << QByteArray("x line: 3 column: 7");
+        QTest::newRow("text only")
+                << QByteArray("bad header") << -1 << -1 << QByteArray("bad header");
+        QTest::newRow("line and column")
+                << QByteArray("x") << 3 << 7 << QByteArray("x line: 3 column: 7");
         QTest::newRow("negative numbers") << QByteArray("unexpected end") << -2 << 0
                                           << QByteArray("unexpected end line: -2 column: 0");
-        QTest::newRow("empty text") << QByteArray() << 10 << 200
-                                    << QByteArray(" line: 10 column: 200");
+        QTest::newRow("empty text")
+                << QByteArray() << 10 << 200 << QByteArray(" line: 10 column: 200");
     }
     void carriesItsText()
     {

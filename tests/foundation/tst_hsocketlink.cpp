@@ -29,8 +29,8 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("lines");
         QTest::newRow("reply with CR LF")
                 << QByteArray("250 hello\r\n") << 4096 << QList<QByteArray>{"250 hello"};
-        QTest::newRow("bare line feed") << QByteArray("abc\ndef\n") << 4096
-                                        << QList<QByteArray>{"abc", "def"};
+        QTest::newRow("bare line feed")
+                << QByteArray("abc\ndef\n") << 4096 << QList<QByteArray>{"abc", "def"};
         QTest::newRow("empty lines") << QByteArray("\r\n\n") << 4096 << QList<QByteArray>{"", ""};
         QTest::newRow("lone carriage return kept")
                 << QByteArray("a\rb\r\n") << 4096 << QList<QByteArray>{"a\rb"};
@@ -177,8 +177,8 @@ private slots:
         QTest::newRow("port beyond the TCP range")
                 << 70000 << QByteArray("127.0.0.1")
                 << QByteArray("unable to connect to 127.0.0.1:70000");
-        QTest::newRow("negative port") << -1 << QByteArray("127.0.0.1")
-                                       << QByteArray("unable to connect to 127.0.0.1:-1");
+        QTest::newRow("negative port")
+                << -1 << QByteArray("127.0.0.1") << QByteArray("unable to connect to 127.0.0.1:-1");
     }
     void badTargetsGiveTheirTexts()
     {

@@ -32,20 +32,34 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("drive, dot and dot-dot") << "C:\\Work\\.\\src\\..\\main.c"
                                                 << "C:/Work/main.c";
-        QTest::newRow("doubled and trailing") << "a//b/" << "a/b";
-        QTest::newRow("server share") << "\\\\server\\share" << "//server/share";
-        QTest::newRow("three leading") << "///a" << "//a";
-        QTest::newRow("dot-dot past the start") << "a/../../b" << "../b";
-        QTest::newRow("leading dot-dots kept") << "../../a" << "../../a";
-        QTest::newRow("above the root") << "/a/b/../../.." << "/..";
-        QTest::newRow("drive root") << "C:/" << "C:";
-        QTest::newRow("above a drive") << "C:/.." << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("root through dot-dot") << "/a/.." << "/";
-        QTest::newRow("absolute") << "/usr//lib/./x/../y.so" << "/usr/lib/y.so";
-        QTest::newRow("dots inside names") << "a/.b/c../..d" << "a/.b/c../..d";
+        QTest::newRow("doubled and trailing") << "a//b/"
+                                              << "a/b";
+        QTest::newRow("server share") << "\\\\server\\share"
+                                      << "//server/share";
+        QTest::newRow("three leading") << "///a"
+                                       << "//a";
+        QTest::newRow("dot-dot past the start") << "a/../../b"
+                                                << "../b";
+        QTest::newRow("leading dot-dots kept") << "../../a"
+                                               << "../../a";
+        QTest::newRow("above the root") << "/a/b/../../.."
+                                        << "/..";
+        QTest::newRow("drive root") << "C:/"
+                                    << "C:";
+        QTest::newRow("above a drive") << "C:/.."
+                                       << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("root through dot-dot") << "/a/.."
+                                              << "/";
+        QTest::newRow("absolute") << "/usr//lib/./x/../y.so"
+                                  << "/usr/lib/y.so";
+        QTest::newRow("dots inside names") << "a/.b/c../..d"
+                                           << "a/.b/c../..d";
     }
     void cleaningWithSlashes()
     {
@@ -61,9 +75,12 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("dot") << "a/./b" << "a\\b";
-        QTest::newRow("server share") << "//server/share/x" << "\\\\server\\share\\x";
-        QTest::newRow("already clean") << "a\\b" << "a\\b";
+        QTest::newRow("dot") << "a/./b"
+                             << "a\\b";
+        QTest::newRow("server share") << "//server/share/x"
+                                      << "\\\\server\\share\\x";
+        QTest::newRow("already clean") << "a\\b"
+                                       << "a\\b";
     }
     void cleaningWithBackslashes()
     {
@@ -88,11 +105,16 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
         QTest::addColumn<int>("order");
-        QTest::newRow("case and separators") << "c:/Work/A.c" << "C:\\work\\a.C" << 0;
-        QTest::newRow("uncleaned") << "/x/./y//z/" << "/X/Y/Z" << 0;
-        QTest::newRow("lower first") << "/a/b" << "/A/C" << -1;
-        QTest::newRow("case folded before ordering") << "Z" << "a" << 1;
-        QTest::newRow("prefix first") << "/a" << "/a/b" << -1;
+        QTest::newRow("case and separators") << "c:/Work/A.c"
+                                             << "C:\\work\\a.C" << 0;
+        QTest::newRow("uncleaned") << "/x/./y//z/"
+                                   << "/X/Y/Z" << 0;
+        QTest::newRow("lower first") << "/a/b"
+                                     << "/A/C" << -1;
+        QTest::newRow("case folded before ordering") << "Z"
+                                                     << "a" << 1;
+        QTest::newRow("prefix first") << "/a"
+                                      << "/a/b" << -1;
     }
     void comparisonIgnoresCaseAndSeparators()
     {
@@ -104,7 +126,7 @@ private slots:
         QCOMPARE(a == b, order == 0);
         QCOMPARE(a != b, order != 0);
         QCOMPARE(a < b, order < 0);
-        QCOMPARE(b < a, order > 0);
+        QCOMPARE(b<a, order> 0);
     }
 
     void pathsServeAsMapKeys()
@@ -169,10 +191,24 @@ private slots:
         QTest::addColumn<QString>("shortExtension");
         QTest::addColumn<QString>("longExtension");
         QTest::addColumn<QString>("dirPath");
-        QTest::newRow("two dots") << "dir/archive.tar.gz" << "archive" << "archive.tar"
-                                  << "gz" << "tar.gz" << "dir";
-        QTest::newRow("no dot") << "Makefile" << "Makefile" << "Makefile" << "" << "" << ".";
-        QTest::newRow("backslashes") << "a\\b\\c.h" << "c" << "c" << "h" << "h" << "a/b";
+        QTest::newRow("two dots") << "dir/archive.tar.gz"
+                                  << "archive"
+                                  << "archive.tar"
+                                  << "gz"
+                                  << "tar.gz"
+                                  << "dir";
+        QTest::newRow("no dot") << "Makefile"
+                                << "Makefile"
+                                << "Makefile"
+                                << ""
+                                << ""
+                                << ".";
+        QTest::newRow("backslashes") << "a\\b\\c.h"
+                                     << "c"
+                                     << "c"
+                                     << "h"
+                                     << "h"
+                                     << "a/b";
     }
     void fileNameParts()
     {
@@ -184,8 +220,7 @@ private slots:
         QTEST(p.extension(), "longExtension");
         QTEST(p.dirPath(), "dirPath");
         QVERIFY(p.isRelative());
-        QCOMPARE(p.dirPath(true),
-                 QDir::cleanPath(QDir::current().absoluteFilePath(p.dirPath())));
+        QCOMPARE(p.dirPath(true), QDir::cleanPath(QDir::current().absoluteFilePath(p.dirPath())));
         QCOMPARE(p.dir(true).absolutePath(), p.dirPath(true));
         QCOMPARE(p.absFilePath(), QDir::current().absoluteFilePath(p.toString()));
     }
@@ -213,13 +248,20 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("sibling subtree") << "/r/a/b" << "/r/a/c/d" << true << "../c/d";
-        QTest::newRow("same directory") << "/r/a" << "/R/A/" << true << "";
-        QTest::newRow("to dot") << "/anything" << "." << true << "";
-        QTest::newRow("below") << "/r" << "/r/x/y" << true << "x/y";
-        QTest::newRow("above") << "/r/x/y" << "/r" << true << "../..";
-        QTest::newRow("nothing shared") << "/x/a" << "/y/a" << false << "";
-        QTest::newRow("relative texts") << "C:/a/b" << "C:/a/c/d" << true << "../c/d";
+        QTest::newRow("sibling subtree") << "/r/a/b"
+                                         << "/r/a/c/d" << true << "../c/d";
+        QTest::newRow("same directory") << "/r/a"
+                                        << "/R/A/" << true << "";
+        QTest::newRow("to dot") << "/anything"
+                                << "." << true << "";
+        QTest::newRow("below") << "/r"
+                               << "/r/x/y" << true << "x/y";
+        QTest::newRow("above") << "/r/x/y"
+                               << "/r" << true << "../..";
+        QTest::newRow("nothing shared") << "/x/a"
+                                        << "/y/a" << false << "";
+        QTest::newRow("relative texts") << "C:/a/b"
+                                        << "C:/a/c/d" << true << "../c/d";
     }
     void relativeDirectoryPaths()
     {
@@ -236,10 +278,14 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("bare name") << "/any/where" << "main.c" << true << "main.c";
-        QTest::newRow("sibling") << "/r/a/b" << "/r/a/c/f.c" << true << "../c/f.c";
-        QTest::newRow("same directory") << "/r/a" << "/r/a/f.c" << true << "f.c";
-        QTest::newRow("nothing shared") << "/x" << "/y/f.c" << false << "/y/f.c";
+        QTest::newRow("bare name") << "/any/where"
+                                   << "main.c" << true << "main.c";
+        QTest::newRow("sibling") << "/r/a/b"
+                                 << "/r/a/c/f.c" << true << "../c/f.c";
+        QTest::newRow("same directory") << "/r/a"
+                                        << "/r/a/f.c" << true << "f.c";
+        QTest::newRow("nothing shared") << "/x"
+                                        << "/y/f.c" << false << "/y/f.c";
     }
     void relativeFilePaths()
     {
@@ -262,8 +308,7 @@ private slots:
         QTest::newRow("question mark") << "src/?.c" << QStringList{"src/a.c", "src/b.c"};
         QTest::newRow("wildcards in a middle directory")
                 << "s*/x/*.h" << QStringList{"s1/x/one.h", "s2/x/two.h", "src/x/three.h"};
-        QTest::newRow("wildcards only in a directory")
-                << "s?/x/one.h" << QStringList{"s1/x/one.h"};
+        QTest::newRow("wildcards only in a directory") << "s?/x/one.h" << QStringList{"s1/x/one.h"};
         QTest::newRow("case-insensitive names")
                 << "src/*.C" << QStringList{"src/a.c", "src/ab.c", "src/b.c", "src/dir.c"};
         QTest::newRow("existing plain path") << "src/a.c" << QStringList{"src/a.c"};
@@ -277,8 +322,15 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString root = dir.path();
-        for (const char *name : {"src/a.c", "src/b.c", "src/ab.c", "src/x.h", "s1/x/one.h",
-                                 "s2/x/two.h", "s2/y/four.h", "src/x/three.h", "t/x/no.h",
+        for (const char *name : {"src/a.c",
+                                 "src/b.c",
+                                 "src/ab.c",
+                                 "src/x.h",
+                                 "s1/x/one.h",
+                                 "s2/x/two.h",
+                                 "s2/y/four.h",
+                                 "src/x/three.h",
+                                 "t/x/no.h",
                                  "s1/x/skip.c"})
             makeFile(root + QLatin1Char('/') + QLatin1String(name));
         QVERIFY(QDir(root).mkpath(QStringLiteral("src/dir.c")));

@@ -101,8 +101,7 @@ private slots:
                                  "2>",
                                  "err.txt"};
         QStringList out;
-        QCOMPARE(runProcess(QStringList{"printf", "[%s]\\n"} + values, true, dir.path(), &out),
-                 0);
+        QCOMPARE(runProcess(QStringList{"printf", "[%s]\\n"} + values, true, dir.path(), &out), 0);
         QStringList expected;
         for (const QString &value : values)
             expected << QLatin1Char('[') + value + QLatin1Char(']');
@@ -141,30 +140,29 @@ private slots:
         QTest::addColumn<QByteArray>("bothFile");
         QTest::addColumn<QStringList>("lines");
         const QByteArray missing = "(missing)";
-        QTest::newRow("output and error") << QStringList{">", "o.txt", "2>", "e.txt"}
-                                          << QByteArray("out\n") << QByteArray("err\n")
-                                          << missing << QStringList();
-        QTest::newRow("1> and 2>") << QStringList{"1>", "o.txt", "2>", "e.txt"}
-                                   << QByteArray("out\n") << QByteArray("err\n") << missing
-                                   << QStringList();
-        QTest::newRow("appending") << QStringList{">>", "o.txt", "2>>", "e.txt"}
-                                   << QByteArray("old out\nout\n") << QByteArray("old err\nerr\n")
-                                   << missing << QStringList();
-        QTest::newRow("1>> appends") << QStringList{"1>>", "o.txt"}
-                                     << QByteArray("old out\nout\n") << QByteArray("old err\n")
-                                     << missing << QStringList{"e:err"};
+        QTest::newRow("output and error")
+                << QStringList{">", "o.txt", "2>", "e.txt"} << QByteArray("out\n")
+                << QByteArray("err\n") << missing << QStringList();
+        QTest::newRow("1> and 2>")
+                << QStringList{"1>", "o.txt", "2>", "e.txt"} << QByteArray("out\n")
+                << QByteArray("err\n") << missing << QStringList();
+        QTest::newRow("appending")
+                << QStringList{">>", "o.txt", "2>>", "e.txt"} << QByteArray("old out\nout\n")
+                << QByteArray("old err\nerr\n") << missing << QStringList();
+        QTest::newRow("1>> appends") << QStringList{"1>>", "o.txt"} << QByteArray("old out\nout\n")
+                                     << QByteArray("old err\n") << missing << QStringList{"e:err"};
         QTest::newRow("both") << QStringList{"&>", "b.txt"} << QByteArray("old out\n")
                               << QByteArray("old err\n") << QByteArray("out\nerr\n")
                               << QStringList();
-        QTest::newRow("&> after > is ignored") << QStringList{">", "o.txt", "&>", "b.txt"}
-                                               << QByteArray("out\n") << QByteArray("old err\n")
-                                               << missing << QStringList{"e:err"};
+        QTest::newRow("&> after > is ignored")
+                << QStringList{">", "o.txt", "&>", "b.txt"} << QByteArray("out\n")
+                << QByteArray("old err\n") << missing << QStringList{"e:err"};
         QTest::newRow("unopenable file gives way to a later one")
                 << QStringList{">", "no/such/dir/o.txt", ">", "o.txt"} << QByteArray("out\n")
                 << QByteArray("old err\n") << missing << QStringList{"e:err"};
-        QTest::newRow("trailing operator") << QStringList{">", "o.txt", "2>"}
-                                           << QByteArray("out\n") << QByteArray("old err\n")
-                                           << missing << QStringList{"e:err"};
+        QTest::newRow("trailing operator")
+                << QStringList{">", "o.txt", "2>"} << QByteArray("out\n") << QByteArray("old err\n")
+                << missing << QStringList{"e:err"};
     }
     void redirections()
     {
@@ -182,8 +180,8 @@ private slots:
         }
 
         // The template names the redirections; they are split off before anything runs.
-        QList<QByteArray> arguments = bytes(QStringList{"sh", "-c", "echo out; echo err >&2"}
-                                            + redirections);
+        QList<QByteArray> arguments
+                = bytes(QStringList{"sh", "-c", "echo out; echo err >&2"} + redirections);
         const QList<QByteArray> taken = Process::takeRedirections(arguments);
         QCOMPARE(arguments, bytes({"sh", "-c", "echo out; echo err >&2"}));
         QCOMPARE(taken, bytes(redirections));
@@ -287,13 +285,10 @@ private slots:
         RecordingHandler handler;
         const QByteArray before = qgetenv("AMBREL_PSP");
         const QString script = QStringLiteral("echo \"$AMBREL_PSP\"; echo \"$NOEQ\"; echo e >&2");
-        ProjectSystemProcess process(&handler,
-                                     {"sh", "-c", script},
-                                     QString(),
-                                     {"AMBREL_PSP=v=1", "NOEQ"});
+        ProjectSystemProcess process(
+                &handler, {"sh", "-c", script}, QString(), {"AMBREL_PSP=v=1", "NOEQ"});
         QCOMPARE(process.exitCode, 0);
-        QCOMPARE(handler.events,
-                 (QStringList{QStringLiteral("begin 1: sh -c ") + script, "end"}));
+        QCOMPARE(handler.events, (QStringList{QStringLiteral("begin 1: sh -c ") + script, "end"}));
         QStringList messages = handler.messages;
         messages.sort();
         QCOMPARE(messages, (QStringList{"NOEQ", "e", "v=1"}));

@@ -98,20 +98,27 @@ void tst_SettingsFile::escapesNamesAndValues_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("line");
 
-    QTest::newRow("markup in value") << "a" << "a<b & c"
-                                     << QByteArray("  <setting name=\"a\">a&lt;b &amp; c</setting>");
-    QTest::newRow("quotes") << "q" << "say \"hi\" 'x'"
+    QTest::newRow("markup in value")
+            << "a"
+            << "a<b & c" << QByteArray("  <setting name=\"a\">a&lt;b &amp; c</setting>");
+    QTest::newRow("quotes") << "q"
+                            << "say \"hi\" 'x'"
                             << QByteArray("<setting name=\"q\">say &quot;hi&quot; &apos;x&apos;<");
-    QTest::newRow("entity text stays text") << "e" << "&lt;"
-                                            << QByteArray(">&amp;lt;</setting>");
-    QTest::newRow("middle dot") << "m" << QString::fromUtf8("a\xC2\xB7" "b")
+    QTest::newRow("entity text stays text") << "e"
+                                            << "&lt;" << QByteArray(">&amp;lt;</setting>");
+    QTest::newRow("middle dot") << "m"
+                                << QString::fromUtf8("a\xC2\xB7"
+                                                     "b")
                                 << QByteArray(">a&middot;b</setting>");
-    QTest::newRow("line ends and tabs") << "l" << "one\r\ntwo\tthree\n"
+    QTest::newRow("line ends and tabs") << "l"
+                                        << "one\r\ntwo\tthree\n"
                                         << QByteArray(">one\r\ntwo\tthree\n</setting>");
     QTest::newRow("beyond Latin-1") << "u" << QString::fromUtf8("\xE2\x82\xAC \xF0\x9F\x98\x80")
                                     << QByteArray(">\xE2\x82\xAC \xF0\x9F\x98\x80</setting>");
-    QTest::newRow("empty value") << "empty" << "" << QByteArray("\"empty\"></setting>");
-    QTest::newRow("name with markup") << "Environment/a\"b&c<d>/Geometry" << "1"
+    QTest::newRow("empty value") << "empty"
+                                 << "" << QByteArray("\"empty\"></setting>");
+    QTest::newRow("name with markup") << "Environment/a\"b&c<d>/Geometry"
+                                      << "1"
                                       << QByteArray("name=\"Environment/a&quot;b&amp;c&lt;d&gt;"
                                                     "/Geometry\">1<");
 }
@@ -218,8 +225,8 @@ void tst_SettingsFile::removesMatchingNames_data()
     const QStringList all{"MyRecent", "Recent/1", "RecentFiles", "recent"};
     QTest::newRow("prefix") << "Recent*" << QStringList{"MyRecent", "recent"};
     QTest::newRow("whole name only") << "Recent" << all;
-    QTest::newRow("single character") << "Recent/?" << QStringList{"MyRecent", "RecentFiles",
-                                                                    "recent"};
+    QTest::newRow("single character")
+            << "Recent/?" << QStringList{"MyRecent", "RecentFiles", "recent"};
     QTest::newRow("nothing matches") << "None*" << all;
 }
 
@@ -337,8 +344,9 @@ void tst_SettingsFile::unreadableFileDuringMergeKeepsSettings()
     QCOMPARE(readAll(path), QByteArray("<settings><setting name=\"keep\">garbage"));
 
     // Once the file can be read again, the changes go in.
-    writeAll(path, "<settings><setting name=\"keep\">1</setting><setting name=\"also\">2"
-                   "</setting><setting name=\"theirs\">4</setting></settings>");
+    writeAll(path,
+             "<settings><setting name=\"keep\">1</setting><setting name=\"also\">2"
+             "</setting><setting name=\"theirs\">4</setting></settings>");
     QVERIFY(store.sync());
     QVERIFY(!store.isDirty());
     SettingsFile check(path);

@@ -12,12 +12,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("sample") << "a<b & c" << "a&lt;b &amp; c";
-        QTest::newRow("every character") << "&><\"'\u00b7" << "&amp;&gt;&lt;&quot;&apos;&middot;";
-        QTest::newRow("entity-like text") << "&amp;lt;" << "&amp;amp;lt;";
-        QTest::newRow("nbsp text") << "&nbsp;" << "&amp;nbsp;";
-        QTest::newRow("plain") << "plain \u00e9 text" << "plain \u00e9 text";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("sample") << "a<b & c"
+                                << "a&lt;b &amp; c";
+        QTest::newRow("every character") << "&><\"'\u00b7"
+                                         << "&amp;&gt;&lt;&quot;&apos;&middot;";
+        QTest::newRow("entity-like text") << "&amp;lt;"
+                                          << "&amp;amp;lt;";
+        QTest::newRow("nbsp text") << "&nbsp;"
+                                   << "&amp;nbsp;";
+        QTest::newRow("plain") << "plain \u00e9 text"
+                               << "plain \u00e9 text";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void escaping()
     {
@@ -31,11 +37,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("ampersand last") << "&amp;lt;" << "&lt;";
-        QTest::newRow("nbsp is a space") << "a&nbsp;b" << "a b";
-        QTest::newRow("middot") << "&middot;" << "\u00b7";
-        QTest::newRow("all") << "&lt;&gt;&quot;&apos;&amp;" << "<>\"'&";
-        QTest::newRow("unknown entity kept") << "&copy;" << "&copy;";
+        QTest::newRow("ampersand last") << "&amp;lt;"
+                                        << "&lt;";
+        QTest::newRow("nbsp is a space") << "a&nbsp;b"
+                                         << "a b";
+        QTest::newRow("middot") << "&middot;"
+                                << "\u00b7";
+        QTest::newRow("all") << "&lt;&gt;&quot;&apos;&amp;"
+                             << "<>\"'&";
+        QTest::newRow("unknown entity kept") << "&copy;"
+                                             << "&copy;";
     }
     void unescaping()
     {
@@ -96,10 +107,8 @@ private slots:
 
     void pairValues()
     {
-        const QList<QPair<QString, QString>> pairs{{"name", "first"},
-                                                   {"Name", "capital"},
-                                                   {"name", "second"},
-                                                   {"empty", ""}};
+        const QList<QPair<QString, QString>> pairs{
+                {"name", "first"}, {"Name", "capital"}, {"name", "second"}, {"empty", ""}};
         QCOMPARE(pairValue(pairs, QStringLiteral("name")), QStringLiteral("first"));
         QCOMPARE(pairValue(pairs, QStringLiteral("Name")), QStringLiteral("capital"));
         QVERIFY(pairValue(pairs, QStringLiteral("empty")).isEmpty());

@@ -105,22 +105,19 @@ private slots:
         QTest::addColumn<QByteArray>("category");
         QTest::addColumn<int>("flags");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("category and newline") << QByteArray("error") << 1
-                                              << QByteArray("error: text 7 x\n");
+        QTest::newRow("category and newline")
+                << QByteArray("error") << 1 << QByteArray("error: text 7 x\n");
         QTest::newRow("no category") << QByteArray() << 1 << QByteArray("text 7 x\n");
-        QTest::newRow("no newline") << QByteArray("warning") << 0
-                                    << QByteArray("warning: text 7 x");
+        QTest::newRow("no newline")
+                << QByteArray("warning") << 0 << QByteArray("warning: text 7 x");
     }
     void formatsTheMessage()
     {
         QFETCH(QByteArray, category);
         QFETCH(int, flags);
         QFETCH(QByteArray, expected);
-        const int result = traceMessage(category.isNull() ? nullptr : category.constData(),
-                                        flags,
-                                        "text %d %s",
-                                        7,
-                                        "x");
+        const int result = traceMessage(
+                category.isNull() ? nullptr : category.constData(), flags, "text %d %s", 7, "x");
         QCOMPARE(result, 8);
         QCOMPARE(newOutput(), expected);
     }
@@ -209,8 +206,7 @@ private slots:
         QProcess child;
         child.start(QStringLiteral("printenv"), {QStringLiteral("AMBREL_TRACE_TEST")});
         QVERIFY(child.waitForFinished(20000));
-        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
-                 QStringLiteral("v\u00e4lue\n"));
+        QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("v\u00e4lue\n"));
         QCOMPARE(setEnvironmentVariable(QStringLiteral("A=B"), QStringLiteral("x")), -1);
         QCOMPARE(setEnvironmentVariable(QString(), QStringLiteral("x")), -1);
     }

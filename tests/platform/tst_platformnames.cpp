@@ -11,11 +11,16 @@ private slots:
     {
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("x86_64") << "x86_64" << "x64";
-        QTest::newRow("i686") << "i686" << "x86";
-        QTest::newRow("aarch64") << "aarch64" << "arm";
-        QTest::newRow("armv7l") << "armv7l" << "arm";
-        QTest::newRow("unknown") << "riscv64" << "unknown";
+        QTest::newRow("x86_64") << "x86_64"
+                                << "x64";
+        QTest::newRow("i686") << "i686"
+                              << "x86";
+        QTest::newRow("aarch64") << "aarch64"
+                                 << "arm";
+        QTest::newRow("armv7l") << "armv7l"
+                                << "arm";
+        QTest::newRow("unknown") << "riscv64"
+                                 << "unknown";
     }
     void machineNamesMapOntoArchitectureWords()
     {

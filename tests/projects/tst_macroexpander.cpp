@@ -34,39 +34,62 @@ void tst_MacroExpander::expand_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("plain") << "no macros" << "no macros";
-    QTest::newRow("macro") << "$(A)/x" << "alpha/x";
-    QTest::newRow("two macros") << "$(A)$(B)" << "alphabeta";
-    QTest::newRow("lone $") << "$" << "$";
-    QTest::newRow("$ before other") << "a$b" << "a$b";
-    QTest::newRow("doubled $") << "$$" << "$";
-    QTest::newRow("doubled $ before macro") << "$$(A)" << "$(A)";
-    QTest::newRow("undefined") << "$(Nope)" << "$(Nope)";
-    QTest::newRow("default") << "$(Nope:fallback)" << "fallback";
-    QTest::newRow("empty default") << "[$(Nope:)]" << "[]";
-    QTest::newRow("defined ignores default") << "$(A:fallback)" << "alpha";
-    QTest::newRow("present but empty") << "[$(Empty:x)]" << "[]";
-    QTest::newRow("value not expanded") << "$(Ref)" << "$(A)";
-    QTest::newRow("default macro expands") << "$(Nope:$(B))" << "beta";
-    QTest::newRow("literal default") << "$(Nope::$(B))" << "$(B)";
-    QTest::newRow("literal default clears the pass")
-        << "$(Nope:$(A)) $(Nope::x)" << "$(A) x";
-    QTest::newRow("value expanded on re-scan") << "$(Nope:$(B)) $(Ref)" << "beta alpha";
-    QTest::newRow("parentheses in name") << "$(f(1))" << "call";
-    QTest::newRow("names not trimmed") << "$( A)" << "$( A)";
-    QTest::newRow("case sensitive") << "$(a)" << "$(a)";
-    QTest::newRow("unclosed") << "$(A $(B)" << "(A beta";
-    QTest::newRow("unclosed at end") << "x$(A" << "x(A";
-    QTest::newRow("nested default") << "$(Nope:$(Nope2:$(A)))" << "alpha";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("plain") << "no macros"
+                           << "no macros";
+    QTest::newRow("macro") << "$(A)/x"
+                           << "alpha/x";
+    QTest::newRow("two macros") << "$(A)$(B)"
+                                << "alphabeta";
+    QTest::newRow("lone $") << "$"
+                            << "$";
+    QTest::newRow("$ before other") << "a$b"
+                                    << "a$b";
+    QTest::newRow("doubled $") << "$$"
+                               << "$";
+    QTest::newRow("doubled $ before macro") << "$$(A)"
+                                            << "$(A)";
+    QTest::newRow("undefined") << "$(Nope)"
+                               << "$(Nope)";
+    QTest::newRow("default") << "$(Nope:fallback)"
+                             << "fallback";
+    QTest::newRow("empty default") << "[$(Nope:)]"
+                                   << "[]";
+    QTest::newRow("defined ignores default") << "$(A:fallback)"
+                                             << "alpha";
+    QTest::newRow("present but empty") << "[$(Empty:x)]"
+                                       << "[]";
+    QTest::newRow("value not expanded") << "$(Ref)"
+                                        << "$(A)";
+    QTest::newRow("default macro expands") << "$(Nope:$(B))"
+                                           << "beta";
+    QTest::newRow("literal default") << "$(Nope::$(B))"
+                                     << "$(B)";
+    QTest::newRow("literal default clears the pass") << "$(Nope:$(A)) $(Nope::x)"
+                                                     << "$(A) x";
+    QTest::newRow("value expanded on re-scan") << "$(Nope:$(B)) $(Ref)"
+                                               << "beta alpha";
+    QTest::newRow("parentheses in name") << "$(f(1))"
+                                         << "call";
+    QTest::newRow("names not trimmed") << "$( A)"
+                                       << "$( A)";
+    QTest::newRow("case sensitive") << "$(a)"
+                                    << "$(a)";
+    QTest::newRow("unclosed") << "$(A $(B)"
+                              << "(A beta";
+    QTest::newRow("unclosed at end") << "x$(A"
+                                     << "x(A";
+    QTest::newRow("nested default") << "$(Nope:$(Nope2:$(A)))"
+                                    << "alpha";
 }
 
 void tst_MacroExpander::expand()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const MacroExpander::Table table = {{"A", "alpha"},   {"B", "beta"},     {"Ref", "$(A)"},
-                                        {"Empty", ""},    {"f(1)", "call"}};
+    const MacroExpander::Table table
+            = {{"A", "alpha"}, {"B", "beta"}, {"Ref", "$(A)"}, {"Empty", ""}, {"f(1)", "call"}};
     QCOMPARE(m_expander.expand(text, table, false, false), expected);
 }
 
@@ -106,9 +129,12 @@ void tst_MacroExpander::dynamicNames()
 
     const QDate before = QDate::currentDate();
     const qint64 secondsBefore = QDateTime::currentSecsSinceEpoch();
-    const MacroExpander::Table table = {{"DateYear", "stored"}, {"DateMonth", ""},
-                                        {"DateDay", ""},        {"Time", ""},
-                                        {"UnixTime", ""},       {"Date", ""}};
+    const MacroExpander::Table table = {{"DateYear", "stored"},
+                                        {"DateMonth", ""},
+                                        {"DateDay", ""},
+                                        {"Time", ""},
+                                        {"UnixTime", ""},
+                                        {"Date", ""}};
     const QString year = m_expander.expand("$(DateYear)", table, false, false);
     const QString month = m_expander.expand("$(DateMonth)", table, false, false);
     const QString day = m_expander.expand("$(DateDay)", table, false, false);

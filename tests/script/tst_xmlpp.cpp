@@ -241,8 +241,7 @@ void TestXmlPP::directives_data()
             << QByteArray("<r><foreach a='1,2' b=''><e/></foreach></r>") << QString() << false
             << QByteArray("r") << none;
     QTest::newRow("foreach without attributes") << QByteArray("<r><foreach><e/></foreach></r>")
-                                                << QString() << false << QByteArray("r(e)")
-                                                << none;
+                                                << QString() << false << QByteArray("r(e)") << none;
     const QByteArray many = "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
                             "25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40";
     QTest::newRow("foreach too long")
@@ -305,8 +304,7 @@ void TestXmlPP::includes_data()
     QTest::newRow("other roots stay")
             << QByteArray("<r><include filename='inc/rooted.xml' inherit_attributes='c;;d' c='3'/>"
                           "</r>")
-            << QStringLiteral("v=1") << false << QByteArray("r(part[v=$(v),c=3,d=](seen))")
-            << none;
+            << QStringLiteral("v=1") << false << QByteArray("r(part[v=$(v),c=3,d=](seen))") << none;
     QTest::newRow("no_root") << QByteArray(
             "<r><include filename='inc/rooted.xml' no_root='1'/></r>")
                              << QStringLiteral("v=1") << false << QByteArray("r(seen)") << none;
@@ -335,8 +333,7 @@ void TestXmlPP::includes_data()
                              "%1/inc/none.xml line:0"};
     QTest::newRow("missing filename")
             << QByteArray("<r><include><b/></include></r>") << QString() << false
-            << QByteArray("r(include(b))")
-            << QStringList{prefix + "missing filename in <include>"};
+            << QByteArray("r(include(b))") << QStringList{prefix + "missing filename in <include>"};
     QTest::newRow("self inclusion")
             << QByteArray("<r><include filename='inc/self.xml'/></r>") << QString() << false
             << QByteArray("r(s(include[filename=self.xml]))")

@@ -103,8 +103,7 @@ QString TestXmlPPDom::traceText() const
     return QString::fromUtf8(file.readAll());
 }
 
-QString TestXmlPPDom::preprocessFile(const QByteArray &text, const QString &defines,
-                                     bool expandAll)
+QString TestXmlPPDom::preprocessFile(const QByteArray &text, const QString &defines, bool expandAll)
 {
     const QString path = writeFile(m_dir.filePath("doc.xml"), text);
     XmlPP preprocessor;
@@ -153,8 +152,7 @@ void TestXmlPPDom::directives_data()
             << QStringLiteral("r(#\"big_name\",#\"Plan B\",after)") << QString();
     QTest::newRow("expand_attributes")
             << QByteArray("<r><e expand_attributes='a,,c' a='$(v)' b='$(v)'/></r>")
-            << QStringLiteral("v=1") << false << QStringLiteral("r(e[a=1,b=$(v),c=])")
-            << QString();
+            << QStringLiteral("v=1") << false << QStringLiteral("r(e[a=1,b=$(v),c=])") << QString();
     QTest::newRow("expand all") << QByteArray("<r x='$(v)'><e a='$(v)$(w)'/></r>")
                                 << QStringLiteral("v=1") << true
                                 << QStringLiteral("r[x=1](e[a=1$(w)])") << QString();

@@ -67,8 +67,10 @@ public:
     {
         int done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::send(m_connection, bytes.constData() + done,
-                                     size_t(bytes.size() - done), MSG_NOSIGNAL);
+            const ssize_t n = ::send(m_connection,
+                                     bytes.constData() + done,
+                                     size_t(bytes.size() - done),
+                                     MSG_NOSIGNAL);
             if (n <= 0)
                 return;
             done += int(n);

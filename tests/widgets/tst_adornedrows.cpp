@@ -114,7 +114,10 @@ public slots:
     void setValue(const QString &text) { typed << text; }
 };
 
-void sendMouse(QWidget *target, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
+void sendMouse(QWidget *target,
+               QEvent::Type type,
+               const QPoint &pos,
+               Qt::MouseButton button,
                Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
@@ -193,12 +196,12 @@ void TestAdornedRows::init()
     m_made.clear();
     m_classes.clear();
     KitServices::setTargetSelectionMaker(
-        [this](const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) {
-            m_classes << propertyClass;
-            auto *popup = new FakeChoicePopup(parent, flags);
-            m_made << popup;
-            return popup;
-        });
+            [this](const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) {
+                m_classes << propertyClass;
+                auto *popup = new FakeChoicePopup(parent, flags);
+                m_made << popup;
+                return popup;
+            });
 }
 
 void TestAdornedRows::cleanup()
@@ -226,7 +229,7 @@ QPoint TestAdornedRows::expectedPopupPosition(PropertyRow *row) const
 {
     const QRect r = m_view->itemRect(row);
     return popupPlacedAt(
-        m_view->mapToGlobal(QPoint(r.left() + 120, r.bottom() + m_view->header()->height())));
+            m_view->mapToGlobal(QPoint(r.left() + 120, r.bottom() + m_view->header()->height())));
 }
 
 void TestAdornedRows::openListPopup(PropertyRow *row)
@@ -237,9 +240,11 @@ void TestAdornedRows::openListPopup(PropertyRow *row)
     QVERIFY(row->listPopup);
     QVERIFY(row->listPopup->isVisible());
     // The button's release reaches the open popup, outside it: it stays open.
-    sendMouse(row->listPopup, QEvent::MouseButtonRelease,
+    sendMouse(row->listPopup,
+              QEvent::MouseButtonRelease,
               mapped(row->button, row->button->rect().center(), row->listPopup),
-              Qt::LeftButton, Qt::NoButton);
+              Qt::LeftButton,
+              Qt::NoButton);
     QVERIFY(row->listPopup);
 }
 
@@ -276,8 +281,8 @@ void TestAdornedRows::buttonPictures_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("drop-down arrow") << int(PropertyRow::DropDown)
-                                     << QStringList{"##......##", "###....###", "####..####"};
+    QTest::newRow("drop-down arrow")
+            << int(PropertyRow::DropDown) << QStringList{"##......##", "###....###", "####..####"};
     QTest::newRow("ellipsis") << int(PropertyRow::Ellipsis)
                               << QStringList{"..##..##..", "..##..##.."};
 }
@@ -402,7 +407,10 @@ void TestAdornedRows::pressOnDropDownWhileOpenDoesNotReopen()
     // The press lands outside the popup, over the drop-down button: the popup closes and
     // swallows it, and the same press, handed on to the button, opens nothing.
     const QPoint onButton = row->button->rect().center();
-    sendMouse(box, QEvent::MouseButtonPress, mapped(row->button, onButton, box), Qt::LeftButton,
+    sendMouse(box,
+              QEvent::MouseButtonPress,
+              mapped(row->button, onButton, box),
+              Qt::LeftButton,
               Qt::LeftButton);
     QVERIFY(!row->listPopup);
     QVERIFY(!box->isVisible());
@@ -473,11 +481,17 @@ void TestAdornedRows::releaseOutside()
     openListPopup(row);
     AmbrelListBox *box = row->listPopup;
     if (entered)
-        sendMouse(box->viewport(), QEvent::MouseMove, entryCentre(box, 2), Qt::NoButton,
+        sendMouse(box->viewport(),
+                  QEvent::MouseMove,
+                  entryCentre(box, 2),
+                  Qt::NoButton,
                   Qt::NoButton);
     QCOMPARE(row->popupEntered, entered);
 
-    sendMouse(box, QEvent::MouseButtonRelease, QPoint(box->width() + 20, 5), Qt::LeftButton,
+    sendMouse(box,
+              QEvent::MouseButtonRelease,
+              QPoint(box->width() + 20, 5),
+              Qt::LeftButton,
               Qt::NoButton);
     QCOMPARE(!row->listPopup, closes);
     QVERIFY(row->chosen.isEmpty());
@@ -531,8 +545,8 @@ void TestAdornedRows::popupsClose()
     row->filteredChoices = filtered;
     showAdorned(row);
     row->editProperty();
-    QPointer<QWidget> popup = filtered ? row->choicePopup.data()
-                                       : static_cast<QWidget *>(row->listPopup.data());
+    QPointer<QWidget> popup
+            = filtered ? row->choicePopup.data() : static_cast<QWidget *>(row->listPopup.data());
     QVERIFY(popup);
     QVERIFY(popup->isVisible());
 
@@ -548,10 +562,14 @@ void TestAdornedRows::popupsClose()
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QVERIFY(QApplication::sendEvent(popup, &escape));
     } else {
-        const QEvent::Type type =
-            how == "press" ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
-        QMouseEvent press(type, QPoint(-5, -5), popup->mapToGlobal(QPoint(-5, -5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        const QEvent::Type type
+                = how == "press" ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
+        QMouseEvent press(type,
+                          QPoint(-5, -5),
+                          popup->mapToGlobal(QPoint(-5, -5)),
+                          Qt::LeftButton,
+                          Qt::LeftButton,
+                          Qt::NoModifier);
         QVERIFY(QApplication::sendEvent(popup, &press));
     }
     QVERIFY(!row->listPopup);
@@ -586,8 +604,12 @@ void TestAdornedRows::targetSelectionPopup()
     QCOMPARE(popup->pos(), expected);
 
     // Moving inside and pressing inside pass; picking an entry sets the value.
-    QMouseEvent inside(QEvent::MouseButtonPress, QPoint(5, 5), popup->mapToGlobal(QPoint(5, 5)),
-                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent inside(QEvent::MouseButtonPress,
+                       QPoint(5, 5),
+                       popup->mapToGlobal(QPoint(5, 5)),
+                       Qt::LeftButton,
+                       Qt::LeftButton,
+                       Qt::NoModifier);
     QVERIFY(!row->eventFilter(popup, &inside));
     QVERIFY(row->choicePopup);
     popup->pick("blue");

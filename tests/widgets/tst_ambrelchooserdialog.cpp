@@ -68,10 +68,10 @@ void TestAmbrelChooserDialog::remembersTheLastClickedChoice()
     QSettings settings;
     settings.sync();
     QCOMPARE(settings.value(AmbrelChooserDialog::settingsKey(2, QStringLiteral("Product")))
-                 .toString(),
+                     .toString(),
              QStringLiteral("Studio"));
     QCOMPARE(settings.value(AmbrelChooserDialog::settingsKey(2, QStringLiteral("Version")))
-                 .toString(),
+                     .toString(),
              QStringLiteral("8.10c"));
     QVERIFY(QFileInfo(settings.fileName()).absolutePath().startsWith(m_dir.path()));
     // Another slot is untouched.

@@ -64,26 +64,25 @@ private slots:
         QTest::addColumn<int>("escapeIndex");
         QTest::addColumn<QList<bool>>("autoDefault");
         using D = AmbrelDialog;
-        QTest::newRow("nothing asked") << 0 << 0 << 0 << QStringList{"OK"} << -1 << -1
-                                       << QList<bool>{true};
-        QTest::newRow("yes and no") << (D::Yes | D::Default) << (D::No | D::Escape) << 0
-                                    << QStringList{"&Yes", "&No"} << 0 << 1
-                                    << QList<bool>{true, true};
-        QTest::newRow("gap at the start") << 0 << int(D::No) << 0 << QStringList{"OK"} << -1
-                                          << -1 << QList<bool>{true};
-        QTest::newRow("gap in the middle") << int(D::Ok) << 0 << int(D::Cancel)
-                                           << QStringList{"OK"} << -1 << -1
-                                           << QList<bool>{true};
+        QTest::newRow("nothing asked")
+                << 0 << 0 << 0 << QStringList{"OK"} << -1 << -1 << QList<bool>{true};
+        QTest::newRow("yes and no")
+                << (D::Yes | D::Default) << (D::No | D::Escape) << 0 << QStringList{"&Yes", "&No"}
+                << 0 << 1 << QList<bool>{true, true};
+        QTest::newRow("gap at the start")
+                << 0 << int(D::No) << 0 << QStringList{"OK"} << -1 << -1 << QList<bool>{true};
+        QTest::newRow("gap in the middle") << int(D::Ok) << 0 << int(D::Cancel) << QStringList{"OK"}
+                                           << -1 << -1 << QList<bool>{true};
         QTest::newRow("unknown code") << int(D::Ok) << 99 << 0 << QStringList{"OK", "OK"} << -1
                                       << -1 << QList<bool>{true, true};
         QTest::newRow("three with flags")
-            << (D::Save | D::NoAutoDefault) << int(D::Discard) << (D::Cancel | D::Default)
-            << QStringList{"&Save", "&Discard", "Cancel"} << 2 << -1
-            << QList<bool>{false, true, true};
-        QTest::newRow("later flags win") << (D::Retry | D::Default | D::Escape)
-                                         << (D::Abort | D::Default) << (D::Ignore | D::Escape)
-                                         << QStringList{"&Retry", "&Abort", "&Ignore"} << 1 << 2
-                                         << QList<bool>{true, true, true};
+                << (D::Save | D::NoAutoDefault) << int(D::Discard) << (D::Cancel | D::Default)
+                << QStringList{"&Save", "&Discard", "Cancel"} << 2 << -1
+                << QList<bool>{false, true, true};
+        QTest::newRow("later flags win")
+                << (D::Retry | D::Default | D::Escape) << (D::Abort | D::Default)
+                << (D::Ignore | D::Escape) << QStringList{"&Retry", "&Abort", "&Ignore"} << 1 << 2
+                << QList<bool>{true, true, true};
     }
     void codedButtonRows()
     {
@@ -112,8 +111,7 @@ private slots:
             QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         }
         QVERIFY(dialog.buttonFrame()->sizeGrip);
-        QCOMPARE(dialog.buttonFrame()->objectName(),
-                 QStringLiteral("ambrel-dialog-button-frame"));
+        QCOMPARE(dialog.buttonFrame()->objectName(), QStringLiteral("ambrel-dialog-button-frame"));
     }
 
     void defaultButtonTakesTheFocus()
@@ -167,11 +165,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expectedKey");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("with colon") << "find-dialog:files:2" << "find-dialog.caption"
+        QTest::newRow("with colon") << "find-dialog:files:2"
+                                    << "find-dialog.caption"
                                     << " - Find in Files";
-        QTest::newRow("without colon") << "find-dialog" << "find-dialog.caption"
+        QTest::newRow("without colon") << "find-dialog"
+                                       << "find-dialog.caption"
                                        << " - Find in Files";
-        QTest::newRow("unknown") << "other-dialog" << "other-dialog.caption" << "";
+        QTest::newRow("unknown") << "other-dialog"
+                                 << "other-dialog.caption"
+                                 << "";
     }
     void captionComesFromTheObjectName()
     {
@@ -208,8 +210,7 @@ private slots:
         AmbrelDialog dialog;
         dialog.createHeader(QStringLiteral("Plain"));
         QCOMPARE(dialog.headerLabel()->look.fill, 46);
-        QCOMPARE(dialog.headerFrame()->objectName(),
-                 QStringLiteral("ambrel-dialog-header-frame"));
+        QCOMPARE(dialog.headerFrame()->objectName(), QStringLiteral("ambrel-dialog-header-frame"));
         QCOMPARE(dialog.headerFrame()->backgroundRole(), QPalette::Base);
         QVERIFY(dialog.headerFrame()->autoFillBackground());
 
@@ -220,11 +221,10 @@ private slots:
         QCOMPARE(label->font().weight(), int(QFont::Normal));
         label->setPixmap(*criticalShieldPixmap());
         QCOMPARE(label->indent(), 52);
-        QCOMPARE(label->minimumSizeHint().width(),
-                 label->QLabel::minimumSizeHint().width() + 52);
+        QCOMPARE(label->minimumSizeHint().width(), label->QLabel::minimumSizeHint().width() + 52);
         const QImage image = label->grab().toImage();
-        const QImage shield = criticalShieldPixmap()->toImage().convertToFormat(
-            QImage::Format_ARGB32);
+        const QImage shield
+                = criticalShieldPixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
         const int top = (label->height() - 32) / 2;
         int compared = 0;
         for (int y = 0; y < 32; ++y) {
@@ -319,17 +319,16 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QRect>("geometry"); // a null rectangle: only the size is checked
         QTest::addColumn<QSize>("size");
-        QTest::newRow("on screen") << "10,20,300,200" << QRect(10, 20, 300, 200)
-                                   << QSize(300, 200);
-        QTest::newRow("partly off screen") << "-50,-40,300,200" << QRect(0, 0, 250, 160)
-                                           << QSize(250, 160);
+        QTest::newRow("on screen") << "10,20,300,200" << QRect(10, 20, 300, 200) << QSize(300, 200);
+        QTest::newRow("partly off screen")
+                << "-50,-40,300,200" << QRect(0, 0, 250, 160) << QSize(250, 160);
         QTest::newRow("off every screen") << "-3000,-3000,400,300" << QRect() << QSize(400, 300);
         QTest::newRow("not numbers: default centred")
-            << "a,b,c,d" << QRect(250, 150, 300, 300) << QSize(300, 300);
+                << "a,b,c,d" << QRect(250, 150, 300, 300) << QSize(300, 300);
         QTest::newRow("three numbers: default centred")
-            << "1,2,3" << QRect(250, 150, 300, 300) << QSize(300, 300);
-        QTest::newRow("empty parts dropped") << ",10,,20,300,200," << QRect(10, 20, 300, 200)
-                                             << QSize(300, 200);
+                << "1,2,3" << QRect(250, 150, 300, 300) << QSize(300, 300);
+        QTest::newRow("empty parts dropped")
+                << ",10,,20,300,200," << QRect(10, 20, 300, 200) << QSize(300, 200);
     }
     void storedGeometryIsRestored()
     {
@@ -445,13 +444,13 @@ private slots:
         auto *body = new QVBoxLayout(dialog.mainFrame());
         body->setContentsMargins(15, 15, 15, 15);
         body->setSpacing(10);
-        body->addWidget(new AmbrelLabel(
-                            QStringLiteral("<p>The program has encountered a problem and needs "
-                                           "to close.</p><p>If possible, please describe "
-                                           "below the steps required to reproduce the "
-                                           "crash:</p>"),
-                            dialog.mainFrame()),
-                        100);
+        body->addWidget(
+                new AmbrelLabel(QStringLiteral("<p>The program has encountered a problem and needs "
+                                               "to close.</p><p>If possible, please describe "
+                                               "below the steps required to reproduce the "
+                                               "crash:</p>"),
+                                dialog.mainFrame()),
+                100);
         auto *edit = new QTextEdit(dialog.mainFrame());
         edit->setFixedHeight(100);
         body->addWidget(edit, 0);

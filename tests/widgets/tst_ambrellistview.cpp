@@ -88,8 +88,7 @@ void TestAmbrelListView::storesWidthsUnderDialogKey()
     dialog.setObjectName("FindDialog");
     auto *frame = new QWidget(&dialog);
     {
-        AmbrelListView view(frame, "results", Qt::WindowFlags(),
-                            AmbrelListView::StoreColumnWidths);
+        AmbrelListView view(frame, "results", Qt::WindowFlags(), AmbrelListView::StoreColumnWidths);
         QCOMPARE(view.headerKey, QString("Environment/FindDialog/Headers/results"));
         QCOMPARE(m_settings.specs.value(0).flags, 0x100);
         view.addColumn("a", 120);
@@ -97,8 +96,7 @@ void TestAmbrelListView::storesWidthsUnderDialogKey()
         view.addColumn("c", 200);
         new AmbrelListViewItem(&view, nullptr, "row");
     }
-    QCOMPARE(m_settings.store.value("Environment/FindDialog/Headers/results"),
-             QString("120,80"));
+    QCOMPARE(m_settings.store.value("Environment/FindDialog/Headers/results"), QString("120,80"));
 
     // Outside a dialog the top-level window names the key; no name, no option: no key.
     QWidget window;
@@ -168,20 +166,17 @@ void TestAmbrelListView::checkBoxClicks()
 
     QSignalSpy spy(&view, &AmbrelListView::checkboxClicked);
     const QRect r = view.itemRect(item);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(7, r.top() + 4));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(7, r.top() + 4));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).value<Q3ListViewItem *>(), item);
     QVERIFY(item->isSelected());
     QVERIFY(!item->checked); // the receiver decides
 
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(120, r.top() + 4));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(120, r.top() + 4));
     QCOMPARE(spy.count(), 1);
 
     item->setEnabled(false);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(7, r.top() + 4));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(7, r.top() + 4));
     QCOMPARE(spy.count(), 1);
 }
 
@@ -295,8 +290,8 @@ void TestAmbrelListView::fontEffectsOnHeight()
     underlined.setUnderline(true);
     underlined.setWeight(75);
     item->setUnderline(true);
-    QCOMPARE(item->height(), qMax(QFontMetrics(underlined).height(),
-                                  QApplication::globalStrut().height()));
+    QCOMPARE(item->height(),
+             qMax(QFontMetrics(underlined).height(), QApplication::globalStrut().height()));
     item->setMonospace(true);
     QCOMPARE(item->height(), QFontMetrics(big).height());
     sharedFont() = QFont();
@@ -381,8 +376,11 @@ void TestAmbrelListView::alternatesRowColours()
     QList<QColor> seen;
     for (Q3ListViewItem *item = view.firstChild(); item; item = item->nextSibling())
         seen << image.pixelColor(150, view.itemRect(item).center().y());
-    QCOMPARE(seen, (QList<QColor>{QColor(255, 255, 255), QColor(240, 240, 240),
-                                  QColor(255, 255, 255), QColor(240, 240, 240)}));
+    QCOMPARE(seen,
+             (QList<QColor>{QColor(255, 255, 255),
+                            QColor(240, 240, 240),
+                            QColor(255, 255, 255),
+                            QColor(240, 240, 240)}));
 }
 
 void TestAmbrelListView::paintsFullRowPieces()
@@ -457,8 +455,10 @@ void TestAmbrelListView::badgePrefersFirstText()
     const QImage image = view.viewport()->grab().toImage();
     QCOMPARE(row->asked, 1);
     // The badge starts 8 pixels after the text and carries the plain badge colours.
-    const int x = 4 + QFontMetrics(AmbrelListViewItem::itemFont(&view, 0, false, false, false))
-                          .horizontalAdvance("row") + 8 + 8;
+    const int x = 4
+                  + QFontMetrics(AmbrelListViewItem::itemFont(&view, 0, false, false, false))
+                            .horizontalAdvance("row")
+                  + 8 + 8;
     const QColor badge = image.pixelColor(x, view.itemRect(row).center().y());
     QVERIFY2(badge != QColor(255, 255, 255), qPrintable(badge.name()));
 }

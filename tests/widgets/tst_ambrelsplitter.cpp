@@ -218,14 +218,14 @@ private slots:
         QTest::addColumn<QString>("layers");
         QTest::addColumn<QString>("key");
         // Outermost first; the splitter goes into the last widget.
-        QTest::newRow("plain widgets up to the window")
-                << "window:QWidget inner:QWidget" << "Environment/window/Splitters/split";
-        QTest::newRow("dialog inside a window")
-                << "window:QWidget dialog:QDialog inner:QWidget"
-                << "Environment/dialog/Splitters/split";
-        QTest::newRow("floating panel of the main window")
-                << "main:QWidget panel:HUD inner:QWidget" << "Environment/panel/Splitters/split";
-        QTest::newRow("no parent at all") << "" << "Environment/split/Splitters/split";
+        QTest::newRow("plain widgets up to the window") << "window:QWidget inner:QWidget"
+                                                        << "Environment/window/Splitters/split";
+        QTest::newRow("dialog inside a window") << "window:QWidget dialog:QDialog inner:QWidget"
+                                                << "Environment/dialog/Splitters/split";
+        QTest::newRow("floating panel of the main window") << "main:QWidget panel:HUD inner:QWidget"
+                                                           << "Environment/panel/Splitters/split";
+        QTest::newRow("no parent at all") << ""
+                                          << "Environment/split/Splitters/split";
     }
 
     void containerSearch()
@@ -295,8 +295,7 @@ private slots:
         {
             DialogWithSplitter holder("dialog", "split");
         }
-        QCOMPARE(m_settings.store.value("Environment/dialog/Splitters/split"),
-                 QString("120,280"));
+        QCOMPARE(m_settings.store.value("Environment/dialog/Splitters/split"), QString("120,280"));
 
         DialogWithSplitter holder("dialog", "split");
         QVERIFY(holder.show());
@@ -304,8 +303,7 @@ private slots:
         holder.dialog->hide();
         holder.splitter->setSizes({200, 200});
         holder.dialog.reset();
-        QCOMPARE(m_settings.store.value("Environment/dialog/Splitters/split"),
-                 QString("200,200"));
+        QCOMPARE(m_settings.store.value("Environment/dialog/Splitters/split"), QString("200,200"));
     }
 
     void allPanesHiddenHidesTheSplitter()

@@ -160,7 +160,7 @@ void TestColorPickers::automaticEntryReportsInvalidColour()
     QCOMPARE(actions.size(), 4);
     QVERIFY(actions.at(2)->isSeparator());
     auto *more = qobject_cast<QToolButton *>(
-        static_cast<QWidgetAction *>(actions.at(3))->defaultWidget());
+            static_cast<QWidgetAction *>(actions.at(3))->defaultWidget());
     QVERIFY(more);
     QCOMPARE(more->text(), QStringLiteral("More Colors..."));
     QCOMPARE(button.automaticButton()->text(), QStringLiteral("Automatic"));
@@ -243,7 +243,7 @@ void TestColorPickers::paletteStripRows()
     QCOMPARE(counts, rows);
 
     auto *first = qobject_cast<QToolButton *>(
-        strip.rowsLayout->itemAt(0)->layout()->itemAt(0)->widget());
+            strip.rowsLayout->itemAt(0)->layout()->itemAt(0)->widget());
     QVERIFY(first);
     QCOMPARE(first->text(), QStringLiteral("Red"));
     QCOMPARE(first->toolTip(), QStringLiteral("Red"));
@@ -277,9 +277,13 @@ void TestColorPickers::paletteStripReportsChoice()
 
     QList<int> kinds;
     QStringList names;
-    connect(strip, QOverload<AmbrelLinearGradient::Fill>::of(&PaletteStrip::selected), this,
+    connect(strip,
+            QOverload<AmbrelLinearGradient::Fill>::of(&PaletteStrip::selected),
+            this,
             [&](AmbrelLinearGradient::Fill fill) { kinds.append(fill); });
-    connect(strip, QOverload<const QString &>::of(&PaletteStrip::selected), this,
+    connect(strip,
+            QOverload<const QString &>::of(&PaletteStrip::selected),
+            this,
             [&](const QString &name) {
                 QCOMPARE(kinds.size(), 1); // the kind comes first
                 names.append(name);

@@ -165,8 +165,9 @@ void tst_ComboBoxes::returnDeselects()
 
     // Seen from inside: the selection is gone before the combo handles the key.
     bool selectedWhenHandled = false;
-    connect(combo.lineEdit, &QLineEdit::returnPressed, this,
-            [&] { selectedWhenHandled = combo.lineEdit->hasSelectedText(); });
+    connect(combo.lineEdit, &QLineEdit::returnPressed, this, [&] {
+        selectedWhenHandled = combo.lineEdit->hasSelectedText();
+    });
     combo.lineEdit->setSelection(selectionStart, 7 - selectionStart);
     QTest::keyClick(&combo, Qt::Key(key));
     QCOMPARE(combo.lineEdit->hasSelectedText() || selectedWhenHandled, selectedAfter);

@@ -80,8 +80,8 @@ void TestDateSelector::clickingADaySelectsIt()
     QSignalSpy spy(&selector, &DateSelector::dateSelected);
     // April 2024 starts on a Monday, so the first day cell of the grid is 1 April.
     const int cellHeight = selector.fontMetrics().height() + 4;
-    QTest::mouseClick(&selector, Qt::LeftButton, {},
-                      QPoint(280 / 7 / 2, cellHeight * 2 + cellHeight / 2));
+    QTest::mouseClick(
+            &selector, Qt::LeftButton, {}, QPoint(280 / 7 / 2, cellHeight * 2 + cellHeight / 2));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(selector.selectedDate(), QDate(2024, 4, 1));
 

@@ -37,8 +37,7 @@ private slots:
         QVERIFY(panel.heading->isVisible());
         QVERIFY(!panel.contentFrame->isVisible());
         QVERIFY(panel.heading->isConcealed());
-        QCOMPARE(shown(panel.heading->toggleButton()->icon()),
-                 picture(chevronDownCirclePixmap()));
+        QCOMPARE(shown(panel.heading->toggleButton()->icon()), picture(chevronDownCirclePixmap()));
         QCOMPARE(panel.heading->toggleButton()->objectName(),
                  QStringLiteral("disclosure-no-background"));
         QCOMPARE(panel.heading->headingLabel()->text, QStringLiteral("&Options"));

@@ -23,10 +23,10 @@ private slots:
         QTest::newRow("critical") << &criticalShieldPixmap << QSize(32, 32) << shield;
         QTest::newRow("question") << &questionShieldPixmap << QSize(32, 32) << shield;
         QTest::newRow("success") << &successShieldPixmap << QSize(32, 32) << QRect(2, 0, 27, 32);
-        QTest::newRow("chevron up") << &chevronUpCirclePixmap << QSize(16, 16)
-                                    << QRect(0, 0, 16, 16);
-        QTest::newRow("chevron down") << &chevronDownCirclePixmap << QSize(16, 16)
-                                      << QRect(0, 0, 16, 16);
+        QTest::newRow("chevron up")
+                << &chevronUpCirclePixmap << QSize(16, 16) << QRect(0, 0, 16, 16);
+        QTest::newRow("chevron down")
+                << &chevronDownCirclePixmap << QSize(16, 16) << QRect(0, 0, 16, 16);
     }
     void picturesAreSharedAndSized()
     {
@@ -45,9 +45,8 @@ private slots:
                 if (qAlpha(image.pixel(x, y)) == 0)
                     continue;
                 ++visible;
-                QVERIFY2(extent.contains(x, y), qPrintable(QStringLiteral("pixel %1,%2")
-                                                               .arg(x)
-                                                               .arg(y)));
+                QVERIFY2(extent.contains(x, y),
+                         qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
             }
         }
         QVERIFY(visible > size.width() * size.height() / 3);
@@ -136,8 +135,7 @@ private slots:
                  nullptr);
         QVERIFY(pictures.contains(QStringLiteral("txt")));
         pictures[QStringLiteral("txt")] = &text;
-        QCOMPARE(fileTypePixmap(pictures, Path(QStringLiteral("/nowhere/notes.tar.TxT"))),
-                 &text);
+        QCOMPARE(fileTypePixmap(pictures, Path(QStringLiteral("/nowhere/notes.tar.TxT"))), &text);
     }
 
     void undecodableDataGivesASharedNullPicture()

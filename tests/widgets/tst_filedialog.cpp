@@ -4,8 +4,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,11 +123,11 @@ void TestFileDialog::severalFilesAndLastDirectory()
 {
     AnsweringFileDialog dialog;
     dialog.addFilter(QStringLiteral("*.txt"), QStringLiteral("Text Files"));
-    dialog.answer.files = QStringList{QStringLiteral("/data/in/./a.txt"),
-                                      QStringLiteral("/data/in/b.txt")};
+    dialog.answer.files
+            = QStringList{QStringLiteral("/data/in/./a.txt"), QStringLiteral("/data/in/b.txt")};
     dialog.answer.chosenPattern = QStringLiteral("*.txt");
-    const QStringList names = dialog.getFileNames(true, false, QStringLiteral("/data"),
-                                                  QString(), QString(), QStringLiteral("&Add"));
+    const QStringList names = dialog.getFileNames(
+            true, false, QStringLiteral("/data"), QString(), QString(), QStringLiteral("&Add"));
     QCOMPARE(names, dialog.answer.files);
     QVERIFY(dialog.asked.several);
     QCOMPARE(dialog.asked.okText, QStringLiteral("&Add"));
@@ -171,8 +171,7 @@ void TestFileDialog::cancelKeepsLastDirectory()
     dialog.lastDirectory = QStringLiteral("/home/user/src");
     dialog.accept = false;
     dialog.answer.files = QStringList{QStringLiteral("/elsewhere/x.c")};
-    QVERIFY(dialog.getFileNames(true, false, QString(), QString(), QString(), QString())
-                .isEmpty());
+    QVERIFY(dialog.getFileNames(true, false, QString(), QString(), QString(), QString()).isEmpty());
     QCOMPARE(dialog.getFileName(true, false, QString(), QString(), QString(), QString()),
              QString());
     QCOMPARE(dialog.lastDirectory, QStringLiteral("/home/user/src"));
@@ -198,11 +197,11 @@ void TestFileDialog::overlongFileNameIsNotPassed()
 {
     AnsweringFileDialog dialog;
     dialog.accept = false;
-    dialog.run(false, false, true, QString(), QString(16384, QLatin1Char('a')), QString(),
-               QString());
+    dialog.run(
+            false, false, true, QString(), QString(16384, QLatin1Char('a')), QString(), QString());
     QVERIFY(dialog.asked.fileName.isEmpty());
-    dialog.run(false, false, true, QString(), QString(16383, QLatin1Char('a')), QString(),
-               QString());
+    dialog.run(
+            false, false, true, QString(), QString(16383, QLatin1Char('a')), QString(), QString());
     QCOMPARE(dialog.asked.fileName.size(), 16383);
     QVERIFY(dialog.asked.save);
 }
@@ -233,17 +232,20 @@ void TestFileDialog::realDialogReturnsTheChosenFile()
         const auto buttons = box->findChildren<QDialogButtonBox *>();
         if (!buttons.isEmpty())
             seenOk = buttons.first()->button(QDialogButtonBox::Open)
-                ? buttons.first()->button(QDialogButtonBox::Open)->text()
-                : QString();
+                             ? buttons.first()->button(QDialogButtonBox::Open)->text()
+                             : QString();
         box->selectFile(target);
         QMetaObject::invokeMethod(box, "accept");
     });
-    const QStringList names = dialog.getFileNames(true, false, dir.path(),
+    const QStringList names = dialog.getFileNames(true,
+                                                  false,
+                                                  dir.path(),
                                                   QStringLiteral("chosen.log"),
                                                   QStringLiteral("Pick"),
                                                   QStringLiteral("&Install"));
     QCOMPARE(seenFilters,
-             (QStringList{QStringLiteral("All Files (*)"), QStringLiteral("C Files (*.c)"),
+             (QStringList{QStringLiteral("All Files (*)"),
+                          QStringLiteral("C Files (*.c)"),
                           QStringLiteral("Text Files (*.log *.txt)")}));
     QCOMPARE(seenFilter, QStringLiteral("Text Files (*.log *.txt)"));
     QCOMPARE(seenOk, QStringLiteral("&Install"));

@@ -36,11 +36,19 @@ void TestFontPickers::parseFamily_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("foundry");
     QTest::addColumn<QString>("family");
-    QTest::newRow("dash") << "Adobe-Helvetica" << "adobe" << "helvetica";
-    QTest::newRow("brackets") << "Courier [Bitstream]" << "bitstream" << "courier";
+    QTest::newRow("dash") << "Adobe-Helvetica"
+                          << "adobe"
+                          << "helvetica";
+    QTest::newRow("brackets") << "Courier [Bitstream]"
+                              << "bitstream"
+                              << "courier";
     QTest::newRow("plain") << "Arial" << QString() << "arial";
-    QTest::newRow("first dash") << "A-B-C" << "a" << "b-c";
-    QTest::newRow("no blank before bracket") << "Mono[Foundry]" << "foundry" << "mono";
+    QTest::newRow("first dash") << "A-B-C"
+                                << "a"
+                                << "b-c";
+    QTest::newRow("no blank before bracket") << "Mono[Foundry]"
+                                             << "foundry"
+                                             << "mono";
 }
 
 void TestFontPickers::parseFamily()
@@ -214,19 +222,20 @@ void TestFontPickers::recentFamilies()
     QCOMPARE(combo.currentItem(), 0);
 
     combo.fontActivated(3); // Gamma, below the one recent entry
-    QCOMPARE(combo.recentFonts(),
-             (QStringList{QStringLiteral("Gamma"), QStringLiteral("Beta")}));
+    QCOMPARE(combo.recentFonts(), (QStringList{QStringLiteral("Gamma"), QStringLiteral("Beta")}));
     combo.fontActivated(1); // the recent Beta
-    QCOMPARE(combo.recentFonts(),
-             (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
+    QCOMPARE(combo.recentFonts(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma")}));
     QCOMPARE(combo.listBox()->count(), 5u);
 
     QStringList texts;
     for (uint i = 0; i < combo.listBox()->count(); ++i)
         texts.append(combo.listBox()->text(int(i)));
-    QCOMPARE(texts, (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma"),
-                                 QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                                 QStringLiteral("Gamma")}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("Beta"),
+                          QStringLiteral("Gamma"),
+                          QStringLiteral("Alpha"),
+                          QStringLiteral("Beta"),
+                          QStringLiteral("Gamma")}));
     auto *first = dynamic_cast<FontListItem *>(combo.listBox()->item(0));
     auto *second = dynamic_cast<FontListItem *>(combo.listBox()->item(1));
     auto *third = dynamic_cast<FontListItem *>(combo.listBox()->item(2));
@@ -239,8 +248,7 @@ void TestFontPickers::recentFamilies()
     // The oldest family falls off once there are more than the maximum.
     combo.setMaximumRecent(2);
     combo.addRecentFont(QStringLiteral("Alpha"));
-    QCOMPARE(combo.recentFonts(),
-             (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    QCOMPARE(combo.recentFonts(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     QCOMPARE(combo.listBox()->count(), 5u);
 }
 

@@ -252,8 +252,7 @@ private slots:
     void iconSizesAreNotScaledCopies()
     {
         QImage own22;
-        QVERIFY(own22.loadFromData(PictureData::close22Png, PictureData::close22PngLength,
-                                   "PNG"));
+        QVERIFY(own22.loadFromData(PictureData::close22Png, PictureData::close22PngLength, "PNG"));
         const QImage shown = closeIcon()->pixmap(QSize(22, 22)).toImage();
         QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
                  own22.convertToFormat(QImage::Format_ARGB32));

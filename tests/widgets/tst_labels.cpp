@@ -158,8 +158,7 @@ private slots:
         label.setText(0, text);
         const int textWidth = QFontMetrics(label.font()).horizontalAdvance(text);
         QCOMPARE(label.sizeHint().width(), 2 + 4 + 16 + textWidth + 2);
-        QCOMPARE(label.sizeHint().height(),
-                 qMax(16, QFontMetrics(label.font()).height()));
+        QCOMPARE(label.sizeHint().height(), qMax(16, QFontMetrics(label.font()).height()));
 
         // The text starts after the picture and the spacing: a second picture entry whose
         // place follows the first text pins the advance (x = 2 + 16 + 3 + width + 2).
@@ -198,15 +197,15 @@ private slots:
     {
         TitleLabel label(QStringLiteral("Title"));
         const QFontMetrics fm(label.font());
-        QCOMPARE(label.sizeHint(), QSize(6 + fm.horizontalAdvance(QStringLiteral("Title")) + 2,
-                                         fm.height()));
+        QCOMPARE(label.sizeHint(),
+                 QSize(6 + fm.horizontalAdvance(QStringLiteral("Title")) + 2, fm.height()));
         label.secondaryText = QStringLiteral("3 options");
         label.showSecondaryText = false; // still counted
         label.pixmap = solid(20, 30, Qt::red);
         label.spacing = 4;
         QCOMPARE(label.sizeHint().width(),
                  6 + 20 + 4 + fm.horizontalAdvance(QStringLiteral("Title")) + 2
-                     + fm.horizontalAdvance(QStringLiteral("3 options")) + 2);
+                         + fm.horizontalAdvance(QStringLiteral("3 options")) + 2);
         QCOMPARE(label.sizeHint().height(), qMax(30, fm.height()));
     }
 
@@ -230,7 +229,7 @@ private slots:
         image = label.grab().toImage();
         QCOMPARE(firstColumnOf(image, qRgb(0, 200, 0), 10),
                  afterTitle + fm.horizontalAdvance(QStringLiteral("more"))
-                     + fm.horizontalAdvance(QStringLiteral("  ")));
+                         + fm.horizontalAdvance(QStringLiteral("  ")));
     }
 };
 

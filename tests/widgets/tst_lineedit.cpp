@@ -153,7 +153,7 @@ void tst_LineEdit::badgeThatDoesNotFit()
     const QFontMetrics metrics(w.edit->font());
     QString text;
     while (metrics.horizontalAdvance(text) + metrics.horizontalAdvance(QStringLiteral("12 of 345 "))
-               + 20
+                   + 20
            < w.edit->width())
         text += QLatin1Char('x');
     w.edit->setText(text);

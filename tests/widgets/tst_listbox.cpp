@@ -41,8 +41,8 @@ void TestListBox::fitsContentsWidth()
     box->insertStringList(many);
     box->resize(box->width(), 80);
     box->verticalScrollBar()->show();
-    const int bar = box->verticalScrollBar()->isVisibleTo(box) ? box->verticalScrollBar()->width()
-                                                               : 0;
+    const int bar
+            = box->verticalScrollBar()->isVisibleTo(box) ? box->verticalScrollBar()->width() : 0;
     box->show();
     const int widest = box->item(int(box->count()) - 1)->width(box);
     QCOMPARE(box->minimumWidth(), qMax(300, widest + bar + 20));
@@ -65,8 +65,12 @@ void TestListBox::pressOutsideHidesPopup()
     QTest::mouseRelease(popup.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
 
     // A press whose global position is outside the box.
-    QMouseEvent outside(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(-50, -50),
-                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent outside(QEvent::MouseButtonPress,
+                        QPointF(5, 5),
+                        QPointF(-50, -50),
+                        Qt::LeftButton,
+                        Qt::LeftButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(popup.viewport(), &outside);
     QVERIFY(!popup.isVisible());
 
@@ -75,8 +79,12 @@ void TestListBox::pressOutsideHidesPopup()
     auto *child = new AmbrelListBox(&owner);
     child->insertStringList({"one"});
     owner.show();
-    QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(-50, -50),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent elsewhere(QEvent::MouseButtonPress,
+                          QPointF(5, 5),
+                          QPointF(-50, -50),
+                          Qt::LeftButton,
+                          Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(child->viewport(), &elsewhere);
     QVERIFY(child->isVisible());
 }

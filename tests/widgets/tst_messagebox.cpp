@@ -1,6 +1,6 @@
 #include "widgets/ambrelcheckmessagebox.h"
-#include "widgets/ambrelmessagebox.h"
 #include "widgets/ambrellabel.h"
+#include "widgets/ambrelmessagebox.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/kitservices.h"
 #include "widgets/messageboxtitlelabel.h"
@@ -110,7 +110,9 @@ void TestMessageBox::rememberedAnswers()
 
     Flag flag(false);
     BoxDriver driver;
-    driver.action = [](QDialog *box) { box->done(99); };
+    driver.action = [](QDialog *box) {
+        box->done(99);
+    };
     driver.arm();
     QCOMPARE(AmbrelMessageBox::popup(2, nullptr, "c", "h", "m", yes, no, 0, &flag), 3);
     QTest::qWait(50);
@@ -148,20 +150,22 @@ void TestMessageBox::showOnceAgainStoresOpposite()
         buttonWithText(box, "OK")->click();
     };
     driver.arm();
-    QCOMPARE(AmbrelMessageBox::popup(1, nullptr, "c", "h", "m", D::Ok | D::SkipAnswerIfTrue, 0,
-                                     0, &flag),
+    QCOMPARE(AmbrelMessageBox::popup(
+                     1, nullptr, "c", "h", "m", D::Ok | D::SkipAnswerIfTrue, 0, 0, &flag),
              1);
     QCOMPARE(driver.shown, 1);
     QCOMPARE(flag.value, true);
-    QCOMPARE(AmbrelMessageBox::popup(1, nullptr, "c", "h", "m", D::Ok | D::SkipAnswerIfTrue, 0,
-                                     0, &flag),
+    QCOMPARE(AmbrelMessageBox::popup(
+                     1, nullptr, "c", "h", "m", D::Ok | D::SkipAnswerIfTrue, 0, 0, &flag),
              1);
     QCOMPARE(driver.shown, 1);
 
     // Closing by the frame writes nothing.
     flag.value = false;
     flag.writes = 0;
-    driver.action = [](QDialog *box) { box->close(); };
+    driver.action = [](QDialog *box) {
+        box->close();
+    };
     driver.arm();
     AmbrelMessageBox::popup(1, nullptr, "c", "h", "m", D::Ok | D::SkipAnswerIfTrue, 0, 0, &flag);
     QCOMPARE(flag.writes, 0);
@@ -179,8 +183,15 @@ void TestMessageBox::noRememberedValueMeansNoCheckBox()
         buttonWithText(box, "&Yes")->click();
     };
     driver.arm();
-    QCOMPARE(AmbrelMessageBox::popup(4, nullptr, "c", "h", "m", D::Yes | D::SkipAnswerIfFalse,
-                                     D::No | D::SkipAnswerIfTrue, 0, nullptr),
+    QCOMPARE(AmbrelMessageBox::popup(4,
+                                     nullptr,
+                                     "c",
+                                     "h",
+                                     "m",
+                                     D::Yes | D::SkipAnswerIfFalse,
+                                     D::No | D::SkipAnswerIfTrue,
+                                     0,
+                                     nullptr),
              3);
     QCOMPARE(driver.shown, 1);
     QVERIFY(!hadCheckBox);
@@ -271,19 +282,20 @@ void TestMessageBox::keys()
         QTimer::singleShot(500, box, [box] { box->done(77); });
     };
     driver.arm();
-    QCOMPARE(AmbrelMessageBox::popup(4, nullptr, "c", "h", "m", AmbrelDialog::Yes,
-                                     escapeRequest, 0),
-             expected);
+    QCOMPARE(
+            AmbrelMessageBox::popup(4, nullptr, "c", "h", "m", AmbrelDialog::Yes, escapeRequest, 0),
+            expected);
 }
 
 void TestMessageBox::closingAnswersLikeEscape()
 {
     using D = AmbrelDialog;
     BoxDriver driver;
-    driver.action = [](QDialog *box) { box->close(); };
+    driver.action = [](QDialog *box) {
+        box->close();
+    };
     driver.arm();
-    QCOMPARE(AmbrelMessageBox::popup(3, nullptr, "c", "h", "m", D::Yes, D::Cancel | D::Escape),
-             2);
+    QCOMPARE(AmbrelMessageBox::popup(3, nullptr, "c", "h", "m", D::Yes, D::Cancel | D::Escape), 2);
     driver.arm();
     QCOMPARE(AmbrelMessageBox::popup(3, nullptr, "c", "h", "m", D::Yes, D::Cancel), 0);
 }
@@ -313,8 +325,9 @@ void TestMessageBox::outsideTextIsEscaped()
 {
     const QString evil = "<a href=\"file:///etc\">%2 & more</a>";
     const QString message = MessageText::compose("Cannot open <b>%1</b>: %2.", {evil, "gone"});
-    QCOMPARE(message, QString("Cannot open <b>&lt;a href=&quot;file:///etc&quot;&gt;%2 &amp; "
-                              "more&lt;/a&gt;</b>: gone."));
+    QCOMPARE(message,
+             QString("Cannot open <b>&lt;a href=&quot;file:///etc&quot;&gt;%2 &amp; "
+                     "more&lt;/a&gt;</b>: gone."));
     QCOMPARE(MessageText::compose("%1%3", {"a"}), QString("a%3"));
 
     // Shown literally, without a live link.
@@ -327,16 +340,15 @@ void TestMessageBox::outsideTextIsEscaped()
         box->done(1);
     };
     driver.arm();
-    AmbrelMessageBox::popup(1, nullptr, "c", "h", MessageText::compose("File %1", {evil}),
-                            AmbrelDialog::Ok);
+    AmbrelMessageBox::popup(
+            1, nullptr, "c", "h", MessageText::compose("File %1", {evil}), AmbrelDialog::Ok);
     QCOMPARE(shown, "File " + evil);
 }
 
 void TestMessageBox::checkMessageBox()
 {
     const QPixmap picture = *questionShieldPixmap();
-    AmbrelCheckMessageBox box(nullptr, "Overwrite", "Replace the newer file?", picture, 0x133,
-                              0x1);
+    AmbrelCheckMessageBox box(nullptr, "Overwrite", "Replace the newer file?", picture, 0x133, 0x1);
     QCOMPARE(box.objectName(), QString("ambrel-check-message-box"));
     QVERIFY(box.minimumWidth() >= 600);
     QStringList texts;
@@ -352,10 +364,14 @@ void TestMessageBox::checkMessageBox()
     QCOMPARE(defaultButton->text(), QString("&Yes"));
 
     BoxDriver driver;
-    driver.action = [](QDialog *shown) { buttonWithText(shown, "&Cancel")->click(); };
+    driver.action = [](QDialog *shown) {
+        buttonWithText(shown, "&Cancel")->click();
+    };
     driver.arm();
     QCOMPARE(box.exec(), 0x100);
-    driver.action = [](QDialog *shown) { shown->close(); };
+    driver.action = [](QDialog *shown) {
+        shown->close();
+    };
     driver.arm();
     QCOMPARE(box.exec(), 0);
 }

@@ -130,9 +130,12 @@ void TestPopupMenu::comparisonText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("ellipsis and mnemonic") << "&Open File..." << "Open File";
-    QTest::newRow("double ampersand") << "Fish && &Chips" << "Fish & Chips";
-    QTest::newRow("case-sensitive dots only") << " Save. " << "Save.";
+    QTest::newRow("ellipsis and mnemonic") << "&Open File..."
+                                           << "Open File";
+    QTest::newRow("double ampersand") << "Fish && &Chips"
+                                      << "Fish & Chips";
+    QTest::newRow("case-sensitive dots only") << " Save. "
+                                              << "Save.";
 }
 
 void TestPopupMenu::comparisonText()

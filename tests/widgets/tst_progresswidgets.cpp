@@ -196,11 +196,10 @@ private slots:
         const QByteArray clear80 = "\r" + QByteArray(79, ' ') + "\r";
         const QByteArray clear30 = "\r" + QByteArray(29, ' ') + "\r";
         const QByteArray clear20 = "\r" + QByteArray(19, ' ') + "\r";
-        QTest::newRow("half")
-                << "half"
-                << "\rBuilding [" + QByteArray(31, '*') + QByteArray(31, '.') + "]  50% "
-                           + "\rBuilding [" + QByteArray(62, '*') + "] 100% " + clear80
-                           + "Building completed\n";
+        QTest::newRow("half") << "half"
+                              << "\rBuilding [" + QByteArray(31, '*') + QByteArray(31, '.')
+                                         + "]  50% " + "\rBuilding [" + QByteArray(62, '*')
+                                         + "] 100% " + clear80 + "Building completed\n";
         QTest::newRow("seconds with rate")
                 << "seconds"
                 << "\rCopy [" + QByteArray(16, '.') + "]   0% \rCopy [" + QByteArray(16, '*')
@@ -213,8 +212,7 @@ private slots:
         QTest::newRow("message above the bar")
                 << "message"
                 << clear20 + "no task yet\n\rJob [*" + QByteArray(6, '.') + "]  25% " + clear20
-                           + "note\n\rJob [" + QByteArray(1, '*') + QByteArray(6, '.')
-                           + "]  25% ";
+                           + "note\n\rJob [" + QByteArray(1, '*') + QByteArray(6, '.') + "]  25% ";
     }
     void textProgress()
     {

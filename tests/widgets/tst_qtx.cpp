@@ -93,11 +93,16 @@ private slots:
         QTest::addColumn<QString>("patterns");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("case-insensitive") << "*.TXT" << "notes.txt" << true;
-        QTest::newRow("whole text only") << "*.TXT" << "notes.txt2" << false;
-        QTest::newRow("second pattern") << "*.c;*.h" << "board.h" << true;
-        QTest::newRow("none") << "*.c;*.h" << "board.s" << false;
-        QTest::newRow("empty list") << "" << "board.c" << false;
+        QTest::newRow("case-insensitive") << "*.TXT"
+                                          << "notes.txt" << true;
+        QTest::newRow("whole text only") << "*.TXT"
+                                         << "notes.txt2" << false;
+        QTest::newRow("second pattern") << "*.c;*.h"
+                                        << "board.h" << true;
+        QTest::newRow("none") << "*.c;*.h"
+                              << "board.s" << false;
+        QTest::newRow("empty list") << ""
+                                    << "board.c" << false;
     }
     void patternMatching()
     {
@@ -122,9 +127,21 @@ private slots:
 
     void symbolKindIcons()
     {
-        const QList<QPair<int, int>> table = {{3, 0}, {4, 1}, {5, 2}, {6, 3}, {7, 4},
-                                              {8, 5}, {9, 6}, {10, 7}, {11, 9}, {13, 11},
-                                              {14, 12}, {15, 13}, {16, 8}, {17, 14}, {18, 15}};
+        const QList<QPair<int, int>> table = {{3, 0},
+                                              {4, 1},
+                                              {5, 2},
+                                              {6, 3},
+                                              {7, 4},
+                                              {8, 5},
+                                              {9, 6},
+                                              {10, 7},
+                                              {11, 9},
+                                              {13, 11},
+                                              {14, 12},
+                                              {15, 13},
+                                              {16, 8},
+                                              {17, 14},
+                                              {18, 15}};
         for (const auto &row : table)
             QCOMPARE(QTx::symbolKindIconIndex(row.first), row.second);
         for (int other : {-1, 0, 1, 2, 12, 19, 1000})

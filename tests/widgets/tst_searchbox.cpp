@@ -126,8 +126,7 @@ void tst_SearchBox::escapeModes_data()
     QTest::newRow("1 clears") << 1 << QStringLiteral("abc") << QString() << 0;
     QTest::newRow("2 closes") << 2 << QStringLiteral("abc") << QStringLiteral("abc") << 1;
     QTest::newRow("3 with text clears") << 3 << QStringLiteral("abc") << QString() << 0;
-    QTest::newRow("3 blanks close") << 3 << QStringLiteral("  \t ") << QStringLiteral("  \t ")
-                                    << 1;
+    QTest::newRow("3 blanks close") << 3 << QStringLiteral("  \t ") << QStringLiteral("  \t ") << 1;
     QTest::newRow("3 empty closes") << 3 << QString() << QString() << 1;
 }
 
@@ -158,23 +157,23 @@ void tst_SearchBox::keyForwarding_data()
     const int ctrl = int(Qt::ControlModifier);
     const int shift = int(Qt::ShiftModifier);
     QTest::newRow("Up") << int(Qt::Key_Up) << 0 << false << QStringList{"Up"} << false;
-    QTest::newRow("Page Down")
-        << int(Qt::Key_PageDown) << 0 << false << QStringList{"PgDown"} << false;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << false << QStringList{"PgDown"}
+                               << false;
     QTest::newRow("Ctrl+Up twice")
-        << int(Qt::Key_Up) << ctrl << false << QStringList{"Up", "Ctrl+Up"} << false;
+            << int(Qt::Key_Up) << ctrl << false << QStringList{"Up", "Ctrl+Up"} << false;
     QTest::newRow("Ctrl+Down twice")
-        << int(Qt::Key_Down) << ctrl << false << QStringList{"Down", "Ctrl+Down"} << false;
+            << int(Qt::Key_Down) << ctrl << false << QStringList{"Down", "Ctrl+Down"} << false;
     QTest::newRow("Ctrl+Shift+Up once")
-        << int(Qt::Key_Up) << (ctrl | shift) << false << QStringList{"Ctrl+Shift+Up"} << false;
+            << int(Qt::Key_Up) << (ctrl | shift) << false << QStringList{"Ctrl+Shift+Up"} << false;
     QTest::newRow("Ctrl+Home to both")
-        << int(Qt::Key_Home) << ctrl << false << QStringList{"Home"} << true;
+            << int(Qt::Key_Home) << ctrl << false << QStringList{"Home"} << true;
     QTest::newRow("Ctrl+End to both")
-        << int(Qt::Key_End) << ctrl << false << QStringList{"End"} << true;
+            << int(Qt::Key_End) << ctrl << false << QStringList{"End"} << true;
     QTest::newRow("Return kept") << int(Qt::Key_Return) << 0 << false << QStringList() << true;
     QTest::newRow("Return forwarded")
-        << int(Qt::Key_Return) << 0 << true << QStringList{"Return"} << false;
+            << int(Qt::Key_Return) << 0 << true << QStringList{"Return"} << false;
     QTest::newRow("Enter forwarded")
-        << int(Qt::Key_Enter) << 0 << true << QStringList{"Enter"} << false;
+            << int(Qt::Key_Enter) << 0 << true << QStringList{"Enter"} << false;
     QTest::newRow("letter") << int(Qt::Key_A) << 0 << true << QStringList() << true;
 }
 
@@ -242,7 +241,7 @@ void tst_SearchBox::descriptionFromMessages()
     KitServices::setMessageLookup([&asked](const QString &key) {
         asked << key;
         return key == QLatin1String("find-box.description") ? QStringLiteral("Find text")
-                                                              : QString();
+                                                            : QString();
     });
     SearchBox named(nullptr, "find-box:flat", 2);
     SearchBox unknown(nullptr, "other-box", 2);

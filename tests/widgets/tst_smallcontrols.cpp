@@ -2,8 +2,8 @@
 #include "widgets/ambrelslider.h"
 #include "widgets/basevalidator.h"
 #include "widgets/checkslider.h"
-#include "widgets/imagecatalogue.h"
 #include "widgets/filenamevalidator.h"
+#include "widgets/imagecatalogue.h"
 #include "widgets/spinbox.h"
 
 #include <QtTest>
@@ -27,11 +27,8 @@ QPoint subControlCentre(AmbrelScrollBar &bar, QStyle::SubControl control)
     option.upsideDown = bar.invertedAppearance();
     if (bar.orientation() == Qt::Horizontal)
         option.state |= QStyle::State_Horizontal;
-    return bar.style()
-            ->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar)
-            .center();
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar).center();
 }
-
 
 // Whether the target took the event; an ignored wheel event goes on to the parent.
 bool sendWheel(QWidget *target)

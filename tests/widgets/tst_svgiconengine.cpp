@@ -18,18 +18,18 @@ int serialOf(const QIcon &icon)
     for (int serial = 0; serial < 10000; ++serial) {
         QPixmap found;
         if (QPixmapCache::find(
-                SVGIconEngine::cacheKey(serial, QSize(8, 8), QIcon::Normal, QIcon::Off), &found))
+                    SVGIconEngine::cacheKey(serial, QSize(8, 8), QIcon::Normal, QIcon::Off),
+                    &found))
             return serial;
     }
     return -1;
 }
 
-bool cached(int serial, const QSize &size, QIcon::Mode mode, QIcon::State state,
-            QPixmap *out = nullptr)
+bool cached(
+        int serial, const QSize &size, QIcon::Mode mode, QIcon::State state, QPixmap *out = nullptr)
 {
     QPixmap found;
-    const bool hit =
-        QPixmapCache::find(SVGIconEngine::cacheKey(serial, size, mode, state), &found);
+    const bool hit = QPixmapCache::find(SVGIconEngine::cacheKey(serial, size, mode, state), &found);
     if (out)
         *out = found;
     return hit;
@@ -53,10 +53,10 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("key");
-        QTest::newRow("16 normal off") << 0 << QSize(16, 16) << 0 << 1
-                                       << "SVGIconEngine_0_40080001";
-        QTest::newRow("22 disabled on") << 26 << QSize(22, 22) << 1 << 0
-                                        << "SVGIconEngine_1a_580b0010";
+        QTest::newRow("16 normal off")
+                << 0 << QSize(16, 16) << 0 << 1 << "SVGIconEngine_0_40080001";
+        QTest::newRow("22 disabled on")
+                << 26 << QSize(22, 22) << 1 << 0 << "SVGIconEngine_1a_580b0010";
         // (2047*2048+2047)*2048+3 overflows 32 bits: the key is computed in 64 bits.
         QTest::newRow("large") << 255 << QSize(2047, 2047) << 3 << 1
                                << "SVGIconEngine_ff_1fffff8031";

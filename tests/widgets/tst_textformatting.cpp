@@ -15,34 +15,31 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("max");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("fits") << "/home/ann/board/main.c" << 0 << 40
-                              << "/home/ann/board/main.c";
-        QTest::newRow("backslashes become slashes") << "src\\board\\main.c" << 0 << 40
-                                                    << "src/board/main.c";
-        QTest::newRow("drops leading directories")
-            << "/home/ann/Projects/Board/firmware/src/main.c" << 0 << 30
-            << "/.../Board/firmware/src/main.c";
+        QTest::newRow("fits") << "/home/ann/board/main.c" << 0 << 40 << "/home/ann/board/main.c";
+        QTest::newRow("backslashes become slashes")
+                << "src\\board\\main.c" << 0 << 40 << "src/board/main.c";
+        QTest::newRow("drops leading directories") << "/home/ann/Projects/Board/firmware/src/main.c"
+                                                   << 0 << 30 << "/.../Board/firmware/src/main.c";
         QTest::newRow("drive root kept") << "D:/Projects/Board/firmware/src/main.c" << 0 << 30
                                          << "D:/.../firmware/src/main.c";
-        QTest::newRow("server prefix kept")
-            << "//server/share/projects/board/firmware/main.c" << 0 << 30
-            << "//server/.../firmware/main.c";
-        QTest::newRow("name longer than limit") << "/tmp/a_really_long_file_name.c" << 0 << 10
-                                                << "a_really_long_file_name.c";
-        QTest::newRow("only root and name fit") << "/home/ann/projects/abcdefgh.c" << 0 << 15
-                                                << "/.../abcdefgh.c";
-        QTest::newRow("root dots and name too long") << "/home/ann/projects/abcdefghij.c" << 0
-                                                     << 15 << "abcdefghij.c";
-        QTest::newRow("relative path") << "one/two/three/four/five.c" << 0 << 20
-                                       << ".../four/five.c";
+        QTest::newRow("server prefix kept") << "//server/share/projects/board/firmware/main.c" << 0
+                                            << 30 << "//server/.../firmware/main.c";
+        QTest::newRow("name longer than limit")
+                << "/tmp/a_really_long_file_name.c" << 0 << 10 << "a_really_long_file_name.c";
+        QTest::newRow("only root and name fit")
+                << "/home/ann/projects/abcdefgh.c" << 0 << 15 << "/.../abcdefgh.c";
+        QTest::newRow("root dots and name too long")
+                << "/home/ann/projects/abcdefghij.c" << 0 << 15 << "abcdefghij.c";
+        QTest::newRow("relative path")
+                << "one/two/three/four/five.c" << 0 << 20 << ".../four/five.c";
         QTest::newRow("name first") << "/home/ann/board/main.c" << 1 << 30
                                     << QString::fromUtf8("main.c \u2014 /home/ann/board");
         QTest::newRow("name first, shortened")
-            << "/home/ann/Projects/Board/firmware/main.c" << 1 << 26
-            << QString::fromUtf8("main.c \u2014 /.../Board/firmware");
+                << "/home/ann/Projects/Board/firmware/main.c" << 1 << 26
+                << QString::fromUtf8("main.c \u2014 /.../Board/firmware");
         QTest::newRow("name first, name too long")
-            << "/home/ann/board/a_long_file_name.c" << 1 << 10
-            << QString::fromUtf8("a_long_file_name.c \u2014 board");
+                << "/home/ann/board/a_long_file_name.c" << 1 << 10
+                << QString::fromUtf8("a_long_file_name.c \u2014 board");
     }
     void abbreviatePath()
     {
@@ -146,9 +143,10 @@ private slots:
         overlayImage.fill(QColor(255, 0, 0));
         overlayImage.setPixel(0, 0, qRgba(255, 0, 0, 0)); // leaves the base showing
         const QImage result = overlayPixmap(QPixmap::fromImage(overlayImage),
-                                            QPixmap::fromImage(baseImage), alignment)
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_ARGB32);
+                                            QPixmap::fromImage(baseImage),
+                                            alignment)
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(result.size(), QSize(16, 16));
         QCOMPARE(result.pixel(position.x() + 1, position.y() + 1), qRgb(255, 0, 0));
         QCOMPARE(result.pixel(position.x() + 9, position.y() + 9), qRgb(255, 0, 0));
@@ -162,10 +160,10 @@ private slots:
         base.fill(Qt::green);
         QImage solid(12, 4, QImage::Format_RGB32);
         solid.fill(QColor(10, 20, 30));
-        const QImage result = overlayPixmap(QPixmap::fromImage(solid), base,
-                                            int(Qt::AlignLeft | Qt::AlignTop))
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_ARGB32);
+        const QImage result
+                = overlayPixmap(QPixmap::fromImage(solid), base, int(Qt::AlignLeft | Qt::AlignTop))
+                          .toImage()
+                          .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(result.size(), QSize(12, 8));
         QCOMPARE(result.pixel(11, 0), qRgb(10, 20, 30));
         QCOMPARE(result.pixel(2, 6), QColor(Qt::green).rgb());
@@ -177,8 +175,8 @@ private slots:
         QFont font = QApplication::font();
         const QFontMetricsF fm(font);
         const QString text = QStringLiteral("ARM");
-        const QPixmap badge = renderTextPixmap(AmbrelLinearGradient(0xF10), text, font, 4.0,
-                                               1.5, 3);
+        const QPixmap badge
+                = renderTextPixmap(AmbrelLinearGradient(0xF10), text, font, 4.0, 1.5, 3);
         QCOMPARE(badge.width(), int(fm.horizontalAdvance(text) + 8));
         QCOMPARE(badge.height(), int(fm.height() + 1 + 3));
         const QImage image = badge.toImage();

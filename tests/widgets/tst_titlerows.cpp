@@ -33,8 +33,8 @@ void paintColumn(Q3ListViewItem *row, int column)
     Q3ListView *view = row->listView();
     QImage image(view->columnWidth(column), row->height(), QImage::Format_RGB32);
     QPainter p(&image);
-    row->paintCell(&p, QColorGroup(view->palette()), column, view->columnWidth(column),
-                   Qt::AlignLeft);
+    row->paintCell(
+            &p, QColorGroup(view->palette()), column, view->columnWidth(column), Qt::AlignLeft);
 }
 
 } // namespace

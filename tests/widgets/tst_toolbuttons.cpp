@@ -61,8 +61,8 @@ void TestToolButtons::modifiedClicks()
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     const auto mods = Qt::KeyboardModifiers(modifier);
     QTest::mousePress(button, Qt::LeftButton, mods, QPoint(20, 15));
-    QTest::mouseRelease(button, Qt::LeftButton, mods,
-                        releaseInside ? QPoint(20, 15) : QPoint(150, 80));
+    QTest::mouseRelease(
+            button, Qt::LeftButton, mods, releaseInside ? QPoint(20, 15) : QPoint(150, 80));
     QCOMPARE(shift.count(), shiftClicks);
     QCOMPARE(clicked.count(), clicks);
     QVERIFY(!button->shiftPressHit);
@@ -144,9 +144,12 @@ void TestToolButtons::textLabel_data()
     QTest::addColumn<bool>("hoverLook");
     QTest::addColumn<QString>("newText");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("badge, changed text") << true << "Two" << "";
-    QTest::newRow("badge, same text") << true << "One" << "One";
-    QTest::newRow("plain, changed text") << false << "Two" << "Two";
+    QTest::newRow("badge, changed text") << true << "Two"
+                                         << "";
+    QTest::newRow("badge, same text") << true << "One"
+                                      << "One";
+    QTest::newRow("plain, changed text") << false << "Two"
+                                         << "Two";
 }
 
 void TestToolButtons::textLabel()
@@ -257,12 +260,18 @@ void TestToolButtons::dragStartsAfterThreshold()
     QVERIFY(QTest::qWaitForWindowExposed(&link));
     const int distance = QApplication::startDragDistance();
     QTest::mousePress(&link, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QMouseEvent near(QEvent::MouseMove, QPointF(10 + distance - 1, 10), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent near(QEvent::MouseMove,
+                     QPointF(10 + distance - 1, 10),
+                     Qt::NoButton,
+                     Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&link, &near);
     QCOMPARE(dragged.size(), 0);
-    QMouseEvent far(QEvent::MouseMove, QPointF(10 + distance, 10), Qt::NoButton,
-                    Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent far(QEvent::MouseMove,
+                    QPointF(10 + distance, 10),
+                    Qt::NoButton,
+                    Qt::LeftButton,
+                    Qt::NoModifier);
     QApplication::sendEvent(&link, &far);
     LinkBookmarkDrag::setStarter(nullptr);
     QCOMPARE(dragged.size(), 1);

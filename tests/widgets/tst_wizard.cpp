@@ -30,10 +30,10 @@ struct Fixture
     {
         const bool enabled = back->isEnabled();
         return enabled == arrow->isEnabled()
-                       && enabled
-                                  == accel->isItemEnabled(accel->findKey(
-                                          QKeySequence(Qt::ALT + Qt::Key_Left)))
-                       && enabled;
+               && enabled
+                          == accel->isItemEnabled(
+                                  accel->findKey(QKeySequence(Qt::ALT + Qt::Key_Left)))
+               && enabled;
     }
     bool nextShown() const { return next->isVisibleTo(&wizard) && next->isEnabled(); }
     bool finishShown() const { return finish->isVisibleTo(&wizard) && finish->isEnabled(); }
@@ -69,8 +69,7 @@ private slots:
         QCOMPARE(f.arrow->iconSize(), QSize(24, 24));
         // The arrow shows the catalogue's blue, deeper blue and grey buttons by mode.
         const QIcon icon = f.arrow->icon();
-        QCOMPARE(icon.pixmap(24, 24, QIcon::Normal).toImage(),
-                 backLargeActivePixmap()->toImage());
+        QCOMPARE(icon.pixmap(24, 24, QIcon::Normal).toImage(), backLargeActivePixmap()->toImage());
         QCOMPARE(icon.pixmap(24, 24, QIcon::Active).toImage(), backLargePixmap()->toImage());
         QCOMPARE(icon.pixmap(24, 24, QIcon::Disabled).toImage(),
                  backDisabledLargePixmap()->toImage());

@@ -25,21 +25,26 @@ QByteArray generateSolution()
            "<Pelvane_Project_File>\n  <solution Name=\"Big\" target=\"8\" version=\"2\">\n";
     for (int project = 0; out.size() < targetSize; ++project) {
         const QByteArray p = QByteArray::number(project);
-        out += "    <project Name=\"project_" + p + "\">\n"
-               "      <configuration Name=\"Common\" arm_architecture=\"v7EM\" "
-               "arm_core_type=\"Cortex-M4\" arm_fpu_type=\"FPv4-SP-D16\" "
-               "c_preprocessor_definitions=\"NRF52;BOARD_&quot;" + p + "&quot;;USE_X=1\" "
-               "c_user_include_directories=\"$(ProjectDir)/include;$(ProjectDir)/lib\" "
-               "debug_target_connection=\"J-Link\" linker_section_placement_file=\"flash.xml\"/>\n";
+        out += "    <project Name=\"project_" + p
+               + "\">\n"
+                 "      <configuration Name=\"Common\" arm_architecture=\"v7EM\" "
+                 "arm_core_type=\"Cortex-M4\" arm_fpu_type=\"FPv4-SP-D16\" "
+                 "c_preprocessor_definitions=\"NRF52;BOARD_&quot;"
+               + p
+               + "&quot;;USE_X=1\" "
+                 "c_user_include_directories=\"$(ProjectDir)/include;$(ProjectDir)/lib\" "
+                 "debug_target_connection=\"J-Link\" "
+                 "linker_section_placement_file=\"flash.xml\"/>\n";
         for (int folder = 0; folder < 8; ++folder) {
             out += "      <folder Name=\"Source Files " + QByteArray::number(folder)
                    + "\" filter=\"c;cpp;cxx;cc;h;s;asm;inc\">\n";
             for (int file = 0; file < 24; ++file) {
                 out += "        <file file_name=\"src/module_" + QByteArray::number(folder)
-                       + "/file_" + QByteArray::number(file) + ".c\">\n"
-                       "          <configuration Name=\"Debug\" build_exclude_from_build=\"No\" "
-                       "c_additional_options=\"-Wall &amp; -O0\"/>\n"
-                       "        </file>\n";
+                       + "/file_" + QByteArray::number(file)
+                       + ".c\">\n"
+                         "          <configuration Name=\"Debug\" build_exclude_from_build=\"No\" "
+                         "c_additional_options=\"-Wall &amp; -O0\"/>\n"
+                         "        </file>\n";
             }
             out += "      </folder>\n";
         }

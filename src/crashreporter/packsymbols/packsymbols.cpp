@@ -48,7 +48,8 @@ int main(int argc, char **argv)
             QString identifier;
             QString debugFile;
             if (!readModuleLine(path, identifier, debugFile)) {
-                std::fprintf(stderr, "packsymbols: %s: not a symbol file\n",
+                std::fprintf(stderr,
+                             "packsymbols: %s: not a symbol file\n",
                              QFile::encodeName(path).constData());
                 return 1;
             }

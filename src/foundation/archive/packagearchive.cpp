@@ -257,8 +257,8 @@ PackageArchiveFile *PackageArchive::findPackageDescription() const
     return nullptr;
 }
 
-std::unique_ptr<PackageArchiveCompressedInputFile> PackageArchive::createInputStream(
-        qint32 algorithm, FILE *file)
+std::unique_ptr<PackageArchiveCompressedInputFile>
+PackageArchive::createInputStream(qint32 algorithm, FILE *file)
 {
     switch (algorithm) {
     case Zlib:
@@ -271,8 +271,8 @@ std::unique_ptr<PackageArchiveCompressedInputFile> PackageArchive::createInputSt
     }
 }
 
-std::unique_ptr<PackageArchiveCompressedOutputFile> PackageArchive::createOutputStream(
-        qint32 algorithm, FILE *file, qint32 level)
+std::unique_ptr<PackageArchiveCompressedOutputFile>
+PackageArchive::createOutputStream(qint32 algorithm, FILE *file, qint32 level)
 {
     switch (algorithm) {
     case Zlib:
@@ -458,7 +458,8 @@ PackageArchiveFile *PackageArchive::addFile(const QString &path, const QString &
     return file;
 }
 
-void PackageArchive::extractFileInto(PackageArchiveFile *file, const QString &directory,
+void PackageArchive::extractFileInto(PackageArchiveFile *file,
+                                     const QString &directory,
                                      bool replace)
 {
     if (!file)
@@ -530,9 +531,9 @@ void PackageArchive::save(const QString &fileName, qint32 level)
     if (fd < 0)
         fail("cannot open output file");
     struct stat existing;
-    ::fchmod(fd, ::stat(pathBytes(finalName).constData(), &existing) == 0
-                         ? existing.st_mode & 07777
-                         : creationMode());
+    ::fchmod(fd,
+             ::stat(pathBytes(finalName).constData(), &existing) == 0 ? existing.st_mode & 07777
+                                                                      : creationMode());
     FILE *file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);

@@ -75,17 +75,15 @@ public:
 
     // Opens the file and returns its member stream positioned after the archive header, or
     // null when it is no archive. Sets version to 1 or 2 and, for the version-1 forms, count.
-    std::unique_ptr<PackageArchiveIOFileInterface> openStream(const QString &fileName,
-                                                              qint32 startOffset,
-                                                              qint32 &version,
-                                                              quint32 &count);
+    std::unique_ptr<PackageArchiveIOFileInterface>
+    openStream(const QString &fileName, qint32 startOffset, qint32 &version, quint32 &count);
 
 protected:
     // Both take ownership of the file, also when they throw.
-    virtual std::unique_ptr<PackageArchiveCompressedInputFile> createInputStream(
-            qint32 algorithm, FILE *file);
-    virtual std::unique_ptr<PackageArchiveCompressedOutputFile> createOutputStream(
-            qint32 algorithm, FILE *file, qint32 level);
+    virtual std::unique_ptr<PackageArchiveCompressedInputFile> createInputStream(qint32 algorithm,
+                                                                                 FILE *file);
+    virtual std::unique_ptr<PackageArchiveCompressedOutputFile>
+    createOutputStream(qint32 algorithm, FILE *file, qint32 level);
     // Hooks for a header of a subclass in front of the archive. The file belongs to the
     // archive: a hook reads or writes, may throw, and never closes it.
     virtual void writeUserHeader(FILE *file);

@@ -482,8 +482,7 @@ const XmlPP::Variables &xmlppPredefinedVariables()
         map.insert(QStringLiteral("ide_product_generic_name"),
                    QString::fromLatin1(productFullName()));
         map.insert(QStringLiteral("ide_major_version"), QString::number(productMajorVersion()));
-        map.insert(QStringLiteral("ide_minor_version"),
-                   QString::fromLatin1(productMinorVersion()));
+        map.insert(QStringLiteral("ide_minor_version"), QString::fromLatin1(productMinorVersion()));
         map.insert(QStringLiteral("platform"), QString::fromLatin1(targetArchitectureName()));
         map.insert(QStringLiteral("release"), QString::fromLatin1(productVersion()));
         // The host this build runs on, in the forms files test for.

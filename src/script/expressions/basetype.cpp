@@ -7,13 +7,14 @@ BaseType::~BaseType() = default;
 QString SimpleType::name() const
 {
     static const char *const names[] = {"char", "short", "int", "long", "long long"};
-    const QString base = (m_size >= Char && m_size <= LongLong)
-                             ? QString::fromLatin1(names[m_size])
-                             : QStringLiteral("int");
+    const QString base = (m_size >= Char && m_size <= LongLong) ? QString::fromLatin1(names[m_size])
+                                                                : QStringLiteral("int");
     return m_unsigned ? QStringLiteral("unsigned ") + base : base;
 }
 
-PointerType::PointerType(std::unique_ptr<BaseType> target) : m_target(std::move(target)) {}
+PointerType::PointerType(std::unique_ptr<BaseType> target)
+    : m_target(std::move(target))
+{}
 
 PointerType::~PointerType() = default;
 
@@ -23,7 +24,8 @@ QString PointerType::name() const
 }
 
 ArrayType::ArrayType(std::unique_ptr<BaseType> element, std::unique_ptr<Expression> size)
-    : m_element(std::move(element)), m_size(std::move(size))
+    : m_element(std::move(element))
+    , m_size(std::move(size))
 {}
 
 ArrayType::~ArrayType() = default;
@@ -56,9 +58,8 @@ QString RegisterType::name() const
 {
     QString text = QString::number(m_size);
     for (const Field &field : m_fields) {
-        text += QLatin1Char(' ') + field.name + QLatin1Char(' ')
-                + QString::number(field.bitOffset) + QLatin1Char(' ')
-                + QString::number(field.bitWidth);
+        text += QLatin1Char(' ') + field.name + QLatin1Char(' ') + QString::number(field.bitOffset)
+                + QLatin1Char(' ') + QString::number(field.bitWidth);
     }
     return text;
 }

@@ -26,7 +26,10 @@ class SimpleType : public BaseType
 public:
     enum Size { Char = 0, Short = 1, Int = 2, Long = 3, LongLong = 4 };
 
-    SimpleType(int size, bool isUnsigned) : m_size(size), m_unsigned(isUnsigned) {}
+    SimpleType(int size, bool isUnsigned)
+        : m_size(size)
+        , m_unsigned(isUnsigned)
+    {}
 
     QString name() const override;
     int size() const { return m_size; }
@@ -40,7 +43,9 @@ private:
 class UserType : public BaseType
 {
 public:
-    explicit UserType(const QString &name) : m_name(name) {}
+    explicit UserType(const QString &name)
+        : m_name(name)
+    {}
 
     QString name() const override { return m_name; }
 
@@ -107,7 +112,9 @@ public:
         int bitWidth = 0;
     };
 
-    explicit RegisterType(int size) : m_size(size) {}
+    explicit RegisterType(int size)
+        : m_size(size)
+    {}
 
     QString name() const override;
     void addField(const QString &name, int bitOffset, int bitWidth);

@@ -26,7 +26,10 @@ ExpressionObject *objectOrFail(const ExpressionValue &value, const char *message
 
 } // namespace
 
-Expression::Expression(ExpressionParser *parser, int depth) : m_parser(parser), m_depth(depth) {}
+Expression::Expression(ExpressionParser *parser, int depth)
+    : m_parser(parser)
+    , m_depth(depth)
+{}
 
 Expression::~Expression() = default;
 
@@ -38,7 +41,8 @@ std::unique_ptr<Expression> Expression::clone() const
 }
 
 ConstantExpression::ConstantExpression(ExpressionParser *parser, const ExpressionValue &value)
-    : Expression(parser), m_value(value)
+    : Expression(parser)
+    , m_value(value)
 {}
 
 ExpressionValue ConstantExpression::evaluate()
@@ -64,13 +68,13 @@ FloatConstantExpression::FloatConstantExpression(ExpressionParser *parser, doubl
     : ConstantExpression(parser, ExpressionValue::fromDouble(value, 8))
 {}
 
-StringConstantExpression::StringConstantExpression(ExpressionParser *parser,
-                                                   const QString &text)
+StringConstantExpression::StringConstantExpression(ExpressionParser *parser, const QString &text)
     : ConstantExpression(parser, ExpressionValue::fromString(text))
 {}
 
 IdentifierExpression::IdentifierExpression(ExpressionParser *parser, const QString &name)
-    : Expression(parser), m_name(name)
+    : Expression(parser)
+    , m_name(name)
 {}
 
 ExpressionValue IdentifierExpression::evaluate()
@@ -98,7 +102,8 @@ std::unique_ptr<Expression> IdentifierExpression::clone() const
 
 ScopedIdentifierExpression::ScopedIdentifierExpression(ExpressionParser *parser,
                                                        const QStringList &names)
-    : Expression(parser), m_names(names)
+    : Expression(parser)
+    , m_names(names)
 {}
 
 ExpressionValue ScopedIdentifierExpression::evaluate()
@@ -117,7 +122,8 @@ std::unique_ptr<Expression> ScopedIdentifierExpression::clone() const
 }
 
 RegisterExpression::RegisterExpression(ExpressionParser *parser, const QString &name)
-    : Expression(parser), m_name(name)
+    : Expression(parser)
+    , m_name(name)
 {}
 
 ExpressionValue RegisterExpression::evaluate()
@@ -131,7 +137,8 @@ QString RegisterExpression::toString() const
 }
 
 UnaryExpression::UnaryExpression(ExpressionParser *parser, std::unique_ptr<Expression> operand)
-    : Expression(parser, depthOf(operand.get()) + 1), m_operand(std::move(operand))
+    : Expression(parser, depthOf(operand.get()) + 1)
+    , m_operand(std::move(operand))
 {}
 
 UnaryExpression::~UnaryExpression() = default;
@@ -161,10 +168,12 @@ ExpressionValue NegateExpression::evaluate()
     return m_operand->evaluate().negate();
 }
 
-BinaryExpression::BinaryExpression(ExpressionParser *parser, std::unique_ptr<Expression> left,
+BinaryExpression::BinaryExpression(ExpressionParser *parser,
+                                   std::unique_ptr<Expression> left,
                                    std::unique_ptr<Expression> right)
-    : Expression(parser, std::max(depthOf(left.get()), depthOf(right.get())) + 1),
-      m_left(std::move(left)), m_right(std::move(right))
+    : Expression(parser, std::max(depthOf(left.get()), depthOf(right.get())) + 1)
+    , m_left(std::move(left))
+    , m_right(std::move(right))
 {}
 
 BinaryExpression::~BinaryExpression() = default;
@@ -182,12 +191,12 @@ void BinaryExpression::bindIdentifier(const QByteArray &name, quint32 value)
 }
 
 // The operator nodes evaluate their right operand before the left one.
-#define AMBREL_EVALUATE_BINARY(Name, operation)                                               \
-    ExpressionValue Name::evaluate()                                                           \
-    {                                                                                          \
-        ExpressionValue right = m_right->evaluate();                                           \
-        ExpressionValue left = m_left->evaluate();                                             \
-        return left.operation(right);                                                          \
+#define AMBREL_EVALUATE_BINARY(Name, operation) \
+    ExpressionValue Name::evaluate() \
+    { \
+        ExpressionValue right = m_right->evaluate(); \
+        ExpressionValue left = m_left->evaluate(); \
+        return left.operation(right); \
     }
 
 AMBREL_EVALUATE_BINARY(MultiplyExpression, multiply)
@@ -297,13 +306,14 @@ QString LeftSquareBracketExpression::toString() const
 
 std::unique_ptr<Expression> LeftSquareBracketExpression::clone() const
 {
-    return std::make_unique<LeftSquareBracketExpression>(parser(), m_left->clone(),
-                                                         m_right->clone());
+    return std::make_unique<LeftSquareBracketExpression>(
+            parser(), m_left->clone(), m_right->clone());
 }
 
 AddressofExpression::AddressofExpression(ExpressionParser *parser,
                                          std::unique_ptr<Expression> operand)
-    : Expression(parser, depthOf(operand.get()) + 1), m_operand(std::move(operand))
+    : Expression(parser, depthOf(operand.get()) + 1)
+    , m_operand(std::move(operand))
 {}
 
 AddressofExpression::~AddressofExpression() = default;
@@ -324,10 +334,12 @@ void AddressofExpression::bindIdentifier(const QByteArray &name, quint32 value)
     m_operand->bindIdentifier(name, value);
 }
 
-CastExpression::CastExpression(ExpressionParser *parser, std::unique_ptr<BaseType> type,
+CastExpression::CastExpression(ExpressionParser *parser,
+                               std::unique_ptr<BaseType> type,
                                std::unique_ptr<Expression> operand)
-    : Expression(parser, depthOf(operand.get()) + 1), m_type(std::move(type)),
-      m_operand(std::move(operand))
+    : Expression(parser, depthOf(operand.get()) + 1)
+    , m_type(std::move(type))
+    , m_operand(std::move(operand))
 {}
 
 CastExpression::~CastExpression() = default;
@@ -348,10 +360,12 @@ void CastExpression::bindIdentifier(const QByteArray &name, quint32 value)
     m_operand->bindIdentifier(name, value);
 }
 
-CallExpression::CallExpression(ExpressionParser *parser, std::unique_ptr<Expression> callee,
+CallExpression::CallExpression(ExpressionParser *parser,
+                               std::unique_ptr<Expression> callee,
                                std::vector<std::unique_ptr<Expression>> arguments)
-    : Expression(parser, depthOf(callee.get(), arguments) + 1), m_callee(std::move(callee)),
-      m_arguments(std::move(arguments))
+    : Expression(parser, depthOf(callee.get(), arguments) + 1)
+    , m_callee(std::move(callee))
+    , m_arguments(std::move(arguments))
 {}
 
 CallExpression::~CallExpression() = default;
@@ -384,11 +398,13 @@ QString CallExpression::toString() const
 }
 
 SizeofExpression::SizeofExpression(ExpressionParser *parser, std::unique_ptr<Expression> operand)
-    : Expression(parser, depthOf(operand.get()) + 1), m_operand(std::move(operand))
+    : Expression(parser, depthOf(operand.get()) + 1)
+    , m_operand(std::move(operand))
 {}
 
 SizeofExpression::SizeofExpression(ExpressionParser *parser, std::unique_ptr<BaseType> type)
-    : Expression(parser), m_type(std::move(type))
+    : Expression(parser)
+    , m_type(std::move(type))
 {}
 
 SizeofExpression::~SizeofExpression() = default;
@@ -415,8 +431,11 @@ void SizeofExpression::bindIdentifier(const QByteArray &name, quint32 value)
 }
 
 AddressofLineExpression::AddressofLineExpression(ExpressionParser *parser,
-                                                 const QString &fileName, int line)
-    : Expression(parser), m_fileName(fileName), m_line(line)
+                                                 const QString &fileName,
+                                                 int line)
+    : Expression(parser)
+    , m_fileName(fileName)
+    , m_line(line)
 {}
 
 ExpressionValue AddressofLineExpression::evaluate()

@@ -130,15 +130,15 @@ protected:
     std::unique_ptr<Expression> m_operand;
 };
 
-#define AMBREL_UNARY_EXPRESSION(Name)                                                         \
-    class Name : public UnaryExpression                                                        \
-    {                                                                                          \
-    public:                                                                                    \
-        using UnaryExpression::UnaryExpression;                                                \
-        ExpressionValue evaluate() override;                                                   \
-                                                                                               \
-    protected:                                                                                 \
-        QString className() const override { return QStringLiteral(#Name); }                   \
+#define AMBREL_UNARY_EXPRESSION(Name) \
+    class Name : public UnaryExpression \
+    { \
+    public: \
+        using UnaryExpression::UnaryExpression; \
+        ExpressionValue evaluate() override; \
+\
+    protected: \
+        QString className() const override { return QStringLiteral(#Name); } \
     };
 
 AMBREL_UNARY_EXPRESSION(LogicalNotExpression)
@@ -149,7 +149,8 @@ AMBREL_UNARY_EXPRESSION(NegateExpression)
 class BinaryExpression : public Expression
 {
 public:
-    BinaryExpression(ExpressionParser *parser, std::unique_ptr<Expression> left,
+    BinaryExpression(ExpressionParser *parser,
+                     std::unique_ptr<Expression> left,
                      std::unique_ptr<Expression> right);
     ~BinaryExpression() override;
 
@@ -165,15 +166,15 @@ protected:
     std::unique_ptr<Expression> m_right;
 };
 
-#define AMBREL_BINARY_EXPRESSION(Name)                                                        \
-    class Name : public BinaryExpression                                                       \
-    {                                                                                          \
-    public:                                                                                    \
-        using BinaryExpression::BinaryExpression;                                              \
-        ExpressionValue evaluate() override;                                                   \
-                                                                                               \
-    protected:                                                                                 \
-        QString operatorText() const override { return QStringLiteral(#Name); }                \
+#define AMBREL_BINARY_EXPRESSION(Name) \
+    class Name : public BinaryExpression \
+    { \
+    public: \
+        using BinaryExpression::BinaryExpression; \
+        ExpressionValue evaluate() override; \
+\
+    protected: \
+        QString operatorText() const override { return QStringLiteral(#Name); } \
     };
 
 AMBREL_BINARY_EXPRESSION(MultiplyExpression)
@@ -255,7 +256,8 @@ private:
 class CastExpression : public Expression
 {
 public:
-    CastExpression(ExpressionParser *parser, std::unique_ptr<BaseType> type,
+    CastExpression(ExpressionParser *parser,
+                   std::unique_ptr<BaseType> type,
                    std::unique_ptr<Expression> operand);
     ~CastExpression() override;
 
@@ -272,7 +274,8 @@ private:
 class CallExpression : public Expression
 {
 public:
-    CallExpression(ExpressionParser *parser, std::unique_ptr<Expression> callee,
+    CallExpression(ExpressionParser *parser,
+                   std::unique_ptr<Expression> callee,
                    std::vector<std::unique_ptr<Expression>> arguments);
     ~CallExpression() override;
 

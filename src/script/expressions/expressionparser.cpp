@@ -19,8 +19,8 @@ const char nestedTooDeeply[] = "expression nested too deeply";
 }
 
 template<typename Node>
-std::unique_ptr<Expression> make(ExpressionParser *parser, std::unique_ptr<Expression> left,
-                                 std::unique_ptr<Expression> right)
+std::unique_ptr<Expression>
+make(ExpressionParser *parser, std::unique_ptr<Expression> left, std::unique_ptr<Expression> right)
 {
     return std::make_unique<Node>(parser, std::move(left), std::move(right));
 }
@@ -30,7 +30,8 @@ std::unique_ptr<Expression> make(ExpressionParser *parser, std::unique_ptr<Expre
 class ExpressionParser::NestingGuard
 {
 public:
-    explicit NestingGuard(ExpressionParser *parser) : m_parser(parser)
+    explicit NestingGuard(ExpressionParser *parser)
+        : m_parser(parser)
     {
         if (++m_parser->m_nesting > MaxNesting) {
             --m_parser->m_nesting;
@@ -45,7 +46,9 @@ private:
     ExpressionParser *m_parser;
 };
 
-ExpressionParser::ExpressionParser(Lexer *lexer) : m_lexer(lexer) {}
+ExpressionParser::ExpressionParser(Lexer *lexer)
+    : m_lexer(lexer)
+{}
 
 ExpressionParser::~ExpressionParser() = default;
 
@@ -79,8 +82,8 @@ std::unique_ptr<Expression> ExpressionParser::checked(std::unique_ptr<Expression
     return node;
 }
 
-std::unique_ptr<Expression> ExpressionParser::makeBinary(int op, std::unique_ptr<Expression> l,
-                                                         std::unique_ptr<Expression> r)
+std::unique_ptr<Expression>
+ExpressionParser::makeBinary(int op, std::unique_ptr<Expression> l, std::unique_ptr<Expression> r)
 {
     std::unique_ptr<Expression> node;
     switch (op) {
@@ -193,27 +196,46 @@ std::unique_ptr<Expression> ExpressionParser::parseAssignment()
         int op = 0;
         switch (operators[size_t(i)]) {
         case T::Assign:
-            result = std::make_unique<AssignExpression>(this, std::move(target),
-                                                        std::move(result));
+            result = std::make_unique<AssignExpression>(this, std::move(target), std::move(result));
             result = checked(std::move(result));
             continue;
-        case T::StarAssign: op = T::Star; break;
-        case T::SlashAssign: op = T::Slash; break;
-        case T::PercentAssign: op = T::Percent; break;
-        case T::PlusAssign: op = T::Plus; break;
-        case T::MinusAssign: op = T::Minus; break;
-        case T::ShiftLeftAssign: op = T::ShiftLeft; break;
-        case T::ShiftRightAssign: op = T::ShiftRight; break;
-        case T::AndAssign: op = T::Ampersand; break;
-        case T::XorAssign: op = T::Caret; break;
-        case T::OrAssign: op = T::Bar; break;
+        case T::StarAssign:
+            op = T::Star;
+            break;
+        case T::SlashAssign:
+            op = T::Slash;
+            break;
+        case T::PercentAssign:
+            op = T::Percent;
+            break;
+        case T::PlusAssign:
+            op = T::Plus;
+            break;
+        case T::MinusAssign:
+            op = T::Minus;
+            break;
+        case T::ShiftLeftAssign:
+            op = T::ShiftLeft;
+            break;
+        case T::ShiftRightAssign:
+            op = T::ShiftRight;
+            break;
+        case T::AndAssign:
+            op = T::Ampersand;
+            break;
+        case T::XorAssign:
+            op = T::Caret;
+            break;
+        case T::OrAssign:
+            op = T::Bar;
+            break;
         default:
             fail("operator not supported");
         }
         std::unique_ptr<Expression> copy = target->clone();
         std::unique_ptr<Expression> value = makeBinary(op, std::move(target), std::move(result));
-        result = checked(std::make_unique<AssignExpression>(this, std::move(copy),
-                                                            std::move(value)));
+        result = checked(
+                std::make_unique<AssignExpression>(this, std::move(copy), std::move(value)));
     }
     return result;
 }
@@ -230,8 +252,7 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
         break;
     case T::HexInteger:
     case T::BinaryInteger:
-        node = std::make_unique<IntegerConstantExpression>(this,
-                                                           qint64(m_lexer->tokenUnsigned()));
+        node = std::make_unique<IntegerConstantExpression>(this, qint64(m_lexer->tokenUnsigned()));
         m_lexer->advance();
         break;
     case T::FloatNumber:
@@ -240,8 +261,8 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
         m_lexer->advance();
         break;
     case T::StringLiteral:
-        node = std::make_unique<StringConstantExpression>(
-            this, text.mid(1, text.size() - 2).toString());
+        node = std::make_unique<StringConstantExpression>(this,
+                                                          text.mid(1, text.size() - 2).toString());
         m_lexer->advance();
         break;
     case T::Identifier:
@@ -314,9 +335,11 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
         std::unique_ptr<Expression> operand = parseUnary();
         std::unique_ptr<Expression> target = operand->clone();
         node = std::make_unique<AssignExpression>(
-            this, std::move(target),
-            makeBinary(op, std::move(operand),
-                       std::make_unique<IntegerConstantExpression>(this, 1)));
+                this,
+                std::move(target),
+                makeBinary(op,
+                           std::move(operand),
+                           std::make_unique<IntegerConstantExpression>(this, 1)));
         break;
     }
     case T::Tilde:
@@ -330,8 +353,9 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
     case T::Star:
         m_lexer->advance();
         node = std::make_unique<LeftSquareBracketExpression>(
-            this, parseUnary(),
-            std::make_unique<ConstantExpression>(this, ExpressionValue::fromUnsigned(0, 2)));
+                this,
+                parseUnary(),
+                std::make_unique<ConstantExpression>(this, ExpressionValue::fromUnsigned(0, 2)));
         break;
     case T::Plus:
         m_lexer->advance();
@@ -371,8 +395,8 @@ std::unique_ptr<Expression> ExpressionParser::parsePostfix(std::unique_ptr<Expre
             m_lexer->advance();
             std::unique_ptr<Expression> index = parseBinary(-4);
             expect(T::RightBracket, "expected ']'");
-            node = std::make_unique<LeftSquareBracketExpression>(this, std::move(node),
-                                                                 std::move(index));
+            node = std::make_unique<LeftSquareBracketExpression>(
+                    this, std::move(node), std::move(index));
             m_lexer->advance();
             break;
         }
@@ -388,9 +412,11 @@ std::unique_ptr<Expression> ExpressionParser::parsePostfix(std::unique_ptr<Expre
             const int op = m_lexer->kind() == T::PlusPlus ? T::Plus : T::Minus;
             std::unique_ptr<Expression> target = node->clone();
             node = std::make_unique<AssignExpression>(
-                this, std::move(target),
-                makeBinary(op, std::move(node),
-                           std::make_unique<IntegerConstantExpression>(this, 1)));
+                    this,
+                    std::move(target),
+                    makeBinary(op,
+                               std::move(node),
+                               std::make_unique<IntegerConstantExpression>(this, 1)));
             m_lexer->advance();
             break;
         }

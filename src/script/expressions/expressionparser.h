@@ -42,8 +42,8 @@ public:
     virtual ExpressionValue addressOfLine(const QString &fileName, qint32 line) = 0;
     virtual ExpressionValue assign(ExpressionObject *object, const ExpressionValue &value) = 0;
     virtual ExpressionValue valueOf(ExpressionObject *object) = 0;
-    virtual ExpressionValue call(ExpressionObject *object,
-                                 const QList<ExpressionValue> &arguments) = 0;
+    virtual ExpressionValue call(ExpressionObject *object, const QList<ExpressionValue> &arguments)
+            = 0;
 
     // Parses and evaluates; *position receives the end of the last token looked at. Throws
     // ParserException.
@@ -71,8 +71,8 @@ private:
 
     std::unique_ptr<Expression> parseAssignment();
     std::unique_ptr<Expression> parseOperators(int level);
-    std::unique_ptr<Expression> makeBinary(int op, std::unique_ptr<Expression> left,
-                                           std::unique_ptr<Expression> right);
+    std::unique_ptr<Expression>
+    makeBinary(int op, std::unique_ptr<Expression> left, std::unique_ptr<Expression> right);
     std::unique_ptr<Expression> checked(std::unique_ptr<Expression> node);
     std::unique_ptr<BaseType> parseLongTypeName(const QString &first);
     void expect(int kind, const char *message);

@@ -64,11 +64,16 @@ qint64 signExtend(quint64 bits, int width)
 
 } // namespace
 
-ExpressionValue::ExpressionValue() : m_bits(0) {}
+ExpressionValue::ExpressionValue()
+    : m_bits(0)
+{}
 
 ExpressionValue::ExpressionValue(const ExpressionValue &other)
-    : m_kind(other.m_kind), m_bits(other.m_bits), m_byteSize(other.m_byteSize),
-      m_bitSize(other.m_bitSize), m_text(other.m_text)
+    : m_kind(other.m_kind)
+    , m_bits(other.m_bits)
+    , m_byteSize(other.m_byteSize)
+    , m_bitSize(other.m_bitSize)
+    , m_text(other.m_text)
 {
     if (m_kind == Object) {
         m_ref = other.m_ref;
@@ -373,20 +378,36 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
             r = right.isTrue() ? 1 : 0;
         bool result = false;
         switch (op) {
-        case Arith::Multiply: result = l * r != 0; break;
-        case Arith::Subtract: result = l != r; break;
-        case Arith::Add: result = l + r != 0; break;
+        case Arith::Multiply:
+            result = l * r != 0;
+            break;
+        case Arith::Subtract:
+            result = l != r;
+            break;
+        case Arith::Add:
+            result = l + r != 0;
+            break;
         case Arith::Divide:
         case Arith::Remainder:
             if (r == 0)
                 fail(divideByZero);
             result = (op == Arith::Divide ? l / r : l % r) != 0;
             break;
-        case Arith::BitAnd: result = (l & r) != 0; break;
-        case Arith::BitOr: result = (l | r) != 0; break;
-        case Arith::BitXor: result = l != r; break;
-        case Arith::LogicalAnd: result = l != 0 && r != 0; break;
-        case Arith::LogicalOr: result = l != 0 || r != 0; break;
+        case Arith::BitAnd:
+            result = (l & r) != 0;
+            break;
+        case Arith::BitOr:
+            result = (l | r) != 0;
+            break;
+        case Arith::BitXor:
+            result = l != r;
+            break;
+        case Arith::LogicalAnd:
+            result = l != 0 && r != 0;
+            break;
+        case Arith::LogicalOr:
+            result = l != 0 || r != 0;
+            break;
         }
         return fromBool(result);
     }
@@ -397,9 +418,15 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
         const quint64 r = isSigned ? quint64(right.toInteger()) : right.toUnsigned();
         quint64 result = 0;
         switch (op) {
-        case Arith::Multiply: result = l * r; break;
-        case Arith::Subtract: result = l - r; break;
-        case Arith::Add: result = l + r; break;
+        case Arith::Multiply:
+            result = l * r;
+            break;
+        case Arith::Subtract:
+            result = l - r;
+            break;
+        case Arith::Add:
+            result = l + r;
+            break;
         case Arith::Divide:
         case Arith::Remainder:
             if (r == 0)
@@ -417,22 +444,34 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
                 result = op == Arith::Divide ? l / r : l % r;
             }
             break;
-        case Arith::BitAnd: result = l & r; break;
-        case Arith::BitOr: result = l | r; break;
-        case Arith::BitXor: result = l ^ r; break;
-        case Arith::LogicalAnd: result = (l != 0 && r != 0) ? 1 : 0; break;
-        case Arith::LogicalOr: result = (l != 0 || r != 0) ? 1 : 0; break;
+        case Arith::BitAnd:
+            result = l & r;
+            break;
+        case Arith::BitOr:
+            result = l | r;
+            break;
+        case Arith::BitXor:
+            result = l ^ r;
+            break;
+        case Arith::LogicalAnd:
+            result = (l != 0 && r != 0) ? 1 : 0;
+            break;
+        case Arith::LogicalOr:
+            result = (l != 0 || r != 0) ? 1 : 0;
+            break;
         }
-        return isSigned ? fromSigned(qint64(result), m_byteSize)
-                        : fromUnsigned(result, m_byteSize);
+        return isSigned ? fromSigned(qint64(result), m_byteSize) : fromUnsigned(result, m_byteSize);
     }
     case Double: {
         const double l = doubleValue();
         const double r = right.toDouble();
         switch (op) {
-        case Arith::Multiply: return fromDouble(l * r, m_byteSize);
-        case Arith::Subtract: return fromDouble(l - r, m_byteSize);
-        case Arith::Add: return fromDouble(l + r, m_byteSize);
+        case Arith::Multiply:
+            return fromDouble(l * r, m_byteSize);
+        case Arith::Subtract:
+            return fromDouble(l - r, m_byteSize);
+        case Arith::Add:
+            return fromDouble(l + r, m_byteSize);
         case Arith::Divide:
             if (r == 0.0)
                 fail(divideByZero);
@@ -633,8 +672,8 @@ ExpressionValue ExpressionValue::logicalNot()
     }
 }
 
-QString ExpressionValue::toString(int radix, bool asUnsigned, bool asChar,
-                                  const QString &format) const
+QString
+ExpressionValue::toString(int radix, bool asUnsigned, bool asChar, const QString &format) const
 {
     switch (m_kind) {
     case Bool:
@@ -677,8 +716,11 @@ QString ExpressionValue::toString(int radix, bool asUnsigned, bool asChar,
         fitTo(m_bitSize != 0 ? (m_bitSize + 3) / 4 : 2 * m_byteSize);
         return QStringLiteral("0x") + digits;
     case 8: {
-        const int width = m_byteSize == 1 ? 3 : m_byteSize == 2 ? 6 : m_byteSize == 4 ? 11
-                          : m_byteSize == 8 ? 22 : 0;
+        const int width = m_byteSize == 1   ? 3
+                          : m_byteSize == 2 ? 6
+                          : m_byteSize == 4 ? 11
+                          : m_byteSize == 8 ? 22
+                                            : 0;
         if (digits.size() < width)
             digits = QString(width - digits.size(), QLatin1Char('0')) + digits;
         return QLatin1Char('0') + digits;

@@ -71,12 +71,24 @@ public:
     ExpressionValue bitNot();
     ExpressionValue logicalNot();
 
-    QString toString(int radix, bool asUnsigned = false, bool asChar = false,
+    QString toString(int radix,
+                     bool asUnsigned = false,
+                     bool asChar = false,
                      const QString &format = QString()) const;
 
 private:
-    enum class Arith { Multiply, Subtract, Add, Divide, Remainder, BitAnd, BitOr, BitXor,
-                       LogicalAnd, LogicalOr };
+    enum class Arith {
+        Multiply,
+        Subtract,
+        Add,
+        Divide,
+        Remainder,
+        BitAnd,
+        BitOr,
+        BitXor,
+        LogicalAnd,
+        LogicalOr
+    };
     enum class Compare { Equal, Less };
 
     ExpressionValue arithmetic(Arith op, ExpressionValue &right);
@@ -88,7 +100,8 @@ private:
     bool isTrue() const;
 
     qint32 m_kind = None;
-    union {
+    union
+    {
         quint64 m_bits;
         ExpressionObjectRef *m_ref;
     };

@@ -39,9 +39,11 @@ CompiledPattern compile(const QString &pattern)
         return compiled;
     compiled.regex.optimize();
     for (ushort c = 1; c < 128; ++c) {
-        const QRegularExpressionMatch m = compiled.regex.match(
-            QString(QChar(c)), 0, QRegularExpression::PartialPreferFirstMatch,
-            QRegularExpression::AnchoredMatchOption);
+        const QRegularExpressionMatch m
+                = compiled.regex.match(QString(QChar(c)),
+                                       0,
+                                       QRegularExpression::PartialPreferFirstMatch,
+                                       QRegularExpression::AnchoredMatchOption);
         compiled.mayStartWith[c] = m.hasMatch() || m.hasPartialMatch();
     }
     compiled.mayStartNonAscii = true;
@@ -82,7 +84,9 @@ struct Lexer::RuleTable
     bool startTableValid = false;
 };
 
-Lexer::Lexer() : m_table(std::make_shared<RuleTable>()) {}
+Lexer::Lexer()
+    : m_table(std::make_shared<RuleTable>())
+{}
 
 Lexer::~Lexer() = default;
 
@@ -153,11 +157,12 @@ int Lexer::RuleTable::matchLength(const Rule &rule, const QString &text, int pos
     for (;;) {
         const bool toEnd = position + window >= text.size();
         const QStringRef subject = text.midRef(position, toEnd ? -1 : window);
-        const QRegularExpressionMatch m = rule.regex.match(
-            subject, 0,
-            toEnd ? QRegularExpression::NormalMatch
-                  : QRegularExpression::PartialPreferFirstMatch,
-            QRegularExpression::AnchoredMatchOption);
+        const QRegularExpressionMatch m
+                = rule.regex.match(subject,
+                                   0,
+                                   toEnd ? QRegularExpression::NormalMatch
+                                         : QRegularExpression::PartialPreferFirstMatch,
+                                   QRegularExpression::AnchoredMatchOption);
         if (!toEnd && m.hasPartialMatch()) {
             window *= 4;
             continue;
@@ -178,8 +183,7 @@ int Lexer::matchToken()
         const QString &text = m_texts.last();
         int &position = m_positions.last();
         const ushort c = text.at(position).unicode();
-        const QVector<int> &candidates = c < 128 ? table.rulesByStart.at(c)
-                                                 : table.nonAsciiRules;
+        const QVector<int> &candidates = c < 128 ? table.rulesByStart.at(c) : table.nonAsciiRules;
         int matched = -1;
         int length = 0;
         for (int index : candidates) {
@@ -190,8 +194,7 @@ int Lexer::matchToken()
             }
         }
         if (matched < 0) {
-            throw ParserException(QStringLiteral("unrecognised token: ")
-                                  + text.mid(position));
+            throw ParserException(QStringLiteral("unrecognised token: ") + text.mid(position));
         }
         const RuleTable::Rule &rule = table.rules.at(matched);
         m_tokenSource = text;

@@ -7,7 +7,9 @@
 class ParserException
 {
 public:
-    explicit ParserException(const QString &message) : m_message(message) {}
+    explicit ParserException(const QString &message)
+        : m_message(message)
+    {}
 
     QString message() const { return m_message; }
 

@@ -11,7 +11,9 @@ namespace {
 
 } // namespace
 
-SimpleExpressionParser::SimpleExpressionParser() : ExpressionParser(new CStyleLexer) {}
+SimpleExpressionParser::SimpleExpressionParser()
+    : ExpressionParser(new CStyleLexer)
+{}
 
 SimpleExpressionParser::~SimpleExpressionParser() = default;
 
@@ -27,7 +29,10 @@ namespace {
 // Evaluates text for an entry point that never throws: ok is set only when accepts() takes the
 // value, and any failure gives T().
 template<typename T, typename Accept, typename Convert>
-T evaluateQuietly(SimpleExpressionParser &parser, const QString &text, bool *ok, Accept accepts,
+T evaluateQuietly(SimpleExpressionParser &parser,
+                  const QString &text,
+                  bool *ok,
+                  Accept accepts,
                   Convert convert)
 {
     if (ok)
@@ -49,7 +54,9 @@ T evaluateQuietly(SimpleExpressionParser &parser, const QString &text, bool *ok,
 bool SimpleExpressionParser::evaluateBoolean(const QString &text, bool *ok)
 {
     return evaluateQuietly<bool>(
-            *this, text, ok,
+            *this,
+            text,
+            ok,
             [](const ExpressionValue &v) { return v.kind() == ExpressionValue::Bool; },
             [](const ExpressionValue &v) { return v.toUnsigned() != 0; });
 }
@@ -57,14 +64,20 @@ bool SimpleExpressionParser::evaluateBoolean(const QString &text, bool *ok)
 qint64 SimpleExpressionParser::evaluateInteger(const QString &text, bool *ok)
 {
     return evaluateQuietly<qint64>(
-            *this, text, ok, [](const ExpressionValue &v) { return v.isNumeric(); },
+            *this,
+            text,
+            ok,
+            [](const ExpressionValue &v) { return v.isNumeric(); },
             [](const ExpressionValue &v) { return v.toInteger(); });
 }
 
 quint64 SimpleExpressionParser::evaluateUnsigned(const QString &text, bool *ok)
 {
     return evaluateQuietly<quint64>(
-            *this, text, ok, [](const ExpressionValue &v) { return v.isNumeric(); },
+            *this,
+            text,
+            ok,
+            [](const ExpressionValue &v) { return v.isNumeric(); },
             [](const ExpressionValue &v) { return v.toUnsigned(); });
 }
 

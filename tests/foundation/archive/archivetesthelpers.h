@@ -29,7 +29,8 @@ inline QByteArray messageOf(const HException &e)
     } while (false)
 
 // Runs a program and gives its standard output; fails the test when it does not succeed.
-inline QByteArray runTool(const QString &program, const QStringList &arguments,
+inline QByteArray runTool(const QString &program,
+                          const QStringList &arguments,
                           const QByteArray &input = QByteArray())
 {
     QProcess process;
@@ -47,11 +48,13 @@ inline QByteArray runTool(const QString &program, const QStringList &arguments,
 }
 
 // Python from the system, never a user's environment, for the independent cross-checks.
-inline QByteArray runPython(const QString &script, const QStringList &arguments = {},
+inline QByteArray runPython(const QString &script,
+                            const QStringList &arguments = {},
                             const QByteArray &input = QByteArray())
 {
     return runTool(QStringLiteral("/usr/bin/python3"),
-                   QStringList{QStringLiteral("-c"), script} + arguments, input);
+                   QStringList{QStringLiteral("-c"), script} + arguments,
+                   input);
 }
 
 inline bool writeBytes(const QString &path, const QByteArray &data)
@@ -81,6 +84,7 @@ inline QByteArray sampleData(int size, uint seed = 1)
 // Open file descriptors of this process, to see that files are closed exactly once.
 inline int openDescriptorCount()
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+    return QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
             .size();
 }

@@ -71,10 +71,7 @@ public:
     static QByteArray header() { return QByteArrayLiteral("SYMHEADER\x01\x00\x00\x00"); }
 
 protected:
-    void writeUserHeader(FILE *file) override
-    {
-        std::fwrite(header().constData(), 1, 13, file);
-    }
+    void writeUserHeader(FILE *file) override { std::fwrite(header().constData(), 1, 13, file); }
     void readUserHeader(FILE *file) override
     {
         char got[13];
@@ -91,10 +88,13 @@ class TestPackageArchive : public QObject
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString diskFile(const Member &member, const QString &folder = QStringLiteral("src"),
+    QString diskFile(const Member &member,
+                     const QString &folder = QStringLiteral("src"),
                      const QString &fileName = QString());
     QByteArray tool(const QStringList &arguments);
-    void makeWithTool(const QString &form, const QString &out, const QList<Member> &members,
+    void makeWithTool(const QString &form,
+                      const QString &out,
+                      const QList<Member> &members,
                       const QStringList &options = {});
     QJsonObject readWithTool(const QString &file, int offset = 0);
 
@@ -125,11 +125,11 @@ private slots:
     void bzip2LevelIsClamped();
 };
 
-QString TestPackageArchive::diskFile(const Member &member, const QString &folder,
-                                     const QString &fileName)
+QString
+TestPackageArchive::diskFile(const Member &member, const QString &folder, const QString &fileName)
 {
-    const QString file = path(folder + QLatin1Char('/')
-                              + (fileName.isEmpty() ? member.name : fileName));
+    const QString file
+            = path(folder + QLatin1Char('/') + (fileName.isEmpty() ? member.name : fileName));
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile::remove(file);
     writeBytes(file, member.data);
@@ -146,15 +146,17 @@ QByteArray TestPackageArchive::tool(const QStringList &arguments)
                    QStringList{QStringLiteral(TESTS_SOURCE_DIR "/archivetool.py")} + arguments);
 }
 
-void TestPackageArchive::makeWithTool(const QString &form, const QString &out,
-                                      const QList<Member> &members, const QStringList &options)
+void TestPackageArchive::makeWithTool(const QString &form,
+                                      const QString &out,
+                                      const QList<Member> &members,
+                                      const QStringList &options)
 {
     QStringList arguments{QStringLiteral("write"), form, out};
     arguments += options;
     for (const Member &member : members) {
         // Names may be hostile: the sources get names of their own.
-        const QString source = diskFile(member, QStringLiteral("tool"),
-                                        QStringLiteral("member%1").arg(arguments.size()));
+        const QString source = diskFile(
+                member, QStringLiteral("tool"), QStringLiteral("member%1").arg(arguments.size()));
         arguments << QStringLiteral("%1=%2:%3:%4")
                              .arg(member.name, source)
                              .arg(member.mode, 0, 8)
@@ -190,8 +192,8 @@ void TestPackageArchive::writtenFormsRoundTrip()
     PackageArchive archive;
     if (!start.isEmpty()) {
         // An opened archive saves in the form it was read in.
-        makeWithTool(QStringLiteral("v2"), path(start), {},
-                     {"--algorithm", QString::number(algorithm)});
+        makeWithTool(
+                QStringLiteral("v2"), path(start), {}, {"--algorithm", QString::number(algorithm)});
         archive.open(path(start));
         QVERIFY(archive.files().isEmpty());
     }
@@ -256,7 +258,9 @@ void TestPackageArchive::readsArchivesOfIndependentWriter()
     QFETCH(int, algorithm);
     QFETCH(int, offset);
     const QList<Member> members = sampleMembers();
-    makeWithTool(form, path("theirs.pkg"), members,
+    makeWithTool(form,
+                 path("theirs.pkg"),
+                 members,
                  {"--algorithm", QString::number(algorithm), "--offset", QString::number(offset)});
 
     PackageArchive archive;
@@ -268,8 +272,8 @@ void TestPackageArchive::readsArchivesOfIndependentWriter()
         QCOMPARE(file->name(), members[i].name);
         QCOMPARE(file->lastModified().toSecsSinceEpoch(), qint64(members[i].mtime));
         const uint expectedMode = form == QLatin1String("v2") ? members[i].mode
-                                  : (members[i].mode & 0222) ? 0666u
-                                                             : 0444u;
+                                  : (members[i].mode & 0222)  ? 0666u
+                                                              : 0444u;
         QCOMPARE(file->mode(), expectedMode);
         forward << archive.readFile(file);
         QVERIFY(forward.last() == members[i].data);
@@ -337,8 +341,8 @@ void TestPackageArchive::headerCases_data()
             << le32(0xB231F47A) + le32(1) + le32(0) + zlibStream(le32(0x12345678) + le32(0))
             << QByteArray("unsupported package file format") << false;
     QTest::newRow("version 2 content shorter than its head")
-            << versionTwoHeader(2, 0) + zlibStream(le32(1))
-            << QByteArray("error reading stream") << true;
+            << versionTwoHeader(2, 0) + zlibStream(le32(1)) << QByteArray("error reading stream")
+            << true;
     QTest::newRow("plain version 1 with fewer entries than counted")
             << le32(0x4152C3C8) + le32(5) + QByteArray(1040, 'a')
             << QByteArray("bad table of contents") << true;
@@ -438,7 +442,8 @@ void TestPackageArchive::damagedMemberTable_data()
             << QByteArray("cannot read file member from archive");
     QTest::newRow("position past the end of a compressed stream")
             << versionTwoHeader(2, 1)
-                       + runTool(QStringLiteral("bzip2"), {QStringLiteral("-c")},
+                       + runTool(QStringLiteral("bzip2"),
+                                 {QStringLiteral("-c")},
                                  head + versionTwoEntry(name, 900000, 4) + "tiny")
             << QByteArray("error reading from compressed stream");
     QByteArray entry(1040, '\0');
@@ -485,8 +490,11 @@ void TestPackageArchive::findPackageDescription()
 {
     PackageArchive archive;
     const QString source = diskFile({QStringLiteral("any"), "x", 0100644, 1});
-    for (const char *name : {"docs/a.xml", "x_package.xml.bak", "Y_PACKAGE.XML",
-                             "sub/board_package.xml", "z_package.xml"}) {
+    for (const char *name : {"docs/a.xml",
+                             "x_package.xml.bak",
+                             "Y_PACKAGE.XML",
+                             "sub/board_package.xml",
+                             "z_package.xml"}) {
         archive.addFile(source, QString::fromLatin1(name));
     }
     QVERIFY(archive.findPackageDescription());
@@ -566,8 +574,7 @@ void TestPackageArchive::refusesMembersLeavingTarget()
     QFile::link(outside, target + QStringLiteral("/out"));
     QFile::link(target + QStringLiteral("/real"), target + QStringLiteral("/in"));
 
-    makeWithTool(QStringLiteral("v2"), path("names.pkg"),
-                 {{name, "payload", 0100644, 1600000000}});
+    makeWithTool(QStringLiteral("v2"), path("names.pkg"), {{name, "payload", 0100644, 1600000000}});
     PackageArchive archive(path("names.pkg"));
     QCOMPARE(archive.files().first()->name(), name);
     if (refused) {
@@ -592,8 +599,7 @@ void TestPackageArchive::failedSaveKeepsPreviousArchive()
     const QByteArray before = readBytes(path("kept/archive.pkg"));
 
     PackageArchive second;
-    second.addFile(diskFile({QStringLiteral("b"), "will vanish", 0100644, 1}),
-                   QStringLiteral("b"));
+    second.addFile(diskFile({QStringLiteral("b"), "will vanish", 0100644, 1}), QStringLiteral("b"));
     QVERIFY(QFile::remove(path("src/b")));
     COMPARE_HEXCEPTION(second.save(path("kept/archive.pkg")), "cannot read file b");
     QCOMPARE(readBytes(path("kept/archive.pkg")), before);

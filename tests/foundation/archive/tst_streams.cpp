@@ -14,8 +14,7 @@ enum Algorithm { Zlib = 0, Bzip2 = 1 };
 
 const QByteArray Prefix = "HDR!";
 
-std::unique_ptr<PackageArchiveCompressedOutputFile> makeOutput(int algorithm, FILE *file,
-                                                               int level)
+std::unique_ptr<PackageArchiveCompressedOutputFile> makeOutput(int algorithm, FILE *file, int level)
 {
     if (algorithm == Zlib)
         return std::make_unique<PackageArchiveCompressedGzOutputFile>(file, level);
@@ -46,8 +45,7 @@ class TestStreams : public QObject
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    void writeCompressed(const QString &name, int algorithm, const QByteArray &data,
-                         int level = 6);
+    void writeCompressed(const QString &name, int algorithm, const QByteArray &data, int level = 6);
     QByteArray readAll(const QString &name, int algorithm, int length);
 
     QTemporaryDir m_dir;
@@ -70,7 +68,9 @@ private slots:
     void plainStreamReadsWholeOrNothing();
 };
 
-void TestStreams::writeCompressed(const QString &name, int algorithm, const QByteArray &data,
+void TestStreams::writeCompressed(const QString &name,
+                                  int algorithm,
+                                  const QByteArray &data,
                                   int level)
 {
     FILE *file = std::fopen(QFile::encodeName(path(name)).constData(), "wb");
@@ -80,8 +80,7 @@ void TestStreams::writeCompressed(const QString &name, int algorithm, const QByt
     // Uneven pieces, so that the compressor sees several writes.
     const int first = data.size() / 3;
     QCOMPARE(output->write(data.constData(), first), first > 0 ? first : 0);
-    QCOMPARE(output->write(data.constData() + first, data.size() - first),
-             data.size() - first);
+    QCOMPARE(output->write(data.constData() + first, data.size() - first), data.size() - first);
     output->finish();
 }
 
@@ -176,14 +175,14 @@ void TestStreams::otherToolsOutputReadByOurs_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     const QString python = QStringLiteral("/usr/bin/python3");
-    QTest::newRow("python zlib")
-            << int(Zlib) << python
-            << QStringList{"-c", "import sys, zlib; sys.stdout.buffer.write("
-                                 "zlib.compress(sys.stdin.buffer.read(), 9))"};
-    QTest::newRow("python bz2")
-            << int(Bzip2) << python
-            << QStringList{"-c", "import sys, bz2; sys.stdout.buffer.write("
-                                 "bz2.compress(sys.stdin.buffer.read(), 2))"};
+    QTest::newRow("python zlib") << int(Zlib) << python
+                                 << QStringList{"-c",
+                                                "import sys, zlib; sys.stdout.buffer.write("
+                                                "zlib.compress(sys.stdin.buffer.read(), 9))"};
+    QTest::newRow("python bz2") << int(Bzip2) << python
+                                << QStringList{"-c",
+                                               "import sys, bz2; sys.stdout.buffer.write("
+                                               "bz2.compress(sys.stdin.buffer.read(), 2))"};
     QTest::newRow("bzip2 -1") << int(Bzip2) << QStringLiteral("bzip2") << QStringList{"-1c"};
     QTest::newRow("bzip2 -9") << int(Bzip2) << QStringLiteral("bzip2") << QStringList{"-9c"};
 }
@@ -236,15 +235,13 @@ void TestStreams::damagedInput_data()
     QTest::newRow("zlib: ends before the read is filled, bytes follow")
             << int(Zlib) << zlibData + QByteArray(100, 'x') << data.size() + 1
             << QByteArray("error reading stream");
-    QTest::newRow("zlib: cut in the middle")
-            << int(Zlib) << zlibData.left(zlibData.size() / 2) << data.size()
-            << QByteArray("error reading stream");
+    QTest::newRow("zlib: cut in the middle") << int(Zlib) << zlibData.left(zlibData.size() / 2)
+                                             << data.size() << QByteArray("error reading stream");
     QTest::newRow("zlib: not zlib data")
             << int(Zlib) << QByteArray("this is not a zlib stream at all") << 10
             << QByteArray("error reading from compressed stream");
-    QTest::newRow("bzip2: no bytes at all")
-            << int(Bzip2) << QByteArray() << 1
-            << QByteArray("error reading from compressed stream");
+    QTest::newRow("bzip2: no bytes at all") << int(Bzip2) << QByteArray() << 1
+                                            << QByteArray("error reading from compressed stream");
     QTest::newRow("bzip2: ends before the read is filled")
             << int(Bzip2) << bzipData << data.size() + 1
             << QByteArray("error reading from compressed stream");
@@ -253,9 +250,8 @@ void TestStreams::damagedInput_data()
             << QByteArray("error reading from compressed stream");
     QByteArray flipped = bzipData;
     flipped[5] = char(flipped[5] ^ 0x55); // inside the first block's magic
-    QTest::newRow("bzip2: damaged block")
-            << int(Bzip2) << flipped << data.size()
-            << QByteArray("error reading from compressed stream");
+    QTest::newRow("bzip2: damaged block") << int(Bzip2) << flipped << data.size()
+                                          << QByteArray("error reading from compressed stream");
 }
 
 void TestStreams::damagedInput()

@@ -60,20 +60,20 @@ QByteArray elementsOf(const XMLNode *node)
     return out + ')';
 }
 
-const QByteArray solutionText
-        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-          "<!DOCTYPE Pelvane_Project_File>\n"
-          "<Pelvane_Project_File>\n"
-          "  <solution Name=\"Caf\xC3\xA9 &amp; co\" version=\"2\">\n"
-          "    <project Name=\"blinky\">\n"
-          "      <configuration Name=\"Common\" c_preprocessor_definitions=\"A=1;B=&quot;x&quot;\"/>\n"
-          "      <folder Name=\"Source Files\" filter=\"c;cpp\">\n"
-          "        <file file_name=\"main.c\"/>\n"
-          "        <note>price \xE2\x82\xAC 5 &lt; 6</note>\n"
-          "      </folder>\n"
-          "    </project>\n"
-          "  </solution>\n"
-          "</Pelvane_Project_File>\n";
+const QByteArray solutionText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<!DOCTYPE Pelvane_Project_File>\n"
+                                "<Pelvane_Project_File>\n"
+                                "  <solution Name=\"Caf\xC3\xA9 &amp; co\" version=\"2\">\n"
+                                "    <project Name=\"blinky\">\n"
+                                "      <configuration Name=\"Common\" "
+                                "c_preprocessor_definitions=\"A=1;B=&quot;x&quot;\"/>\n"
+                                "      <folder Name=\"Source Files\" filter=\"c;cpp\">\n"
+                                "        <file file_name=\"main.c\"/>\n"
+                                "        <note>price \xE2\x82\xAC 5 &lt; 6</note>\n"
+                                "      </folder>\n"
+                                "    </project>\n"
+                                "  </solution>\n"
+                                "</Pelvane_Project_File>\n";
 
 } // namespace
 
@@ -208,16 +208,16 @@ void tst_XmlDocument::findsDocumentTypeOfFile_data()
     QTest::newRow("after declaration")
             << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE Board_Memory_Definition_File>\n<x/>")
             << QByteArray("Board_Memory_Definition_File");
-    QTest::newRow("blanks before the name") << QByteArray("<!DOCTYPE \n\t Foo_1 SYSTEM 'x'>")
-                                            << QByteArray("Foo_1");
+    QTest::newRow("blanks before the name")
+            << QByteArray("<!DOCTYPE \n\t Foo_1 SYSTEM 'x'>") << QByteArray("Foo_1");
     QTest::newRow("name ends at a hyphen") << QByteArray("<!DOCTYPE a-b>") << QByteArray("a");
-    QTest::newRow("comment first") << QByteArray("<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE a>")
-                                   << QByteArray();
+    QTest::newRow("comment first")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE a>") << QByteArray();
     QTest::newRow("element first") << QByteArray("<a/><!DOCTYPE a>") << QByteArray();
     QTest::newRow("lower-case keyword") << QByteArray("<!doctype a>") << QByteArray();
     QTest::newRow("no blank after keyword") << QByteArray("<!DOCTYPE\na>") << QByteArray();
-    QTest::newRow("name runs to the end of the file") << QByteArray("<!DOCTYPE abc")
-                                                      << QByteArray();
+    QTest::newRow("name runs to the end of the file")
+            << QByteArray("<!DOCTYPE abc") << QByteArray();
     QTest::newRow("no tag") << QByteArray("just text") << QByteArray();
     QTest::newRow("beyond the first 1024 bytes")
             << QByteArray(QByteArray(1020, ' ') + "<!DOCTYPE far>") << QByteArray();

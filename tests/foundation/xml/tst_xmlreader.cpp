@@ -27,8 +27,8 @@ void tst_XmlReader::readsTree_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("tree");
 
-    QTest::newRow("empty child, text dropped") << false << QByteArray("<a><b/></a>")
-                                               << QByteArray("a(b)");
+    QTest::newRow("empty child, text dropped")
+            << false << QByteArray("<a><b/></a>") << QByteArray("a(b)");
     QTest::newRow("empty child, text kept")
             << true << QByteArray("<a><b/></a>") << QByteArray("a(#\"\",b,#\"\")");
     QTest::newRow("layout blanks kept as data")
@@ -37,10 +37,10 @@ void tst_XmlReader::readsTree_data()
             << false << QByteArray("<a x=\"1\" y='2' x=\"3\"/>") << QByteArray("a[x=3,y=2]");
     QTest::newRow("attribute without value dropped")
             << false << QByteArray("<a x y=\"2\" z/>") << QByteArray("a[y=2]");
-    QTest::newRow("unquoted value dropped") << false << QByteArray("<a x=b y=\"2\"/>")
-                                            << QByteArray("a[y=2]");
-    QTest::newRow("blanks around equals") << false << QByteArray("<a x = \"1\"\n\ty\n=\n'2' >x</a>")
-                                          << QByteArray("a[x=1,y=2]");
+    QTest::newRow("unquoted value dropped")
+            << false << QByteArray("<a x=b y=\"2\"/>") << QByteArray("a[y=2]");
+    QTest::newRow("blanks around equals")
+            << false << QByteArray("<a x = \"1\"\n\ty\n=\n'2' >x</a>") << QByteArray("a[x=1,y=2]");
     QTest::newRow("name bytes") << false << QByteArray("<a:b-c_1 _x:y-z=\"v\"/>")
                                 << QByteArray("a:b-c_1[_x:y-z=v]");
     QTest::newRow("character references")
@@ -57,7 +57,8 @@ void tst_XmlReader::readsTree_data()
             << true << QByteArray("<a>&nbsp; &#12 &#; &#x110000; &#xD800; &#1.2; & x</a>")
             << QByteArray("a(#\"&nbsp; &#12 &#; &#x110000; &#xD800; &#1.2; & x\")");
     QTest::newRow("reference cut off by the end of a value")
-            << false << QByteArray("<a v=\"x&#65\" w=\"&amp\"/>") << QByteArray("a[v=x&#65,w=&amp]");
+            << false << QByteArray("<a v=\"x&#65\" w=\"&amp\"/>")
+            << QByteArray("a[v=x&#65,w=&amp]");
     QTest::newRow("carriage return dropped in text, kept in attribute")
             << true << QByteArray("<a v=\"1\r2\">3\r\n4&#xd;</a>")
             << QByteArray("a[v=1\r2](#\"3\n4\r\")");
@@ -67,15 +68,14 @@ void tst_XmlReader::readsTree_data()
             << true << QByteArray("<!--c--><![CDATA[x]]><a/>") << QByteArray("a");
     QTest::newRow("comment kept only with text")
             << false << QByteArray("<a><!-- c --><b/></a>") << QByteArray("a(b)");
-    QTest::newRow("comment with inner hyphens")
-            << true << QByteArray("<a><!-- x -- y --></a>") << QByteArray("a(#\"\",!\" x -- y \",#\"\")");
+    QTest::newRow("comment with inner hyphens") << true << QByteArray("<a><!-- x -- y --></a>")
+                                                << QByteArray("a(#\"\",!\" x -- y \",#\"\")");
     QTest::newRow("CDATA kept without text")
             << false << QByteArray("<a><![CDATA[<x> & ]]]></a>") << QByteArray("a(C\"<x> & ]\")");
     QTest::newRow("last of several top-level elements")
             << false << QByteArray("<a/><b/>\n<c x=\"1\"/>") << QByteArray("c[x=1]");
-    QTest::newRow("text beginning with a slash")
-            << true << QByteArray("<a>/x<b x=\"1\">/</b></a>")
-            << QByteArray("a(#\"/x\",b[x=1](#\"/\"),#\"\")");
+    QTest::newRow("text beginning with a slash") << true << QByteArray("<a>/x<b x=\"1\">/</b></a>")
+                                                 << QByteArray("a(#\"/x\",b[x=1](#\"/\"),#\"\")");
     QTest::newRow("stray end tag ignored") << false << QByteArray("</x><a/>") << QByteArray("a");
     QTest::newRow("end tag without name closes innermost")
             << false << QByteArray("<a><b></ ></a>") << QByteArray("a(b)");
@@ -84,8 +84,8 @@ void tst_XmlReader::readsTree_data()
             << QByteArray("a(#\"\",#\"x>\",#\"y?>\")");
     QTest::newRow("text outside elements ignored")
             << true << QByteArray("  <a>x</a> tail") << QByteArray("a(#\"x\")");
-    QTest::newRow("leading text gives nothing") << false << QByteArray("x<a/>")
-                                                << QByteArray("null");
+    QTest::newRow("leading text gives nothing")
+            << false << QByteArray("x<a/>") << QByteArray("null");
     QTest::newRow("empty text") << false << QByteArray("") << QByteArray("null");
     QTest::newRow("truncated comment after root")
             << true << QByteArray("<a/><!-- cut") << QByteArray("a");
@@ -120,18 +120,18 @@ void tst_XmlReader::reportsErrorsWithPlace_data()
     QTest::newRow("mismatch after a closed top-level element")
             << QByteArray("<r/>\n<a></ab>") << QByteArray("tagName mismatch") << 1 << 5
             << QByteArray("r");
-    QTest::newRow("root never closed") << QByteArray("<a>\n<b/>") << QByteArray(
-            "unexpected end of document") << 1 << 4
-                                       << QByteArray("null");
+    QTest::newRow("root never closed")
+            << QByteArray("<a>\n<b/>") << QByteArray("unexpected end of document") << 1 << 4
+            << QByteArray("null");
     QTest::newRow("cut inside an attribute value")
             << QByteArray("<a x=\"1") << QByteArray("unexpected end of document") << 0 << 7
             << QByteArray("null");
-    QTest::newRow("cut inside a comment") << QByteArray("<a><!-- x\n")
-                                          << QByteArray("unexpected end of document") << 1 << 0
-                                          << QByteArray("null");
-    QTest::newRow("cut inside an end tag") << QByteArray("<a></a")
-                                           << QByteArray("unexpected end of document") << 0 << 6
-                                           << QByteArray("null");
+    QTest::newRow("cut inside a comment")
+            << QByteArray("<a><!-- x\n") << QByteArray("unexpected end of document") << 1 << 0
+            << QByteArray("null");
+    QTest::newRow("cut inside an end tag")
+            << QByteArray("<a></a") << QByteArray("unexpected end of document") << 0 << 6
+            << QByteArray("null");
     QTest::newRow("second top-level element open")
             << QByteArray("<a/><b>") << QByteArray("unexpected end of document") << 0 << 7
             << QByteArray("a");
@@ -217,8 +217,7 @@ void tst_XmlReader::readsDeclarationAndDocumentType_data()
             << QByteArray("<!DOCTYPE a [ <!ENTITY e \"x\"> ]>\n<a>&e;</a>") << QByteArray()
             << QByteArray() << QByteArray();
     QTest::newRow("DOCTYPE with blanks before the end")
-            << QByteArray("<!DOCTYPE  a  ><a/>") << QByteArray() << QByteArray()
-            << QByteArray("a");
+            << QByteArray("<!DOCTYPE  a  ><a/>") << QByteArray() << QByteArray() << QByteArray("a");
 }
 
 void tst_XmlReader::readsDeclarationAndDocumentType()

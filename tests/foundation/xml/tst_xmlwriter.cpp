@@ -68,18 +68,20 @@ XMLElement *element(const QByteArray &name, const QList<QPair<QByteArray, QByteA
 QList<QPair<QByteArray, QByteArray>> sampleDocuments()
 {
     return {
-        {"plain", "<a><b/></a>"},
-        {"declaration and doctype",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE Pelvane_Project_File>"
-         "<Pelvane_Project_File><solution Name=\"x\"/></Pelvane_Project_File>"},
-        {"escapes", "<a v=\"&quot;&amp;&lt;&gt;'&#9;&#10;&#13;\xC3\xA9\">"
-                    "&quot;&amp;&lt;&gt;'\t&#13;\xFF</a>"},
-        {"wrapped", "<project Name=\"a rather long project name\" "
-                    "file_name=\"some/where/deep/in/the/tree/project.xml\" "
-                    "build_output_directory=\"Output/$(Configuration)/Exe\"><folder/></project>"},
-        {"comments and CDATA", "<a><!-- note --><b><![CDATA[ <raw> & ]]></b></a>"},
-        {"mixed content", "<p>one <b>two</b> three<i x=\"1\">four<j/></i>\n five</p>"},
-        {"deep", QByteArray("<e>").repeated(200) + "text" + QByteArray("</e>").repeated(200)},
+            {"plain", "<a><b/></a>"},
+            {"declaration and doctype",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE Pelvane_Project_File>"
+             "<Pelvane_Project_File><solution Name=\"x\"/></Pelvane_Project_File>"},
+            {"escapes",
+             "<a v=\"&quot;&amp;&lt;&gt;'&#9;&#10;&#13;\xC3\xA9\">"
+             "&quot;&amp;&lt;&gt;'\t&#13;\xFF</a>"},
+            {"wrapped",
+             "<project Name=\"a rather long project name\" "
+             "file_name=\"some/where/deep/in/the/tree/project.xml\" "
+             "build_output_directory=\"Output/$(Configuration)/Exe\"><folder/></project>"},
+            {"comments and CDATA", "<a><!-- note --><b><![CDATA[ <raw> & ]]></b></a>"},
+            {"mixed content", "<p>one <b>two</b> three<i x=\"1\">four<j/></i>\n five</p>"},
+            {"deep", QByteArray("<e>").repeated(200) + "text" + QByteArray("</e>").repeated(200)},
     };
 }
 
@@ -124,25 +126,25 @@ void tst_XmlWriter::writesLayout_data()
     QTest::addColumn<int>("indent");
     QTest::addColumn<QByteArray>("written");
 
-    QTest::newRow("child on its own line") << false << QByteArray("<a><b/></a>") << 2
-                                           << QByteArray("<a>\n  <b/>\n</a>\n");
-    QTest::newRow("no indent, no line feeds") << false << QByteArray("<a><b><c/></b></a>") << 0
-                                              << QByteArray("<a><b><c/></b></a>");
+    QTest::newRow("child on its own line")
+            << false << QByteArray("<a><b/></a>") << 2 << QByteArray("<a>\n  <b/>\n</a>\n");
+    QTest::newRow("no indent, no line feeds")
+            << false << QByteArray("<a><b><c/></b></a>") << 0 << QByteArray("<a><b><c/></b></a>");
     QTest::newRow("declaration with two blanks, doctype")
             << false << QByteArray("<?xml version='1.0' encoding='utf-8'?><!DOCTYPE d><d/>") << 2
             << QByteArray("<?xml  version=\"1.0\" encoding=\"utf-8\" ?>\n<!DOCTYPE d>\n<d/>\n");
     QTest::newRow("encoding alone") << false << QByteArray("<?xml encoding=\"x\"?><d/>") << 2
                                     << QByteArray("<?xml  encoding=\"x\" ?>\n<d/>\n");
-    QTest::newRow("empty element with attributes") << false << QByteArray("<a x='1' y=\"\"/>")
-                                                   << 2 << QByteArray("<a x=\"1\" y=\"\" />\n");
-    QTest::newRow("text-only element") << true << QByteArray("<b>hi there</b>") << 4
-                                       << QByteArray("<b>hi there</b>\n");
+    QTest::newRow("empty element with attributes") << false << QByteArray("<a x='1' y=\"\"/>") << 2
+                                                   << QByteArray("<a x=\"1\" y=\"\" />\n");
+    QTest::newRow("text-only element")
+            << true << QByteArray("<b>hi there</b>") << 4 << QByteArray("<b>hi there</b>\n");
     QTest::newRow("empty text runs around elements are mixed content")
             << true << QByteArray("<a><b>hi there</b></a>") << 4
             << QByteArray("<a><b>hi there</b></a>\n");
     QTest::newRow("escaping of attribute and text")
-            << true << QByteArray("<a v=\"&quot;&amp;&lt;&gt;'&#9;&#10;&#13;~\x7F\xE9\">\x01 \xFF</a>")
-            << 2
+            << true
+            << QByteArray("<a v=\"&quot;&amp;&lt;&gt;'&#9;&#10;&#13;~\x7F\xE9\">\x01 \xFF</a>") << 2
             << QByteArray("<a v=\"&quot;&amp;&lt;&gt;'&#x9;&#xa;&#xd;~&#x7f;&#xe9;\">&#x1; "
                           "&#xff;</a>\n");
     QTest::newRow("line feed in text becomes a reference")
@@ -152,9 +154,8 @@ void tst_XmlWriter::writesLayout_data()
     QTest::newRow("comment and CDATA take no line feed")
             << true << QByteArray("<a><!--c--><![CDATA[<d>]]></a>") << 2
             << QByteArray("<a><!--c--><![CDATA[<d>]]></a>\n");
-    QTest::newRow("CDATA among elements")
-            << false << QByteArray("<a><![CDATA[c]]><b/></a>") << 2
-            << QByteArray("<a>\n  <![CDATA[c]]>  <b/>\n</a>\n");
+    QTest::newRow("CDATA among elements") << false << QByteArray("<a><![CDATA[c]]><b/></a>") << 2
+                                          << QByteArray("<a>\n  <![CDATA[c]]>  <b/>\n</a>\n");
 }
 
 void tst_XmlWriter::writesLayout()
@@ -199,9 +200,9 @@ void tst_XmlWriter::wrapsAttributesBeyondLineWidth()
     const QByteArray out = document.toBytes(2, lineWidth);
     const QByteArray pad(depth * 2, ' ');
     const QByteArray inner(depth * 2 + 2, ' ');
-    const QByteArray tag = wrapped
-            ? QByteArray(pad + "<abc\n" + inner + "x=\"123\"\n" + inner + "yy=\"4567\" />\n")
-            : QByteArray(pad + "<abc x=\"123\" yy=\"4567\" />\n");
+    const QByteArray tag = wrapped ? QByteArray(pad + "<abc\n" + inner + "x=\"123\"\n" + inner
+                                                + "yy=\"4567\" />\n")
+                                   : QByteArray(pad + "<abc x=\"123\" yy=\"4567\" />\n");
     QVERIFY2(out.contains(tag), out.constData());
 }
 
@@ -213,10 +214,12 @@ void tst_XmlWriter::writesProgramMadeNodes()
     // One attribute is never wrapped, however long.
     root->appendChild(element("one", {{"a", QByteArray(200, 'v')}}));
     // A null value stays on the tag's line even when the others wrap.
-    root->appendChild(element("two", {{"n", QByteArray()}, {"a", QByteArray(80, 'v')}, {"b", "1"}}));
-    const QByteArray expected = "<root>\n  <one a=\"" + QByteArray(200, 'v') + "\" />\n"
-                                "  <two n=\"\"\n    a=\"" + QByteArray(80, 'v')
-                                + "\"\n    b=\"1\" />\n</root>\n";
+    root->appendChild(
+            element("two", {{"n", QByteArray()}, {"a", QByteArray(80, 'v')}, {"b", "1"}}));
+    const QByteArray expected = "<root>\n  <one a=\"" + QByteArray(200, 'v')
+                                + "\" />\n"
+                                  "  <two n=\"\"\n    a=\""
+                                + QByteArray(80, 'v') + "\"\n    b=\"1\" />\n</root>\n";
     QCOMPARE(document.toBytes(2, 75), expected);
 
     // Text among elements is written as it stands, without layout and without wrapping.
@@ -267,8 +270,9 @@ void tst_XmlWriter::keepsMixedContentWhole()
     XMLDocument document(true);
     QVERIFY(document.parse(text.constData()));
     const QByteArray written = document.toBytes(2, 75);
-    QCOMPARE(written, QByteArray("<doc>&#xa;  <p>one <b>two</b> three<br/>&#xa;    <i>four "
-                                 "<u>x</u></i></p>&#xa;  <q><r/>tail</q>&#xa;</doc>\n"));
+    QCOMPARE(written,
+             QByteArray("<doc>&#xa;  <p>one <b>two</b> three<br/>&#xa;    <i>four "
+                        "<u>x</u></i></p>&#xa;  <q><r/>tail</q>&#xa;</doc>\n"));
     XMLDocument again(true);
     QVERIFY(again.parse(written.constData()));
     QCOMPARE(dumpTree(again.root()), dumpTree(document.root()));

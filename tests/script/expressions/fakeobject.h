@@ -10,7 +10,8 @@ class FakeObject : public ExpressionObject
 {
 public:
     explicit FakeObject(const QString &name, const ExpressionValue &value = ExpressionValue())
-        : name(name), current(value)
+        : name(name)
+        , current(value)
     {}
 
     QString text(int) const override { return name; }
@@ -29,8 +30,8 @@ public:
 
 inline QString kindName(int kind)
 {
-    static const char *const names[] = {"bool", "signed", "unsigned", "string",
-                                        "object", "double", "none"};
+    static const char *const names[]
+            = {"bool", "signed", "unsigned", "string", "object", "double", "none"};
     return kind >= 0 && kind <= 6 ? QString::fromLatin1(names[kind]) : QStringLiteral("?");
 }
 

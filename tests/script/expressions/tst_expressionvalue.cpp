@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include <clocale>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -21,24 +21,78 @@ namespace {
 Operation operation(const QString &name)
 {
     static const QHash<QString, Operation> operations = {
-        {"*", [](V &l, const V &r) { return l.multiply(r); }},
-        {"-", [](V &l, const V &r) { return l.subtract(r); }},
-        {"+", [](V &l, const V &r) { return l.add(r, nullptr); }},
-        {"/", [](V &l, const V &r) { return l.divide(r); }},
-        {"%", [](V &l, const V &r) { return l.remainder(r); }},
-        {"&", [](V &l, const V &r) { return l.bitAnd(r); }},
-        {"|", [](V &l, const V &r) { return l.bitOr(r); }},
-        {"^", [](V &l, const V &r) { return l.bitXor(r); }},
-        {"&&", [](V &l, const V &r) { return l.logicalAnd(r); }},
-        {"||", [](V &l, const V &r) { return l.logicalOr(r); }},
-        {"<<", [](V &l, const V &r) { return l.shiftLeft(r); }},
-        {">>", [](V &l, const V &r) { return l.shiftRight(r); }},
-        {"==", [](V &l, const V &r) { return l.equal(r); }},
-        {"!=", [](V &l, const V &r) { return l.notEqual(r); }},
-        {"<", [](V &l, const V &r) { return l.less(r); }},
-        {"<=", [](V &l, const V &r) { return l.lessOrEqual(r); }},
-        {">", [](V &l, const V &r) { return l.greater(r); }},
-        {">=", [](V &l, const V &r) { return l.greaterOrEqual(r); }},
+            {"*",
+             [](V &l, const V &r) {
+                 return l.multiply(r);
+             }},
+            {"-",
+             [](V &l, const V &r) {
+                 return l.subtract(r);
+             }},
+            {"+",
+             [](V &l, const V &r) {
+                 return l.add(r, nullptr);
+             }},
+            {"/",
+             [](V &l, const V &r) {
+                 return l.divide(r);
+             }},
+            {"%",
+             [](V &l, const V &r) {
+                 return l.remainder(r);
+             }},
+            {"&",
+             [](V &l, const V &r) {
+                 return l.bitAnd(r);
+             }},
+            {"|",
+             [](V &l, const V &r) {
+                 return l.bitOr(r);
+             }},
+            {"^",
+             [](V &l, const V &r) {
+                 return l.bitXor(r);
+             }},
+            {"&&",
+             [](V &l, const V &r) {
+                 return l.logicalAnd(r);
+             }},
+            {"||",
+             [](V &l, const V &r) {
+                 return l.logicalOr(r);
+             }},
+            {"<<",
+             [](V &l, const V &r) {
+                 return l.shiftLeft(r);
+             }},
+            {">>",
+             [](V &l, const V &r) {
+                 return l.shiftRight(r);
+             }},
+            {"==",
+             [](V &l, const V &r) {
+                 return l.equal(r);
+             }},
+            {"!=",
+             [](V &l, const V &r) {
+                 return l.notEqual(r);
+             }},
+            {"<",
+             [](V &l, const V &r) {
+                 return l.less(r);
+             }},
+            {"<=",
+             [](V &l, const V &r) {
+                 return l.lessOrEqual(r);
+             }},
+            {">",
+             [](V &l, const V &r) {
+                 return l.greater(r);
+             }},
+            {">=",
+             [](V &l, const V &r) {
+                 return l.greaterOrEqual(r);
+             }},
     };
     return operations.value(name);
 }
@@ -98,15 +152,15 @@ void tst_ExpressionValue::text_data()
     QTest::newRow("-1 unsigned") << minusOne << 10 << true << false << QString() << "255";
     QTest::newRow("-1 decimal") << minusOne << 10 << false << false << QString() << "-1";
     QTest::newRow("bit field hex")
-        << V::fromSigned(5, 4, 3) << 16 << false << false << QString() << "0x5";
+            << V::fromSigned(5, 4, 3) << 16 << false << false << QString() << "0x5";
     QTest::newRow("bit field drops high digits")
-        << V::fromUnsigned(0x1ff, 4, 4) << 16 << false << false << QString() << "0xf";
+            << V::fromUnsigned(0x1ff, 4, 4) << 16 << false << false << QString() << "0xf";
     QTest::newRow("max unsigned decimal")
-        << V::fromUnsigned(std::numeric_limits<quint64>::max(), 8) << 10 << false << false
-        << QString() << "18446744073709551615";
+            << V::fromUnsigned(std::numeric_limits<quint64>::max(), 8) << 10 << false << false
+            << QString() << "18446744073709551615";
     QTest::newRow("max unsigned octal")
-        << V::fromUnsigned(std::numeric_limits<quint64>::max(), 8) << 8 << false << false
-        << QString() << "01777777777777777777777";
+            << V::fromUnsigned(std::numeric_limits<quint64>::max(), 8) << 8 << false << false
+            << QString() << "01777777777777777777777";
     QTest::newRow("-5 decimal") << V::fromSigned(-5, 4) << 10 << false << false << QString()
                                 << "-5";
     QTest::newRow("-5 unsigned") << V::fromSigned(-5, 4) << 10 << true << false << QString()
@@ -115,18 +169,17 @@ void tst_ExpressionValue::text_data()
                               << "0b00000101";
     QTest::newRow("10 octal") << V::fromUnsigned(10, 4) << 8 << false << false << QString()
                               << "000000000012";
-    QTest::newRow("radix 36") << V::fromUnsigned(35, 4) << 36 << false << false << QString()
-                              << "z";
-    QTest::newRow("double decimal") << V::fromDouble(1.0, 8) << 10 << false << false
-                                    << QString() << "1";
+    QTest::newRow("radix 36") << V::fromUnsigned(35, 4) << 36 << false << false << QString() << "z";
+    QTest::newRow("double decimal")
+            << V::fromDouble(1.0, 8) << 10 << false << false << QString() << "1";
     QTest::newRow("double hex") << V::fromDouble(1.0, 8) << 16 << false << false << QString()
                                 << "0x3ff0000000000000";
     QTest::newRow("float hex") << V::fromDouble(1.0, 4) << 16 << false << false << QString()
                                << "0x3f800000";
     QTest::newRow("fixed point") << V::fromDouble(1.5, 8) << 10 << false << false << "%.3f"
                                  << "1.500";
-    QTest::newRow("NaN") << V::fromDouble(std::nan(""), 8) << 10 << false << false
-                         << QString() << "NaN";
+    QTest::newRow("NaN") << V::fromDouble(std::nan(""), 8) << 10 << false << false << QString()
+                         << "NaN";
     QTest::newRow("+Inf") << V::fromDouble(HUGE_VAL, 8) << 10 << false << false << QString()
                           << "Inf";
     QTest::newRow("-Inf") << V::fromDouble(-HUGE_VAL, 8) << 10 << false << false << QString()
@@ -135,15 +188,17 @@ void tst_ExpressionValue::text_data()
     QTest::newRow("char newline") << V::fromSigned(10, 1) << 1 << false << true << QString()
                                   << "\\u000a";
     QTest::newRow("bool") << V::fromBool(true) << 16 << false << false << QString() << "true";
-    QTest::newRow("string") << V::fromString("abc") << 16 << false << false << QString()
-                            << "abc";
+    QTest::newRow("string") << V::fromString("abc") << 16 << false << false << QString() << "abc";
     // A format that would read an argument other than the double falls back to %g.
     QTest::newRow("format with string conversion")
-        << V::fromDouble(2.5, 8) << 10 << false << false << "%s" << "2.5";
+            << V::fromDouble(2.5, 8) << 10 << false << false << "%s"
+            << "2.5";
     QTest::newRow("format with two conversions")
-        << V::fromDouble(2.5, 8) << 10 << false << false << "%f %n" << "2.5";
+            << V::fromDouble(2.5, 8) << 10 << false << false << "%f %n"
+            << "2.5";
     QTest::newRow("format with text and percent")
-        << V::fromDouble(2.5, 8) << 10 << false << false << "%% %.1e x" << "% 2.5e+00 x";
+            << V::fromDouble(2.5, 8) << 10 << false << false << "%% %.1e x"
+            << "% 2.5e+00 x";
 }
 
 void tst_ExpressionValue::text()
@@ -164,22 +219,20 @@ void tst_ExpressionValue::conversions_data()
     QTest::addColumn<quint64>("unsignedValue");
     QTest::addColumn<double>("doubleValue");
 
-    QTest::newRow("bit field sign") << V::fromSigned(5, 4, 3) << qint64(-3) << quint64(5)
-                                    << -3.0;
+    QTest::newRow("bit field sign") << V::fromSigned(5, 4, 3) << qint64(-3) << quint64(5) << -3.0;
     QTest::newRow("byte") << V::fromUnsigned(0x1ff, 1) << qint64(-1) << quint64(0xff) << 255.0;
     QTest::newRow("word") << V::fromSigned(0x18000, 2) << qint64(-32768) << quint64(0x8000)
                           << -32768.0;
     QTest::newRow("full payload") << V::fromSigned(-2, 8) << qint64(-2)
                                   << quint64(0xfffffffffffffffeULL) << -2.0;
     QTest::newRow("bool") << V::fromBool(true) << qint64(1) << quint64(1) << 1.0;
-    QTest::newRow("double truncates") << V::fromDouble(-2.9, 8) << qint64(-2)
-                                      << quint64(0xc007333333333333ULL) << -2.9;
-    QTest::newRow("float bits") << V::fromDouble(1.0, 4) << qint64(1) << quint64(0x3f800000)
-                                << 1.0;
+    QTest::newRow("double truncates")
+            << V::fromDouble(-2.9, 8) << qint64(-2) << quint64(0xc007333333333333ULL) << -2.9;
+    QTest::newRow("float bits") << V::fromDouble(1.0, 4) << qint64(1) << quint64(0x3f800000) << 1.0;
     QTest::newRow("odd double size") << V::fromDouble(1.0, 2) << qint64(1) << quint64(0) << 1.0;
     QTest::newRow("huge double saturates")
-        << V::fromDouble(1e300, 8) << std::numeric_limits<qint64>::max()
-        << quint64(0x7e37e43c8800759cULL) << 1e300;
+            << V::fromDouble(1e300, 8) << std::numeric_limits<qint64>::max()
+            << quint64(0x7e37e43c8800759cULL) << 1e300;
     QTest::newRow("NaN integer") << V::fromDouble(std::nan(""), 8) << qint64(0)
                                  << quint64(0x7ff8000000000000ULL) << std::nan("");
     QTest::newRow("string") << V::fromString("12") << qint64(0) << quint64(0) << 0.0;
@@ -212,34 +265,33 @@ void tst_ExpressionValue::binary_data()
     const V f = V::fromBool(false);
     QTest::newRow("7 / 2.0") << s7 << "/" << V::fromDouble(2.0) << "double:8:3.5";
     QTest::newRow("int times 0.5 keeps size")
-        << V::fromSigned(3, 4) << "*" << V::fromDouble(0.5) << "double:4:1.5";
+            << V::fromSigned(3, 4) << "*" << V::fromDouble(0.5) << "double:4:1.5";
     QTest::newRow("unsigned promotes unsigned")
-        << V::fromUnsigned(quint64(-1)) << "+" << V::fromDouble(0.0) << "double:8:1.84467e+19";
+            << V::fromUnsigned(quint64(-1)) << "+" << V::fromDouble(0.0) << "double:8:1.84467e+19";
     QTest::newRow("signed wraps") << V::fromSigned(std::numeric_limits<qint64>::max()) << "+"
                                   << V::fromSigned(1) << "signed:8:-9223372036854775808";
-    QTest::newRow("result not truncated") << V::fromSigned(200, 1) << "+" << V::fromSigned(100)
-                                          << "signed:1:44";
+    QTest::newRow("result not truncated")
+            << V::fromSigned(200, 1) << "+" << V::fromSigned(100) << "signed:1:44";
     QTest::newRow("signed quotient") << V::fromSigned(-7) << "/" << s2 << "signed:8:-3";
-    QTest::newRow("signed remainder") << V::fromSigned(-7) << "%" << V::fromSigned(3)
-                                      << "signed:8:-1";
-    QTest::newRow("unsigned quotient") << V::fromUnsigned(quint64(-7)) << "/" << s2
-                                       << "unsigned:8:9223372036854775804";
+    QTest::newRow("signed remainder")
+            << V::fromSigned(-7) << "%" << V::fromSigned(3) << "signed:8:-1";
+    QTest::newRow("unsigned quotient")
+            << V::fromUnsigned(quint64(-7)) << "/" << s2 << "unsigned:8:9223372036854775804";
     QTest::newRow("min / -1 wraps") << V::fromSigned(std::numeric_limits<qint64>::min()) << "/"
                                     << V::fromSigned(-1) << "signed:8:-9223372036854775808";
     QTest::newRow("min % -1 is 0") << V::fromSigned(std::numeric_limits<qint64>::min()) << "%"
                                    << V::fromSigned(-1) << "signed:8:0";
     QTest::newRow("1 / 0") << s7 << "/" << V::fromSigned(0) << "!divide by zero";
     QTest::newRow("1 % 0") << s7 << "%" << V::fromSigned(0) << "!divide by zero";
-    QTest::newRow("1.0 / 0") << V::fromDouble(1.0) << "/" << V::fromSigned(0)
-                             << "!divide by zero";
-    QTest::newRow("divisor cut to zero") << s7 << "/" << V::fromSigned(0x100, 1)
-                                         << "!divide by zero";
+    QTest::newRow("1.0 / 0") << V::fromDouble(1.0) << "/" << V::fromSigned(0) << "!divide by zero";
+    QTest::newRow("divisor cut to zero")
+            << s7 << "/" << V::fromSigned(0x100, 1) << "!divide by zero";
     QTest::newRow("1.0 / string") << V::fromDouble(1.0) << "/" << V::fromString("x")
                                   << "!unsupported binary numeric operation";
     QTest::newRow("double remainder") << V::fromDouble(1.0) << "%" << V::fromDouble(1.0)
                                       << "!unsupported binary numeric operation";
-    QTest::newRow("double bitAnd") << V::fromDouble(1.0) << "&" << s2
-                                   << "!unsupported binary numeric operation";
+    QTest::newRow("double bitAnd")
+            << V::fromDouble(1.0) << "&" << s2 << "!unsupported binary numeric operation";
     QTest::newRow("strings not joined") << V::fromString("a") << "+" << V::fromString("b")
                                         << "!unsupported binary numeric operation";
     QTest::newRow("none times") << V() << "*" << s2 << "!unsupported binary numeric operation";
@@ -261,18 +313,18 @@ void tst_ExpressionValue::binary_data()
     QTest::newRow("6 ^ 3") << V::fromUnsigned(6) << "^" << V::fromSigned(3) << "unsigned:8:5";
 
     QTest::newRow("1 << 4") << V::fromSigned(1) << "<<" << V::fromSigned(4) << "signed:8:16";
-    QTest::newRow("count modulo 64") << V::fromSigned(1) << "<<" << V::fromSigned(65)
-                                     << "signed:8:2";
-    QTest::newRow("arithmetic right") << V::fromSigned(-16) << ">>" << V::fromSigned(2)
-                                      << "signed:8:-4";
-    QTest::newRow("logical right") << V::fromUnsigned(quint64(-16), 8) << ">>"
-                                   << V::fromSigned(60) << "unsigned:8:15";
-    QTest::newRow("shift keeps size") << V::fromSigned(1, 2) << "<<" << V::fromSigned(3)
-                                      << "signed:2:8";
-    QTest::newRow("unsigned count") << V::fromSigned(1) << "<<" << V::fromUnsigned(1)
-                                    << "!integer shift value expected";
-    QTest::newRow("count checked first") << V::fromDouble(1.0) << "<<" << V::fromUnsigned(1)
-                                         << "!integer shift value expected";
+    QTest::newRow("count modulo 64")
+            << V::fromSigned(1) << "<<" << V::fromSigned(65) << "signed:8:2";
+    QTest::newRow("arithmetic right")
+            << V::fromSigned(-16) << ">>" << V::fromSigned(2) << "signed:8:-4";
+    QTest::newRow("logical right")
+            << V::fromUnsigned(quint64(-16), 8) << ">>" << V::fromSigned(60) << "unsigned:8:15";
+    QTest::newRow("shift keeps size")
+            << V::fromSigned(1, 2) << "<<" << V::fromSigned(3) << "signed:2:8";
+    QTest::newRow("unsigned count")
+            << V::fromSigned(1) << "<<" << V::fromUnsigned(1) << "!integer shift value expected";
+    QTest::newRow("count checked first")
+            << V::fromDouble(1.0) << "<<" << V::fromUnsigned(1) << "!integer shift value expected";
     QTest::newRow("shift double") << V::fromDouble(1.0) << "<<" << s2
                                   << "!can only shift numeric values";
 
@@ -287,12 +339,11 @@ void tst_ExpressionValue::binary_data()
     QTest::newRow("abc <= abc") << V::fromString("abc") << "<=" << V::fromString("abc")
                                 << "bool:0:true";
     QTest::newRow("string vs number") << V::fromString("") << "==" << s2 << "bool:0:true";
-    QTest::newRow("signed -1 < 0") << V::fromSigned(-1) << "<" << V::fromSigned(0)
-                                   << "bool:0:true";
-    QTest::newRow("unsigned -1 > 0") << V::fromUnsigned(quint64(-1)) << ">" << V::fromSigned(0)
-                                     << "bool:0:true";
+    QTest::newRow("signed -1 < 0") << V::fromSigned(-1) << "<" << V::fromSigned(0) << "bool:0:true";
+    QTest::newRow("unsigned -1 > 0")
+            << V::fromUnsigned(quint64(-1)) << ">" << V::fromSigned(0) << "bool:0:true";
     QTest::newRow("payload against converted")
-        << V::fromSigned(255, 1) << "==" << V::fromSigned(-1, 1) << "bool:0:false";
+            << V::fromSigned(255, 1) << "==" << V::fromSigned(-1, 1) << "bool:0:false";
     QTest::newRow("bool compare") << t << "!=" << f << "bool:0:true";
 }
 
@@ -317,20 +368,30 @@ void tst_ExpressionValue::unary_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("-true") << V::fromBool(true) << "-" << "signed:0:-1";
-    QTest::newRow("-5 keeps size") << V::fromSigned(5, 2) << "-" << "signed:2:-5";
+    QTest::newRow("-true") << V::fromBool(true) << "-"
+                           << "signed:0:-1";
+    QTest::newRow("-5 keeps size") << V::fromSigned(5, 2) << "-"
+                                   << "signed:2:-5";
     QTest::newRow("-min wraps") << V::fromSigned(std::numeric_limits<qint64>::min()) << "-"
                                 << "signed:8:-9223372036854775808";
-    QTest::newRow("-1u") << V::fromUnsigned(1) << "-" << "unsigned:8:18446744073709551615";
-    QTest::newRow("-1.5f") << V::fromDouble(1.5, 4) << "-" << "double:4:-1.5";
+    QTest::newRow("-1u") << V::fromUnsigned(1) << "-"
+                         << "unsigned:8:18446744073709551615";
+    QTest::newRow("-1.5f") << V::fromDouble(1.5, 4) << "-"
+                           << "double:4:-1.5";
     QTest::newRow("-string") << V::fromString("a") << "-"
                              << "!unsupported unary num operation";
-    QTest::newRow("~0") << V::fromSigned(0, 4) << "~" << "signed:4:-1";
-    QTest::newRow("~double") << V::fromDouble(0.0) << "~" << "!unsupported unary num operation";
-    QTest::newRow("!0.0") << V::fromDouble(0.0) << "!" << "bool:0:true";
-    QTest::newRow("!NaN") << V::fromDouble(std::nan("")) << "!" << "bool:0:false";
-    QTest::newRow("!payload") << V::fromSigned(0x100, 1) << "!" << "bool:0:false";
-    QTest::newRow("!none") << V() << "!" << "!unsupported unary num operation";
+    QTest::newRow("~0") << V::fromSigned(0, 4) << "~"
+                        << "signed:4:-1";
+    QTest::newRow("~double") << V::fromDouble(0.0) << "~"
+                             << "!unsupported unary num operation";
+    QTest::newRow("!0.0") << V::fromDouble(0.0) << "!"
+                          << "bool:0:true";
+    QTest::newRow("!NaN") << V::fromDouble(std::nan("")) << "!"
+                          << "bool:0:false";
+    QTest::newRow("!payload") << V::fromSigned(0x100, 1) << "!"
+                              << "bool:0:false";
+    QTest::newRow("!none") << V() << "!"
+                           << "!unsupported unary num operation";
 }
 
 void tst_ExpressionValue::unary()

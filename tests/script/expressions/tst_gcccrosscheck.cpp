@@ -26,17 +26,27 @@ struct Operator
 };
 
 const Operator intOperators[] = {
-    {"*", "mul(%1, %2)", 9, false},  {"/", "dv(%1, %2)", 9, false},
-    {"%", "md(%1, %2)", 9, false},   {"+", "add(%1, %2)", 8, false},
-    {"-", "sub(%1, %2)", 8, false},  {"<<", "shl(%1, %2)", 7, false},
-    {">>", "shr(%1, %2)", 7, false}, {"&", "(%1 & %2)", 4, false},
-    {"^", "(%1 ^ %2)", 3, false},    {"|", "(%1 | %2)", 2, false},
-    {"&&", "(%1 && %2)", 1, false},  {"||", "(%1 || %2)", 0, false},
+        {"*", "mul(%1, %2)", 9, false},
+        {"/", "dv(%1, %2)", 9, false},
+        {"%", "md(%1, %2)", 9, false},
+        {"+", "add(%1, %2)", 8, false},
+        {"-", "sub(%1, %2)", 8, false},
+        {"<<", "shl(%1, %2)", 7, false},
+        {">>", "shr(%1, %2)", 7, false},
+        {"&", "(%1 & %2)", 4, false},
+        {"^", "(%1 ^ %2)", 3, false},
+        {"|", "(%1 | %2)", 2, false},
+        {"&&", "(%1 && %2)", 1, false},
+        {"||", "(%1 || %2)", 0, false},
 };
 
 const Operator comparisons[] = {
-    {"<", "(%1 < %2)", 6, true},   {"<=", "(%1 <= %2)", 6, true}, {">", "(%1 > %2)", 6, true},
-    {">=", "(%1 >= %2)", 6, true}, {"==", "(%1 == %2)", 5, true}, {"!=", "(%1 != %2)", 5, true},
+        {"<", "(%1 < %2)", 6, true},
+        {"<=", "(%1 <= %2)", 6, true},
+        {">", "(%1 > %2)", 6, true},
+        {">=", "(%1 >= %2)", 6, true},
+        {"==", "(%1 == %2)", 5, true},
+        {"!=", "(%1 != %2)", 5, true},
 };
 
 const char cPrelude[] = R"(#include <limits.h>
@@ -61,7 +71,9 @@ int main(void)
 class Generator
 {
 public:
-    explicit Generator(quint32 seed) : m_random(seed) {}
+    explicit Generator(quint32 seed)
+        : m_random(seed)
+    {}
 
     Generated expression(int depth, bool wantBool)
     {
@@ -80,8 +92,7 @@ public:
         if (op.precedence == 7)
             right = chance(80) ? literal(6) : expression(depth - 1, false);
         else
-            right = expression(depth - 1, op.token[0] != '/' && op.token[0] != '%'
-                                              && chance(15));
+            right = expression(depth - 1, op.token[0] != '/' && op.token[0] != '%' && chance(15));
         return binary(op, left, right);
     }
 
@@ -117,10 +128,18 @@ private:
             value = bits == 64 ? 0x8000000000000000ULL : 0;
         QString digits;
         switch (m_random.bounded(4)) {
-        case 0: digits = "0x" + QString::number(value, 16).toUpper(); break;
-        case 1: digits = "0" + QString::number(value, 8); break;
-        case 2: digits = "0b" + QString::number(value, 2); break;
-        default: digits = QString::number(value); break;
+        case 0:
+            digits = "0x" + QString::number(value, 16).toUpper();
+            break;
+        case 1:
+            digits = "0" + QString::number(value, 8);
+            break;
+        case 2:
+            digits = "0b" + QString::number(value, 2);
+            break;
+        default:
+            digits = QString::number(value);
+            break;
         }
         QString suffix;
         if (!digits.startsWith("0b") && chance(30))
@@ -133,8 +152,10 @@ private:
         QString inner = operand.precedence < 10 ? "(" + operand.text + ")" : operand.text;
         if (inner.startsWith(token[0])) // "- -1", never the decrement token
             inner.prepend(' ');
-        return {QString::fromLatin1(token) + inner, QString::fromLatin1(cForm).arg(operand.c),
-                10, token[0] == '!'};
+        return {QString::fromLatin1(token) + inner,
+                QString::fromLatin1(cForm).arg(operand.c),
+                10,
+                token[0] == '!'};
     }
 
     Generated binary(const Operator &op, const Generated &left, const Generated &right)
@@ -142,12 +163,13 @@ private:
         // Parentheses only where precedence and left-to-right grouping need them, so that
         // the parser's precedence is checked too.
         const QString l = left.precedence < op.precedence ? "(" + left.text + ")" : left.text;
-        const QString r = right.precedence <= op.precedence ? "(" + right.text + ")"
-                                                            : right.text;
+        const QString r = right.precedence <= op.precedence ? "(" + right.text + ")" : right.text;
         const QString space = chance(50) ? " " : "";
         const bool isBool = op.boolResult || ((op.precedence <= 1) && left.isBool);
         return {l + space + op.token + space + r,
-                QString::fromLatin1(op.cForm).arg(left.c, right.c), op.precedence, isBool};
+                QString::fromLatin1(op.cForm).arg(left.c, right.c),
+                op.precedence,
+                isBool};
     }
 
     QRandomGenerator m_random;
@@ -189,8 +211,8 @@ void tst_GccCrossCheck::integerArithmeticMatchesC()
 
     QProcess compile;
     compile.setProcessChannelMode(QProcess::MergedChannels);
-    compile.start(gcc, {"-std=gnu11", "-O0", "-w", "-o", dir.filePath("expressions"),
-                        source.fileName()});
+    compile.start(
+            gcc, {"-std=gnu11", "-O0", "-w", "-o", dir.filePath("expressions"), source.fileName()});
     QVERIFY(compile.waitForFinished(60000));
     QVERIFY2(compile.exitCode() == 0, compile.readAll().constData());
 
@@ -211,15 +233,14 @@ void tst_GccCrossCheck::integerArithmeticMatchesC()
         QString actual;
         try {
             const ExpressionValue value = parser.evaluate(e.text);
-            QCOMPARE(value.kind(), int(e.isBool ? ExpressionValue::Bool
-                                                : ExpressionValue::Signed));
+            QCOMPARE(value.kind(), int(e.isBool ? ExpressionValue::Bool : ExpressionValue::Signed));
             actual = QString::number(value.toInteger());
         } catch (const ParserException &error) {
             actual = "!" + error.message();
         }
         QVERIFY2(actual == QString::fromLatin1(expected),
-                 qPrintable(QString("%1 gave %2, C gives %3").arg(e.text, actual,
-                                                                    QString(expected))));
+                 qPrintable(
+                         QString("%1 gave %2, C gives %3").arg(e.text, actual, QString(expected))));
         ++compared;
     }
     qInfo("%d of %d expressions compared", compared, int(expressions.size()));

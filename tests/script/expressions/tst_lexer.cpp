@@ -77,25 +77,44 @@ void tst_Lexer::ruleOrder_data()
     QTest::newRow("number then identifier") << "1abc" << QStringList{"3 1", "8 abc"};
     QTest::newRow("upper X is no hex") << "0X1F" << QStringList{"3 0", "8 X1F"};
     QTest::newRow("decimal suffixes")
-        << "12ULL 7ul 7lu" << QStringList{"3 12ULL", "3 7ul", "3 7l", "8 u"};
+            << "12ULL 7ul 7lu" << QStringList{"3 12ULL", "3 7ul", "3 7l", "8 u"};
     QTest::newRow("string") << "\"a b\"" << QStringList{"7 \"a b\""};
     QTest::newRow("scope before colon") << ":::" << QStringList{"12 ::", "11 :"};
-    QTest::newRow("logical before bitwise")
-        << "a&&b&c||d|e" << QStringList{"8 a", "42 && @1", "8 b", "39 & @4", "8 c",
-                                        "43 || @0", "8 d", "41 | @2", "8 e"};
-    QTest::newRow("compound assignments")
-        << "*= /= %= += -= <<= >>>= &= ^= |= ="
-        << QStringList{"48 *= @-3", "49 /= @-3", "50 %= @-3", "46 += @-3", "47 -= @-3",
-                       "52 <<= @-3", "53 >>>= @-3", "54 &= @-3", "55 ^= @-3", "56 |= @-3",
-                       "45 = @-2"};
+    QTest::newRow("logical before bitwise") << "a&&b&c||d|e"
+                                            << QStringList{"8 a",
+                                                           "42 && @1",
+                                                           "8 b",
+                                                           "39 & @4",
+                                                           "8 c",
+                                                           "43 || @0",
+                                                           "8 d",
+                                                           "41 | @2",
+                                                           "8 e"};
+    QTest::newRow("compound assignments") << "*= /= %= += -= <<= >>>= &= ^= |= ="
+                                          << QStringList{"48 *= @-3",
+                                                         "49 /= @-3",
+                                                         "50 %= @-3",
+                                                         "46 += @-3",
+                                                         "47 -= @-3",
+                                                         "52 <<= @-3",
+                                                         "53 >>>= @-3",
+                                                         "54 &= @-3",
+                                                         "55 ^= @-3",
+                                                         "56 |= @-3",
+                                                         "45 = @-2"};
     QTest::newRow("comparisons") << "<= < >= > == != !"
-                                 << QStringList{"34 <= @6", "33 < @6", "36 >= @6", "35 > @6",
-                                                "37 == @5", "38 != @5", "24 !"};
-    QTest::newRow("brackets") << "([{}]);,~" << QStringList{"13 (", "15 [", "17 {", "18 }",
-                                                            "16 ]", "14 )", "10 ;",
-                                                            "57 , @-4", "23 ~"};
-    QTest::newRow("increments") << "++--+-" << QStringList{"21 ++", "22 --", "28 + @8",
-                                                          "29 - @8"};
+                                 << QStringList{"34 <= @6",
+                                                "33 < @6",
+                                                "36 >= @6",
+                                                "35 > @6",
+                                                "37 == @5",
+                                                "38 != @5",
+                                                "24 !"};
+    QTest::newRow("brackets")
+            << "([{}]);,~"
+            << QStringList{
+                       "13 (", "15 [", "17 {", "18 }", "16 ]", "14 )", "10 ;", "57 , @-4", "23 ~"};
+    QTest::newRow("increments") << "++--+-" << QStringList{"21 ++", "22 --", "28 + @8", "29 - @8"};
     QTest::newRow("white space only") << " \t\n" << QStringList{};
     QTest::newRow("empty") << "" << QStringList{};
 }
@@ -113,15 +132,20 @@ void tst_Lexer::unrecognised_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("open string") << "1 + \"ab" << "unrecognised token: \"ab";
-    QTest::newRow("single quote") << "'a'" << "unrecognised token: 'a'";
-    QTest::newRow("backslash") << "a \\ b" << "unrecognised token: \\ b";
-    QTest::newRow("hash") << "#x" << "unrecognised token: #x";
-    QTest::newRow("question mark") << "1 ? 2 : 3" << "unrecognised token: ? 2 : 3";
+    QTest::newRow("open string") << "1 + \"ab"
+                                 << "unrecognised token: \"ab";
+    QTest::newRow("single quote") << "'a'"
+                                  << "unrecognised token: 'a'";
+    QTest::newRow("backslash") << "a \\ b"
+                               << "unrecognised token: \\ b";
+    QTest::newRow("hash") << "#x"
+                          << "unrecognised token: #x";
+    QTest::newRow("question mark") << "1 ? 2 : 3"
+                                   << "unrecognised token: ? 2 : 3";
     QTest::newRow("non-ASCII") << QString::fromUtf8("a \xc3\xa9")
                                << QString::fromUtf8("unrecognised token: \xc3\xa9");
-    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\xd9\xa3")
-                                     << QString::fromUtf8("unrecognised token: \xd9\xa3");
+    QTest::newRow("non-ASCII digit")
+            << QString::fromUtf8("\xd9\xa3") << QString::fromUtf8("unrecognised token: \xd9\xa3");
 }
 
 void tst_Lexer::unrecognised()
@@ -201,10 +225,20 @@ void tst_Lexer::rulesAreSharedBetweenLexers()
 void tst_Lexer::simplePatternsMatchAsTheRegexEngine_data()
 {
     QTest::addColumn<QString>("pattern");
-    for (const char *pattern :
-         {"[\\s]+", "\"[^\"]*\"", "0x[0-9A-Fa-f]*U?L?L?u?l?l?", "0b[0-1]*", "\\d+\\.\\d+",
-          "\\d+U?L?L?u?l?l?", "[A-Za-z_$][A-Za-z_0-9$]*", "@[A-Za-z_0-9]*", "::", "\\-=",
-          ">>>=", "\\|\\|", "a?b*c+", "[^a-c]x?"})
+    for (const char *pattern : {"[\\s]+",
+                                "\"[^\"]*\"",
+                                "0x[0-9A-Fa-f]*U?L?L?u?l?l?",
+                                "0b[0-1]*",
+                                "\\d+\\.\\d+",
+                                "\\d+U?L?L?u?l?l?",
+                                "[A-Za-z_$][A-Za-z_0-9$]*",
+                                "@[A-Za-z_0-9]*",
+                                "::",
+                                "\\-=",
+                                ">>>=",
+                                "\\|\\|",
+                                "a?b*c+",
+                                "[^a-c]x?"})
         QTest::newRow(pattern) << QString::fromLatin1(pattern);
 }
 
@@ -222,14 +256,14 @@ void tst_Lexer::simplePatternsMatchAsTheRegexEngine()
         const int length = int(random.bounded(8));
         for (int k = 0; k < length; ++k)
             text += alphabet.at(int(random.bounded(alphabet.size())));
-        const QRegularExpressionMatch m = regex.match(text, 0, QRegularExpression::NormalMatch,
-                                                      QRegularExpression::AnchoredMatchOption);
+        const QRegularExpressionMatch m = regex.match(
+                text, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
         const int expected = m.hasMatch() ? m.capturedLength() : 0;
         QVERIFY2(simple->matchLength(text, 0) == expected, qPrintable(text));
         if (!text.isEmpty()) {
             const ushort first = text.at(0).unicode();
-            const bool mayStart = first < 128 ? simple->mayStartWith(first)
-                                              : simple->mayStartNonAscii();
+            const bool mayStart
+                    = first < 128 ? simple->mayStartWith(first) : simple->mayStartNonAscii();
             QVERIFY2(mayStart || expected == 0, qPrintable(text));
         }
     }
@@ -237,8 +271,8 @@ void tst_Lexer::simplePatternsMatchAsTheRegexEngine()
 
 void tst_Lexer::backtrackingPatternsAreLeftToTheEngine()
 {
-    for (const char *pattern : {"a*a", "\\d*\\d", "[ab]?b", "(ab)+", "a|b", "\\w+", "a{2}",
-                                "a+?", ".", "?", ""})
+    for (const char *pattern :
+         {"a*a", "\\d*\\d", "[ab]?b", "(ab)+", "a|b", "\\w+", "a{2}", "a+?", ".", "?", ""})
         QVERIFY2(!SimplePattern::compile(QString::fromLatin1(pattern)), pattern);
 }
 

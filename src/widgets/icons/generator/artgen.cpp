@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QFontMetrics>
 #include <QPainterPath>
 #include <QTextStream>
 
@@ -62,8 +62,8 @@ void drawShield(QPainter &p, const QRectF &box, const QColor &base)
     p.setPen(QPen(QColor(150, 150, 150), 0.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(rim);
 
-    const QPainterPath body =
-        shieldPath(box.left() + 1.6, box.top() + 1.6, box.right() - 1.6, box.bottom() - 2.2);
+    const QPainterPath body
+            = shieldPath(box.left() + 1.6, box.top() + 1.6, box.right() - 1.6, box.bottom() - 2.2);
     QLinearGradient bodyGradient(box.topLeft(), box.bottomLeft());
     bodyGradient.setColorAt(0, base.lighter(150));
     bodyGradient.setColorAt(0.45, base);
@@ -80,8 +80,7 @@ void drawShield(QPainter &p, const QRectF &box, const QColor &base)
     p.restore();
 }
 
-void drawStrokes(QPainter &p, const QColor &color, qreal width,
-                 const std::vector<QLineF> &lines)
+void drawStrokes(QPainter &p, const QColor &color, qreal width, const std::vector<QLineF> &lines)
 {
     p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     for (const QLineF &line : lines)
@@ -130,7 +129,6 @@ void drawCircleButton(QPainter &p, bool up)
     p.drawPath(chevron);
 }
 
-
 struct CatalogueEntry
 {
     const char *name;
@@ -156,20 +154,20 @@ QColor lookColor(const QString &look, int nth)
         const char *word;
         QColor color;
     } colors[] = {
-        {"dark-red", QColor(170, 20, 25)},   {"red-orange", QColor(235, 80, 30)},
-        {"dark-blue", QColor(30, 60, 140)},  {"light-blue", QColor(130, 185, 240)},
-        {"dark-grey", QColor(90, 90, 90)},   {"light-grey", QColor(200, 200, 200)},
-        {"grey-blue", QColor(120, 140, 170)}, {"white-grey", QColor(230, 230, 230)},
-        {"red", QColor(220, 40, 35)},        {"orange", QColor(245, 140, 30)},
-        {"amber", QColor(250, 180, 30)},     {"yellow", QColor(250, 215, 40)},
-        {"gold", QColor(240, 185, 20)},      {"olive", QColor(110, 130, 40)},
-        {"green", QColor(50, 165, 60)},      {"teal", QColor(40, 150, 140)},
-        {"blue", QColor(40, 100, 200)},      {"purple", QColor(120, 70, 180)},
-        {"violet", QColor(130, 80, 200)},    {"pink", QColor(235, 120, 160)},
-        {"brown", QColor(140, 90, 40)},      {"tan", QColor(210, 180, 130)},
-        {"grey", QColor(150, 150, 150)},     {"gray", QColor(150, 150, 150)},
-        {"silver", QColor(190, 190, 195)},   {"black", QColor(20, 20, 20)},
-        {"white", QColor(250, 250, 250)},
+            {"dark-red", QColor(170, 20, 25)},    {"red-orange", QColor(235, 80, 30)},
+            {"dark-blue", QColor(30, 60, 140)},   {"light-blue", QColor(130, 185, 240)},
+            {"dark-grey", QColor(90, 90, 90)},    {"light-grey", QColor(200, 200, 200)},
+            {"grey-blue", QColor(120, 140, 170)}, {"white-grey", QColor(230, 230, 230)},
+            {"red", QColor(220, 40, 35)},         {"orange", QColor(245, 140, 30)},
+            {"amber", QColor(250, 180, 30)},      {"yellow", QColor(250, 215, 40)},
+            {"gold", QColor(240, 185, 20)},       {"olive", QColor(110, 130, 40)},
+            {"green", QColor(50, 165, 60)},       {"teal", QColor(40, 150, 140)},
+            {"blue", QColor(40, 100, 200)},       {"purple", QColor(120, 70, 180)},
+            {"violet", QColor(130, 80, 200)},     {"pink", QColor(235, 120, 160)},
+            {"brown", QColor(140, 90, 40)},       {"tan", QColor(210, 180, 130)},
+            {"grey", QColor(150, 150, 150)},      {"gray", QColor(150, 150, 150)},
+            {"silver", QColor(190, 190, 195)},    {"black", QColor(20, 20, 20)},
+            {"white", QColor(250, 250, 250)},
     };
     QList<QPair<int, QColor>> found;
     for (const auto &entry : colors) {
@@ -183,8 +181,9 @@ QColor lookColor(const QString &look, int nth)
             at = look.indexOf(QLatin1String(entry.word), at + 1);
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first;
+    });
     // Drop a shorter word found inside a longer one at the same place ("red" in "dark-red").
     QList<QColor> ordered;
     int lastEnd = -1;
@@ -372,8 +371,8 @@ void drawCatalogue(QPainter &p, int width, int height, const QString &text)
                 && !has(look, "window") && !has(look, "page"))
                || has(look, "chevron")) {
         shape = arrowPath(box, directionAngle(look));
-    } else if (has(look, "disc") || has(look, "circle") || has(look, "round")
-               || has(look, "ball") || has(look, "bubble")) {
+    } else if (has(look, "disc") || has(look, "circle") || has(look, "round") || has(look, "ball")
+               || has(look, "bubble")) {
         shape.addEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
     } else if (has(look, "folder")) {
         shape.moveTo(box.left(), box.top() + box.height() * 0.2);
@@ -383,14 +382,14 @@ void drawCatalogue(QPainter &p, int width, int height, const QString &text)
         shape.lineTo(box.right(), box.bottom() - box.height() * 0.08);
         shape.lineTo(box.left(), box.bottom() - box.height() * 0.08);
         shape.closeSubpath();
-    } else if (has(look, "page") || has(look, "document") || has(look, "file")
-               || has(look, "sheet") || has(look, "leaf") || has(look, "clipboard")) {
+    } else if (has(look, "page") || has(look, "document") || has(look, "file") || has(look, "sheet")
+               || has(look, "leaf") || has(look, "clipboard")) {
         shape.addRect(box.adjusted(box.width() * 0.15, 0, -box.width() * 0.15, 0));
     } else if (has(look, "cross") && !has(look, "disc")) {
         drawMark(p, look, box.adjusted(-side * 0.2, -side * 0.2, side * 0.2, side * 0.2), main);
         return;
-    } else if (has(look, "check") || has(look, "tick") || has(look, "plus")
-               || has(look, "minus") || has(look, "exclamation") || has(look, "question")) {
+    } else if (has(look, "check") || has(look, "tick") || has(look, "plus") || has(look, "minus")
+               || has(look, "exclamation") || has(look, "question")) {
         drawMark(p, look, box.adjusted(-side * 0.2, -side * 0.2, side * 0.2, side * 0.2), main);
         return;
     } else {
@@ -401,8 +400,8 @@ void drawCatalogue(QPainter &p, int width, int height, const QString &text)
     fillShaded(p, shape, paper && !has(look, "red page") ? QColor(250, 250, 250) : main, box);
     const QColor markColor = paper ? main
                              : (second == QColor(255, 255, 255) || main.lightness() < 140)
-                                 ? (main.lightness() < 200 ? QColor(Qt::white) : second)
-                                 : second;
+                                     ? (main.lightness() < 200 ? QColor(Qt::white) : second)
+                                     : second;
     drawMark(p, look, box, markColor);
 }
 
@@ -438,36 +437,58 @@ std::vector<Picture> cataloguePictures()
 std::vector<Picture> pictures()
 {
     return {
-        {"informationShield", 32, 32,
-         [](QPainter &p) {
-             drawShield(p, shieldBox, QColor(30, 100, 200));
-             drawGlyphText(p, glyphBox, Qt::white, QStringLiteral("i"));
-         }},
-        {"warningShield", 32, 32,
-         [](QPainter &p) {
-             drawShield(p, shieldBox, QColor(250, 200, 30));
-             drawGlyphText(p, glyphBox, Qt::black, QStringLiteral("!"));
-         }},
-        {"criticalShield", 32, 32,
-         [](QPainter &p) {
-             drawShield(p, shieldBox, QColor(0xF4, 0x1F, 0x1D));
-             drawStrokes(p, QColor(0xE4, 0xE4, 0xE4), 3.2,
-                         {QLineF(11.5, 9.5, 20.5, 19.5), QLineF(20.5, 9.5, 11.5, 19.5)});
-         }},
-        {"questionShield", 32, 32,
-         [](QPainter &p) {
-             drawShield(p, shieldBox, QColor(30, 100, 200));
-             drawGlyphText(p, glyphBox, Qt::white, QStringLiteral("?"));
-         }},
-        {"successShield", 32, 32,
-         [](QPainter &p) {
-             drawShield(p, successBox, QColor(40, 160, 50));
-             p.setBrush(Qt::NoBrush);
-             drawStrokes(p, Qt::white, 3.2,
-                         {QLineF(10, 14.5, 14, 19), QLineF(14, 19, 21.5, 9)});
-         }},
-        {"chevronUpCircle", 16, 16, [](QPainter &p) { drawCircleButton(p, true); }},
-        {"chevronDownCircle", 16, 16, [](QPainter &p) { drawCircleButton(p, false); }},
+            {"informationShield",
+             32,
+             32,
+             [](QPainter &p) {
+                 drawShield(p, shieldBox, QColor(30, 100, 200));
+                 drawGlyphText(p, glyphBox, Qt::white, QStringLiteral("i"));
+             }},
+            {"warningShield",
+             32,
+             32,
+             [](QPainter &p) {
+                 drawShield(p, shieldBox, QColor(250, 200, 30));
+                 drawGlyphText(p, glyphBox, Qt::black, QStringLiteral("!"));
+             }},
+            {"criticalShield",
+             32,
+             32,
+             [](QPainter &p) {
+                 drawShield(p, shieldBox, QColor(0xF4, 0x1F, 0x1D));
+                 drawStrokes(p,
+                             QColor(0xE4, 0xE4, 0xE4),
+                             3.2,
+                             {QLineF(11.5, 9.5, 20.5, 19.5), QLineF(20.5, 9.5, 11.5, 19.5)});
+             }},
+            {"questionShield",
+             32,
+             32,
+             [](QPainter &p) {
+                 drawShield(p, shieldBox, QColor(30, 100, 200));
+                 drawGlyphText(p, glyphBox, Qt::white, QStringLiteral("?"));
+             }},
+            {"successShield",
+             32,
+             32,
+             [](QPainter &p) {
+                 drawShield(p, successBox, QColor(40, 160, 50));
+                 p.setBrush(Qt::NoBrush);
+                 drawStrokes(
+                         p, Qt::white, 3.2, {QLineF(10, 14.5, 14, 19), QLineF(14, 19, 21.5, 9)});
+             }},
+            {"chevronUpCircle",
+             16,
+             16,
+             [](QPainter &p) {
+                 drawCircleButton(p, true);
+             }},
+            {"chevronDownCircle",
+             16,
+             16,
+             [](QPainter &p) {
+                 drawCircleButton(p, false);
+             }},
     };
 }
 
@@ -483,52 +504,52 @@ struct Logo
 std::vector<Logo> logos()
 {
     return {
-        {"logoActel", 200, 32, "Actel"},
-        {"logoActiveSemi", 210, 42, "Active-Semi"},
-        {"logoAmbiqMicro", 200, 37, "Ambiq Micro"},
-        {"logoAnalogDevices", 150, 42, "Analog Devices"},
-        {"logoAndesTechnology", 172, 70, "Andes Technology"},
-        {"logoAnglia", 156, 64, "Anglia"},
-        {"logoAtmel", 149, 38, "Atmel"},
-        {"logoCircuitco", 237, 60, "Circuitco"},
-        {"logoDiolan", 182, 54, "Diolan"},
-        {"logoElnico", 434, 50, "Elnico"},
-        {"logoEmbeddedArtists", 161, 100, "Embedded Artists"},
-        {"logoEmbest", 180, 76, "Embest"},
-        {"logoEnergyMicro", 220, 36, "Energy Micro"},
-        {"logoEtacompute", 216, 60, "Etacompute"},
-        {"logoFreescale", 205, 50, "Freescale"},
-        {"logoFujitsu", 200, 97, "Fujitsu"},
-        {"logoGigadevice", 113, 90, "Gigadevice"},
-        {"logoHitex", 199, 52, "Hitex"},
-        {"logoHoltek", 226, 70, "Holtek"},
-        {"logoIar", 125, 77, "Iar"},
-        {"logoInfineon", 200, 89, "Infineon"},
-        {"logoKeil", 151, 50, "Keil"},
-        {"logoLuminaryMicro", 300, 53, "Luminary Micro"},
-        {"logoMakingthings", 200, 72, "Makingthings"},
-        {"logoMaxim", 266, 74, "Maxim"},
-        {"logoMindmotion", 234, 90, "Mindmotion"},
-        {"logoNgx", 164, 56, "Ngx"},
-        {"logoNordicSemiconductor", 220, 70, "Nordic Semiconductor"},
-        {"logoNuclei", 226, 70, "Nuclei"},
-        {"logoNxp", 133, 50, "Nxp"},
-        {"logoNuvoton", 205, 70, "Nuvoton"},
-        {"logoOki", 114, 32, "Oki"},
-        {"logoOlimex", 166, 50, "Olimex"},
-        {"logoMicrochip", 173, 90, "Microchip"},
-        {"logoRevelyMicrosystems", 200, 97, "Revely Microsystems"},
-        {"logoRaspberryPiFoundation", 316, 80, "Raspberry Pi Foundation"},
-        {"logoTarnwellAssociates", 380, 68, "Tarnwell Associates"},
-        {"logoSeeedStudio", 157, 38, "Seeed Studio"},
-        {"logoKorvel", 200, 100, "Korvel"},
-        {"logoSifive", 238, 80, "Sifive"},
-        {"logoSiliconLabs", 190, 91, "Silicon Labs"},
-        {"logoSilergy", 70, 100, "Silergy"},
-        {"logoSpansion", 178, 89, "Spansion"},
-        {"logoStmicroelectronics", 126, 90, "Stmicroelectronics"},
-        {"logoTexasInstruments", 202, 50, "Texas Instruments"},
-        {"logoToshiba", 200, 53, "Toshiba"},
+            {"logoActel", 200, 32, "Actel"},
+            {"logoActiveSemi", 210, 42, "Active-Semi"},
+            {"logoAmbiqMicro", 200, 37, "Ambiq Micro"},
+            {"logoAnalogDevices", 150, 42, "Analog Devices"},
+            {"logoAndesTechnology", 172, 70, "Andes Technology"},
+            {"logoAnglia", 156, 64, "Anglia"},
+            {"logoAtmel", 149, 38, "Atmel"},
+            {"logoCircuitco", 237, 60, "Circuitco"},
+            {"logoDiolan", 182, 54, "Diolan"},
+            {"logoElnico", 434, 50, "Elnico"},
+            {"logoEmbeddedArtists", 161, 100, "Embedded Artists"},
+            {"logoEmbest", 180, 76, "Embest"},
+            {"logoEnergyMicro", 220, 36, "Energy Micro"},
+            {"logoEtacompute", 216, 60, "Etacompute"},
+            {"logoFreescale", 205, 50, "Freescale"},
+            {"logoFujitsu", 200, 97, "Fujitsu"},
+            {"logoGigadevice", 113, 90, "Gigadevice"},
+            {"logoHitex", 199, 52, "Hitex"},
+            {"logoHoltek", 226, 70, "Holtek"},
+            {"logoIar", 125, 77, "Iar"},
+            {"logoInfineon", 200, 89, "Infineon"},
+            {"logoKeil", 151, 50, "Keil"},
+            {"logoLuminaryMicro", 300, 53, "Luminary Micro"},
+            {"logoMakingthings", 200, 72, "Makingthings"},
+            {"logoMaxim", 266, 74, "Maxim"},
+            {"logoMindmotion", 234, 90, "Mindmotion"},
+            {"logoNgx", 164, 56, "Ngx"},
+            {"logoNordicSemiconductor", 220, 70, "Nordic Semiconductor"},
+            {"logoNuclei", 226, 70, "Nuclei"},
+            {"logoNxp", 133, 50, "Nxp"},
+            {"logoNuvoton", 205, 70, "Nuvoton"},
+            {"logoOki", 114, 32, "Oki"},
+            {"logoOlimex", 166, 50, "Olimex"},
+            {"logoMicrochip", 173, 90, "Microchip"},
+            {"logoRevelyMicrosystems", 200, 97, "Revely Microsystems"},
+            {"logoRaspberryPiFoundation", 316, 80, "Raspberry Pi Foundation"},
+            {"logoTarnwellAssociates", 380, 68, "Tarnwell Associates"},
+            {"logoSeeedStudio", 157, 38, "Seeed Studio"},
+            {"logoKorvel", 200, 100, "Korvel"},
+            {"logoSifive", 238, 80, "Sifive"},
+            {"logoSiliconLabs", 190, 91, "Silicon Labs"},
+            {"logoSilergy", 70, 100, "Silergy"},
+            {"logoSpansion", 178, 89, "Spansion"},
+            {"logoStmicroelectronics", 126, 90, "Stmicroelectronics"},
+            {"logoTexasInstruments", 202, 50, "Texas Instruments"},
+            {"logoToshiba", 200, 53, "Toshiba"},
     };
 }
 
@@ -583,12 +604,15 @@ QByteArray pngOf(const Logo &logo)
     return bytes;
 }
 
-void writeArray(QTextStream &h, QTextStream &c, const char *name, int width, int height,
+void writeArray(QTextStream &h,
+                QTextStream &c,
+                const char *name,
+                int width,
+                int height,
                 const QByteArray &png)
 {
     h << "extern const unsigned char " << name << "Png[];\n"
-      << "extern const unsigned int " << name << "PngLength; // " << width << "x" << height
-      << "\n";
+      << "extern const unsigned int " << name << "PngLength; // " << width << "x" << height << "\n";
     c << "\nextern const unsigned char " << name << "Png[] = {";
     for (int i = 0; i < png.size(); ++i) {
         if (i % 16 == 0)
@@ -621,7 +645,8 @@ int main(int argc, char **argv)
       << "namespace PictureData {\n";
     QString source;
     QTextStream c(&source);
-    c << "// Generated by icons/generator/artgen.cpp; do not edit.\n\n"
+    // The byte tables stay one generated layout; the formatter would only reflow them.
+    c << "// Generated by icons/generator/artgen.cpp; do not edit.\n// clang-format off\n\n"
       << "#include \"widgets/icons/picturedata.h\"\n\nnamespace PictureData {\n";
     for (const Picture &picture : pictures())
         writeArray(h, c, picture.name, picture.width, picture.height, pngOf(picture));
