@@ -1,13 +1,8 @@
-// Precompiled Qt headers shared by the project's libraries and tests; each target gets the
-// modules it links.
+// Precompiled Qt headers shared by the project's libraries and tests (see
+// ambrel_precompiled_headers). A build without them (-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON)
+// shows that every file includes what it uses.
 #pragma once
 #include <QtCore>
-#if __has_include(<QtGui>)
 #include <QtGui>
-#endif
-#if __has_include(<QtWidgets>)
 #include <QtWidgets>
-#endif
-#if __has_include(<QtXml>)
 #include <QtXml>
-#endif

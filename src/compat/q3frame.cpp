@@ -1,6 +1,7 @@
 #include "compat/q3frame.h"
 
 #include <QPainter>
+#include <QVariant>
 
 namespace {
 const char backgroundModeProperty[] = "_q3_backgroundMode";

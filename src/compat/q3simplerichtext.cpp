@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
+#include <QtMath>
 
 Q3SimpleRichText::Q3SimpleRichText(const QString &text, const QFont &font, const QString &context)
     : m_doc(std::make_unique<QTextDocument>())

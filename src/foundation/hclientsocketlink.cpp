@@ -4,6 +4,7 @@
 #include "platform/sockets.h"
 
 #include <QByteArray>
+#include <QStringBuilder>
 
 #include <chrono>
 #include <thread>

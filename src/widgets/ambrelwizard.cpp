@@ -348,10 +348,15 @@ void AmbrelWizard::refreshButtons()
 bool AmbrelWizard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == d->stack && event->type() == QEvent::ChildRemoved) {
-        QObject *child = static_cast<QChildEvent *>(event)->child();
-        // The child may be half destroyed: it is only compared, never used.
-        if (child && child->isWidgetType())
-            removePage(static_cast<QWidget *>(child));
+        const QObject *child = static_cast<QChildEvent *>(event)->child();
+        // The child may be half destroyed, no longer a QWidget: it is only compared with the
+        // pages held, never cast or used.
+        for (const auto &record : d->pages) {
+            if (record->page == child) {
+                removePage(record->page);
+                break;
+            }
+        }
     }
     return AmbrelDialog::eventFilter(watched, event);
 }
