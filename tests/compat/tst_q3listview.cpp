@@ -3,6 +3,8 @@
 #include "compat/q3listviewitemiterator.h"
 #include "compat/qcolorgroup.h"
 
+#include <functional>
+
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
@@ -91,8 +93,15 @@ private slots:
         QVERIFY(view.inherits("Q3ListView"));
         QVERIFY(view.inherits("Q3ScrollView"));
         QCOMPARE(QString(view.header()->metaObject()->className()), QString("Q3Header"));
-        QVERIFY(QMetaObject::checkConnectArgs("contextMenuRequested(Q3ListViewItem*,QPoint,int)",
-                                              "contextMenuRequested(Q3ListViewItem*,QPoint,int)"));
+        // Connections written with Qt 3's signatures must find the view's own signals.
+        const QMetaObject *meta = view.metaObject();
+        for (const char *signal : {"contextMenuRequested(Q3ListViewItem*,QPoint,int)",
+                                   "selectionChanged(Q3ListViewItem*)",
+                                   "onItem(Q3ListViewItem*)",
+                                   "doubleClicked(Q3ListViewItem*,QPoint,int)"}) {
+            QVERIFY2(meta->indexOfSignal(QMetaObject::normalizedSignature(signal).constData()) >= 0,
+                     signal);
+        }
         QSignalSpy spy(&view, SIGNAL(contextMenuRequested(Q3ListViewItem *, QPoint, int)));
         QVERIFY(spy.isValid());
         QSignalSpy sizeSpy(view.header(), SIGNAL(sizeChange(int, int, int)));
@@ -607,7 +616,7 @@ private slots:
         QCOMPARE(view->contentsWidth(), view->columnWidth(0));
     }
 
-    void takesAScreenshot()
+    void paintsRowsBranchesAndTheCurrentRow()
     {
         auto view = makeView();
         view->setRootIsDecorated(true);
@@ -622,11 +631,66 @@ private slots:
                         prev, c, QString("Item %1.%2").arg(g).arg(i), QString::number(g * 10 + i));
             prev->setOpen(g != 1);
         }
+        view->resize(300, 320); // every row and some empty room below them
         showView(view.get());
-        view->setCurrentItem(view->firstChild()->firstChild()->nextSibling());
-        const QPixmap shot = view->grab();
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QDir::current().filePath("painted-tree.png")));
+        Q3ListViewItem *open = view->firstChild();
+        Q3ListViewItem *closed = open->nextSibling();
+        Q3ListViewItem *current = open->firstChild()->nextSibling();
+        view->setCurrentItem(current);
+        view->setSelected(current, true);
+        const QImage shot = view->viewport()->grab().toImage();
+        shot.save(QDir::current().filePath("painted-tree.png"));
+
+        const QColor base = view->palette().color(QPalette::Base);
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+        const auto count = [&](const QRect &area, const std::function<bool(QColor)> &pick) {
+            int n = 0;
+            const QRect r = area.intersected(shot.rect());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += pick(shot.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        const auto dark = [](QColor c) {
+            return c.lightness() < 110;
+        };
+        const auto isHighlight = [&](QColor c) {
+            return c == highlight;
+        };
+        const auto notBase = [&](QColor c) {
+            return c != base;
+        };
+        const int step = view->treeStepSize();
+        const auto textArea = [&](Q3ListViewItem *item) {
+            const QRect r = view->itemRect(item);
+            const int indent = step * (item->depth() + 1);
+            return QRect(indent, r.top(), view->columnWidth(0) - indent, r.height());
+        };
+        const auto branchArea = [&](Q3ListViewItem *item) {
+            const QRect r = view->itemRect(item);
+            return QRect(step * item->depth(), r.top(), step, r.height());
+        };
+
+        // A row's text is drawn inside its own row; rows below the last one stay empty.
+        Q3ListViewItem *leaf = open->firstChild();
+        QVERIFY(count(textArea(open), dark) > 10);
+        QVERIFY(count(textArea(leaf), dark) > 10);
+        Q3ListViewItem *last = closed->nextSibling()->firstChild()->nextSibling()->nextSibling();
+        const int below = view->itemRect(last).bottom() + 2;
+        QCOMPARE(count(QRect(0, below, shot.width(), shot.height() - below), notBase), 0);
+
+        // The current, selected row is highlighted across every column; its neighbours are not.
+        const QRect currentRow = view->itemRect(current);
+        QVERIFY(count(currentRow, isHighlight) > currentRow.width() * currentRow.height() / 2);
+        QCOMPARE(count(view->itemRect(leaf), isHighlight), 0);
+
+        // Rows with children carry a branch mark that shows whether they are open; leaves none.
+        const QImage openMark = shot.copy(branchArea(open));
+        const QImage closedMark = shot.copy(branchArea(closed));
+        QVERIFY(count(branchArea(open), notBase) > 0);
+        QVERIFY(count(branchArea(closed), notBase) > 0);
+        QVERIFY(openMark != closedMark);
+        QCOMPARE(count(branchArea(leaf), notBase), 0);
     }
 };
 
