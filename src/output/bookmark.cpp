@@ -6,6 +6,8 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QtEndian>
 
 #include <atomic>
 
@@ -95,6 +97,29 @@ int compareValues(const QVariant &a, const QVariant &b)
     default:
         return QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
     }
+}
+
+// One text of a stored record. A length beyond the end of the data marks the stream as cut
+// short at once, rather than after reserving room for the whole text.
+QString readText(QDataStream &stream)
+{
+    QIODevice *device = stream.device();
+    if (device && stream.status() == QDataStream::Ok) {
+        const QByteArray head = device->peek(4);
+        if (head.size() == 4) {
+            const quint32 bytes = stream.byteOrder() == QDataStream::BigEndian
+                                          ? qFromBigEndian<quint32>(head.constData())
+                                          : qFromLittleEndian<quint32>(head.constData());
+            if (bytes != 0xffffffffu && qint64(bytes) > device->bytesAvailable() - 4) {
+                device->skip(device->bytesAvailable());
+                stream.setStatus(QDataStream::ReadPastEnd);
+                return QString();
+            }
+        }
+    }
+    QString text;
+    stream >> text;
+    return text;
 }
 
 QString ageGroup(const QDateTime &time)
@@ -314,8 +339,9 @@ bool Bookmark::operator<(const Bookmark &other) const
 
 void Bookmark::read(QDataStream &stream, int version)
 {
-    QString storedLocation;
-    stream >> storedLocation >> title >> hits >> lastVisited >> lastClosed;
+    const QString storedLocation = readText(stream);
+    title = readText(stream);
+    stream >> hits >> lastVisited >> lastClosed;
 
     // Stored locations are file paths or URLs. A file URL comes back as its path, without
     // the part after a hash sign; a plain path is kept whole, since on this system a hash
@@ -328,8 +354,10 @@ void Bookmark::read(QDataStream &stream, int version)
     else
         location = url.toString();
 
-    if (version > 1)
-        stream >> importance >> category;
+    if (version > 1) {
+        stream >> importance;
+        category = readText(stream);
+    }
     if (version > 2) {
         qint32 storedPin = 0;
         stream >> storedPin;
@@ -339,16 +367,16 @@ void Bookmark::read(QDataStream &stream, int version)
         qint32 count = 0;
         stream >> count;
         extraTexts.clear();
-        for (qint32 i = 0; i < count && !stream.atEnd() && stream.status() == QDataStream::Ok;
-             ++i) {
-            QString text;
-            stream >> text;
-            extraTexts.append(text);
-        }
-        stream >> packages;
+        for (qint32 i = 0; i < count && !stream.atEnd() && stream.status() == QDataStream::Ok; ++i)
+            extraTexts.append(readText(stream));
+        packages = readText(stream);
     }
-    if (version > 4)
-        stream >> channel >> content >> contentType >> published;
+    if (version > 4) {
+        channel = readText(stream);
+        content = readText(stream);
+        contentType = readText(stream);
+        stream >> published;
+    }
     if (version > 5)
         stream >> severity;
     if (version > 6)

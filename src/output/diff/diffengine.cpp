@@ -131,6 +131,7 @@ QList<DiffHunk> DiffEngine::run()
     }
     m_classes = {};
     m_members = {};
+    m_classEnds = {};
     m_chainHeads = {};
     m_candidates = {};
     m_matches = {};
@@ -220,6 +221,14 @@ void DiffEngine::equivalenceClasses()
     }
     m_members[j] = -1;
 
+    // Where each class's run of members ends (the next start or the final -1).
+    m_classEnds.assign(m + 2, 0);
+    for (int start = 1, next = 2; start <= m; start = next++) {
+        while (m_members[next] > 0)
+            ++next;
+        m_classEnds[start] = next;
+    }
+
     // Back to input order: per stripped left line, where its class starts, or 0.
     m_classes.assign(n + 1, 0);
     for (int k = 1; k <= n; ++k)
@@ -255,17 +264,26 @@ int DiffEngine::stone()
     m_candidates.push_back({0, 0, 0});
     m_chainHeads.assign(std::min(n, m_strippedCount[1]) + 2, 0);
     m_chainHeads[0] = 0;
+    const int *members = m_members.data();
     int k = 0;
     for (int i = 1; i <= n; ++i) {
-        int j = m_classes[i];
-        if (j == 0)
+        const int first = m_classes[i];
+        if (first == 0)
             continue;
-        int y = -m_members[j];
+        const int end = m_classEnds[first];
         int oldl = 0;
         int oldc = m_chainHeads[0];
-        do {
-            if (y <= m_candidates[oldc].right)
+        for (int p = first; p < end; ++p) {
+            const int y = p == first ? -members[p] : members[p];
+            const int oldRight = m_candidates[oldc].right;
+            if (y <= oldRight) {
+                // The right lines of a class ascend: every one up to oldRight would be
+                // passed over in turn, so go straight past them.
+                p = int(std::upper_bound(members + std::max(p, first + 1), members + end, oldRight)
+                        - members)
+                    - 1;
                 continue;
+            }
             const int l = search(k, y);
             if (l != oldl + 1)
                 oldc = m_chainHeads[l - 1];
@@ -283,7 +301,7 @@ int DiffEngine::stone()
                 ++k;
                 break;
             }
-        } while ((y = m_members[++j]) > 0);
+        }
     }
     return k;
 }

@@ -92,6 +92,7 @@ private:
     std::vector<int> m_sortedSerials[2];
     std::vector<int> m_classes;
     std::vector<int> m_members;
+    std::vector<int> m_classEnds;
     std::vector<int> m_chainHeads;
     std::vector<Candidate> m_candidates;
     std::vector<int> m_matches;
