@@ -237,8 +237,8 @@ void TestBookmark::site_data()
                                     << "www.example.org";
     QTest::newRow("other host whole") << "https://docs.example.org/x"
                                       << "docs.example.org";
-    QTest::newRow("WWW is not www") << "http://WWW.example.org/"
-                                    << "www.example.org";
+    QTest::newRow("host case folded") << "http://WWW.Example.org/"
+                                      << "example.org";
 }
 
 void TestBookmark::site()
@@ -246,7 +246,7 @@ void TestBookmark::site()
     QFETCH(QString, location);
     QFETCH(QString, site);
     const Bookmark b(location);
-    // QUrl lower-cases host names, so an upper-case WWW label is not stripped.
+    // Host names compare in lower case, as URLs define them.
     QCOMPARE(b.fieldValue(Bookmark::SiteColumn).toString(), site);
 }
 
