@@ -180,20 +180,25 @@ void HistoryManager::removeEntry(Bookmark &bookmark)
         emit changed();
 }
 
-void HistoryManager::removeFrom(const Bookmark &bookmark)
+bool HistoryManager::removeWhere(const std::function<bool(const Bookmark &)> &matches)
 {
-    if (bookmark.location.isEmpty())
-        return;
     bool removed = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->sequence >= bookmark.sequence) {
+        if (matches(*it)) {
             it = m_entries.erase(it);
             removed = true;
         } else {
             ++it;
         }
     }
-    if (removed)
+    return removed;
+}
+
+void HistoryManager::removeFrom(const Bookmark &bookmark)
+{
+    if (bookmark.location.isEmpty())
+        return;
+    if (removeWhere([&](const Bookmark &e) { return e.sequence >= bookmark.sequence; }))
         emit changed();
 }
 
@@ -210,16 +215,9 @@ void HistoryManager::removeFile(const QString &location)
 
 void HistoryManager::removePackageEntries(const QString &package)
 {
-    bool removed = false;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->packages.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(package)) {
-            it = m_entries.erase(it);
-            removed = true;
-        } else {
-            ++it;
-        }
-    }
-    if (removed)
+    if (removeWhere([&](const Bookmark &e) {
+            return e.packages.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(package);
+        }))
         emit changed();
 }
 

@@ -107,6 +107,8 @@ private:
     void load();
     void save();
     Bookmark *entryFor(Bookmark &bookmark);
+    // Removes the entries that match; true when there was one.
+    bool removeWhere(const std::function<bool(const Bookmark &)> &matches);
     // Sets a field of the entry with the record's identity, announcing a real change.
     template<typename T>
     void setField(Bookmark &bookmark, T Bookmark::*field, const T &value);
