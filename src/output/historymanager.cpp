@@ -1,0 +1,326 @@
+#include "output/historymanager.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QVector>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+Q_LOGGING_CATEGORY(historyLog, "ambrel.history")
+
+// The stream format of every stored record, whatever Qt writes by default.
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_8;
+constexpr int MaximumAge = 60;
+constexpr int AllEntries = 9999;
+
+QList<HistoryManager *> &registry()
+{
+    static QList<HistoryManager *> stores;
+    return stores;
+}
+
+HistoryManager::StorageFactory &storageFactory()
+{
+    static HistoryManager::StorageFactory factory;
+    return factory;
+}
+
+bool isExpired(const Bookmark &b, const QDateTime &now)
+{
+    // Pinned entries and the record of files a package installed are kept however old they
+    // are: the user asked for the one, and uninstalling the package needs the other.
+    if (b.pinned || !b.packages.isEmpty())
+        return false;
+    return (b.lastVisited.isValid() && b.lastVisited.daysTo(now) > MaximumAge)
+           || (b.published.isValid() && b.published.daysTo(now) > MaximumAge);
+}
+
+} // namespace
+
+HistoryStorage::~HistoryStorage() = default;
+
+HistoryManager::HistoryManager(const QString &name, int duplicateRule)
+    : m_duplicateRule(duplicateRule)
+{
+    if (!name.isEmpty() && storageFactory()) {
+        HistoryStorageSpec spec;
+        spec.name = name;
+        m_storage = storageFactory()(spec);
+    }
+    load();
+    registry().append(this);
+}
+
+HistoryManager::~HistoryManager()
+{
+    registry().removeAll(this);
+}
+
+void HistoryManager::setStorageFactory(StorageFactory factory)
+{
+    storageFactory() = std::move(factory);
+}
+
+QString HistoryManager::encode(const QList<Bookmark> &entries)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(StreamVersion);
+    stream << qint32(Bookmark::StoredVersion);
+    for (const Bookmark &b : entries)
+        b.write(stream);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QList<Bookmark> HistoryManager::decode(const QString &text, int duplicateRule)
+{
+    QList<Bookmark> result;
+    if (text.isEmpty())
+        return result;
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        qCWarning(historyLog, "A stored history is not base64 text; it starts empty.");
+        return result;
+    }
+    QDataStream stream(*decoded);
+    stream.setVersion(StreamVersion);
+    qint32 version = 0;
+    stream >> version;
+    if (version != Bookmark::StoredVersion) {
+        qCWarning(historyLog, "A stored history has version %d; it starts empty.", version);
+        return result;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
+        Bookmark b;
+        b.read(stream, Bookmark::StoredVersion);
+        if (stream.status() != QDataStream::Ok)
+            qCWarning(historyLog, "A stored history ends inside a record.");
+        if (isExpired(b, now))
+            continue;
+        const bool duplicate = std::any_of(result.cbegin(), result.cend(), [&](const Bookmark &e) {
+            return e.location == b.location && (duplicateRule != 1 || e.title == b.title);
+        });
+        if (!duplicate)
+            result.append(b);
+    }
+    return result;
+}
+
+void HistoryManager::load()
+{
+    if (!m_storage)
+        return;
+    const QList<Bookmark> loaded = decode(m_storage->value(), m_duplicateRule);
+    if (loaded.isEmpty())
+        return;
+    for (Bookmark b : loaded)
+        m_entries.insert(b.identity(), b);
+    emit changed();
+}
+
+void HistoryManager::save()
+{
+    if (m_storage)
+        m_storage->setValue(encode(m_entries.values()));
+}
+
+void HistoryManager::saveAllBookmarks()
+{
+    for (HistoryManager *store : registry())
+        store->save();
+}
+
+Bookmark *HistoryManager::entryFor(Bookmark &bookmark)
+{
+    const auto it = m_entries.find(bookmark.identity());
+    return it == m_entries.end() ? nullptr : &it.value();
+}
+
+void HistoryManager::addVisit(Bookmark &bookmark)
+{
+    if (!m_enabled)
+        return;
+    const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Bookmark &e) {
+        return e.location == bookmark.location;
+    });
+    if (!known)
+        m_entries.insert(bookmark.identity(), bookmark);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (Bookmark &e : m_entries) {
+        if (e.location != bookmark.location)
+            continue;
+        ++e.hits;
+        e.lastVisited = now;
+        if (bookmark.line >= 0)
+            e.line = bookmark.line;
+        if (!bookmark.title.isEmpty())
+            e.title = bookmark.title;
+    }
+    emit changed();
+}
+
+void HistoryManager::updateEntry(Bookmark &bookmark)
+{
+    if (!m_enabled)
+        return;
+    m_entries.insert(bookmark.identity(), bookmark);
+    emit changed();
+}
+
+void HistoryManager::removeEntry(Bookmark &bookmark)
+{
+    if (m_entries.remove(bookmark.identity()) > 0)
+        emit changed();
+}
+
+bool HistoryManager::removeWhere(const std::function<bool(const Bookmark &)> &matches)
+{
+    bool removed = false;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (matches(*it)) {
+            it = m_entries.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+void HistoryManager::removeFrom(const Bookmark &bookmark)
+{
+    if (bookmark.location.isEmpty())
+        return;
+    if (removeWhere([&](const Bookmark &e) { return e.sequence >= bookmark.sequence; }))
+        emit changed();
+}
+
+void HistoryManager::removeFile(const QString &location)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->location == location) {
+            m_entries.erase(it);
+            emit changed();
+            return;
+        }
+    }
+}
+
+void HistoryManager::removePackageEntries(const QString &package)
+{
+    if (removeWhere([&](const Bookmark &e) {
+            return e.packages.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(package);
+        }))
+        emit changed();
+}
+
+void HistoryManager::addPackageFile(const QString &title,
+                                    const QString &file,
+                                    const QString &category,
+                                    int importance,
+                                    bool pinned,
+                                    const QString &packages)
+{
+    Bookmark record(file, -1, -1, title);
+    record.title = title;
+    for (Bookmark &e : m_entries) {
+        if (e.location == file && e.title == title) {
+            record.uuid = e.identity();
+            record.hasUuid = true;
+            break;
+        }
+    }
+    addVisit(record);
+    setCategory(record, category);
+    setImportance(record, importance);
+    setPinned(record, pinned);
+    setField(record, &Bookmark::packages, packages);
+}
+
+template<typename T>
+void HistoryManager::setField(Bookmark &bookmark, T Bookmark::*field, const T &value)
+{
+    if (!m_enabled)
+        return;
+    Bookmark *entry = entryFor(bookmark);
+    if (entry && entry->*field != value) {
+        entry->*field = value;
+        emit changed();
+    }
+}
+
+void HistoryManager::setCategory(Bookmark &bookmark, const QString &category)
+{
+    setField(bookmark, &Bookmark::category, category);
+}
+
+void HistoryManager::setImportance(Bookmark &bookmark, int importance)
+{
+    setField(bookmark, &Bookmark::importance, importance);
+}
+
+void HistoryManager::setPinned(Bookmark &bookmark, bool pinned)
+{
+    setField(bookmark, &Bookmark::pinned, pinned);
+}
+
+bool HistoryManager::isPinned(Bookmark &bookmark)
+{
+    const Bookmark *entry = entryFor(bookmark);
+    return entry && entry->pinned;
+}
+
+void HistoryManager::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
+
+void HistoryManager::clear()
+{
+    m_entries.clear();
+    emit changed();
+}
+
+QList<Bookmark> HistoryManager::sortedEntries(const BookmarkSortSpec &spec, int maxCount) const
+{
+    QList<Bookmark> list = m_entries.values();
+    if (spec.first == 0 && spec.second == 0)
+        return list;
+    std::sort(list.begin(), list.end(), [&spec](const Bookmark &a, const Bookmark &b) {
+        return Bookmark::lessThan(a, b, spec);
+    });
+    while (list.size() > maxCount && !list.isEmpty())
+        list.removeLast();
+    return list;
+}
+
+Bookmark HistoryManager::nextEntry(const Bookmark &bookmark) const
+{
+    Bookmark best;
+    best.sequence = std::numeric_limits<qint32>::max();
+    const BookmarkSortSpec bySequence{Bookmark::SequenceColumn, 0, 0};
+    for (const Bookmark &e : sortedEntries(bySequence, AllEntries)) {
+        if (e.sequence > bookmark.sequence && e.sequence < best.sequence)
+            best = e;
+    }
+    return best;
+}
+
+Bookmark HistoryManager::previousEntry(const Bookmark &bookmark) const
+{
+    Bookmark best;
+    best.sequence = -1;
+    const BookmarkSortSpec bySequence{Bookmark::SequenceColumn, 0, 0};
+    for (const Bookmark &e : sortedEntries(bySequence, AllEntries)) {
+        if (e.sequence < bookmark.sequence && e.sequence > best.sequence)
+            best = e;
+    }
+    return best;
+}

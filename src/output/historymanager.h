@@ -1,0 +1,120 @@
+#pragma once
+
+#include "output/bookmark.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+// The setting that keeps one history store between sessions: a text value. The start-up
+// connects it to the environment's settings through HistoryManager::setStorageFactory.
+class HistoryStorage
+{
+public:
+    virtual ~HistoryStorage();
+    virtual QString value() const = 0;
+    virtual void setValue(const QString &text) = 0;
+};
+
+// How the storage setting of a store is described to the settings: a text value in the
+// user's second settings store, never listed among the options.
+struct HistoryStorageSpec
+{
+    QString name; // the store's name, which is the settings key
+    QString group = QStringLiteral("(Internal)");
+    QString shortText = QStringLiteral("(Internal)");
+    QString longText = QStringLiteral("(Internal)");
+    QString page = QStringLiteral("(Internal)");
+    int type = 7;
+    int flags0 = 0;
+    int flags1 = 1;
+    int storeIndex = 1;
+};
+
+// A store of bookmarks keyed by their identity: the visit history, the waypoint trail, the
+// files installed by packages, news-feed items. A named store loads its entries from its
+// setting when it is made and writes them back in saveAllBookmarks().
+class HistoryManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Loading keeps one entry per location (0) or per location and title (1).
+    HistoryManager(const QString &name = QString(), int duplicateRule = 0);
+    ~HistoryManager() override;
+
+    // Counts a visit of the record's location, adding the record when the location is new.
+    void addVisit(Bookmark &bookmark);
+    // Stores a copy under the record's identity, replacing the entry with that identity.
+    void updateEntry(Bookmark &bookmark);
+    void removeEntry(Bookmark &bookmark);
+    // Removes every entry from the record's sequence number on (nothing for no location).
+    void removeFrom(const Bookmark &bookmark);
+    // Removes the first entry, in identity order, with this location.
+    void removeFile(const QString &location);
+    // Removes the entries whose ";"-separated packages name the package.
+    void removePackageEntries(const QString &package);
+    void addPackageFile(const QString &title,
+                        const QString &file,
+                        const QString &category,
+                        int importance,
+                        bool pinned,
+                        const QString &packages);
+    void setCategory(Bookmark &bookmark, const QString &category);
+    void setImportance(Bookmark &bookmark, int importance);
+    void setPinned(Bookmark &bookmark, bool pinned);
+    bool isPinned(Bookmark &bookmark);
+    // While disabled, the recording operations do nothing; removing still works.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+    // Copies of the entries ordered by the spec and cut to maxCount, or all of them in
+    // identity order when the spec's first and second keys are 0.
+    QList<Bookmark> sortedEntries(const BookmarkSortSpec &spec, int maxCount) const;
+    // The waypoint with the next higher (lower) sequence number, or a record with an
+    // empty location when there is none.
+    Bookmark nextEntry(const Bookmark &bookmark) const;
+    Bookmark previousEntry(const Bookmark &bookmark) const;
+
+    const QMap<QUuid, Bookmark> &entries() const { return m_entries; }
+
+    // Writes every named store into its setting.
+    static void saveAllBookmarks();
+
+    // Makes the storage setting of a named store; without a factory (the default), or when
+    // it returns nullptr, stores live in memory only.
+    using StorageFactory
+            = std::function<std::unique_ptr<HistoryStorage>(const HistoryStorageSpec &spec)>;
+    static void setStorageFactory(StorageFactory factory);
+
+    // The stored text of a list of entries, and the entries read back from one, with the
+    // load rules of a store (version, age and duplicates). Damaged text gives no entries.
+    static QString encode(const QList<Bookmark> &entries);
+    static QList<Bookmark> decode(const QString &text, int duplicateRule);
+
+public slots:
+    void clear();
+
+signals:
+    void changed();
+
+private:
+    void load();
+    void save();
+    Bookmark *entryFor(Bookmark &bookmark);
+    // Removes the entries that match; true when there was one.
+    bool removeWhere(const std::function<bool(const Bookmark &)> &matches);
+    // Sets a field of the entry with the record's identity, announcing a real change.
+    template<typename T>
+    void setField(Bookmark &bookmark, T Bookmark::*field, const T &value);
+
+    QMap<QUuid, Bookmark> m_entries;
+    std::unique_ptr<HistoryStorage> m_storage;
+    bool m_enabled = true;
+    int m_duplicateRule = 0;
+};
