@@ -4,6 +4,7 @@
 
 #include "badgeditem.h"
 
+#include "compat/q3boxlayout.h"
 #include "compat/q3popupmenu.h"
 #include "widgets/ambrelcheckmessagebox.h"
 #include "widgets/ambrellineedit.h"
@@ -24,6 +25,7 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/searchbox.h"
 #include "widgets/shortcuthints.h"
+#include "widgets/staticcolortoolbutton.h"
 
 #include <QApplication>
 #include <QCheckBox>
