@@ -624,7 +624,7 @@ void AmbrelListViewItem::paintFullRowCell(
         badge = badgeText(column, index);
     // A name too long for the cell ends in an ellipsis, and keeps room for its badge.
     if (!wordWrap && !monospace && !(highlightStart >= 0 && highlightLength > 0)) {
-        int room = w - 4;
+        int room = std::min(w, width - x) - 4;
         if (!badge.isEmpty())
             room -= 8 + 10
                     + QFontMetrics(badgeFontOf(view ? view->font() : p->font()))

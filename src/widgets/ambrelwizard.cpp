@@ -382,7 +382,12 @@ void AmbrelWizard::refreshButtons()
 void AmbrelWizard::updateDefaultButton()
 {
     // Return moves on: to the next page while there is one, else it finishes.
-    const bool nextUsable = d->nextButton->isVisibleTo(this) && d->nextButton->isEnabled();
+    // Next leads somewhere only while an appropriate page follows the current one.
+    bool pageFollows = false;
+    for (int i = d->currentIndex() + 1; i < d->count() && !pageFollows; ++i)
+        pageFollows = d->at(i)->appropriate;
+    const bool nextUsable
+            = pageFollows && d->nextButton->isVisibleTo(this) && d->nextButton->isEnabled();
     const bool finishUsable = d->finishButton->isVisibleTo(this) && d->finishButton->isEnabled();
     const bool finishes = finishUsable && !nextUsable;
     d->finishButton->setDefault(finishes);

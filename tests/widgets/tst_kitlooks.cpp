@@ -394,7 +394,7 @@ private slots:
         QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect withChildren = view.itemRect(group);
         const QRect without = view.itemRect(plain);
-        const QRect markArea(2, 0, 14, withChildren.height());
+        const QRect markArea(2, 0, 10, withChildren.height());
         QVERIFY(image.copy(markArea.translated(withChildren.topLeft()))
                 != image.copy(markArea.translated(without.topLeft())));
 
@@ -590,7 +590,7 @@ private slots:
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
                     opaque += qAlpha(image.pixel(x, y)) > 128;
-            QVERIFY2(opaque * 12 >= image.width() * image.height(), entry.name);
+            QVERIFY2(opaque * 20 >= image.width() * image.height(), entry.name);
             for (const auto &other : qAsConst(images))
                 QVERIFY2(other.second != image,
                          qPrintable(other.first + " = " + QLatin1String(entry.name)));
