@@ -1,5 +1,7 @@
 #include "widgets/ambrelcheckmessagebox.h"
 
+#include "widgets/ambrelmessagebox.h"
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -33,7 +35,11 @@ AmbrelCheckMessageBox::AmbrelCheckMessageBox(QWidget *parent,
         pictureLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
         top->addWidget(pictureLabel);
     }
-    top->addWidget(new QLabel(text, this));
+    auto *textLabel = new QLabel(text, this);
+    textLabel->setObjectName(QStringLiteral("check-message-text"));
+    textLabel->setWordWrap(true);
+    textLabel->setMinimumWidth(AmbrelMessageBox::wrapWidth(textLabel));
+    top->addWidget(textLabel, 1);
 
     auto *row = new QBoxLayout(QBoxLayout::LeftToRight);
     row->setSpacing(6);

@@ -14,6 +14,8 @@ namespace {
 constexpr int statusKind = 33;
 // The look of the progress bar drawn under the description.
 constexpr int progressKind = 35;
+// Room between the status badge and the right edge.
+constexpr int BadgeGap = 4;
 
 } // namespace
 
@@ -178,13 +180,14 @@ void AmbrelLineEdit::paintEvent(QPaintEvent *event)
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(displayText());
     const int badgeWidth = metrics.horizontalAdvance(statusText + QLatin1Char(' '));
-    if (showBadge && textWidth + badgeWidth + 20 < width()) {
+    if (showBadge && textWidth + badgeWidth + 20 + BadgeGap < width()) {
         const AmbrelLinearGradient &look = badgeHover ? hoverLook : statusLook;
         badgeRect = paintBadge(look,
                                &painter,
                                statusText,
                                font(),
-                               contentsRect(),
+                               // A gap keeps the badge off whatever sits to the right.
+                               contentsRect().adjusted(0, 0, -BadgeGap, 0),
                                Qt::AlignRight | Qt::AlignVCenter,
                                5,
                                0,

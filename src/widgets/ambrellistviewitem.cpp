@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 const QColor gridColor(224, 224, 224);
@@ -142,6 +144,9 @@ QColor AmbrelListViewItem::textColor(int column) const
         return it.value();
     const Q3ListView *view = listView();
     const QPalette palette = view ? view->palette() : QApplication::palette();
+    // A disabled row reads as disabled as a whole, not only through its check box.
+    if (!isEnabled() || (view && !view->isEnabled()))
+        return palette.color(QPalette::Disabled, QPalette::Text);
     if (column == 0 || isSelected())
         return palette.color(QPalette::Text);
     return palette.color(QPalette::Shadow);
@@ -447,7 +452,9 @@ void AmbrelListViewItem::paintTitleRow(QPainter *p, const QColorGroup &cg, int c
                 Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                 text(0));
 
-    if (column == 0) {
+    // Like the title, the badge is painted by every column at its shifted place, so that a
+    // badge reaching past the first column is not cut off by the next one.
+    {
         const QString badge = badgeText(0, 0);
         if (!badge.isEmpty()) {
             x += QFontMetrics(font).horizontalAdvance(text(0)) + 8;
@@ -483,14 +490,27 @@ void AmbrelListViewItem::paintGroupRow(QPainter *p, int column, int width)
     }
 
     int x = 13;
-    if (column == 0 && (isExpandable() || childCount() > 0))
+    if (column == 0 && (isExpandable() || childCount() > 0)) {
         x = 18;
+        // The mark in the room left for it, centred on the row.
+        const QPixmap *arrow = isOpen() ? expandedArrowPixmap() : collapsedArrowPixmap();
+        if (arrow && !arrow->isNull())
+            p->drawPixmap((x - 2 - arrow->width()) / 2 + 2, (h - arrow->height()) / 2, *arrow);
+    }
     const int flags = leftCentred | Qt::TextSingleLine;
+    const QString t = elideText(text(column), p->fontMetrics(), width - x - 4);
     // A lighter copy one pixel lower gives the text its embossed look.
     p->setPen(QColor(229, 229, 229));
-    p->drawText(QRect(QPoint(x, 1), QPoint(width - 1, h)), flags, text(column));
+    p->drawText(QRect(QPoint(x, 1), QPoint(width - 1, h)), flags, t);
     p->setPen(current ? QColor(30, 30, 30) : QColor(39, 65, 62));
-    p->drawText(QRect(QPoint(x, 0), QPoint(width - 1, h - 1)), flags, text(column));
+    p->drawText(QRect(QPoint(x, 0), QPoint(width - 1, h - 1)), flags, t);
+    if (column == 0) {
+        const QString badge = badgeText(0, 0);
+        if (!badge.isEmpty()) {
+            const int left = x + p->fontMetrics().horizontalAdvance(t) + 8;
+            paintBadgeAfter(p, badge, QRect(QPoint(left, 0), QPoint(width - 5, h - 1)));
+        }
+    }
     p->restore();
 }
 
@@ -597,18 +617,26 @@ void AmbrelListViewItem::paintFullRowCell(
     p->setPen(pen);
     if (m_listView)
         p->setFont(itemFont(m_listView, column, bold, underline, monospace));
-    const QString t = text(column);
+    QString t = text(column);
     const QFontMetrics metrics = p->fontMetrics();
+    QString badge;
+    for (int index = 0; index < 3 && badge.isEmpty(); ++index)
+        badge = badgeText(column, index);
+    // A name too long for the cell ends in an ellipsis, and keeps room for its badge.
+    if (!wordWrap && !monospace && !(highlightStart >= 0 && highlightLength > 0)) {
+        int room = std::min(w, width - x) - 4;
+        if (!badge.isEmpty())
+            room -= 8 + 10
+                    + QFontMetrics(badgeFontOf(view ? view->font() : p->font()))
+                              .horizontalAdvance(badge);
+        t = elideText(t, metrics, std::max(room, 0));
+    }
     const int tw = metrics.horizontalAdvance(t);
 
-    for (int index = 0; index < 3; ++index) {
-        const QString badge = badgeText(column, index);
-        if (badge.isEmpty())
-            continue;
+    if (!badge.isEmpty()) {
         p->save();
         paintBadgeAfter(p, badge, QRect(QPoint(x + tw + 8, 0), QPoint(width - 1, h - 1)));
         p->restore();
-        break;
     }
 
     QRect r(QPoint(x, 0), QPoint(x + w - 1, h - 1));
@@ -691,6 +719,8 @@ void AmbrelListViewItem::paintPlainCell(
         }
         p->drawRect(mark);
         p->restore();
+    } else if (!isEnabled() || (view && !view->isEnabled())) {
+        p->setPen(textColor(column));
     } else {
         p->setPen(view ? view->palette().color(QPalette::Text) : cg.text());
     }

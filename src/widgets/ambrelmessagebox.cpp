@@ -11,6 +11,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +68,9 @@ int AmbrelMessageBox::popup(int level,
     box->init(button0, button1, button2, remembered, hideIfFalse);
     box->setCaption(caption);
     box->m_messageLabel->setText(message);
+    // A long paragraph wraps at a readable width instead of stretching the box off screen;
+    // a short one keeps the box narrow.
+    box->m_messageLabel->setMinimumWidth(wrapWidth(box->m_messageLabel));
     box->setLevel(level);
     box->headerLabel()->setText(heading);
     box->headerLabel()->setVisible(!heading.isEmpty());
@@ -84,6 +91,7 @@ void AmbrelMessageBox::init(
 
     m_messageLabel = new AmbrelLabel(QString(), mainFrame());
     m_messageLabel->setMinimumWidth(350);
+    m_messageLabel->setWordWrap(true);
     // Callers escape outside text, so the message is always rich text; escaped entities
     // would show literally if the label guessed plain text.
     m_messageLabel->setTextFormat(Qt::RichText);
@@ -125,6 +133,21 @@ void AmbrelMessageBox::init(
     }
 
     connect(m_messageLabel, &QLabel::linkActivated, this, &AmbrelMessageBox::linkActivated);
+}
+
+int AmbrelMessageBox::wrapWidth(const QLabel *label)
+{
+    constexpr int narrowest = 350;
+    constexpr int widest = 520;
+    QTextDocument document;
+    document.setDefaultFont(label->font());
+    if (label->textFormat() == Qt::PlainText)
+        document.setPlainText(label->text());
+    else
+        document.setHtml(label->text());
+    document.setDocumentMargin(0);
+    const int natural = int(std::ceil(document.idealWidth()));
+    return std::max(narrowest, std::min(widest, natural + 2));
 }
 
 void AmbrelMessageBox::setLevel(int level)

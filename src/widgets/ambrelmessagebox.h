@@ -5,6 +5,7 @@
 class AmbrelLabel;
 class QBoxLayout;
 class QCheckBox;
+class QLabel;
 class RememberedValue;
 
 // The framework's question and report box: a heading coloured by the message level with a
@@ -36,6 +37,9 @@ public:
     void setLevel(int level);
 
     AmbrelLabel *messageLabel() const { return m_messageLabel; }
+    // The width a wrapping message label takes for its text: the text's own width, kept
+    // between a narrow and a readable limit.
+    static int wrapWidth(const QLabel *label);
     QCheckBox *checkBox() const { return m_checkBox; }
 
 public slots:

@@ -8,13 +8,100 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QWidgetAction>
+
+namespace {
+
+// Draws the shortcut hint that an item's text carries after U+21E5 apart from the text,
+// right-aligned and dimmed, instead of running it on after the text.
+class HintStyle : public QProxyStyle
+{
+public:
+    HintStyle()
+        : QProxyStyle(QApplication::style()->objectName())
+    {}
+
+    // The label (with its shortcut column part) and the hint of an item's text.
+    static bool split(const QString &text, QString &label, QString &hint)
+    {
+        const int at = text.indexOf(ShortcutHints::separator);
+        if (at < 0)
+            return false;
+        const int tab = text.indexOf(QLatin1Char('\t'), at);
+        label = text.left(at) + (tab >= 0 ? text.mid(tab) : QString());
+        hint = text.mid(at + 1, tab >= 0 ? tab - at - 1 : -1);
+        return true;
+    }
+
+    static constexpr int gap = 16;
+
+    QSize sizeFromContents(ContentsType type,
+                           const QStyleOption *option,
+                           const QSize &size,
+                           const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        QString label;
+        QString hint;
+        if (type != CT_MenuItem || !item || !split(item->text, label, hint))
+            return QProxyStyle::sizeFromContents(type, option, size, widget);
+        // The menu measured the text with the separator glued in; the hint keeps its width
+        // plus a gap, the separator takes none.
+        QSize contents = size;
+        contents.rwidth() += gap - item->fontMetrics.horizontalAdvance(ShortcutHints::separator);
+        QStyleOptionMenuItem plain = *item;
+        plain.text = label;
+        return QProxyStyle::sizeFromContents(type, &plain, contents, widget);
+    }
+
+    void drawControl(ControlElement element,
+                     const QStyleOption *option,
+                     QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        QString label;
+        QString hint;
+        if (element != CE_MenuItem || !item || !split(item->text, label, hint)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem plain = *item;
+        plain.text = label;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+        // The hint ends where the shortcut column begins (or at the right margin).
+        const int right = item->rect.right() - 8 - item->tabWidth
+                          - (label.contains(QLatin1Char('\t')) ? gap : 0)
+                          - (item->menuItemType == QStyleOptionMenuItem::SubMenu ? 12 : 0);
+        const QRect area(item->rect.left(),
+                         item->rect.top(),
+                         right - item->rect.left(),
+                         item->rect.height());
+        painter->save();
+        const bool selected = item->state & State_Selected;
+        QColor color = item->palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        color.setAlpha(170);
+        painter->setPen(color);
+        painter->setFont(item->font);
+        painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, hint);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 AmbrelPopupMenu::AmbrelPopupMenu(QWidget *parent, const char *name)
     : QTx::PopupMenu(parent, name)
 {
     setBackgroundRole(QPalette::Base);
+    // Owned by the menu: shortcut hints shown while Control is held sit apart from the text.
+    auto *hintStyle = new HintStyle;
+    hintStyle->setParent(this);
+    setStyle(hintStyle);
     if (!QApplication::style()->inherits("QMacStyle")) {
         setContentsMargins(0, 0, 0, 0);
         m_itemTip = new MenuItemTip(this);

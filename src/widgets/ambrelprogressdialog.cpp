@@ -33,3 +33,11 @@ void AmbrelProgressDialog::cancelClicked()
 {
     cancelled = true;
 }
+
+void AmbrelProgressDialog::reject()
+{
+    // Escape and closing the window both end here: a hidden dialog must not leave the work
+    // running unseen.
+    cancelled = true;
+    QDialog::reject();
+}

@@ -20,6 +20,7 @@ public:
 public slots:
     void setValue(int value);
     void cancelClicked();
+    void reject() override;
 
 private:
     QLabel *m_label = nullptr;

@@ -87,6 +87,9 @@ AmbrelWizard::AmbrelWizard(QWidget *parent,
     d->backArrow = new QToolButton(heading);
     d->backArrow->setObjectName(QStringLiteral("wizard-back-no-background"));
     d->backArrow->setAutoRaise(true);
+    // A mouse shortcut only: Back and Alt+Left serve the keyboard, and focus must not drop
+    // onto the arrow when a page change hides the button that had it.
+    d->backArrow->setFocusPolicy(Qt::NoFocus);
     QIcon arrow;
     arrow.addPixmap(*backLargeActivePixmap(), QIcon::Normal);
     arrow.addPixmap(*backLargePixmap(), QIcon::Active);
@@ -115,6 +118,11 @@ AmbrelWizard::AmbrelWizard(QWidget *parent,
     d->finishButton = makeButton("wizard-finish", tr("Finish"));
     d->cancelButton = makeButton("wizard-cancel", tr("Cancel"));
     d->nextButton->setDefault(true);
+    // Alt+letter reaches each button; the captions stay as they are.
+    d->backButton->setShortcut(QKeySequence(Qt::ALT + Qt::Key_B));
+    d->nextButton->setShortcut(QKeySequence(Qt::ALT + Qt::Key_N));
+    d->finishButton->setShortcut(QKeySequence(Qt::ALT + Qt::Key_F));
+    d->cancelButton->setShortcut(QKeySequence(Qt::ALT + Qt::Key_C));
     auto *row = new Q3BoxLayout(QBoxLayout::LeftToRight, buttons, 10, 12);
     row->addStretch(100);
     for (QPushButton *button : {d->backButton, d->nextButton, d->finishButton, d->cancelButton})
@@ -212,7 +220,32 @@ void AmbrelWizard::showPage(QWidget *page)
     d->titleLabel->setText(d->current ? d->current->title : QString());
     arrangeButtons();
     refreshButtons();
+    if (record && isVisible())
+        focusFirstField();
     emit selected(record ? record->title : QString());
+}
+
+void AmbrelWizard::focusFirstField()
+{
+    QWidget *page = currentPage();
+    if (!page)
+        return;
+    // The first control of the page in tab order that takes the keyboard.
+    for (QWidget *w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w))
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(page)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    // A page without fields: the button that moves on.
+    for (QPushButton *b : {d->finishButton, d->nextButton}) {
+        if (b->isDefault() && b->isVisibleTo(this) && b->isEnabled()) {
+            b->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool AmbrelWizard::appropriate(QWidget *page) const
@@ -343,6 +376,22 @@ void AmbrelWizard::refreshButtons()
         d->titleLabel->setText(page->title);
         arrangeButtons();
     }
+    updateDefaultButton();
+}
+
+void AmbrelWizard::updateDefaultButton()
+{
+    // Return moves on: to the next page while there is one, else it finishes.
+    // Next leads somewhere only while an appropriate page follows the current one.
+    bool pageFollows = false;
+    for (int i = d->currentIndex() + 1; i < d->count() && !pageFollows; ++i)
+        pageFollows = d->at(i)->appropriate;
+    const bool nextUsable
+            = pageFollows && d->nextButton->isVisibleTo(this) && d->nextButton->isEnabled();
+    const bool finishUsable = d->finishButton->isVisibleTo(this) && d->finishButton->isEnabled();
+    const bool finishes = finishUsable && !nextUsable;
+    d->finishButton->setDefault(finishes);
+    d->nextButton->setDefault(!finishes);
 }
 
 bool AmbrelWizard::eventFilter(QObject *watched, QEvent *event)
@@ -366,4 +415,5 @@ void AmbrelWizard::showEvent(QShowEvent *event)
     if (!d->current)
         showPage(d->count() > 0 ? d->at(0)->page : nullptr);
     AmbrelDialog::showEvent(event);
+    focusFirstField();
 }

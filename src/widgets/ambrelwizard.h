@@ -61,6 +61,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void focusFirstField();
+    void updateDefaultButton();
+
     std::unique_ptr<AmbrelWizardPrivate> d;
     Q3HBoxLayout *m_headingLayout = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "widgets/staticcolortoolbutton.h"
 
+#include <QGridLayout>
+
 const QVector<ColorGrid::StandardColor> &ColorGrid::standardColors()
 {
     static const QVector<StandardColor> colors = {
@@ -52,8 +54,14 @@ const QVector<ColorGrid::StandardColor> &ColorGrid::standardColors()
 ColorGrid::ColorGrid(QWidget *parent)
     : Q3Grid(8, parent)
 {
+    gridLayout()->setSpacing(1);
+    int placed = 0;
     for (const StandardColor &entry : standardColors()) {
         auto *swatch = new StaticColorToolButton(this, entry.color);
+        // Placed at once rather than when the grid gets its child events: a menu measures the
+        // grid as soon as it is added, and an empty layout made it a few pixels high.
+        gridLayout()->addWidget(swatch, placed / 8, placed % 8);
+        ++placed;
         swatch->setText(entry.color.name());
         swatch->setToolTip(entry.color.name());
         connect(swatch, &StaticColorToolButton::colorChanged, this, &ColorGrid::setColor);

@@ -8,11 +8,14 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QWidgetAction>
 
 namespace {
 
 constexpr int ArrowWidth = 9;
+constexpr int BarHeight = 4;
 
 void addWidgetAction(QMenu *menu, QWidget *widget)
 {
@@ -49,6 +52,7 @@ void ColorToolButton::menuAboutToShow()
 
     m_automatic = new StaticColorToolButton(nullptr, QColor());
     m_automatic->setText(tr("Automatic"));
+    m_automatic->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_automatic->setToolTip(tr("Automatic"));
     m_automatic->setMinimumHeight(20);
     m_automatic->setChecked(!m_color.isValid());
@@ -117,14 +121,37 @@ void ColorToolButton::mousePressEvent(QMouseEvent *event)
     QToolButton::mousePressEvent(event);
 }
 
-void ColorToolButton::paintEvent(QPaintEvent *event)
+QSize ColorToolButton::sizeHint() const
 {
-    QToolButton::paintEvent(event);
-    if (!m_color.isValid())
+    // Room under the picture for the colour bar.
+    return QToolButton::sizeHint() + QSize(0, BarHeight + 1);
+}
+
+void ColorToolButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The picture is drawn in the part above the bar, so the bar never covers it.
+    const bool withBar = m_color.isValid();
+    QStyleOptionToolButton frame = option;
+    frame.icon = QIcon();
+    frame.text.clear();
+    p.drawComplexControl(QStyle::CC_ToolButton, frame);
+    QStyleOptionToolButton label = option;
+    const QRect button = buttonRect();
+    label.rect = withBar ? button.adjusted(0, 0, 0, -(BarHeight + 1)) : button;
+    label.state &= ~(QStyle::State_Sunken | QStyle::State_On);
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On))
+        label.rect.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                             style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    p.drawControl(QStyle::CE_ToolButtonLabel, label);
+    if (!withBar)
         return;
     // The current colour as a bar under the picture.
-    QPainter p(this);
-    const QRect button = buttonRect();
-    const QRect bar(button.left() + 3, button.bottom() - 5, button.width() - 6, 4);
+    const QRect bar(
+            button.left() + 3, button.bottom() - BarHeight - 1, button.width() - 6, BarHeight);
     p.fillRect(bar, m_color);
+    p.setPen(QColor(0, 0, 0, 60));
+    p.drawRect(bar.adjusted(0, 0, -1, -1));
 }

@@ -34,6 +34,8 @@ public slots:
     QRect buttonRect() const;
     QRect dropdownRect() const;
 
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -1,9 +1,12 @@
 #include "widgets/dateselector.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +46,7 @@ DateSelector::DateSelector(QWidget *parent, const QDate &date)
     , m_selected(date)
 {
     scrollTimer->setSingleShot(true);
+    setFocusPolicy(Qt::StrongFocus);
     connect(scrollTimer, &QTimer::timeout, this, &DateSelector::scroll);
 }
 
@@ -90,8 +94,13 @@ void DateSelector::scroll()
 QSize DateSelector::sizeHint() const
 {
     const QFontMetrics fm(font());
-    const int cell = fm.horizontalAdvance(QStringLiteral("88")) + 8;
-    return QSize(cell * Columns, cellHeight() * (Rows + 2));
+    // A column is as wide as its widest weekday name, so the names never run together.
+    int widest = fm.horizontalAdvance(QStringLiteral("88"));
+    for (int d = 1; d <= Columns; ++d)
+        widest = std::max(widest, fm.horizontalAdvance(dayName(d)));
+    const int cell = widest + 10;
+    const int title = fm.horizontalAdvance(QStringLiteral("September 8888")) + 2 * ArrowWidth + 8;
+    return QSize(std::max(cell * Columns, title), cellHeight() * (Rows + 2));
 }
 
 int DateSelector::cellHeight() const
@@ -123,23 +132,40 @@ QDate DateSelector::dateOfCell(int cell) const
     return start.addDays(cell);
 }
 
+QString DateSelector::dayName(int weekday) const
+{
+    return locale().dayName(weekday, QLocale::ShortFormat);
+}
+
 void DateSelector::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const int h = cellHeight();
     p.fillRect(rect(), palette().base());
+    // The month arrows: small filled chevrons centred in their buttons.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                               QPalette::ButtonText));
+    for (const QRect &arrow : {previousArrowRect(), nextArrowRect()}) {
+        const QPointF c = QRectF(arrow).center();
+        const qreal r = std::min(4.0, h / 4.0);
+        const qreal tip = arrow == previousArrowRect() ? -r : r;
+        const QPointF points[3] = {QPointF(c.x() + tip, c.y()),
+                                   QPointF(c.x() - tip, c.y() - r * 1.2),
+                                   QPointF(c.x() - tip, c.y() + r * 1.2)};
+        p.drawPolygon(points, 3);
+    }
+    p.restore();
     p.setPen(palette().color(QPalette::Text));
-    p.drawText(previousArrowRect(), Qt::AlignCenter, QStringLiteral("<"));
-    p.drawText(nextArrowRect(), Qt::AlignCenter, QStringLiteral(">"));
     p.drawText(QRect(0, 0, width(), h),
                Qt::AlignCenter,
                QLocale().standaloneMonthName(shownMonth.month()) + QLatin1Char(' ')
                        + QString::number(shownMonth.year()));
     const int w = width() / Columns;
     for (int d = 1; d <= Columns; ++d)
-        p.drawText(QRect((d - 1) * w, h, w, h),
-                   Qt::AlignCenter,
-                   QLocale().dayName(d, QLocale::NarrowFormat));
+        p.drawText(QRect((d - 1) * w, h, w, h), Qt::AlignCenter, dayName(d));
     for (int cell = 0; cell < Columns * Rows; ++cell) {
         const QDate day = dateOfCell(cell);
         const QRect r = dayRect(cell);
@@ -152,7 +178,53 @@ void DateSelector::paintEvent(QPaintEvent *)
             p.setPen(palette().color(QPalette::Text));
         }
         p.drawText(r, Qt::AlignCenter, QString::number(day.day()));
+        if (day == m_selected && hasFocus()) {
+            p.setPen(QPen(palette().color(QPalette::HighlightedText), 1, Qt::DotLine));
+            p.drawRect(r.adjusted(1, 1, -2, -2));
+        }
     }
+}
+
+void DateSelector::keyPressEvent(QKeyEvent *event)
+{
+    QDate next = m_selected.isValid() ? m_selected : shownMonth;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next = next.addDays(-1);
+        break;
+    case Qt::Key_Right:
+        next = next.addDays(1);
+        break;
+    case Qt::Key_Up:
+        next = next.addDays(-Columns);
+        break;
+    case Qt::Key_Down:
+        next = next.addDays(Columns);
+        break;
+    case Qt::Key_PageUp:
+        next = next.addMonths(-1);
+        break;
+    case Qt::Key_PageDown:
+        next = next.addMonths(1);
+        break;
+    case Qt::Key_Home:
+        next = QDate(next.year(), next.month(), 1);
+        break;
+    case Qt::Key_End:
+        next = QDate(next.year(), next.month(), next.daysInMonth());
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_selected.isValid())
+            emit dateSelected();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (next.isValid())
+        setSelectedDate(next);
 }
 
 void DateSelector::mousePressEvent(QMouseEvent *event)

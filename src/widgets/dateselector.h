@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 #include <QWidget>
 
 class QTimer;
@@ -39,6 +40,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Arrows move the chosen day, Page Up/Down a month, Home/End to the month's ends;
+    // Return, Enter and Space choose the day.
+    void keyPressEvent(QKeyEvent *event) override;
 
 public:
     // Always the first day of the month shown.
@@ -53,6 +57,7 @@ private:
     QRect dayRect(int cell) const;
     QDate dateOfCell(int cell) const;
     int cellHeight() const;
+    QString dayName(int weekday) const;
 
     QDate m_selected;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 DisclosureWidget::DisclosureWidget(QWidget *parent, bool buttonOnRight)
@@ -57,6 +58,7 @@ void DisclosureWidget::addWidget(QWidget *widget)
     widget->setVisible(!m_concealed);
     m_button->setIcon(m_concealed ? m_concealedIcon : m_revealedIcon);
     updateToolTip();
+    update();
 }
 
 void DisclosureWidget::applyState()
@@ -145,6 +147,7 @@ void DisclosureWidget::enterEvent(QEvent *event)
 {
     if (!buttonAlwaysShown)
         m_button->show();
+    update();
     QWidget::enterEvent(event);
 }
 
@@ -155,5 +158,26 @@ void DisclosureWidget::leaveEvent(QEvent *event)
         if (under != this && under != m_label && under != m_button)
             m_button->hide();
     }
+    update();
     QWidget::leaveEvent(event);
+}
+
+void DisclosureWidget::paintEvent(QPaintEvent *)
+{
+    if (!m_button || m_button->isVisible())
+        return;
+    // While the round button waits for the mouse, a plain chevron marks the heading as one
+    // that opens and closes, pointing the way a click will move the content.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QColor color = palette().color(QPalette::WindowText);
+    color.setAlpha(150);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const int side = m_button->iconSize().width();
+    const qreal cx = m_buttonOnRight ? width() - 4 - side / 2.0 : 2 + side / 2.0;
+    const qreal cy = height() / 2.0;
+    const qreal dy = m_concealed ? 1.6 : -1.6;
+    const QPointF points[3]
+            = {QPointF(cx - 4, cy - dy), QPointF(cx, cy + dy * 1.5), QPointF(cx + 4, cy - dy)};
+    p.drawPolyline(points, 3);
 }

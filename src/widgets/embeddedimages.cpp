@@ -6,6 +6,10 @@
 #include "widgets/icons/pictureaccessors.h"
 #include "widgets/icons/picturedata.h"
 
+#include <QFileInfo>
+#include <QPainter>
+#include <QStringList>
+
 namespace EmbeddedImages {
 
 QPixmap *singlePicture(QPixmap *&slot, const unsigned char *bytes, unsigned int length)
@@ -14,6 +18,75 @@ QPixmap *singlePicture(QPixmap *&slot, const unsigned char *bytes, unsigned int 
         slot = new QPixmap;
         slot->loadFromData(bytes, length, "PNG");
     }
+    return slot;
+}
+
+bool useIconTheme()
+{
+    static const bool found = [] {
+        // Outside a desktop session (and offscreen) Qt names no theme: look for the ones
+        // Debian installs, in the usual places.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &dir :
+             {QStringLiteral("/usr/share/icons"), QStringLiteral("/usr/local/share/icons")}) {
+            if (!paths.contains(dir))
+                paths.append(dir);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        const auto present = [&paths](const QString &theme) {
+            for (const QString &dir : paths) {
+                if (QFileInfo::exists(dir + QLatin1Char('/') + theme + "/index.theme"))
+                    return true;
+            }
+            return false;
+        };
+        QString theme = QIcon::themeName();
+        if (theme.isEmpty() || theme == QLatin1String("hicolor") || !present(theme)) {
+            theme.clear();
+            for (const char *candidate : {"breeze", "Adwaita"}) {
+                if (present(QLatin1String(candidate))) {
+                    theme = QLatin1String(candidate);
+                    break;
+                }
+            }
+            if (theme.isEmpty())
+                return false;
+            QIcon::setThemeName(theme);
+        }
+        if (QIcon::fallbackThemeName().isEmpty() && present(QStringLiteral("Adwaita")))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    return found;
+}
+
+QPixmap *themedPicture(QPixmap *&slot,
+                       const char *themeName,
+                       const unsigned char *bytes,
+                       unsigned int length)
+{
+    if (slot)
+        return slot;
+    singlePicture(slot, bytes, length);
+    if (slot->isNull() || !useIconTheme())
+        return slot;
+    const QString name = QLatin1String(themeName);
+    if (!QIcon::hasThemeIcon(name))
+        return slot;
+    // The theme's picture at our picture's size, centred when the theme has a smaller one;
+    // a theme that cannot draw it leaves ours in place.
+    const QSize size = slot->size();
+    const QPixmap themed = QIcon::fromTheme(name).pixmap(size);
+    if (themed.isNull() || themed.width() > size.width() || themed.height() > size.height())
+        return slot;
+    QPixmap framed(size);
+    framed.fill(Qt::transparent);
+    {
+        QPainter painter(&framed);
+        painter.drawPixmap(
+                (size.width() - themed.width()) / 2, (size.height() - themed.height()) / 2, themed);
+    }
+    *slot = framed;
     return slot;
 }
 

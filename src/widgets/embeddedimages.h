@@ -15,6 +15,14 @@ class Path;
 namespace EmbeddedImages {
 // The shared machinery of the accessors: decode into the slot on the first call.
 QPixmap *singlePicture(QPixmap *&slot, const unsigned char *bytes, unsigned int length);
+// The same, but the picture of that name in the desktop's icon theme (or, without a desktop,
+// one of the freedesktop themes Debian installs) when it has one; ours otherwise.
+QPixmap *themedPicture(QPixmap *&slot,
+                       const char *themeName,
+                       const unsigned char *bytes,
+                       unsigned int length);
+// Whether a freedesktop icon theme is in use; finds and sets one on the first call.
+bool useIconTheme();
 struct IconSource
 {
     const unsigned char *bytes;

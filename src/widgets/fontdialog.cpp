@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 bool selectsAssociatedText(const QWidget *widget)
@@ -36,6 +39,29 @@ void makeCurrent(Q3ListBox *list, int index)
         emit list->highlighted(list->text(index));
     else
         list->setCurrentItem(index);
+    list->ensureCurrentVisible();
+}
+
+// The style of the family that is closest to the given slant and weight: a font asked for
+// as "Normal" is shown as the family's upright regular style, whatever the family calls it.
+int closestStyle(QFontDatabase &database,
+                 const QString &family,
+                 const QStringList &styles,
+                 bool italic,
+                 int weight)
+{
+    int best = -1;
+    int bestCost = 0;
+    for (int i = 0; i < styles.size(); ++i) {
+        const bool slanted = database.italic(family, styles.at(i));
+        const int cost = (slanted != italic ? 1000 : 0)
+                         + std::abs(database.weight(family, styles.at(i)) - weight);
+        if (best < 0 || cost < bestCost) {
+            best = i;
+            bestCost = cost;
+        }
+    }
+    return best;
 }
 
 // The first of all but the last entry whose number is at least size, else the last one.
@@ -67,6 +93,8 @@ Q3ListBox *makeList(QWidget *parent, const char *name, QLineEdit *edit)
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
     list->setLineWidth(1);
     list->viewport()->setFocusProxy(edit);
+    // Enough rows to choose from without scrolling one entry at a time.
+    list->setMinimumHeight(list->fontMetrics().height() * 9 + 2 * list->frameWidth());
     return list;
 }
 
@@ -262,7 +290,16 @@ void FontDialog::updateStyles()
                          qPrintable(d->script));
         return;
     }
-    d->styleList->insertStringList(styles);
+    // Upright styles first, lightest to heaviest, then the slanted ones.
+    QStringList ordered = styles;
+    std::stable_sort(ordered.begin(), ordered.end(), [this](const QString &a, const QString &b) {
+        const bool aItalic = d->fontDatabase.italic(d->family, a);
+        const bool bItalic = d->fontDatabase.italic(d->family, b);
+        if (aItalic != bItalic)
+            return !aItalic;
+        return d->fontDatabase.weight(d->family, a) < d->fontDatabase.weight(d->family, b);
+    });
+    d->styleList->insertStringList(ordered);
 }
 
 void FontDialog::updateSizes()
@@ -286,14 +323,22 @@ void FontDialog::updateSizes()
 void FontDialog::restoreStyle()
 {
     const QString remembered = d->styleList->currentText();
-    updateStyles();
-    int index = 0;
-    for (int i = 0; i < int(d->styleList->count()); ++i) {
-        if (d->styleList->text(i) == remembered) {
-            index = i;
-            break;
-        }
+    // The slant and weight of the style shown so far carry over to a family that names its
+    // styles differently; with nothing shown yet the regular upright style is taken.
+    bool italic = false;
+    int weight = QFont::Normal;
+    if (!remembered.isEmpty() && !d->style.isEmpty()) {
+        const QFont previous = d->fontDatabase.font(d->family, remembered, 12);
+        italic = previous.italic();
+        weight = previous.weight();
     }
+    updateStyles();
+    QStringList styles;
+    for (int i = 0; i < int(d->styleList->count()); ++i)
+        styles.append(d->styleList->text(i));
+    int index = styles.indexOf(remembered);
+    if (index < 0)
+        index = std::max(0, closestStyle(d->fontDatabase, d->family, styles, italic, weight));
     makeCurrent(d->styleList, index);
 }
 
@@ -431,15 +476,18 @@ void FontDialog::setSelectedFont(const QFont &font)
         chosen = bestType ? bestIndex : 0;
     d->familyList->setCurrentItem(chosen);
     d->familyList->removeItem(placeholder);
+    d->familyList->ensureCurrentVisible();
 
-    const QString styleText = d->fontDatabase.styleString(font);
-    if (!styleText.isEmpty() && d->styleList->count() != 0) {
-        for (int i = 0; i < int(d->styleList->count()); ++i) {
-            if (d->styleList->text(i) == styleText) {
-                makeCurrent(d->styleList, i);
-                break;
-            }
-        }
+    if (d->styleList->count() != 0) {
+        QStringList styles;
+        for (int i = 0; i < int(d->styleList->count()); ++i)
+            styles.append(d->styleList->text(i));
+        // The font's own style name when the family has it ("Normal" often is not one of
+        // them), else the style of the same slant and nearest weight.
+        int index = styles.indexOf(d->fontDatabase.styleString(font));
+        if (index < 0)
+            index = closestStyle(d->fontDatabase, d->family, styles, font.italic(), font.weight());
+        makeCurrent(d->styleList, index);
     }
 
     if (d->sizeList->count() != 0) {
@@ -451,6 +499,14 @@ void FontDialog::setSelectedFont(const QFont &font)
     d->strikeout->setChecked(font.strikeOut());
     d->underline->setChecked(font.underline());
     updateSample();
+}
+
+void FontDialog::showEvent(QShowEvent *event)
+{
+    AmbrelDialog::showEvent(event);
+    // The lists have their real height only now: bring the chosen entries into view.
+    for (Q3ListBox *list : {d->familyList, d->styleList, d->sizeList})
+        list->ensureCurrentVisible();
 }
 
 bool FontDialog::eventFilter(QObject *watched, QEvent *event)

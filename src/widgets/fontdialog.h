@@ -48,6 +48,9 @@ public slots:
     void updateSample();
     void emitSelectedFont();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void restoreStyle();
     void selectAssociated(QLineEdit *edit);

@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 void paintSelection(const Q3ListViewItem *item,
                     QPainter *painter,
                     const QColorGroup &cg,
@@ -79,11 +82,49 @@ QRect paintBadge(const AmbrelLinearGradient &look,
                             QPen(look.left, 0.5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     }
 
+    // The text keeps the look's colour where that reads on the fill; on a light fill a pale
+    // text colour gives way to a dark one.
+    QColor background;
+    if (!look.stops.isEmpty()) {
+        double r = 0, g = 0, b = 0;
+        for (auto it = look.stops.cbegin(); it != look.stops.cend(); ++it) {
+            r += it.value().redF();
+            g += it.value().greenF();
+            b += it.value().blueF();
+        }
+        const double n = look.stops.size();
+        background = QColor::fromRgbF(r / n, g / n, b / n);
+    }
     painter->setFont(font);
-    painter->setPen(look.textColor);
+    painter->setPen(background.isValid() ? readableTextColor(background, look.textColor)
+                                         : look.textColor);
     painter->drawText(badge, Qt::AlignCenter, text);
     painter->restore();
     return badge.toRect();
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+               + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableTextColor(const QColor &background, const QColor &preferred)
+{
+    constexpr double enough = 4.5;
+    if (preferred.isValid() && contrastRatio(preferred, background) >= enough)
+        return preferred;
+    const QColor dark(30, 30, 30);
+    const QColor light(Qt::white);
+    return contrastRatio(dark, background) >= contrastRatio(light, background) ? dark : light;
 }
 
 static void paintGroupBackground(QPainter *painter,

@@ -8,6 +8,7 @@
 
 class AmbrelLinearGradient;
 class Q3ListViewItem;
+class QColor;
 class QColorGroup;
 class QFont;
 class QPainter;
@@ -34,6 +35,12 @@ QRect paintBadge(const AmbrelLinearGradient &look,
                  int radius,
                  double fraction,
                  int minimumWidth);
+
+// The contrast ratio of two colours by their relative luminance, from 1 (equal) to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+// The preferred text colour when it stands out enough from the background for small text
+// (4.5:1), else whichever of a near-black and white stands out more.
+QColor readableTextColor(const QColor &background, const QColor &preferred);
 
 void paintGroupRowBackground(QPainter *painter, const QRect &rect);
 void paintCurrentGroupRowBackground(QPainter *painter, const QRect &rect);

@@ -52,10 +52,11 @@ void MenuTitle::paintEvent(QPaintEvent *)
 
     QPainterPath bar;
     bar.addRoundedRect(QRectF(r), 5, 5);
-    painter.fillPath(bar, palette().color(QPalette::Mid));
+    const QColor barColor = palette().color(QPalette::Mid);
+    painter.fillPath(bar, barColor);
 
     r.setLeft(r.left() + 10);
-    painter.setPen(palette().color(QPalette::Light));
+    painter.setPen(readableTextColor(barColor, palette().color(QPalette::Light)));
     painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text());
 
     if (!badgeText.isEmpty()) {

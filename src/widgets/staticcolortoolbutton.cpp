@@ -2,18 +2,31 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 StaticColorToolButton::StaticColorToolButton(QWidget *parent, const QColor &color)
     : QToolButton(parent)
     , m_color(color)
 {
     setAutoRaise(true);
     setCheckable(true);
+    // Hover is shown, so the swatch under the mouse has to be repainted on enter and leave.
+    setAttribute(Qt::WA_Hover, true);
     connect(this, &QToolButton::clicked, this, &StaticColorToolButton::selected);
 }
 
 QSize StaticColorToolButton::sizeHint() const
 {
-    return QSize(18, 18);
+    if (!showsLabel())
+        return QSize(18, 18);
+    // Swatch, gap, text and a margin on either side.
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    return QSize(4 + 18 + 6 + textWidth + 8, std::max(20, fontMetrics().height() + 6));
+}
+
+bool StaticColorToolButton::showsLabel() const
+{
+    return toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !text().isEmpty();
 }
 
 QSize StaticColorToolButton::minimumSizeHint() const
@@ -37,7 +50,20 @@ void StaticColorToolButton::selected()
 void StaticColorToolButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRect swatch = rect().adjusted(3, 3, -3, -3);
+    const bool hovered = underMouse() || hasFocus();
+    const bool labelled = showsLabel();
+    // The chosen swatch sits in a highlight frame; the one under the mouse in a lighter one.
+    if (isChecked() || hovered) {
+        QColor frame = palette().color(QPalette::Highlight);
+        if (!isChecked())
+            frame.setAlpha(110);
+        p.fillRect(rect(), frame);
+        p.fillRect(rect().adjusted(2, 2, -2, -2),
+                   labelled ? palette().color(QPalette::Window) : QColor(Qt::white));
+    }
+    const int side = std::min(height(), 18) - 6;
+    const QRect swatch = labelled ? QRect(7, (height() - side) / 2, side, side)
+                                  : rect().adjusted(3, 3, -3, -3);
     if (m_color.isValid()) {
         p.fillRect(swatch, m_color);
     } else {
@@ -46,4 +72,10 @@ void StaticColorToolButton::paintEvent(QPaintEvent *)
     }
     p.setPen(palette().color(QPalette::Dark));
     p.drawRect(swatch.adjusted(0, 0, -1, -1));
+    if (labelled) {
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+        const QRect textRect(swatch.right() + 7, 0, width() - swatch.right() - 9, height());
+        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, text());
+    }
 }

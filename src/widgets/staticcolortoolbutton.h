@@ -29,5 +29,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // With the text-beside-icon style a button with a text shows it beside its swatch.
+    bool showsLabel() const;
+
     QColor m_color;
 };

@@ -13,6 +13,15 @@
                 slot, PictureData::data##Png, PictureData::data##PngLength); \
     }
 
+// A picture the icon theme may have: taken from there, with ours as the fallback.
+#define AMBREL_THEMED_PICTURE(accessor, data, theme) \
+    QPixmap *accessor() \
+    { \
+        static QPixmap *slot = nullptr; \
+        return EmbeddedImages::themedPicture( \
+                slot, theme, PictureData::data##Png, PictureData::data##PngLength); \
+    }
+
 #define AMBREL_ICON(accessor, data) \
     QIcon *accessor() \
     { \
