@@ -19,9 +19,12 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
                 m_seconds[run.run_name.function_name]
                         = run.real_accumulated_time / double(run.iterations);
+                for (const auto &counter : run.counters)
+                    m_counters[run.run_name.function_name][counter.first] = counter.second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -35,8 +38,37 @@ public:
             std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(), a->second / b->second);
     }
 
+    // The time per iteration of a benchmark that ran, else 0.
+    double seconds(const std::string &name) const
+    {
+        const auto found = m_seconds.find(name);
+        return found == m_seconds.end() ? 0 : found->second;
+    }
+
+    // Prints "<label>: <ours / peer>" of a user counter both benchmarks set.
+    void printCounterRatio(const char *label,
+                           const std::string &counter,
+                           const std::string &ours,
+                           const std::string &peer) const
+    {
+        const auto a = m_counters.find(ours);
+        const auto b = m_counters.find(peer);
+        if (a == m_counters.end() || b == m_counters.end())
+            return;
+        const auto x = a->second.find(counter);
+        const auto y = b->second.find(counter);
+        if (x != a->second.end() && y != b->second.end() && y->second > 0) {
+            std::printf("%-44s %.3f (%.0f against %.0f)\n",
+                        (std::string(label) + ':').c_str(),
+                        x->second / y->second,
+                        x->second,
+                        y->second);
+        }
+    }
+
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
 // Runs the body once per iteration and reports the wall-clock time it took, for benchmarks
