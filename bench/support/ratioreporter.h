@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,20 @@
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // With --benchmark_repetitions the median of the repetitions is kept, so that one slow
+    // repetition on a busy machine does not decide the ratio.
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                m_seconds[run.run_name.function_name]
-                        = run.real_accumulated_time / double(run.iterations);
+            const std::string &name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && !m_median.count(name);
+            if ((median || single) && !run.error_occurred && run.iterations > 0) {
+                if (median)
+                    m_median.insert(name);
+                m_seconds[name] = run.real_accumulated_time / double(run.iterations);
                 for (const auto &counter : run.counters)
-                    m_counters[run.run_name.function_name][counter.first] = counter.second.value;
+                    m_counters[name][counter.first] = counter.second.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -68,6 +75,7 @@ public:
 
 private:
     std::map<std::string, double> m_seconds;
+    std::set<std::string> m_median;
     std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
