@@ -1,14 +1,19 @@
-// Reading every member of a large package archive, against the compression library alone and
-// against the usual command-line tools on the same content stream. Prints the ratios at the end.
+// Reading every member of a package archive, against the compression library alone and against
+// the usual command-line tools on the same content stream. Two kinds of content: a few large
+// members of generated text, and a real package of thousands of small files (the Qt headers
+// installed on the machine). Prints the time ratios, and the page faults of our reading against
+// those of the zlib-flate process, at the end.
 #include "foundation/archive/packagearchive.h"
 
+#include "support/childprocess.h"
 #include "support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -41,6 +46,18 @@ QByteArray memberData(int size, uint seed)
         data[i] = char("the quick brown fox jumps\n"[(x >> 16) % 26] + ((x >> 30) & 1));
     }
     return data;
+}
+
+// Copies the content stream, what follows the archive header, to a file of its own.
+void writeContentStream(Fixture &fixture, int headerSize)
+{
+    QFile whole(fixture.archive);
+    whole.open(QIODevice::ReadOnly);
+    whole.seek(headerSize);
+    QFile stream(fixture.content);
+    stream.open(QIODevice::WriteOnly);
+    while (!whole.atEnd())
+        stream.write(whole.read(1 << 20));
 }
 
 // Makes an archive of count members of memberSize bytes with the given algorithm.
@@ -80,20 +97,46 @@ Fixture makeFixture(int algorithm, int count, int memberSize)
     archive.save(fixture.archive, 6);
     for (int i = 0; i < count; ++i)
         QFile::remove(dir + QStringLiteral("/member%1").arg(i));
+    writeContentStream(fixture, algorithm == 0 ? 12 : 8);
+    return fixture;
+}
 
-    QFile whole(fixture.archive);
-    whole.open(QIODevice::ReadOnly);
-    whole.seek(algorithm == 0 ? 12 : 8);
-    QFile stream(fixture.content);
-    stream.open(QIODevice::WriteOnly);
-    while (!whole.atEnd())
-        stream.write(whole.read(1 << 20));
+// An archive of every file below the Qt header directory, as a package of a library would be:
+// thousands of members of a few kilobytes each, and some empty or of a few bytes.
+Fixture makeHeaderFixture()
+{
+    Fixture fixture;
+    const QString root = QLibraryInfo::location(QLibraryInfo::HeadersPath);
+    if (!QFileInfo(root).isDir())
+        return fixture;
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    PackageArchive archive;
+    const QDir base(root);
+    for (const QString &file : files) {
+        archive.addFile(file, base.relativeFilePath(file));
+        fixture.bytes += QFileInfo(file).size();
+    }
+    const QString dir = workDir().path();
+    fixture.archive = dir + QStringLiteral("/headers.pkg");
+    fixture.content = dir + QStringLiteral("/headers.stream");
+    archive.save(fixture.archive, 6);
+    writeContentStream(fixture, 12);
     return fixture;
 }
 
 const Fixture &zlibFixture()
 {
     static const Fixture fixture = makeFixture(0, 50, 4 << 20); // 200 MiB
+    return fixture;
+}
+
+const Fixture &headerFixture()
+{
+    static const Fixture fixture = makeHeaderFixture();
     return fixture;
 }
 
@@ -113,6 +156,11 @@ void timed(benchmark::State &state, const Fixture &fixture, Body body)
 
 void readArchive(benchmark::State &state, const Fixture &fixture)
 {
+    if (fixture.archive.isEmpty()) {
+        state.SkipWithError("no content for this archive");
+        return;
+    }
+    const long faultsBefore = ownMinorFaults();
     timed(state, fixture, [&] {
         PackageArchive archive(fixture.archive);
         qint64 total = 0;
@@ -121,11 +169,18 @@ void readArchive(benchmark::State &state, const Fixture &fixture)
         if (total != fixture.bytes)
             state.SkipWithError("archive read back the wrong size");
     });
+    state.counters["faults"] = benchmark::Counter(double(ownMinorFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_ArchiveZlib(benchmark::State &state)
 {
     readArchive(state, zlibFixture());
+}
+
+void BM_ArchiveHeaders(benchmark::State &state)
+{
+    readArchive(state, headerFixture());
 }
 
 void BM_ArchiveBzip2(benchmark::State &state)
@@ -182,19 +237,29 @@ void runTool(benchmark::State &state,
              const QString &program,
              const QStringList &arguments)
 {
+    if (fixture.content.isEmpty()) {
+        state.SkipWithError("no content for this archive");
+        return;
+    }
+    long faults = 0;
     timed(state, fixture, [&] {
-        QProcess process;
-        process.setStandardInputFile(fixture.content);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(program, arguments);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        const ChildRun run = runChild(program, arguments, fixture.content);
+        if (!run.ok)
             state.SkipWithError("the tool failed");
+        faults += run.minorFaults;
     });
+    state.counters["faults"]
+            = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ToolZlibFlate(benchmark::State &state)
 {
     runTool(state, zlibFixture(), QStringLiteral("zlib-flate"), {QStringLiteral("-uncompress")});
+}
+
+void BM_ToolZlibFlateHeaders(benchmark::State &state)
+{
+    runTool(state, headerFixture(), QStringLiteral("zlib-flate"), {QStringLiteral("-uncompress")});
 }
 
 void BM_ToolBzip2(benchmark::State &state)
@@ -205,6 +270,8 @@ void BM_ToolBzip2(benchmark::State &state)
 BENCHMARK(BM_ArchiveZlib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LibraryZlib)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ToolZlibFlate)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ArchiveHeaders)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ToolZlibFlateHeaders)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ArchiveBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LibraryBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ToolBzip2)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -218,6 +285,14 @@ int main(int argc, char **argv)
         return 1;
     reporter.printRatio("zlib, archive / library alone", "BM_ArchiveZlib", "BM_LibraryZlib");
     reporter.printRatio("zlib, archive / zlib-flate", "BM_ArchiveZlib", "BM_ToolZlibFlate");
+    reporter.printRatio("zlib, Qt headers, archive / zlib-flate",
+                        "BM_ArchiveHeaders",
+                        "BM_ToolZlibFlateHeaders");
+    reporter.printCounterRatio("zlib, Qt headers, page faults",
+                               "faults",
+                               "BM_ArchiveHeaders",
+                               "BM_ToolZlibFlateHeaders");
+    reporter.printCounterRatio("zlib, page faults", "faults", "BM_ArchiveZlib", "BM_ToolZlibFlate");
     reporter.printRatio("bzip2, archive / library alone", "BM_ArchiveBzip2", "BM_LibraryBzip2");
     reporter.printRatio("bzip2, archive / bzip2 -d", "BM_ArchiveBzip2", "BM_ToolBzip2");
     return 0;

@@ -1,21 +1,21 @@
-// Processing one minidump with its symbols through the symbol archive, against the minidump
-// processor's own command-line tool on the same dump and symbol text. Prints the ratio.
-#include "crashreporter/crashinformation.h"
-#include "crashreporter/dumpprocessing.h"
+// Processing one minidump with its symbols, a whole process against a whole process: our small
+// driver program reading the symbols from the symbol archive, and the minidump processor's own
+// command-line tool reading the same symbol files from a directory tree. Two dumps: a crash in
+// a small program (symbol files of about a megabyte) and one inside a large library whose symbol
+// file comes to tens of megabytes, so that loading symbols counts. Prints the ratios.
 #include "crashreporter/symbolarchive.h"
 
+#include "support/childprocess.h"
 #include "support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 namespace {
 
@@ -24,6 +24,7 @@ struct Fixture
     QString dump;
     QString archive;
     QString symbolTree;
+    qint64 symbolBytes = 0;
     bool ok = false;
 };
 
@@ -35,84 +36,143 @@ QByteArray run(const QString &program, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-const Fixture &fixture()
+// The libraries the program loads whose file names start with one of the prefixes, from ldd.
+QStringList librariesOf(const QString &program, const QStringList &prefixes)
+{
+    QStringList found;
+    for (const QByteArray &line : run(QStringLiteral("ldd"), {program}).split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() < 3 || fields.at(1) != "=>")
+            continue;
+        const QString name = QString::fromLocal8Bit(fields.at(0));
+        for (const QString &prefix : prefixes) {
+            if (name.startsWith(prefix))
+                found << QString::fromLocal8Bit(fields.at(2));
+        }
+    }
+    return found;
+}
+
+QTemporaryDir &workDir()
 {
     static QTemporaryDir dir;
-    static Fixture f = [] {
-        Fixture made;
-        QDir().mkpath(dir.filePath("dumps"));
-        made.dump = QString::fromLocal8Bit(run(CRASH_SAMPLE, {dir.filePath("dumps")})).trimmed();
-        const QByteArray symbols = run(DUMP_SYMS, {CRASH_SAMPLE});
-        const QString identifier = QString::fromLatin1(symbols.split(' ').value(3));
-        const QString text = dir.filePath("crashsample.sym");
+    return dir;
+}
+
+// Crashes the sample, writes the symbol files of the modules on its stack, packs them into a
+// symbol archive and lays them out as the tool's directory tree.
+Fixture makeFixture(const QString &tag, const QString &sample, const QStringList &libraries)
+{
+    Fixture made;
+    const QString dir = workDir().filePath(tag);
+    QDir().mkpath(dir + QStringLiteral("/dumps"));
+    made.dump = QString::fromLocal8Bit(run(sample, {dir + QStringLiteral("/dumps")})).trimmed();
+    made.archive = dir + QStringLiteral("/symbols.sym");
+    made.symbolTree = dir + QStringLiteral("/tree");
+    QStringList symbolFiles;
+    const QStringList modules = QStringList(sample) + librariesOf(sample, libraries);
+    for (int i = 0; i < modules.size(); ++i) {
+        const QByteArray symbols = run(QStringLiteral(DUMP_SYMS), {modules.at(i)});
+        const QList<QByteArray> head = symbols.left(symbols.indexOf('\n')).split(' ');
+        if (head.size() < 5)
+            return made;
+        const QString text = dir + QStringLiteral("/module%1.sym").arg(i);
         QFile file(text);
-        file.open(QIODevice::WriteOnly);
-        file.write(symbols);
+        if (!file.open(QIODevice::WriteOnly) || file.write(symbols) != symbols.size())
+            return made;
         file.close();
-        made.archive = dir.filePath("symbols.sym");
-        run(PACK_SYMBOLS, {made.archive, text});
-        made.symbolTree = dir.filePath("tree");
-        const QString entry
-                = made.symbolTree + '/' + SymbolArchive::entryName("crashsample", identifier);
+        symbolFiles << text;
+        made.symbolBytes += symbols.size();
+        const QString entry = made.symbolTree + QLatin1Char('/')
+                              + SymbolArchive::entryName(QString::fromLatin1(head.at(4)),
+                                                         QString::fromLatin1(head.at(3)));
         QDir().mkpath(QFileInfo(entry).absolutePath());
         QFile::copy(text, entry);
-        made.ok = QFile::exists(made.dump) && QFile::exists(made.archive);
-        return made;
-    }();
+    }
+    run(QStringLiteral(PACK_SYMBOLS), QStringList(made.archive) + symbolFiles);
+    made.ok = QFile::exists(made.dump) && QFile::exists(made.archive);
+    return made;
+}
+
+const Fixture &smallFixture()
+{
+    static const Fixture f = makeFixture(
+            QStringLiteral("small"), QStringLiteral(CRASH_SAMPLE), {QStringLiteral("libc.so")});
     return f;
 }
 
-template<typename Body>
-void timed(benchmark::State &state, Body body)
+const Fixture &largeFixture()
 {
-    if (!fixture().ok) {
+    static const Fixture f
+            = makeFixture(QStringLiteral("large"),
+                          QStringLiteral(LARGE_MODULE_SAMPLE),
+                          {QStringLiteral("libc.so"), QStringLiteral("libQt5WebKit.so")});
+    return f;
+}
+
+void runEach(benchmark::State &state,
+             const Fixture &fixture,
+             const QString &program,
+             const QStringList &arguments)
+{
+    if (!fixture.ok) {
         state.SkipWithError("the sample dump or its symbols could not be made");
         return;
     }
-    timeEachIteration(state, body);
-}
-
-void BM_ArchiveProcessing(benchmark::State &state)
-{
-    std::ostringstream sink;
-    std::streambuf *log = std::clog.rdbuf(sink.rdbuf());
-    std::streambuf *err = std::cerr.rdbuf(sink.rdbuf());
-    timed(state, [&] {
-        SymbolArchive archive;
-        archive.open(fixture().archive);
-        if (!processCrashDump(fixture().dump, &archive))
-            state.SkipWithError("the dump was not processed");
-        crashInfoStream().str(std::string());
-        sink.str(std::string());
+    long faults = 0;
+    timeEachIteration(state, [&] {
+        const ChildRun run = runChild(program, arguments);
+        if (!run.ok)
+            state.SkipWithError("processing failed");
+        faults += run.minorFaults;
     });
-    std::clog.rdbuf(log);
-    std::cerr.rdbuf(err);
+    state.counters["faults"]
+            = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    state.counters["symbolMB"] = double(fixture.symbolBytes) / (1 << 20);
 }
 
-void BM_ProcessorTool(benchmark::State &state)
+void BM_DriverSmall(benchmark::State &state)
 {
-    timed(state, [&] {
-        QProcess process;
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(MINIDUMP_STACKWALK, {fixture().dump, fixture().symbolTree});
-        if (!process.waitForFinished(-1) || process.exitCode() != 0)
-            state.SkipWithError("minidump_stackwalk failed");
-    });
+    const Fixture &f = smallFixture();
+    runEach(state, f, QStringLiteral(DRIVER), {f.archive, f.dump});
 }
 
-BENCHMARK(BM_ArchiveProcessing)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessorTool)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_StackwalkSmall(benchmark::State &state)
+{
+    const Fixture &f = smallFixture();
+    runEach(state, f, QStringLiteral(MINIDUMP_STACKWALK), {f.dump, f.symbolTree});
+}
+
+void BM_DriverLarge(benchmark::State &state)
+{
+    const Fixture &f = largeFixture();
+    runEach(state, f, QStringLiteral(DRIVER), {f.archive, f.dump});
+}
+
+void BM_StackwalkLarge(benchmark::State &state)
+{
+    const Fixture &f = largeFixture();
+    runEach(state, f, QStringLiteral(MINIDUMP_STACKWALK), {f.dump, f.symbolTree});
+}
+
+BENCHMARK(BM_DriverSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StackwalkSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_DriverLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4);
+BENCHMARK(BM_StackwalkLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QCoreApplication application(argc, argv);
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    reporter.printRatio("processing through the archive / minidump_stackwalk",
-                        "BM_ArchiveProcessing",
-                        "BM_ProcessorTool");
+    reporter.printRatio(
+            "small program, driver / minidump_stackwalk", "BM_DriverSmall", "BM_StackwalkSmall");
+    reporter.printRatio(
+            "large library, driver / minidump_stackwalk", "BM_DriverLarge", "BM_StackwalkLarge");
+    reporter.printCounterRatio(
+            "large library, page faults", "faults", "BM_DriverLarge", "BM_StackwalkLarge");
     return 0;
 }

@@ -1,5 +1,7 @@
-// Path construction, cleaning and comparison against Qt's own cleaning and case-insensitive
-// comparison of the same texts. The ratios are printed after the table.
+// Path construction, cleaning and comparison against Qt's own cleaning and comparison of the
+// same texts: fresh values against a case-insensitive compare, kept values (keys made before
+// timing on both sides) against QString equality of the lower-case keys. The ratios are printed
+// after the table.
 
 #include "foundation/path.h"
 #include "support/ratioreporter.h"
@@ -137,6 +139,26 @@ void qstringCompareCaseInsensitive(benchmark::State &state)
 }
 BENCHMARK(qstringCompareCaseInsensitive)->Unit(benchmark::kMillisecond);
 
+// The peer of the kept comparison: the same lower-case keys made before timing, compared with
+// QString's own equality.
+void qstringEqualKept(benchmark::State &state)
+{
+    QStringList left;
+    QStringList right;
+    for (int i = 0; i < pathCount; ++i) {
+        left << Path(typicalPaths().at(i)).toString().toLower();
+        right << Path(otherCasePaths().at(i)).toString().toLower();
+    }
+    for (auto _ : state) {
+        int equal = 0;
+        for (int i = 0; i < pathCount; ++i)
+            equal += left.at(i) == right.at(i);
+        benchmark::DoNotOptimize(equal);
+    }
+    state.SetItemsProcessed(state.iterations() * pathCount);
+}
+BENCHMARK(qstringEqualKept)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -148,8 +170,7 @@ int main(int argc, char **argv)
     reporter.printRatio("Path compare, fresh / QString::compare",
                         "pathCompareFresh",
                         "qstringCompareCaseInsensitive");
-    reporter.printRatio("Path compare, kept / QString::compare",
-                        "pathCompareKept",
-                        "qstringCompareCaseInsensitive");
+    reporter.printRatio(
+            "Path compare, kept / QString ==, kept", "pathCompareKept", "qstringEqualKept");
     return 0;
 }

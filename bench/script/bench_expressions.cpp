@@ -1,10 +1,22 @@
 // Evaluating the short conditions that XML preprocessor directives carry once their macros are
-// expanded. Aim: a microsecond or less per evaluation with the parser made once.
+// expanded. Aim: a microsecond or less per evaluation with the parser made once. The peer is
+// duktape on the same texts (they mean the same in its language), both compiled once and
+// called, and compiled and run afresh each time as our parser does. Per-evaluation times and
+// the ratios are printed at the end.
 #include "script/expressions/simpleexpressionparser.h"
+
+#include "support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
+
+#ifdef AMBREL_BENCH_DUKTAPE
+#include <duktape.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +33,7 @@ const QStringList &conditions()
     return texts;
 }
 
+// Every condition above is true in both languages; a wrong answer stops the benchmark.
 void conditionParserMadeOnce(benchmark::State &state)
 {
     SimpleExpressionParser parser;
@@ -28,7 +41,10 @@ void conditionParserMadeOnce(benchmark::State &state)
     int i = 0;
     bool ok = false;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parser.evaluateBoolean(texts.at(i), &ok));
+        if (!parser.evaluateBoolean(texts.at(i), &ok) || !ok) {
+            state.SkipWithError("a condition evaluated wrongly");
+            break;
+        }
         if (++i == texts.size())
             i = 0;
     }
@@ -59,6 +75,106 @@ void loopBoundUnsigned(benchmark::State &state)
 }
 BENCHMARK(loopBoundUnsigned)->Iterations(1000000);
 
+#ifdef AMBREL_BENCH_DUKTAPE
+
+// One heap for the whole run, made before timing like our parser.
+class Duktape
+{
+public:
+    Duktape()
+        : m_context(duk_create_heap_default())
+    {}
+    ~Duktape() { duk_destroy_heap(m_context); }
+    Duktape(const Duktape &) = delete;
+    Duktape &operator=(const Duktape &) = delete;
+
+    duk_context *context() const { return m_context; }
+
+private:
+    duk_context *m_context;
+};
+
+const std::vector<QByteArray> &conditionBytes()
+{
+    static const std::vector<QByteArray> bytes = [] {
+        std::vector<QByteArray> list;
+        for (const QString &text : conditions())
+            list.push_back(text.toUtf8());
+        return list;
+    }();
+    return bytes;
+}
+
+// Each text compiled once into a function that returns its value; the functions stay on the
+// value stack and only the calls are timed.
+void duktapeCompiledOnce(benchmark::State &state)
+{
+    Duktape duktape;
+    duk_context *ctx = duktape.context();
+    const std::vector<QByteArray> &texts = conditionBytes();
+    for (const QByteArray &text : texts) {
+        const QByteArray source = "(function () { return (" + text + "); })";
+        if (duk_peval_lstring(ctx, source.constData(), duk_size_t(source.size())) != 0) {
+            state.SkipWithError("duktape could not compile a condition");
+            return;
+        }
+    }
+    const int count = int(texts.size());
+    int i = 0;
+    for (auto _ : state) {
+        duk_dup(ctx, i);
+        if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS || !duk_to_boolean(ctx, -1)) {
+            state.SkipWithError("a condition evaluated wrongly");
+            break;
+        }
+        duk_pop(ctx);
+        if (++i == count)
+            i = 0;
+    }
+}
+BENCHMARK(duktapeCompiledOnce)->Iterations(1000000);
+
+// The same work as our parser: the text is compiled and run on every evaluation.
+void duktapeCompiledEachTime(benchmark::State &state)
+{
+    Duktape duktape;
+    duk_context *ctx = duktape.context();
+    const std::vector<QByteArray> &texts = conditionBytes();
+    const int count = int(texts.size());
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray &text = texts[size_t(i)];
+        if (duk_peval_lstring(ctx, text.constData(), duk_size_t(text.size())) != 0
+            || !duk_to_boolean(ctx, -1)) {
+            state.SkipWithError("a condition evaluated wrongly");
+            break;
+        }
+        duk_pop(ctx);
+        if (++i == count)
+            i = 0;
+    }
+}
+BENCHMARK(duktapeCompiledEachTime)->Iterations(1000000);
+
+#endif
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    RatioReporter reporter;
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    reporter.printRatio("conditions / duktape, compiled each time",
+                        "conditionParserMadeOnce",
+                        "duktapeCompiledEachTime");
+    reporter.printRatio("conditions / duktape, compiled once",
+                        "conditionParserMadeOnce",
+                        "duktapeCompiledOnce");
+    const double seconds = reporter.seconds("conditionParserMadeOnce");
+    if (seconds > 0) {
+        std::printf("\nPer evaluation, parser made once: %.3f us (aim: 1 us or less)\n",
+                    seconds * 1e6);
+    }
+    return 0;
+}

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,21 @@
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // With --benchmark_repetitions the median of the repetitions is kept, so that one slow
+    // repetition on a busy machine does not decide the ratio.
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
-                m_seconds[run.run_name.function_name]
-                        = run.real_accumulated_time / double(run.iterations);
+            const std::string &name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && !m_median.count(name);
+            if ((median || single) && !run.error_occurred && run.iterations > 0) {
+                if (median)
+                    m_median.insert(name);
+                m_seconds[name] = run.real_accumulated_time / double(run.iterations);
+                for (const auto &counter : run.counters)
+                    m_counters[name][counter.first] = counter.second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -35,8 +45,38 @@ public:
             std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(), a->second / b->second);
     }
 
+    // The time per iteration of a benchmark that ran, else 0.
+    double seconds(const std::string &name) const
+    {
+        const auto found = m_seconds.find(name);
+        return found == m_seconds.end() ? 0 : found->second;
+    }
+
+    // Prints "<label>: <ours / peer>" of a user counter both benchmarks set.
+    void printCounterRatio(const char *label,
+                           const std::string &counter,
+                           const std::string &ours,
+                           const std::string &peer) const
+    {
+        const auto a = m_counters.find(ours);
+        const auto b = m_counters.find(peer);
+        if (a == m_counters.end() || b == m_counters.end())
+            return;
+        const auto x = a->second.find(counter);
+        const auto y = b->second.find(counter);
+        if (x != a->second.end() && y != b->second.end() && y->second > 0) {
+            std::printf("%-44s %.3f (%.0f against %.0f)\n",
+                        (std::string(label) + ':').c_str(),
+                        x->second / y->second,
+                        x->second,
+                        y->second);
+        }
+    }
+
 private:
     std::map<std::string, double> m_seconds;
+    std::set<std::string> m_median;
+    std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
 // Runs the body once per iteration and reports the wall-clock time it took, for benchmarks

@@ -78,13 +78,47 @@ bool SymbolArchiveSymbolSupplier::fileExists(const std::string &path) const
     return m_archive && m_archive->findFile(memberName(path));
 }
 
-void SymbolArchiveSymbolSupplier::readFile(const std::string &path, std::string &data) const
+QByteArray SymbolArchiveSymbolSupplier::memberText(const std::string &path) const
 {
     if (!m_archive)
-        return;
+        return QByteArray();
     PackageArchiveFile *member = m_archive->findFile(memberName(path));
     if (!member)
+        return QByteArray();
+    QByteArray bytes = m_archive->readFile(member);
+    // Shortening leaves the buffer where it is and puts a zero at the new end.
+    bytes.truncate(int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+    return bytes;
+}
+
+void SymbolArchiveSymbolSupplier::readFile(const std::string &path, std::string &data) const
+{
+    if (!m_archive || !m_archive->findFile(memberName(path)))
         return;
-    const QByteArray bytes = m_archive->readFile(member);
-    data.assign(bytes.constData(), qstrnlen(bytes.constData(), uint(bytes.size())));
+    const QByteArray bytes = memberText(path);
+    data.assign(bytes.constData(), size_t(bytes.size()));
+}
+
+SymbolArchiveSymbolSupplier::SymbolResult
+SymbolArchiveSymbolSupplier::GetCStringSymbolData(const CodeModule *module,
+                                                  const SystemInfo *systemInfo,
+                                                  std::string *symbolFile,
+                                                  char **symbolData,
+                                                  size_t *symbolDataSize)
+{
+    const SymbolResult result = GetSymbolFile(module, systemInfo, symbolFile);
+    if (result != FOUND)
+        return result;
+    QByteArray &kept = m_buffers[module->code_file()];
+    kept = memberText(*symbolFile);
+    // data() makes the buffer this map's own, with its terminating zero after size().
+    *symbolData = kept.data();
+    *symbolDataSize = size_t(kept.size()) + 1;
+    return result;
+}
+
+void SymbolArchiveSymbolSupplier::FreeSymbolData(const CodeModule *module)
+{
+    if (module)
+        m_buffers.erase(module->code_file());
 }

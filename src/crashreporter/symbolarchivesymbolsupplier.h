@@ -2,6 +2,9 @@
 
 #include <processor/simple_symbol_supplier.h>
 
+#include <QByteArray>
+
+#include <map>
 #include <string>
 
 class SymbolArchive;
@@ -22,6 +25,17 @@ public:
                                std::string *symbolFile,
                                std::string *symbolData) override;
 
+    // The symbol text handed to the resolver is the archive member's own decompressed buffer,
+    // kept here until FreeSymbolData, rather than a copy of a copy: symbol files run to tens
+    // of megabytes. Like the base class, the text ends at its first zero byte and the size
+    // counts one terminating zero.
+    SymbolResult GetCStringSymbolData(const google_breakpad::CodeModule *module,
+                                      const google_breakpad::SystemInfo *systemInfo,
+                                      std::string *symbolFile,
+                                      char **symbolData,
+                                      size_t *symbolDataSize) override;
+    void FreeSymbolData(const google_breakpad::CodeModule *module) override;
+
     // Whether the archive holds the entry for the symbol file path ("/" and the entry name).
     bool fileExists(const std::string &path) const;
     // Replaces data with the entry's bytes up to its first zero byte; leaves it unchanged
@@ -29,5 +43,10 @@ public:
     void readFile(const std::string &path, std::string &data) const;
 
 private:
+    // The entry's bytes up to its first zero byte; empty when there is no such entry.
+    QByteArray memberText(const std::string &path) const;
+
     SymbolArchive *m_archive;
+    // Buffers handed out by GetCStringSymbolData, by the module's code file.
+    std::map<std::string, QByteArray> m_buffers;
 };

@@ -278,13 +278,15 @@ const CrcTables &crcTables()
     return tables;
 }
 
+// The first four bytes meet the running remainder and are taken apart from one word; the last
+// four index their tables straight from memory, which keeps the arithmetic units free for the
+// other lanes (a load of a byte costs no more than taking it out of a register).
 inline quint32 crcEightBytes(const CrcTables &t, quint32 c, const uchar *data)
 {
     const quint32 hi = c ^ qFromBigEndian<quint32>(data);
-    const quint32 lo = qFromBigEndian<quint32>(data + 4);
     return t.step[7][hi >> 24] ^ t.step[6][(hi >> 16) & 255] ^ t.step[5][(hi >> 8) & 255]
-           ^ t.step[4][hi & 255] ^ t.step[3][lo >> 24] ^ t.step[2][(lo >> 16) & 255]
-           ^ t.step[1][(lo >> 8) & 255] ^ t.step[0][lo & 255];
+           ^ t.step[4][hi & 255] ^ t.step[3][data[4]] ^ t.step[2][data[5]] ^ t.step[1][data[6]]
+           ^ t.step[0][data[7]];
 }
 
 inline quint32 crcShift(const CrcTable *tables, quint32 c)

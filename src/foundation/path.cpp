@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -21,13 +23,18 @@ inline bool isSeparator(QChar c)
 // stay on one thread, and the read-only operations fill the caches here anyway.
 struct PathData
 {
+    PathData() = default;
+    explicit PathData(const QString &text)
+        : path(text)
+    {}
+
     int count = 1;
-    QString path;
     bool cleaned = false;
-    QString lowerPath;
     bool lowerValid = false;
-    QString nativePath;
     bool nativeValid = false;
+    QString path;
+    QString lowerPath;
+    QString nativePath;
     std::unique_ptr<QFileInfo> fileInfo;
 
     void setText(const QString &text)
@@ -58,15 +65,27 @@ struct PathData
     }
 };
 
+namespace {
+
+// Equality of two keys as whole UTF-16 texts: no order is needed, so the library's memory
+// comparison serves, which is quicker on long texts than an ordering comparison.
+inline bool sameText(const QString &a, const QString &b)
+{
+    const int size = a.size();
+    return size == b.size()
+           && (a.constData() == b.constData()
+               || std::memcmp(a.constData(), b.constData(), size_t(size) * sizeof(QChar)) == 0);
+}
+
+} // namespace
+
 Path::Path()
     : d(new PathData)
 {}
 
 Path::Path(const QString &path)
-    : d(new PathData)
-{
-    d->path = path;
-}
+    : d(new PathData(path))
+{}
 
 Path::Path(const char *path)
     : d(new PathData)
@@ -75,9 +94,8 @@ Path::Path(const char *path)
 }
 
 Path::Path(const QString &cleanedPath, Cleaned)
-    : d(new PathData)
+    : d(new PathData(cleanedPath))
 {
-    d->path = cleanedPath;
     d->cleaned = true;
 }
 
@@ -111,7 +129,7 @@ bool Path::operator==(const Path &other) const
 {
     if (d == other.d)
         return true;
-    return d->lowerKey() == other.d->lowerKey();
+    return sameText(d->lowerKey(), other.d->lowerKey());
 }
 
 bool Path::operator<(const Path &other) const
@@ -254,58 +272,63 @@ void Path::refresh() const
 void Path::clean(QString &path, QChar separator)
 {
     const int size = path.size();
-    const QChar *text = path.constData();
-    // Retained parts as (start, length) pairs into the text.
-    QVarLengthArray<QPair<int, int>, 32> parts;
+    const ushort *text = reinterpret_cast<const ushort *>(path.constData());
+    const ushort sep = separator.unicode();
+    // The cleaned text is built as the parts are read; it is never longer than the input.
+    // marks holds, for each retained part, the length of the output before it, so that a ".."
+    // can take the part back.
+    QVarLengthArray<ushort, 256> out(size);
+    QVarLengthArray<int, 32> marks;
+    ushort *const begin = out.data();
+    ushort *end = begin;
     int depth = 0;
     bool changed = false;
     int start = 0;
-    for (int i = 0; i <= size; ++i) {
+    for (int i = 0;; ++i) {
+        while (i < size && text[i] != '/' && text[i] != '\\')
+            ++i;
         const bool atEnd = i == size;
-        if (!atEnd && !isSeparator(text[i]))
-            continue;
-        if (!atEnd && text[i] != separator)
+        if (!atEnd && text[i] != sep)
             changed = true;
         const int length = i - start;
         if (length == 0) {
             // A leading separator and the second of two leading ones start a root or a
             // server name; every other empty part is a doubled or trailing separator.
-            if (!atEnd && i <= 1)
-                parts.append(qMakePair(start, 0));
-            else if (!atEnd || i > 0)
+            if (!atEnd && i <= 1) {
+                marks.append(int(end - begin));
+                if (marks.size() > 1)
+                    *end++ = sep;
+            } else if (!atEnd || i > 0) {
                 changed = true;
-        } else if (length == 1 && text[start] == QLatin1Char('.')) {
-            changed = true;
-        } else if (length == 2 && text[start] == QLatin1Char('.')
-                   && text[start + 1] == QLatin1Char('.')) {
-            if (depth > 0) {
-                parts.removeLast();
-                --depth;
-                changed = true;
-            } else {
-                parts.append(qMakePair(start, length));
             }
+        } else if (length == 1 && text[start] == '.') {
+            changed = true;
+        } else if (length == 2 && text[start] == '.' && text[start + 1] == '.' && depth > 0) {
+            end = begin + marks.last();
+            marks.removeLast();
+            --depth;
+            changed = true;
         } else {
-            parts.append(qMakePair(start, length));
-            ++depth;
+            marks.append(int(end - begin));
+            if (marks.size() > 1)
+                *end++ = sep;
+            std::memcpy(end, text + start, size_t(length) * sizeof(ushort));
+            end += length;
+            if (length != 2 || text[start] != '.' || text[start + 1] != '.')
+                ++depth;
         }
+        if (atEnd)
+            break;
         start = i + 1;
     }
     if (!changed)
         return;
     // The root alone keeps its separator: an empty text would mean the current directory.
-    if (parts.size() == 1 && parts.at(0).second == 0) {
+    if (marks.size() == 1 && end == begin) {
         path = QString(separator);
         return;
     }
-    QString result;
-    result.reserve(size);
-    for (int i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            result.append(separator);
-        result.append(text + parts.at(i).first, parts.at(i).second);
-    }
-    path = result;
+    path = QString(reinterpret_cast<const QChar *>(begin), int(end - begin));
 }
 
 void Path::glob(QLinkedList<Path> &out) const

@@ -1,12 +1,14 @@
 // Loading and writing a large solution-like document with our XML model, against QDom and
-// xmllint on the same file. The ratios are printed after the table.
+// xmllint on the same file. The ratios are printed after the table. xmllint runs first and is
+// spawned without copying this process, so it starts as fresh as from a shell, whatever the
+// other benchmarks have done to this process's heap.
 #include "foundation/xml/xmldocument.h"
+#include "support/childprocess.h"
 #include "support/ratioreporter.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -101,10 +103,10 @@ void QDomDocumentLoad(benchmark::State &state)
 void XmllintNoout(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess xmllint;
-        xmllint.start(QStringLiteral("xmllint"),
-                      {QStringLiteral("--noout"), QStringLiteral("--huge"), fixture().path});
-        if (!xmllint.waitForFinished(-1) || xmllint.exitCode() != 0)
+        const ChildRun run
+                = runChild(QStringLiteral("xmllint"),
+                           {QStringLiteral("--noout"), QStringLiteral("--huge"), fixture().path});
+        if (!run.ok)
             state.SkipWithError("xmllint failed");
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(fixture().path).size());
@@ -139,9 +141,9 @@ void QDomDocumentSave(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(XmllintNoout)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(XMLDocumentLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(QDomDocumentLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(XmllintNoout)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(XMLDocumentSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(QDomDocumentSave)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -180,7 +180,7 @@ int Lexer::matchToken()
     if (!table.startTableValid)
         table.buildStartTable();
     for (;;) {
-        const QString &text = m_texts.last();
+        const QString &text = m_texts.constLast();
         int &position = m_positions.last();
         const ushort c = text.at(position).unicode();
         const QVector<int> &candidates = c < 128 ? table.rulesByStart.at(c) : table.nonAsciiRules;
@@ -197,7 +197,9 @@ int Lexer::matchToken()
             throw ParserException(QStringLiteral("unrecognised token: ") + text.mid(position));
         }
         const RuleTable::Rule &rule = table.rules.at(matched);
-        m_tokenSource = text;
+        // Mostly the same text as the last token's: then there is nothing to take over.
+        if (!m_tokenSource.isSharedWith(text))
+            m_tokenSource = text;
         m_tokenStart = position;
         m_tokenLength = length;
         m_precedence = rule.precedence;

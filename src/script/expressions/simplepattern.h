@@ -30,7 +30,8 @@ private:
         int min = 1;
         int max = 1; // -1 for no limit
 
-        bool matches(ushort c) const { return c < 128 ? ascii.test(c) : nonAscii; }
+        // Unchecked bit access: c is below 128 here.
+        bool matches(ushort c) const { return c < 128 ? ascii[c] : nonAscii; }
     };
 
     static bool parseAtom(const QString &pattern, int *i, Atom *atom);
