@@ -3,6 +3,7 @@
 // Painted offscreen, both captures must put ink into the same character cells (no escape
 // sequence shows as text), and the coloured runs must carry the palette's colours.
 
+#include "../support/monospacefont.h"
 #include "output/textlogwidget.h"
 
 #include <QDir>
@@ -19,16 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-// DejaVu Sans Mono (Debian's fonts-dejavu-core): the offscreen platform's fixed system font
-// does not resolve to a fixed-pitch face.
-QFont monospaceFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 struct Capture
 {

@@ -1,6 +1,7 @@
 // The text log view's model and interaction: appending with escape sequences, trimming,
 // following the end, scroll bars, find, copy and paste, and mouse selection.
 
+#include "../support/monospacefont.h"
 #include "output/textlogwidget.h"
 #include "output/textview.h"
 
@@ -15,16 +16,6 @@
 #include <memory>
 
 namespace {
-
-// DejaVu Sans Mono (Debian's fonts-dejavu-core): the offscreen platform's fixed system font
-// does not resolve to a fixed-pitch face.
-QFont monospaceFont()
-{
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 const QString Esc = QStringLiteral("\x1b");
 
