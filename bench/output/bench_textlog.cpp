@@ -1,0 +1,193 @@
+// A long build's output into the text log view: 1,000,000 lines of coloured compiler output
+// appended in batches of 1,000 lines (about what one read of a pipe brings), then the last
+// screen painted. The peer is QPlainTextEdit::appendPlainText with the same batches without
+// the colours. The heap in use after the appends is reported per line (heap_per_line), and a
+// third run caps the view at 100,000 lines to show that the heap stays bounded.
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench_textlog
+
+#include "output/textlogwidget.h"
+#include "support/ratioreporter.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+namespace {
+
+// DejaVu Sans Mono (Debian's fonts-dejavu-core): the offscreen platform's fixed system font
+// does not resolve to a fixed-pitch face.
+QFont monospaceFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+constexpr int LineCount = 1000000;
+constexpr int BatchLines = 1000;
+const QSize ViewSize(900, 700);
+
+// gcc's diagnostics with colour forced, and the progress lines of a build tool around them.
+QStringList colouredLines()
+{
+    QStringList lines;
+    lines.reserve(LineCount);
+    quint32 x = 12345;
+    const auto next = [&x] {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % 100000u;
+    };
+    while (lines.size() < LineCount) {
+        const QString file = QStringLiteral("src/module%1/source%2.c").arg(next() % 40).arg(next());
+        const QString name = QStringLiteral("value%1").arg(next());
+        const int line = int(next() % 2000) + 1;
+        const int column = int(next() % 60) + 1;
+        lines << QStringLiteral("\x1b[32m[ %1%]\x1b[0m Building C object %2.o")
+                         .arg(next() % 100, 3)
+                         .arg(file);
+        lines << QStringLiteral("\x1b[01m\x1b[K%1:\x1b[m\x1b[K In function '\x1b[01m\x1b[Kmain"
+                                "\x1b[m\x1b[K':")
+                         .arg(file);
+        lines << QStringLiteral("\x1b[01m\x1b[K%1:%2:%3:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: "
+                                "\x1b[m\x1b[Kunused variable '\x1b[01m\x1b[K%4\x1b[m\x1b[K' "
+                                "[\x1b[01;35m\x1b[K-Wunused-variable\x1b[m\x1b[K]")
+                         .arg(file)
+                         .arg(line)
+                         .arg(column)
+                         .arg(name);
+        lines << QStringLiteral(" %1 |     int \x1b[01;35m\x1b[K%2\x1b[m\x1b[K = 0;")
+                         .arg(line, 4)
+                         .arg(name);
+        lines << QStringLiteral("      |         \x1b[01;35m\x1b[K^~~~~~~~\x1b[m\x1b[K");
+    }
+    lines.erase(lines.begin() + LineCount, lines.end());
+    return lines;
+}
+
+QStringList batches(const QStringList &lines, bool withColours)
+{
+    static const QRegularExpression sequence(QStringLiteral("\x1b\\[[0-9;]*[mK]"));
+    QStringList result;
+    for (int i = 0; i < lines.size(); i += BatchLines) {
+        QString batch = lines.mid(i, BatchLines).join(QLatin1Char('\n'));
+        if (!withColours)
+            batch.remove(sequence);
+        result << batch;
+    }
+    return result;
+}
+
+const QStringList &colouredBatches()
+{
+    static const QStringList result = batches(colouredLines(), true);
+    return result;
+}
+
+const QStringList &plainBatches()
+{
+    static const QStringList result = batches(colouredLines(), false);
+    return result;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+QFont viewFont()
+{
+    return monospaceFont();
+}
+
+void reportHeap(benchmark::State &state, size_t before, size_t after)
+{
+    state.counters["heap_per_line"] = double(after > before ? after - before : 0) / LineCount;
+}
+
+void QPlainTextEdit_Append1MPaint(benchmark::State &state)
+{
+    const QStringList &input = plainBatches();
+    timeEachIteration(state, [&] {
+        const size_t before = heapInUse();
+        QPlainTextEdit view;
+        view.setReadOnly(true);
+        view.setFont(viewFont());
+        view.resize(ViewSize);
+        view.show();
+        for (const QString &batch : input)
+            view.appendPlainText(batch);
+        QApplication::processEvents();
+        reportHeap(state, before, heapInUse());
+        QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        view.viewport()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+        if (view.verticalScrollBar()->value() != view.verticalScrollBar()->maximum())
+            state.SkipWithError("QPlainTextEdit did not show the end");
+    });
+    state.SetItemsProcessed(state.iterations() * LineCount);
+}
+
+void runTextLog(benchmark::State &state, int maximumLines)
+{
+    const QStringList &input = colouredBatches();
+    timeEachIteration(state, [&] {
+        const size_t before = heapInUse();
+        TextLogWidget view;
+        view.setMaximumLines(maximumLines);
+        view.setTextFont(viewFont());
+        view.resize(ViewSize);
+        view.show();
+        for (const QString &batch : input)
+            view.append(batch);
+        QApplication::processEvents();
+        reportHeap(state, before, heapInUse());
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+        if (view.topLine() != view.lineCount() - view.visibleLines())
+            state.SkipWithError("TextLogWidget did not show the end");
+    });
+    state.SetItemsProcessed(state.iterations() * LineCount);
+}
+
+void TextLogWidget_Append1MPaint(benchmark::State &state)
+{
+    runTextLog(state, 0);
+}
+
+void TextLogWidget_Append1MPaintCapped100k(benchmark::State &state)
+{
+    runTextLog(state, 100000);
+}
+
+} // namespace
+
+// The peer runs first, so that our side never profits from a heap the peer has grown.
+BENCHMARK(QPlainTextEdit_Append1MPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TextLogWidget_Append1MPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TextLogWidget_Append1MPaintCapped100k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    colouredBatches();
+    plainBatches();
+    RatioReporter reporter;
+    if (!runBenchmarks(&argc, argv, reporter))
+        return 1;
+    reporter.printRatio("TextLogWidget / QPlainTextEdit (1M lines)",
+                        "TextLogWidget_Append1MPaint",
+                        "QPlainTextEdit_Append1MPaint");
+    return 0;
+}
