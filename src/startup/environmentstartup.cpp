@@ -4,6 +4,9 @@
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
+#include "properties/environmentlayoutsettings.h"
+#include "properties/environmentsettings.h"
+#include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
@@ -34,6 +37,8 @@ struct Environment
     int previousTraceMask = 0;
     QStringList errors;
     std::unique_ptr<GUIBuilder> builder;
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
 };
 
@@ -64,6 +69,25 @@ void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options
     KitServices::setMessageLookup(builderMessage);
 }
 
+void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
+{
+    const QString directory
+            = options.settingsDirectory.isEmpty() ? userDataDirectory() : options.settingsDirectory;
+    env.settings = std::make_unique<EnvironmentSettings>(
+            Path(directory + QLatin1String("/environment.xml")),
+            Path(directory + QLatin1String("/windows.xml")));
+    environmentSettings = env.settings.get();
+    env.settings->makeOptionTable();
+    env.settings->setSavingEnabled(options.savingEnabled);
+    for (const QString &damaged : env.settings->damagedStores()) {
+        env.errors.append(QStringLiteral("%1: the settings file was damaged and was moved to "
+                                         "%1.damaged")
+                                  .arg(damaged));
+    }
+    env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
+    KitServices::setSettings(env.layoutSettings.get());
+}
+
 void setSystemMacros()
 {
     MacroExpander *expander = MacroExpander::instance();
@@ -91,7 +115,9 @@ bool start(const Options &options)
         setApplicationPaths(executablePath(), 1);
 
     makeGuiBuilder(env, options);
+    makeSettings(env, options);
     setSystemMacros();
+    FileTypeRegistry::instance();
     registerXmlPPServices();
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
@@ -116,6 +142,10 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    KitServices::setSettings(nullptr);
+    env.layoutSettings.reset();
+    env.settings.reset();
+    environmentSettings = nullptr;
     KitServices::setMessageLookup(KitServices::MessageLookup());
     PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
     env.builder.reset();

@@ -3,10 +3,14 @@
 #include "foundation/xml/xmlppservices.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
 
 #include <QtTest>
@@ -24,6 +28,9 @@ private slots:
     void damagedMessageFileIsReported();
     void registersLowerLayerServices();
     void stopWithdrawsRegistrations();
+    void makesSettingsWithTheOptionTable();
+    void dialogsRememberTheirGeometry();
+    void damagedSettingsFileIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -48,7 +55,8 @@ void tst_EnvironmentStartup::fillsSystemMacrosWithLinuxPaths()
     const QString user = m_dir.filePath(QStringLiteral("user/KORVEL Quillbay/v3"));
     QCOMPARE(expander->systemMacro(QStringLiteral("AmbrelUserDir")), user);
     QCOMPARE(expander->systemMacro(QStringLiteral("PackagesDir")), user + "/packages");
-    // The test program lies in <build>/tests/startup: the installation root is one level up.
+    // The test program lies in <build>/tests/startup: the installation root is
+    // one level up.
     const QString install = expander->systemMacro(QStringLiteral("AmbrelDir"));
     QCOMPARE(install, QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath());
     for (const QString &path : expander->systemMacros()) {
@@ -129,6 +137,70 @@ void tst_EnvironmentStartup::stopWithdrawsRegistrations()
     QVERIFY(KitServices::message(QStringLiteral("anything")).isNull());
     QVERIFY(MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isNull());
     QCOMPARE(traceLevelMask & 0x3, 0);
+}
+
+void tst_EnvironmentStartup::makesSettingsWithTheOptionTable()
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_dir.filePath(QStringLiteral("table"));
+    options.savingEnabled = false;
+    QVERIFY(EnvironmentStartup::start(options));
+    QVERIFY(environmentSettings);
+    QVERIFY(!environmentSettings->isSavingEnabled());
+    QVERIFY(environmentSettings->option(EnvironmentOption::UserSettings));
+    QCOMPARE(environmentSettings->store(0)->file().toString(),
+             options.settingsDirectory + "/environment.xml");
+    QCOMPARE(environmentSettings->store(1)->file().toString(),
+             options.settingsDirectory + "/windows.xml");
+    QCOMPARE(FileTypeRegistry::instance().typeName(QStringLiteral("c")),
+             QStringLiteral("C Source Files"));
+    environmentSettings->setUserSetting(QStringLiteral("a"), QStringLiteral("1"));
+    environmentSettings->saveSettings();
+    QVERIFY(!QFile::exists(options.settingsDirectory + "/environment.xml"));
+    EnvironmentStartup::stop();
+    QVERIFY(!environmentSettings);
+}
+
+void tst_EnvironmentStartup::dialogsRememberTheirGeometry()
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_dir.filePath(QStringLiteral("geometry"));
+    QVERIFY(EnvironmentStartup::start(options));
+    const QRect placed(40, 50, 320, 210);
+    {
+        AmbrelDialog dialog(nullptr, "find-dialog", false, "find-dialog", QSize(200, 100));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setGeometry(placed);
+        dialog.accept();
+    }
+    QVERIFY(environmentSettings->saveSettings());
+    EnvironmentStartup::stop();
+
+    QFile windows(options.settingsDirectory + "/windows.xml");
+    QVERIFY(windows.open(QIODevice::ReadOnly));
+    QVERIFY(windows.readAll().contains("Environment/find-dialog/Geometry"));
+
+    QVERIFY(EnvironmentStartup::start(options));
+    AmbrelDialog again(nullptr, "find-dialog", false, "find-dialog", QSize(200, 100));
+    QCOMPARE(again.geometry(), placed);
+}
+
+void tst_EnvironmentStartup::damagedSettingsFileIsReported()
+{
+    const QString directory = m_dir.filePath(QStringLiteral("damaged"));
+    QVERIFY(QDir().mkpath(directory));
+    QFile file(directory + "/windows.xml");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<settings><setting name=");
+    file.close();
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = directory;
+    QVERIFY(!EnvironmentStartup::start(options));
+    QCOMPARE(EnvironmentStartup::errors().size(), 1);
+    QVERIFY(EnvironmentStartup::errors().first().contains("windows.xml"));
+    QVERIFY(QFile::exists(directory + "/windows.xml.damaged"));
+    QVERIFY(environmentSettings);
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
