@@ -37,7 +37,7 @@ QRect LayoutValue::rectFromText(const QString &text)
 {
     if (text.isNull())
         return QRect();
-    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4)
         return QRect();
     int numbers[4];

@@ -1,0 +1,100 @@
+#include "properties/aboutdialog.h"
+
+#include "foundation/productinfo.h"
+#include "platform/platformnames.h"
+#include "widgets/ambrelframe.h"
+#include "widgets/ambrellabel.h"
+#include "widgets/imagecatalogue.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AboutFacts AboutFacts::product()
+{
+    AboutFacts facts;
+    facts.fullName = QString::fromUtf8(productFullName());
+    facts.versionText = QString::fromUtf8(productVersionText());
+    facts.buildStamp = QString::fromUtf8(productBuildStamp());
+    facts.buildNumber = QString::fromUtf8(productBuildNumber());
+    facts.platform = Platform::platformName() + QLatin1Char(' ') + Platform::architectureName();
+    if (const char *const *lines = productCredits()) {
+        for (; *lines; ++lines)
+            facts.credits.append(QString::fromUtf8(*lines));
+    }
+    facts.gnuToolchainVersion = QString::fromUtf8(gccToolchainRelease());
+    facts.clangToolchainVersion = QString::fromUtf8(::clangToolchainVersion());
+    return facts;
+}
+
+QString aboutText(const AboutFacts &facts)
+{
+    QString text = facts.fullName;
+    text += QLatin1String("<br/>Release ") + facts.versionText;
+    text += QLatin1String("&nbsp;&nbsp;Build ") + facts.buildStamp + QLatin1Char('.')
+            + facts.buildNumber;
+    text += QLatin1String("<br/>") + facts.platform + QLatin1String("<br/>");
+    for (const QString &line : facts.credits)
+        text += QLatin1String("<br/>") + line;
+    if (!facts.gnuToolchainVersion.isEmpty()) {
+        text += QLatin1String("<br/><br/>GCC/BINUTILS: Built using the GNU ARM Embedded "
+                              "Toolchain version ")
+                + facts.gnuToolchainVersion + QLatin1String(" source distribution");
+    }
+    if (!facts.clangToolchainVersion.isEmpty()) {
+        text += QLatin1String("<br/><br/>Clang/LLVM: Built using the version ")
+                + facts.clangToolchainVersion + QLatin1String(" source distribution");
+    }
+    return text;
+}
+
+AboutDialog::AboutDialog(QWidget *parent, const AboutFacts &facts)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutDialog"));
+    setModal(true);
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *frame = new AmbrelFrame(this, "about-dialog-frame");
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    frame->frameColor = Qt::black;
+    outer->addWidget(frame, 0);
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(1, 1, 1, 1);
+    frameLayout->setSpacing(0);
+
+    const QPixmap *logo = aboutLogoPixmap();
+    const QSize logoSize = logo ? logo->size() : QSize();
+    auto *logoLabel = new AmbrelLabel(QString(), frame);
+    logoLabel->setFrameStyle(QFrame::NoFrame);
+    if (logo)
+        logoLabel->setPixmap(*logo);
+    frameLayout->addWidget(logoLabel);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setAutoDefault(true);
+    ok->setDefault(true);
+    ok->resize(80, 24);
+    ok->move(logoSize.width() - 110, logoSize.height() - 50);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *label = new QLabel(this);
+    label->setObjectName(QStringLiteral("text"));
+    label->setAlignment(Qt::AlignBottom);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("QLabel { color: #808080; background-color: white; }"));
+    label->setFrameStyle(QFrame::NoFrame);
+    label->setTextFormat(Qt::RichText);
+    label->setGeometry(30, 80, 280, ok->y() - 80);
+    label->setText(aboutText(facts));
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The positions of the environment's option table: the interface between the settings object
+// and every window that reads an option by its place. A position keeps its meaning for good;
+// positions without a name here are empty slots that nothing reads.
+namespace EnvironmentOption {
+
+enum Position {
+    // Windows and the main frame.
+    UserSettings = 3,              // string list of "name=value"
+    ExternalWebBrowser = 6,        // text: command line of the external web browser
+    WebBrowserTextSize = 8,        // integer 0 to 4
+    CheckForUpdates = 11,          // Boolean
+    BookmarkDefaultFlag = 26,      // text: colour name of the default bookmark flag
+    ShowStatusBar = 27,            // Boolean
+    ShowRibbon = 28,               // Boolean
+    StatusMessageHoldSeconds = 31, // integer
+    SizeUnitStyle = 32,            // integer: 0 decimal steps, 1 and 2 binary steps
+    FavouriteFilePatterns = 36,    // string list
+    ExternalEditor = 37,           // text: command line of the external editor
+
+    // Project explorer.
+    ExplorerShowSizes = 46,              // Boolean
+    ExplorerSizeFormat = 47,             // integer
+    ExplorerCountReadOnlyAsCode = 48,    // Boolean
+    ExplorerDependencyRows = 49,         // integer
+    ExplorerOptionRows = 50,             // integer
+    ExplorerShowCommonOptions = 51,      // Boolean
+    ExplorerShowOutputFiles = 53,        // Boolean
+    StoredPathMacroNames = 54,           // string list of macro names tried before "ProjectDir"
+    ExplorerShowSourceControlIcons = 55, // Boolean
+
+    WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
+    WindowsListDetails = 61,     // Boolean
+    UserPerspectives = 63,       // string list
+
+    // Call stack display options (Booleans).
+    CallStackCallAddress = 72,
+    CallStackFile = 73,
+    CallStackFrameSize = 76,
+    CallStackStackUsed = 78,
+
+    // Text editor switches that its context menu offers as toggles (Booleans).
+    EditorIconMargin = 81,
+    EditorSuggestionsWhileTyping = 136,
+    EditorOccurrenceHighlight = 137,
+    EditorVirtualSpace = 143,
+    EditorEditReadOnlyFiles = 144,
+    EditorIBeamCursor = 145,
+    EditorHideMouseWhileTyping = 146,
+    EditorDragAndDrop = 147,
+    EditorSlashCommentsSelection = 157,
+    EditorSurroundSelection = 158,
+
+    // Find and find in files.
+    FindHistory = 102,                  // string list, latest first
+    FindWholeWord = 103,                // Boolean
+    FindMatchCase = 104,                // Boolean
+    FindRegularExpression = 105,        // Boolean
+    ReplaceHistory = 106,               // string list, latest first
+    ShowEditorToolbar = 197,            // Boolean
+    FormatterStyle = 266,               // enumeration
+    FindGreedy = 268,                   // Boolean, for find and find in files
+    FindInFilesWholeWord = 272,         // Boolean
+    FindInFilesMatchCase = 273,         // Boolean
+    FindInFilesRegularExpression = 274, // Boolean
+    FindInFilesHistory = 275,           // string list
+    FindInFilesReplaceHistory = 276,    // string list
+    FindInFilesDependencies = 277,      // Boolean
+
+    // Debugging.
+    ProjectsDirectory = 308,     // text: the default folder of solutions
+    VariableDisplayFormat = 309, // text
+    DataTipAscii = 310,          // Booleans 310 to 315: the data-tip number formats
+    DataTipBinary = 311,
+    DataTipOctal = 312,
+    DataTipDecimal = 313,
+    DataTipUnsigned = 314,
+    DataTipHexadecimal = 315,
+    ArrayElementsShown = 316,     // integer
+    ArrayExpansionLimit = 318,    // integer
+    FloatingPointFormat = 319,    // text
+    CharPointersAsStrings = 320,  // Boolean
+    ConfirmLargeMemoryView = 328, // Boolean
+
+    // Status-bar fields (Booleans 329 to 335).
+    StatusBarTargetDevice = 329,
+    StatusBarBuildStatus = 330,
+    StatusBarInsertMode = 331,
+    StatusBarCaretPosition = 332,
+    StatusBarReadOnly = 333,
+    StatusBarTime = 334,
+    StatusBarSizeGrip = 335,
+
+    NumberWindowMenuEntries = 348,  // Boolean
+    PackagesDirectory = 359,        // text, may hold macros
+    CheckPackageDependencies = 360, // Boolean
+
+    Count = 418
+};
+
+// The context-menu toggles of the text editor, in the order the menu shows them.
+constexpr int editorContextToggles[] = {EditorVirtualSpace,
+                                        EditorEditReadOnlyFiles,
+                                        EditorIBeamCursor,
+                                        EditorHideMouseWhileTyping,
+                                        EditorDragAndDrop,
+                                        EditorOccurrenceHighlight,
+                                        EditorSuggestionsWhileTyping,
+                                        EditorSurroundSelection,
+                                        EditorSlashCommentsSelection,
+                                        EditorIconMargin};
+
+// The class of the option at one position, as the option table defines it.
+struct OptionSpec
+{
+    int position;
+    const char *name; // the settings key
+    int type;         // PropertyClass::Type
+    const char *defaultValue;
+    int store; // 0 the environment store, 1 the window store
+    const char *page;
+    const char *group;
+    const char *shortText;
+    const char *enumerations; // ";"-separated, or nullptr
+    int minimum = 0;          // the bounds of a ranged integer
+    int maximum = 0;
+};
+
+// Every defined position, in ascending order of position.
+const OptionSpec *optionSpecs(int *count);
+// The spec of the position, or nullptr for an empty slot.
+const OptionSpec *optionSpec(int position);
+
+} // namespace EnvironmentOption

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class EnvironmentPropertyValue;
+class PropertyClass;
+
+// The default state of a dock window in a perspective, from its placement text for that
+// perspective: 1 (shown) for a text starting with "*", 2 (active) for "^", else 0 (hidden).
+int defaultPerspectiveState(const QString &placement);
+
+// The remembered state (enumeration "Hide", "Show", "Active") of the dock window with the given
+// caption in a perspective, kept in the second store under
+// "Environment/<caption>/Perspectives/<perspective>/State". Made on first use with the default
+// that the placement text gives, and the same object for the rest of the run.
+EnvironmentPropertyValue *perspectiveStateProperty(const QString &perspective,
+                                                   const QString &caption,
+                                                   const QString &placement);
+
+// The per-perspective "shown" values of one window that can be shown per perspective:
+// Booleans kept in the second store under "Environment/<name>/Perspectives/<perspective>",
+// default "No", made on first use. The window keeps this object for its lifetime.
+class PerspectiveProperties
+{
+public:
+    explicit PerspectiveProperties(const QString &name);
+    ~PerspectiveProperties();
+
+    PerspectiveProperties(const PerspectiveProperties &) = delete;
+    PerspectiveProperties &operator=(const PerspectiveProperties &) = delete;
+
+    const QString &name() const { return m_name; }
+    EnvironmentPropertyValue *perspectiveProperty(const QString &perspective);
+
+private:
+    struct Entry;
+    QString m_name;
+    QMap<QString, std::shared_ptr<Entry>> m_values;
+};

@@ -1,0 +1,160 @@
+#include "startup/environmentstartup.h"
+
+#include "foundation/directories.h"
+#include "foundation/trace.h"
+#include "platform/desktopservices.h"
+#include "projects/macroexpander.h"
+#include "properties/environmentlayoutsettings.h"
+#include "properties/environmentsettings.h"
+#include "properties/filetyperegistry.h"
+#include "properties/guibuilder.h"
+#include "properties/propertyclass.h"
+#include "properties/userdirectories.h"
+#include "script/xmlppserviceregistration.h"
+#include "widgets/kitservices.h"
+
+#include <QApplication>
+
+#include <memory>
+
+static void initStartupResources()
+{
+    Q_INIT_RESOURCE(startup);
+}
+
+namespace {
+
+// The bell needs a widget application, which the platform layer cannot see.
+class ApplicationDesktopServices : public Platform::DesktopServices
+{
+public:
+    void beep() override { QApplication::beep(); }
+};
+
+struct Environment
+{
+    bool started = false;
+    int previousTraceMask = 0;
+    QStringList errors;
+    std::unique_ptr<GUIBuilder> builder;
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
+    std::unique_ptr<ApplicationDesktopServices> desktopServices;
+};
+
+Environment &environment()
+{
+    static Environment instance;
+    return instance;
+}
+
+QString builderMessage(const QString &key)
+{
+    return guiBuilder ? guiBuilder->message(key) : QString();
+}
+
+void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options)
+{
+    initStartupResources();
+    env.builder = std::make_unique<GUIBuilder>();
+    guiBuilder = env.builder.get();
+    QStringList files{QStringLiteral(":/startup/messages.xml")};
+    files += options.messageFiles;
+    for (const QString &file : files) {
+        QString error;
+        if (!env.builder->loadMessages(file, &error))
+            env.errors.append(error);
+    }
+    PropertyClass::setMessageLookup(builderMessage);
+    KitServices::setMessageLookup(builderMessage);
+}
+
+void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
+{
+    const QString directory
+            = options.settingsDirectory.isEmpty() ? userDataDirectory() : options.settingsDirectory;
+    env.settings = std::make_unique<EnvironmentSettings>(
+            Path(directory + QLatin1String("/environment.xml")),
+            Path(directory + QLatin1String("/windows.xml")));
+    environmentSettings = env.settings.get();
+    env.settings->makeOptionTable();
+    env.settings->setSavingEnabled(options.savingEnabled);
+    for (const QString &damaged : env.settings->damagedStores()) {
+        env.errors.append(QStringLiteral("%1: the settings file was damaged and was moved to "
+                                         "%1.damaged")
+                                  .arg(damaged));
+    }
+    env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
+    KitServices::setSettings(env.layoutSettings.get());
+}
+
+void setSystemMacros()
+{
+    MacroExpander *expander = MacroExpander::instance();
+    expander->setSystemMacro(QStringLiteral("AmbrelDir"), installDirectory());
+    expander->setSystemMacro(QStringLiteral("AmbrelUserDir"), userDataDirectory());
+    expander->setSystemMacro(QStringLiteral("PackagesDir"),
+                             userDataDirectory() + QLatin1String("/packages"));
+}
+
+} // namespace
+
+namespace EnvironmentStartup {
+
+bool start(const Options &options)
+{
+    Environment &env = environment();
+    if (env.started)
+        return true;
+    env.started = true;
+    env.errors.clear();
+
+    env.previousTraceMask = traceLevelMask;
+    traceLevelMask = (traceLevelMask & ~0x3) | (options.traceFlags & 0x3);
+    if (installDirectory().isEmpty())
+        setApplicationPaths(executablePath(), 1);
+
+    makeGuiBuilder(env, options);
+    makeSettings(env, options);
+    setSystemMacros();
+    FileTypeRegistry::instance();
+    registerXmlPPServices();
+
+    env.desktopServices = std::make_unique<ApplicationDesktopServices>();
+    Platform::setDesktopServices(env.desktopServices.get());
+    return env.errors.isEmpty();
+}
+
+bool isStarted()
+{
+    return environment().started;
+}
+
+QStringList errors()
+{
+    return environment().errors;
+}
+
+void stop()
+{
+    Environment &env = environment();
+    if (!env.started)
+        return;
+    Platform::setDesktopServices(nullptr);
+    env.desktopServices.reset();
+    KitServices::setSettings(nullptr);
+    env.layoutSettings.reset();
+    env.settings.reset();
+    environmentSettings = nullptr;
+    KitServices::setMessageLookup(KitServices::MessageLookup());
+    PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
+    env.builder.reset();
+    guiBuilder = nullptr;
+    MacroExpander *expander = MacroExpander::instance();
+    for (const char *name : {"AmbrelDir", "AmbrelUserDir", "PackagesDir"})
+        expander->setSystemMacro(QString::fromLatin1(name), QString());
+    traceLevelMask = env.previousTraceMask;
+    env.started = false;
+}
+
+} // namespace EnvironmentStartup

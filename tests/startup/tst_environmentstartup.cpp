@@ -1,0 +1,207 @@
+#include "foundation/directories.h"
+#include "foundation/trace.h"
+#include "foundation/xml/xmlppservices.h"
+#include "platform/desktopservices.h"
+#include "projects/macroexpander.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/filetyperegistry.h"
+#include "properties/guibuilder.h"
+#include "properties/propertyclass.h"
+#include "properties/userdirectories.h"
+#include "startup/environmentstartup.h"
+#include "widgets/ambreldialog.h"
+#include "widgets/kitservices.h"
+
+#include <QtTest>
+
+class tst_EnvironmentStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void fillsSystemMacrosWithLinuxPaths();
+    void secondCallIsHarmless();
+    void messageTableReachesClassesAndKit();
+    void damagedMessageFileIsReported();
+    void registersLowerLayerServices();
+    void stopWithdrawsRegistrations();
+    void makesSettingsWithTheOptionTable();
+    void dialogsRememberTheirGeometry();
+    void damagedSettingsFileIsReported();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_EnvironmentStartup::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("DREVON_ROOT_USER_DIR", QFile::encodeName(m_dir.filePath(QStringLiteral("user"))));
+    forgetRootUserDirectory();
+}
+
+void tst_EnvironmentStartup::cleanup()
+{
+    EnvironmentStartup::stop();
+}
+
+void tst_EnvironmentStartup::fillsSystemMacrosWithLinuxPaths()
+{
+    QVERIFY(EnvironmentStartup::start());
+    const MacroExpander *expander = MacroExpander::instance();
+    const QString user = m_dir.filePath(QStringLiteral("user/KORVEL Quillbay/v3"));
+    QCOMPARE(expander->systemMacro(QStringLiteral("AmbrelUserDir")), user);
+    QCOMPARE(expander->systemMacro(QStringLiteral("PackagesDir")), user + "/packages");
+    // The test program lies in <build>/tests/startup: the installation root is
+    // one level up.
+    const QString install = expander->systemMacro(QStringLiteral("AmbrelDir"));
+    QCOMPARE(install, QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath());
+    for (const QString &path : expander->systemMacros()) {
+        QVERIFY2(path.startsWith('/') && !path.contains('\\'), qPrintable(path));
+    }
+    QCOMPARE(expander->replaceSystemMacros(QStringLiteral("$(AmbrelUserDir)/tools.xml")),
+             user + "/tools.xml");
+}
+
+void tst_EnvironmentStartup::secondCallIsHarmless()
+{
+    QVERIFY(EnvironmentStartup::start({0x2, {}}));
+    GUIBuilder *builder = guiBuilder;
+    QVERIFY(builder);
+    builder->setMessage(QStringLiteral("kept"), QStringLiteral("yes"));
+    const auto macros = MacroExpander::instance()->systemMacros();
+    QVERIFY(EnvironmentStartup::start({0x1, {}}));
+    QCOMPARE(guiBuilder, builder);
+    QCOMPARE(guiBuilder->message(QStringLiteral("kept")), QStringLiteral("yes"));
+    QCOMPARE(MacroExpander::instance()->systemMacros(), macros);
+    QCOMPARE(traceLevelMask & 0x3, 0x2);
+}
+
+void tst_EnvironmentStartup::messageTableReachesClassesAndKit()
+{
+    const QString file = m_dir.filePath(QStringLiteral("messages.xml"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("<messages>"
+              "<message key=\"Environment/Test/Flag.page\">Editor</message>"
+              "<message key=\"Environment/Test/Flag.short\">Test flag</message>"
+              "<message key=\"find-dialog.caption\">Find</message>"
+              "</messages>");
+    out.close();
+    QVERIFY(EnvironmentStartup::start({0, {file}}));
+    const PropertyClass propertyClass(QStringLiteral("Environment/Test/Flag"), 0, 0);
+    QCOMPARE(propertyClass.page(), QStringLiteral("Editor"));
+    QCOMPARE(propertyClass.shortText(), QStringLiteral("Test flag"));
+    QCOMPARE(KitServices::message(QStringLiteral("find-dialog.caption")), QStringLiteral("Find"));
+}
+
+void tst_EnvironmentStartup::damagedMessageFileIsReported()
+{
+    const QString file = m_dir.filePath(QStringLiteral("damaged.xml"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("<messages><message key=\"a\">text</messa");
+    out.close();
+    QVERIFY(!EnvironmentStartup::start({0, {file}}));
+    QVERIFY(EnvironmentStartup::isStarted());
+    QCOMPARE(EnvironmentStartup::errors().size(), 1);
+    QVERIFY(EnvironmentStartup::errors().first().contains(file));
+    // The rest of the start-up is done all the same.
+    QVERIFY(guiBuilder);
+    QVERIFY(!MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isEmpty());
+}
+
+void tst_EnvironmentStartup::registersLowerLayerServices()
+{
+    Platform::DesktopServices *system = &Platform::desktopServices();
+    QVERIFY(EnvironmentStartup::start());
+    QVERIFY(&Platform::desktopServices() != system);
+    QVERIFY(XmlPPServices::current().expandMacros);
+    QCOMPARE(XmlPPServices::current().decodeStringList(QStringLiteral("a\\;b;c"), false),
+             (QStringList{"a;b", "c"}));
+    QVERIFY(PropertyClass::hasMessageLookup());
+    EnvironmentStartup::stop();
+    QCOMPARE(&Platform::desktopServices(), system);
+}
+
+void tst_EnvironmentStartup::stopWithdrawsRegistrations()
+{
+    QVERIFY(EnvironmentStartup::start({0x3, {}}));
+    EnvironmentStartup::stop();
+    QVERIFY(!EnvironmentStartup::isStarted());
+    QVERIFY(!guiBuilder);
+    QVERIFY(!PropertyClass::hasMessageLookup());
+    QVERIFY(KitServices::message(QStringLiteral("anything")).isNull());
+    QVERIFY(MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isNull());
+    QCOMPARE(traceLevelMask & 0x3, 0);
+}
+
+void tst_EnvironmentStartup::makesSettingsWithTheOptionTable()
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_dir.filePath(QStringLiteral("table"));
+    options.savingEnabled = false;
+    QVERIFY(EnvironmentStartup::start(options));
+    QVERIFY(environmentSettings);
+    QVERIFY(!environmentSettings->isSavingEnabled());
+    QVERIFY(environmentSettings->option(EnvironmentOption::UserSettings));
+    QCOMPARE(environmentSettings->store(0)->file().toString(),
+             options.settingsDirectory + "/environment.xml");
+    QCOMPARE(environmentSettings->store(1)->file().toString(),
+             options.settingsDirectory + "/windows.xml");
+    QCOMPARE(FileTypeRegistry::instance().typeName(QStringLiteral("c")),
+             QStringLiteral("C Source Files"));
+    environmentSettings->setUserSetting(QStringLiteral("a"), QStringLiteral("1"));
+    environmentSettings->saveSettings();
+    QVERIFY(!QFile::exists(options.settingsDirectory + "/environment.xml"));
+    EnvironmentStartup::stop();
+    QVERIFY(!environmentSettings);
+}
+
+void tst_EnvironmentStartup::dialogsRememberTheirGeometry()
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_dir.filePath(QStringLiteral("geometry"));
+    QVERIFY(EnvironmentStartup::start(options));
+    const QRect placed(40, 50, 320, 210);
+    {
+        AmbrelDialog dialog(nullptr, "find-dialog", false, "find-dialog", QSize(200, 100));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setGeometry(placed);
+        dialog.accept();
+    }
+    QVERIFY(environmentSettings->saveSettings());
+    EnvironmentStartup::stop();
+
+    QFile windows(options.settingsDirectory + "/windows.xml");
+    QVERIFY(windows.open(QIODevice::ReadOnly));
+    QVERIFY(windows.readAll().contains("Environment/find-dialog/Geometry"));
+
+    QVERIFY(EnvironmentStartup::start(options));
+    AmbrelDialog again(nullptr, "find-dialog", false, "find-dialog", QSize(200, 100));
+    QCOMPARE(again.geometry(), placed);
+}
+
+void tst_EnvironmentStartup::damagedSettingsFileIsReported()
+{
+    const QString directory = m_dir.filePath(QStringLiteral("damaged"));
+    QVERIFY(QDir().mkpath(directory));
+    QFile file(directory + "/windows.xml");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<settings><setting name=");
+    file.close();
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = directory;
+    QVERIFY(!EnvironmentStartup::start(options));
+    QCOMPARE(EnvironmentStartup::errors().size(), 1);
+    QVERIFY(EnvironmentStartup::errors().first().contains("windows.xml"));
+    QVERIFY(QFile::exists(directory + "/windows.xml.damaged"));
+    QVERIFY(environmentSettings);
+}
+
+QTEST_MAIN(tst_EnvironmentStartup)
+#include "tst_environmentstartup.moc"
