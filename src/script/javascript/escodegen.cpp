@@ -24,31 +24,6 @@ bool isLoop(int kind)
     return kind == TokWhile || kind == TokFor || kind == NodeForIn || kind == TokDo;
 }
 
-bool isStatementKind(int kind)
-{
-    switch (kind) {
-    case 59:
-    case TokWhile:
-    case TokDo:
-    case TokFor:
-    case NodeForIn:
-    case TokIf:
-    case TokSwitch:
-    case TokBreak:
-    case TokContinue:
-    case TokWith:
-    case TokReturn:
-    case NodeLabel:
-    case TokThrow:
-    case NodeTryCatch:
-    case NodeTryFinally:
-    case NodeTryCatchFinally:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The statements of a statement list in source order (nested lists are walked through).
 void flattenList(ESNode *list, std::vector<ESNode *> &items)
 {
@@ -209,20 +184,20 @@ int ESCompiler::here() const
     return m_code->length();
 }
 
-void ESCompiler::emit(int opcode)
+void ESCompiler::emitByte(int opcode)
 {
     m_code->appendByte(quint8(opcode), m_genLine);
 }
 
 void ESCompiler::emit16(int operand)
 {
-    emit((operand >> 8) & 0xFF);
-    emit(operand & 0xFF);
+    emitByte((operand >> 8) & 0xFF);
+    emitByte(operand & 0xFF);
 }
 
 void ESCompiler::emitOp(int opcode, int operand)
 {
-    emit(opcode);
+    emitByte(opcode);
     emit16(operand);
 }
 
@@ -230,7 +205,7 @@ void ESCompiler::emitOp2(int opcode, int operand, int count)
 {
     if (count > maxOperand)
         syntaxError(QStringLiteral("too many arguments"));
-    emit(opcode);
+    emitByte(opcode);
     emit16(operand);
     emit16(count);
 }
@@ -257,7 +232,7 @@ int ESCompiler::emitJump(int opcode)
 
 void ESCompiler::emitChainedJump(int opcode, int &chainHead)
 {
-    emit(opcode);
+    emitByte(opcode);
     const int operand = here();
     if (operand > maxOperand)
         compilerError(QStringLiteral("patch constant too large"));
@@ -394,7 +369,7 @@ void ESCompiler::genStore(ESNode *target)
     if (target->kind == '[') {
         genExpression(target->first(), true);
         genExpression(target->second(), true);
-        emit(OpPutX);
+        emitByte(OpPutX);
         return;
     }
     const Resolved r = resolveName(target->symbol);
@@ -418,7 +393,7 @@ void ESCompiler::genStore(ESNode *target)
 void ESCompiler::genDrop(bool valueWanted)
 {
     if (!valueWanted)
-        emit(OpDrop);
+        emitByte(OpDrop);
 }
 
 void ESCompiler::genDelete(ESNode *node, bool valueWanted)
@@ -429,7 +404,7 @@ void ESCompiler::genDelete(ESNode *node, bool valueWanted)
     if (target->kind == TokIdentifier) {
         if (resolveName(target->symbol).kind != 3) {
             if (valueWanted)
-                emit(OpFalse);
+                emitByte(OpFalse);
             return;
         }
         emitOp(OpDeleteW, symbolOperand(target->symbol));
@@ -439,7 +414,7 @@ void ESCompiler::genDelete(ESNode *node, bool valueWanted)
             emitOp(OpStr, symbolOperand(target->second()->symbol));
         else
             genExpression(target->second(), true);
-        emit(OpDeleteX);
+        emitByte(OpDeleteX);
     }
     genDrop(valueWanted);
 }
@@ -453,9 +428,9 @@ void ESCompiler::genCompoundAssign(ESNode *node, bool valueWanted)
     if (target->kind == TokIdentifier) {
         genLoad(target);
         genExpression(node->second(), true);
-        emit(op);
+        emitByte(op);
         if (valueWanted)
-            emit(OpDup);
+            emitByte(OpDup);
         genStore(target);
         return;
     }
@@ -466,7 +441,7 @@ void ESCompiler::genCompoundAssign(ESNode *node, bool valueWanted)
         emitOp(OpStr, symbolOperand(target->second()->symbol));
     else
         genExpression(target->second(), true);
-    emit(op + 1);
+    emitByte(op + 1);
     genDrop(valueWanted);
 }
 
@@ -483,13 +458,13 @@ void ESCompiler::genIncDec(ESNode *node, bool valueWanted)
         if (r.kind == 3) {
             // A name found at run time: read, convert, step and store back by name.
             emitOp(OpGetW, symbolOperand(target->symbol));
-            emit(OpPos);
+            emitByte(OpPos);
             if (valueWanted && !prefix)
-                emit(OpDup);
-            emit(OpNum1);
-            emit(increment ? OpAdd : OpSub);
+                emitByte(OpDup);
+            emitByte(OpNum1);
+            emitByte(increment ? OpAdd : OpSub);
             if (valueWanted && prefix)
-                emit(OpDup);
+                emitByte(OpDup);
             emitOp(OpPutW, symbolOperand(target->symbol));
             return;
         }
@@ -512,10 +487,10 @@ void ESCompiler::genIncDec(ESNode *node, bool valueWanted)
         emitOp(OpStr, symbolOperand(target->second()->symbol));
     else
         genExpression(target->second(), true);
-    emit(node->kind == TokInc        ? OpPreIncX
-         : node->kind == NodePostInc ? OpPostIncX
-         : node->kind == TokDec      ? OpPreDecX
-                                     : OpPostDecX);
+    emitByte(node->kind == TokInc        ? OpPreIncX
+             : node->kind == NodePostInc ? OpPostIncX
+             : node->kind == TokDec      ? OpPreDecX
+                                         : OpPostDecX);
     genDrop(valueWanted);
 }
 
@@ -529,7 +504,7 @@ void ESCompiler::genBinary(ESNode *node, bool valueWanted)
         genExpression(node->first(), true);
         genExpression(node->second(), true);
     }
-    emit(op);
+    emitByte(op);
     genDrop(valueWanted);
 }
 
@@ -540,23 +515,23 @@ void ESCompiler::genUnary(ESNode *node, bool valueWanted)
     case '!':
     case '~':
         genExpression(operand, true);
-        emit(!valueWanted ? OpDrop : node->kind == '!' ? OpLogNot : OpBitNot);
+        emitByte(!valueWanted ? OpDrop : node->kind == '!' ? OpLogNot : OpBitNot);
         return;
     case NodeNeg:
     case NodePos:
     case TokTypeof:
         genExpression(operand, true);
-        emit(node->kind == NodeNeg ? OpNeg : node->kind == NodePos ? OpPos : OpTypeof);
+        emitByte(node->kind == NodeNeg ? OpNeg : node->kind == NodePos ? OpPos : OpTypeof);
         genDrop(valueWanted);
         return;
     case TokVoid:
         if (!valueWanted) {
             genExpression(operand, false);
         } else if (hasNoEffect(operand)) {
-            emit(OpUndefined);
+            emitByte(OpUndefined);
         } else {
             genExpression(operand, true);
-            emit(OpVoid);
+            emitByte(OpVoid);
         }
         return;
     default:
@@ -589,7 +564,7 @@ void ESCompiler::genObjectInit(ESNode *node)
     std::vector<ESNode *> properties;
     for (ESNode *p = node->first(); p; p = p->first())
         properties.push_back(p);
-    emit(OpNewObj);
+    emitByte(OpNewObj);
     for (size_t i = properties.size(); i-- > 0;) {
         genExpression(properties[i]->second(), true);
         emitOp(OpInitF, symbolOperand(properties[i]->symbol));
@@ -640,7 +615,7 @@ void ESCompiler::genExpression(ESNode *node, bool valueWanted)
 {
     if (!node) {
         if (valueWanted)
-            emit(OpUndefined);
+            emitByte(OpUndefined);
         return;
     }
     if (!valueWanted && hasNoEffect(node))
@@ -651,9 +626,9 @@ void ESCompiler::genExpression(ESNode *node, bool valueWanted)
     case TokNumber: {
         const double value = m_code->numbers[size_t(node->number)];
         if (value == std::trunc(value) && value >= 0 && value <= 4 && !std::signbit(value))
-            emit(OpNum0 + int(value));
+            emitByte(OpNum0 + int(value));
         else if (value == -1)
-            emit(OpNumM1);
+            emitByte(OpNumM1);
         else
             emitOp(OpNum, int(node->number));
         return;
@@ -662,19 +637,19 @@ void ESCompiler::genExpression(ESNode *node, bool valueWanted)
         emitOp(OpStr, symbolOperand(node->symbol));
         return;
     case TokThis:
-        emit(OpThis);
+        emitByte(OpThis);
         return;
     case TokTrue:
-        emit(OpTrue);
+        emitByte(OpTrue);
         return;
     case TokFalse:
-        emit(OpFalse);
+        emitByte(OpFalse);
         return;
     case TokNull:
-        emit(OpNull);
+        emitByte(OpNull);
         return;
     case NodeHole:
-        emit(OpUndefined);
+        emitByte(OpUndefined);
         return;
     case TokIdentifier:
         genLoad(node);
@@ -687,7 +662,7 @@ void ESCompiler::genExpression(ESNode *node, bool valueWanted)
     case '[':
         genExpression(node->first(), true);
         genExpression(node->second(), true);
-        emit(OpGetX);
+        emitByte(OpGetX);
         genDrop(valueWanted);
         return;
     case '!':
@@ -707,7 +682,7 @@ void ESCompiler::genExpression(ESNode *node, bool valueWanted)
             syntaxError(QStringLiteral("not lsh?"));
         genExpression(node->second(), true);
         if (valueWanted)
-            emit(OpDup);
+            emitByte(OpDup);
         genStore(node->first());
         return;
     case TokOrOr:
@@ -749,7 +724,7 @@ void ESCompiler::genExpression(ESNode *node, bool valueWanted)
             emitOp(OpNewA, count);
         } else {
             genExpression(operand, true);
-            emit(OpNew);
+            emitByte(OpNew);
         }
         genDrop(valueWanted);
         return;
@@ -832,7 +807,7 @@ void ESCompiler::genBreak(ESNode *node, bool isContinue)
         if (m_statementStack[i] == target)
             break;
         if (m_statementStack[i]->kind == TokWith)
-            emit(OpEndWith);
+            emitByte(OpEndWith);
     }
     emitChainedJump(OpJ, isContinue ? target->continueChain : target->breakChain);
 }
@@ -849,12 +824,12 @@ void ESCompiler::genCaseTests(ESNode *switchNode)
             defaultCase = c;
             continue;
         }
-        emit(OpDup);
+        emitByte(OpDup);
         genExpression(c->second(), true);
-        emit(OpIdentity);
+        emitByte(OpIdentity);
         emitChainedJump(OpJTDrop, c->breakChain);
     }
-    emit(OpDrop);
+    emitByte(OpDrop);
     if (defaultCase)
         emitChainedJump(OpJ, defaultCase->breakChain);
     else
@@ -880,7 +855,7 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
 {
     if (!node) {
         if (valueWanted)
-            emit(OpUndefined);
+            emitByte(OpUndefined);
         return;
     }
     DepthGuard depth(generationDepth, this);
@@ -940,7 +915,7 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
         ESNode hiddenName(TokIdentifier, node->line);
         hiddenName.symbol = hidden;
         genExpression(node->second(), true);
-        emit(OpEnum);
+        emitByte(OpEnum);
         genStore(&hiddenName);
         const int toTest = emitJump(OpJ);
         const int body = here();
@@ -978,18 +953,18 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
         break;
     case TokWith:
         genExpression(node->first(), true);
-        emit(OpWith);
+        emitByte(OpWith);
         ++m_withDepth;
         genStatement(node->second(), false);
         --m_withDepth;
-        emit(OpEndWith);
+        emitByte(OpEndWith);
         break;
     case TokReturn:
         if (node->first()) {
             genExpression(node->first(), true);
-            emit(OpRet);
+            emitByte(OpRet);
         } else {
-            emit(OpRetU);
+            emitByte(OpRetU);
         }
         break;
     case NodeLabel:
@@ -998,7 +973,7 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
     case TokThrow:
         // Script errors stay uncatchable: the value ends the evaluation as an error.
         genExpression(node->first(), true);
-        emit(OpThrow);
+        emitByte(OpThrow);
         break;
     case NodeTryCatch:
     case NodeTryFinally:
@@ -1015,7 +990,7 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
     patchHere(node->breakChain);
     node->breakChain = chainEnd;
     if (valueWanted && !isExpression)
-        emit(OpUndefined);
+        emitByte(OpUndefined);
     m_statementStack.pop_back();
 }
 
@@ -1025,7 +1000,7 @@ void ESCompiler::genFunctionBody(ESNode *function, bool bothPasses)
     m_code = function->code;
     m_pass = 1;
     genStatement(function->first(), false);
-    emit(OpRetU);
+    emitByte(OpRetU);
     if (!bothPasses && !m_code->activation && !m_code->needsArguments)
         return;
     resetChains(function->first());
@@ -1033,13 +1008,13 @@ void ESCompiler::genFunctionBody(ESNode *function, bool bothPasses)
     m_pass = 2;
     if (m_code->needsArguments) {
         m_genLine = function->line;
-        emit(OpArguments);
+        emitByte(OpArguments);
         ESNode name(TokIdentifier, function->line);
         name.symbol = standardNames().arguments;
         genStore(&name);
     }
     genStatement(function->first(), false);
-    emit(OpRetU);
+    emitByte(OpRetU);
     m_pass = 1;
 }
 
@@ -1097,9 +1072,9 @@ std::unique_ptr<ESCode> ESCompiler::compileProgram(const QString &source)
             genStatement(statements[i], i + 1 == statements.size());
         if (statements.empty()) {
             m_genLine = m_line;
-            emit(OpUndefined);
+            emitByte(OpUndefined);
         }
-        emit(OpRet);
+        emitByte(OpRet);
         return program;
     } catch (...) {
         failCleanUp();

@@ -118,7 +118,7 @@ private:
         int index;
     };
     Resolved resolveName(ESString *symbol);
-    void emit(int opcode);
+    void emitByte(int opcode);
     void emit16(int operand);
     void emitOp(int opcode, int operand);
     void emitOp2(int opcode, int operand, int count);
