@@ -1,0 +1,537 @@
+#include "escontext.h"
+
+#include "escode.h"
+#include "esconversions.h"
+#include "esexception.h"
+#include "esnativeerror.h"
+#include "esnativefunctionspec.h"
+#include "esnativeglobal.h"
+#include "esobject.h"
+#include "esproperties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int poolBlockSize = 64;
+// A collection at a safe point runs once this many objects (or as many as were alive after
+// the last collection, when more) were handed out since the last one.
+constexpr int collectionThreshold = 4096;
+
+const QString &globalPrimitiveText()
+{
+    static const QString text = QStringLiteral("[object global]");
+    return text;
+}
+
+} // namespace
+
+ESContext::ESContext() = default;
+
+ESContext::~ESContext() = default;
+
+bool ESContext::keepRunning()
+{
+    return true;
+}
+
+void ESContext::initialise()
+{
+    initNumberNames();
+    standardNames();
+
+    m_objectClass = std::make_unique<ESClass>("Object");
+    m_booleanClass = std::make_unique<ESClass>("Boolean");
+    m_arrayClass = std::make_unique<ESClass>("Array");
+    m_globalClass = std::make_unique<ESNativeGlobal>();
+    m_errorClass = std::make_unique<ESNativeError>();
+    m_rangeErrorClass = std::make_unique<ESNativeRangeError>();
+    m_referenceErrorClass = std::make_unique<ESNativeReferenceError>();
+    m_syntaxErrorClass = std::make_unique<ESNativeSyntaxError>();
+    m_typeErrorClass = std::make_unique<ESNativeTypeError>();
+    m_evalErrorClass = std::make_unique<ESNativeEvalError>();
+    m_numberClass = std::make_unique<ESClass>("Number");
+    m_mathClass = std::make_unique<ESClass>("Math");
+    m_stringClass = std::make_unique<ESClass>("String");
+    m_functionClass = std::make_unique<ESClass>("Function");
+    m_dateClass = std::make_unique<ESClass>("Date");
+    m_activationClass = std::make_unique<ESActivation>();
+
+    m_globalObject = newObjectWith(nullptr, m_globalClass.get());
+    m_globalObject->value = ESValue::fromString(globalPrimitiveText());
+    m_thisObject = m_globalObject;
+
+    m_objectPrototype = newObjectWith(nullptr, m_objectClass.get());
+    m_functionPrototype = newObjectWith(m_objectPrototype, m_functionClass.get());
+    m_arrayPrototype = newObjectWith(m_objectPrototype, m_arrayClass.get());
+    m_stringPrototype = newObjectWith(m_objectPrototype, m_stringClass.get());
+    m_numberPrototype = newObjectWith(m_objectPrototype, m_numberClass.get());
+    m_booleanPrototype = newObjectWith(m_objectPrototype, m_booleanClass.get());
+    m_datePrototype = newObjectWith(m_objectPrototype, m_dateClass.get());
+    m_globalObject->prototype = m_objectPrototype;
+
+    installGlobalFunctions();
+    installErrorClass(this, m_errorClass.get());
+    installErrorKind(this, m_rangeErrorClass.get(), QStringLiteral("RangeError"), 0);
+    installErrorKind(this, m_referenceErrorClass.get(), QStringLiteral("ReferenceError"), 0);
+    installErrorKind(this, m_syntaxErrorClass.get(), QStringLiteral("SyntaxError"), 0);
+    installErrorKind(this, m_typeErrorClass.get(), QStringLiteral("TypeError"), 0);
+    installErrorKind(
+            this, m_evalErrorClass.get(), QStringLiteral("EvalError"), DontEnum | DontDelete);
+
+    m_functionPrototype->setCallRecord(std::make_unique<ESFunctionRecord>());
+    m_functionPrototype->value = ESValue::fromString(QStringLiteral("Function.prototype"));
+    putProperty(this, m_functionPrototype, standardNames().length, ESValue::fromNumber(0));
+}
+
+void ESContext::installGlobalFunctions()
+{
+    putProperty(this,
+                m_globalObject,
+                internString(QStringLiteral("NaN")),
+                ESValue::fromNumber(std::numeric_limits<double>::quiet_NaN()));
+    putProperty(this,
+                m_globalObject,
+                internString(QStringLiteral("Infinity")),
+                ESValue::fromNumber(std::numeric_limits<double>::infinity()));
+    putProperty(this, m_globalObject, internString(QStringLiteral("undefined")), ESValue());
+    // eval and load evaluate text and come with the interpreter.
+    const struct
+    {
+        const char *name;
+        int id;
+        int length;
+    } functions[] = {{"parseInt", ESNativeGlobal::ParseInt, 2},
+                     {"parseFloat", ESNativeGlobal::ParseFloat, 1},
+                     {"isNaN", ESNativeGlobal::IsNaN, 1},
+                     {"isFinite", ESNativeGlobal::IsFinite, 1}};
+    for (const auto &f : functions) {
+        const QString name = QString::fromLatin1(f.name);
+        defineNativeFunction(this,
+                             m_globalObject,
+                             ESNativeFunctionSpec(name, name, f.length, f.id),
+                             m_functionPrototype,
+                             m_globalClass.get());
+    }
+}
+
+void ESContext::setSource(const QString &fileName, const QString &sourceText)
+{
+    m_fileName = fileName;
+    m_sourceText = sourceText;
+}
+
+int ESContext::registerCode(std::unique_ptr<ESCode> code)
+{
+    m_codeObjects.push_back(std::move(code));
+    return int(m_codeObjects.size()) - 1;
+}
+
+ESCode *ESContext::codeObject(int index) const
+{
+    return index >= 0 && size_t(index) < m_codeObjects.size() ? m_codeObjects[size_t(index)].get()
+                                                              : nullptr;
+}
+
+void ESContext::truncateCodeObjects(int count)
+{
+    if (count >= 0 && size_t(count) < m_codeObjects.size())
+        m_codeObjects.resize(size_t(count));
+}
+
+ESObject *ESContext::newObject()
+{
+    if (!m_freeObjects) {
+        auto block = std::make_unique<ESObject[]>(poolBlockSize);
+        for (int i = 0; i < poolBlockSize; ++i) {
+            ESObject *object = &block[i];
+            object->poolNext = m_freeObjects;
+            m_freeObjects = object;
+            object->allNext = m_allObjects;
+            m_allObjects = object;
+        }
+        m_blocks.push_back(std::move(block));
+        m_pooledObjectCount += poolBlockSize;
+    }
+    ESObject *object = m_freeObjects;
+    m_freeObjects = object->poolNext;
+    object->poolNext = nullptr;
+    ++m_handedOutSinceCollection;
+    return object;
+}
+
+ESObject *ESContext::newObjectWith(ESObject *prototype, ESClass *objectClass)
+{
+    ESObject *object = newObject();
+    object->prototype = prototype;
+    object->objectClass = objectClass;
+    return object;
+}
+
+ESObject *ESContext::newArray(int count, const ESValue *values)
+{
+    ESObject *array = newObjectWith(m_arrayPrototype, m_arrayClass.get());
+    putProperty(this, array, standardNames().length, ESValue::fromNumber(count));
+    for (int i = 0; i < count; ++i)
+        putIndex(this, array, quint32(i), values[i]);
+    return array;
+}
+
+ESObject *ESContext::makeObject(int argumentCount, const ESValue *arguments)
+{
+    const ESValue value = argumentAt(argumentCount, arguments, 0);
+    ESObject *object = nullptr;
+    switch (value.type) {
+    case ESUndefined:
+    case ESNull:
+        return newObjectWith(m_objectPrototype, m_objectClass.get());
+    case ESBoolean:
+        object = newObjectWith(m_booleanPrototype, m_booleanClass.get());
+        break;
+    case ESNumber:
+        object = newObjectWith(m_numberPrototype, m_numberClass.get());
+        break;
+    case ESStringType:
+    case ESText:
+        object = newObjectWith(m_stringPrototype, m_stringClass.get());
+        break;
+    case ESObjectType:
+        return value.object;
+    default:
+        throwError(m_errorClass.get(), QStringLiteral("unknown type in Object constructor"));
+    }
+    object->value = value;
+    return object;
+}
+
+ESValue ESContext::wrapPrimitive(const ESValue &value)
+{
+    switch (value.type) {
+    case ESBoolean:
+    case ESNumber:
+    case ESStringType:
+    case ESText:
+        return ESValue::fromObject(makeObject(1, &value));
+    case ESObjectType:
+        return value;
+    default:
+        return ESValue::fromObject(nullptr);
+    }
+}
+
+ESValue ESContext::unwrapPrimitive(const ESValue &value) const
+{
+    if (value.isObject()
+        && (isStringObject(this, value.object) || isNumberObject(this, value.object)
+            || isBooleanObject(this, value.object)))
+        return value.object->value;
+    return value;
+}
+
+ESValue ESContext::toObjectValue(const ESValue &value)
+{
+    ESValue copy = value;
+    if (!copy.isObject())
+        toObject(copy);
+    return copy;
+}
+
+void ESContext::toObject(ESValue &value)
+{
+    ESObject *object = nullptr;
+    switch (value.type) {
+    case ESUndefined:
+        throwError(m_typeErrorClass.get(), QStringLiteral("can't convert undefined to an object"));
+    case ESNull:
+        throwError(m_typeErrorClass.get(), QStringLiteral("can't convert null to an object"));
+    case ESBoolean:
+        object = newObjectWith(m_booleanPrototype, m_booleanClass.get());
+        object->value = booleanValue(value.number != 0);
+        break;
+    case ESNumber:
+        object = newObjectWith(m_numberPrototype, m_numberClass.get());
+        object->value = value;
+        break;
+    case ESStringType:
+    case ESText:
+        object = newObjectWith(m_stringPrototype, m_stringClass.get());
+        object->value = ESValue::fromString(value.stringText());
+        break;
+    case ESObjectType:
+        return;
+    default:
+        throw ESFatalError(QStringLiteral("unknown type in toObject"));
+    }
+    value = ESValue::fromObject(object);
+}
+
+ESString *ESContext::toPropertyName(const ESValue &key)
+{
+    if (key.isNumber() && key.number >= 0 && key.number <= 99
+        && key.number == std::trunc(key.number))
+        return indexName(quint32(key.number));
+    if (key.type == ESStringType)
+        return key.string;
+    if (key.type == ESText)
+        return internString(*key.text);
+    return internString(toString(this, key));
+}
+
+std::vector<qint32> ESContext::toIntArray(const ESValue &value)
+{
+    if (!value.isObject() || !isArray(this, value.object))
+        throwError(m_errorClass.get(), QStringLiteral("array argument expected"));
+    ESObject *array = value.object;
+    const quint32 count = toUint32(this, getProperty(this, array, standardNames().length));
+    // A script may set any length; refuse what no caller can want instead of allocating it.
+    if (count > maxIntArrayLength)
+        throwError(m_errorClass.get(), QStringLiteral("array argument too long"));
+    std::vector<qint32> result;
+    result.reserve(count);
+    for (quint32 i = 0; i < count; ++i)
+        result.push_back(toInt32(this, getProperty(this, array, indexName(i))));
+    return result;
+}
+
+void ESContext::toPrimitive(ESValue &value, ESHint hint)
+{
+    if (!value.isObject())
+        return;
+    if (!value.object) {
+        value = ESValue();
+        return;
+    }
+    if (value.object == m_globalObject) {
+        value = ESValue::fromText(&globalPrimitiveText());
+        return;
+    }
+    value = defaultValue(value.object, hint);
+}
+
+ESValue ESContext::defaultValue(ESObject *object, ESHint hint)
+{
+    ESString *const valueOf = internString(QStringLiteral("valueOf"));
+    ESString *const toStringName = internString(QStringLiteral("toString"));
+    const bool stringFirst = hint == ESHintString || (hint == ESHintNone && isDate(this, object));
+    ESString *const order[]
+            = {stringFirst ? toStringName : valueOf, stringFirst ? valueOf : toStringName};
+    for (ESString *name : order) {
+        const ESValue method = getProperty(this, object, name);
+        if (!method.isObject() || !method.object || !method.object->callRecord)
+            continue;
+        ESValue result;
+        callFunction(method.object, object, 0, nullptr, result);
+        if (!result.isUndefined() && !result.isObject())
+            return result;
+    }
+    throwError(m_typeErrorClass.get(), QStringLiteral("type error: no default value"));
+}
+
+void ESContext::callFunction(ESObject *function,
+                             ESObject *thisObject,
+                             int argumentCount,
+                             const ESValue *arguments,
+                             ESValue &result)
+{
+    const ESFunctionRecord *record = function->callRecord;
+    if (!record)
+        throwError(m_typeErrorClass.get(), QStringLiteral("can only call function objects"));
+    if (record->code)
+        throw ESFatalError(QStringLiteral("script functions need the interpreter"));
+    CollectionBlocker blocker(this);
+    // Missing arguments arrive as undefined; there is always room for the result.
+    const int count = std::max(argumentCount, record->parameterCount);
+    std::vector<ESValue> frame(size_t(std::max(count, 1)));
+    std::copy(arguments, arguments + argumentCount, frame.begin());
+    if (function->objectClass)
+        function->objectClass->call(this, function, thisObject, count, frame.data());
+    else
+        frame[0] = ESValue();
+    result = frame[0];
+}
+
+ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESValue *arguments)
+{
+    if (function->objectClass && function->nativeId >= 0) {
+        CollectionBlocker blocker(this);
+        std::vector<ESValue> frame(arguments, arguments + argumentCount);
+        frame.resize(size_t(std::max(argumentCount, 1)));
+        ESObject *object
+                = function->objectClass->construct(this, function, argumentCount, frame.data());
+        if (!object)
+            throwError(m_errorClass.get(),
+                       toString(this, function->value)
+                               + QStringLiteral(" failed to generate an object"));
+        return object;
+    }
+    const ESValue prototype = getProperty(this, function, standardNames().prototype);
+    ESObject *object = newObjectWith(prototype.isObject() && prototype.object ? prototype.object
+                                                                              : m_objectPrototype,
+                                     m_objectClass.get());
+    ESValue result;
+    addRoot(object);
+    try {
+        callFunction(function, object, argumentCount, arguments, result);
+    } catch (...) {
+        removeRoot(object);
+        throw;
+    }
+    removeRoot(object);
+    return result.isObject() && result.object ? result.object : object;
+}
+
+void ESContext::throwError(ESNativeError *kind, const QString &message)
+{
+    throwError(kind->constructorObject(), message);
+}
+
+void ESContext::throwError(ESObject *constructor, const QString &message)
+{
+    const QStringList lines = m_sourceText.split(QLatin1Char('\n'));
+    const ESValue argument = ESValue::fromString(message);
+    ESObject *error = construct(constructor, 1, &argument);
+    if (!m_fileName.isEmpty())
+        putProperty(this,
+                    error,
+                    internString(QStringLiteral("fileName")),
+                    ESValue::fromString(m_fileName));
+    if (m_currentLine > 0 && m_currentLine <= lines.size()) {
+        putProperty(this,
+                    error,
+                    internString(QStringLiteral("lineNumber")),
+                    ESValue::fromNumber(m_currentLine));
+        putProperty(this,
+                    error,
+                    internString(QStringLiteral("sourceLine")),
+                    ESValue::fromString(lines.at(m_currentLine - 1)));
+    }
+    throw ESException(ESValue::fromObject(error));
+}
+
+void ESContext::addRoot(ESObject *object)
+{
+    ++m_roots[object];
+}
+
+void ESContext::removeRoot(ESObject *object)
+{
+    const auto it = m_roots.find(object);
+    if (it != m_roots.end() && --it->second == 0)
+        m_roots.erase(it);
+}
+
+int ESContext::freeObjectCount() const
+{
+    int count = 0;
+    for (const ESObject *o = m_freeObjects; o; o = o->poolNext)
+        ++count;
+    return count;
+}
+
+void ESContext::markFrom(std::vector<ESObject *> &work)
+{
+    const auto markValue = [&work](const ESValue &value) {
+        if (value.isObject() && value.object && !value.object->marked)
+            work.push_back(value.object);
+    };
+    const auto markRecord = [&](const ESFunctionRecord *record) {
+        if (!record)
+            return;
+        if (record->closureScope)
+            work.push_back(record->closureScope);
+        if (record->code) {
+            for (const ESSlot &slot : record->code->variables)
+                markValue(slot.value);
+        }
+    };
+    while (!work.empty()) {
+        ESObject *object = work.back();
+        work.pop_back();
+        if (!object || object->marked)
+            continue;
+        object->marked = true;
+        if (object->prototype)
+            work.push_back(object->prototype);
+        markValue(object->value);
+        markRecord(object->callRecord);
+        if (object->constructRecord != object->callRecord)
+            markRecord(object->constructRecord);
+        for (const ESSlot &slot : object->properties)
+            markValue(slot.value);
+    }
+}
+
+void ESContext::collectGarbage()
+{
+    std::vector<ESObject *> work{m_globalObject,
+                                 m_thisObject,
+                                 m_scopeChain,
+                                 m_objectPrototype,
+                                 m_functionPrototype,
+                                 m_stringPrototype,
+                                 m_numberPrototype,
+                                 m_booleanPrototype,
+                                 m_arrayPrototype,
+                                 m_datePrototype};
+    for (const auto &root : m_roots)
+        work.push_back(root.first);
+    const auto markObject = [&work](ESObject *object) {
+        work.push_back(object);
+    };
+    for (ESClass *objectClass : {static_cast<ESClass *>(m_globalClass.get()),
+                                 m_arrayClass.get(),
+                                 m_functionClass.get(),
+                                 static_cast<ESClass *>(m_errorClass.get()),
+                                 static_cast<ESClass *>(m_evalErrorClass.get()),
+                                 m_numberClass.get(),
+                                 m_stringClass.get(),
+                                 m_booleanClass.get(),
+                                 static_cast<ESClass *>(m_referenceErrorClass.get()),
+                                 static_cast<ESClass *>(m_rangeErrorClass.get()),
+                                 static_cast<ESClass *>(m_syntaxErrorClass.get()),
+                                 static_cast<ESClass *>(m_typeErrorClass.get()),
+                                 m_dateClass.get(),
+                                 m_objectClass.get(),
+                                 m_mathClass.get(),
+                                 m_activationClass.get()}) {
+        if (objectClass)
+            objectClass->markObjects(markObject);
+    }
+    markFrom(work);
+
+    // Unreachable objects go back to the free list; the blocks stay with the pool.
+    m_freeObjects = nullptr;
+    int live = 0;
+    for (ESObject *object = m_allObjects; object; object = object->allNext) {
+        if (object->marked) {
+            object->marked = false;
+            ++live;
+        } else {
+            object->reset();
+            object->poolNext = m_freeObjects;
+            m_freeObjects = object;
+        }
+    }
+    m_liveAfterCollection = live;
+    m_handedOutSinceCollection = 0;
+}
+
+void ESContext::safePoint()
+{
+    if (m_collectionBlocks == 0
+        && m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection))
+        collectGarbage();
+}
+
+ESContext::CollectionBlocker::CollectionBlocker(ESContext *context)
+    : m_context(context)
+{
+    ++m_context->m_collectionBlocks;
+}
+
+ESContext::CollectionBlocker::~CollectionBlocker()
+{
+    --m_context->m_collectionBlocks;
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "esvalue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class ESClass;
+struct ESCode;
+class ESNativeError;
+class ESNativeGlobal;
+struct ESObject;
+
+// Conversion hints of toPrimitive and defaultValue.
+enum ESHint { ESHintNone = 0, ESHintNumber = 1, ESHintString = 2 };
+
+// One JavaScript interpreter instance: the object pool, the global object, the standard
+// prototypes and one instance of each engine class. Hosts derive from it to replace
+// keepRunning. Everything runs on one thread.
+class ESContext
+{
+public:
+    ESContext();
+    virtual ~ESContext();
+    ESContext(const ESContext &) = delete;
+    ESContext &operator=(const ESContext &) = delete;
+
+    // Whether execution may go on; polled by the interpreter. The base answers true.
+    virtual bool keepRunning();
+
+    // Sets the context up: class instances, the global object, the prototypes and the
+    // built-in constructors and global functions. Run once, before any other use.
+    void initialise();
+
+    ESObject *globalObject() const { return m_globalObject; }
+    ESObject *thisObject() const { return m_thisObject; }
+    ESObject *scopeChain() const { return m_scopeChain; }
+    ESObject *objectPrototype() const { return m_objectPrototype; }
+    ESObject *functionPrototype() const { return m_functionPrototype; }
+    ESObject *stringPrototype() const { return m_stringPrototype; }
+    ESObject *numberPrototype() const { return m_numberPrototype; }
+    ESObject *booleanPrototype() const { return m_booleanPrototype; }
+    ESObject *arrayPrototype() const { return m_arrayPrototype; }
+    ESObject *datePrototype() const { return m_datePrototype; }
+
+    ESNativeGlobal *globalClass() const { return m_globalClass.get(); }
+    ESClass *arrayClass() const { return m_arrayClass.get(); }
+    ESClass *functionClass() const { return m_functionClass.get(); }
+    ESNativeError *errorClass() const { return m_errorClass.get(); }
+    ESNativeError *evalErrorClass() const { return m_evalErrorClass.get(); }
+    ESClass *numberClass() const { return m_numberClass.get(); }
+    ESClass *stringClass() const { return m_stringClass.get(); }
+    ESClass *booleanClass() const { return m_booleanClass.get(); }
+    ESNativeError *referenceErrorClass() const { return m_referenceErrorClass.get(); }
+    ESNativeError *rangeErrorClass() const { return m_rangeErrorClass.get(); }
+    ESNativeError *syntaxErrorClass() const { return m_syntaxErrorClass.get(); }
+    ESNativeError *typeErrorClass() const { return m_typeErrorClass.get(); }
+    ESClass *dateClass() const { return m_dateClass.get(); }
+    ESClass *objectClass() const { return m_objectClass.get(); }
+    ESClass *mathClass() const { return m_mathClass.get(); }
+    ESClass *activationClass() const { return m_activationClass.get(); }
+
+    int currentLine() const { return m_currentLine; }
+    void setCurrentLine(int line) { m_currentLine = line; }
+    QString sourceText() const { return m_sourceText; }
+    QString fileName() const { return m_fileName; }
+    void setSource(const QString &fileName, const QString &sourceText);
+
+    // Function code registered by the compiler; CLOSURE operands index it.
+    int registerCode(std::unique_ptr<ESCode> code);
+    ESCode *codeObject(int index) const;
+    int codeObjectCount() const { return int(m_codeObjects.size()); }
+    // Drops the code registered from index on (what a failed compilation registered).
+    void truncateCodeObjects(int count);
+
+    // A fresh object from the pool: no prototype, undefined value, no records, no class, no
+    // properties, nativeId -1.
+    ESObject *newObject();
+    ESObject *newObjectWith(ESObject *prototype, ESClass *objectClass);
+    // An array whose "length" is count and whose elements are the values.
+    ESObject *newArray(int count, const ESValue *values);
+    // The first argument as an object: a new plain object for undefined or null, a wrapper
+    // for a primitive, the object itself for an object.
+    ESObject *makeObject(int argumentCount, const ESValue *arguments);
+    // A wrapper for a primitive as an Object value; an object stays; undefined and null give
+    // an Object value without object.
+    ESValue wrapPrimitive(const ESValue &value);
+    // The internal value of a Boolean, Number or String wrapper; anything else unchanged.
+    ESValue unwrapPrimitive(const ESValue &value) const;
+    // A copy of the value converted to an object.
+    ESValue toObjectValue(const ESValue &value);
+    // Converts the value in place to an object; undefined and null raise TypeError.
+    void toObject(ESValue &value);
+    // The interned property name of a key.
+    ESString *toPropertyName(const ESValue &key);
+    // The elements of a script array as 32-bit integers (empty for length 0). Raises Error
+    // "array argument expected" for any other value and refuses lengths past
+    // maxIntArrayLength with a script error rather than allocating them.
+    std::vector<qint32> toIntArray(const ESValue &value);
+    static constexpr quint32 maxIntArrayLength = 1u << 20;
+
+    // An object to a primitive value; other values unchanged.
+    void toPrimitive(ESValue &value, ESHint hint);
+    ESValue defaultValue(ESObject *object, ESHint hint);
+
+    // Calls a function with the arguments; the result goes to result.
+    void callFunction(ESObject *function,
+                      ESObject *thisObject,
+                      int argumentCount,
+                      const ESValue *arguments,
+                      ESValue &result);
+    // The new operation on a constructor.
+    ESObject *construct(ESObject *function, int argumentCount, const ESValue *arguments);
+
+    // Raises a script error made by the constructor with the message, carrying the file
+    // name and the line where they are known. Never returns.
+    [[noreturn]] void throwError(ESObject *constructor, const QString &message);
+    [[noreturn]] void throwError(ESNativeError *kind, const QString &message);
+
+    // The pool's collector. The engine has no references it cannot see only at safe points
+    // (no native call in progress); there the pool returns unreachable objects to its free
+    // list, so a long-lived context that makes and drops objects does not grow.
+    void collectGarbage();
+    // Collects when enough objects were handed out since the last collection and no native
+    // call is in progress.
+    void safePoint();
+    // Objects a host keeps outside the context's own structures; kept by the collector.
+    void addRoot(ESObject *object);
+    void removeRoot(ESObject *object);
+    // Number of objects the pool holds, in use or free.
+    int pooledObjectCount() const { return m_pooledObjectCount; }
+    int freeObjectCount() const;
+
+    // Holds off collection while native code keeps object pointers of its own.
+    class CollectionBlocker
+    {
+    public:
+        explicit CollectionBlocker(ESContext *context);
+        ~CollectionBlocker();
+        CollectionBlocker(const CollectionBlocker &) = delete;
+        CollectionBlocker &operator=(const CollectionBlocker &) = delete;
+
+    private:
+        ESContext *m_context;
+    };
+
+private:
+    void markFrom(std::vector<ESObject *> &work);
+    void installGlobalFunctions();
+
+    ESObject *m_scopeChain = nullptr;
+    ESObject *m_objectPrototype = nullptr;
+    ESObject *m_functionPrototype = nullptr;
+    ESObject *m_stringPrototype = nullptr;
+    ESObject *m_numberPrototype = nullptr;
+    ESObject *m_booleanPrototype = nullptr;
+    ESObject *m_arrayPrototype = nullptr;
+    ESObject *m_datePrototype = nullptr;
+    ESObject *m_globalObject = nullptr;
+    ESObject *m_thisObject = nullptr;
+
+    std::unique_ptr<ESNativeGlobal> m_globalClass;
+    std::unique_ptr<ESClass> m_arrayClass;
+    std::unique_ptr<ESClass> m_functionClass;
+    std::unique_ptr<ESNativeError> m_errorClass;
+    std::unique_ptr<ESNativeError> m_evalErrorClass;
+    std::unique_ptr<ESClass> m_numberClass;
+    std::unique_ptr<ESClass> m_stringClass;
+    std::unique_ptr<ESClass> m_booleanClass;
+    std::unique_ptr<ESNativeError> m_referenceErrorClass;
+    std::unique_ptr<ESNativeError> m_rangeErrorClass;
+    std::unique_ptr<ESNativeError> m_syntaxErrorClass;
+    std::unique_ptr<ESNativeError> m_typeErrorClass;
+    std::unique_ptr<ESClass> m_dateClass;
+    std::unique_ptr<ESClass> m_objectClass;
+    std::unique_ptr<ESClass> m_mathClass;
+    std::unique_ptr<ESClass> m_activationClass;
+
+    ESObject *m_allObjects = nullptr;
+    ESObject *m_freeObjects = nullptr;
+    std::vector<std::unique_ptr<ESObject[]>> m_blocks;
+    int m_pooledObjectCount = 0;
+    int m_handedOutSinceCollection = 0;
+    int m_liveAfterCollection = 0;
+    int m_collectionBlocks = 0;
+    std::map<ESObject *, int> m_roots;
+
+    std::vector<std::unique_ptr<ESCode>> m_codeObjects;
+    int m_currentLine = 0;
+    QString m_sourceText;
+    QString m_fileName;
+};

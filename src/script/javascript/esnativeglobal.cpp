@@ -1,0 +1,86 @@
+#include "esnativeglobal.h"
+
+#include "escontext.h"
+#include "esconversions.h"
+#include "esnativeerror.h"
+#include "esobject.h"
+
+#include <cmath>
+
+ESNativeGlobal::ESNativeGlobal()
+    : ESClass("global")
+{}
+
+ESNativeGlobal::~ESNativeGlobal() = default;
+
+void ESNativeGlobal::addLoadDirectory(const QString &directory)
+{
+    m_loadDirectories.append(directory);
+}
+
+namespace {
+
+// The first part of the text when split at spaces, empty parts dropped.
+QString firstWord(ESContext *context, const ESValue &value)
+{
+    const QStringList parts = toString(context, value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.first();
+}
+
+double parseInteger(ESContext *context, const ESValue &text, const ESValue &radixValue)
+{
+    const QString word = firstWord(context, text);
+    int radix;
+    if (radixValue.isUndefined()) {
+        if (word.startsWith(QLatin1String("0x")))
+            radix = 16;
+        else if (word.startsWith(QLatin1Char('0')))
+            radix = 8;
+        else
+            radix = 10;
+    } else {
+        radix = toInt32(context, radixValue);
+    }
+    // Qt's conversion knows no radix outside 2 to 36 (0 meaning its own choice).
+    if (radix != 0 && (radix < 2 || radix > 36))
+        return std::nan("");
+    bool ok = false;
+    const int value = word.toInt(&ok, radix);
+    return ok ? double(value) : std::nan("");
+}
+
+} // namespace
+
+void ESNativeGlobal::call(
+        ESContext *context, ESObject *function, ESObject *, int argumentCount, ESValue *arguments)
+{
+    const ESValue first = argumentCount > 0 ? arguments[0] : ESValue();
+    switch (function->nativeId) {
+    case ParseInt:
+        arguments[0] = ESValue::fromNumber(
+                parseInteger(context, first, argumentCount > 1 ? arguments[1] : ESValue()));
+        return;
+    case ParseFloat: {
+        // Read in double precision: a number read in single precision and widened differs
+        // from the literal with the same digits.
+        bool ok = false;
+        const double value = firstWord(context, first).toDouble(&ok);
+        arguments[0] = ESValue::fromNumber(ok ? value : std::nan(""));
+        return;
+    }
+    case IsNaN:
+        arguments[0] = booleanValue(std::isnan(numberValue(context, first)));
+        return;
+    case IsFinite:
+        arguments[0] = booleanValue(std::isfinite(numberValue(context, first)));
+        return;
+    default:
+        context->throwError(context->errorClass(), QStringLiteral("bad signature in builtin call"));
+    }
+}
+
+ESObject *ESNativeGlobal::construct(ESContext *context, ESObject *, int, ESValue *)
+{
+    context->throwError(context->errorClass(),
+                        QStringLiteral("bad signature in builtin construct"));
+}

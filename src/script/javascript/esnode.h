@@ -1,0 +1,34 @@
+#pragma once
+
+#include "esvalue.h"
+
+#include <memory>
+
+struct ESCode;
+
+// One node of a syntax tree. Its kind is a token number; it owns its four children.
+struct ESNode
+{
+    ESNode(int kind, int line);
+    ~ESNode();
+    ESNode(const ESNode &) = delete;
+    ESNode &operator=(const ESNode &) = delete;
+
+    int breakChain = 0xFFFF;
+    int continueChain = 0xFFFF;
+    int kind;
+    // For a number literal: the index of its value in the code's number pool.
+    double number = 0;
+    ESString *symbol = nullptr;
+    int functionIndex = -1;
+    std::unique_ptr<ESNode> children[4];
+    // For a function node: the enclosing function node and the function's code.
+    ESNode *enclosing = nullptr;
+    ESCode *code = nullptr;
+    int line;
+
+    ESNode *first() const { return children[0].get(); }
+    ESNode *second() const { return children[1].get(); }
+    ESNode *third() const { return children[2].get(); }
+    ESNode *fourth() const { return children[3].get(); }
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "esvalue.h"
+
+#include <memory>
+#include <vector>
+
+class ESClass;
+struct ESCode;
+struct ESObject;
+
+// Attribute bits of a property entry.
+enum ESAttribute {
+    ReadOnly = 1,   // a put to the existing entry is ignored without error
+    DontEnum = 2,   // skipped by for-in enumeration
+    DontDelete = 4, // delete leaves the entry and answers false
+    Parameter = 8   // in a function's variable table: a formal parameter
+};
+
+// One property entry. An entry without a name is a deleted one: it keeps its place and no
+// name ever matches it.
+struct ESSlot
+{
+    ESString *name = nullptr;
+    int attributes = 0;
+    ESValue value;
+};
+
+// The record behind a callable object. A script function owns its own copy of its code;
+// natives have none.
+struct ESFunctionRecord
+{
+    ESFunctionRecord();
+    ~ESFunctionRecord();
+    ESFunctionRecord(const ESFunctionRecord &) = delete;
+    ESFunctionRecord &operator=(const ESFunctionRecord &) = delete;
+
+    int parameterCount = 0;
+    int localCount = 0;
+    std::unique_ptr<ESCode> code;
+    ESObject *closureScope = nullptr;
+};
+
+// An object of a context's pool: property entries in insertion order, a prototype link and
+// the class that implements its operations. A scope link is an object without a class whose
+// prototype is the next link and whose value is the scoped object.
+struct ESObject
+{
+    ESObject() = default;
+    ~ESObject();
+    ESObject(const ESObject &) = delete;
+    ESObject &operator=(const ESObject &) = delete;
+
+    ESObject *prototype = nullptr;
+    ESValue value;
+    ESFunctionRecord *callRecord = nullptr;
+    ESFunctionRecord *constructRecord = nullptr;
+    ESClass *objectClass = nullptr;
+    std::vector<ESSlot> properties;
+    int nativeId = -1;
+    ESObject *poolNext = nullptr;
+    ESObject *allNext = nullptr;
+    bool marked = false;
+
+    // The own entry with that name, or nullptr.
+    ESSlot *findOwn(const ESString *name);
+    const ESSlot *findOwn(const ESString *name) const;
+    // Takes the record as the call record (and as the construct record when asked).
+    void setCallRecord(std::unique_ptr<ESFunctionRecord> record, bool alsoConstruct = false);
+    // Appends an entry; a full array grows by 50 entries, not by doubling.
+    ESSlot &appendProperty(ESString *name, int attributes, const ESValue &value);
+    // Frees the construct record (when it is not the call record) and the call record.
+    void releaseRecords();
+    // Back to the state of a fresh pool object; the pool links are kept.
+    void reset();
+};

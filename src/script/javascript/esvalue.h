@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+
+class ESObject;
+
+// An interned string: property names and string values. Two interned strings are the same
+// string exactly when they are the same record, so names compare by pointer.
+struct ESString
+{
+    int index = 0;
+    QString text;
+};
+
+enum ESValueType {
+    ESUndefined = 0,
+    ESNull = 1,
+    ESBoolean = 2,
+    ESNumber = 3,
+    ESText = 4,
+    ESObjectType = 5,
+    ESStringType = 7
+};
+
+// The value record that every operation of the engine passes around: a type tag and an
+// eight-byte payload, copied by value everywhere.
+struct ESValue
+{
+    int type = ESUndefined;
+    union
+    {
+        double number;
+        const QString *text;
+        ESObject *object;
+        ESString *string;
+        quint64 bits;
+    };
+
+    ESValue()
+        : bits(0)
+    {}
+
+    static ESValue fromNumber(double number);
+    // A Boolean is kept as the number 1.0 or 0.0 so that its payload reads as a number.
+    static ESValue fromBoolean(bool flag);
+    static ESValue fromObject(ESObject *object);
+    static ESValue fromString(ESString *string);
+    // The text is interned.
+    static ESValue fromString(const QString &text);
+    // A text that is not interned; the text must outlive every copy of the value.
+    static ESValue fromText(const QString *text);
+    static ESValue null();
+
+    bool isUndefined() const { return type == ESUndefined; }
+    bool isNull() const { return type == ESNull; }
+    bool isObject() const { return type == ESObjectType; }
+    bool isNumber() const { return type == ESNumber; }
+    bool isBoolean() const { return type == ESBoolean; }
+    // Text and String values are both strings wherever a string is expected.
+    bool isString() const { return type == ESStringType || type == ESText; }
+    // The characters of a String or Text value; empty for every other type.
+    QString stringText() const;
+};
+
+// The four values that exist once for the whole process.
+const ESValue &esUndefinedValue();
+const ESValue &esNullValue();
+const ESValue &esTrueValue();
+const ESValue &esFalseValue();
+// The constant true or false value.
+const ESValue &booleanValue(bool flag);
+
+// The process-wide intern table. Records are never freed; not synchronised (GUI thread).
+ESString *internString(const QString &text);
+// The record with that intern index, or nullptr when there is none.
+ESString *stringAt(int index);
+// The number of interned strings.
+int internedStringCount();
+// The name of array index i: a table entry for 0 to 1023, else the interned decimal text.
+ESString *indexName(quint32 i);
+// Fills the index-name table; later calls do nothing.
+void initNumberNames();
+
+// The standard names the engine uses directly, interned once.
+struct ESStandardNames
+{
+    ESString *length;
+    ESString *prototype;
+    ESString *nullName;
+    ESString *trueName;
+    ESString *falseName;
+    ESString *eval;
+    ESString *arguments;
+    ESString *callee;
+    ESString *constructor;
+    ESString *index;
+};
+const ESStandardNames &standardNames();
