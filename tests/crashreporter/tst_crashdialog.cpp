@@ -275,8 +275,8 @@ void TestCrashDialog::reportSections_data()
              "the archive lists 20000 members, more than the limit of 16384"},
             {"archive member inflating far past its size",
              "zeros",
-             "from archive: the archive's content would inflate beyond 16777216 bytes, 64 "
-             "times its size on disk"},
+             "cannot read file %entry from archive: the archive's content would inflate "
+             "beyond 16777216 bytes, 64 times its size on disk"},
     };
     for (const auto &row : unusable) {
         QTest::newRow(row.row) << QByteArray("x.dmp") << row.archive << QString()
@@ -314,7 +314,8 @@ void TestCrashDialog::reportSections()
     QVERIFY2(body.startsWith(QLatin1String("Product: ")), qPrintable(body));
     for (QString text : expected) {
         text.replace(QLatin1String("%dump"), QFile::decodeName(dump))
-                .replace(QLatin1String("%root"), m_root);
+                .replace(QLatin1String("%root"), m_root)
+                .replace(QLatin1String("%entry"), m_entry);
         QVERIFY2(body.contains(text), qPrintable(body));
     }
     for (const QString &text : absent)
