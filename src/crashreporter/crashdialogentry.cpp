@@ -2,10 +2,12 @@
 
 #include "crashreporter/crashreporter.h"
 
-#include <QFile>
+#include <QByteArray>
 
 void runCrashDialog(const QByteArray &dumpPath)
 {
-    CrashReporter dialog(QFile::decodeName(dumpPath), nullptr);
+    // The path's bytes as given: a name that is not valid text in the locale's encoding
+    // still names the file.
+    CrashReporter dialog(dumpPath, nullptr);
     dialog.exec();
 }

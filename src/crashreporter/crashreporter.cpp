@@ -14,19 +14,53 @@
 #include "widgets/embeddedimages.h"
 #include "widgets/messageboxtitlelabel.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 namespace {
 
 const int CriticalLook = 48;
 
+enum class DumpFile { Missing, Regular, Other };
+
+// Only a regular file is processed: opening a FIFO would wait for a writer for ever.
+DumpFile dumpFileKind(const QByteArray &path)
+{
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0)
+        return DumpFile::Missing;
+    return S_ISREG(status.st_mode) ? DumpFile::Regular : DumpFile::Other;
+}
+
+// The dump's file name without its folders and without everything from its first "." on.
+QString dumpId(const QByteArray &path)
+{
+    QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    const int dot = name.indexOf('.');
+    if (dot >= 0)
+        name.truncate(dot);
+    return QFile::decodeName(name);
+}
+
+QString reportGenerationError(const HException &e)
+{
+    return QLatin1String("Report Generation Error: ") + QString::fromLatin1(e.message)
+           + QLatin1Char('\n');
+}
+
 } // namespace
 
 CrashReporter::CrashReporter(const QString &dumpPath, QWidget *parent)
+    : CrashReporter(QFile::encodeName(dumpPath), parent)
+{}
+
+CrashReporter::CrashReporter(const QByteArray &dumpPath, QWidget *parent)
     : AmbrelDialog(parent, nullptr, false, nullptr)
     , dumpPath(dumpPath)
     , mailHost(reportMailHost)
@@ -93,23 +127,37 @@ QString CrashReporter::composeReport(bool &dumpExisted)
     QString crashInfo;
     QString errors;
     QString log;
-    dumpExisted = QFileInfo::exists(dumpPath);
+    const DumpFile kind = dumpFileKind(dumpPath);
+    dumpExisted = kind == DumpFile::Regular;
     if (dumpExisted) {
-        crashInfo = QLatin1String("ID: ") + QFileInfo(dumpPath).baseName() + QLatin1String("\n\n");
+        crashInfo = QLatin1String("ID: ") + dumpId(dumpPath) + QLatin1String("\n\n");
         try {
             SymbolArchive archive;
             const QString archivePath = installDirectory() + QLatin1String("/bin/symbols.sym");
-            if (QFileInfo::exists(archivePath))
-                archive.open(archivePath, 0);
-            else
-                errors += archivePath + QLatin1String(" not found\n");
-            captureCrashReport(dumpPath, &archive, crashInfo, log, errors);
+            // An archive that cannot be used costs the report its function names, never the
+            // report itself: the dump is processed as if there were no archive.
+            try {
+                if (QFileInfo::exists(archivePath))
+                    archive.open(archivePath, 0);
+                else
+                    errors += archivePath + QLatin1String(" not found\n");
+            } catch (const HException &e) {
+                errors += reportGenerationError(e);
+            }
+            try {
+                captureCrashReport(dumpPath, &archive, crashInfo, log, errors);
+            } catch (const HException &e) {
+                errors += reportGenerationError(e);
+                SymbolArchive none;
+                captureCrashReport(dumpPath, &none, crashInfo, log, errors);
+            }
         } catch (const HException &e) {
-            errors += QLatin1String("Report Generation Error: ") + QString::fromLatin1(e.message)
-                      + QLatin1Char('\n');
+            errors += reportGenerationError(e);
         }
     } else {
-        errors += QLatin1String("Dump file '") + dumpPath + QLatin1String("' does not exist\n");
+        errors += QLatin1String("Dump file '") + QFile::decodeName(dumpPath)
+                  + QLatin1String(kind == DumpFile::Missing ? "' does not exist\n"
+                                                            : "' is not a regular file\n");
     }
 
     if (!crashInfo.isEmpty())
@@ -128,7 +176,7 @@ void CrashReporter::sendReportClicked()
         bool dumpExisted = false;
         const QString report = composeReport(dumpExisted);
         if (sendCrashReportMail(report, mailPort, mailHost) && dumpExisted)
-            removeFile(dumpPath);
+            removeSystemFile(dumpPath);
     } catch (...) {
     }
     done(0);

@@ -14,16 +14,20 @@ class CrashReporter : public AmbrelDialog
     Q_OBJECT
 
 public:
+    // The dump path as the command line gave it: the file system's bytes, which need not be
+    // valid text in the locale's encoding.
+    explicit CrashReporter(const QByteArray &dumpPath, QWidget *parent = nullptr);
     explicit CrashReporter(const QString &dumpPath, QWidget *parent = nullptr);
     ~CrashReporter() override;
 
     // The report "&Send Error Report" mails: system information, the description, the crash
     // information made from the dump, and the errors and log collected on the way. Sets
-    // dumpExisted to whether the dump file was there to be processed.
+    // dumpExisted to whether the dump file was there to be processed. A symbol archive that
+    // cannot be used is recorded among the errors, and the dump is processed without it.
     QString composeReport(bool &dumpExisted);
 
-    // The minidump this dialog reports.
-    QString dumpPath;
+    // The minidump this dialog reports, as the file system names it.
+    QByteArray dumpPath;
     QTextEdit *descriptionEdit = nullptr;
     // Where the report goes: the build's report mail server unless changed.
     QByteArray mailHost;

@@ -57,18 +57,22 @@ std::ostringstream &errorStream()
     return stream;
 }
 
-bool captureCrashReport(const QString &dumpPath,
+bool captureCrashReport(const QByteArray &dumpFile,
                         SymbolArchive *archive,
                         QString &crashInfo,
                         QString &log,
                         QString &errors)
 {
+    for (std::ostringstream *stream : {&crashInfoStream(), &logStream(), &errorStream()}) {
+        stream->str(std::string());
+        stream->clear();
+    }
     bool processed = false;
     {
         const StreamRedirect out(std::cout, crashInfoStream());
         const StreamRedirect logged(std::clog, logStream());
         const StreamRedirect failed(std::cerr, errorStream());
-        processed = processCrashDump(dumpPath, archive);
+        processed = processCrashDump(dumpFile, archive);
         std::cout.flush();
         std::clog.flush();
         std::cerr.flush();
@@ -79,12 +83,26 @@ bool captureCrashReport(const QString &dumpPath,
     return processed;
 }
 
+bool captureCrashReport(const QString &dumpPath,
+                        SymbolArchive *archive,
+                        QString &crashInfo,
+                        QString &log,
+                        QString &errors)
+{
+    return captureCrashReport(QFile::encodeName(dumpPath), archive, crashInfo, log, errors);
+}
+
 bool processCrashDump(const QString &dumpPath, SymbolArchive *archive)
+{
+    return processCrashDump(QFile::encodeName(dumpPath), archive);
+}
+
+bool processCrashDump(const QByteArray &dumpFile, SymbolArchive *archive)
 {
     SymbolArchiveSymbolSupplier supplier(archive);
     google_breakpad::BasicSourceLineResolver resolver;
     google_breakpad::MinidumpProcessor processor(&supplier, &resolver);
-    google_breakpad::Minidump dump(QFile::encodeName(dumpPath).toStdString());
+    google_breakpad::Minidump dump(dumpFile.toStdString());
     if (!dump.Read())
         return false;
     google_breakpad::ProcessState state;

@@ -15,9 +15,25 @@ const quint32 Magic = 0x004D7953; // "SyM" and a zero byte
 const char Version = 1;
 const int HeaderSize = 13;
 
+// What one symbol archive may cost to read. An archive holds one text symbol file for each
+// module of the product, and a module's symbols are tens of megabytes at most (those of a
+// 47 MB web engine library are 34 MB, compressing 10 to 12 times); a damaged or hostile
+// archive that claims more fails with a clear error rather than taking memory and minutes.
+PackageArchiveReadLimits symbolArchiveLimits()
+{
+    PackageArchiveReadLimits limits;
+    limits.maximumMembers = 16384;
+    limits.maximumMemberSize = 512u << 20;
+    limits.maximumExpansion = 64;
+    return limits;
+}
+
 } // namespace
 
-SymbolArchive::SymbolArchive() = default;
+SymbolArchive::SymbolArchive()
+{
+    setReadLimits(symbolArchiveLimits());
+}
 
 SymbolArchive::~SymbolArchive() = default;
 

@@ -265,7 +265,11 @@ bool copyFile(const QString &source, const QString &target, bool createDirectory
 
 bool removeFile(const QString &path)
 {
-    const QByteArray name = systemName(path);
+    return removeSystemFile(systemName(path));
+}
+
+bool removeSystemFile(const QByteArray &name)
+{
     struct stat status = {};
     if (::lstat(name.constData(), &status) != 0)
         return false;

@@ -34,6 +34,8 @@ bool removeEmptyDirectories(const QString &path);
 bool copyFile(const QString &source, const QString &target, bool createDirectory);
 // Makes the file writable, then deletes it.
 bool removeFile(const QString &path);
+// The same for a path given as the file system's bytes, which need not be valid text.
+bool removeSystemFile(const QByteArray &name);
 bool setFileWritable(const QString &path, bool writable);
 // Writes the bytes and gives the file the time (seconds since 1970 UTC) as access and
 // modification time, then clears its owner-write bit when asked.

@@ -1,3 +1,4 @@
+#include "../foundation/archive/archivetesthelpers.h"
 #include "../support/loopbackpeer.h"
 #include "../support/smtpmailbox.h"
 #include "sample/crashsamplepaths.h"
@@ -9,8 +10,13 @@
 #include "widgets/messageboxtitlelabel.h"
 
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +35,35 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+bool existsAt(const QByteArray &path)
+{
+    struct stat status;
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+// Writes a symbol archive that costs far more to read than it weighs: "members" lists that
+// many (empty) members; "zeros" holds one member of that many zero bytes under the name.
+const char hostileArchiveScript[] = R"(
+import struct, sys, zlib
+out, kind, name, size = sys.argv[1], sys.argv[2], sys.argv[3].encode(), int(sys.argv[4])
+description = b"OS: Linux x64\nDate: today"
+head = struct.pack("<IBII", 0x004D7953, 1, len(description), 0) + description
+z = zlib.compressobj(9)
+parts = []
+if kind == "members":
+    parts.append(z.compress(struct.pack("<I16x", size)))
+    parts.append(z.compress(struct.pack("<HIIII", 0, 0, 0, 0o100644, 0) * size))
+else:
+    entry = struct.pack("<HIIII", len(name), 20 + 18 + len(name), size, 0o100644, 0) + name
+    parts.append(z.compress(struct.pack("<I16x", 1) + entry))
+    zeros = bytes(1 << 20)
+    for start in range(0, size, 1 << 20):
+        parts.append(z.compress(zeros[: min(1 << 20, size - start)]))
+parts.append(z.flush())
+with open(out, "wb") as f:
+    f.write(head + struct.pack("<IHH", 0x71F5C6B1, 2, 0) + b"".join(parts))
+)";
+
 } // namespace
 
 class TestCrashDialog : public QObject
@@ -44,9 +79,13 @@ private:
 
     QTemporaryDir m_dir;
     QString m_root;
+    // Puts a symbol archive of the kind the row names at the installation's place.
+    bool installArchive(const QString &kind);
+
     QString m_masterDump;
     QString m_symbols;
     QString m_archive;
+    QString m_entry; // the sample's member in the symbol archive
     // One mail server for the whole run: each test looks at what arrived during it.
     std::unique_ptr<SmtpMailbox> m_mailbox;
 
@@ -82,7 +121,10 @@ void TestCrashDialog::initTestCase()
     dumpSyms.start(QStringLiteral(DUMP_SYMS), {QStringLiteral(CRASH_SAMPLE)});
     QVERIFY(dumpSyms.waitForFinished(30000));
     m_symbols = path("crashsample.sym");
-    QVERIFY(writeFile(m_symbols, dumpSyms.readAllStandardOutput()));
+    const QByteArray symbols = dumpSyms.readAllStandardOutput();
+    QVERIFY(writeFile(m_symbols, symbols));
+    m_entry = SymbolArchive::entryName(QStringLiteral("crashsample"),
+                                       QString::fromLatin1(symbols.split(' ').value(3)));
     m_archive = path("symbols.sym");
     QProcess pack;
     pack.start(QStringLiteral(PACK_SYMBOLS), {m_archive, m_symbols});
@@ -95,7 +137,40 @@ void TestCrashDialog::initTestCase()
 
 void TestCrashDialog::init()
 {
-    QFile::remove(m_root + "/bin/symbols.sym");
+    const QString archive = m_root + "/bin/symbols.sym";
+    if (!QFile::remove(archive))
+        QDir(archive).removeRecursively();
+}
+
+bool TestCrashDialog::installArchive(const QString &kind)
+{
+    const QString archive = m_root + "/bin/symbols.sym";
+    if (kind == QLatin1String("missing"))
+        return true;
+    if (kind == QLatin1String("not a symbol archive"))
+        return writeFile(archive, "PK\3\4 some other file");
+    if (kind == QLatin1String("empty"))
+        return writeFile(archive, QByteArray());
+    if (kind == QLatin1String("random bytes")) {
+        QByteArray bytes(4096, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        return writeFile(archive, bytes);
+    }
+    if (kind == QLatin1String("truncated")) {
+        const QByteArray whole = readBytes(m_archive);
+        return writeFile(archive, whole.left(whole.size() * 2 / 3));
+    }
+    if (kind == QLatin1String("directory"))
+        return QDir().mkpath(archive);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(archive).constData(), 0600) == 0;
+    if (kind == QLatin1String("members") || kind == QLatin1String("zeros")) {
+        const QString count = kind == QLatin1String("members") ? "20000" : "104857600";
+        runPython(QLatin1String(hostileArchiveScript), {archive, kind, m_entry, count});
+        return QFile::exists(archive);
+    }
+    return false;
 }
 
 QString TestCrashDialog::makeDump(const QString &name)
@@ -116,8 +191,7 @@ QByteArray TestCrashDialog::sendAndReceive(CrashReporter &dialog)
     const QList<QByteArray> messages = m_mailbox->messages();
     if (dialog.isVisible() || dialog.result() != 0 || messages.size() != before + 1)
         return QByteArray("<no single mail, or the dialog stayed open>");
-    QByteArray body = bodyOf(messages.last());
-    return body.replace("\r\n", "\n");
+    return m_mailbox->texts().value(messages.size() - 1);
 }
 
 void TestCrashDialog::showsTheApology()
@@ -146,59 +220,109 @@ void TestCrashDialog::showsTheApology()
 
 void TestCrashDialog::reportSections_data()
 {
-    QTest::addColumn<QString>("dumpName");
-    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QByteArray>("dumpName");
+    QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("no dump file")
-            << QString() << QByteArray() << QString()
+            << QByteArray() << "missing" << QString()
             << QStringList{"\nErrors\n------\nDump file '%dump' does not exist\n"}
             << QStringList{"\nCrash Info\n", "\nLog\n", "\nDescription\n"};
     QTest::newRow("no dump, with a description")
-            << QString() << QByteArray() << QStringLiteral("Opened a project.\nIt crashed.")
+            << QByteArray() << "missing" << QStringLiteral("Opened a project.\nIt crashed.")
             << QStringList{"\nDescription\n-----------\nOpened a project.\nIt crashed.\n"
                            "\nErrors\n------\nDump file '%dump' does not exist\n"}
             << QStringList{"\nCrash Info\n", "\nLog\n"};
+    QTest::newRow("dump that is a FIFO")
+            << QByteArray("fifo") << "missing" << QString()
+            << QStringList{"\nErrors\n------\nDump file '%dump' is not a regular file\n"}
+            << QStringList{"\nCrash Info\n", "\nLog\n"};
     QTest::newRow("dump, no symbol archive")
-            << QStringLiteral("a.b.c.dmp") << QByteArray() << QString()
+            << QByteArray("a.b.c.dmp") << "missing" << QString()
             << QStringList{"\nCrash Info\n----------\nID: a\n\nOperating system: ",
                            "\nThread 0 (crashed)\n 0  crashsample + 0x",
                            "\nErrors\n------\n%root/bin/symbols.sym not found\n",
                            "\nLog\n---\n"}
-            << QStringList{"\nDescription\n", "writeThroughNull"};
-    QTest::newRow("dump, archive that is no symbol archive")
-            << QStringLiteral("x.dmp") << QByteArray("PK\3\4 some other file") << QString()
-            << QStringList{"\nCrash Info\n----------\nID: x\n\n\nErrors\n------\n"
-                           "Report Generation Error: not a symbol file\n"}
-            << QStringList{"Operating system: ", "\nLog\n"};
+            << QStringList{"\nDescription\n", "writeThroughNull", "Report Generation Error"};
+    // The name's bytes are not UTF-8: the file is still found under the bytes given.
+    QTest::newRow("dump named in bytes not valid in the locale")
+            << QByteArray("bad\xff\xfe.dmp") << "missing" << QString()
+            << QStringList{"\nCrash Info\n----------\nID: bad",
+                           "\nThread 0 (crashed)\n 0  crashsample + 0x"}
+            << QStringList{"does not exist", "Report Generation Error"};
+
+    // A symbol archive that cannot be used is recorded, and the dump is still processed
+    // without symbols, as if there were no archive.
+    const QString noSymbols = QStringLiteral("\nThread 0 (crashed)\n 0  crashsample + 0x");
+    const struct
+    {
+        const char *row;
+        const char *archive;
+        const char *error;
+    } unusable[] = {
+            {"archive that is no symbol archive", "not a symbol archive", "not a symbol file"},
+            {"empty archive", "empty", "cannot read user header header"},
+            {"archive of random bytes", "random bytes", "not a symbol file"},
+            {"truncated archive", "truncated", ""},
+            {"archive that is a directory",
+             "directory",
+             "%root/bin/symbols.sym is not a regular file"},
+            {"archive that is a FIFO", "fifo", "%root/bin/symbols.sym is not a regular file"},
+            {"archive listing too many members",
+             "members",
+             "the archive lists 20000 members, more than the limit of 16384"},
+            {"archive member inflating far past its size",
+             "zeros",
+             "cannot read file %entry from archive: the archive's content would inflate "
+             "beyond 16777216 bytes, 64 times its size on disk"},
+    };
+    for (const auto &row : unusable) {
+        QTest::newRow(row.row) << QByteArray("x.dmp") << row.archive << QString()
+                               << QStringList{"\nCrash Info\n----------\nID: x\n\nOperating "
+                                              "system: ",
+                                              noSymbols,
+                                              "\nErrors\n------\nReport Generation Error: "
+                                                      + QString::fromLatin1(row.error)}
+                               << QStringList{"writeThroughNull"};
+    }
 }
 
 void TestCrashDialog::reportSections()
 {
-    QFETCH(QString, dumpName);
-    QFETCH(QByteArray, archive);
+    QFETCH(QByteArray, dumpName);
+    QFETCH(QString, archive);
     QFETCH(QString, description);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, absent);
 
-    const QString dump = dumpName.isEmpty() ? path("dumps/missing.dmp") : makeDump(dumpName);
-    if (!archive.isEmpty())
-        QVERIFY(writeFile(m_root + "/bin/symbols.sym", archive));
+    const QByteArray dumps = QFile::encodeName(path("dumps/"));
+    QByteArray dump = dumps + (dumpName.isEmpty() ? QByteArray("missing.dmp") : dumpName);
+    ::unlink(dump.constData());
+    if (dumpName == "fifo")
+        QVERIFY(::mkfifo(dump.constData(), 0600) == 0);
+    else if (!dumpName.isEmpty())
+        QVERIFY(::rename(QFile::encodeName(makeDump(QStringLiteral("copy.dmp"))).constData(),
+                         dump.constData())
+                == 0);
+    QVERIFY(installArchive(archive));
 
     CrashReporter dialog(dump);
     dialog.descriptionEdit->setPlainText(description);
     const QString body = QString::fromUtf8(sendAndReceive(dialog));
     QVERIFY2(body.startsWith(QLatin1String("Product: ")), qPrintable(body));
     for (QString text : expected) {
-        text.replace(QLatin1String("%dump"), dump).replace(QLatin1String("%root"), m_root);
+        text.replace(QLatin1String("%dump"), QFile::decodeName(dump))
+                .replace(QLatin1String("%root"), m_root)
+                .replace(QLatin1String("%entry"), m_entry);
         QVERIFY2(body.contains(text), qPrintable(body));
     }
     for (const QString &text : absent)
         QVERIFY2(!body.contains(text), qPrintable(text));
-    // The mail was accepted, so a dump that was there is gone.
-    QVERIFY(!QFile::exists(dump));
+    // The mail was accepted, so a dump that was there is gone; anything else stays.
+    QCOMPARE(existsAt(dump), dumpName == "fifo");
+    ::unlink(dump.constData());
 }
 
 void TestCrashDialog::symbolizedReport()

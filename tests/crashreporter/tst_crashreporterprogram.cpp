@@ -91,11 +91,10 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.output, QByteArray("OK\n"));
         QCOMPARE(mailbox.messages().size(), 1);
-        QByteArray body = bodyOf(mailbox.messages().first());
-        // Every line feed of the body went out as CR LF, and one more line end was added.
-        QVERIFY(body.endsWith("\r\n"));
-        body.chop(2);
-        body.replace("\r\n", "\n");
+        QByteArray body = mailbox.texts().value(0);
+        // One more line end was added after the body.
+        QVERIFY(body.endsWith("\n"));
+        body.chop(1);
         // The same block as this process makes it for the same installation root (the folder
         // above the program's own folder), apart from the clock readings.
         setApplicationPaths(program, 1);

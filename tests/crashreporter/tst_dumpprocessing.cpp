@@ -16,7 +16,7 @@
 
 namespace {
 
-// The texts one capture added: the capture streams keep everything of earlier runs.
+// The texts one capture added.
 struct Capture
 {
     bool processed = false;
@@ -27,21 +27,14 @@ struct Capture
 
 Capture capture(const QString &dump, SymbolArchive *archive)
 {
-    const size_t info = crashInfoStream().str().size();
-    const size_t log = logStream().str().size();
-    const size_t errors = errorStream().str().size();
     QString crashInfo = QStringLiteral("before\n");
-    QString logText;
-    QString errorText;
     Capture result;
-    result.processed = captureCrashReport(dump, archive, crashInfo, logText, errorText);
+    result.processed = captureCrashReport(dump, archive, crashInfo, result.log, result.errors);
     // The call appends to what the texts already held.
     if (!crashInfo.startsWith(QLatin1String("before\n")))
         result.crashInfo = QStringLiteral("<text replaced>");
     else
-        result.crashInfo = QString::fromStdString(crashInfoStream().str().substr(info));
-    result.log = QString::fromStdString(logStream().str().substr(log));
-    result.errors = QString::fromStdString(errorStream().str().substr(errors));
+        result.crashInfo = crashInfo.mid(7);
     return result;
 }
 
@@ -95,6 +88,7 @@ private slots:
     void symbolizedCrash();
     void sameFramesAsTheProcessorsOwnTool();
     void unopenedArchiveStillWalksEveryThread();
+    void eachCaptureHoldsOnlyItsOwnDump();
     void entryWithLeadingSlashIsNeverFound();
     void notADump_data();
     void notADump();
@@ -195,6 +189,20 @@ void TestDumpProcessing::unopenedArchiveStillWalksEveryThread()
             QStringLiteral("No symbol file at /crashsample/%1/crashsample.sym").arg(m_identifier)));
     QVERIFY(result.crashInfo.contains(
             QStringLiteral("(main)  (WARNING: No symbols, crashsample, %1)").arg(m_identifier)));
+}
+
+void TestDumpProcessing::eachCaptureHoldsOnlyItsOwnDump()
+{
+    SymbolArchive unopened;
+    QVERIFY(capture(m_dump, &unopened).processed);
+    const Capture second = capture(m_dump, &unopened);
+    QVERIFY(second.processed);
+    QCOMPARE(second.crashInfo.count(QLatin1String("Operating system: ")), 1);
+    QCOMPARE(second.log.count(QLatin1String("No symbol file at /crashsample/")), 1);
+    const Capture notADump = capture(path("no such dump.dmp"), &unopened);
+    QVERIFY(!notADump.processed);
+    QCOMPARE(notADump.crashInfo, QString());
+    QVERIFY(!notADump.log.contains(QLatin1String("No symbol file at")));
 }
 
 void TestDumpProcessing::entryWithLeadingSlashIsNeverFound()

@@ -8,6 +8,7 @@
 #include "../support/loopbackpeer.h"
 #include "../support/smtpmailbox.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtTest>
@@ -15,11 +16,16 @@
 namespace {
 
 // A server that answers each command by its verb. Special answers: "HANGUP" closes the
-// connection, "SILENT" answers nothing. Anything not listed gets "250 OK".
+// connection, "SILENT" answers nothing. Anything not listed gets "250 OK"; QUIT gets
+// "221 bye" and ends the session, as does STARTTLS after its answer. A reply may hold several
+// lines. The server can wait before each reply, or send its replies one byte at a time with a pause
+// after each.
 struct ScriptedSmtp
 {
     QByteArray greeting = "220 scripted ready";
     QMap<QByteArray, QByteArray> replies;
+    int replyDelayMs = 0;
+    int byteDelayMs = 0;
 
     void operator()(LoopbackPeer &peer) const
     {
@@ -47,12 +53,17 @@ struct ScriptedSmtp
                     return;
                 continue;
             }
+            // This server speaks no TLS: after agreeing to it, it hangs up.
+            if (verb == "QUIT" || verb == "STARTTLS") {
+                answer(peer, replies.value(verb, "221 bye"));
+                return;
+            }
             if (!answer(peer, replies.value(verb, "250 OK")))
                 return;
         }
     }
 
-    static bool answer(LoopbackPeer &peer, const QByteArray &reply)
+    bool answer(LoopbackPeer &peer, const QByteArray &reply) const
     {
         if (reply == "HANGUP")
             return false;
@@ -60,7 +71,15 @@ struct ScriptedSmtp
             peer.readAll(4000);
             return false;
         }
-        peer.send(reply + "\r\n");
+        LoopbackPeer::pause(replyDelayMs);
+        const QByteArray bytes = reply + "\r\n";
+        if (byteDelayMs == 0)
+            return peer.send(bytes);
+        for (const char c : bytes) {
+            if (!peer.send(QByteArray(1, c)))
+                return false;
+            LoopbackPeer::pause(byteDelayMs);
+        }
         return true;
     }
 };
@@ -175,15 +194,31 @@ private slots:
         QTest::newRow("lone dot") << "x\n.\ny" << QByteArray("x\r\n..\r\ny\r\n");
         QTest::newRow("leading dots") << ".a\n..b" << QByteArray("..a\r\n...b\r\n");
         QTest::newRow("dot inside a line") << "a.\n b" << QByteArray("a.\r\n b\r\n");
-        QTest::newRow("utf-8") << QStringLiteral("Gr\u00fc\u00dfe \u2603")
-                               << QByteArray("Gr\xc3\xbc\xc3\x9f"
-                                             "e \xe2\x98\x83\r\n");
+        QTest::newRow("utf-8, quoted") << QStringLiteral("Gr\u00fc\u00dfe \u2603")
+                                       << QByteArray("Gr=C3=BC=C3=9Fe =E2=98=83\r\n");
+        QTest::newRow("equals sign and control bytes")
+                << QStringLiteral("a=b\tc\x01") << QByteArray("a=3Db\tc=01\r\n");
+        QTest::newRow("blank and tab at a line end")
+                << QStringLiteral("a \nb\t") << QByteArray("a=20\r\nb=09\r\n");
+        QTest::newRow("lone CR and CR LF end one line each")
+                << QStringLiteral("a\rb\r\nc\n\rd") << QByteArray("a\r\nb\r\nc\r\n\r\nd\r\n");
+        QTest::newRow("long line, soft breaks")
+                << QString(80, QLatin1Char('x'))
+                << QByteArray(75, 'x') + "=\r\n" + QByteArray(5, 'x') + "\r\n";
+        QTest::newRow("no soft break inside an escape")
+                << QString(74, QLatin1Char('x')) + QStringLiteral("\u00e9")
+                << QByteArray(74, 'x') + "=\r\n=C3=A9\r\n";
+        QTest::newRow("dot after a soft break")
+                << QString(75, QLatin1Char('x')) + QStringLiteral(".y")
+                << QByteArray(75, 'x') + "=\r\n..y\r\n";
     }
     void dataBodyEndsLinesAndStuffsDots()
     {
         QFETCH(QString, body);
         QFETCH(QByteArray, wire);
         QCOMPARE(smtpDataBody(body), wire);
+        for (const QByteArray &line : wire.split('\n'))
+            QVERIFY(line.size() <= 77);
     }
 
     void replyCodesAreThreeDigits_data()
@@ -229,18 +264,85 @@ private slots:
                                     "Subject: Subject line\r\n"
                                     "Date: (date)\r\n"
                                     "To: a@example.test\r\n"
-                                    "To: \r\n"
                                     "Cc: c@example.test\r\n"
                                     "User-Agent: "
                                     + QByteArray(reportMailAgent)
                                     + "\r\n"
+                                      "MIME-Version: 1.0\r\n"
                                       "Content-Type: text/plain; charset=utf-8\r\n"
+                                      "Content-Transfer-Encoding: quoted-printable\r\n"
                                       "\r\n"
                                       "line\r\n"
                                       "..\r\n"
                                       "end\r\n"
-                                      ".\r\n";
+                                      ".\r\n"
+                                      "QUIT\r\n";
         QCOMPARE(sent, expected);
+    }
+
+    void multiLineRepliesKeepTheExchangeInStep()
+    {
+        ScriptedSmtp server;
+        server.greeting = "220-scripted.test ready\r\n220-more text\r\n220 go on";
+        server.replies.insert("EHLO", "250-scripted.test\r\n250-8BITMIME\r\n250 SIZE 1000");
+        server.replies.insert("MAIL", "250-sender\r\n250 ok");
+        server.replies.insert("RCPT", "250-recipient\r\n250 ok");
+        server.replies.insert("DATA", "354-go\r\n354 ahead");
+        server.replies.insert(".", "250-queued\r\n250 as 1");
+        LoopbackPeer peer(server);
+        QVERIFY(sendTo(peer.port(), QStringLiteral("hello\n"), 5, {QStringLiteral("a@x.test")}));
+        peer.finish();
+        const QByteArray sent = peer.received();
+        QVERIFY2(sent.startsWith("EHLO client.example.test\r\nMAIL FROM:<from@example.test>\r\n"
+                                 "RCPT TO:<a@x.test>\r\nDATA\r\n"),
+                 sent.constData());
+        QVERIFY(sent.endsWith("\r\n.\r\nQUIT\r\n"));
+    }
+
+    void startTlsFollowsAMultiLineGreeting()
+    {
+        // The server offers STARTTLS after a greeting of two lines; the client must still
+        // see the offer, ask for it, and send nothing of the mail in the clear. This server
+        // then hangs up instead of encrypting.
+        ScriptedSmtp server;
+        server.greeting = "220-scripted.test\r\n220 ready";
+        server.replies.insert("EHLO", "250-scripted.test\r\n250 STARTTLS");
+        server.replies.insert("STARTTLS", "220 go ahead");
+        server.replies.insert("MAIL", "HANGUP");
+        LoopbackPeer peer(server);
+        const QByteArray failure = failureOf([&] { sendTo(peer.port(), QStringLiteral("x"), 2); });
+        QVERIFY2(failure.startsWith("TLS handshake with 127.0.0.1 failed"), failure.constData());
+        peer.finish();
+        QCOMPARE(peer.received(), QByteArray("EHLO client.example.test\r\nSTARTTLS\r\n"));
+    }
+
+    void slowServersAreTimedOut_data()
+    {
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::addColumn<int>("byteDelayMs");
+        QTest::addColumn<QByteArray>("failure");
+        // Each byte arrives well within the time-out, but the reply never does.
+        QTest::newRow("reply trickles in")
+                << 0 << 300
+                << QByteArray("no complete reply from the mail server within 1 seconds");
+        // Each reply arrives within the time-out, but the exchange goes on too long.
+        QTest::newRow("every reply just in time")
+                << 600 << 0 << QByteArray("the mail exchange took longer than 3 seconds");
+    }
+    void slowServersAreTimedOut()
+    {
+        QFETCH(int, replyDelayMs);
+        QFETCH(int, byteDelayMs);
+        QFETCH(QByteArray, failure);
+        ScriptedSmtp server;
+        server.replyDelayMs = replyDelayMs;
+        server.byteDelayMs = byteDelayMs;
+        LoopbackPeer peer(server);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(failureOf([&] { sendTo(peer.port(), QStringLiteral("x"), 1); }), failure);
+        // Bounded by the deadline, with a wide margin for a loaded machine.
+        QVERIFY(clock.elapsed() < 8000);
     }
 
     void serverFailuresEndTheExchange_data()
@@ -267,10 +369,17 @@ private slots:
         QTest::newRow("message refused")
                 << QByteArray() << QByteArray(".") << QByteArray("554 rejected as spam")
                 << QByteArray("unexpected response: 554 rejected as spam") << QByteArray(".\r\n");
-        QTest::newRow("reply longer than the buffer")
+        QTest::newRow("reply line longer than the limit")
                 << QByteArray() << QByteArray("MAIL") << "250 " + QByteArray(5000, 'x')
-                << "unexpected response: " + QByteArray(5004 - 4095, 'x')
-                << QByteArray("RCPT TO:<to@example.test>\r\n");
+                << QByteArray("unexpected response: a reply line longer than 4095 bytes")
+                << QByteArray("MAIL FROM:<from@example.test>\r\n");
+        QTest::newRow("multi-line greeting refused")
+                << QByteArray("554-no service\r\n554 here") << QByteArray() << QByteArray()
+                << QByteArray("unexpected response: 554-no service\n554 here") << QByteArray();
+        QTest::newRow("codes change within a reply")
+                << QByteArray() << QByteArray("MAIL") << QByteArray("250-ok\r\n550 no")
+                << QByteArray("unexpected response: 250-ok\n550 no")
+                << QByteArray("MAIL FROM:<from@example.test>\r\n");
         QTest::newRow("endless extension list")
                 << QByteArray() << QByteArray("EHLO") << QByteArray("250-X\r\n").repeated(150)
                 << QByteArray("unexpected response: 250-X")
@@ -302,6 +411,7 @@ private slots:
         if (lastWritten.isEmpty())
             QCOMPARE(peer.received(), QByteArray());
         QVERIFY(!peer.received().contains("DATA") || verb == "DATA" || verb == ".");
+        QVERIFY(!peer.received().contains("QUIT"));
     }
 
     void serverWithoutEhloIsGreetedWithHelo()
@@ -328,20 +438,29 @@ private slots:
         QVERIFY(!peer.received().contains("RCPT"));
     }
 
-    void realServerReceivesTheMessageByteForByte_data()
+    void realServerReceivesTheMessageAsWritten_data()
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QByteArray>("received");
         QTest::newRow("utf-8 without final line end")
                 << QStringLiteral("Gr\u00fc\u00dfe \u2603\nzweite Zeile")
                 << QByteArray("Gr\xc3\xbc\xc3\x9f"
-                              "e \xe2\x98\x83\r\nzweite Zeile\r\n");
+                              "e \xe2\x98\x83\nzweite Zeile\n");
         QTest::newRow("final line end gives an empty line")
-                << QStringLiteral("one\n") << QByteArray("one\r\n\r\n");
+                << QStringLiteral("one\n") << QByteArray("one\n\n");
         QTest::newRow("dot lines survive")
-                << QStringLiteral(".\n..\n.x\nend") << QByteArray(".\r\n..\r\n.x\r\nend\r\n");
+                << QStringLiteral(".\n..\n.x\nend") << QByteArray(".\n..\n.x\nend\n");
+        // The server refuses lines over SMTP's limit ("500 Line too long").
+        const QString paragraph = QStringLiteral("W\u00f6rter = ").repeated(500);
+        QTest::newRow("paragraph past the line limit")
+                << paragraph + QStringLiteral("\nend")
+                << (paragraph + QStringLiteral("\nend\n")).toUtf8();
+        QTest::newRow("lone CR and CR LF")
+                << QStringLiteral("a\rb\r\nc") << QByteArray("a\nb\nc\n");
+        QTest::newRow("blanks at line ends")
+                << QStringLiteral("a  \nb\t\n") << QByteArray("a  \nb\t\n\n");
     }
-    void realServerReceivesTheMessageByteForByte()
+    void realServerReceivesTheMessageAsWritten()
     {
         QFETCH(QString, body);
         QFETCH(QByteArray, received);
@@ -360,9 +479,14 @@ private slots:
         QVERIFY(dateLine.match(QString::fromLatin1(message)).hasMatch());
         QVERIFY(message.contains("\r\nTo: to@example.test\r\nUser-Agent: "
                                  + QByteArray(reportMailAgent)
-                                 + "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n"));
+                                 + "\r\nMIME-Version: 1.0"
+                                   "\r\nContent-Type: text/plain; charset=utf-8"
+                                   "\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"));
         QVERIFY(!message.contains("hidden"));
-        QCOMPARE(bodyOf(message), received);
+        for (const QByteArray &line : message.split('\n'))
+            QVERIFY(line.size() <= 998);
+        // Python's mail package reads the text back as it was written.
+        QCOMPARE(mailbox.texts().value(0), received);
         QCOMPARE(mailbox.envelopes().first(),
                  QByteArray("from: from@example.test\nto: to@example.test\n"
                             "to: hidden@example.test\ntls: no\n"));
@@ -380,7 +504,7 @@ private slots:
         QVERIFY(message.startsWith("From: " + QByteArray(reportMailSender)
                                    + "\r\nSubject: " + subject + "\r\nDate: "));
         QVERIFY(message.contains("\r\nTo: " + QByteArray(reportMailRecipient) + "\r\n"));
-        QCOMPARE(bodyOf(message), QByteArray("report body\r\n"));
+        QCOMPARE(mailbox.texts().value(0), QByteArray("report body\n"));
         QCOMPARE(mailbox.envelopes().value(0),
                  "from: " + QByteArray(reportMailSender)
                          + "\nto: " + QByteArray(reportMailRecipient) + "\ntls: no\n");
@@ -420,8 +544,7 @@ private slots:
         if (failure.isEmpty()) {
             QVERIFY(sendTo(mailbox.port(), body));
             QCOMPARE(mailbox.messages().size(), 1);
-            QCOMPARE(bodyOf(mailbox.messages().first()),
-                     QByteArray("secret \xc3\xa9\r\n.\r\nend\r\n"));
+            QCOMPARE(mailbox.texts().value(0), QByteArray("secret \xc3\xa9\n.\nend\n"));
             QVERIFY(mailbox.envelopes().first().endsWith("tls: yes\n"));
         } else {
             QCOMPARE(failureOf([&] { sendTo(mailbox.port(), body); }), failure);

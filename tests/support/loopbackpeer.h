@@ -63,7 +63,8 @@ public:
     // Everything the client sent that the script read.
     QByteArray received() const { return m_received; }
 
-    void send(const QByteArray &bytes)
+    // False when the client has gone.
+    bool send(const QByteArray &bytes)
     {
         int done = 0;
         while (done < bytes.size()) {
@@ -72,9 +73,10 @@ public:
                                      size_t(bytes.size() - done),
                                      MSG_NOSIGNAL);
             if (n <= 0)
-                return;
+                return false;
             done += int(n);
         }
+        return true;
     }
 
     // Reads up to and including the next line feed; empty when the client closed or stayed

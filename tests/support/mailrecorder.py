@@ -2,9 +2,12 @@
 
 Run as: python3 -m aiosmtpd -n -l 127.0.0.1:PORT -c mailrecorder.Recorder DIRECTORY
 Each message becomes DIRECTORY/mail-NNN.eml (the data as received, dot-stuffing removed)
-beside mail-NNN.envelope (sender, recipients, whether the session was encrypted).
+beside mail-NNN.envelope (sender, recipients, whether the session was encrypted) and
+mail-NNN.text (the body as a mail reader shows it: Python's email package undoes the
+transfer encoding, and line ends are LF).
 """
 
+import email
 import os
 
 
@@ -27,6 +30,9 @@ class Recorder:
             for rcpt in envelope.rcpt_tos:
                 f.write("to: %s\n" % rcpt)
             f.write("tls: %s\n" % ("yes" if session.ssl is not None else "no"))
+        message = email.message_from_bytes(envelope.original_content)
+        with open(base + ".text", "wb") as f:
+            f.write(message.get_payload(decode=True).replace(b"\r\n", b"\n"))
         # Written under another name first so that a reader never sees half a message.
         with open(base + ".part", "wb") as f:
             f.write(envelope.original_content)

@@ -49,6 +49,8 @@ public:
 
     // The messages received so far, as the server got them.
     QList<QByteArray> messages() const { return read(QStringLiteral("*.eml")); }
+    // The bodies as a mail reader shows them: transfer encoding undone, line ends LF.
+    QList<QByteArray> texts() const { return read(QStringLiteral("*.text")); }
     // Sender, recipients and encryption of each message, as "from: …\nto: …\ntls: …\n".
     QList<QByteArray> envelopes() const { return read(QStringLiteral("*.envelope")); }
 

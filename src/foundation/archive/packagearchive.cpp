@@ -10,10 +10,12 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -82,9 +84,45 @@ quint32 secondsOf(const QDateTime &time)
     return quint32(std::clamp<qint64>(time.toSecsSinceEpoch(), 0, 0xFFFFFFFFll));
 }
 
-FILE *openFileWide(const QString &path, const char *mode)
+// Opens a regular file for reading. Anything else is refused before a read could block:
+// opening a FIFO waits for a writer, so the open itself does not block.
+FILE *openRegularFile(const QString &path, off_t *size)
 {
-    return std::fopen(pathBytes(path).constData(), mode);
+    const int fd = ::open(pathBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat status;
+    FILE *file = nullptr;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+        && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        file = ::fdopen(fd, "rb");
+    }
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    *size = status.st_size;
+    return file;
+}
+
+// Renames the file to path; without replace, a file that is already there is kept (errno
+// EEXIST). Returns false on failure.
+bool moveIntoPlace(const QByteArray &file, const QByteArray &path, bool replace)
+{
+    if (replace)
+        return ::rename(file.constData(), path.constData()) == 0;
+    if (::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // File systems without the flag: a hard link fails on an existing name just the same.
+    if ((errno != EINVAL && errno != ENOSYS) || ::link(file.constData(), path.constData()) != 0)
+        return false;
+    ::unlink(file.constData());
+    return true;
+}
+
+QByteArray number(quint64 value)
+{
+    return QByteArray::number(value);
 }
 
 // The permission bits a newly made file gets from this process.
@@ -167,6 +205,9 @@ public:
     QList<PackageArchiveFile *> files;
     qint32 version = 1;
     qint32 algorithm = PackageArchive::Zlib;
+    PackageArchiveReadLimits limits;
+    // How far the content stream of the open archive may be inflated.
+    quint64 contentAllowance = ~quint64(0);
 };
 
 // --- PackageArchiveFile ---
@@ -227,6 +268,24 @@ void PackageArchive::close()
 const QList<PackageArchiveFile *> &PackageArchive::files() const
 {
     return d->files;
+}
+
+void PackageArchive::setReadLimits(const PackageArchiveReadLimits &limits)
+{
+    d->limits = limits;
+}
+
+const PackageArchiveReadLimits &PackageArchive::readLimits() const
+{
+    return d->limits;
+}
+
+void PackageArchive::checkContentEnd(quint64 end, const QByteArray &failure) const
+{
+    if (end > d->contentAllowance) {
+        fail(failure + ": the archive's content would inflate beyond " + number(d->contentAllowance)
+             + " bytes, " + number(d->limits.maximumExpansion) + " times its size on disk");
+    }
 }
 
 qint32 PackageArchive::version() const
@@ -295,11 +354,18 @@ std::unique_ptr<PackageArchiveIOFileInterface> PackageArchive::openStream(const 
                                                                           quint32 &count)
 {
     version = 0;
-    FileHandle file(openFileWide(fileName, "rbe"));
+    off_t size = 0;
+    FileHandle file(openRegularFile(fileName, &size));
     if (!file)
         return nullptr;
     if (startOffset != 0 && (startOffset < 0 || fseeko(file.get(), startOffset, SEEK_SET) != 0))
         return nullptr;
+    d->contentAllowance = ~quint64(0);
+    if (d->limits.maximumExpansion != 0) {
+        const quint64 stored = quint64(std::max<off_t>(size - startOffset, 0));
+        d->contentAllowance = std::max<quint64>(d->limits.minimumContentAllowance,
+                                                stored * d->limits.maximumExpansion);
+    }
     // The file stays ours whatever the hook does, so it is closed exactly once.
     readUserHeader(file.get());
 
@@ -341,8 +407,11 @@ void PackageArchive::open(const QString &fileName, qint32 startOffset)
 {
     try {
         close();
-        if (!QFileInfo::exists(fileName))
+        const QFileInfo info(fileName);
+        if (!info.exists())
             fail(pathBytes(fileName) + " does not exist");
+        if (!info.isFile())
+            fail(pathBytes(fileName) + " is not a regular file");
         qint32 version = 0;
         quint32 count = 0;
         d->stream = openStream(fileName, startOffset, version, count);
@@ -366,7 +435,15 @@ PackageArchiveFile *PackageArchive::appendFile(const QString &name)
 void PackageArchive::readTableOfContents(qint32 version, quint32 count)
 {
     PackageArchiveIOFileInterface &stream = *d->stream;
+    const auto checkCount = [this](quint32 count) {
+        if (count > d->limits.maximumMembers) {
+            fail("the archive lists " + number(count) + " members, more than the limit of "
+                 + number(d->limits.maximumMembers));
+        }
+    };
     if (version == 1) {
+        checkCount(count);
+        checkContentEnd(8 + quint64(count) * Version1EntrySize, "bad table of contents");
         // Entries are read one at a time: the count is only believed as far as the stream
         // really holds entries.
         char entry[Version1EntrySize];
@@ -386,12 +463,17 @@ void PackageArchive::readTableOfContents(qint32 version, quint32 count)
     if (stream.read(head, Version2StreamHeadSize) != Version2StreamHeadSize)
         fail("bad header");
     count = readLE32(head);
+    checkCount(count);
+    quint64 end = Version2StreamHeadSize + quint64(count) * Version2EntryHeadSize;
+    checkContentEnd(end, "bad table of contents");
     char entry[Version2EntryHeadSize];
     char name[0x10000];
     for (quint32 i = 0; i < count; ++i) {
         if (stream.read(entry, Version2EntryHeadSize) != Version2EntryHeadSize)
             fail("bad table of contents");
         const int length = readLE16(entry);
+        end += quint64(length);
+        checkContentEnd(end, "bad table of contents");
         if (stream.read(name, length) != length)
             fail("bad table of contents");
         PackageArchiveFile *file = appendFile(QString::fromLatin1(name, length));
@@ -414,6 +496,11 @@ QByteArray PackageArchive::readFile(PackageArchiveFile *file)
         return source.readAll();
     }
     const QByteArray failure = "cannot read file " + eightBit(member.name) + " from archive";
+    if (member.size > d->limits.maximumMemberSize) {
+        fail(failure + ": it holds " + number(member.size) + " bytes, more than the limit of "
+             + number(d->limits.maximumMemberSize));
+    }
+    checkContentEnd(quint64(member.dataPosition) + member.size, failure);
     // Size and position come from the file: they are trusted only as far as the content
     // stream really delivers data.
     if (!d->stream || member.size > MaximumMemberSize
@@ -472,43 +559,58 @@ void PackageArchive::extractFileInto(PackageArchiveFile *file,
 
 void PackageArchive::extractFile(PackageArchiveFile *file, const QString &target, bool replace)
 {
+    if (!file)
+        return;
     const QByteArray data = readFile(file);
     const QByteArray path = pathBytes(target);
     struct stat status;
     if (::lstat(path.constData(), &status) != 0)
         QDir().mkpath(QFileInfo(target).absolutePath());
-    else if (replace)
-        ::unlink(path.constData());
-    else
+    else if (!replace)
         fail("cannot overwrite file " + path);
 
-    // Never through a link or onto a file that appeared meanwhile.
-    const int fd = ::open(path.constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+    // The member is written whole beside the target and renamed into place only when it is
+    // complete and on disk: a failed write (a full disk) leaves the old file as it was. The
+    // rename replaces a link rather than writing through it.
+    const QFileInfo info(target);
+    QByteArray temporary = pathBytes(info.absolutePath()) + "/."
+                           + pathBytes(info.fileName()).left(100) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         fail("cannot create output file " + path);
+    const auto discard = [&](const QByteArray &failure) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        fail(failure);
+    };
     qint64 written = 0;
     while (written < data.size()) {
         const ssize_t n = ::write(fd, data.constData() + written, size_t(data.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         written += n;
     }
-    if (written != data.size()) {
-        ::close(fd);
-        fail("cannot write to output file " + path);
-    }
+    if (written != data.size() || ::fsync(fd) != 0)
+        discard("cannot write to output file " + path);
     struct stat created;
     ::fstat(fd, &created);
     const quint32 seconds = secondsOf(file->d->modified);
     const struct timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
     ::futimens(fd, times);
     const mode_t mode = mode_t((file->d->mode & ~017000u) | (created.st_mode & 017000u)) & 07777;
-    const bool modeSet = ::fchmod(fd, mode) == 0;
-    ::close(fd);
-    if (!modeSet)
-        fail("cannot set mode of output file " + path);
+    if (::fchmod(fd, mode) != 0)
+        discard("cannot set mode of output file " + path);
+    if (::close(fd) != 0) {
+        ::unlink(temporary.constData());
+        fail("cannot write to output file " + path);
+    }
+    if (!moveIntoPlace(temporary, path, replace)) {
+        const bool appeared = !replace && errno == EEXIST;
+        ::unlink(temporary.constData());
+        fail((appeared ? "cannot overwrite file " : "cannot create output file ") + path);
+    }
 }
 
 void PackageArchive::save(const QString &fileName, qint32 level)

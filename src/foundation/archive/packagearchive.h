@@ -37,6 +37,23 @@ private:
     Q_DISABLE_COPY(PackageArchiveFile)
 };
 
+// Bounds on what reading one archive may cost, so that a damaged or hostile file fails with a
+// clear error instead of taking the machine's memory and time. Each bound is checked before
+// the work it guards is done; the defaults bound nothing.
+struct PackageArchiveReadLimits
+{
+    // Entries of the table of contents.
+    quint32 maximumMembers = 0xFFFFFFFFu;
+    // Bytes of one member.
+    quint32 maximumMemberSize = 0xFFFFFFFFu;
+    // How far the content stream may be inflated, as a multiple of the archive's compressed
+    // size on disk (0: no bound). Reaching a member means inflating everything before it.
+    quint32 maximumExpansion = 0;
+    // Inflated bytes always allowed, whatever the expansion, so that small archives of very
+    // regular data still read.
+    quint32 minimumContentAllowance = 16u << 20;
+};
+
 // The framework's container file: a header, then one content stream compressed as a whole
 // with zlib or bzip2 that holds the table of contents and the data of every member.
 // Subclasses may keep a header of their own in front of it through the two user-header hooks.
@@ -54,6 +71,10 @@ public:
     // Replaces the contents with the archive that starts at startOffset in the file.
     void open(const QString &fileName, qint32 startOffset = 0);
     void close();
+
+    // Applies to every later open and read; a subclass sets them for the data it expects.
+    void setReadLimits(const PackageArchiveReadLimits &limits);
+    const PackageArchiveReadLimits &readLimits() const;
 
     const QList<PackageArchiveFile *> &files() const;
     PackageArchiveFile *findFile(const QString &name) const;
@@ -91,6 +112,8 @@ protected:
 
 private:
     void readTableOfContents(qint32 version, quint32 count);
+    // Fails when reading up to the content position would pass the read limits.
+    void checkContentEnd(quint64 end, const QByteArray &failure) const;
     void writeArchive(FILE *file, qint32 level);
     PackageArchiveFile *appendFile(const QString &name);
 

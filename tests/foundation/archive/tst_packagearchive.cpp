@@ -10,7 +10,12 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -118,6 +123,10 @@ private slots:
     void findPackageDescription();
     void extractReadOnlyMemberKeepsTime();
     void extractOntoExistingFile();
+    void failedReplaceKeepsTheOldFile();
+    void readLimits_data();
+    void readLimits();
+    void onlyRegularFilesAreOpened();
     void refusesMembersLeavingTarget_data();
     void refusesMembersLeavingTarget();
     void failedSaveKeepsPreviousArchive();
@@ -548,6 +557,133 @@ void TestPackageArchive::extractOntoExistingFile()
     archive.extractFile(file, target, true);
     QCOMPARE(readBytes(target), QByteArray("new content"));
     QCOMPARE(QFileInfo(target).lastModified().toSecsSinceEpoch(), 1234567890);
+}
+
+void TestPackageArchive::failedReplaceKeepsTheOldFile()
+{
+    PackageArchive archive;
+    PackageArchiveFile *file = archive.addFile(
+            diskFile({QStringLiteral("big"), sampleData(1 << 20, 5), 0100644, 1234567890}),
+            QStringLiteral("big"));
+    QDir().mkpath(path("full"));
+    const QString target = path("full/file.txt");
+    QVERIFY(writeBytes(target, "old content"));
+
+    // A child whose files may not grow past 64 KiB stands for a full disk: the write of the
+    // new content fails part way.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const struct rlimit limit = {64 << 10, 64 << 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        try {
+            archive.extractFile(file, target, true);
+        } catch (const HException &e) {
+            ::_exit(messageOf(e) == "cannot write to output file " + QFile::encodeName(target) ? 0
+                                                                                               : 2);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(readBytes(target), QByteArray("old content"));
+    QCOMPARE(QDir(path("full")).entryList(QDir::Files | QDir::Hidden), QStringList{"file.txt"});
+
+    // Without the limit the same extraction replaces the file whole.
+    archive.extractFile(file, target, true);
+    QCOMPARE(readBytes(target), sampleData(1 << 20, 5));
+    QCOMPARE(QDir(path("full")).entryList(QDir::Files | QDir::Hidden), QStringList{"file.txt"});
+}
+
+void TestPackageArchive::readLimits_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QByteArray>("openError");
+    QTest::addColumn<QByteArray>("readError");
+
+    const QByteArray name = "member";
+    const quint32 dataStart = 20 + 18 + quint32(name.size());
+    const QByteArray one = le32(1) + QByteArray(16, '\0') + versionTwoEntry(name, dataStart, 4);
+    QTest::newRow("within every limit") << versionTwoHeader(2, 0) + zlibStream(one + "data") << 0
+                                        << QByteArray() << QByteArray();
+    QTest::newRow("more members than allowed")
+            << versionTwoHeader(2, 0)
+                       + zlibStream(le32(3) + QByteArray(16, '\0')
+                                    + versionTwoEntry("a", 0, 0).repeated(3))
+            << 1 << QByteArray("the archive lists 3 members, more than the limit of 2")
+            << QByteArray();
+    QTest::newRow("member larger than allowed")
+            << versionTwoHeader(2, 0)
+                       + zlibStream(le32(1) + QByteArray(16, '\0')
+                                    + versionTwoEntry(name, dataStart, 5000)
+                                    + QByteArray(5000, 'x'))
+            << 2 << QByteArray()
+            << QByteArray("cannot read file member from archive: it holds 5000 bytes, more than "
+                          "the limit of 4096");
+    // 40 MB of zeros compress to some 40 KB: far more than 64 times that, and more than the
+    // allowance every archive has.
+    QTest::newRow("content inflating far past its size")
+            << versionTwoHeader(2, 0)
+                       + zlibStream(le32(1) + QByteArray(16, '\0')
+                                    + versionTwoEntry(name, dataStart, 40000000)
+                                    + QByteArray(40000000, '\0'))
+            << 3 << QByteArray()
+            << QByteArray("cannot read file member from archive: the archive's content would "
+                          "inflate beyond 16777216 bytes, 64 times its size on disk");
+    QTest::newRow("table inflating far past its size")
+            << versionTwoHeader(2, 0)
+                       + zlibStream(le32(400) + QByteArray(16, '\0')
+                                    + versionTwoEntry(QByteArray(65535, 'n'), 0, 0).repeated(400))
+            << 3
+            << QByteArray("bad table of contents: the archive's content would inflate beyond "
+                          "16777216 bytes, 64 times its size on disk")
+            << QByteArray();
+}
+
+void TestPackageArchive::readLimits()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, limit);
+    QFETCH(QByteArray, openError);
+    QFETCH(QByteArray, readError);
+    QVERIFY(writeBytes(path("limited.pkg"), bytes));
+
+    // Without limits every archive here reads as it claims.
+    PackageArchive unlimited(path("limited.pkg"));
+    QVERIFY(!unlimited.files().isEmpty());
+    unlimited.readFile(unlimited.files().first());
+
+    PackageArchiveReadLimits limits;
+    if (limit == 1)
+        limits.maximumMembers = 2;
+    if (limit == 2)
+        limits.maximumMemberSize = 4096;
+    if (limit == 3)
+        limits.maximumExpansion = 64;
+    PackageArchive archive;
+    archive.setReadLimits(limits);
+    COMPARE_HEXCEPTION(archive.open(path("limited.pkg")), openError);
+    if (openError.isEmpty())
+        COMPARE_HEXCEPTION(archive.readFile(archive.files().first()), readError);
+    else
+        QVERIFY(archive.files().isEmpty());
+}
+
+void TestPackageArchive::onlyRegularFilesAreOpened()
+{
+    // Opening a FIFO for reading would wait for a writer for ever.
+    const QString fifo = path("fifo.pkg");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QVERIFY(!isPackageArchiveFile(fifo));
+    PackageArchive archive;
+    COMPARE_HEXCEPTION(archive.open(fifo), QFile::encodeName(fifo) + " is not a regular file");
+    const QString folder = m_dir.path();
+    QVERIFY(!isPackageArchiveFile(folder));
+    COMPARE_HEXCEPTION(archive.open(folder), QFile::encodeName(folder) + " is not a regular file");
 }
 
 void TestPackageArchive::refusesMembersLeavingTarget_data()
