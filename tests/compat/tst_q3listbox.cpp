@@ -1,6 +1,7 @@
 #include "compat/q3combobox.h"
 #include "compat/q3listbox.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <QtTest>
 
 class Receiver : public QObject

@@ -2,6 +2,7 @@
 #include "foundation/path.h"
 #include "platform/desktopservices.h"
 
+#include <QStyleHints>
 #include <QtTest>
 
 namespace {

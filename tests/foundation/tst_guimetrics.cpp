@@ -1,5 +1,7 @@
 #include "foundation/guimetrics.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QtTest>
 
 class tst_GuiMetrics : public QObject

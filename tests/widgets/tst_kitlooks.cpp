@@ -6,6 +6,7 @@
 #include "compat/q3listbox.h"
 #include "compat/q3popupmenu.h"
 #include "widgets/ambrelcheckmessagebox.h"
+#include "widgets/ambrellabel.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"

@@ -5,6 +5,8 @@
 #include "widgets/progresslabel.h"
 #include "widgets/textprogressbar.h"
 
+#include <QPainter>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cstring>

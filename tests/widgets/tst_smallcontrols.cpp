@@ -6,6 +6,10 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/spinbox.h"
 
+#include <QBoxLayout>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <memory>

@@ -2,6 +2,9 @@
 #include "widgets/ambrelwizard.h"
 #include "widgets/imagecatalogue.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
