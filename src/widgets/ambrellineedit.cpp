@@ -180,7 +180,7 @@ void AmbrelLineEdit::paintEvent(QPaintEvent *event)
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(displayText());
     const int badgeWidth = metrics.horizontalAdvance(statusText + QLatin1Char(' '));
-    if (showBadge && textWidth + badgeWidth + 20 + BadgeGap < width()) {
+    if (showBadge && textWidth + badgeWidth + 20 < width()) {
         const AmbrelLinearGradient &look = badgeHover ? hoverLook : statusLook;
         badgeRect = paintBadge(look,
                                &painter,

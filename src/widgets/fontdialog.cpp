@@ -53,7 +53,8 @@ int closestStyle(QFontDatabase &database,
     int best = -1;
     int bestCost = 0;
     for (int i = 0; i < styles.size(); ++i) {
-        const bool slanted = database.italic(family, styles.at(i));
+        // QFontDatabase::italic() answers false for an oblique style; the font itself knows.
+        const bool slanted = database.font(family, styles.at(i), 12).italic();
         const int cost = (slanted != italic ? 1000 : 0)
                          + std::abs(database.weight(family, styles.at(i)) - weight);
         if (best < 0 || cost < bestCost) {

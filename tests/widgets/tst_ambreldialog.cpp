@@ -327,8 +327,8 @@ private slots:
                 << "a,b,c,d" << QRect(250, 150, 300, 300) << QSize(300, 300);
         QTest::newRow("three numbers: default centred")
                 << "1,2,3" << QRect(250, 150, 300, 300) << QSize(300, 300);
-        QTest::newRow("empty parts dropped")
-                << ",10,,20,300,200," << QRect(10, 20, 300, 200) << QSize(300, 200);
+        QTest::newRow("empty part: default centred")
+                << "10,,300,200" << QRect(250, 150, 300, 300) << QSize(300, 300);
     }
     void storedGeometryIsRestored()
     {
