@@ -44,6 +44,13 @@ void makeCurrent(Q3ListBox *list, int index)
 
 // The style of the family that is closest to the given slant and weight: a font asked for
 // as "Normal" is shown as the family's upright regular style, whatever the family calls it.
+// Whether a style of the family leans. QFontDatabase::italic() answers false for an oblique
+// style; the font made from it knows.
+bool isSlanted(QFontDatabase &database, const QString &family, const QString &style)
+{
+    return database.font(family, style, 12).italic();
+}
+
 int closestStyle(QFontDatabase &database,
                  const QString &family,
                  const QStringList &styles,
@@ -53,8 +60,7 @@ int closestStyle(QFontDatabase &database,
     int best = -1;
     int bestCost = 0;
     for (int i = 0; i < styles.size(); ++i) {
-        // QFontDatabase::italic() answers false for an oblique style; the font itself knows.
-        const bool slanted = database.font(family, styles.at(i), 12).italic();
+        const bool slanted = isSlanted(database, family, styles.at(i));
         const int cost = (slanted != italic ? 1000 : 0)
                          + std::abs(database.weight(family, styles.at(i)) - weight);
         if (best < 0 || cost < bestCost) {
@@ -294,8 +300,8 @@ void FontDialog::updateStyles()
     // Upright styles first, lightest to heaviest, then the slanted ones.
     QStringList ordered = styles;
     std::stable_sort(ordered.begin(), ordered.end(), [this](const QString &a, const QString &b) {
-        const bool aItalic = d->fontDatabase.italic(d->family, a);
-        const bool bItalic = d->fontDatabase.italic(d->family, b);
+        const bool aItalic = isSlanted(d->fontDatabase, d->family, a);
+        const bool bItalic = isSlanted(d->fontDatabase, d->family, b);
         if (aItalic != bItalic)
             return !aItalic;
         return d->fontDatabase.weight(d->family, a) < d->fontDatabase.weight(d->family, b);
