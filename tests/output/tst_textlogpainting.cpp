@@ -376,8 +376,18 @@ void TestTextLogPainting::screenshotOfRealOutput()
     view.append(QStringLiteral("$ grep -n -H failed notes.txt\n"));
     view.append(m_captures.value(QStringLiteral("grep")).coloured);
     view.append(QStringLiteral("\x1b[1mBuilding\x1b[0m 42%\r\x1b[1mBuilding\x1b[0m 100%\n"));
+    view.setContentsPos(0, 0);
+    // The selection shows in the active view only.
+    view.activateWindow();
+    view.setFocus();
+    QTRY_VERIFY(view.isActive());
+    // Positions count the stored text, escape sequences included: select the file name that
+    // starts the second line.
+    const QString second = view.lineText(1);
+    const int nameEnd = second.indexOf(QStringLiteral("broken.c:")) + 9;
+    QVERIFY(nameEnd > 9);
     view.setSelectionPoint(0, {1, 0});
-    view.setSelectionPoint(1, {1, 8});
+    view.setSelectionPoint(1, {1, nameEnd});
     const QImage image = view.grab().toImage();
     const QString path = QDir::current().filePath(QStringLiteral("textlog-screenshot.png"));
     QVERIFY(image.save(path));
@@ -388,6 +398,24 @@ void TestTextLogPainting::screenshotOfRealOutput()
             colours.insert(image.pixel(x, y));
     }
     QVERIFY(colours.size() > 10);
+
+    // The picture shows what was asked: the selected file name on the second line sits on the
+    // selection colour, the rest of that line and the first line on the base colour.
+    const QColor base = view.palette().color(QPalette::Base);
+    const auto background = [&](int line, int column) {
+        const QRect cell = cellRect(view, line, column);
+        return QColor(image.pixel(cell.left(), cell.top()));
+    };
+    const int selectedCells = view.displayWidth(second, nameEnd);
+    QCOMPARE(selectedCells, 9);
+    for (int column = 0; column < selectedCells; ++column) {
+        const QColor selected = background(1, column);
+        QVERIFY2(selected != base, qPrintable(QString::number(column)));
+        QCOMPARE(selected, background(1, 0));
+    }
+    QCOMPARE(background(1, selectedCells), base);
+    QCOMPARE(background(1, 60), base);
+    QCOMPARE(background(0, 0), base);
 }
 
 QTEST_MAIN(TestTextLogPainting)

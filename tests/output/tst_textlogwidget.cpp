@@ -378,8 +378,12 @@ void TestTextLogWidget::scrollBarsAppearWhenNeeded()
     textView.resize(300, 150);
     textView.show();
     QVERIFY(QTest::qWaitForWindowExposed(&textView));
-    for (QScrollBar *bar : textView.findChildren<QScrollBar *>())
+    bool horizontalShown = false;
+    for (QScrollBar *bar : textView.findChildren<QScrollBar *>()) {
         QCOMPARE(bar->isVisible(), bar->orientation() == Qt::Horizontal);
+        horizontalShown = horizontalShown || bar->isVisible();
+    }
+    QVERIFY(horizontalShown);
 }
 
 void TestTextLogWidget::findSelectsMatchesAndWrapsOnce()

@@ -118,7 +118,14 @@ void tst_MacroExpander::globalMacros()
     m_expander.setGlobalMacro("Shared", "");
     QCOMPARE(m_expander.globalMacro("Shared"), QString("system"));
     QVERIFY(!m_expander.globalMacros().contains("Shared"));
-    QCOMPARE(MacroExpander::instance(), MacroExpander::instance());
+
+    // The shared expander is one object: what is set through it is there on the next call.
+    MacroExpander *shared = MacroExpander::instance();
+    QVERIFY(shared && shared != &m_expander);
+    shared->setGlobalMacro("SharedProbe", "kept");
+    QCOMPARE(MacroExpander::instance()->globalMacro("SharedProbe"), QString("kept"));
+    shared->setGlobalMacro("SharedProbe", "");
+    QVERIFY(MacroExpander::instance()->globalMacro("SharedProbe").isNull());
 }
 
 void tst_MacroExpander::dynamicNames()

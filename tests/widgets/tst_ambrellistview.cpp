@@ -497,6 +497,7 @@ void TestAmbrelListView::screenshotForReview()
     view.setRootIsDecorated(false);
     view.addColumn("Name", 180);
     view.addColumn("Value", 120);
+    view.setSorting(-1); // the rows stay where they were put, also while the probes below run
     auto *title = new BadgeItem(&view, nullptr, "Title row");
     title->badges = QStringList{"3"};
     title->setExpandable(true);
@@ -521,6 +522,62 @@ void TestAmbrelListView::screenshotForReview()
     view.setSelected(sel, true);
     const QString path = QStringLiteral(TESTS_BINARY_DIR "/listview.png");
     QVERIFY(grab(&view).save(path));
+
+    // The picture kept for review must show every row where it is: each row's text lands in
+    // its own row and nowhere else, so blanking one row's text changes only that row.
+    const QImage shot = grab(view.viewport());
+    const auto changedArea = [&](const QImage &other) {
+        QRect area;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != other.pixel(x, y))
+                    area |= QRect(x, y, 1, 1);
+        return area;
+    };
+    for (Q3ListViewItem *row = view.firstChild(); row; row = row->nextSibling()) {
+        const QString text = row->text(0);
+        row->setText(0, QString());
+        const QRect changed = changedArea(grab(view.viewport()));
+        row->setText(0, text);
+        const QRect inRow = view.itemRect(row);
+        QVERIFY2(!changed.isEmpty(), qPrintable(text));
+        QVERIFY2(inRow.contains(changed), qPrintable(text));
+    }
+    QCOMPARE(changedArea(grab(view.viewport())), QRect());
+
+    // The selected row carries the selection look across both columns; its neighbours keep the
+    // plain row colours.
+    const QColor white(255, 255, 255);
+    const QColor grey(240, 240, 240);
+    const int x = view.columnWidth(0) + view.columnWidth(1) - 10;
+    const QColor selected = shot.pixelColor(x, view.itemRect(sel).center().y());
+    QVERIFY2(selected != white && selected != grey, qPrintable(selected.name()));
+    for (AmbrelListViewItem *neighbour : {bold, hl}) {
+        const QColor plain = shot.pixelColor(x, view.itemRect(neighbour).center().y());
+        QVERIFY2(plain == white || plain == grey, qPrintable(plain.name()));
+    }
+    QVERIFY(shot.pixelColor(view.columnWidth(0) - 4, view.itemRect(sel).center().y()) != white);
+
+    // The checked row's box sits at the row's left edge and holds a dark mark; unchecking it
+    // changes only the box.
+    const QRect checkRow = view.itemRect(check);
+    const QRect box(
+            0, checkRow.top(), view.itemMargin() + 5 + checkBoxSize(check) + 1, checkRow.height());
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int bx = box.left(); bx <= box.right(); ++bx)
+            dark += shot.pixelColor(bx, y).lightness() < 128 ? 1 : 0;
+    QVERIFY(dark > 3);
+    check->checked = false;
+    check->repaint();
+    const QRect unchecked = changedArea(grab(view.viewport()));
+    QVERIFY(!unchecked.isEmpty());
+    QVERIFY2(box.contains(unchecked),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(unchecked.x())
+                                .arg(unchecked.y())
+                                .arg(unchecked.width())
+                                .arg(unchecked.height())));
 }
 
 QTEST_MAIN(TestAmbrelListView)

@@ -417,6 +417,7 @@ void tst_ExpressionValue::equality()
     QVERIFY(V::fromDouble(std::nan("")) != V::fromDouble(std::nan("")));
     QVERIFY(V::fromDouble(0.5, 4) != V::fromDouble(0.5, 8));
     QVERIFY(V::fromString("a") == V::fromString("a"));
+    QVERIFY(V::fromString("a") != V::fromString("b"));
     FakeObject a("a");
     FakeObject a2("a");
     FakeObject b("b");
