@@ -15,6 +15,18 @@
 
 #include <QtTest>
 
+namespace {
+
+EnvironmentStartup::Options startOptions(int traceFlags, const QStringList &messageFiles = {})
+{
+    EnvironmentStartup::Options options;
+    options.traceFlags = traceFlags;
+    options.messageFiles = messageFiles;
+    return options;
+}
+
+} // namespace
+
 class tst_EnvironmentStartup : public QObject
 {
     Q_OBJECT
@@ -68,12 +80,12 @@ void tst_EnvironmentStartup::fillsSystemMacrosWithLinuxPaths()
 
 void tst_EnvironmentStartup::secondCallIsHarmless()
 {
-    QVERIFY(EnvironmentStartup::start({0x2, {}}));
+    QVERIFY(EnvironmentStartup::start(startOptions(0x2)));
     GUIBuilder *builder = guiBuilder;
     QVERIFY(builder);
     builder->setMessage(QStringLiteral("kept"), QStringLiteral("yes"));
     const auto macros = MacroExpander::instance()->systemMacros();
-    QVERIFY(EnvironmentStartup::start({0x1, {}}));
+    QVERIFY(EnvironmentStartup::start(startOptions(0x1)));
     QCOMPARE(guiBuilder, builder);
     QCOMPARE(guiBuilder->message(QStringLiteral("kept")), QStringLiteral("yes"));
     QCOMPARE(MacroExpander::instance()->systemMacros(), macros);
@@ -91,7 +103,7 @@ void tst_EnvironmentStartup::messageTableReachesClassesAndKit()
               "<message key=\"find-dialog.caption\">Find</message>"
               "</messages>");
     out.close();
-    QVERIFY(EnvironmentStartup::start({0, {file}}));
+    QVERIFY(EnvironmentStartup::start(startOptions(0, {file})));
     const PropertyClass propertyClass(QStringLiteral("Environment/Test/Flag"), 0, 0);
     QCOMPARE(propertyClass.page(), QStringLiteral("Editor"));
     QCOMPARE(propertyClass.shortText(), QStringLiteral("Test flag"));
@@ -105,7 +117,7 @@ void tst_EnvironmentStartup::damagedMessageFileIsReported()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write("<messages><message key=\"a\">text</messa");
     out.close();
-    QVERIFY(!EnvironmentStartup::start({0, {file}}));
+    QVERIFY(!EnvironmentStartup::start(startOptions(0, {file})));
     QVERIFY(EnvironmentStartup::isStarted());
     QCOMPARE(EnvironmentStartup::errors().size(), 1);
     QVERIFY(EnvironmentStartup::errors().first().contains(file));
@@ -129,7 +141,7 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
 
 void tst_EnvironmentStartup::stopWithdrawsRegistrations()
 {
-    QVERIFY(EnvironmentStartup::start({0x3, {}}));
+    QVERIFY(EnvironmentStartup::start(startOptions(0x3)));
     EnvironmentStartup::stop();
     QVERIFY(!EnvironmentStartup::isStarted());
     QVERIFY(!guiBuilder);
