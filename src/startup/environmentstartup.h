@@ -3,38 +3,29 @@
 #include <QString>
 #include <QStringList>
 
-// The start-up of the environment: the one place that makes the framework's
-// shared objects, fills their tables and registers the services that the lower
-// layers ask for. The application calls start() once before it makes any
-// window; tests start from the same function. A run that only reports a crash
-// calls none of this.
+// The start-up of the environment: the one place that makes the framework's shared objects,
+// fills their tables and registers the services that the lower layers ask for. The
+// application calls start() once before it makes any window; tests start from the same
+// function. A run that only reports a crash calls none of this.
 //
 // What start() provides, and where:
-//  - the trace switches (traceLevelMask, foundation/trace.h) from the options;
-//  - the settings object with its two stores and the option table, saving as
-//  the options say
-//    (properties/environmentsettings.h), and the kit's layout memory in its
-//    second store (KitServices::setSettings), so that dialogs, list views and
-//    splitters remember their geometry; every option is a RememberedValue for
-//    the kit's message boxes;
-//  - the file-type registry (properties/filetyperegistry.h);
-//  - the installation root (foundation/directories.h), when nothing set it
-//  before;
-//  - the GUI builder with its message table (properties/guibuilder.h): the
-//  built-in table,
-//    then the message files of the options; its lookup is given to the property
-//    classes (PropertyClass::setMessageLookup) and to the widget kit
-//    (KitServices::setMessageLookup);
-//  - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and
-//  "PackagesDir"
-//    (projects/macroexpander.h);
-//  - the XML preprocessor's services (script/xmlppserviceregistration.h);
-//  - the desktop services whose beep rings the application's bell
-//  (platform/desktopservices.h).
-// Layers built later add their objects here: the actions register their
-// shortcut hints themselves (widgets/shortcuthints.h); the bookmark layer
-// registers the link-bookmark drag (widgets/linkbookmark.h); the main window
-// registers itself with the kit.
+// - the trace switches (traceLevelMask, foundation/trace.h) from the options;
+// - the settings object with its two stores and the option table, saving as the options say
+//   (properties/environmentsettings.h), and the kit's layout memory in its second store
+//   (KitServices::setSettings), so that dialogs, list views and splitters remember their
+//   geometry; every option is a RememberedValue for the kit's message boxes;
+// - the file-type registry (properties/filetyperegistry.h);
+// - the installation root (foundation/directories.h), when nothing set it before;
+// - the GUI builder with its message table (properties/guibuilder.h): the built-in table,
+//   then the message files of the options; its lookup is given to the property classes
+//   (PropertyClass::setMessageLookup) and to the widget kit (KitServices::setMessageLookup);
+// - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"
+//   (projects/macroexpander.h);
+// - the XML preprocessor's services (script/xmlppserviceregistration.h);
+// - the desktop services whose beep rings the application's bell (platform/desktopservices.h).
+// Layers built later add their objects here: the actions register their shortcut hints
+// themselves (widgets/shortcuthints.h); the bookmark layer registers the link-bookmark drag
+// (widgets/linkbookmark.h); the main window registers itself with the kit.
 namespace EnvironmentStartup {
 
 struct Options
