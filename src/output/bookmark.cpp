@@ -19,10 +19,10 @@ std::atomic<int> &sequenceCounter()
     return counter;
 }
 
-const BookmarkSortSpec *&currentSortSpec()
+const BookmarkSortKeys *&currentSortKeys()
 {
-    static const BookmarkSortSpec *spec = nullptr;
-    return spec;
+    static const BookmarkSortKeys *keys = nullptr;
+    return keys;
 }
 
 Bookmark::PixmapChooser &pixmapChooser()
@@ -317,9 +317,9 @@ QString Bookmark::fieldName(int column)
     }
 }
 
-bool Bookmark::lessThan(const Bookmark &a, const Bookmark &b, const BookmarkSortSpec &spec)
+bool Bookmark::lessThan(const Bookmark &a, const Bookmark &b, const BookmarkSortKeys &keys)
 {
-    for (const int key : {spec.first, spec.second, spec.third}) {
+    for (const int key : {keys.first, keys.second, keys.third}) {
         if (key == 0)
             continue;
         const int order = compareValues(a.fieldValue(key), b.fieldValue(key));
@@ -333,8 +333,8 @@ bool Bookmark::lessThan(const Bookmark &a, const Bookmark &b, const BookmarkSort
 
 bool Bookmark::operator<(const Bookmark &other) const
 {
-    const BookmarkSortSpec *spec = currentSortSpec();
-    return spec && lessThan(*this, other, *spec);
+    const BookmarkSortKeys *keys = currentSortKeys();
+    return keys && lessThan(*this, other, *keys);
 }
 
 void Bookmark::read(QDataStream &stream, int version)
@@ -420,14 +420,14 @@ void Bookmark::setFileTypeLookup(FileTypeLookup lookup)
     fileTypeLookup() = std::move(lookup);
 }
 
-BookmarkSortScope::BookmarkSortScope(const BookmarkSortSpec &spec)
-    : m_spec(spec)
-    , m_previous(currentSortSpec())
+BookmarkSortScope::BookmarkSortScope(const BookmarkSortKeys &keys)
+    : m_keys(keys)
+    , m_previous(currentSortKeys())
 {
-    currentSortSpec() = &m_spec;
+    currentSortKeys() = &m_keys;
 }
 
 BookmarkSortScope::~BookmarkSortScope()
 {
-    currentSortSpec() = m_previous;
+    currentSortKeys() = m_previous;
 }

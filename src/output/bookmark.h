@@ -13,9 +13,9 @@
 class Path;
 class QDataStream;
 
-// The three column ids that order a list of bookmarks; 0 means no key. A spec whose first
+// The three column ids that order a list of bookmarks; 0 means no key. A set whose first
 // and second keys are both 0 leaves a list unsorted.
-struct BookmarkSortSpec
+struct BookmarkSortKeys
 {
     int first = 0;
     int second = 0;
@@ -87,10 +87,10 @@ public:
     // The column's title; empty for ids that name no column.
     static QString fieldName(int column);
 
-    // The order of the current sort spec (see BookmarkSortScope); false without one.
+    // The order of the current sort keys (see BookmarkSortScope); false without one.
     bool operator<(const Bookmark &other) const;
-    // The order of the given spec: keys in turn, ascending or descending by column.
-    static bool lessThan(const Bookmark &a, const Bookmark &b, const BookmarkSortSpec &spec);
+    // The order of the given sort keys, in turn, ascending or descending by column.
+    static bool lessThan(const Bookmark &a, const Bookmark &b, const BookmarkSortKeys &keys);
 
     // Reads one stored record of the given record version: the items that version has,
     // stopping early at the stream's end. column, length, identity and caches are untouched.
@@ -149,19 +149,19 @@ private:
     QString siteText() const;
 };
 
-// Installs a sort spec as the current one for the lifetime of the scope, so that
-// Bookmark::operator< orders by it; the previous spec comes back afterwards.
+// Installs sort keys as the current ones for the lifetime of the scope, so that
+// Bookmark::operator< orders by them; the previous keys come back afterwards.
 class BookmarkSortScope
 {
 public:
-    explicit BookmarkSortScope(const BookmarkSortSpec &spec);
+    explicit BookmarkSortScope(const BookmarkSortKeys &keys);
     ~BookmarkSortScope();
     BookmarkSortScope(const BookmarkSortScope &) = delete;
     BookmarkSortScope &operator=(const BookmarkSortScope &) = delete;
 
 private:
-    BookmarkSortSpec m_spec;
-    const BookmarkSortSpec *m_previous = nullptr;
+    BookmarkSortKeys m_keys;
+    const BookmarkSortKeys *m_previous = nullptr;
 };
 
 Q_DECLARE_METATYPE(Bookmark)

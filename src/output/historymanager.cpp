@@ -288,13 +288,13 @@ void HistoryManager::clear()
     emit changed();
 }
 
-QList<Bookmark> HistoryManager::sortedEntries(const BookmarkSortSpec &spec, int maxCount) const
+QList<Bookmark> HistoryManager::sortedEntries(const BookmarkSortKeys &keys, int maxCount) const
 {
     QList<Bookmark> list = m_entries.values();
-    if (spec.first == 0 && spec.second == 0)
+    if (keys.first == 0 && keys.second == 0)
         return list;
-    std::sort(list.begin(), list.end(), [&spec](const Bookmark &a, const Bookmark &b) {
-        return Bookmark::lessThan(a, b, spec);
+    std::sort(list.begin(), list.end(), [&keys](const Bookmark &a, const Bookmark &b) {
+        return Bookmark::lessThan(a, b, keys);
     });
     while (list.size() > maxCount && !list.isEmpty())
         list.removeLast();
@@ -305,7 +305,7 @@ Bookmark HistoryManager::nextEntry(const Bookmark &bookmark) const
 {
     Bookmark best;
     best.sequence = std::numeric_limits<qint32>::max();
-    const BookmarkSortSpec bySequence{Bookmark::SequenceColumn, 0, 0};
+    const BookmarkSortKeys bySequence{Bookmark::SequenceColumn, 0, 0};
     for (const Bookmark &e : sortedEntries(bySequence, AllEntries)) {
         if (e.sequence > bookmark.sequence && e.sequence < best.sequence)
             best = e;
@@ -317,7 +317,7 @@ Bookmark HistoryManager::previousEntry(const Bookmark &bookmark) const
 {
     Bookmark best;
     best.sequence = -1;
-    const BookmarkSortSpec bySequence{Bookmark::SequenceColumn, 0, 0};
+    const BookmarkSortKeys bySequence{Bookmark::SequenceColumn, 0, 0};
     for (const Bookmark &e : sortedEntries(bySequence, AllEntries)) {
         if (e.sequence < bookmark.sequence && e.sequence > best.sequence)
             best = e;

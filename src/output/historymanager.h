@@ -73,9 +73,9 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    // Copies of the entries ordered by the spec and cut to maxCount, or all of them in
-    // identity order when the spec's first and second keys are 0.
-    QList<Bookmark> sortedEntries(const BookmarkSortSpec &spec, int maxCount) const;
+    // Copies of the entries ordered by the keys and cut to maxCount, or all of them in
+    // identity order when the first and second keys are 0.
+    QList<Bookmark> sortedEntries(const BookmarkSortKeys &keys, int maxCount) const;
     // The waypoint with the next higher (lower) sequence number, or a record with an
     // empty location when there is none.
     Bookmark nextEntry(const Bookmark &bookmark) const;

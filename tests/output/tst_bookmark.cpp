@@ -20,7 +20,7 @@ class HistoryView : public AmbrelListView
 public:
     using AmbrelListView::AmbrelListView;
     std::vector<int> columnIds;
-    BookmarkSortSpec sortSpec;
+    BookmarkSortKeys sortSpec;
 };
 
 QByteArray written(const Bookmark &b)
@@ -291,10 +291,10 @@ void TestBookmark::sortOrder()
     a.hits = 1;
     b.hits = 5;
     b.pinned = true;
-    const BookmarkSortSpec spec{key, 0, 0};
-    QCOMPARE(Bookmark::lessThan(a, b, spec), aFirst);
-    QCOMPARE(Bookmark::lessThan(b, a, spec), !aFirst);
-    QVERIFY(!Bookmark::lessThan(a, a, spec));
+    const BookmarkSortKeys keys{key, 0, 0};
+    QCOMPARE(Bookmark::lessThan(a, b, keys), aFirst);
+    QCOMPARE(Bookmark::lessThan(b, a, keys), !aFirst);
+    QVERIFY(!Bookmark::lessThan(a, a, keys));
 }
 
 void TestBookmark::operatorLessUsesTheScopeSpec()
