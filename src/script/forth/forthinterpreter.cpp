@@ -173,6 +173,12 @@ void ForthInterpreter::refuseCutLine() const
     }
 }
 
+void ForthInterpreter::moveTo(qint64 offset)
+{
+    m_inputOffset = offset;
+    m_source->setPosition(int(qBound(qint64(0), offset, qint64(Source::BufferSize))));
+}
+
 QString ForthInterpreter::parseWord(char delimiter, bool remember, bool keepCase)
 {
     if (!m_source)
@@ -186,8 +192,7 @@ QString ForthInterpreter::parseWord(char delimiter, bool remember, bool keepCase
     if (delimiter != ' ') {
         while (m_source->byteAt(offset) != 0 && m_source->byteAt(offset) == delimiter)
             ++offset;
-        m_inputOffset = offset;
-        m_source->setPosition(int(offset));
+        moveTo(offset);
         QByteArray text = parseTo(delimiter).toLatin1();
         if (!keepCase) {
             for (char &c : text)
@@ -202,8 +207,7 @@ QString ForthInterpreter::parseWord(char delimiter, bool remember, bool keepCase
     int length = 0;
     for (char c = m_source->byteAt(offset); isPrintable(c); c = m_source->byteAt(++offset)) {
         if (length == MaximumWordLength) {
-            m_inputOffset = offset;
-            m_source->setPosition(int(offset));
+            moveTo(offset);
             throw ForthException(
                     -17, QStringLiteral("word longer than %1 characters").arg(MaximumWordLength));
         }
@@ -211,8 +215,7 @@ QString ForthInterpreter::parseWord(char delimiter, bool remember, bool keepCase
     }
     if (m_source->byteAt(offset) != 0)
         ++offset;
-    m_inputOffset = offset;
-    m_source->setPosition(int(offset));
+    moveTo(offset);
     return QString::fromLatin1(word, length);
 }
 
@@ -229,8 +232,7 @@ QString ForthInterpreter::parseTo(char delimiter)
     }
     if (m_source->byteAt(offset) != 0)
         ++offset;
-    m_inputOffset = offset;
-    m_source->setPosition(int(offset));
+    moveTo(offset);
     return QString::fromLatin1(text);
 }
 
@@ -308,42 +310,48 @@ ForthCell ForthInterpreter::convertNumber(const QString &word, bool compiling)
     return ForthCell::fromInteger(qint64(value));
 }
 
+void ForthInterpreter::Stack::push(const ForthCell &cell, int overflowCode)
+{
+    if (depth >= StackSize)
+        throw ForthException(overflowCode);
+    cells[depth++] = cell;
+}
+
+ForthCell ForthInterpreter::Stack::pop(int underflowCode)
+{
+    if (depth <= 0)
+        throw ForthException(underflowCode);
+    ForthCell cell = cells[--depth];
+    cells[depth] = ForthCell();
+    return cell;
+}
+
 void ForthInterpreter::push(const ForthCell &cell)
 {
-    if (m_depth >= StackSize)
-        throw ForthException(-4);
-    m_stack[m_depth++] = cell;
+    m_stack.push(cell, -4);
 }
 
 ForthCell ForthInterpreter::pop()
 {
-    if (m_depth <= 0)
-        throw ForthException(-3);
-    ForthCell cell = m_stack[--m_depth];
-    m_stack[m_depth] = ForthCell();
-    return cell;
+    return m_stack.pop(-3);
 }
 
 const ForthCell &ForthInterpreter::cell(int index) const
 {
-    Q_ASSERT(index >= 0 && index < m_depth);
-    return m_stack[index];
+    static const ForthCell none;
+    if (index < 0 || index >= m_stack.depth)
+        return none;
+    return m_stack.cells[index];
 }
 
 void ForthInterpreter::pushReturn(const ForthCell &cell)
 {
-    if (m_returnDepth >= StackSize)
-        throw ForthException(-5);
-    m_returnStack[m_returnDepth++] = cell;
+    m_returnStack.push(cell, -5);
 }
 
 ForthCell ForthInterpreter::popReturn()
 {
-    if (m_returnDepth <= 0)
-        throw ForthException(-6);
-    ForthCell cell = m_returnStack[--m_returnDepth];
-    m_returnStack[m_returnDepth] = ForthCell();
-    return cell;
+    return m_returnStack.pop(-6);
 }
 
 void ForthInterpreter::compileNode(std::unique_ptr<pcode> node)

@@ -85,13 +85,14 @@ public:
     void push(const ForthCell &cell);
     // Throws -3 on an empty stack.
     ForthCell pop();
-    int depth() const { return m_depth; }
-    // The cell at an index from the bottom of the data stack (0 to depth() - 1).
+    int depth() const { return m_stack.depth; }
+    // The cell at an index from the bottom of the data stack (0 to depth() - 1); an empty
+    // cell outside that range.
     const ForthCell &cell(int index) const;
     // The return stack, for words: -5 when full, -6 when empty.
     void pushReturn(const ForthCell &cell);
     ForthCell popReturn();
-    int returnDepth() const { return m_returnDepth; }
+    int returnDepth() const { return m_returnStack.depth; }
 
     // Appends the node to the open definition: -256 when there is none, -270 with its name
     // when it is sealed.
@@ -133,7 +134,19 @@ public:
     ForthWordList *searchOrder(int index) const;
 
 private:
+    // A stack of StackSize cells that throws the given codes when it is full or empty.
+    struct Stack
+    {
+        void push(const ForthCell &cell, int overflowCode);
+        ForthCell pop(int underflowCode);
+
+        std::array<ForthCell, StackSize> cells;
+        qint32 depth = 0;
+    };
+
     void refuseCutLine() const;
+    // Sets the input offset, and the source's position with it.
+    void moveTo(qint64 offset);
 
     std::array<ForthWordList *, SearchOrderSize> m_searchOrder = {};
     qint32 m_searchOrderCount = 0;
@@ -144,10 +157,8 @@ private:
     qint64 m_state = 0;
     Source *m_source = nullptr;
     WordPosition m_lastWordPosition;
-    std::array<ForthCell, StackSize> m_stack;
-    qint32 m_depth = 0;
-    std::array<ForthCell, StackSize> m_returnStack;
-    qint32 m_returnDepth = 0;
+    Stack m_stack;
+    Stack m_returnStack;
     Output *m_output = nullptr;
     int m_nesting = 0;
 };
