@@ -72,6 +72,8 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
     m_listView = new BuildLogListView(this, this, "build-log-list-view");
     m_listView->addColumn(QStringLiteral("Message"), -1);
     m_listView->addColumn(QStringLiteral("Status"), -1);
+    // Column 0 takes what the status column leaves; long rows wrap or are cut, never widen it.
+    m_listView->setColumnWidthMode(0, Q3ListView::Manual);
     m_listView->header()->setStretchEnabled(true, 0);
     m_listView->listFlags = 0;
     m_listView->setSorting(-1);

@@ -96,6 +96,8 @@ public:
     const AmbrelLinearGradient *look() const { return m_look.get(); }
     void setLook(const AmbrelLinearGradient &look);
     const QPixmap *animationPixmap() const { return m_animationPixmap; }
+    // The progress line of a clocked row with steps: "3 of 10, ETA 7.0s", "120 files in 1:00s".
+    QString progressText() const;
 
     // Stores the flags and applies the text style, wrapping, opening and clock bits.
     void applyFlags(uint flags);
@@ -121,7 +123,6 @@ private:
     void paintStatusColumn(QPainter *p, const QColorGroup &cg, int width);
     void paintMessageColumn(QPainter *p, const QColorGroup &cg, int width);
     qint64 elapsedMilliseconds() const;
-    QString progressText() const;
 
     int m_fatalCount = 0;
     int m_errorCount = 0;
