@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -28,6 +29,19 @@
 namespace {
 
 const QString buildResults = QStringLiteral("Build Results");
+
+// The time diagnostics are stamped with. Asking the system for the local time costs a time
+// zone look-up each time; rows arriving within a few milliseconds share one stamp.
+QDateTime publishedNow()
+{
+    static QElapsedTimer age;
+    static QDateTime now;
+    if (!age.isValid() || age.elapsed() >= 10) {
+        now = QDateTime::currentDateTime();
+        age.start();
+    }
+    return now;
+}
 
 int plainStepping()
 {
@@ -278,7 +292,7 @@ BuildLog::addMessage(int buildIndex, BuildLogItem *parent, const QString &text, 
     Bookmark entry;
     entry.category = buildResults;
     entry.title = text;
-    entry.published = QDateTime::currentDateTime();
+    entry.published = publishedNow();
     entry.severity = kind;
     appendLocated(entry, row);
     keepVisible(row, wasAtBottom);
@@ -453,7 +467,7 @@ BuildLog::addProcessedOutput(int buildIndex, BuildLogItem *parent, Bookmark diag
     row->applyFlags(row->flags() | BuildLogItem::WrapText);
 
     diagnostic.category = buildResults;
-    diagnostic.published = QDateTime::currentDateTime();
+    diagnostic.published = publishedNow();
     row->bookmark() = diagnostic;
     row->setDragEnabled(!diagnostic.location.isEmpty());
 
@@ -512,7 +526,8 @@ BuildLogItem *BuildLog::addResult(
         row->repaint();
     }
     keepVisible(row, wasAtBottom);
-    trackLine(result);
+    if (!result.location.isEmpty() && result.line > 0)
+        trackLine(result);
     countIntoAncestors(row, result.severity);
     appendLocated(result, row);
     return row;

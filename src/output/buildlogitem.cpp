@@ -221,7 +221,9 @@ void BuildLogItem::applyFlags(uint flags)
     const bool wrap = flags & WrapText;
     if (wrap != wordWrap) {
         wordWrap = wrap;
-        setupHeight();
+        // Measured when the view lays the row out next: wrapping measures every word, and
+        // rows arriving during a build need it once, not once here and once there.
+        invalidateHeight();
         widthChanged();
     }
     if (flags & OpenRow)

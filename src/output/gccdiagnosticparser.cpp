@@ -90,11 +90,6 @@ int number(const QString &text, int fallback)
     return ok ? value : fallback;
 }
 
-QString plain(const QString &line)
-{
-    return line.contains(QChar(AnsiText::Escape)) ? AnsiText::stripped(line) : line;
-}
-
 } // namespace
 
 GccDiagnosticParser::GccDiagnosticParser() = default;
@@ -124,9 +119,19 @@ QString GccDiagnosticParser::resolved(const QString &file) const
     return QDir::cleanPath(QDir(workingDirectory()).filePath(file));
 }
 
+const QString &GccDiagnosticParser::plain(const QString &line)
+{
+    // skip and parse see the same line in turn; strip its colours once.
+    if (!line.isSharedWith(m_lastLine)) {
+        m_lastLine = line;
+        m_lastPlain = line.contains(QChar(AnsiText::Escape)) ? AnsiText::stripped(line) : line;
+    }
+    return m_lastPlain;
+}
+
 bool GccDiagnosticParser::skip(const QString &line)
 {
-    const QString text = plain(line);
+    const QString &text = plain(line);
     return text.trimmed().isEmpty() || excerptLine().match(text).hasMatch();
 }
 
@@ -152,7 +157,9 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &out, bool isError
         return true;
     };
 
-    QRegularExpressionMatch match = includeLine().match(text);
+    QRegularExpressionMatch match;
+    if (text.startsWith(QLatin1String("In file")) || text.startsWith(QLatin1Char(' ')))
+        match = includeLine().match(text);
     if (match.hasMatch()) {
         const QString opening = match.captured(1).trimmed() == QLatin1String("from")
                                         ? QStringLiteral("included from ")
@@ -185,7 +192,8 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &out, bool isError
     if (match.hasMatch())
         return fill(match.captured(1), -1, -1, match.captured(2), 4);
 
-    match = linkerLine().match(text);
+    if (text.contains(QLatin1String("ld")))
+        match = linkerLine().match(text);
     if (match.hasMatch())
         return fill(QString(), -1, -1, match.captured(1), 4);
 

@@ -22,4 +22,9 @@ public:
 
 private:
     QString resolved(const QString &file) const;
+    // The line without its colour sequences.
+    const QString &plain(const QString &line);
+
+    QString m_lastLine;
+    QString m_lastPlain;
 };
