@@ -218,6 +218,14 @@ BuildLogItem *BuildLog::placeRow(BuildLogItem *parent)
     return row;
 }
 
+void BuildLog::applyLookFlags(BuildLogItem *row, int flags)
+{
+    if (flags & BuildLogItem::CompletedLook)
+        setGradient(row, AmbrelLinearGradient(AmbrelLinearGradient::Completed));
+    else if (flags & BuildLogItem::InterruptedLook)
+        setGradient(row, AmbrelLinearGradient(AmbrelLinearGradient::Failed));
+}
+
 void BuildLog::keepVisible(BuildLogItem *row, bool wasAtBottom)
 {
     if (!row->parent() && wasAtBottom)
@@ -284,10 +292,7 @@ BuildLog::addMessage(int buildIndex, BuildLogItem *parent, const QString &text, 
         countIntoAncestors(parent, kind);
     if (flags & BuildLogItem::CompletedAtOnce)
         row->markCompleted();
-    if (flags & BuildLogItem::CompletedLook)
-        setGradient(row, AmbrelLinearGradient(AmbrelLinearGradient::Completed));
-    else if (flags & BuildLogItem::InterruptedLook)
-        setGradient(row, AmbrelLinearGradient(AmbrelLinearGradient::Failed));
+    applyLookFlags(row, flags);
 
     Bookmark entry;
     entry.category = buildResults;
@@ -304,41 +309,38 @@ BuildLogItem *BuildLog::addMessage(const QString &text, int flags)
     return addMessage(0, m_currentGroup, text, flags);
 }
 
-BuildLogItem *BuildLog::addError(const QString &text, int flags)
+BuildLogItem *BuildLog::addCompleted(BuildLogItem *parent, const QString &text, int flags)
 {
-    return addError(m_currentGroup, text, flags);
-}
-
-BuildLogItem *BuildLog::addError(BuildLogItem *parent, const QString &text, int flags)
-{
-    BuildLogItem *row = addMessage(0, parent, text, flags | 4);
+    BuildLogItem *row = addMessage(0, parent, text, flags);
+    // "Idle" adds no row and answers the parent, which must not be completed by it.
     if (row && row != parent)
         row->markCompleted();
     return row;
 }
 
+BuildLogItem *BuildLog::addError(const QString &text, int flags)
+{
+    return addCompleted(m_currentGroup, text, flags | 4);
+}
+
+BuildLogItem *BuildLog::addError(BuildLogItem *parent, const QString &text, int flags)
+{
+    return addCompleted(parent, text, flags | 4);
+}
+
 BuildLogItem *BuildLog::addWarning(const QString &text, int flags)
 {
-    BuildLogItem *row = addMessage(0, m_currentGroup, text, flags | 3);
-    if (row && row != m_currentGroup)
-        row->markCompleted();
-    return row;
+    return addCompleted(m_currentGroup, text, flags | 3);
 }
 
 BuildLogItem *BuildLog::addNote(const QString &text, int flags)
 {
-    BuildLogItem *row = addMessage(0, m_currentGroup, text, flags | 2);
-    if (row && row != m_currentGroup)
-        row->markCompleted();
-    return row;
+    return addCompleted(m_currentGroup, text, flags | 2);
 }
 
 BuildLogItem *BuildLog::addSuccess(const QString &text, int flags)
 {
-    BuildLogItem *row = addMessage(0, m_currentGroup, text, flags);
-    if (row && row != m_currentGroup)
-        row->markCompleted();
-    return row;
+    return addCompleted(m_currentGroup, text, flags);
 }
 
 BuildLogItem *
@@ -354,26 +356,8 @@ BuildLog::addSuccess(const QString &text, int flags, const QDateTime &start, int
     return row;
 }
 
-BuildLogItem *BuildLog::beginGroup(const QString &text, int flags, int buildIndex)
-{
-    addPlainOutput(buildIndex, text);
-    const bool wasAtBottom = isScrolledToBottom();
-    BuildLogItem *row = placeRow(m_currentGroup);
-    m_currentGroup = row;
-    row->setMessage(text);
-    row->refresh();
-    row->applyFlags(uint(flags));
-    row->setPixmap(0, *greenDotPixmap());
-    if (flags & BuildLogItem::CompletedLook)
-        setGradient(row, AmbrelLinearGradient(AmbrelLinearGradient::Completed));
-    else if (flags & BuildLogItem::InterruptedLook)
-        setGradient(row, AmbrelLinearGradient(AmbrelLinearGradient::Failed));
-    keepVisible(row, wasAtBottom);
-    return row;
-}
-
-BuildLogItem *
-BuildLog::beginGroup(BuildLogItem *parent, const QString &text, int flags, int buildIndex)
+BuildLogItem *BuildLog::addGroupRow(
+        BuildLogItem *parent, const QString &text, int flags, int buildIndex, bool withLook)
 {
     addPlainOutput(buildIndex, text);
     const bool wasAtBottom = isScrolledToBottom();
@@ -382,8 +366,22 @@ BuildLog::beginGroup(BuildLogItem *parent, const QString &text, int flags, int b
     row->refresh();
     row->applyFlags(uint(flags));
     row->setPixmap(0, *greenDotPixmap());
+    if (withLook)
+        applyLookFlags(row, flags);
     keepVisible(row, wasAtBottom);
     return row;
+}
+
+BuildLogItem *BuildLog::beginGroup(const QString &text, int flags, int buildIndex)
+{
+    m_currentGroup = addGroupRow(m_currentGroup, text, flags, buildIndex, true);
+    return m_currentGroup;
+}
+
+BuildLogItem *
+BuildLog::beginGroup(BuildLogItem *parent, const QString &text, int flags, int buildIndex)
+{
+    return addGroupRow(parent, text, flags, buildIndex, false);
 }
 
 void BuildLog::endGroup(BuildLogItem *group, const QString &status, const QString &badge)

@@ -155,6 +155,11 @@ private:
     // Makes a new row and applies the selection and scrolling rules of added rows.
     BuildLogItem *placeRow(BuildLogItem *parent);
     void keepVisible(BuildLogItem *row, bool wasAtBottom);
+    // Looks 35 and 37 from the flags.
+    void applyLookFlags(BuildLogItem *row, int flags);
+    BuildLogItem *addCompleted(BuildLogItem *parent, const QString &text, int flags);
+    BuildLogItem *addGroupRow(
+            BuildLogItem *parent, const QString &text, int flags, int buildIndex, bool withLook);
     bool isScrolledToBottom() const;
     BuildLogItem *bottomVisibleRow() const;
     void countIntoAncestors(BuildLogItem *from, int kind);

@@ -37,6 +37,15 @@ Bookmark diagnostic(const QString &file, int line, int severity, const QString &
     return b;
 }
 
+// One diagnostic per severity, titled by its index, on lines 1, 2, 3...
+void addDiagnostics(BuildLog &log, const QVector<int> &severities)
+{
+    for (int i = 0; i < severities.size(); ++i) {
+        log.addProcessedOutput(
+                0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
+    }
+}
+
 QStringList menuTexts(const QMenu &menu)
 {
     QStringList texts;
@@ -466,10 +475,7 @@ void tst_BuildLog::locateNextBySeverity()
     QFETCH(QVector<int>, steps);
     setPlainStepping(plain);
     BuildLog log;
-    for (int i = 0; i < severities.size(); ++i) {
-        log.addProcessedOutput(
-                0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
-    }
+    addDiagnostics(log, severities);
     QSignalSpy located(&log, &BuildLog::locateBookmark);
     for (int expected : steps) {
         log.locateNext();
@@ -502,10 +508,7 @@ void tst_BuildLog::locatePreviousBySeverity()
     QFETCH(QVector<int>, steps);
     setPlainStepping(plain);
     BuildLog log;
-    for (int i = 0; i < severities.size(); ++i) {
-        log.addProcessedOutput(
-                0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
-    }
+    addDiagnostics(log, severities);
     QVERIFY(!log.listView()->selectedItem());
     for (int expected : steps) {
         log.locatePrevious();
