@@ -124,9 +124,8 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
 
 BuildLog::~BuildLog()
 {
-    // The rows go with the list view after this; they must not report to a log that is gone.
-    m_listView->detachLog();
-    m_located.clear();
+    // The rows report their deletion to this log: they go while it is whole.
+    delete m_listView;
 }
 
 void BuildLog::setParser(std::unique_ptr<DiagnosticParser> parser)
@@ -152,6 +151,13 @@ void BuildLog::rowDeleted(BuildLogItem *row)
 }
 
 BuildLogItem *BuildLog::newRow(BuildLogItem *parent)
+{
+    BuildLogItem *row = newRowAfter(parent);
+    row->m_log = this;
+    return row;
+}
+
+BuildLogItem *BuildLog::newRowAfter(BuildLogItem *parent)
 {
     const int index = locatedCount();
     if (parent) {

@@ -32,9 +32,7 @@ class BuildLogListView : public AmbrelListView
 public:
     explicit BuildLogListView(BuildLog *log, QWidget *parent = nullptr, const char *name = nullptr);
 
-    // The log the rows report to; null once the log is going away.
     BuildLog *buildLog() const { return m_log; }
-    void detachLog() { m_log = nullptr; }
 
     Q3DragObject *dragObject() override;
 
@@ -152,6 +150,7 @@ private:
 
     // A new row after the last child of parent (or the last top-level row).
     BuildLogItem *newRow(BuildLogItem *parent);
+    BuildLogItem *newRowAfter(BuildLogItem *parent);
     // Makes a new row and applies the selection and scrolling rules of added rows.
     BuildLogItem *placeRow(BuildLogItem *parent);
     void keepVisible(BuildLogItem *row, bool wasAtBottom);

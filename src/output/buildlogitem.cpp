@@ -98,10 +98,9 @@ BuildLogItem::~BuildLogItem()
         if (up->m_lastChild == this)
             up->m_lastChild = nullptr;
     }
-    if (auto *view = dynamic_cast<BuildLogListView *>(listView())) {
-        if (BuildLog *log = view->buildLog())
-            log->rowDeleted(this);
-    }
+    // Rows of a deleted subtree no longer know their view, so the row keeps its log.
+    if (m_log)
+        m_log->rowDeleted(this);
 }
 
 void BuildLogItem::setTimeSource(TimeSource clock)

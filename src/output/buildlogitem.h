@@ -11,6 +11,7 @@
 #include <memory>
 
 class AmbrelLinearGradient;
+class BuildLog;
 
 // One row of a build log. A top-level row stands for one piece of work (a build, a find, a
 // load) and is painted in two lines with its status, progress, time and badges; nested rows
@@ -147,6 +148,8 @@ private:
     // The parent's last child when this row was added, kept so that adding after it needs
     // no walk over the children; checked before use.
     BuildLogItem *m_lastChild = nullptr;
+    // The log whose located entries may point at this row.
+    BuildLog *m_log = nullptr;
 
     friend class BuildLog;
 };

@@ -8,6 +8,7 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/buildlogservices.h"
+#include "output/gccdiagnosticparser.h"
 #include "output/linetracker.h"
 #include "output/outputlog.h"
 #include "properties/environmentoptions.h"
@@ -104,6 +105,8 @@ private slots:
     void messagesAtLineJoinsTitles();
     void contextMenuEntries();
     void dragCarriesTheBookmark();
+    void survivesRowsDeletedBehindItsBack();
+    void survivesHugeAndDeepOutput();
 
 private:
     void setPlainStepping(int value);
@@ -754,6 +757,55 @@ void tst_BuildLog::dragCarriesTheBookmark()
     QCOMPARE(read.line, 3);
     QCOMPARE(read.title, QStringLiteral("w"));
     QCOMPARE(read.severity, 3);
+}
+
+void tst_BuildLog::survivesRowsDeletedBehindItsBack()
+{
+    BuildLog log;
+    log.beginGroup(QStringLiteral("group"), 0);
+    BuildLogItem *row = log.addProcessedOutput(0, log.groupItem(), diagnostic("/p/a.c", 2, 4, "e"));
+    BuildLogItem *other = log.addError(QStringLiteral("other"));
+    delete other;
+    QCOMPARE(log.locatedRow(1), nullptr);
+    QCOMPARE(log.locatedRow(0), row);
+    // The kit's own clear deletes every row without the log's clear.
+    log.listView()->clear();
+    QCOMPARE(log.groupItem(), nullptr);
+    QCOMPARE(log.locatedRow(0), nullptr);
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    log.locateNext();
+    QCOMPARE(located.size(), 1);
+    QCOMPARE(log.listView()->selectedItem(), nullptr);
+    QString text;
+    QVERIFY(log.messagesAtLine(QStringLiteral("/p/a.c"), 2, text));
+    BuildLogItem *fresh = log.addMessage(QStringLiteral("after"), 0);
+    QCOMPARE(fresh->parent(), nullptr);
+    QCOMPARE(log.listView()->firstChild(), fresh);
+}
+
+void tst_BuildLog::survivesHugeAndDeepOutput()
+{
+    BuildLog log;
+    log.resize(500, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    auto parser = std::make_unique<GccDiagnosticParser>();
+    log.setParser(std::move(parser));
+    const QString huge = QStringLiteral("a.c:1:1: error: ") + QString(1 << 20, QLatin1Char('x'));
+    BuildLogItem *row = log.processOutput(huge, true);
+    QVERIFY(row);
+    QCOMPARE(row->message().size(), (1 << 20));
+    for (int depth = 0; depth < 2000; ++depth)
+        log.beginGroup(QStringLiteral("level %1").arg(depth), BuildLogItem::OpenRow);
+    log.addError(QStringLiteral("deep"));
+    BuildLogItem *top = dynamic_cast<BuildLogItem *>(log.listView()->firstChild()->nextSibling());
+    QVERIFY(top);
+    QCOMPARE(top->errorCount(), 1);
+    QCoreApplication::processEvents();
+    log.copyAll();
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 2001);
+    log.clear();
+    QCOMPARE(log.listView()->childCount(), 0);
 }
 
 QTEST_MAIN(tst_BuildLog)
