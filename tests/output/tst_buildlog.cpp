@@ -592,10 +592,9 @@ void tst_BuildLog::activatingARow()
     // The return key activates like a double click.
     log.listView()->setSelected(placed, true);
     log.listView()->setCurrentItem(placed);
-    log.listView()->setFocus();
-    QTest::keyClick(log.listView()->viewport(), Qt::Key_Return);
     QTest::keyClick(log.listView(), Qt::Key_Return);
-    QVERIFY(located.size() >= 2);
+    QCOMPARE(located.size(), 2);
+    QCOMPARE(located.last().at(0).value<Bookmark>().line, 9);
     log.taskDoubleClicked(nullptr);
 }
 
