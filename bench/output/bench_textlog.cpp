@@ -6,6 +6,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_textlog
 
 #include "output/textlogwidget.h"
+#include "support/compileroutput.h"
 #include "support/ratioreporter.h"
 
 #include <QApplication>
@@ -37,41 +38,9 @@ constexpr int LineCount = 1000000;
 constexpr int BatchLines = 1000;
 const QSize ViewSize(900, 700);
 
-// gcc's diagnostics with colour forced, and the progress lines of a build tool around them.
 QStringList colouredLines()
 {
-    QStringList lines;
-    lines.reserve(LineCount);
-    quint32 x = 12345;
-    const auto next = [&x] {
-        x = x * 1103515245u + 12345u;
-        return (x >> 8) % 100000u;
-    };
-    while (lines.size() < LineCount) {
-        const QString file = QStringLiteral("src/module%1/source%2.c").arg(next() % 40).arg(next());
-        const QString name = QStringLiteral("value%1").arg(next());
-        const int line = int(next() % 2000) + 1;
-        const int column = int(next() % 60) + 1;
-        lines << QStringLiteral("\x1b[32m[ %1%]\x1b[0m Building C object %2.o")
-                         .arg(next() % 100, 3)
-                         .arg(file);
-        lines << QStringLiteral("\x1b[01m\x1b[K%1:\x1b[m\x1b[K In function '\x1b[01m\x1b[Kmain"
-                                "\x1b[m\x1b[K':")
-                         .arg(file);
-        lines << QStringLiteral("\x1b[01m\x1b[K%1:%2:%3:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: "
-                                "\x1b[m\x1b[Kunused variable '\x1b[01m\x1b[K%4\x1b[m\x1b[K' "
-                                "[\x1b[01;35m\x1b[K-Wunused-variable\x1b[m\x1b[K]")
-                         .arg(file)
-                         .arg(line)
-                         .arg(column)
-                         .arg(name);
-        lines << QStringLiteral(" %1 |     int \x1b[01;35m\x1b[K%2\x1b[m\x1b[K = 0;")
-                         .arg(line, 4)
-                         .arg(name);
-        lines << QStringLiteral("      |         \x1b[01;35m\x1b[K^~~~~~~~\x1b[m\x1b[K");
-    }
-    lines.erase(lines.begin() + LineCount, lines.end());
-    return lines;
+    return gccColouredOutput(LineCount, 12345);
 }
 
 QStringList batches(const QStringList &lines, bool withColours)

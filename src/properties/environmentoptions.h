@@ -55,12 +55,18 @@ enum Position {
     EditorSurroundSelection = 158,
 
     // Find and find in files.
-    FindHistory = 102,                  // string list, latest first
-    FindWholeWord = 103,                // Boolean
-    FindMatchCase = 104,                // Boolean
-    FindRegularExpression = 105,        // Boolean
-    ReplaceHistory = 106,               // string list, latest first
-    ShowEditorToolbar = 197,            // Boolean
+    FindHistory = 102,           // string list, latest first
+    FindWholeWord = 103,         // Boolean
+    FindMatchCase = 104,         // Boolean
+    FindRegularExpression = 105, // Boolean
+    ReplaceHistory = 106,        // string list, latest first
+    ShowEditorToolbar = 197,     // Boolean
+
+    // Output window and build logs.
+    OutputView = 200,                   // text: the chosen view entry of the output window
+    BuildLogPlainStepping = 201,        // integer: 0 steps by severity, else through every entry
+    BuildLogProgressBar = 202,          // Boolean: running rows with steps show a progress bar
+    BuildLogProgressText = 203,         // Boolean: clocked rows with steps show their progress
     FormatterStyle = 266,               // enumeration
     FindGreedy = 268,                   // Boolean, for find and find in files
     FindInFilesWholeWord = 272,         // Boolean

@@ -226,10 +226,17 @@ void AmbrelListViewItem::setupHeight()
     if (wordWrap) {
         const int indent = picture ? qMax(picture->width(), 16) + 7 : m_listView->itemMargin() + 4;
         const int limit = m_listView->columnWidth(0) - indent - 10;
-        layoutWords(text(0), metrics, indent, limit, [&](const QString &, int offset, int line) {
-            if (line > 0 && offset == 0)
-                e += f;
-        });
+        // A text that fits with room to spare takes one line: measuring it whole is one
+        // shaping instead of one per word, which counts when thousands of rows arrive.
+        const QString t = text(0);
+        const int spare = 2 * metrics.averageCharWidth();
+        if (t.contains(QLatin1Char('\t'))
+            || indent + metrics.horizontalAdvance(t) + spare >= limit) {
+            layoutWords(t, metrics, indent, limit, [&](const QString &, int offset, int line) {
+                if (line > 0 && offset == 0)
+                    e += f;
+            });
+        }
     }
     setHeight(qMax(e + 2 * m_listView->itemMargin(), QApplication::globalStrut().height()));
 }

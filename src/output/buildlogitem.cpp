@@ -1,0 +1,588 @@
+#include "output/buildlogitem.h"
+
+#include "compat/q3listview.h"
+#include "compat/qcolorgroup.h"
+#include "output/buildlog.h"
+#include "output/formatbytesize.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "widgets/ambrellineargradient.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/listitempainter.h"
+#include "widgets/textformatting.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <utility>
+
+namespace {
+
+constexpr int leftCentredLine = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+
+BuildLogItem::TimeSource &clockFunction()
+{
+    static BuildLogItem::TimeSource clock;
+    return clock;
+}
+
+int intOption(int position, int fallback)
+{
+    if (!environmentSettings)
+        return fallback;
+    const EnvironmentPropertyValue *value = environmentSettings->option(position);
+    return value ? value->toInt() : fallback;
+}
+
+bool boolOption(int position, bool fallback)
+{
+    if (!environmentSettings)
+        return fallback;
+    const EnvironmentPropertyValue *value = environmentSettings->option(position);
+    return value ? value->toBool() : fallback;
+}
+
+int byteUnitMode()
+{
+    return intOption(EnvironmentOption::SizeUnitStyle, 0);
+}
+
+// The small font of status lines and badges: four fifths of the size, at least 8.
+QFont smallFont(const QFont &font)
+{
+    QFont small = font;
+    if (font.pointSize() > 0)
+        small.setPointSize(qMax(8, 4 * font.pointSize() / 5));
+    else if (font.pixelSize() > 0)
+        small.setPixelSize(qMax(8, 4 * font.pixelSize() / 5));
+    return small;
+}
+
+QString timeTextOf(qint64 t)
+{
+    if (t <= 9999) {
+        return formatThousands(t / 1000, false) + QLatin1Char('.')
+               + QString::number(t / 100 - 10 * (t / 1000)) + QLatin1Char('s');
+    }
+    if (t <= 59999)
+        return formatThousands(t / 1000, false) + QLatin1Char('s');
+    const qint64 minutes = t / 60000;
+    const qint64 seconds = t / 1000 - 60 * minutes;
+    return QString::asprintf("%lld:%02llds", minutes, seconds);
+}
+
+} // namespace
+
+BuildLogItem::BuildLogItem(Q3ListView *view, Q3ListViewItem *after, int locatedIndex)
+    : AmbrelListViewItem(view, after)
+{
+    init(locatedIndex);
+}
+
+BuildLogItem::BuildLogItem(Q3ListViewItem *parent, Q3ListViewItem *after, int locatedIndex)
+    : AmbrelListViewItem(parent, after)
+{
+    init(locatedIndex);
+}
+
+void BuildLogItem::init(int locatedIndex)
+{
+    m_locatedIndex = locatedIndex;
+    setPixmap(0, *faintPixmap());
+}
+
+BuildLogItem::~BuildLogItem()
+{
+    if (auto *up = dynamic_cast<BuildLogItem *>(parent())) {
+        if (up->m_lastChild == this)
+            up->m_lastChild = nullptr;
+    }
+    // Rows of a deleted subtree no longer know their view, so the row keeps its log.
+    if (m_log)
+        m_log->rowDeleted(this);
+}
+
+void BuildLogItem::setTimeSource(TimeSource clock)
+{
+    clockFunction() = std::move(clock);
+}
+
+QDateTime BuildLogItem::currentTime()
+{
+    return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
+}
+
+int BuildLogItem::rtti() const
+{
+    return m_locatedIndex;
+}
+
+bool BuildLogItem::paintsItself() const
+{
+    return !isNested() && !(m_flags & Compact);
+}
+
+int BuildLogItem::width(const QFontMetrics &fm, const Q3ListView *lv, int column) const
+{
+    if (column == 0 && !paintsItself()) {
+        const QFont font = itemFont(lv, 0, bold, underline, monospace);
+        return QFontMetrics(font).horizontalAdvance(text(0)) + 10;
+    }
+    return AmbrelListViewItem::width(fm, lv, column);
+}
+
+void BuildLogItem::setupHeight()
+{
+    if (!paintsItself() || !listView()) {
+        AmbrelListViewItem::setupHeight();
+        return;
+    }
+    setHeight(2 * QFontMetrics(listView()->font()).height() + 8);
+}
+
+QString BuildLogItem::badgeText(int column, int index) const
+{
+    if (column != 0)
+        return QString();
+    const bool hasChildren = childCount() > 0;
+    switch (index) {
+    case 0:
+        if (!m_badgeText.isEmpty())
+            return m_badgeText;
+        if (hasChildren && m_errorCount > 0) {
+            return m_errorCount == 1 ? QStringLiteral("1 Error")
+                                     : QStringLiteral("%1 Errors").arg(m_errorCount);
+        }
+        return QString();
+    case 1:
+        if (hasChildren && m_warningCount > 0) {
+            return m_warningCount == 1 ? QStringLiteral("1 Warning")
+                                       : QStringLiteral("%1 Warnings").arg(m_warningCount);
+        }
+        return QString();
+    case 2:
+        if (hasChildren && m_noteCount > 0) {
+            return m_noteCount == 1 ? QStringLiteral("1 Note")
+                                    : QStringLiteral("%1 Notes").arg(m_noteCount);
+        }
+        return QString();
+    default:
+        return QString();
+    }
+}
+
+void BuildLogItem::setWarningCount(int count)
+{
+    m_warningCount = count;
+    refresh();
+}
+
+void BuildLogItem::setMessage(const QString &text)
+{
+    m_text = text;
+}
+
+void BuildLogItem::setStatusText(const QString &text)
+{
+    m_statusText = text;
+    repaint();
+}
+
+void BuildLogItem::setBadge(const QString &text)
+{
+    m_badgeText = text;
+    repaint();
+}
+
+void BuildLogItem::setCustomPixmap(const QPixmap &picture)
+{
+    m_customPixmap = picture;
+    if (!picture.isNull())
+        setPixmap(0, picture);
+}
+
+void BuildLogItem::setLook(const AmbrelLinearGradient &look)
+{
+    m_look = std::make_unique<AmbrelLinearGradient>(look);
+    // Nested and compact rows are painted by the kit's painter, which paints cell looks.
+    if (!paintsItself())
+        setBackgroundColor(-1, look.fill);
+    repaint();
+}
+
+void BuildLogItem::applyFlags(uint flags)
+{
+    m_flags = flags;
+    setBold(flags & BoldText);
+    setUnderline(flags & UnderlinedText);
+    setMonospace(flags & MonospaceText);
+    const bool wrap = flags & WrapText;
+    if (wrap != wordWrap) {
+        wordWrap = wrap;
+        // Measured when the view lays the row out next: wrapping measures every word, and
+        // rows arriving during a build need it once, not once here and once there.
+        invalidateHeight();
+        widthChanged();
+    }
+    if (flags & OpenRow)
+        setOpen(true);
+    if (flags & Clock)
+        m_startTime = currentTime();
+}
+
+void BuildLogItem::refresh()
+{
+    if (childCount() == 0 && m_customPixmap.isNull()) {
+        if (m_fatalCount > 0 || m_errorCount > 0)
+            setPixmap(0, *errorPixmap());
+        else if (m_warningCount > 0)
+            setPixmap(0, *warningPixmap());
+        else if (m_findCount > 0)
+            setPixmap(0, QPixmap());
+        else if (m_noteCount > 0)
+            setPixmap(0, *messagePixmap());
+    }
+    if (text(0) != m_text)
+        setText(0, m_text);
+}
+
+void BuildLogItem::count(int kind)
+{
+    switch (kind) {
+    case 1:
+        ++m_findCount;
+        break;
+    case 2:
+        ++m_noteCount;
+        break;
+    case 3:
+        ++m_warningCount;
+        break;
+    case 4:
+        ++m_errorCount;
+        break;
+    case 5:
+        ++m_fatalCount;
+        ++m_errorCount;
+        break;
+    default:
+        break;
+    }
+    m_bookmark.severity = kind;
+}
+
+bool BuildLogItem::markCompleted(bool terminated)
+{
+    if (m_completed)
+        return false;
+    m_completed = true;
+    if (terminated)
+        m_flags |= TerminatedRow;
+    updateTimes();
+    m_statusText = terminated ? QStringLiteral("Terminated") : QStringLiteral("Completed");
+    repaint();
+    return true;
+}
+
+BuildLogItem *BuildLogItem::lastChild() const
+{
+    if (m_lastChild && !m_lastChild->nextSibling())
+        return m_lastChild;
+    Q3ListViewItem *last = nullptr;
+    for (Q3ListViewItem *child = firstChild(); child; child = child->nextSibling())
+        last = child;
+    return dynamic_cast<BuildLogItem *>(last);
+}
+
+qint64 BuildLogItem::elapsedMilliseconds() const
+{
+    const qint64 e = m_startTime.isValid() ? m_startTime.msecsTo(currentTime()) : 0;
+    return e <= 0 ? 1 : e;
+}
+
+void BuildLogItem::updateTimes()
+{
+    if (!(m_flags & Clock))
+        return;
+    const qint64 e = elapsedMilliseconds();
+    qint64 t = e;
+    if (!m_completed) {
+        t = qint64(double(e) / double(m_stepsDone + 1) * double(m_stepTotal - m_stepsDone));
+        if (t < 0)
+            t = 0;
+    }
+    m_timeText = timeTextOf(t);
+
+    m_rateText = QString();
+    if (m_completed && m_stepTotal > 1) {
+        const qint64 divisor = t > 0 ? t : 1;
+        const unsigned r = unsigned(float(m_stepTotal) * 1000.0f / float(divisor) + 0.5f);
+        if (m_flags & UnitFiles)
+            m_rateText = QStringLiteral("%1 files/s").arg(r);
+        else if (m_flags & UnitTargets)
+            m_rateText = QStringLiteral("%1 targets/s").arg(r);
+        else if (m_flags & UnitProjects)
+            m_rateText = QStringLiteral("%1 projects/s").arg(r);
+        else if (m_flags & UnitFolders)
+            m_rateText = QStringLiteral("%1 folders/s").arg(r);
+        else if (m_flags & UnitBytes)
+            m_rateText = QStringLiteral("%1/s").arg(formatByteSize(
+                    r, byteUnitMode(), QStringLiteral("bytes"), QStringLiteral("B"), true, false));
+    }
+    repaint();
+}
+
+bool BuildLogItem::advanceAnimation()
+{
+    if (!(m_flags & Clock) || m_completed)
+        return false;
+    const qint64 phase = elapsedMilliseconds() % 4000;
+    const QPixmap *picture = phase < 1000   ? taskNote4Pixmap()
+                             : phase < 2000 ? taskNote1Pixmap()
+                             : phase < 3000 ? taskNote2Pixmap()
+                                            : taskNote3Pixmap();
+    const bool changed = picture != m_animationPixmap;
+    m_animationPixmap = picture;
+    return changed;
+}
+
+QString BuildLogItem::progressText() const
+{
+    const int total = m_stepTotal;
+    const int done = m_stepsDone;
+    QString text;
+    if (m_flags & UnitFiles) {
+        text = m_completed ? QStringLiteral("%1 files").arg(total)
+                           : QStringLiteral("%1 of %2").arg(done).arg(total);
+    } else if (m_flags & UnitTargets) {
+        text = m_completed ? QStringLiteral("%1 targets").arg(total)
+                           : QStringLiteral("%1 of %2").arg(done).arg(total);
+    } else if (m_flags & UnitProjects) {
+        text = m_completed ? QStringLiteral("%1 projects").arg(total)
+                           : QStringLiteral("%1 of %2").arg(done).arg(total);
+    } else if (m_flags & UnitFolders) {
+        text = m_completed ? QStringLiteral("%1 folders").arg(total)
+                           : QStringLiteral("%1 of %2").arg(done).arg(total);
+    } else if (m_flags & UnitBytes) {
+        auto bytes = [](int value) {
+            return formatByteSize(unsigned(qMax(0, value)),
+                                  byteUnitMode(),
+                                  QStringLiteral("bytes"),
+                                  QStringLiteral("B"),
+                                  true,
+                                  false);
+        };
+        text = m_completed ? QStringLiteral("%1").arg(bytes(total))
+                           : QStringLiteral("%1 of %2").arg(bytes(done), bytes(total));
+    } else {
+        text = m_completed ? QStringLiteral("%1 steps").arg(formatThousands(total, false))
+                           : QStringLiteral("%1 of %2").arg(done).arg(total);
+    }
+    return text + (m_completed ? QStringLiteral(" in ") : QStringLiteral(", ETA ")) + m_timeText;
+}
+
+void BuildLogItem::paintCell(
+        QPainter *p, const QColorGroup &cg, int column, int width, int alignment)
+{
+    if (!paintsItself()) {
+        AmbrelListViewItem::paintCell(p, cg, column, width, alignment);
+        return;
+    }
+    const int h = height();
+    p->save();
+    const QRect cell(QPoint(0, 0), QPoint(width - 1, h - 1));
+    p->fillRect(cell, cg.base());
+    if (isSelected())
+        paintSelection(this, p, cg, cell);
+    else if (m_look)
+        m_look->paintGradient(p, QRectF(cell), true, 0);
+    if (column == 1)
+        paintStatusColumn(p, cg, width);
+    else
+        paintMessageColumn(p, cg, width);
+    p->restore();
+
+    if (itemAbove()) {
+        p->save();
+        p->setPen(QColor(224, 224, 224));
+        p->drawLine(0, 0, width - 1, 0);
+        p->restore();
+    }
+}
+
+void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
+{
+    const int h = height();
+    const QFont small = smallFont(p->font());
+    const int fh = QFontMetrics(small).height();
+
+    int baseLine = h / 2;
+    if (m_stepTotal > 1 && !m_completed
+        && boolOption(EnvironmentOption::BuildLogProgressBar, true)) {
+        const int left = (w - 160) / 2;
+        const int top = (h - fh - 18) / 2;
+        p->setPen(QColor(164, 191, 229));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRect(QPoint(left, top), QPoint(left + 159, top + 13)));
+        const int e = m_stepsDone >= m_stepTotal ? 158 : qMax(0, m_stepsDone) * 158 / m_stepTotal;
+        if (e > 0) {
+            AmbrelLinearGradient(AmbrelLinearGradient::RowProgressGreen)
+                    .paintGradient(
+                            p,
+                            QRectF(QRect(QPoint(left + 1, top + 1), QPoint(left + e, top + 12))),
+                            true,
+                            0);
+        }
+        const int u = 158 - e;
+        if (u != 0) {
+            AmbrelLinearGradient(AmbrelLinearGradient::RowProgressGrey)
+                    .paintGradient(p,
+                                   QRectF(QRect(QPoint(left + e + 1, top + 1),
+                                                QPoint(left + e + u, top + 12))),
+                                   true,
+                                   0);
+        }
+        baseLine = h - 4;
+    }
+
+    p->setPen(cg.text());
+    p->setFont(small);
+    if ((m_flags & Clock) && m_stepTotal > 1
+        && boolOption(EnvironmentOption::BuildLogProgressText, true)) {
+        p->drawText(QRect(QPoint(10, baseLine - fh - 1), QPoint(w - 1, baseLine - 2)),
+                    leftCentredLine,
+                    progressText());
+    }
+    if (m_completed && !m_rateText.isEmpty()) {
+        p->setPen(m_look ? cg.text() : cg.shadow());
+        p->drawText(QRect(QPoint(10, baseLine + 1), QPoint(w - 1, baseLine + fh)),
+                    leftCentredLine,
+                    m_rateText);
+    }
+
+    const QRect badgeRoom(QPoint(0, 0), QPoint(w - 11, h - 1));
+    if (!m_completed) {
+        if (m_errorCount > 0 || m_warningCount > 0) {
+            const bool errors = m_errorCount > 0;
+            paintBadge(AmbrelLinearGradient(errors ? 3856 : 3844),
+                       p,
+                       QString::number(errors ? m_errorCount : m_warningCount),
+                       small,
+                       badgeRoom,
+                       Qt::AlignRight | Qt::AlignBottom,
+                       3,
+                       2,
+                       4,
+                       -1.0,
+                       30);
+        }
+        return;
+    }
+    if (m_timeText.isEmpty() && m_errorCount == 0 && m_warningCount == 0 && m_findCount == 0)
+        return;
+    int look = 0;
+    QString text;
+    if (m_errorCount > 0) {
+        look = 3856;
+        text = QString::number(m_errorCount);
+    } else if (m_warningCount > 0) {
+        look = 3844;
+        text = QString::number(m_warningCount);
+    } else if (m_findCount > 0) {
+        look = 3864;
+        text = QString::number(m_findCount);
+    } else if (m_flags & TerminatedRow) {
+        look = 3868;
+        text = QString(3, QChar(0xB7));
+    } else {
+        look = (m_flags & CompletedLook) ? 3882 : 3868;
+        text = QStringLiteral("OK");
+    }
+    if (!(m_flags & NoStatusBadge)) {
+        paintBadge(AmbrelLinearGradient(look),
+                   p,
+                   text,
+                   small,
+                   badgeRoom,
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   3,
+                   6,
+                   7,
+                   -1.0,
+                   30);
+    }
+}
+
+void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
+{
+    const int h = height();
+    p->setPen(cg.text());
+
+    const QPixmap *picture = nullptr;
+    if (m_flags & TerminatedRow) {
+        picture = taskFailedPixmap();
+    } else if ((m_flags & Clock) && !m_completed) {
+        advanceAnimation();
+        picture = m_animationPixmap;
+    } else if (!m_statusText.isEmpty() || childCount() > 0 || itemBelow()) {
+        const bool failed = m_errorCount > 0 || kind() == 4 || kind() == 5;
+        picture = failed ? taskFailedPixmap() : taskDonePixmap();
+    } else {
+        picture = taskNote4Pixmap();
+    }
+
+    QString status = m_statusText;
+    if (status.isEmpty()) {
+        if (const BuildLogItem *last = lastChild())
+            status = last->text(0);
+        else if ((m_flags & Clock) && m_stepsDone == 0 && m_stepTotal == 0)
+            status = QStringLiteral("Pending");
+        else if (!m_completed)
+            status = QStringLiteral("Working");
+    }
+
+    const int pw = picture ? picture->width() : 0;
+    if (picture)
+        p->drawPixmap(7, 4, *picture);
+    p->drawText(QRect(QPoint(pw + 13, 2), QPoint(pw + w - 1, h / 2 + 1)), leftCentredLine, m_text);
+
+    QFont small = smallFont(p->font());
+    small.setWeight(QFont::Normal);
+    p->setFont(small);
+    if (!m_look)
+        p->setPen(cg.shadow());
+    p->drawText(QRect(QPoint(pw + 13, h / 2), QPoint(w + pw - 1, h / 2 + h / 2 - 3)),
+                leftCentredLine,
+                status);
+
+    if (m_completed) {
+        QString badge;
+        for (int index = 0; index < 3 && badge.isEmpty(); ++index)
+            badge = badgeText(0, index);
+        if (!badge.isEmpty()) {
+            const int sw = QFontMetrics(small).horizontalAdvance(status);
+            QFont font = listView() ? listView()->font() : p->font();
+            if (font.pointSizeF() > 0)
+                font.setPointSizeF(font.pointSizeF() * 0.9);
+            const bool focus = listView() && listView()->hasFocus();
+            paintBadge(badgeGradient(focus, isSelected(), isHyperlinkItem(this)),
+                       p,
+                       badge,
+                       font,
+                       QRect(QPoint(sw + pw + 29, h / 2), QPoint(w - 1, 2 * (h / 2) - 1)),
+                       Qt::AlignLeft | Qt::AlignVCenter,
+                       5,
+                       0,
+                       7,
+                       -1.0,
+                       0);
+        }
+    }
+
+    if (childCount() > 0) {
+        const QPixmap *arrow = isOpen() ? expandedArrowPixmap() : collapsedArrowPixmap();
+        if (arrow)
+            p->drawPixmap(20, h - 16, *arrow);
+    }
+}

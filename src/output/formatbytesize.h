@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// A byte count for progress and rate texts, with one decimal: mode 0 "k" steps of 1000,
+// mode 1 "K" steps of 1024, mode 2 "ki" steps of 1024 (other modes count as 0); above
+// base × base the prefix is "M" ("Mi" in mode 2). With plainBelowBase, counts below the base
+// read "1 byte" or "%1 bytes". The unit word is not used: callers pass "bytes".
+// formatByteSize(1536, 1, "bytes", "B", true, false) == "1.5 KB".
+QString formatByteSize(unsigned value,
+                       int mode,
+                       const QString &unitWord,
+                       const QString &unit,
+                       bool spaceBeforeUnit,
+                       bool plainBelowBase);

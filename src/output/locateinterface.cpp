@@ -1,0 +1,3 @@
+#include "output/locateinterface.h"
+
+LocateInterface::~LocateInterface() = default;

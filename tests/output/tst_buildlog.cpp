@@ -1,0 +1,811 @@
+// The build log: rows, counting, groups, plain output, the follow rule for new rows, and
+// navigation through located entries with their lines followed through edits.
+
+#include "compat/q3action.h"
+#include "foundation/path.h"
+#include "output/bookmark.h"
+#include "output/bookmarkdragobject.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "output/buildlogservices.h"
+#include "output/gccdiagnosticparser.h"
+#include "output/linetracker.h"
+#include "output/outputlog.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "widgets/ambrelpopupmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDataStream>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+Bookmark diagnostic(const QString &file, int line, int severity, const QString &title)
+{
+    Bookmark b;
+    b.location = file;
+    b.line = line;
+    b.column = 3;
+    b.severity = severity;
+    b.title = title;
+    return b;
+}
+
+// One diagnostic per severity, titled by its index, on lines 1, 2, 3...
+void addDiagnostics(BuildLog &log, const QVector<int> &severities)
+{
+    for (int i = 0; i < severities.size(); ++i) {
+        log.addProcessedOutput(
+                0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
+    }
+}
+
+QStringList menuTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QAction *menuAction(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_BuildLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void isMadeAsSpecified();
+    void idleAddsNothing();
+    void nestedNoteCountsIntoEveryGroupButItself();
+    void kindsCountIntoAncestors_data();
+    void kindsCountIntoAncestors();
+    void uncountedRowsLeaveAncestorsAlone();
+    void processedDiagnosticCountsIntoItsOwnRow();
+    void infoUnderLinkingOpensTheRowsAbove();
+    void endGroupStoresStatusAndBadge();
+    void groupsFollowAStack();
+    void plainOutputCarriesTheBuildIndex_data();
+    void plainOutputCarriesTheBuildIndex();
+    void newTopLevelRowsFollowTheBottom();
+    void userWhoScrolledUpIsNotMoved();
+    void compactResultsArePrefixedWithThePath();
+    void terminatedRowsAreCompletedOnce();
+    void clearResetsEntriesAndTracker();
+    void processOutputWithoutParserOnlyEchoes();
+
+    void locateNextBySeverity_data();
+    void locateNextBySeverity();
+    void locatePreviousBySeverity_data();
+    void locatePreviousBySeverity();
+    void endsAreReportedByKindOfLog();
+    void locatedLinesFollowEdits();
+    void activatingARow();
+    void marginClickOpensTopLevelRows();
+    void copyAllIndentsByDepth();
+    void messagesAtLineJoinsTitles();
+    void contextMenuEntries();
+    void dragCarriesTheBookmark();
+    void survivesRowsDeletedBehindItsBack();
+    void survivesHugeAndDeepOutput();
+
+private:
+    void setPlainStepping(int value);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<EnvironmentSettings> m_settings;
+};
+
+void tst_BuildLog::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_settings = std::make_unique<EnvironmentSettings>(Path(m_dir.filePath("a.xml")),
+                                                       Path(m_dir.filePath("b.xml")));
+    environmentSettings = m_settings.get();
+    m_settings->makeOptionTable();
+}
+
+void tst_BuildLog::cleanup()
+{
+    BuildLogServices::setMainBuildLogLookup(nullptr);
+    BuildLogServices::setRunStateLookup(nullptr);
+    BuildLogServices::setBuildActionsLookup(nullptr);
+    BuildLogServices::setDiagnosticPopupCloser(nullptr);
+    setPlainStepping(0);
+}
+
+void tst_BuildLog::setPlainStepping(int value)
+{
+    m_settings->option(EnvironmentOption::BuildLogPlainStepping)->setValue(QString::number(value));
+}
+
+void tst_BuildLog::isMadeAsSpecified()
+{
+    QWidget parent;
+    BuildLog log(&parent, "build-log");
+    QCOMPARE(log.objectName(), QStringLiteral("build-log"));
+    QCOMPARE(log.listView()->objectName(), QStringLiteral("build-log-list-view"));
+    QCOMPARE(log.lineTracker()->objectName(), QStringLiteral("output-log-file-line-tracker"));
+    QVERIFY(!log.lineTracker()->keepEditLog());
+    QCOMPARE(log.listView()->columns(), 2);
+    QCOMPARE(log.listView()->columnText(0), QStringLiteral("Message"));
+    QCOMPARE(log.listView()->columnText(1), QStringLiteral("Status"));
+    QCOMPARE(log.listView()->columnWidth(1), 180);
+    QCOMPARE(log.listView()->Q3ListView::sortColumn(), -1);
+    QCOMPARE(log.currentWidget(), log.listView());
+    QCOMPARE(log.currentLocatedIndex(), -1);
+    log.showView(1);
+    QCOMPARE(log.currentWidget(), log.textView());
+    log.showView(7);
+    QCOMPARE(log.currentWidget(), log.listView());
+    QCOMPARE(log.viewMode(), 7);
+}
+
+void tst_BuildLog::idleAddsNothing()
+{
+    BuildLog log;
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Building"), BuildLogItem::Clock);
+    const int lines = log.textView()->lineCount();
+    QCOMPARE(log.addMessage(0, group, QStringLiteral("Idle"), 0), group);
+    QCOMPARE(group->childCount(), 0);
+    QCOMPARE(log.textView()->lineCount(), lines);
+    QCOMPARE(log.locatedCount(), 0);
+    QVERIFY(group->animationPixmap());
+    QCOMPARE(log.addMessage(0, nullptr, QStringLiteral("Idle"), 0), nullptr);
+    QCOMPARE(log.listView()->childCount(), 1);
+}
+
+void tst_BuildLog::nestedNoteCountsIntoEveryGroupButItself()
+{
+    BuildLog log;
+    BuildLogItem *outer = log.beginGroup(QStringLiteral("Solution"), 0);
+    BuildLogItem *inner = log.beginGroup(QStringLiteral("Project"), 0);
+    BuildLogItem *note = log.addNote(QStringLiteral("a note"));
+    QCOMPARE(note->parent(), inner);
+    QCOMPARE(inner->parent(), outer);
+    QCOMPARE(outer->noteCount(), 1);
+    QCOMPARE(inner->noteCount(), 1);
+    QCOMPARE(note->noteCount(), 0);
+    QCOMPARE(outer->bookmark().severity, 2);
+    QCOMPARE(inner->bookmark().severity, 2);
+    QVERIFY(note->isCompleted());
+    QCOMPARE(note->statusText(), QStringLiteral("Completed"));
+    QCOMPARE(note->kind(), 2);
+    QCOMPARE(note->rtti(), 0);
+    QCOMPARE(log.locatedCount(), 1);
+    QCOMPARE(log.locatedBookmark(0).category, QStringLiteral("Build Results"));
+    QCOMPARE(log.locatedBookmark(0).title, QStringLiteral("a note"));
+    QCOMPARE(log.locatedRow(0), note);
+}
+
+void tst_BuildLog::kindsCountIntoAncestors_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVector<int>>("counts"); // fatal, error, warning, note, find
+    QTest::newRow("message") << 0 << QVector<int>{0, 0, 0, 0, 0};
+    QTest::newRow("find") << 1 << QVector<int>{0, 0, 0, 0, 1};
+    QTest::newRow("note") << 2 << QVector<int>{0, 0, 0, 1, 0};
+    QTest::newRow("warning") << 3 << QVector<int>{0, 0, 1, 0, 0};
+    QTest::newRow("error") << 4 << QVector<int>{0, 1, 0, 0, 0};
+    QTest::newRow("fatal is also an error") << 5 << QVector<int>{1, 1, 0, 0, 0};
+}
+
+void tst_BuildLog::kindsCountIntoAncestors()
+{
+    QFETCH(int, kind);
+    QFETCH(QVector<int>, counts);
+    BuildLog log;
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Group"), 0);
+    log.addMessage(QStringLiteral("row"), kind);
+    const QVector<int> actual{group->fatalCount(),
+                              group->errorCount(),
+                              group->warningCount(),
+                              group->noteCount(),
+                              group->findCount()};
+    QCOMPARE(actual, counts);
+}
+
+void tst_BuildLog::uncountedRowsLeaveAncestorsAlone()
+{
+    BuildLog log;
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Group"), 0);
+    BuildLogItem *row = log.addMessage(QStringLiteral("quiet"), 4 | BuildLogItem::NotCounted);
+    QCOMPARE(group->errorCount(), 0);
+    QCOMPARE(row->kind(), 4);
+    QVERIFY(!row->isCompleted());
+    BuildLogItem *done = log.addMessage(QStringLiteral("done"), BuildLogItem::CompletedAtOnce);
+    QVERIFY(done->isCompleted());
+}
+
+void tst_BuildLog::processedDiagnosticCountsIntoItsOwnRow()
+{
+    BuildLog log;
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Compiling"), 0);
+    BuildLogItem *row
+            = log.addProcessedOutput(0, group, diagnostic("/p/a.c", 4, 5, QStringLiteral("boom")));
+    QCOMPARE(row->errorCount(), 1);
+    QCOMPARE(row->fatalCount(), 1);
+    QCOMPARE(group->errorCount(), 1);
+    QCOMPARE(row->bookmark().category, QStringLiteral("Build Results"));
+    QVERIFY(row->bookmark().published.isValid());
+    QVERIFY(row->wordWrap);
+    QVERIFY(row->dragEnabled());
+    QCOMPARE(log.locatedCount(), 1);
+    QCOMPARE(log.lineTracker()->currentLine(Path("/p/a.c"), 4), 4);
+    // Severity 0 rows are shown but not located, and their lines are not tracked.
+    log.addProcessedOutput(0, group, diagnostic("/p/b.c", 2, 0, QStringLiteral("info")));
+    QCOMPARE(log.locatedCount(), 1);
+    QCOMPARE(log.lineTracker()->trackers().size(), 1);
+}
+
+void tst_BuildLog::infoUnderLinkingOpensTheRowsAbove()
+{
+    BuildLog log;
+    BuildLogItem *top = log.beginGroup(QStringLiteral("Build"), 0);
+    BuildLogItem *project = log.beginGroup(QStringLiteral("Project"), 0);
+    BuildLogItem *linking = log.beginGroup(QStringLiteral("Linking app"), 0);
+    BuildLogItem *other = log.beginGroup(project, QStringLiteral("Compiling"), 0);
+    QVERIFY(!top->isOpen() && !project->isOpen() && !linking->isOpen());
+    log.addProcessedOutput(0, other, diagnostic(QString(), -1, 0, QStringLiteral("Info: x")));
+    QVERIFY(!top->isOpen());
+    log.addProcessedOutput(0, linking, diagnostic(QString(), -1, 0, QStringLiteral("info: x")));
+    QVERIFY(!top->isOpen());
+    log.addProcessedOutput(0, linking, diagnostic(QString(), -1, 0, QStringLiteral("Info: size")));
+    QVERIFY(top->isOpen());
+    QVERIFY(project->isOpen());
+    QVERIFY(!linking->isOpen());
+}
+
+void tst_BuildLog::endGroupStoresStatusAndBadge()
+{
+    BuildLog log;
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Find"), 0);
+    for (int i = 0; i < 3; ++i)
+        log.addResult(diagnostic("/p/a.c", i + 1, 1, QStringLiteral("hit")), 0);
+    log.endGroup(QStringLiteral("3 matches"), QStringLiteral("%1 files"));
+    QCOMPARE(group->badge(), QStringLiteral("3 files"));
+    QCOMPARE(group->statusText(), QStringLiteral("3 matches"));
+    QVERIFY(group->isCompleted());
+    QCOMPARE(log.textView()->lineText(log.textView()->lineCount() - 2),
+             QStringLiteral("3 matches"));
+    // Completed once: a later close keeps the status, and a null badge keeps the badge.
+    log.endGroup(group, QString(), QString());
+    QCOMPARE(group->badge(), QStringLiteral("3 files"));
+    QCOMPARE(group->statusText(), QStringLiteral("3 matches"));
+    log.endGroup(group, QString(), QStringLiteral(""));
+    QCOMPARE(group->badge(), QString(""));
+    log.endGroup(nullptr, QStringLiteral("x"), QStringLiteral("y"));
+}
+
+void tst_BuildLog::groupsFollowAStack()
+{
+    BuildLog log;
+    log.endGroup(QStringLiteral("nothing open"));
+    QCOMPARE(log.groupItem(), nullptr);
+    BuildLogItem *a = log.beginGroup(QStringLiteral("a"), 0);
+    BuildLogItem *b = log.beginGroup(QStringLiteral("b"), 0);
+    BuildLogItem *side = log.beginGroup(a, QStringLiteral("side"), 0);
+    QCOMPARE(log.groupItem(), b);
+    QCOMPARE(side->parent(), a);
+    log.endGroup();
+    QCOMPARE(log.groupItem(), a);
+    QCOMPARE(b->statusText(), QStringLiteral("Completed"));
+    // A nested group's picture follows its counts when closed.
+    log.addWarning(QStringLiteral("w"));
+    log.endGroup();
+    QCOMPARE(log.groupItem(), nullptr);
+    // Rows are appended after the last child, never before.
+    QCOMPARE(a->firstChild(), b);
+    QCOMPARE(b->nextSibling(), side);
+    QCOMPARE(side->nextSibling()->text(0), QStringLiteral("w"));
+}
+
+void tst_BuildLog::plainOutputCarriesTheBuildIndex_data()
+{
+    QTest::addColumn<int>("buildIndex");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("3") << 3 << QStringLiteral("3> text");
+    QTest::newRow("12") << 12 << QStringLiteral("12> text");
+    QTest::newRow("0") << 0 << QStringLiteral("text");
+    QTest::newRow("-1") << -1 << QStringLiteral("text");
+}
+
+void tst_BuildLog::plainOutputCarriesTheBuildIndex()
+{
+    QFETCH(int, buildIndex);
+    QFETCH(QString, line);
+    BuildLog log;
+    log.addPlainOutput(buildIndex, QStringLiteral("text"));
+    QCOMPARE(log.textView()->lineCount(), 2);
+    QCOMPARE(log.textView()->lineText(0), line);
+    QCOMPARE(log.textView()->lineText(1), QString());
+    QCOMPARE(log.listView()->childCount(), 0);
+}
+
+void tst_BuildLog::newTopLevelRowsFollowTheBottom()
+{
+    BuildLog log;
+    BuildLogItem *first = log.addMessage(QStringLiteral("first"), 0);
+    QCOMPARE(log.listView()->selectedItem(), first);
+    BuildLogItem *second = log.addMessage(QStringLiteral("second"), 0);
+    QCOMPARE(log.listView()->selectedItem(), second);
+    // The user picked an earlier row: it stays picked.
+    log.listView()->setSelected(first, true);
+    log.addMessage(QStringLiteral("third"), 0);
+    QCOMPARE(log.listView()->selectedItem(), first);
+    // Rows under a parent never take the selection.
+    log.listView()->clearSelection();
+    BuildLogItem *group = log.beginGroup(QStringLiteral("group"), BuildLogItem::OpenRow);
+    QCOMPARE(log.listView()->selectedItem(), group);
+    log.addMessage(QStringLiteral("child"), 0);
+    QCOMPARE(log.listView()->selectedItem(), group);
+    // The selected group is not the bottom row any more: its open child is.
+    log.endGroup();
+    log.addMessage(QStringLiteral("after"), 0);
+    QCOMPARE(log.listView()->selectedItem(), group);
+}
+
+void tst_BuildLog::userWhoScrolledUpIsNotMoved()
+{
+    BuildLog log;
+    log.resize(400, 200);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    QScrollBar *bar = log.listView()->verticalScrollBar();
+    for (int i = 0; i < 40; ++i)
+        log.addMessage(QStringLiteral("row %1").arg(i), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    bar->setValue(0);
+    log.listView()->setSelected(log.listView()->firstChild(), true);
+    for (int i = 0; i < 10; ++i)
+        log.addMessage(QStringLiteral("more %1").arg(i), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(log.listView()->selectedItem(), log.listView()->firstChild());
+
+    // Back at the bottom, new rows are followed again.
+    bar->setValue(bar->maximum());
+    log.listView()->clearSelection();
+    BuildLogItem *last = log.addMessage(QStringLiteral("last"), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(log.listView()->itemRect(last).isValid());
+}
+
+void tst_BuildLog::compactResultsArePrefixedWithThePath()
+{
+    BuildLog log;
+    BuildLogItem *row = log.addResult(
+            diagnostic("/p/src/a.c", 7, 1, QStringLiteral("int x;")), BuildLogItem::Compact, 4, 1);
+    QCOMPARE(row->text(0), QStringLiteral("/p/src/a.c:int x;"));
+    QCOMPARE(row->highlightStart, 4 + 11);
+    QCOMPARE(row->highlightLength, 1);
+    QCOMPARE(row->highlightColor, QColor(0, 102, 204));
+    QCOMPARE(row->findCount(), 1);
+    QCOMPARE(log.locatedCount(), 1);
+    QCOMPARE(log.lineTracker()->currentLine(Path("/p/src/a.c"), 7), 7);
+    BuildLogItem *plain = log.addResult(diagnostic("/p/b.c", 1, 1, QStringLiteral("t")), 0);
+    QCOMPARE(plain->text(0), QStringLiteral("t"));
+    QCOMPARE(plain->highlightStart, -1);
+}
+
+void tst_BuildLog::terminatedRowsAreCompletedOnce()
+{
+    BuildLog log;
+    BuildLogItem *row = log.beginGroup(QStringLiteral("Build"), BuildLogItem::Clock);
+    log.terminated(row);
+    QVERIFY(row->isCompleted());
+    QCOMPARE(row->statusText(), QStringLiteral("Terminated"));
+    QVERIFY(row->flags() & BuildLogItem::TerminatedRow);
+    log.endGroup();
+    QCOMPARE(row->statusText(), QStringLiteral("Terminated"));
+    BuildLogItem *done = log.addSuccess(QStringLiteral("ok"));
+    log.terminated(done);
+    QCOMPARE(done->statusText(), QStringLiteral("Completed"));
+    log.terminated(nullptr);
+}
+
+void tst_BuildLog::clearResetsEntriesAndTracker()
+{
+    BuildLog log;
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 4, 4, QStringLiteral("e")));
+    log.beginGroup(QStringLiteral("open group"), 0);
+    log.locateNext();
+    QCOMPARE(log.currentLocatedIndex(), 0);
+    log.clear();
+    QCOMPARE(log.currentLocatedIndex(), -1);
+    QCOMPARE(log.locatedCount(), 0);
+    QVERIFY(log.lineTracker()->trackers().isEmpty());
+    QCOMPARE(log.listView()->childCount(), 0);
+    QCOMPARE(log.groupItem(), nullptr);
+    QCOMPARE(log.textView()->lineCount(), 1);
+    // The log is as good as new.
+    BuildLogItem *row = log.addError(QStringLiteral("again"));
+    QCOMPARE(row->parent(), nullptr);
+    QCOMPARE(row->rtti(), 0);
+}
+
+void tst_BuildLog::processOutputWithoutParserOnlyEchoes()
+{
+    BuildLog log;
+    QCOMPARE(log.processOutput(QStringLiteral("a.c:1:1: error: x"), true), nullptr);
+    QCOMPARE(log.listView()->childCount(), 0);
+    QCOMPARE(log.textView()->lineText(0), QStringLiteral("a.c:1:1: error: x"));
+}
+
+void tst_BuildLog::locateNextBySeverity_data()
+{
+    QTest::addColumn<QVector<int>>("severities");
+    QTest::addColumn<int>("plain");
+    QTest::addColumn<QVector<int>>("steps"); // the located indexes, then -1
+
+    QTest::newRow("fatal first") << QVector<int>{3, 4, 5, 4} << 0 << QVector<int>{2, 1, 3, 0, -1};
+    QTest::newRow("errors without fatal")
+            << QVector<int>{3, 4, 2, 4} << 0 << QVector<int>{1, 3, 0, 2, -1};
+    QTest::newRow("warnings then notes from the start")
+            << QVector<int>{2, 3, 2, 3} << 0 << QVector<int>{1, 3, 0, 2, -1};
+    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{0, 1, 2, -1};
+    QTest::newRow("nothing") << QVector<int>{} << 0 << QVector<int>{-1};
+}
+
+void tst_BuildLog::locateNextBySeverity()
+{
+    QFETCH(QVector<int>, severities);
+    QFETCH(int, plain);
+    QFETCH(QVector<int>, steps);
+    setPlainStepping(plain);
+    BuildLog log;
+    addDiagnostics(log, severities);
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    for (int expected : steps) {
+        log.locateNext();
+        QCOMPARE(log.currentLocatedIndex(), expected);
+        if (expected >= 0) {
+            QCOMPARE(located.last().at(0).value<Bookmark>().title, QString::number(expected));
+            QCOMPARE(log.listView()->selectedItem(), log.locatedRow(expected));
+        }
+    }
+    QCOMPARE(located.size(), steps.size() - 1);
+    QCOMPARE(log.listView()->selectedItem(), nullptr);
+}
+
+void tst_BuildLog::locatePreviousBySeverity_data()
+{
+    QTest::addColumn<QVector<int>>("severities");
+    QTest::addColumn<int>("plain");
+    QTest::addColumn<QVector<int>>("steps");
+
+    // Nothing selected and no current entry: the fatal entry at the end is found first.
+    QTest::newRow("fatal at the end") << QVector<int>{4, 3, 5} << 0 << QVector<int>{2, 0, 1, -1};
+    QTest::newRow("errors backwards") << QVector<int>{4, 3, 4} << 0 << QVector<int>{2, 0, 1, -1};
+    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{2, 1, 0, -1};
+}
+
+void tst_BuildLog::locatePreviousBySeverity()
+{
+    QFETCH(QVector<int>, severities);
+    QFETCH(int, plain);
+    QFETCH(QVector<int>, steps);
+    setPlainStepping(plain);
+    BuildLog log;
+    addDiagnostics(log, severities);
+    QVERIFY(!log.listView()->selectedItem());
+    for (int expected : steps) {
+        log.locatePrevious();
+        QCOMPARE(log.currentLocatedIndex(), expected);
+    }
+}
+
+void tst_BuildLog::endsAreReportedByKindOfLog()
+{
+    BuildLog main;
+    BuildLog other;
+    int popupsClosed = 0;
+    BuildLogServices::setMainBuildLogLookup([&main] { return &main; });
+    BuildLogServices::setDiagnosticPopupCloser([&popupsClosed] { ++popupsClosed; });
+    for (BuildLog *log : {&main, &other})
+        log->addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 1, 4, QStringLiteral("e")));
+
+    QSignalSpy mainNotes(&main, &BuildLog::note);
+    QSignalSpy otherNotes(&other, &BuildLog::note);
+    main.locateNext();
+    QVERIFY(main.listView()->selectedItem());
+    main.locateNext();
+    QCOMPARE(mainNotes.last().at(0).toString(), QStringLiteral("No more errors"));
+    QCOMPARE(main.listView()->selectedItem(), nullptr);
+    QCOMPARE(popupsClosed, 1);
+    main.locatePrevious();
+    main.locatePrevious();
+    QCOMPARE(mainNotes.last().at(0).toString(), QStringLiteral("No previous errors"));
+    QCOMPARE(popupsClosed, 2);
+
+    other.locateNext();
+    other.locateNext();
+    QCOMPARE(otherNotes.last().at(0).toString(), QStringLiteral("No more tags"));
+    other.locatePrevious();
+    other.locatePrevious();
+    QCOMPARE(otherNotes.last().at(0).toString(), QStringLiteral("No previous tags"));
+    QCOMPARE(popupsClosed, 2);
+}
+
+void tst_BuildLog::locatedLinesFollowEdits()
+{
+    BuildLog log;
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 10, 4, QStringLiteral("moved")));
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 20, 4, QStringLiteral("deleted")));
+    log.fileLinesChanged(Path("/p/a.c"), 5, 2);   // two lines inserted above both
+    log.fileLinesChanged(Path("/p/a.c"), 21, -3); // lines 21 to 23 deleted
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    log.locateNext();
+    Bookmark b = located.last().at(0).value<Bookmark>();
+    QCOMPARE(b.title, QStringLiteral("moved"));
+    QCOMPARE(b.line, 12);
+    QCOMPARE(b.column, 3);
+    log.locateNext();
+    b = located.last().at(0).value<Bookmark>();
+    QCOMPARE(b.title, QStringLiteral("deleted"));
+    QCOMPARE(b.line, 0);
+    QCOMPARE(b.column, -1);
+    QCOMPARE(b.length, -1);
+    // The entry itself keeps the line it was logged with.
+    QCOMPARE(log.locatedBookmark(1).line, 20);
+}
+
+void tst_BuildLog::activatingARow()
+{
+    BuildLog log;
+    BuildLogItem *plain = log.addMessage(QStringLiteral("no place"), 4);
+    BuildLogItem *placed
+            = log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 8, 3, QStringLiteral("w")));
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    log.taskDoubleClicked(plain);
+    QCOMPARE(located.size(), 0);
+    QCOMPARE(log.currentLocatedIndex(), -1);
+    log.fileLinesChanged(Path("/p/a.c"), 1, 1);
+    log.taskDoubleClicked(placed);
+    QCOMPARE(located.size(), 1);
+    QCOMPARE(located.last().at(0).value<Bookmark>().line, 9);
+    QCOMPARE(log.currentLocatedIndex(), 1);
+    // The return key activates like a double click.
+    log.listView()->setSelected(placed, true);
+    log.listView()->setCurrentItem(placed);
+    QTest::keyClick(log.listView(), Qt::Key_Return);
+    QCOMPARE(located.size(), 2);
+    QCOMPARE(located.last().at(0).value<Bookmark>().line, 9);
+    log.taskDoubleClicked(nullptr);
+}
+
+void tst_BuildLog::marginClickOpensTopLevelRows()
+{
+    BuildLog log;
+    log.resize(400, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Build"), 0);
+    log.addMessage(QStringLiteral("child"), 0);
+    log.endGroup();
+    BuildLogItem *single = log.addMessage(QStringLiteral("single"), 0);
+    QWidget *viewport = log.listView()->viewport();
+    const QPoint inMargin = viewport->mapToGlobal(QPoint(10, 5));
+    const QPoint outside = viewport->mapToGlobal(QPoint(100, 5));
+    QVERIFY(!group->isOpen());
+    log.taskMouseButtonPressed(Qt::LeftButton, group, outside, 0);
+    QVERIFY(!group->isOpen());
+    log.taskMouseButtonPressed(Qt::RightButton, group, inMargin, 0);
+    QVERIFY(!group->isOpen());
+    log.taskMouseButtonPressed(Qt::LeftButton, group, inMargin, 1);
+    QVERIFY(!group->isOpen());
+    log.taskMouseButtonPressed(Qt::LeftButton, group, inMargin, 0);
+    QVERIFY(group->isOpen());
+    log.taskMouseButtonPressed(Qt::LeftButton, group, inMargin, 0);
+    QVERIFY(!group->isOpen());
+    log.taskMouseButtonPressed(Qt::LeftButton, single, inMargin, 0);
+    QVERIFY(!single->isOpen());
+    // A real press in the margin of the group's row does the same.
+    const QRect rect = log.listView()->itemRect(group);
+    QVERIFY(rect.isValid());
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(8, rect.center().y()));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(8, rect.center().y()));
+    QVERIFY(group->isOpen());
+}
+
+void tst_BuildLog::copyAllIndentsByDepth()
+{
+    BuildLog log;
+    log.beginGroup(QStringLiteral("group"), 0);
+    log.beginGroup(QStringLiteral("inner"), 0);
+    log.addMessage(QStringLiteral("deep"), 0);
+    log.endGroup();
+    log.addMessage(QStringLiteral("child"), 0);
+    log.endGroup();
+    log.addMessage(QStringLiteral("last"), 0);
+    log.copyAll();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("group\n  inner\n    deep\n  child\nlast"));
+    log.listView()->setSelected(log.listView()->firstChild()->firstChild(), true);
+    log.copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("inner"));
+    BuildLog empty;
+    empty.copyAll();
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void tst_BuildLog::messagesAtLineJoinsTitles()
+{
+    BuildLog log;
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 5, 4, QStringLiteral("first")));
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/b.c", 5, 4, QStringLiteral("other file")));
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 5, 3, QStringLiteral("second")));
+    log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 9, 3, QStringLiteral("later")));
+    QString text;
+    QVERIFY(log.messagesAtLine(QStringLiteral("/p/a.c"), 5, text));
+    QCOMPARE(text, QStringLiteral("first\nsecond"));
+    QVERIFY(!log.messagesAtLine(QStringLiteral("/p/a.c"), 6, text));
+    QVERIFY(text.isNull());
+    // Lines follow edits: after one line is inserted above, the messages sit one line lower.
+    log.fileLinesChanged(Path("/p/a.c"), 1, 1);
+    QVERIFY(!log.messagesAtLine(QStringLiteral("/p/a.c"), 5, text));
+    QVERIFY(log.messagesAtLine(QStringLiteral("/p/a.c"), 10, text));
+    QCOMPARE(text, QStringLiteral("later"));
+}
+
+void tst_BuildLog::contextMenuEntries()
+{
+    BuildLog log;
+    BuildLogItem *row = log.addProcessedOutput(
+            0, nullptr, diagnostic("/p/src/a.c", 42, 4, QStringLiteral("e")));
+    BuildLogItem *noLine
+            = log.addProcessedOutput(0, nullptr, diagnostic("/p/b.c", -1, 4, QStringLiteral("e")));
+    int state = 1;
+    BuildLogServices::setRunStateLookup([&state] { return state; });
+    {
+        AmbrelPopupMenu menu;
+        log.fillContextMenu(&menu, row);
+        QCOMPARE(menuTexts(menu),
+                 (QStringList{
+                         "&Copy Line", "Copy &All", "Clea&r", "-", "&Locate \"a.c\", line 42"}));
+        QVERIFY(!menuAction(menu, "Clea&r")->isEnabled());
+        QSignalSpy located(&log, &BuildLog::locateBookmark);
+        menuAction(menu, "&Locate \"a.c\", line 42")->trigger();
+        QCOMPARE(located.size(), 1);
+        QCOMPARE(located.last().at(0).value<Bookmark>().line, 42);
+    }
+    state = 0;
+    {
+        AmbrelPopupMenu menu;
+        log.fillContextMenu(&menu, noLine);
+        QCOMPARE(menuTexts(menu).last(), QStringLiteral("&Locate \"b.c\""));
+        QVERIFY(menuAction(menu, "Clea&r")->isEnabled());
+    }
+    {
+        AmbrelPopupMenu menu;
+        log.fillContextMenu(&menu, nullptr);
+        QCOMPARE(menuTexts(menu), (QStringList{"Copy &All", "Clea&r"}));
+    }
+    // The main build log adds the shared build actions.
+    Q3Action build(QStringLiteral("&Build"), QKeySequence(), nullptr);
+    Q3Action rebuild(QStringLiteral("&Rebuild"), QKeySequence(), nullptr);
+    Q3Action stop(QStringLiteral("&Stop"), QKeySequence(), nullptr);
+    BuildLogServices::setBuildActionsLookup([&] {
+        return QList<Q3Action *>{&build, &rebuild, &stop};
+    });
+    {
+        AmbrelPopupMenu menu;
+        log.fillContextMenu(&menu, nullptr);
+        QCOMPARE(menuTexts(menu).size(), 2);
+        BuildLogServices::setMainBuildLogLookup([&log] { return &log; });
+        AmbrelPopupMenu mainMenu;
+        log.fillContextMenu(&mainMenu, nullptr);
+        QCOMPARE(menuTexts(mainMenu),
+                 (QStringList{"Copy &All", "Clea&r", "-", "&Build", "&Rebuild", "&Stop"}));
+    }
+    // Choosing the locate entry after the row was cleared away does nothing.
+    {
+        AmbrelPopupMenu menu;
+        log.fillContextMenu(&menu, row);
+        QAction *locate = menuAction(menu, "&Locate \"a.c\", line 42");
+        log.clear();
+        QSignalSpy located(&log, &BuildLog::locateBookmark);
+        locate->trigger();
+        QCOMPARE(located.size(), 0);
+    }
+}
+
+void tst_BuildLog::dragCarriesTheBookmark()
+{
+    BuildLog log;
+    BuildLogItem *row
+            = log.addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 3, 3, QStringLiteral("w")));
+    BuildLogItem *message = log.addMessage(QStringLiteral("message"), 0);
+    log.listView()->setSelected(message, true);
+    QCOMPARE(log.listView()->dragObject(), nullptr);
+    log.listView()->setSelected(row, true);
+    std::unique_ptr<Q3DragObject> drag(log.listView()->dragObject());
+    QVERIFY(drag);
+    QVERIFY(drag->provides(BookmarkDragObject::MimeType));
+    QVERIFY(drag->provides("text/uri-list"));
+    QCOMPARE(drag->encodedData("text/uri-list"), QByteArray("file:///p/a.c\r\n"));
+    QByteArray data = drag->encodedData(BookmarkDragObject::MimeType);
+    QDataStream stream(&data, QIODevice::ReadOnly);
+    Bookmark read;
+    read.read(stream, Bookmark::AllItemsVersion);
+    QCOMPARE(read.location, QStringLiteral("/p/a.c"));
+    QCOMPARE(read.line, 3);
+    QCOMPARE(read.title, QStringLiteral("w"));
+    QCOMPARE(read.severity, 3);
+}
+
+void tst_BuildLog::survivesRowsDeletedBehindItsBack()
+{
+    BuildLog log;
+    log.beginGroup(QStringLiteral("group"), 0);
+    BuildLogItem *row = log.addProcessedOutput(0, log.groupItem(), diagnostic("/p/a.c", 2, 4, "e"));
+    BuildLogItem *other = log.addError(QStringLiteral("other"));
+    delete other;
+    QCOMPARE(log.locatedRow(1), nullptr);
+    QCOMPARE(log.locatedRow(0), row);
+    // The kit's own clear deletes every row without the log's clear.
+    log.listView()->clear();
+    QCOMPARE(log.groupItem(), nullptr);
+    QCOMPARE(log.locatedRow(0), nullptr);
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    log.locateNext();
+    QCOMPARE(located.size(), 1);
+    QCOMPARE(log.listView()->selectedItem(), nullptr);
+    QString text;
+    QVERIFY(log.messagesAtLine(QStringLiteral("/p/a.c"), 2, text));
+    BuildLogItem *fresh = log.addMessage(QStringLiteral("after"), 0);
+    QCOMPARE(fresh->parent(), nullptr);
+    QCOMPARE(log.listView()->firstChild(), fresh);
+}
+
+void tst_BuildLog::survivesHugeAndDeepOutput()
+{
+    BuildLog log;
+    log.resize(500, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    auto parser = std::make_unique<GccDiagnosticParser>();
+    log.setParser(std::move(parser));
+    const QString huge = QStringLiteral("a.c:1:1: error: ") + QString(1 << 20, QLatin1Char('x'));
+    BuildLogItem *row = log.processOutput(huge, true);
+    QVERIFY(row);
+    QCOMPARE(row->message().size(), (1 << 20));
+    for (int depth = 0; depth < 2000; ++depth)
+        log.beginGroup(QStringLiteral("level %1").arg(depth), BuildLogItem::OpenRow);
+    log.addError(QStringLiteral("deep"));
+    BuildLogItem *top = dynamic_cast<BuildLogItem *>(log.listView()->firstChild()->nextSibling());
+    QVERIFY(top);
+    QCOMPARE(top->errorCount(), 1);
+    QCoreApplication::processEvents();
+    log.copyAll();
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 2001);
+    log.clear();
+    QCOMPARE(log.listView()->childCount(), 0);
+}
+
+QTEST_MAIN(tst_BuildLog)
+#include "tst_buildlog.moc"
