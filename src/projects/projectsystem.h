@@ -1,0 +1,202 @@
+#pragma once
+
+#include "foundation/path.h"
+#include "projects/projectelement.h"
+#include "projects/propertyvaluegroupfile.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Builder;
+class Idler;
+class PropertyClass;
+class PropertyValueList;
+
+// The project model: owns the open solution, holds the property classes of the project options
+// and answers the lookups that walk configurations, inheritance and enclosing elements. One
+// instance exists at a time; the environment's start-up makes the concrete subclass, which
+// decides what elements build and fills the class slots.
+class ProjectSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MacroTable = QMap<QString, QString>;
+
+    explicit ProjectSystem(QObject *parent = nullptr);
+    ~ProjectSystem() override;
+
+    // The instance made last and not yet destroyed, or null.
+    static ProjectSystem *instance();
+
+    // The class of that property name, or null.
+    PropertyClass *findPropertyClass(const QString &name) const;
+    const QMap<QString, PropertyClass *> &propertyClasses() const { return m_propertyClasses; }
+    PropertyValueGroupFileCache *propertyGroupFiles() { return &m_propertyGroupFiles; }
+
+    // The root solution, or null; the project system owns it.
+    ProjectElement *solution() const { return m_solution.get(); }
+    bool hasSolution() const { return m_solution != nullptr; }
+    void setSolution(std::unique_ptr<ProjectElement> solution);
+    // The absolute directory of the loaded solution's file; empty when none is loaded.
+    QString loadedSolutionDirectory() const;
+
+    // Lookups (the element may be null: the class default).
+    QString propertyValue(ProjectElement *element,
+                          const PropertyClass *propertyClass,
+                          const QString &configuration,
+                          PropertySourceList *sources = nullptr) const;
+    QString expandedPropertyValue(ProjectElement *element,
+                                  const PropertyClass *propertyClass,
+                                  const QString &configuration) const;
+    QStringList propertyValueList(const QString &prefix,
+                                  ProjectElement *element,
+                                  const PropertyClass *propertyClass,
+                                  const QString &configuration,
+                                  bool expandMacros,
+                                  bool escapedSplit,
+                                  bool quote) const;
+    QStringList replaceMacrosInList(ProjectElement *element,
+                                    const QStringList &items,
+                                    const QString &configuration) const;
+    // The element's own value in that configuration: no inheritance, no default; null when
+    // not set.
+    QString elementPropertyText(ProjectElement *element,
+                                const PropertyClass *propertyClass,
+                                const QString &configuration) const;
+
+    // The project macro table of the element (which may be null) for the configuration.
+    MacroTable macros(ProjectElement *element, const QString &configuration) const;
+    // The text expanded with the element's macros, the global and the system tables; a text
+    // without '$' is returned as it is, without building the table.
+    QString
+    replaceMacros(ProjectElement *element, const QString &text, const QString &configuration) const;
+
+    // How many macro tables were built; for checking that texts without macros build none.
+    int macroTablesBuilt() const { return m_macroTablesBuilt; }
+
+    // What the concrete project system decides.
+    virtual QString sourceLanguage(ProjectElement *file, const QString &configuration) const = 0;
+    virtual QString configurationFilterText() const = 0;
+    // Appends the files that the element's output depends on: with includeSource the element's
+    // own input, with includeSystemHeaders also headers outside the project, with
+    // readDependencyFile the files its last compilation recorded.
+    virtual void targetDependencies(ProjectElement *element,
+                                    const QString &configuration,
+                                    bool includeSource,
+                                    bool includeSystemHeaders,
+                                    bool readDependencyFile,
+                                    QStringList &paths) const = 0;
+    virtual QString
+    targetPath(ProjectElement *element, const QString &configuration, bool absolute) const = 0;
+    virtual QString dependencyFilePath(ProjectElement *file,
+                                       const QString &configuration,
+                                       const QString &target,
+                                       bool absolute) const = 0;
+    virtual quint16
+    stepCount(ProjectElement *element, const QString &configuration, int flags) const = 0;
+    // Issues the element's work on the builder; non-zero when work was done or is due.
+    virtual int buildElement(ProjectElement *element,
+                             const QString &configuration,
+                             Builder *builder,
+                             Idler *idler,
+                             int flags)
+            = 0;
+    virtual bool
+    buildsAsUnit(ProjectElement *folder, const QString &configuration, int flags) const = 0;
+    virtual void closeSolution();
+    virtual QString templateFiles() const = 0;
+    virtual void solutionOpened(ProjectElement *solution);
+    // The first values of the element's property list; the caller owns the list.
+    virtual PropertyValueList *generalPropertyValues(ProjectElement *element,
+                                                     const QString &configuration);
+    // The three values the concrete system enters in every macro table.
+    virtual QString toolPrefixValue(ProjectElement *element,
+                                    const QString &configuration) const = 0;
+    virtual QString outputExtensionValue(ProjectElement *element,
+                                         const QString &configuration) const = 0;
+    virtual QString hostPlatformValue(ProjectElement *element,
+                                      const QString &configuration) const = 0;
+    virtual void addProjectMacros(ProjectElement *element,
+                                  const QString &configuration,
+                                  MacroTable &table) const;
+
+    // Build state that the builders share.
+    bool buildFailed = false;
+    bool buildCancelled = false;
+
+    // The classes of the project options; not owned, filled by the concrete system.
+    PropertyClass *fileEncodingClass = nullptr;
+    PropertyClass *dynamicFolderSourceClass = nullptr;
+    PropertyClass *dynamicFolderFilterClass = nullptr;
+    PropertyClass *dynamicFolderRecurseClass = nullptr;
+    PropertyClass *dynamicFolderExcludeClass = nullptr;
+    PropertyClass *configurationFilterClass = nullptr;
+    PropertyClass *projectDirectoryClass = nullptr;
+    PropertyClass *projectTypeClass = nullptr;
+    PropertyClass *projectDependenciesClass = nullptr;
+    PropertyClass *buildInParallelClass = nullptr;
+    PropertyClass *excludeFromBrowsingClass = nullptr;
+    PropertyClass *configurationPatternsClass = nullptr;
+    PropertyClass *environmentClass = nullptr;
+    PropertyClass *excludeFromBuildClass = nullptr;
+    PropertyClass *folderFilterClass = nullptr;
+    PropertyClass *packageDependenciesClass = nullptr;
+    PropertyClass *macroListClass = nullptr;
+    PropertyClass *propertyGroupFileClass = nullptr;
+
+    // The classes of the built-in project macros; an entry's macro name is its class's name.
+    // A null slot leaves its entry out.
+    struct MacroClasses
+    {
+        PropertyClass *elementName = nullptr;
+        PropertyClass *folderName = nullptr;
+        PropertyClass *folderPath = nullptr;
+        PropertyClass *projectDirectory = nullptr;
+        PropertyClass *projectName = nullptr;
+        PropertyClass *solutionDirectory = nullptr;
+        PropertyClass *solutionBaseName = nullptr;
+        PropertyClass *solutionFileName = nullptr;
+        PropertyClass *solutionPath = nullptr;
+        PropertyClass *solutionSuffix = nullptr;
+        PropertyClass *inputDirectory = nullptr;
+        PropertyClass *inputBaseName = nullptr;
+        PropertyClass *inputFileName = nullptr;
+        PropertyClass *inputSuffix = nullptr;
+        PropertyClass *inputPath = nullptr;
+        PropertyClass *inputExpandedName = nullptr;
+        PropertyClass *inputExpandedDirectory = nullptr;
+        PropertyClass *configuration = nullptr;
+        PropertyClass *toolPrefix = nullptr;
+        PropertyClass *outputExtension = nullptr;
+        PropertyClass *hostPlatform = nullptr;
+        PropertyClass *packageFileType = nullptr;
+        // Taken from properties of the element, expanded with the table built so far: the
+        // first ("." when empty), A, B ("." when empty), the path from B to A, the fourth.
+        PropertyClass *firstProperty = nullptr;
+        PropertyClass *firstMacro = nullptr;
+        PropertyClass *propertyA = nullptr;
+        PropertyClass *macroA = nullptr;
+        PropertyClass *propertyB = nullptr;
+        PropertyClass *macroB = nullptr;
+        PropertyClass *relativeMacro = nullptr;
+        PropertyClass *fourthProperty = nullptr;
+        PropertyClass *fourthMacro = nullptr;
+    } macroClasses;
+
+protected:
+    // Makes the class the system's own and enters it in the class map under its name.
+    PropertyClass *addPropertyClass(std::unique_ptr<PropertyClass> propertyClass);
+
+private:
+    std::unique_ptr<ProjectElement> m_solution;
+    QMap<QString, PropertyClass *> m_propertyClasses;
+    std::vector<std::unique_ptr<PropertyClass>> m_ownedClasses;
+    // Loading a group file while building a macro table fills the cache.
+    mutable PropertyValueGroupFileCache m_propertyGroupFiles;
+    mutable int m_macroTablesBuilt = 0;
+};
