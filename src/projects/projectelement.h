@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLinkedList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -160,3 +161,5 @@ private:
     void *m_explorerItem = nullptr;
     bool m_canModify = true;
 };
+
+Q_DECLARE_METATYPE(ProjectElement *)

@@ -1,16 +1,28 @@
 #include "projects/projectsystem.h"
 
+#include "foundation/projectloadprogressinterface.h"
 #include "foundation/xml/xmlpp.h"
 #include "projects/macroexpander.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "properties/stringlistcoding.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
 
 ProjectSystem *currentSystem = nullptr;
+
+// Every project of the tree, also projects inside projects.
+int countAllProjects(const ProjectElement *element)
+{
+    int count = 0;
+    for (const ProjectElement *child : element->children())
+        count += (child->isProject() ? 1 : 0) + countAllProjects(child);
+    return count;
+}
 
 const QString commonName = QStringLiteral("Common");
 
@@ -75,6 +87,172 @@ QString ProjectSystem::loadedSolutionDirectory() const
     if (!m_solution || m_solution->resolvedPath().isEmpty())
         return QString();
     return m_solution->resolvedPath().dirPath(true);
+}
+
+QString ProjectSystem::solutionDirectory() const
+{
+    if (!m_solution)
+        return QString();
+    m_solution->resolvePath(commonName);
+    return loadedSolutionDirectory();
+}
+
+QString ProjectSystem::projectDirectory(ProjectElement *element) const
+{
+    return element ? element->projectDirectory() : QString();
+}
+
+Path ProjectSystem::elementPath(ProjectElement *element, const QString &configuration) const
+{
+    if (!element)
+        return Path();
+    element->resolvePath(configuration);
+    return element->resolvedPath();
+}
+
+QString ProjectSystem::elementDirPath(ProjectElement *element,
+                                      const QString &configuration,
+                                      bool absolute) const
+{
+    const Path path = elementPath(element, configuration);
+    return path.isEmpty() ? QString() : path.dirPath(absolute);
+}
+
+QString ProjectSystem::elementBaseName(ProjectElement *element,
+                                       const QString &configuration,
+                                       bool complete) const
+{
+    return elementPath(element, configuration).baseName(complete);
+}
+
+QString ProjectSystem::elementName(ProjectElement *element) const
+{
+    return element ? element->displayName() : QString(QLatin1String(""));
+}
+
+QString ProjectSystem::fileEncoding(ProjectElement *element) const
+{
+    if (!element || !fileEncodingClass)
+        return QString();
+    return propertyValue(element, fileEncodingClass, commonName);
+}
+
+void ProjectSystem::rebuildIndexes(ProjectLoadProgressInterface *progress)
+{
+    m_solutionFiles.clear();
+    m_projectNames.clear();
+    m_solutionNames.clear();
+    if (!m_solution)
+        return;
+    m_solution->nameIndex().clear();
+    int mapped = 0;
+    const int total = countAllProjects(m_solution.get());
+    mapElements(m_solution.get(), progress, mapped, total);
+    m_solutionFiles.insert(m_solution->displayName(), m_solution.get());
+    m_solution->updateInheritedConfigurations();
+    m_projectNames = m_solution->nameIndex().keys();
+    m_solutionNames = m_solutionFiles.keys();
+}
+
+void ProjectSystem::mapElements(ProjectElement *parent,
+                                ProjectLoadProgressInterface *progress,
+                                int &mapped,
+                                int total)
+{
+    for (ProjectElement *child : parent->children()) {
+        if (child->isProject()) {
+            const QString name = child->displayName();
+            if (progress) {
+                progress->setProgress(++mapped, total);
+                progress->beginGroup(QStringLiteral("Mapping project ") + name, 0);
+                progress->endGroup();
+            }
+            QString suffix;
+            for (ProjectElement *level = parent; level; level = level->parentElement()) {
+                if (!level->isSolution())
+                    continue;
+                const QString key = suffix.isEmpty()
+                                            ? name
+                                            : name + QLatin1Char('(') + suffix + QLatin1Char(')');
+                level->nameIndex().insert(key, child);
+                suffix = suffix.isEmpty() ? level->displayName()
+                                          : level->displayName() + QLatin1Char(',') + suffix;
+            }
+        } else if (child->isSolution()) {
+            m_solutionFiles.insert(child->displayName(), child);
+            child->updateInheritedConfigurations();
+        }
+        mapElements(child, progress, mapped, total);
+    }
+}
+
+bool ProjectSystem::projectFilesChanged() const
+{
+    for (ProjectElement *solution : m_solutionFiles) {
+        solution->resolvePath(commonName);
+        const Path &file = solution->resolvedPath();
+        if (file.isEmpty() || !file.exists())
+            continue;
+        file.refresh();
+        if (file.lastModified() != solution->fileTime())
+            return true;
+    }
+    if (!m_solution)
+        return false;
+    const QString cmake = m_solution->property(QStringLiteral("cmakelists_file_name"));
+    if (cmake.isEmpty())
+        return false;
+    return openTime < QFileInfo(cmake).lastModified();
+}
+
+bool ProjectSystem::isModified(const ProjectElement *element, bool includeNestedSolutions)
+{
+    if (!element)
+        return false;
+    if (element->isModified())
+        return true;
+    for (const ProjectElement *child : element->children()) {
+        if (child->isSolution() && !includeNestedSolutions)
+            continue;
+        if (isModified(child, includeNestedSolutions))
+            return true;
+    }
+    return false;
+}
+
+void ProjectSystem::clearModified(ProjectElement *element, bool includeNestedSolutions)
+{
+    if (!element)
+        return;
+    element->setModified(false);
+    for (ProjectElement *child : element->children()) {
+        if (child->isSolution() && !includeNestedSolutions)
+            continue;
+        clearModified(child, includeNestedSolutions);
+    }
+}
+
+void ProjectSystem::setInheritedConfigurations(ProjectElement *solution,
+                                               const QString &configuration,
+                                               const QStringList &names)
+{
+    if (!solution)
+        return;
+    const QString key = QStringLiteral("inherited_configurations");
+    const QString joined = names.join(QLatin1Char(';'));
+    ProjectElement *holder = solution->configuration(configuration);
+    if (holder && holder->hasProperty(key) && holder->property(key) == joined)
+        return;
+    if (!holder) {
+        holder = new ProjectElement(ProjectElement::tagName(ProjectElement::Configuration));
+        holder->setProperty(QStringLiteral("Name"), configuration);
+        holder->setModified(true);
+        solution->addChild(holder);
+    }
+    holder->setProperty(key, joined);
+    holder->setModified(true);
+    solution->updateInheritedConfigurations();
+    emit configurationsChanged(solution);
 }
 
 void ProjectSystem::closeSolution()

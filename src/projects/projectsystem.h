@@ -4,6 +4,8 @@
 #include "projects/projectelement.h"
 #include "projects/propertyvaluegroupfile.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -13,6 +15,7 @@
 
 class Builder;
 class Idler;
+class ProjectLoadProgressInterface;
 class PropertyClass;
 class PropertyValueList;
 
@@ -44,6 +47,93 @@ public:
     void setSolution(std::unique_ptr<ProjectElement> solution);
     // The absolute directory of the loaded solution's file; empty when none is loaded.
     QString loadedSolutionDirectory() const;
+
+    // The root solution's directory, resolved for "Common".
+    QString solutionDirectory() const;
+    // Null for no element.
+    QString projectDirectory(ProjectElement *element) const;
+    Path elementPath(ProjectElement *element, const QString &configuration) const;
+    QString
+    elementDirPath(ProjectElement *element, const QString &configuration, bool absolute) const;
+    QString
+    elementBaseName(ProjectElement *element, const QString &configuration, bool complete) const;
+    // Empty for no element.
+    QString elementName(ProjectElement *element) const;
+    // The element's file encoding in "Common"; null for no element.
+    QString fileEncoding(ProjectElement *element) const;
+
+    // Rebuilds the solution files, every solution's name index and inheritance lists and the
+    // sorted name lists, reporting each project mapped to the progress when one is given.
+    void rebuildIndexes(ProjectLoadProgressInterface *progress = nullptr);
+    const QStringList &projectNames() const { return m_projectNames; }
+    const QStringList &solutionNames() const { return m_solutionNames; }
+    const QMap<QString, ProjectElement *> &solutionFiles() const { return m_solutionFiles; }
+    // Whether a solution file changed on disk since it was read, or the CMake file behind the
+    // solution since it was opened. A file that no longer exists does not count.
+    bool projectFilesChanged() const;
+    static bool isModified(const ProjectElement *element, bool includeNestedSolutions);
+    static void clearModified(ProjectElement *element, bool includeNestedSolutions);
+    // Sets the configurations the solution's configuration inherits, making the configuration
+    // when missing; emits configurationsChanged when the list changed.
+    void setInheritedConfigurations(ProjectElement *solution,
+                                    const QString &configuration,
+                                    const QStringList &names);
+
+    QString solutionFilePath;
+    QDateTime openTime;
+    QStringList loadChain;
+    QString templatesFile;
+    QList<ProjectElement *> templatedProjects;
+    QList<ProjectElement *> dynamicFolders;
+
+    // Queries over the tree.
+    ProjectElement *findElementByPath(ProjectElement *element,
+                                      const QString &configuration,
+                                      const Path &path) const;
+    ProjectElement *findElementByName(ProjectElement *element, const QString &name) const;
+    ProjectElement *findFileByName(ProjectElement *element,
+                                   const QString &configuration,
+                                   const QString &fileName) const;
+    ProjectElement *configurationElement(ProjectElement *element,
+                                         const QString &configuration) const;
+    ProjectElement *findFolder(ProjectElement *element, const QString &name) const;
+    ProjectElement *findProject(ProjectElement *element, const QString &name) const;
+
+    // Flags of the configuration lists.
+    enum ConfigurationFlags { WithCommon = 1, Hidden = 2, Visible = 4 };
+    QStringList configurationNames(ProjectElement *element, int flags) const;
+    void collectConfigurationNames(ProjectElement *element, QStringList &names, int flags) const;
+    QStringList matchingConfigurations(ProjectElement *element, const QString &configuration) const;
+    bool configurationApplies(ProjectElement *element, const QString &configuration) const;
+
+    QStringList projectDependencies(ProjectElement *element,
+                                    const QString &configuration,
+                                    bool thisElementOnly) const;
+    QList<ProjectElement *> dependencyProjects(ProjectElement *element,
+                                               const QString &configuration) const;
+    // The element first, each dependency after the project naming it, none twice: a cycle
+    // ends where an element is already listed, with a warning that names it.
+    QList<ProjectElement *> dependencyClosure(ProjectElement *element,
+                                              const QString &configuration) const;
+    bool buildsInParallel(ProjectElement *project, const QString &configuration) const;
+
+    static QList<ProjectElement *> fileElements(ProjectElement *element);
+    void collectFilePaths(QStringList &paths,
+                          ProjectElement *first,
+                          const QString &configuration,
+                          bool withDependencies) const;
+    QList<ProjectElement *> browsableSourceFiles(ProjectElement *element,
+                                                 const QString &configuration) const;
+    bool
+    containsFile(ProjectElement *element, const QString &configuration, const Path &path) const;
+    static int countFiles(ProjectElement *element);
+    static int countProjects(ProjectElement *first);
+
+    static bool isFile(const ProjectElement *element);
+    static bool isProject(const ProjectElement *element);
+    static bool isHidden(const ProjectElement *element);
+    bool isDynamicFolder(const ProjectElement *element) const;
+    static bool isModifiable(const ProjectElement *element);
 
     // Lookups (the element may be null: the class default).
     QString propertyValue(ProjectElement *element,
@@ -188,12 +278,34 @@ public:
         PropertyClass *fourthMacro = nullptr;
     } macroClasses;
 
+signals:
+    void solutionLoaded();
+    void fileSaved(Path path);
+    void configurationsChanged(ProjectElement *solution);
+    void projectChanged(ProjectElement *project);
+    void propertyChanged(ProjectElement *element,
+                         QString configuration,
+                         const PropertyClass *propertyClass);
+
 protected:
     // Makes the class the system's own and enters it in the class map under its name.
     PropertyClass *addPropertyClass(std::unique_ptr<PropertyClass> propertyClass);
 
 private:
+    void mapElements(ProjectElement *parent,
+                     ProjectLoadProgressInterface *progress,
+                     int &mapped,
+                     int total);
+    // path holds the projects being walked, so that a cycle is told from a shared dependency.
+    void appendClosure(ProjectElement *element,
+                       const QString &configuration,
+                       QList<ProjectElement *> &list,
+                       QList<ProjectElement *> &path) const;
+
     std::unique_ptr<ProjectElement> m_solution;
+    QStringList m_projectNames;
+    QStringList m_solutionNames;
+    QMap<QString, ProjectElement *> m_solutionFiles;
     QMap<QString, PropertyClass *> m_propertyClasses;
     std::vector<std::unique_ptr<PropertyClass>> m_ownedClasses;
     // Loading a group file while building a macro table fills the cache.
