@@ -13,7 +13,12 @@
 
 namespace {
 
-ProjectSystem *currentSystem = nullptr;
+// Live instances, newest last: destroying the newest gives the role back to the one before.
+QList<ProjectSystem *> &liveSystems()
+{
+    static QList<ProjectSystem *> systems;
+    return systems;
+}
 
 // Every project of the tree, also projects inside projects.
 int countAllProjects(const ProjectElement *element)
@@ -50,18 +55,17 @@ void insertEntry(ProjectSystem::MacroTable &table, const PropertyClass *macro, c
 ProjectSystem::ProjectSystem(QObject *parent)
     : QObject(parent)
 {
-    currentSystem = this;
+    liveSystems().append(this);
 }
 
 ProjectSystem::~ProjectSystem()
 {
-    if (currentSystem == this)
-        currentSystem = nullptr;
+    liveSystems().removeOne(this);
 }
 
 ProjectSystem *ProjectSystem::instance()
 {
-    return currentSystem;
+    return liveSystems().isEmpty() ? nullptr : liveSystems().last();
 }
 
 PropertyClass *ProjectSystem::findPropertyClass(const QString &name) const
@@ -79,7 +83,21 @@ PropertyClass *ProjectSystem::addPropertyClass(std::unique_ptr<PropertyClass> pr
 
 void ProjectSystem::setSolution(std::unique_ptr<ProjectElement> solution)
 {
+    forgetSolution();
     m_solution = std::move(solution);
+}
+
+void ProjectSystem::forgetSolution()
+{
+    // Every list below points into the tree that goes.
+    m_solutionFiles.clear();
+    m_projectNames.clear();
+    m_solutionNames.clear();
+    templatedProjects.clear();
+    dynamicFolders.clear();
+    changeHistory.clear();
+    loadChain.clear();
+    m_solution.reset();
 }
 
 QString ProjectSystem::loadedSolutionDirectory() const
@@ -257,7 +275,7 @@ void ProjectSystem::setInheritedConfigurations(ProjectElement *solution,
 
 void ProjectSystem::closeSolution()
 {
-    m_solution.reset();
+    forgetSolution();
 }
 
 void ProjectSystem::solutionOpened(ProjectElement *solution)

@@ -19,6 +19,19 @@ class ProjectLoadProgressInterface;
 class PropertyClass;
 class PropertyValueList;
 
+// One recorded change of a project property, so that a cancelled dialog can revert it.
+struct PropertyChange
+{
+    ProjectElement *element = nullptr;
+    const PropertyClass *propertyClass = nullptr;
+    QString configuration;
+    QDateTime time;
+    // Null when the property was not set in that configuration.
+    QString oldValue;
+    bool elementModifiedBefore = false;
+    bool configurationModifiedBefore = false;
+};
+
 // The project model: owns the open solution, holds the property classes of the project options
 // and answers the lookups that walk configurations, inheritance and enclosing elements. One
 // instance exists at a time; the environment's start-up makes the concrete subclass, which
@@ -33,7 +46,7 @@ public:
     explicit ProjectSystem(QObject *parent = nullptr);
     ~ProjectSystem() override;
 
-    // The instance made last and not yet destroyed, or null.
+    // The newest instance not yet destroyed, or null.
     static ProjectSystem *instance();
 
     // The class of that property name, or null.
@@ -41,7 +54,8 @@ public:
     const QMap<QString, PropertyClass *> &propertyClasses() const { return m_propertyClasses; }
     PropertyValueGroupFileCache *propertyGroupFiles() { return &m_propertyGroupFiles; }
 
-    // The root solution, or null; the project system owns it.
+    // The root solution, or null; the project system owns it. Replacing it empties the
+    // indexes: rebuildIndexes makes them for the new one.
     ProjectElement *solution() const { return m_solution.get(); }
     bool hasSolution() const { return m_solution != nullptr; }
     void setSolution(std::unique_ptr<ProjectElement> solution);
@@ -78,6 +92,10 @@ public:
     void setInheritedConfigurations(ProjectElement *solution,
                                     const QString &configuration,
                                     const QStringList &names);
+
+    // Recorded property changes, newest first.
+    QList<PropertyChange> changeHistory;
+    void clearChangeHistory() { changeHistory.clear(); }
 
     QString solutionFilePath;
     QDateTime openTime;
@@ -292,6 +310,8 @@ protected:
     PropertyClass *addPropertyClass(std::unique_ptr<PropertyClass> propertyClass);
 
 private:
+    // Destroys the solution and empties every list that points into it.
+    void forgetSolution();
     void mapElements(ProjectElement *parent,
                      ProjectLoadProgressInterface *progress,
                      int &mapped,

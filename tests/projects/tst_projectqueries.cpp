@@ -128,10 +128,15 @@ void tst_ProjectQueries::configurationNameFlags()
 
 void tst_ProjectQueries::noConfigurationsGiveCommon()
 {
-    StandardProjectSystem empty;
-    QCOMPARE(empty.configurationNames(nullptr, ProjectSystem::Visible), QStringList({"Common"}));
-    ProjectElement lone("project");
-    QCOMPARE(empty.configurationNames(&lone, ProjectSystem::Hidden), QStringList({"Common"}));
+    {
+        StandardProjectSystem empty;
+        QCOMPARE(ProjectSystem::instance(), &empty);
+        QCOMPARE(empty.configurationNames(nullptr, ProjectSystem::Visible),
+                 QStringList({"Common"}));
+        ProjectElement lone("project");
+        QCOMPARE(empty.configurationNames(&lone, ProjectSystem::Hidden), QStringList({"Common"}));
+    }
+    QCOMPARE(ProjectSystem::instance(), m_system.get());
 }
 
 void tst_ProjectQueries::matchingConfigurations_data()

@@ -57,6 +57,7 @@ private slots:
     void modifiedWithAndWithoutNestedSolutions();
     void inheritedConfigurationsSignal();
     void pathHelpers();
+    void closingForgetsTheSolution();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -216,6 +217,23 @@ void tst_ProjectSystem::pathHelpers()
     QVERIFY(m_system->elementName(nullptr).isEmpty());
     QCOMPARE(m_system->fileEncoding(file), QString("UTF-8"));
     QVERIFY(m_system->fileEncoding(nullptr).isNull());
+}
+
+void tst_ProjectSystem::closingForgetsTheSolution()
+{
+    m_system->rebuildIndexes();
+    m_system->changeHistory.append(PropertyChange{m_p, nullptr, "Debug", {}, {}, false, false});
+    m_system->dynamicFolders.append(m_p);
+    m_system->closeSolution();
+    QVERIFY(!m_system->hasSolution());
+    QVERIFY(m_system->solutionFiles().isEmpty());
+    QVERIFY(m_system->projectNames().isEmpty());
+    QVERIFY(m_system->changeHistory.isEmpty());
+    QVERIFY(m_system->dynamicFolders.isEmpty());
+    QVERIFY(!m_system->projectFilesChanged());
+    QVERIFY(m_system->solutionDirectory().isNull());
+    m_system->rebuildIndexes();
+    QVERIFY(m_system->solutionNames().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_ProjectSystem)
