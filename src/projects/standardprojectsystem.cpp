@@ -778,7 +778,16 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
     targetDependencies(project, configuration, false, false, false, objects);
     if (objects.isEmpty())
         return result;
-    if (!(flags & Rebuild) && !result && !isOutOfDate(target, objects))
+    // Libraries among the projects this one depends on are linked into it.
+    QStringList dependencyLibraries;
+    if (executable) {
+        for (ProjectElement *dependency : dependencyClosure(project, configuration)) {
+            if (dependency != project
+                && projectType(dependency, configuration) == QLatin1String("Library"))
+                dependencyLibraries << targetPath(dependency, configuration, true);
+        }
+    }
+    if (!(flags & Rebuild) && !result && !isOutOfDate(target, objects + dependencyLibraries))
         return 0;
     if (flags & CheckOnly)
         return 1;
@@ -804,7 +813,7 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
             cplusplus = cplusplus || sourceLanguage(file, configuration) == QLatin1String("C++");
         arguments << toolProgram(
                 project, configuration, cplusplus ? QStringLiteral("g++") : QStringLiteral("gcc"))
-                  << QStringLiteral("-o") << target << objects;
+                  << QStringLiteral("-o") << target << objects << dependencyLibraries;
         arguments += propertyValueList(
                 QString(), project, linkerOptionsClass, configuration, true, true, false);
         for (const QString &library : propertyValueList(

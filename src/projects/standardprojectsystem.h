@@ -7,7 +7,8 @@
 // The project system of the environment on Linux: projects are built with a GNU tool chain,
 // the host's gcc, g++, as and ar, or the arm-none-eabi cross tool chain when a project asks for
 // it. Files compile to objects in the intermediate directory, with dependency files written by
-// the compiler; projects link those objects into an executable or archive them into a library.
+// the compiler; projects link those objects, and the libraries of the projects they depend on,
+// into an executable, or archive them into a library.
 // Work is due when an output is missing or older than one of its inputs.
 class StandardProjectSystem : public ProjectSystem
 {

@@ -358,6 +358,28 @@ void tst_StandardProjectSystem::librariesAreArchived()
     QCOMPARE(m_system->buildElement(app, "Debug", &appBuilder, nullptr, 0), 1);
     QVERIFY2(!m_system->buildFailed, qPrintable(appBuilder.errorLines.join('\n')));
     QCOMPARE(runProcess({m_dir->filePath("app/Debug/app")}, true), 3);
+
+    // A library the project depends on is linked without naming it, and a newer library
+    // links the executable again.
+    ProjectElement *second = add(m_solution, "project", "second");
+    set(second, "Common", "project_directory", "app");
+    set(second, "Common", "project_dependencies", "hello");
+    add(second, "file", QString(), "main.c");
+    m_system->rebuildIndexes();
+    RunningBuilder secondBuilder(m_system.get());
+    QCOMPARE(m_system->buildElement(second, "Debug", &secondBuilder, nullptr, 0), 1);
+    QVERIFY2(!m_system->buildFailed, qPrintable(secondBuilder.errorLines.join('\n')));
+    QVERIFY(secondBuilder.commands.last().contains(archive));
+    QCOMPARE(runProcess({m_dir->filePath("app/Debug/second")}, true), 3);
+    RunningBuilder upToDate(m_system.get());
+    QCOMPARE(m_system->buildElement(second, "Debug", &upToDate, nullptr, 0), 0);
+    QFile library(archive);
+    QVERIFY(library.open(QIODevice::ReadWrite));
+    QVERIFY(library.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                QFileDevice::FileModificationTime));
+    library.close();
+    QCOMPARE(m_system->buildElement(second, "Debug", &upToDate, nullptr, 0), 1);
+    QCOMPARE(upToDate.titles, QStringList({"Linking second"}));
 }
 
 void tst_StandardProjectSystem::compileErrorsFailTheBuild()
