@@ -4,6 +4,7 @@
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
+#include "projects/standardprojectsystem.h"
 #include "properties/environmentlayoutsettings.h"
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
@@ -40,6 +41,7 @@ struct Environment
     std::unique_ptr<EnvironmentSettings> settings;
     std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
+    std::unique_ptr<StandardProjectSystem> projectSystem;
 };
 
 Environment &environment()
@@ -117,6 +119,7 @@ bool start(const Options &options)
     makeGuiBuilder(env, options);
     makeSettings(env, options);
     setSystemMacros();
+    env.projectSystem = std::make_unique<StandardProjectSystem>();
     FileTypeRegistry::instance();
     registerXmlPPServices();
 
@@ -142,6 +145,7 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    env.projectSystem.reset();
     KitServices::setSettings(nullptr);
     env.layoutSettings.reset();
     env.settings.reset();

@@ -3,6 +3,7 @@
 #include "foundation/xml/xmlppservices.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
+#include "projects/standardprojectsystem.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
@@ -135,8 +136,10 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
     QCOMPARE(XmlPPServices::current().decodeStringList(QStringLiteral("a\\;b;c"), false),
              (QStringList{"a;b", "c"}));
     QVERIFY(PropertyClass::hasMessageLookup());
+    QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
     EnvironmentStartup::stop();
     QCOMPARE(&Platform::desktopServices(), system);
+    QVERIFY(!ProjectSystem::instance());
 }
 
 void tst_EnvironmentStartup::stopWithdrawsRegistrations()

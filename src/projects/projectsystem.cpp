@@ -1,0 +1,504 @@
+#include "projects/projectsystem.h"
+
+#include "foundation/projectloadprogressinterface.h"
+#include "foundation/xml/xmlpp.h"
+#include "projects/macroexpander.h"
+#include "properties/propertyclass.h"
+#include "properties/propertyvalue.h"
+#include "properties/stringlistcoding.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Live instances, newest last: destroying the newest gives the role back to the one before.
+QList<ProjectSystem *> &liveSystems()
+{
+    static QList<ProjectSystem *> systems;
+    return systems;
+}
+
+// Every project of the tree, also projects inside projects.
+int countAllProjects(const ProjectElement *element)
+{
+    int count = 0;
+    for (const ProjectElement *child : element->children())
+        count += (child->isProject() ? 1 : 0) + countAllProjects(child);
+    return count;
+}
+
+const QString commonName = QStringLiteral("Common");
+
+// The inheritance list that applies at this element: that of the nearest solution, else of
+// the elements above it.
+QStringList inheritanceAt(const ProjectElement *element, const QString &configuration)
+{
+    for (const ProjectElement *holder = element->nearestSolution(); holder;
+         holder = holder->parentElement()) {
+        const QStringList names = holder->inheritedConfigurations(configuration);
+        if (!names.isEmpty())
+            return names;
+    }
+    return QStringList();
+}
+
+void insertEntry(ProjectSystem::MacroTable &table, const PropertyClass *macro, const QString &value)
+{
+    if (macro)
+        table.insert(macro->name(), value);
+}
+
+} // namespace
+
+ProjectSystem::ProjectSystem(QObject *parent)
+    : QObject(parent)
+{
+    liveSystems().append(this);
+}
+
+ProjectSystem::~ProjectSystem()
+{
+    liveSystems().removeOne(this);
+}
+
+ProjectSystem *ProjectSystem::instance()
+{
+    return liveSystems().isEmpty() ? nullptr : liveSystems().last();
+}
+
+PropertyClass *ProjectSystem::findPropertyClass(const QString &name) const
+{
+    return m_propertyClasses.value(name);
+}
+
+PropertyClass *ProjectSystem::addPropertyClass(std::unique_ptr<PropertyClass> propertyClass)
+{
+    PropertyClass *added = propertyClass.get();
+    m_propertyClasses.insert(added->name(), added);
+    m_ownedClasses.push_back(std::move(propertyClass));
+    return added;
+}
+
+void ProjectSystem::setSolution(std::unique_ptr<ProjectElement> solution)
+{
+    forgetSolution();
+    m_solution = std::move(solution);
+}
+
+void ProjectSystem::forgetSolution()
+{
+    // Every list below points into the tree that goes.
+    m_solutionFiles.clear();
+    m_projectNames.clear();
+    m_solutionNames.clear();
+    templatedProjects.clear();
+    dynamicFolders.clear();
+    changeHistory.clear();
+    loadChain.clear();
+    m_solution.reset();
+}
+
+QString ProjectSystem::loadedSolutionDirectory() const
+{
+    if (!m_solution || m_solution->resolvedPath().isEmpty())
+        return QString();
+    return m_solution->resolvedPath().dirPath(true);
+}
+
+QString ProjectSystem::solutionDirectory() const
+{
+    if (!m_solution)
+        return QString();
+    m_solution->resolvePath(commonName);
+    return loadedSolutionDirectory();
+}
+
+QString ProjectSystem::projectDirectory(ProjectElement *element) const
+{
+    return element ? element->projectDirectory() : QString();
+}
+
+Path ProjectSystem::elementPath(ProjectElement *element, const QString &configuration) const
+{
+    if (!element)
+        return Path();
+    element->resolvePath(configuration);
+    return element->resolvedPath();
+}
+
+QString ProjectSystem::elementDirPath(ProjectElement *element,
+                                      const QString &configuration,
+                                      bool absolute) const
+{
+    const Path path = elementPath(element, configuration);
+    return path.isEmpty() ? QString() : path.dirPath(absolute);
+}
+
+QString ProjectSystem::elementBaseName(ProjectElement *element,
+                                       const QString &configuration,
+                                       bool complete) const
+{
+    return elementPath(element, configuration).baseName(complete);
+}
+
+QString ProjectSystem::elementName(ProjectElement *element) const
+{
+    return element ? element->displayName() : QString(QLatin1String(""));
+}
+
+QString ProjectSystem::fileEncoding(ProjectElement *element) const
+{
+    if (!element || !fileEncodingClass)
+        return QString();
+    return propertyValue(element, fileEncodingClass, commonName);
+}
+
+void ProjectSystem::rebuildIndexes(ProjectLoadProgressInterface *progress)
+{
+    m_solutionFiles.clear();
+    m_projectNames.clear();
+    m_solutionNames.clear();
+    if (!m_solution)
+        return;
+    m_solution->nameIndex().clear();
+    int mapped = 0;
+    const int total = countAllProjects(m_solution.get());
+    mapElements(m_solution.get(), progress, mapped, total);
+    m_solutionFiles.insert(m_solution->displayName(), m_solution.get());
+    m_solution->updateInheritedConfigurations();
+    m_projectNames = m_solution->nameIndex().keys();
+    m_solutionNames = m_solutionFiles.keys();
+}
+
+void ProjectSystem::mapElements(ProjectElement *parent,
+                                ProjectLoadProgressInterface *progress,
+                                int &mapped,
+                                int total)
+{
+    for (ProjectElement *child : parent->children()) {
+        if (child->isProject()) {
+            const QString name = child->displayName();
+            if (progress) {
+                progress->setProgress(++mapped, total);
+                progress->beginGroup(QStringLiteral("Mapping project ") + name, 0);
+                progress->endGroup();
+            }
+            QString suffix;
+            for (ProjectElement *level = parent; level; level = level->parentElement()) {
+                if (!level->isSolution())
+                    continue;
+                const QString key = suffix.isEmpty()
+                                            ? name
+                                            : name + QLatin1Char('(') + suffix + QLatin1Char(')');
+                level->nameIndex().insert(key, child);
+                suffix = suffix.isEmpty() ? level->displayName()
+                                          : level->displayName() + QLatin1Char(',') + suffix;
+            }
+        } else if (child->isSolution()) {
+            m_solutionFiles.insert(child->displayName(), child);
+            child->updateInheritedConfigurations();
+        }
+        mapElements(child, progress, mapped, total);
+    }
+}
+
+bool ProjectSystem::projectFilesChanged() const
+{
+    for (ProjectElement *solution : m_solutionFiles) {
+        solution->resolvePath(commonName);
+        const Path &file = solution->resolvedPath();
+        if (file.isEmpty() || !file.exists())
+            continue;
+        file.refresh();
+        if (file.lastModified() != solution->fileTime())
+            return true;
+    }
+    if (!m_solution)
+        return false;
+    const QString cmake = m_solution->property(QStringLiteral("cmakelists_file_name"));
+    if (cmake.isEmpty())
+        return false;
+    return openTime < QFileInfo(cmake).lastModified();
+}
+
+bool ProjectSystem::isModified(const ProjectElement *element, bool includeNestedSolutions)
+{
+    if (!element)
+        return false;
+    if (element->isModified())
+        return true;
+    for (const ProjectElement *child : element->children()) {
+        if (child->isSolution() && !includeNestedSolutions)
+            continue;
+        if (isModified(child, includeNestedSolutions))
+            return true;
+    }
+    return false;
+}
+
+void ProjectSystem::clearModified(ProjectElement *element, bool includeNestedSolutions)
+{
+    if (!element)
+        return;
+    element->setModified(false);
+    for (ProjectElement *child : element->children()) {
+        if (child->isSolution() && !includeNestedSolutions)
+            continue;
+        clearModified(child, includeNestedSolutions);
+    }
+}
+
+void ProjectSystem::setInheritedConfigurations(ProjectElement *solution,
+                                               const QString &configuration,
+                                               const QStringList &names)
+{
+    if (!solution)
+        return;
+    const QString key = QStringLiteral("inherited_configurations");
+    const QString joined = names.join(QLatin1Char(';'));
+    ProjectElement *holder = solution->configuration(configuration);
+    if (holder && holder->hasProperty(key) && holder->property(key) == joined)
+        return;
+    if (!holder) {
+        holder = new ProjectElement(ProjectElement::tagName(ProjectElement::Configuration));
+        holder->setProperty(QStringLiteral("Name"), configuration);
+        holder->setModified(true);
+        solution->addChild(holder);
+    }
+    holder->setProperty(key, joined);
+    holder->setModified(true);
+    solution->updateInheritedConfigurations();
+    emit configurationsChanged(solution);
+}
+
+void ProjectSystem::closeSolution()
+{
+    forgetSolution();
+}
+
+void ProjectSystem::solutionOpened(ProjectElement *solution)
+{
+    Q_UNUSED(solution)
+}
+
+PropertyValueList *ProjectSystem::generalPropertyValues(ProjectElement *element,
+                                                        const QString &configuration)
+{
+    Q_UNUSED(element)
+    Q_UNUSED(configuration)
+    return new PropertyValueList;
+}
+
+void ProjectSystem::addProjectMacros(ProjectElement *element,
+                                     const QString &configuration,
+                                     MacroTable &table) const
+{
+    Q_UNUSED(element)
+    Q_UNUSED(configuration)
+    Q_UNUSED(table)
+}
+
+QString ProjectSystem::propertyValue(ProjectElement *element,
+                                     const PropertyClass *propertyClass,
+                                     const QString &configuration,
+                                     PropertySourceList *sources) const
+{
+    const QString &name = propertyClass->name();
+    const bool accumulates = propertyClass->type() == PropertyClass::StringList;
+    const bool isCommon = configuration == commonName;
+    QString value;
+    for (ProjectElement *level = element; level; level = level->parentElement()) {
+        if (level->configurations().isEmpty())
+            continue;
+        if (level->findProperty(configuration, name, value, sources) && !accumulates)
+            return value;
+        if (isCommon)
+            continue;
+        for (const QString &inherited : inheritanceAt(level, configuration)) {
+            if (level->findProperty(inherited, name, value, sources) && !accumulates)
+                return value;
+        }
+        if (level->findProperty(commonName, name, value, sources) && !accumulates)
+            return value;
+    }
+    if (value.isNull()) {
+        appendPropertySource(sources, nullptr, QString(), propertyClass->defaultValue());
+        return propertyClass->defaultValue();
+    }
+    return value;
+}
+
+QString ProjectSystem::expandedPropertyValue(ProjectElement *element,
+                                             const PropertyClass *propertyClass,
+                                             const QString &configuration) const
+{
+    return replaceMacros(
+            element, propertyValue(element, propertyClass, configuration), configuration);
+}
+
+QStringList ProjectSystem::propertyValueList(const QString &prefix,
+                                             ProjectElement *element,
+                                             const PropertyClass *propertyClass,
+                                             const QString &configuration,
+                                             bool expandMacros,
+                                             bool escapedSplit,
+                                             bool quote) const
+{
+    const QString value = propertyValue(element, propertyClass, configuration);
+    if (value.isEmpty())
+        return QStringList();
+    QStringList items = escapedSplit ? decodeStringList(value)
+                                     : value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (expandMacros)
+        items = replaceMacrosInList(element, items, configuration);
+    QStringList result;
+    result.reserve(items.size());
+    for (const QString &item : qAsConst(items)) {
+        if (quote)
+            result.append(prefix + QLatin1Char('"') + item + QLatin1Char('"'));
+        else
+            result.append(prefix + item);
+    }
+    return result;
+}
+
+QStringList ProjectSystem::replaceMacrosInList(ProjectElement *element,
+                                               const QStringList &items,
+                                               const QString &configuration) const
+{
+    const bool anyMacro = std::any_of(items.cbegin(), items.cend(), [](const QString &item) {
+        return item.contains(QLatin1Char('$'));
+    });
+    if (!anyMacro)
+        return items;
+    const MacroTable table = macros(element, configuration);
+    QStringList result;
+    result.reserve(items.size());
+    for (const QString &item : items)
+        result.append(MacroExpander::instance()->expand(item, table, true, true));
+    return result;
+}
+
+QString ProjectSystem::elementPropertyText(ProjectElement *element,
+                                           const PropertyClass *propertyClass,
+                                           const QString &configuration) const
+{
+    QString value;
+    if (element)
+        element->findProperty(configuration, propertyClass->name(), value);
+    return value;
+}
+
+QString ProjectSystem::replaceMacros(ProjectElement *element,
+                                     const QString &text,
+                                     const QString &configuration) const
+{
+    if (!text.contains(QLatin1Char('$')))
+        return text;
+    return MacroExpander::instance()->expand(text, macros(element, configuration), true, true);
+}
+
+ProjectSystem::MacroTable ProjectSystem::macros(ProjectElement *element,
+                                                const QString &configuration) const
+{
+    ++m_macroTablesBuilt;
+    MacroExpander *expander = MacroExpander::instance();
+    MacroTable table;
+    const MacroClasses &m = macroClasses;
+
+    // The user's own macros first, so that every built-in entry overrides one of its name.
+    // They are expanded with the global and system tables alone: the project table is what
+    // is being built.
+    if (element && macroListClass) {
+        const QString text
+                = expander->replaceMacros(propertyValue(element, macroListClass, configuration));
+        const XmlPP::Variables defines = XmlPP::definesFromList(decodeStringList(text));
+        for (auto it = defines.cbegin(); it != defines.cend(); ++it)
+            table.insert(it.key(), it.value());
+    }
+
+    if (element) {
+        insertEntry(table, m.elementName, element->displayName());
+        ProjectElement *parent = element->parentElement();
+        if (parent && parent->isFolder())
+            insertEntry(table, m.folderName, parent->displayName());
+        QStringList folders;
+        for (ProjectElement *level = element; level; level = level->parentElement()) {
+            if (level->isFolder())
+                folders.prepend(level->displayName());
+        }
+        insertEntry(table, m.folderPath, folders.join(QLatin1Char('/')));
+
+        if (ProjectElement *project = element->nearestProject()) {
+            insertEntry(table, m.projectDirectory, project->projectDirectory());
+            insertEntry(table, m.projectName, project->displayName());
+        }
+        if (ProjectElement *solution = element->nearestSolution()) {
+            solution->resolvePath(configuration);
+            const Path &file = solution->resolvedPath();
+            insertEntry(
+                    table, m.solutionDirectory, file.isEmpty() ? QString() : file.dirPath(true));
+            insertEntry(table, m.solutionBaseName, file.baseName(false));
+            insertEntry(table, m.solutionFileName, file.fileName());
+            insertEntry(table, m.solutionPath, file.isEmpty() ? QString() : file.absFilePath());
+            insertEntry(table, m.solutionSuffix, file.extension(true));
+        }
+        if (element->isFolder() || element->isFile()) {
+            element->resolvePath(configuration);
+            const Path &file = element->resolvedPath();
+            insertEntry(table, m.inputDirectory, file.isEmpty() ? QString() : file.dirPath(false));
+            insertEntry(table, m.inputBaseName, file.baseName(true));
+            insertEntry(table, m.inputFileName, file.fileName());
+            insertEntry(table, m.inputSuffix, file.extension(false));
+            insertEntry(table, m.inputPath, file.isEmpty() ? QString() : file.absFilePath());
+            const QString expanded = element->expandedFileName();
+            insertEntry(table, m.inputExpandedName, expanded);
+            const int cut = qMax(expanded.lastIndexOf(QLatin1Char('/')),
+                                 expanded.lastIndexOf(QLatin1Char('\\')));
+            insertEntry(table, m.inputExpandedDirectory, cut < 0 ? QString() : expanded.left(cut));
+        }
+    }
+
+    insertEntry(table, m.configuration, configuration);
+    insertEntry(table, m.toolPrefix, toolPrefixValue(element, configuration));
+    insertEntry(table, m.outputExtension, outputExtensionValue(element, configuration));
+    insertEntry(table, m.hostPlatform, hostPlatformValue(element, configuration));
+    insertEntry(table, m.packageFileType, QStringLiteral("qvPackage"));
+
+    if (element && propertyGroupFileClass) {
+        // The file is usually named relative to the project ("$(ProjectDir)/..."): the entries
+        // made so far expand it. The whole table cannot, since it is what is being built.
+        const QString name = expander->expand(
+                propertyValue(element, propertyGroupFileClass, configuration), table, true, true);
+        if (PropertyValueGroupFile *file = loadPropertyValueGroupFile(&m_propertyGroupFiles, name))
+            file->addMacros(const_cast<ProjectSystem *>(this), element, configuration, table);
+    }
+
+    addProjectMacros(element, configuration, table);
+
+    auto derived = [&](const PropertyClass *property, bool dotWhenEmpty) {
+        if (!property)
+            return QString();
+        QString value = expander->expand(
+                propertyValue(element, property, configuration), table, true, true);
+        if (dotWhenEmpty && value.isEmpty())
+            value = QStringLiteral(".");
+        return value;
+    };
+    if (m.firstProperty)
+        insertEntry(table, m.firstMacro, derived(m.firstProperty, true));
+    const QString a = derived(m.propertyA, false);
+    if (m.propertyA)
+        insertEntry(table, m.macroA, a);
+    const QString b = derived(m.propertyB, true);
+    if (m.propertyB)
+        insertEntry(table, m.macroB, b);
+    QString relative;
+    if (!a.isEmpty() && !b.isEmpty() && relativeDirPath(b, a, relative))
+        insertEntry(table, m.relativeMacro, relative);
+    if (m.fourthProperty)
+        insertEntry(table, m.fourthMacro, derived(m.fourthProperty, false));
+    return table;
+}

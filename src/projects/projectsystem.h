@@ -1,0 +1,334 @@
+#pragma once
+
+#include "foundation/path.h"
+#include "projects/projectelement.h"
+#include "projects/propertyvaluegroupfile.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Builder;
+class Idler;
+class ProjectLoadProgressInterface;
+class PropertyClass;
+class PropertyValueList;
+
+// One recorded change of a project property, so that a cancelled dialog can revert it.
+struct PropertyChange
+{
+    ProjectElement *element = nullptr;
+    const PropertyClass *propertyClass = nullptr;
+    QString configuration;
+    QDateTime time;
+    // Null when the property was not set in that configuration.
+    QString oldValue;
+    bool elementModifiedBefore = false;
+    bool configurationModifiedBefore = false;
+};
+
+// The project model: owns the open solution, holds the property classes of the project options
+// and answers the lookups that walk configurations, inheritance and enclosing elements. One
+// instance exists at a time; the environment's start-up makes the concrete subclass, which
+// decides what elements build and fills the class slots.
+class ProjectSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    using MacroTable = QMap<QString, QString>;
+
+    explicit ProjectSystem(QObject *parent = nullptr);
+    ~ProjectSystem() override;
+
+    // The newest instance not yet destroyed, or null.
+    static ProjectSystem *instance();
+
+    // The class of that property name, or null.
+    PropertyClass *findPropertyClass(const QString &name) const;
+    const QMap<QString, PropertyClass *> &propertyClasses() const { return m_propertyClasses; }
+    PropertyValueGroupFileCache *propertyGroupFiles() { return &m_propertyGroupFiles; }
+
+    // The root solution, or null; the project system owns it. Replacing it empties the
+    // indexes: rebuildIndexes makes them for the new one.
+    ProjectElement *solution() const { return m_solution.get(); }
+    bool hasSolution() const { return m_solution != nullptr; }
+    void setSolution(std::unique_ptr<ProjectElement> solution);
+    // The absolute directory of the loaded solution's file; empty when none is loaded.
+    QString loadedSolutionDirectory() const;
+
+    // The root solution's directory, resolved for "Common".
+    QString solutionDirectory() const;
+    // Null for no element.
+    QString projectDirectory(ProjectElement *element) const;
+    Path elementPath(ProjectElement *element, const QString &configuration) const;
+    QString
+    elementDirPath(ProjectElement *element, const QString &configuration, bool absolute) const;
+    QString
+    elementBaseName(ProjectElement *element, const QString &configuration, bool complete) const;
+    // Empty for no element.
+    QString elementName(ProjectElement *element) const;
+    // The element's file encoding in "Common"; null for no element.
+    QString fileEncoding(ProjectElement *element) const;
+
+    // Rebuilds the solution files, every solution's name index and inheritance lists and the
+    // sorted name lists, reporting each project mapped to the progress when one is given.
+    void rebuildIndexes(ProjectLoadProgressInterface *progress = nullptr);
+    const QStringList &projectNames() const { return m_projectNames; }
+    const QStringList &solutionNames() const { return m_solutionNames; }
+    const QMap<QString, ProjectElement *> &solutionFiles() const { return m_solutionFiles; }
+    // Whether a solution file changed on disk since it was read, or the CMake file behind the
+    // solution since it was opened. A file that no longer exists does not count.
+    bool projectFilesChanged() const;
+    static bool isModified(const ProjectElement *element, bool includeNestedSolutions);
+    static void clearModified(ProjectElement *element, bool includeNestedSolutions);
+    // Sets the configurations the solution's configuration inherits, making the configuration
+    // when missing; emits configurationsChanged when the list changed.
+    void setInheritedConfigurations(ProjectElement *solution,
+                                    const QString &configuration,
+                                    const QStringList &names);
+
+    // Recorded property changes, newest first.
+    QList<PropertyChange> changeHistory;
+    void clearChangeHistory() { changeHistory.clear(); }
+
+    QString solutionFilePath;
+    QDateTime openTime;
+    QStringList loadChain;
+    QString templatesFile;
+    QList<ProjectElement *> templatedProjects;
+    QList<ProjectElement *> dynamicFolders;
+
+    // Queries over the tree.
+    ProjectElement *findElementByPath(ProjectElement *element,
+                                      const QString &configuration,
+                                      const Path &path) const;
+    ProjectElement *findElementByName(ProjectElement *element, const QString &name) const;
+    ProjectElement *findFileByName(ProjectElement *element,
+                                   const QString &configuration,
+                                   const QString &fileName) const;
+    ProjectElement *configurationElement(ProjectElement *element,
+                                         const QString &configuration) const;
+    ProjectElement *findFolder(ProjectElement *element, const QString &name) const;
+    ProjectElement *findProject(ProjectElement *element, const QString &name) const;
+
+    // Flags of the configuration lists.
+    enum ConfigurationFlags { WithCommon = 1, Hidden = 2, Visible = 4 };
+    QStringList configurationNames(ProjectElement *element, int flags) const;
+    void collectConfigurationNames(ProjectElement *element, QStringList &names, int flags) const;
+    QStringList matchingConfigurations(ProjectElement *element, const QString &configuration) const;
+    bool configurationApplies(ProjectElement *element, const QString &configuration) const;
+
+    QStringList projectDependencies(ProjectElement *element,
+                                    const QString &configuration,
+                                    bool thisElementOnly) const;
+    QList<ProjectElement *> dependencyProjects(ProjectElement *element,
+                                               const QString &configuration) const;
+    // The element first, each dependency after the project naming it, none twice: a cycle
+    // ends where an element is already listed, with a warning that names it.
+    QList<ProjectElement *> dependencyClosure(ProjectElement *element,
+                                              const QString &configuration) const;
+    bool buildsInParallel(ProjectElement *project, const QString &configuration) const;
+
+    static QList<ProjectElement *> fileElements(ProjectElement *element);
+    void collectFilePaths(QStringList &paths,
+                          ProjectElement *first,
+                          const QString &configuration,
+                          bool withDependencies) const;
+    QList<ProjectElement *> browsableSourceFiles(ProjectElement *element,
+                                                 const QString &configuration) const;
+    bool
+    containsFile(ProjectElement *element, const QString &configuration, const Path &path) const;
+    static int countFiles(ProjectElement *element);
+    static int countProjects(ProjectElement *first);
+
+    static bool isFile(const ProjectElement *element);
+    static bool isProject(const ProjectElement *element);
+    static bool isHidden(const ProjectElement *element);
+    bool isDynamicFolder(const ProjectElement *element) const;
+    static bool isModifiable(const ProjectElement *element);
+
+    // Lookups (the element may be null: the class default).
+    QString propertyValue(ProjectElement *element,
+                          const PropertyClass *propertyClass,
+                          const QString &configuration,
+                          PropertySourceList *sources = nullptr) const;
+    QString expandedPropertyValue(ProjectElement *element,
+                                  const PropertyClass *propertyClass,
+                                  const QString &configuration) const;
+    QStringList propertyValueList(const QString &prefix,
+                                  ProjectElement *element,
+                                  const PropertyClass *propertyClass,
+                                  const QString &configuration,
+                                  bool expandMacros,
+                                  bool escapedSplit,
+                                  bool quote) const;
+    QStringList replaceMacrosInList(ProjectElement *element,
+                                    const QStringList &items,
+                                    const QString &configuration) const;
+    // The element's own value in that configuration: no inheritance, no default; null when
+    // not set.
+    QString elementPropertyText(ProjectElement *element,
+                                const PropertyClass *propertyClass,
+                                const QString &configuration) const;
+
+    // The project macro table of the element (which may be null) for the configuration.
+    MacroTable macros(ProjectElement *element, const QString &configuration) const;
+    // The text expanded with the element's macros, the global and the system tables; a text
+    // without '$' is returned as it is, without building the table.
+    QString
+    replaceMacros(ProjectElement *element, const QString &text, const QString &configuration) const;
+
+    // How many macro tables were built; for checking that texts without macros build none.
+    int macroTablesBuilt() const { return m_macroTablesBuilt; }
+
+    // What the concrete project system decides.
+    virtual QString sourceLanguage(ProjectElement *file, const QString &configuration) const = 0;
+    virtual QString configurationFilterText() const = 0;
+    // Appends the files that the element's output depends on: with includeSource the element's
+    // own input, with includeSystemHeaders also headers outside the project, with
+    // readDependencyFile the files its last compilation recorded.
+    virtual void targetDependencies(ProjectElement *element,
+                                    const QString &configuration,
+                                    bool includeSource,
+                                    bool includeSystemHeaders,
+                                    bool readDependencyFile,
+                                    QStringList &paths) const = 0;
+    virtual QString
+    targetPath(ProjectElement *element, const QString &configuration, bool absolute) const = 0;
+    virtual QString dependencyFilePath(ProjectElement *file,
+                                       const QString &configuration,
+                                       const QString &target,
+                                       bool absolute) const = 0;
+    virtual quint16
+    stepCount(ProjectElement *element, const QString &configuration, int flags) const = 0;
+    // Issues the element's work on the builder; non-zero when work was done or is due.
+    virtual int buildElement(ProjectElement *element,
+                             const QString &configuration,
+                             Builder *builder,
+                             Idler *idler,
+                             int flags)
+            = 0;
+    virtual bool
+    buildsAsUnit(ProjectElement *folder, const QString &configuration, int flags) const = 0;
+    virtual void closeSolution();
+    virtual QString templateFiles() const = 0;
+    virtual void solutionOpened(ProjectElement *solution);
+    // The first values of the element's property list; the caller owns the list.
+    virtual PropertyValueList *generalPropertyValues(ProjectElement *element,
+                                                     const QString &configuration);
+    // The three values the concrete system enters in every macro table.
+    virtual QString toolPrefixValue(ProjectElement *element,
+                                    const QString &configuration) const = 0;
+    virtual QString outputExtensionValue(ProjectElement *element,
+                                         const QString &configuration) const = 0;
+    virtual QString hostPlatformValue(ProjectElement *element,
+                                      const QString &configuration) const = 0;
+    virtual void addProjectMacros(ProjectElement *element,
+                                  const QString &configuration,
+                                  MacroTable &table) const;
+
+    // Build state that the builders share.
+    bool buildFailed = false;
+    bool buildCancelled = false;
+
+    // The classes of the project options; not owned, filled by the concrete system.
+    PropertyClass *fileEncodingClass = nullptr;
+    PropertyClass *dynamicFolderSourceClass = nullptr;
+    PropertyClass *dynamicFolderFilterClass = nullptr;
+    PropertyClass *dynamicFolderRecurseClass = nullptr;
+    PropertyClass *dynamicFolderExcludeClass = nullptr;
+    PropertyClass *configurationFilterClass = nullptr;
+    PropertyClass *projectDirectoryClass = nullptr;
+    PropertyClass *projectTypeClass = nullptr;
+    PropertyClass *projectDependenciesClass = nullptr;
+    PropertyClass *buildInParallelClass = nullptr;
+    PropertyClass *excludeFromBrowsingClass = nullptr;
+    PropertyClass *configurationPatternsClass = nullptr;
+    PropertyClass *environmentClass = nullptr;
+    PropertyClass *excludeFromBuildClass = nullptr;
+    PropertyClass *folderFilterClass = nullptr;
+    PropertyClass *packageDependenciesClass = nullptr;
+    PropertyClass *macroListClass = nullptr;
+    PropertyClass *propertyGroupFileClass = nullptr;
+
+    // The classes of the built-in project macros; an entry's macro name is its class's name.
+    // A null slot leaves its entry out.
+    struct MacroClasses
+    {
+        PropertyClass *elementName = nullptr;
+        PropertyClass *folderName = nullptr;
+        PropertyClass *folderPath = nullptr;
+        PropertyClass *projectDirectory = nullptr;
+        PropertyClass *projectName = nullptr;
+        PropertyClass *solutionDirectory = nullptr;
+        PropertyClass *solutionBaseName = nullptr;
+        PropertyClass *solutionFileName = nullptr;
+        PropertyClass *solutionPath = nullptr;
+        PropertyClass *solutionSuffix = nullptr;
+        PropertyClass *inputDirectory = nullptr;
+        PropertyClass *inputBaseName = nullptr;
+        PropertyClass *inputFileName = nullptr;
+        PropertyClass *inputSuffix = nullptr;
+        PropertyClass *inputPath = nullptr;
+        PropertyClass *inputExpandedName = nullptr;
+        PropertyClass *inputExpandedDirectory = nullptr;
+        PropertyClass *configuration = nullptr;
+        PropertyClass *toolPrefix = nullptr;
+        PropertyClass *outputExtension = nullptr;
+        PropertyClass *hostPlatform = nullptr;
+        PropertyClass *packageFileType = nullptr;
+        // Taken from properties of the element, expanded with the table built so far: the
+        // first ("." when empty), A, B ("." when empty), the path from B to A, the fourth.
+        PropertyClass *firstProperty = nullptr;
+        PropertyClass *firstMacro = nullptr;
+        PropertyClass *propertyA = nullptr;
+        PropertyClass *macroA = nullptr;
+        PropertyClass *propertyB = nullptr;
+        PropertyClass *macroB = nullptr;
+        PropertyClass *relativeMacro = nullptr;
+        PropertyClass *fourthProperty = nullptr;
+        PropertyClass *fourthMacro = nullptr;
+    } macroClasses;
+
+signals:
+    void solutionLoaded();
+    void fileSaved(Path path);
+    void configurationsChanged(ProjectElement *solution);
+    void projectChanged(ProjectElement *project);
+    void propertyChanged(ProjectElement *element,
+                         QString configuration,
+                         const PropertyClass *propertyClass);
+
+protected:
+    // Makes the class the system's own and enters it in the class map under its name.
+    PropertyClass *addPropertyClass(std::unique_ptr<PropertyClass> propertyClass);
+
+private:
+    // Destroys the solution and empties every list that points into it.
+    void forgetSolution();
+    void mapElements(ProjectElement *parent,
+                     ProjectLoadProgressInterface *progress,
+                     int &mapped,
+                     int total);
+    // path holds the projects being walked, so that a cycle is told from a shared dependency.
+    void appendClosure(ProjectElement *element,
+                       const QString &configuration,
+                       QList<ProjectElement *> &list,
+                       QList<ProjectElement *> &path) const;
+
+    std::unique_ptr<ProjectElement> m_solution;
+    QStringList m_projectNames;
+    QStringList m_solutionNames;
+    QMap<QString, ProjectElement *> m_solutionFiles;
+    QMap<QString, PropertyClass *> m_propertyClasses;
+    std::vector<std::unique_ptr<PropertyClass>> m_ownedClasses;
+    // Loading a group file while building a macro table fills the cache.
+    mutable PropertyValueGroupFileCache m_propertyGroupFiles;
+    mutable int m_macroTablesBuilt = 0;
+};
