@@ -10,6 +10,8 @@ EnvironmentAction::EnvironmentAction(QObject *parent,
     , m_valueText(valueText)
 {
     setText(valueText);
+    // Menus show the text as it is stored: an '&' in it is no mnemonic.
+    setMenuText(QString(valueText).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
 EnvironmentAction::~EnvironmentAction() = default;
