@@ -158,8 +158,6 @@ GUIBuilder::GUIBuilder(QObject *parent)
 
 GUIBuilder::~GUIBuilder()
 {
-    // The builder's own slots must not run on a half-destroyed builder.
-    disconnect(this);
     if (guiBuilder == this)
         guiBuilder = nullptr;
 }
@@ -393,6 +391,11 @@ void GUIBuilder::populateMenu(QWidget *widget, const QDomElement &element)
         QObject *found = actionDictionary().find(name);
         if (found && found->inherits("Q3PopupMenu")) {
             menu = static_cast<QMenu *>(found);
+            // A menu cannot hold itself or a menu around it.
+            if (menu == widget || menu->isAncestorOf(widget)) {
+                propertyError(prefix + name + QStringLiteral(" can't be placed into itself."));
+                return;
+            }
             iterateAndPopulate(menu, element.firstChild());
         } else if (found) {
             propertyError(prefix + name + QStringLiteral(" used in <menu>, but isn't a menu."));

@@ -7,13 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class AmbrelPopupMenu;
 class MenuTitle;
 class PropertyValue;
 class QMenuBar;
 class QSlider;
-class QWidget;
 
 // The builder of menus, tool bars, strips and panels from the GUI description, and owner of
 // the GUI message table: the user-visible texts of actions, property classes, named menus and

@@ -119,6 +119,11 @@ bool start(const Options &options)
     setSystemMacros();
     FileTypeRegistry::instance();
     registerXmlPPServices();
+    if (!options.guiDescriptionFile.isEmpty()) {
+        QString error;
+        if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
+            env.errors.append(error);
+    }
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());

@@ -516,6 +516,19 @@ void tst_GUIBuilder::widgetIsNotPlacedIntoItself()
              QString("error: GUIBuilder::iterateAndPopulate(): widget selfish can't be placed "
                      "into itself.\n"));
     QVERIFY(!strip.parentWidget());
+
+    // Nor a registered menu into itself.
+    QVERIFY(document.setContent(
+            QByteArray("<gui><define_menu name='Outer'><menu name='context'/><item name='Open'/>"
+                       "</define_menu></gui>")));
+    m_builder->setDescription(document);
+    AmbrelPopupMenu context(nullptr, "context");
+    registerAction(&context);
+    QCOMPARE(m_builder->populate(&context, "Outer"), 1);
+    QCOMPARE(itemTexts(&context), QStringList{"&Open"});
+    QCOMPARE(m_trace->take(),
+             QString("error: GUIBuilder::iterateAndPopulate(): context can't be placed into "
+                     "itself.\n"));
 }
 
 QTEST_MAIN(tst_GUIBuilder)
