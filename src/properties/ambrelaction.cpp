@@ -4,6 +4,7 @@
 #include "compat/q3frame.h"
 #include "properties/fluenttoolbutton.h"
 #include "properties/guibuilder.h"
+#include "properties/livepointers.h"
 #include "widgets/ambreltoolbutton.h"
 #include "widgets/fluentpanel.h"
 #include "widgets/widgetstrip.h"
@@ -281,12 +282,7 @@ void AmbrelAction::setEnabled(bool enable)
 
 QList<QToolButton *> AmbrelAction::toolButtons() const
 {
-    QList<QToolButton *> buttons;
-    for (const QPointer<QToolButton> &button : m_toolButtons) {
-        if (button)
-            buttons.append(button);
-    }
-    return buttons;
+    return livePointers(m_toolButtons);
 }
 
 void AmbrelAction::updateToolButtons()
@@ -428,10 +424,7 @@ void AmbrelAction::toolToggled(bool on)
 
 void AmbrelAction::objectDestroyed(QObject *object)
 {
-    for (int i = m_toolButtons.size() - 1; i >= 0; --i) {
-        if (!m_toolButtons.at(i) || m_toolButtons.at(i) == object)
-            m_toolButtons.removeAt(i);
-    }
+    forgetPointer(m_toolButtons, object);
 }
 
 #include "ambrelaction.moc"

@@ -1,6 +1,7 @@
 #include "properties/dropdownaction.h"
 
 #include "compat/q3popupmenu.h"
+#include "properties/livepointers.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -33,12 +34,7 @@ QMenu *DropdownAction::menu() const
 
 QList<QToolButton *> DropdownAction::dropdownButtons() const
 {
-    QList<QToolButton *> buttons;
-    for (const QPointer<QToolButton> &button : m_dropdownButtons) {
-        if (button)
-            buttons.append(button);
-    }
-    return buttons;
+    return livePointers(m_dropdownButtons);
 }
 
 void DropdownAction::setToolTip(const QString &tip)
@@ -65,7 +61,7 @@ void DropdownAction::addedTo(QWidget *actionWidget, QWidget *)
     // Qt has no per-button popup delay; the style's delay applies. The value stays readable.
     button->setProperty("popupDelay", m_popupDelay);
     button->setMenu(m_menu);
-    m_dropdownButtons.removeAll(QPointer<QToolButton>());
+    forgetPointer(m_dropdownButtons, nullptr);
     m_dropdownButtons.append(button);
     if (m_popupOnClick)
         connect(button, &QToolButton::clicked, this, &DropdownAction::popupMenu);

@@ -1,5 +1,7 @@
 #include "properties/fluentaction.h"
 
+#include "properties/livepointers.h"
+
 #include <QToolButton>
 
 FluentAction::FluentAction(const QString &text,
@@ -26,12 +28,7 @@ void FluentAction::addButton(QToolButton *button)
 
 QList<QToolButton *> FluentAction::toolButtons() const
 {
-    QList<QToolButton *> buttons;
-    for (const QPointer<QToolButton> &button : m_toolButtons) {
-        if (button)
-            buttons.append(button);
-    }
-    return buttons;
+    return livePointers(m_toolButtons);
 }
 
 void FluentAction::setEnabled(bool enable)
@@ -56,8 +53,5 @@ void FluentAction::toolToggled(bool on)
 
 void FluentAction::objectDestroyed(QObject *object)
 {
-    for (int i = m_toolButtons.size() - 1; i >= 0; --i) {
-        if (!m_toolButtons.at(i) || m_toolButtons.at(i) == object)
-            m_toolButtons.removeAt(i);
-    }
+    forgetPointer(m_toolButtons, object);
 }

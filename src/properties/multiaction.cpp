@@ -1,5 +1,7 @@
 #include "properties/multiaction.h"
 
+#include "properties/livepointers.h"
+
 MultiAction::MultiAction(QObject *parent, const char *name)
     : AmbrelAction(parent, name)
 {
@@ -21,12 +23,7 @@ void MultiAction::addMember(AmbrelAction *action)
 
 QList<AmbrelAction *> MultiAction::members() const
 {
-    QList<AmbrelAction *> list;
-    for (const QPointer<AmbrelAction> &member : m_members) {
-        if (member)
-            list.append(member);
-    }
-    return list;
+    return livePointers(m_members);
 }
 
 void MultiAction::actionEnableChanged()

@@ -23,8 +23,8 @@
 
 #include <memory>
 
-// A dock window with a cut slot of its own: the line edit inside it must win.
-class AmbrelDockWindow : public QWidget
+// A widget with a cut slot that counts its calls: the current editor.
+class FakeEditor : public QWidget
 {
     Q_OBJECT
 
@@ -36,17 +36,13 @@ public slots:
     void cut() { ++cuts; }
 };
 
-// An editor as the main window hands it out.
-class FakeEditor : public QWidget
+// A dock window with a cut slot of its own: the line edit inside it must win.
+class AmbrelDockWindow : public FakeEditor
 {
     Q_OBJECT
 
 public:
-    using QWidget::QWidget;
-    int cuts = 0;
-
-public slots:
-    void cut() { ++cuts; }
+    using FakeEditor::FakeEditor;
 };
 
 // A tool that applies only to targets it was told about.
