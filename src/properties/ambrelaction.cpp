@@ -4,7 +4,6 @@
 #include "compat/q3frame.h"
 #include "properties/fluenttoolbutton.h"
 #include "properties/guibuilder.h"
-#include "properties/livepointers.h"
 #include "widgets/ambreltoolbutton.h"
 #include "widgets/fluentpanel.h"
 #include "widgets/widgetstrip.h"
@@ -282,7 +281,7 @@ void AmbrelAction::setEnabled(bool enable)
 
 QList<QToolButton *> AmbrelAction::toolButtons() const
 {
-    return livePointers(m_toolButtons);
+    return m_toolButtons.alive();
 }
 
 void AmbrelAction::updateToolButtons()
@@ -424,7 +423,7 @@ void AmbrelAction::toolToggled(bool on)
 
 void AmbrelAction::objectDestroyed(QObject *object)
 {
-    forgetPointer(m_toolButtons, object);
+    m_toolButtons.forget(object);
 }
 
 #include "ambrelaction.moc"

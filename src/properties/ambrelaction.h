@@ -2,6 +2,7 @@
 
 #include "compat/q3action.h"
 #include "compat/q3dict.h"
+#include "properties/livepointers.h"
 #include "widgets/shortcuthints.h"
 
 #include <QIcon>
@@ -130,6 +131,6 @@ private:
     QPointer<Q3Accel> m_accelOwner; // the accelerator that holds m_accelId
     bool m_focusOnActivate = false;
     QKeySequence m_shortcut;
-    QList<QPointer<QToolButton>> m_toolButtons;
+    LivePointerList<QToolButton> m_toolButtons;
     QString m_badge;
 };

@@ -22,5 +22,10 @@ void AmbrelComboAction::addComboBox(QComboBox *comboBox)
 
 void AmbrelComboAction::comboDestroyed()
 {
-    m_comboBoxes.removeAll(static_cast<QComboBox *>(sender()));
+    // The sender is being destroyed: compared as an object, never cast back to a combo box.
+    const QObject *gone = sender();
+    for (int i = m_comboBoxes.size() - 1; i >= 0; --i) {
+        if (static_cast<QObject *>(m_comboBoxes.at(i)) == gone)
+            m_comboBoxes.removeAt(i);
+    }
 }

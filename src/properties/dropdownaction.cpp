@@ -1,7 +1,6 @@
 #include "properties/dropdownaction.h"
 
 #include "compat/q3popupmenu.h"
-#include "properties/livepointers.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -34,7 +33,7 @@ QMenu *DropdownAction::menu() const
 
 QList<QToolButton *> DropdownAction::dropdownButtons() const
 {
-    return livePointers(m_dropdownButtons);
+    return m_dropdownButtons.alive();
 }
 
 void DropdownAction::setToolTip(const QString &tip)
@@ -61,7 +60,7 @@ void DropdownAction::addedTo(QWidget *actionWidget, QWidget *)
     // Qt has no per-button popup delay; the style's delay applies. The value stays readable.
     button->setProperty("popupDelay", m_popupDelay);
     button->setMenu(m_menu);
-    forgetPointer(m_dropdownButtons, nullptr);
+    m_dropdownButtons.forget(nullptr);
     m_dropdownButtons.append(button);
     if (m_popupOnClick)
         connect(button, &QToolButton::clicked, this, &DropdownAction::popupMenu);

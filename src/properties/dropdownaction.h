@@ -1,6 +1,7 @@
 #pragma once
 
 #include "properties/ambrelaction.h"
+#include "properties/livepointers.h"
 
 #include <QList>
 #include <QPointer>
@@ -53,5 +54,5 @@ private:
     int m_popupDelay = 0;
     QPointer<QMenu> m_menu;
     // Guarded: a tool bar or strip rebuilt later deletes its buttons behind the action's back.
-    QList<QPointer<QToolButton>> m_dropdownButtons;
+    LivePointerList<QToolButton> m_dropdownButtons;
 };

@@ -1,7 +1,5 @@
 #include "properties/fluentaction.h"
 
-#include "properties/livepointers.h"
-
 #include <QToolButton>
 
 FluentAction::FluentAction(const QString &text,
@@ -28,7 +26,7 @@ void FluentAction::addButton(QToolButton *button)
 
 QList<QToolButton *> FluentAction::toolButtons() const
 {
-    return livePointers(m_toolButtons);
+    return m_toolButtons.alive();
 }
 
 void FluentAction::setEnabled(bool enable)
@@ -53,5 +51,5 @@ void FluentAction::toolToggled(bool on)
 
 void FluentAction::objectDestroyed(QObject *object)
 {
-    forgetPointer(m_toolButtons, object);
+    m_toolButtons.forget(object);
 }

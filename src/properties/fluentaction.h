@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compat/q3action.h"
+#include "properties/livepointers.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,5 +33,5 @@ signals:
     void enableChanged();
 
 private:
-    QList<QPointer<QToolButton>> m_toolButtons;
+    LivePointerList<QToolButton> m_toolButtons;
 };

@@ -4,25 +4,37 @@
 #include <QObject>
 #include <QPointer>
 
-// Lists of objects that are not owned and may be destroyed behind the list's back (the
-// buttons of a tool bar that is rebuilt): guarded pointers, read as the objects still alive.
+// A list of objects that are not owned and may be destroyed behind the list's back (the
+// buttons of a tool bar that is rebuilt). Entries are guarded and compared as plain objects,
+// so that an object may be forgotten from its destroyed() signal, when only its QObject part
+// is left.
 template<class T>
-QList<T *> livePointers(const QList<QPointer<T>> &list)
+class LivePointerList
 {
-    QList<T *> alive;
-    for (const QPointer<T> &pointer : list) {
-        if (pointer)
-            alive.append(pointer.data());
-    }
-    return alive;
-}
+public:
+    void append(T *object) { m_items.append(object); }
+    void clear() { m_items.clear(); }
 
-// Drops the object (a destroyed one is already null) and every other null entry.
-template<class T>
-void forgetPointer(QList<QPointer<T>> &list, const QObject *object)
-{
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (!list.at(i) || list.at(i).data() == object)
-            list.removeAt(i);
+    // The objects still alive, in the order appended.
+    QList<T *> alive() const
+    {
+        QList<T *> objects;
+        for (const QPointer<QObject> &pointer : m_items) {
+            if (pointer)
+                objects.append(static_cast<T *>(pointer.data()));
+        }
+        return objects;
     }
-}
+
+    // Drops the object and every entry already cleared.
+    void forget(const QObject *object)
+    {
+        for (int i = m_items.size() - 1; i >= 0; --i) {
+            if (!m_items.at(i) || m_items.at(i).data() == object)
+                m_items.removeAt(i);
+        }
+    }
+
+private:
+    QList<QPointer<QObject>> m_items;
+};

@@ -1,7 +1,5 @@
 #include "properties/multiaction.h"
 
-#include "properties/livepointers.h"
-
 MultiAction::MultiAction(QObject *parent, const char *name)
     : AmbrelAction(parent, name)
 {
@@ -23,7 +21,7 @@ void MultiAction::addMember(AmbrelAction *action)
 
 QList<AmbrelAction *> MultiAction::members() const
 {
-    return livePointers(m_members);
+    return m_members.alive();
 }
 
 void MultiAction::actionEnableChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "properties/ambrelaction.h"
+#include "properties/livepointers.h"
 
 #include <QList>
 #include <QPointer>
@@ -32,5 +33,5 @@ private:
 
     QPointer<Q3Action> m_selected;
     QPointer<Q3Action> m_preferred;
-    QList<QPointer<AmbrelAction>> m_members;
+    LivePointerList<AmbrelAction> m_members;
 };
