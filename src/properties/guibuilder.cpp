@@ -282,8 +282,20 @@ void GUIBuilder::recordContainer(QObject *object, QWidget *container)
 
 void GUIBuilder::iterateAndPopulate(QWidget *widget, const QDomNode &first)
 {
-    if (!widget)
+    if (!widget || first.isNull())
         return;
+    if (m_depth >= MaximumDepth) {
+        propertyError(prefix + QStringLiteral("elements nested too deeply below <")
+                      + first.parentNode().nodeName() + QStringLiteral(">"));
+        return;
+    }
+    ++m_depth;
+    iterateSiblings(widget, first);
+    --m_depth;
+}
+
+void GUIBuilder::iterateSiblings(QWidget *widget, const QDomNode &first)
+{
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         const QDomElement element = node.toElement();
         if (element.isNull())

@@ -67,8 +67,10 @@ public:
     // 0 when it does not (the widget then stays as it was, apart from a tool-bar decoration).
     int populate(QWidget *widget, const QString &name);
     int populateFromDefinition(QWidget *widget, const QString &name);
-    // Builds the node and each following sibling into the widget.
+    // Builds the node and each following sibling into the widget. Content nested more than
+    // MaximumDepth levels deep (definitions included) is reported and left out.
     void iterateAndPopulate(QWidget *widget, const QDomNode &first);
+    enum { MaximumDepth = 64 };
     // The entries of a "property" element: a check item for a Boolean without a title, the
     // value's exclusive group for an enumeration or a titled Boolean, a slider row for a
     // ranged integer.
@@ -98,6 +100,7 @@ public slots:
     void environmentSettingChanged(const QString &name);
 
 private:
+    void iterateSiblings(QWidget *widget, const QDomNode &first);
     void populateOption(QWidget *widget, const QDomElement &element);
     void populateMenu(QWidget *widget, const QDomElement &element);
     void populateDropdown(QWidget *widget, const QDomElement &element);
@@ -118,6 +121,8 @@ private:
     QList<CodeTemplate> m_templates;
     // The definitions being built, innermost last: one that names itself is refused.
     QStringList m_building;
+    // How deeply elements are nested in the build under way.
+    int m_depth = 0;
 };
 
 // The one builder of the running environment, set by the environment's start-up; null in a

@@ -12,12 +12,22 @@
 #include "widgets/shortcuthints.h"
 #include "widgets/widgetstrip.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
+
+// The main window's group of editors, as far as actions tell it by class name.
+class WindowGroup : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
 
 namespace {
 
@@ -63,6 +73,7 @@ private slots:
     void stripButtons();
     void fluentPanelAndMenuBarButtons();
     void disabledActionIgnoresActivation();
+    void activationFocusesTheHoldingGroup();
     void destroyedButtonsAreForgotten();
     void dictionaryFindsNewestAndForgetsTheDead();
     void iconFromPixmapAddsSizes();
@@ -360,6 +371,32 @@ void tst_AmbrelAction::disabledActionIgnoresActivation()
     action->setEnabled(false);
     action->activate();
     QCOMPARE(spy.count(), 1);
+}
+
+void tst_AmbrelAction::activationFocusesTheHoldingGroup()
+{
+    QWidget window;
+    auto *group = new WindowGroup(&window);
+    group->setFocusPolicy(Qt::StrongFocus);
+    auto *other = new QLineEdit(&window);
+    auto *strip = new WidgetStrip(group);
+    AmbrelAction *focusing = pictured(&window, "focusing");
+    AmbrelAction *plain = pictured(&window, "plain");
+    focusing->setFocusOnActivate(true);
+    focusing->addTo(strip);
+    plain->addTo(strip);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+    plain->toolButtons().first()->click();
+    QVERIFY(other->hasFocus());
+    QSignalSpy activated(focusing, &Q3Action::activated);
+    focusing->toolButtons().first()->click();
+    QTRY_VERIFY(group->hasFocus());
+    QCOMPARE(activated.count(), 1);
 }
 
 void tst_AmbrelAction::destroyedButtonsAreForgotten()

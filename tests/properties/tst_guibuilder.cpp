@@ -133,6 +133,7 @@ private slots:
     void diagnosticsFollowTheTraceSwitches();
     void damagedDescriptionKeepsThePrevious();
     void widgetIsNotPlacedIntoItself();
+    void deepNestingIsCutOff();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -529,6 +530,35 @@ void tst_GUIBuilder::widgetIsNotPlacedIntoItself()
     QCOMPARE(m_trace->take(),
              QString("error: GUIBuilder::iterateAndPopulate(): context can't be placed into "
                      "itself.\n"));
+}
+
+void tst_GUIBuilder::deepNestingIsCutOff()
+{
+    // Hostile nesting: a thousand menus inside each other, each with an entry.
+    QByteArray xml = "<gui><define_menu name='Deep'>";
+    for (int i = 0; i < 1000; ++i)
+        xml += "<menu caption='m'><item name='Open'/>";
+    for (int i = 0; i < 1000; ++i)
+        xml += "</menu>";
+    xml += "</define_menu></gui>";
+    QDomDocument document;
+    QVERIFY(document.setContent(xml));
+    m_builder->setDescription(document);
+    AmbrelPopupMenu menu;
+    QCOMPARE(m_builder->populate(&menu, "Deep"), 1);
+    QCOMPARE(m_trace->take(),
+             QString("error: GUIBuilder::iterateAndPopulate(): elements nested too deeply below "
+                     "<menu>\n"));
+    int depth = 0;
+    for (QMenu *level = &menu; level; ++depth) {
+        QMenu *next = nullptr;
+        for (QAction *action : level->actions()) {
+            if (action->menu())
+                next = action->menu();
+        }
+        level = next;
+    }
+    QCOMPARE(depth, int(GUIBuilder::MaximumDepth));
 }
 
 QTEST_MAIN(tst_GUIBuilder)
