@@ -73,6 +73,21 @@ public:
         return it == m_entries.constEnd() ? nullptr : it.value().second;
     }
     T *operator[](const QString &key) const { return find(key); }
+    // Unlinks every entry, under any key, that holds the item (never deleting it); the
+    // number of entries removed.
+    int removeItem(const T *item)
+    {
+        int removed = 0;
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it.value().second == item) {
+                it = m_entries.erase(it);
+                ++removed;
+            } else {
+                ++it;
+            }
+        }
+        return removed;
+    }
 
     void clear()
     {

@@ -19,6 +19,17 @@ signals:
 
 static const char IdProperty[] = "q3_item_id";
 
+namespace {
+
+// Qt 3 hands out negative ids, from -2 down, from one counter for all menus. GUI thread only.
+int nextSequenceId()
+{
+    static int next = -2;
+    return next--;
+}
+
+} // namespace
+
 Q3PopupMenu::Q3PopupMenu(QWidget *parent, const char *name)
     : QMenu(parent)
 {
@@ -44,10 +55,9 @@ Q3PopupMenu::~Q3PopupMenu() = default;
 int Q3PopupMenu::addAction(QAction *action, int id, int index)
 {
     if (id < 0 || m_actions.contains(id)) {
-        // Qt 3 hands out negative ids, from -2 down, for items given none.
-        while (m_actions.contains(m_nextId))
-            --m_nextId;
-        id = m_nextId--;
+        do {
+            id = nextSequenceId();
+        } while (m_actions.contains(id));
     }
     action->setProperty(IdProperty, id);
     if (m_checkable)

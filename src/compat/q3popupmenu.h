@@ -7,7 +7,8 @@
 class QWidgetAction;
 
 // A popup menu addressed by item ids, as Qt 3 menus were: every insertItem returns an id
-// (a new negative one unless the caller gives one), and the items are changed, checked,
+// (unless the caller gives one, a new negative one, unique across all menus of the process, so
+// that one map from ids serves every menu), and the items are changed, checked,
 // enabled, connected and reported (activated, highlighted, exec) by that id.
 class Q3PopupMenu : public QMenu
 {
@@ -104,6 +105,5 @@ private:
 
     QHash<int, QAction *> m_actions;
     QHash<int, ItemSignal *> m_signals;
-    int m_nextId = -2;
     bool m_checkable = false;
 };

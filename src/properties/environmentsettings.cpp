@@ -4,7 +4,6 @@
 #include "properties/propertyclass.h"
 #include "properties/propertytrace.h"
 
-#include <QAction>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -65,15 +64,7 @@ void EnvironmentPropertyValue::setValue(const QString &text)
         return;
     m_cachedValue = text;
 
-    if (QObject *group = actionGroupObject()) {
-        const auto actions = group->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
-        for (QAction *action : actions) {
-            if (action->text() == text) {
-                action->setChecked(true);
-                break;
-            }
-        }
-    }
+    checkActionGroupEntry(text);
 
     const QString name = propertyClass() ? propertyClass()->name() : QString();
     if (SettingsFile *file = store(); file && !name.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "properties/propertyvalue.h"
 
+#include "compat/q3action.h"
+#include "properties/environmentaction.h"
 #include "properties/propertyclass.h"
 #include "properties/propertytrace.h"
 #include "properties/stringlistcoding.h"
@@ -126,6 +128,43 @@ void PropertyValue::setRect(const QRect &rect)
 void PropertyValue::setActionGroupObject(std::unique_ptr<QObject> group)
 {
     m_actionGroup = std::move(group);
+}
+
+Q3ActionGroup *PropertyValue::actionGroup()
+{
+    if (m_actionGroup)
+        return qobject_cast<Q3ActionGroup *>(m_actionGroup.get());
+    const int type = m_propertyClass ? m_propertyClass->type() : PropertyClass::String;
+    if (type != PropertyClass::Boolean && type != PropertyClass::Enumeration)
+        return nullptr;
+    // Owned by the value rather than by the application object: its actions point back at
+    // the value and must not outlive it.
+    auto group = std::make_unique<Q3ActionGroup>(nullptr, nullptr, true);
+    group->setUsesDropDown(false);
+    const QString current = effectiveText();
+    for (const QString &text : enumerations()) {
+        auto *action = new EnvironmentAction(group.get(), this, text);
+        group->add(action);
+        // The Q3Action setter: showing the current text must not store it again.
+        if (text == current)
+            action->Q3Action::setOn(true);
+    }
+    Q3ActionGroup *made = group.get();
+    m_actionGroup = std::move(group);
+    return made;
+}
+
+void PropertyValue::checkActionGroupEntry(const QString &text)
+{
+    auto *group = qobject_cast<Q3ActionGroup *>(m_actionGroup.get());
+    if (!group)
+        return;
+    for (Q3Action *action : group->actions()) {
+        if (action->text() == text) {
+            action->setOn(true);
+            return;
+        }
+    }
 }
 
 SimplePropertyValue::SimplePropertyValue(const PropertyClass *propertyClass, const QString &text)

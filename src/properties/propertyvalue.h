@@ -12,6 +12,7 @@
 #include <memory>
 
 class PropertyClass;
+class Q3ActionGroup;
 
 // One typed value of one property. Every value is text; the typed accessors convert through
 // value() and setValue() with the class's type, default and enumerations, so they serve
@@ -61,6 +62,12 @@ public:
     // The radio group of actions made for the value, once made; deleted with the value.
     QObject *actionGroupObject() const { return m_actionGroup.get(); }
     void setActionGroupObject(std::unique_ptr<QObject> group);
+    // The value's exclusive group of toggle actions, one per enumeration text, made on first
+    // use; null for a class that is neither Boolean nor an enumeration. Choosing an entry
+    // stores its text. The group belongs to the value.
+    Q3ActionGroup *actionGroup();
+    // Switches on the entry of the action group whose text is the text (a changed value).
+    void checkActionGroupEntry(const QString &text);
 
 protected:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }

@@ -122,6 +122,11 @@ bool start(const Options &options)
     env.projectSystem = std::make_unique<StandardProjectSystem>();
     FileTypeRegistry::instance();
     registerXmlPPServices();
+    if (!options.guiDescriptionFile.isEmpty()) {
+        QString error;
+        if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
+            env.errors.append(error);
+    }
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());

@@ -19,6 +19,8 @@
 // - the GUI builder with its message table (properties/guibuilder.h): the built-in table,
 //   then the message files of the options; its lookup is given to the property classes
 //   (PropertyClass::setMessageLookup) and to the widget kit (KitServices::setMessageLookup);
+//   then the GUI description of the options, read through the XML preprocessor once its
+//   services are registered;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"
 //   (projects/macroexpander.h);
 // - the project system for GNU tool chains (projects/standardprojectsystem.h);
@@ -42,11 +44,14 @@ struct Options
     QString settingsDirectory;
     // Whether saveSettings writes the stores.
     bool savingEnabled = true;
+    // The GUI description the builder makes menus and tool bars from; none when empty.
+    QString guiDescriptionFile;
 };
 
 // Does the start-up; a second call while started changes nothing and returns
-// true. False when a message file could not be read or a damaged settings file
-// was moved aside (the rest is done all the same); the reasons are in errors().
+// true. False when a message file or the GUI description could not be read or a
+// damaged settings file was moved aside (the rest is done all the same); the reasons are in
+// errors().
 bool start(const Options &options = Options());
 bool isStarted();
 QStringList errors();

@@ -24,6 +24,24 @@ FluentPanel::FluentPanel(const QString &caption, WidgetStrip *strip)
         strip->rowLayout->addWidget(this, 0);
 }
 
+Q3VBoxLayout *FluentPanel::column()
+{
+    if (!currentColumn) {
+        currentColumn = new Q3VBoxLayout(2);
+        columnsRow->addLayout(currentColumn, 0);
+    }
+    return currentColumn;
+}
+
+void FluentPanel::addButton(QWidget *button)
+{
+    Q3VBoxLayout *stack = column();
+    if (replacementLayout)
+        replacementLayout->addWidget(button);
+    else
+        stack->addWidget(button, 0, Qt::AlignLeft);
+}
+
 void FluentPanel::drawFrame(QPainter *painter)
 {
     const QColor pen = borderColor.isValid() ? borderColor : palette().color(QPalette::Mid);

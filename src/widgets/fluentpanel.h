@@ -20,8 +20,17 @@ public:
 // tool strip. The GUI builder fills it a column at a time.
 class FluentPanel : public Q3Frame
 {
+    Q_OBJECT
+
 public:
     FluentPanel(const QString &caption, WidgetStrip *strip);
+
+    // The current column; when there is none, a new one (spacing 2) is added to the columns
+    // row and becomes current.
+    Q3VBoxLayout *column();
+    // Places a tool button in the replacement layout when one is set (no alignment), else in
+    // the current column, aligned left.
+    void addButton(QWidget *button);
 
     Q3VBoxLayout *outerLayout = nullptr;
     Q3HBoxLayout *columnsRow = nullptr;

@@ -31,6 +31,11 @@ void unregisterAction(ShortcutHintAction *action)
     registry().actions.removeAll(action);
 }
 
+QVector<ShortcutHintAction *> registeredActions()
+{
+    return registry().actions;
+}
+
 bool shown()
 {
     return registry().shown;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // An action that can show its shortcut after its menu text while Control is held in a menu.
 // The framework's actions implement it and register themselves while they have a hint.
@@ -23,6 +24,8 @@ constexpr QChar separator = QChar(0x21E5);
 
 void registerAction(ShortcutHintAction *action);
 void unregisterAction(ShortcutHintAction *action);
+// The registered actions, each once, in the order they registered.
+QVector<ShortcutHintAction *> registeredActions();
 bool shown();
 // Each does nothing when the hints already are in that state.
 void show();

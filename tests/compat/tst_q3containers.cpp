@@ -120,6 +120,21 @@ private slots:
         QCOMPARE(Counted::alive, 1);
     }
 
+    void dictRemovesEveryEntryOfAnItem()
+    {
+        Q3Dict<Counted> dict;
+        Counted a(1);
+        Counted b(2);
+        dict.insert("x", &a);
+        dict.insert("x", &b);
+        dict.insert("y", &a);
+        QCOMPARE(dict.removeItem(&a), 2);
+        QCOMPARE(dict.count(), 1u);
+        QCOMPARE(dict.find("x"), &b);
+        QCOMPARE(dict.find("y"), nullptr);
+        QCOMPARE(dict.removeItem(&a), 0);
+    }
+
     void valueListKeepsQt3Names()
     {
         Q3ValueList<int> list;

@@ -73,6 +73,12 @@ private slots:
         // A given id already in use gets a fresh one.
         const int again = menu.insertItem("Again", 42);
         QVERIFY(again != 42);
+        // Another menu's ids never repeat this one's.
+        Q3PopupMenu other;
+        const int elsewhere = other.insertItem("Elsewhere");
+        QVERIFY(elsewhere < 0);
+        for (int i = 0; i < menu.count(); ++i)
+            QVERIFY(menu.idAt(i) != elsewhere);
 
         menu.setItemEnabled(save, false);
         QVERIFY(!menu.isItemEnabled(save));

@@ -4,8 +4,7 @@
 #include "properties/propertyclass.h"
 #include "properties/windowstate.h"
 
-#include <QAction>
-#include <QActionGroup>
+#include "compat/q3action.h"
 #include <QtTest>
 
 #include <cstring>
@@ -149,21 +148,39 @@ void tst_EnvironmentSettings::signalsCarryTheOptionName()
 void tst_EnvironmentSettings::actionGroupFollowsTheText()
 {
     EnvironmentPropertyValue *option = m_settings->option(EnvironmentOption::FormatterStyle);
-    auto group = std::make_unique<QActionGroup>(nullptr);
-    QStringList texts = option->enumerations();
-    QList<QAction *> actions;
-    for (const QString &text : texts) {
-        QAction *action = group->addAction(text);
-        action->setParent(group.get());
-        action->setCheckable(true);
-        actions << action;
-    }
-    QActionGroup *raw = group.get();
-    option->setActionGroupObject(std::move(group));
+    Q3ActionGroup *group = option->actionGroup();
+    QVERIFY(group);
+    QCOMPARE(option->actionGroup(), group);
+    const QStringList texts = option->enumerations();
+    const QList<Q3Action *> actions = group->actions();
+    QCOMPARE(actions.size(), texts.size());
+    auto onTexts = [&actions] {
+        QStringList on;
+        for (Q3Action *action : actions) {
+            if (action->isOn())
+                on << action->text();
+        }
+        return on;
+    };
+    QCOMPARE(onTexts(), QStringList{option->value()});
+
     option->setValue(QStringLiteral("Google"));
-    QCOMPARE(raw->checkedAction(), actions.at(texts.indexOf("Google")));
+    QCOMPARE(onTexts(), QStringList{"Google"});
     option->setValue(1);
-    QCOMPARE(raw->checkedAction()->text(), texts.at(1));
+    QCOMPARE(onTexts(), QStringList{texts.at(1)});
+
+    // Choosing an entry stores its text; switching one off stores nothing.
+    QSignalSpy changes(m_settings.get(), &EnvironmentSettings::settingChanged);
+    actions.at(2)->setOn(true);
+    QCOMPARE(option->value(), texts.at(2));
+    QCOMPARE(onTexts(), QStringList{texts.at(2)});
+    QCOMPARE(changes.count(), 1);
+    actions.at(2)->setOn(false);
+    QCOMPARE(option->value(), texts.at(2));
+    QCOMPARE(changes.count(), 1);
+
+    // Only Booleans and enumerations have a group.
+    QVERIFY(!m_settings->option(EnvironmentOption::FindHistory)->actionGroup());
 }
 
 void tst_EnvironmentSettings::userSettings()

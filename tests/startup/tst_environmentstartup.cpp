@@ -1,5 +1,6 @@
 #include "foundation/directories.h"
 #include "foundation/trace.h"
+#include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppservices.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
@@ -39,6 +40,7 @@ private slots:
     void secondCallIsHarmless();
     void messageTableReachesClassesAndKit();
     void damagedMessageFileIsReported();
+    void guiDescriptionIsPreprocessed();
     void registersLowerLayerServices();
     void stopWithdrawsRegistrations();
     void makesSettingsWithTheOptionTable();
@@ -125,6 +127,30 @@ void tst_EnvironmentStartup::damagedMessageFileIsReported()
     // The rest of the start-up is done all the same.
     QVERIFY(guiBuilder);
     QVERIFY(!MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isEmpty());
+}
+
+void tst_EnvironmentStartup::guiDescriptionIsPreprocessed()
+{
+    const QString file = m_dir.filePath(QStringLiteral("gui.xml"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("<gui><define_macro name=\"edition\" value=\"pro\"/>"
+              "<define_menu name=\"File\"><if edition=\"pro\"><item name=\"Save\"/></if>"
+              "<if edition=\"lite\"><item name=\"Open\"/></if></define_menu></gui>");
+    out.close();
+    EnvironmentStartup::Options options = startOptions(0);
+    options.guiDescriptionFile = file;
+    QVERIFY(EnvironmentStartup::start(options));
+    const QDomElement menu = findDefineElement(guiBuilder->description().firstChild(), "File");
+    QVERIFY(!menu.isNull());
+    QCOMPARE(menu.firstChildElement().attribute(QStringLiteral("name")), QStringLiteral("Save"));
+    QCOMPARE(menu.childNodes().count(), 1);
+    EnvironmentStartup::stop();
+
+    options.guiDescriptionFile = m_dir.filePath(QStringLiteral("missing-gui.xml"));
+    QVERIFY(!EnvironmentStartup::start(options));
+    QCOMPARE(EnvironmentStartup::errors().size(), 1);
+    QVERIFY(EnvironmentStartup::errors().first().contains(QStringLiteral("missing-gui.xml")));
 }
 
 void tst_EnvironmentStartup::registersLowerLayerServices()

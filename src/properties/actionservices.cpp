@@ -1,0 +1,30 @@
+#include "properties/actionservices.h"
+
+CodeTemplateEditor::~CodeTemplateEditor() = default;
+
+namespace ActionServices {
+
+MainWindow::~MainWindow() = default;
+
+namespace {
+
+MainWindow *&registered()
+{
+    static MainWindow *window = nullptr;
+    return window;
+}
+
+} // namespace
+
+void setMainWindow(MainWindow *mainWindow)
+{
+    registered() = mainWindow;
+}
+
+MainWindow *mainWindow()
+{
+    static MainWindow none;
+    return registered() ? registered() : &none;
+}
+
+} // namespace ActionServices
