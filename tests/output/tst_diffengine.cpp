@@ -129,6 +129,7 @@ private slots:
     void lineFoldingToZeroDoesNotEndItsSide();
     void engineServesSeveralComparisons();
     void agreesWithGnuDiffOnEditedSources();
+    void agreesWithGnuDiffOnLargeRepetitiveFiles();
     void exactOutputOfGnuDiffForDistinctLines();
 };
 
@@ -364,6 +365,51 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
                                     .arg(file.fileName())
                                     .arg(changedLines(hunks))
                                     .arg(gnuCount)));
+    }
+}
+
+void TestDiffEngine::agreesWithGnuDiffOnLargeRepetitiveFiles()
+{
+    if (QStandardPaths::findExecutable("diff").isEmpty())
+        QSKIP("GNU diff is not installed");
+    // Tens of thousands of lines, most of them one of a few recurring texts (blank lines,
+    // braces): the case where most right lines of a class already end a chain.
+    QTemporaryDir dir;
+    QRandomGenerator random(7);
+    for (const int alphabet : {1, 3, 8}) {
+        QStringList left;
+        for (int i = 0; i < 30000; ++i) {
+            left << (random.bounded(10) < 7 ? QString(random.bounded(alphabet), QLatin1Char('}'))
+                                            : QStringLiteral("unique %1").arg(i));
+        }
+        QStringList right = left;
+        for (int e = 0; e < 200; ++e) {
+            const int at = random.bounded(right.size());
+            switch (random.bounded(3)) {
+            case 0:
+                right.removeAt(at);
+                break;
+            case 1:
+                right.insert(at, QString(random.bounded(alphabet), QLatin1Char('}')));
+                break;
+            default:
+                right[at] = QStringLiteral("changed %1").arg(e);
+                break;
+            }
+        }
+        DiffEngine engine;
+        const Hunks hunks = engine.diffLists(left, right);
+        QCOMPARE(applied(left, right, hunks), right);
+
+        QVERIFY(writeLines(dir.filePath("l"), left));
+        QVERIFY(writeLines(dir.filePath("r"), right));
+        QProcess diff;
+        diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
+        QVERIFY(diff.waitForFinished(60000));
+        int gnuCount = 0;
+        for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
+            gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
+        QCOMPARE(changedLines(hunks), gnuCount);
     }
 }
 
