@@ -1,5 +1,7 @@
 #include "output/diff/differentlines.h"
 
+#include "output/diff/showntext.h"
+
 namespace {
 
 const QLatin1String runStart("\033[31m");
@@ -15,8 +17,8 @@ bool DifferentLines::compareLine(const QString &left,
     // Texts are compared as they are, not in an 8-bit form that would make different
     // characters outside Latin-1 look equal.
     if (left == right) {
-        leftText = left;
-        rightText = right;
+        leftText = shownText(left);
+        rightText = shownText(right);
         return true;
     }
     leftText.clear();
@@ -27,8 +29,8 @@ bool DifferentLines::compareLine(const QString &left,
     int j = 0;
     for (;;) {
         while (i < nl && j < nr && left[i] == right[j]) {
-            leftText += left[i++];
-            rightText += right[j++];
+            leftText += shownCharacter(left[i++]);
+            rightText += shownCharacter(right[j++]);
         }
         if (i == nl && j == nr)
             break;
@@ -40,12 +42,12 @@ bool DifferentLines::compareLine(const QString &left,
             if (hasLeft && hasRight) {
                 if (left[i] == right[j])
                     break;
-                leftText += left[i++];
-                rightText += right[j++];
+                leftText += shownCharacter(left[i++]);
+                rightText += shownCharacter(right[j++]);
             } else if (hasLeft) {
-                leftText += left[i++];
+                leftText += shownCharacter(left[i++]);
             } else if (hasRight) {
-                rightText += right[j++];
+                rightText += shownCharacter(right[j++]);
             } else {
                 break;
             }
