@@ -11,9 +11,12 @@ enum Colour { Black = 30, Red = 31, Green = 32, Blue = 34 };
 
 // The character comparison of a changed pair costs about the product of the lengths of the
 // parts in which the two lines differ (every pair of equal characters there is a candidate
-// match, and a line of a minified file has hundreds of thousands of them). Beyond this many
-// pairs the differing part is marked as one changed run instead.
-constexpr qint64 maximumCharacterPairs = 1000000;
+// match, and a line of a minified file has hundreds of thousands of them): measured, up to
+// 25 ns a pair for texts of few distinct characters, 1 to 6 ns for source text. Beyond 250,000
+// pairs for one line (two differing parts of 500 characters), or 20 million for all the
+// changed lines of a comparison, the differing part is marked as one changed run instead.
+constexpr qint64 maximumCharacterPairs = 250000;
+constexpr qint64 characterPairsPerComparison = 20000000;
 
 const char *const leftOn = "\033[31m";
 const char *const leftOff = "\033[30m";
@@ -46,6 +49,7 @@ void DiffLayout::compare(const QStringList &left, const QStringList &right)
     // serves as the row of both.
     int j = 1; // next left line
     int i = 1; // next right line
+    qint64 budget = characterPairsPerComparison;
     for (const DiffHunk &h : hunks) {
         const int lf = h.leftFirst;
         const int ll = h.leftLast;
@@ -87,7 +91,7 @@ void DiffLayout::compare(const QStringList &left, const QStringList &right)
         }
         default: {
             while (j <= ll && i <= rl) {
-                const auto texts = changedPair(left.at(j - 1), right.at(i - 1));
+                const auto texts = changedPair(left.at(j - 1), right.at(i - 1), &budget);
                 m_rows[0].push_back({j++, Black, texts.first});
                 m_rows[1].push_back({i++, Black, texts.second});
             }
@@ -107,7 +111,8 @@ void DiffLayout::compare(const QStringList &left, const QStringList &right)
     addLines(1, right, i, right.size(), Black);
 }
 
-std::pair<QString, QString> DiffLayout::changedPair(const QString &left, const QString &right)
+std::pair<QString, QString>
+DiffLayout::changedPair(const QString &left, const QString &right, qint64 *budget)
 {
     QString texts[2];
     // The common start and end are cheap to find; what lies between decides the cost.
@@ -120,7 +125,7 @@ std::pair<QString, QString> DiffLayout::changedPair(const QString &left, const Q
            && left.at(left.size() - 1 - suffix) == right.at(right.size() - 1 - suffix))
         ++suffix;
     const qint64 pairs = qint64(left.size() - prefix - suffix) * (right.size() - prefix - suffix);
-    if (pairs > maximumCharacterPairs) {
+    if (pairs > maximumCharacterPairs || (budget && pairs > *budget)) {
         const auto whole = [&](int side, const QString &text, const char *on, const char *off) {
             const QStringView view(text);
             appendShown(texts[side], view.left(prefix));
@@ -134,6 +139,8 @@ std::pair<QString, QString> DiffLayout::changedPair(const QString &left, const Q
         return {texts[0], texts[1]};
     }
 
+    if (budget)
+        *budget -= pairs;
     DiffEngine engine;
     const QList<DiffHunk> hunks = engine.diffStrings(left, right);
     int next[2] = {0, 0};

@@ -47,9 +47,11 @@ public:
 
     // The two display texts of a changed pair: removed characters red on the left, added
     // ones red on a marked background on the right. Where the differing parts of the lines
-    // would need more than a million character pairs compared, the whole differing part is
-    // marked as one run. Control characters of the texts are shown as control pictures.
-    static std::pair<QString, QString> changedPair(const QString &left, const QString &right);
+    // would need more than 250,000 character pairs compared, or more than the budget left
+    // (which the pairs compared are taken from), the whole differing part is marked as one
+    // run. Control characters of the texts are shown as control pictures.
+    static std::pair<QString, QString>
+    changedPair(const QString &left, const QString &right, qint64 *budget = nullptr);
 
 private:
     void addLines(int side, const QStringList &lines, int first, int last, int colour);
