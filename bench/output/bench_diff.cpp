@@ -156,6 +156,32 @@ QString diffTool()
     BENCHMARK(BM_GnuDiff_##tag)->UseManualTime()->Unit(benchmark::kMillisecond); \
     BENCHMARK(BM_GnuDiffMinimal_##tag)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Two one-line files that differ: what starting each tool costs, so that the ratios can also
+// be read for the comparison work alone. Our tool loads Qt's libraries, GNU diff only libc.
+const Fixture &startUpFixture()
+{
+    static Fixture f;
+    if (f.leftPath.isEmpty()) {
+        f.leftPath = workDir().filePath(QStringLiteral("startup.left"));
+        f.rightPath = workDir().filePath(QStringLiteral("startup.right"));
+        writeLines(f.leftPath, {QStringLiteral("a")});
+        writeLines(f.rightPath, {QStringLiteral("b")});
+    }
+    return f;
+}
+
+void BM_Ours_StartUp(benchmark::State &state)
+{
+    runProcess(state, diffTool(), {startUpFixture().leftPath, startUpFixture().rightPath});
+}
+void BM_GnuDiff_StartUp(benchmark::State &state)
+{
+    runProcess(
+            state, QStringLiteral("diff"), {startUpFixture().leftPath, startUpFixture().rightPath});
+}
+BENCHMARK(BM_Ours_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GnuDiff_StartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 DIFF_BENCHMARKS(Source20k, 20000, false)
 DIFF_BENCHMARKS(Source200k, 200000, false)
 DIFF_BENCHMARKS(Repeated20k, 20000, true)
@@ -174,6 +200,18 @@ int main(int argc, char **argv)
         reporter.printRatio((t + ", difftool / diff --minimal").c_str(),
                             "BM_Ours_" + t,
                             "BM_GnuDiffMinimal_" + t);
+    }
+    // The same runs with each tool's own start-up taken off: reading, comparing and printing.
+    const double oursStart = reporter.seconds("BM_Ours_StartUp");
+    const double diffStart = reporter.seconds("BM_GnuDiff_StartUp");
+    for (const char *tag : {"Source20k", "Source200k", "Repeated20k"}) {
+        const std::string t(tag);
+        const double ours = reporter.seconds("BM_Ours_" + t) - oursStart;
+        const double peer = reporter.seconds("BM_GnuDiff_" + t) - diffStart;
+        if (oursStart > 0 && diffStart > 0 && ours > 0 && peer > 0)
+            std::printf("%-44s %.3f\n",
+                        (t + ", after start-up, difftool / diff:").c_str(),
+                        ours / peer);
     }
     return 0;
 }

@@ -101,6 +101,22 @@ QStringList letters(const char *text)
     return list;
 }
 
+// Whether a left line and a different right line have the same hash. A match the longest
+// chain rests on is dropped when the texts differ, and the chain is not searched again, so
+// only then may the result hold more changed lines than a minimal one.
+bool hashesCollide(const QStringList &left, const QStringList &right)
+{
+    QHash<int, QString> hashes;
+    for (const QString &line : left)
+        hashes.insert(DiffEngine::lineHash(line, 0), line);
+    for (const QString &line : right) {
+        const auto it = hashes.constFind(DiffEngine::lineHash(line, 0));
+        if (it != hashes.constEnd() && *it != line)
+            return true;
+    }
+    return false;
+}
+
 bool writeLines(const QString &path, const QStringList &lines)
 {
     QFile file(path);
@@ -129,6 +145,7 @@ private slots:
     void lineFoldingToZeroDoesNotEndItsSide();
     void engineServesSeveralComparisons();
     void agreesWithGnuDiffOnEditedSources();
+    void agreesWithGnuDiffOnLargeRepetitiveFiles();
     void exactOutputOfGnuDiffForDistinctLines();
 };
 
@@ -359,11 +376,57 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
         int gnuCount = 0;
         for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
             gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
-        QVERIFY2(changedLines(hunks) == gnuCount,
+        const bool minimal = changedLines(hunks) == gnuCount;
+        QVERIFY2(minimal || (changedLines(hunks) > gnuCount && hashesCollide(left, right)),
                  qPrintable(QStringLiteral("%1: ours %2, GNU diff %3")
                                     .arg(file.fileName())
                                     .arg(changedLines(hunks))
                                     .arg(gnuCount)));
+    }
+}
+
+void TestDiffEngine::agreesWithGnuDiffOnLargeRepetitiveFiles()
+{
+    if (QStandardPaths::findExecutable("diff").isEmpty())
+        QSKIP("GNU diff is not installed");
+    // Tens of thousands of lines, most of them one of a few recurring texts (blank lines,
+    // braces): the case where most right lines of a class already end a chain.
+    QTemporaryDir dir;
+    QRandomGenerator random(7);
+    for (const int alphabet : {1, 3, 8}) {
+        QStringList left;
+        for (int i = 0; i < 30000; ++i) {
+            left << (random.bounded(10) < 7 ? QString(random.bounded(alphabet), QLatin1Char('}'))
+                                            : QStringLiteral("unique %1").arg(i));
+        }
+        QStringList right = left;
+        for (int e = 0; e < 200; ++e) {
+            const int at = random.bounded(right.size());
+            switch (random.bounded(3)) {
+            case 0:
+                right.removeAt(at);
+                break;
+            case 1:
+                right.insert(at, QString(random.bounded(alphabet), QLatin1Char('}')));
+                break;
+            default:
+                right[at] = QStringLiteral("changed %1").arg(e);
+                break;
+            }
+        }
+        DiffEngine engine;
+        const Hunks hunks = engine.diffLists(left, right);
+        QCOMPARE(applied(left, right, hunks), right);
+
+        QVERIFY(writeLines(dir.filePath("l"), left));
+        QVERIFY(writeLines(dir.filePath("r"), right));
+        QProcess diff;
+        diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
+        QVERIFY(diff.waitForFinished(60000));
+        int gnuCount = 0;
+        for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
+            gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
+        QCOMPARE(changedLines(hunks), gnuCount);
     }
 }
 

@@ -22,6 +22,16 @@ QStringList shown(const std::vector<DiffLayout::Row> &rows)
     return result;
 }
 
+QString red(const QString &text)
+{
+    return "\033[31m" + text + "\033[30m";
+}
+
+QString pink(const QString &text)
+{
+    return "\033[31m\033[45m" + text + "\033[30m\033[47m";
+}
+
 } // namespace
 
 class TestDiffLayout : public QObject
@@ -36,6 +46,10 @@ private slots:
     void insertionBeforeTheFirstLine();
     void changedRunOfTwoAgainstThree();
     void changedPairMarksCharacters();
+    void longLinesAreMarkedWithinBounds_data();
+    void longLinesAreMarkedWithinBounds();
+    void changedLinesShareOneBudget();
+    void controlCharactersAreShown();
     void summaries();
 };
 
@@ -122,6 +136,72 @@ void TestDiffLayout::changedPairMarksCharacters()
     QCOMPARE(pair.second,
              QStringLiteral("int \033[31m\033[45my\033[30m\033[47m = 1\033[31m\033[45m2"
                             "\033[30m\033[47m;"));
+}
+
+void TestDiffLayout::longLinesAreMarkedWithinBounds_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("leftText");
+    QTest::addColumn<QString>("rightText");
+
+    // One line of a minified file with one character changed: the common start and end
+    // leave one pair to compare, marked exactly.
+    const QString start = QString("var a=1;").repeated(20000);
+    const QString end = QString("f(b,c);").repeated(20000);
+    QTest::newRow("minified, one character") << start + "x" + end << start + "y" + end
+                                             << start + red("x") + end << start + pink("y") + end;
+    // Differing parts of 500 characters are compared by characters; of 501 they are not.
+    const QString a500 = QString(499, 'a');
+    QTest::newRow("within the bound")
+            << a500 + "b"
+            << "b" + a500 << QString(a500 + red("b")) << QString(pink("b") + a500);
+    const QString a501 = QString(500, 'a');
+    QTest::newRow("beyond the bound") << "<" + a501 + "b>"
+                                      << "<b" + a501 + ">" << QString("<" + red(a501 + "b") + ">")
+                                      << QString("<" + pink("b" + a501) + ">");
+}
+
+void TestDiffLayout::longLinesAreMarkedWithinBounds()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, leftText);
+    QFETCH(QString, rightText);
+    const auto pair = DiffLayout::changedPair(left, right);
+    QCOMPARE(pair.first, leftText);
+    QCOMPARE(pair.second, rightText);
+}
+
+void TestDiffLayout::changedLinesShareOneBudget()
+{
+    // The pairs of a comparison draw on one budget: once it is spent, differing parts are
+    // marked whole.
+    qint64 budget = 9;
+    auto pair = DiffLayout::changedPair("xaby", "xcdy", &budget);
+    QCOMPARE(pair.first, QString("x" + red("ab") + "y"));
+    QCOMPARE(budget, qint64(5));
+    pair = DiffLayout::changedPair("xbzby", "xdzdy", &budget);
+    QCOMPARE(pair.first, QString("x" + red("bzb") + "y"));
+    QCOMPARE(pair.second, QString("x" + pink("dzd") + "y"));
+    QCOMPARE(budget, qint64(5));
+    // Within the budget the z in the middle stays unmarked.
+    QCOMPARE(DiffLayout::changedPair("xbzby", "xdzdy").first,
+             QString("x" + red("b") + "z" + red("b") + "y"));
+}
+
+void TestDiffLayout::controlCharactersAreShown()
+{
+    // Escape sequences, carriage returns and backspaces of the texts reach the views as
+    // control pictures, also inside and beside marked runs.
+    DiffLayout layout;
+    layout.compare({"same\033[2J", "a\rb\bc"}, {"same\033[2J", "a\rB\bc"});
+    QCOMPARE(shown(layout.leftRows()),
+             (QStringList{QString::fromUtf8("1:same\u241b[2J"),
+                          QString::fromUtf8("2:a\u240d") + red("b")
+                                  + QString::fromUtf8("\u2408c")}));
+    const auto pair = DiffLayout::changedPair("x\033", "y\033");
+    QCOMPARE(pair.first, QString(red("x") + QString::fromUtf8("\u241b")));
 }
 
 void TestDiffLayout::summaries()

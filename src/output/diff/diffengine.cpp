@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -257,14 +258,95 @@ int DiffEngine::search(int k, int y) const
     return l + 1;
 }
 
+namespace {
+
+// A set of positions 0..size-1 with a fast "next member from here": one bit per position
+// and one summary bit per 64-position word, so long runs of absent positions cost a few
+// word tests.
+class PositionSet
+{
+public:
+    void fill(int size)
+    {
+        m_words.assign(size_t(size + 63) / 64, ~std::uint64_t(0));
+        if (size % 64)
+            m_words.back() = (std::uint64_t(1) << (size % 64)) - 1;
+        m_summary.assign((m_words.size() + 63) / 64, 0);
+        for (size_t w = 0; w < m_words.size(); ++w) {
+            if (m_words[w])
+                m_summary[w / 64] |= std::uint64_t(1) << (w % 64);
+        }
+    }
+
+    void insert(int p)
+    {
+        m_words[size_t(p) / 64] |= std::uint64_t(1) << (p % 64);
+        m_summary[size_t(p) / 4096] |= std::uint64_t(1) << ((p / 64) % 64);
+    }
+
+    void erase(int p)
+    {
+        std::uint64_t &word = m_words[size_t(p) / 64];
+        word &= ~(std::uint64_t(1) << (p % 64));
+        if (!word)
+            m_summary[size_t(p) / 4096] &= ~(std::uint64_t(1) << ((p / 64) % 64));
+    }
+
+    // The first member at or after p and before end, or end.
+    int next(int p, int end) const
+    {
+        if (p >= end)
+            return end;
+        size_t w = size_t(p) / 64;
+        std::uint64_t bits = m_words[w] & (~std::uint64_t(0) << (p % 64));
+        if (!bits) {
+            const size_t nextWord = w + 1;
+            size_t s = nextWord / 64;
+            if (s >= m_summary.size())
+                return end;
+            std::uint64_t summary = m_summary[s] & (~std::uint64_t(0) << (nextWord % 64));
+            while (!summary) {
+                if (++s >= m_summary.size() || int(s * 4096) >= end)
+                    return end;
+                summary = m_summary[s];
+            }
+            w = s * 64 + size_t(__builtin_ctzll(summary));
+            bits = m_words[w];
+        }
+        return std::min(end, int(w * 64) + __builtin_ctzll(bits));
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+    std::vector<std::uint64_t> m_summary;
+};
+
+} // namespace
+
 int DiffEngine::stone()
 {
     const int n = m_strippedCount[0];
+    const int m = m_strippedCount[1];
     m_candidates.clear();
     m_candidates.push_back({0, 0, 0});
-    m_chainHeads.assign(std::min(n, m_strippedCount[1]) + 2, 0);
+    m_chainHeads.assign(std::min(n, m) + 2, 0);
     m_chainHeads[0] = 0;
     const int *members = m_members.data();
+
+    // A right line that is the last line of a chain head leaves every chain as it is when
+    // met again: the search lands on its own level and nothing is replaced. Only the other
+    // right lines ("free" ones) can make candidates, so each row walks just those of its
+    // class; in files that mostly agree that skips nearly every repeated line.
+    std::vector<int> positionOf(size_t(m) + 1, 0);
+    for (int p = 1; p <= m; ++p)
+        positionOf[size_t(std::abs(members[p]))] = p;
+    PositionSet freeMembers;
+    freeMembers.fill(m + 1);
+    // Head changes of a row are applied when it ends: within a row every later member is
+    // larger than the lines it made heads, and the lines it freed are passed over anyway.
+    std::vector<int> taken;
+    std::vector<int> freed;
+
     int k = 0;
     for (int i = 1; i <= n; ++i) {
         const int first = m_classes[i];
@@ -273,7 +355,7 @@ int DiffEngine::stone()
         const int end = m_classEnds[first];
         int oldl = 0;
         int oldc = m_chainHeads[0];
-        for (int p = first; p < end; ++p) {
+        for (int p = freeMembers.next(first, end); p < end; p = freeMembers.next(p + 1, end)) {
             const int y = p == first ? -members[p] : members[p];
             const int oldRight = m_candidates[oldc].right;
             if (y <= oldRight) {
@@ -293,15 +375,24 @@ int DiffEngine::stone()
                 const int replaced = m_chainHeads[l];
                 m_candidates.push_back({i, y, oldc});
                 m_chainHeads[l] = int(m_candidates.size()) - 1;
+                taken.push_back(y);
+                freed.push_back(m_candidates[replaced].right);
                 oldc = replaced;
                 oldl = l;
             } else {
                 m_candidates.push_back({i, y, oldc});
                 m_chainHeads[l] = int(m_candidates.size()) - 1;
+                taken.push_back(y);
                 ++k;
                 break;
             }
         }
+        for (const int y : taken)
+            freeMembers.erase(positionOf[size_t(y)]);
+        for (const int y : freed)
+            freeMembers.insert(positionOf[size_t(y)]);
+        taken.clear();
+        freed.clear();
     }
     return k;
 }

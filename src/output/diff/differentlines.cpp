@@ -1,9 +1,26 @@
 #include "output/diff/differentlines.h"
 
+#include "output/ansitext.h"
+
 namespace {
 
 const QLatin1String runStart("\033[31m");
 const QLatin1String runEnd("\033[30m");
+
+// Copies the escape sequences that start at position to the display text; the position
+// after them.
+int copySequences(const QString &text, int position, QString &shown)
+{
+    while (position < text.size() && text.at(position) == QChar(AnsiText::Escape)) {
+        const AnsiText::Sequence sequence
+                = AnsiText::sequenceAt(text.constData(), text.size(), position);
+        if (sequence.length == 0)
+            break;
+        shown += QStringView(text).mid(position, sequence.length);
+        position += sequence.length;
+    }
+    return position;
+}
 
 } // namespace
 
@@ -25,8 +42,14 @@ bool DifferentLines::compareLine(const QString &left,
     const int nr = right.size();
     int i = 0;
     int j = 0;
+    // The texts' own escape sequences (the shading of dump lines, say) are copied whole and
+    // take no part in the comparison, so that no mark ever splits one.
+    const auto skipSequences = [&] {
+        i = copySequences(left, i, leftText);
+        j = copySequences(right, j, rightText);
+    };
     for (;;) {
-        while (i < nl && j < nr && left[i] == right[j]) {
+        for (skipSequences(); i < nl && j < nr && left[i] == right[j]; skipSequences()) {
             leftText += left[i++];
             rightText += right[j++];
         }
@@ -34,7 +57,7 @@ bool DifferentLines::compareLine(const QString &left,
             break;
         leftText += runStart;
         rightText += runStart;
-        for (;;) {
+        for (;; skipSequences()) {
             const bool hasLeft = i < nl;
             const bool hasRight = j < nr;
             if (hasLeft && hasRight) {

@@ -20,6 +20,7 @@ public:
 
     // The display texts of one pair; false when the texts differ. Characters are compared
     // by position: differing runs are wrapped in "\033[31m" ... "\033[30m" on both sides.
+    // Escape sequences of the texts are copied and not compared, so a run never splits one.
     static bool
     compareLine(const QString &left, const QString &right, QString &leftText, QString &rightText);
 

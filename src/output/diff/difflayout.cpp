@@ -1,6 +1,7 @@
 #include "output/diff/difflayout.h"
 
 #include "output/diff/diffengine.h"
+#include "output/diff/showntext.h"
 
 #include <algorithm>
 
@@ -8,12 +9,26 @@ namespace {
 
 enum Colour { Black = 30, Red = 31, Green = 32, Blue = 34 };
 
+// The character comparison of a changed pair costs about the product of the lengths of the
+// parts in which the two lines differ (every pair of equal characters there is a candidate
+// match, and a line of a minified file has hundreds of thousands of them): measured, up to
+// 25 ns a pair for texts of few distinct characters, 1 to 6 ns for source text. Beyond 250,000
+// pairs for one line (two differing parts of 500 characters), or 20 million for all the
+// changed lines of a comparison, the differing part is marked as one changed run instead.
+constexpr qint64 maximumCharacterPairs = 250000;
+constexpr qint64 characterPairsPerComparison = 20000000;
+
+const char *const leftOn = "\033[31m";
+const char *const leftOff = "\033[30m";
+const char *const rightOn = "\033[31m\033[45m";
+const char *const rightOff = "\033[30m\033[47m";
+
 } // namespace
 
 void DiffLayout::addLines(int side, const QStringList &lines, int first, int last, int colour)
 {
     for (int n = first; n <= last; ++n)
-        m_rows[side].push_back({n, colour, lines.at(n - 1)});
+        m_rows[side].push_back({n, colour, shownText(lines.at(n - 1))});
 }
 
 void DiffLayout::addEmptyRows(int side, int count)
@@ -34,6 +49,7 @@ void DiffLayout::compare(const QStringList &left, const QStringList &right)
     // serves as the row of both.
     int j = 1; // next left line
     int i = 1; // next right line
+    qint64 budget = characterPairsPerComparison;
     for (const DiffHunk &h : hunks) {
         const int lf = h.leftFirst;
         const int ll = h.leftLast;
@@ -75,7 +91,7 @@ void DiffLayout::compare(const QStringList &left, const QStringList &right)
         }
         default: {
             while (j <= ll && i <= rl) {
-                const auto texts = changedPair(left.at(j - 1), right.at(i - 1));
+                const auto texts = changedPair(left.at(j - 1), right.at(i - 1), &budget);
                 m_rows[0].push_back({j++, Black, texts.first});
                 m_rows[1].push_back({i++, Black, texts.second});
             }
@@ -95,11 +111,38 @@ void DiffLayout::compare(const QStringList &left, const QStringList &right)
     addLines(1, right, i, right.size(), Black);
 }
 
-std::pair<QString, QString> DiffLayout::changedPair(const QString &left, const QString &right)
+std::pair<QString, QString>
+DiffLayout::changedPair(const QString &left, const QString &right, qint64 *budget)
 {
+    QString texts[2];
+    // The common start and end are cheap to find; what lies between decides the cost.
+    const int shorter = std::min(left.size(), right.size());
+    int prefix = 0;
+    while (prefix < shorter && left.at(prefix) == right.at(prefix))
+        ++prefix;
+    int suffix = 0;
+    while (suffix < shorter - prefix
+           && left.at(left.size() - 1 - suffix) == right.at(right.size() - 1 - suffix))
+        ++suffix;
+    const qint64 pairs = qint64(left.size() - prefix - suffix) * (right.size() - prefix - suffix);
+    if (pairs > maximumCharacterPairs || (budget && pairs > *budget)) {
+        const auto whole = [&](int side, const QString &text, const char *on, const char *off) {
+            const QStringView view(text);
+            appendShown(texts[side], view.left(prefix));
+            texts[side] += QLatin1String(on);
+            appendShown(texts[side], view.mid(prefix, text.size() - prefix - suffix));
+            texts[side] += QLatin1String(off);
+            appendShown(texts[side], view.right(suffix));
+        };
+        whole(0, left, leftOn, leftOff);
+        whole(1, right, rightOn, rightOff);
+        return {texts[0], texts[1]};
+    }
+
+    if (budget)
+        *budget -= pairs;
     DiffEngine engine;
     const QList<DiffHunk> hunks = engine.diffStrings(left, right);
-    QString texts[2];
     int next[2] = {0, 0};
     // Copies the text up to a character hunk and then the hunk between the marks.
     auto mark = [&](int side,
@@ -108,20 +151,21 @@ std::pair<QString, QString> DiffLayout::changedPair(const QString &left, const Q
                     int last,
                     const char *on,
                     const char *off) {
-        texts[side] += text.midRef(next[side], first - 1 - next[side]);
+        const QStringView view(text);
+        appendShown(texts[side], view.mid(next[side], first - 1 - next[side]));
         texts[side] += QLatin1String(on);
-        texts[side] += text.midRef(first - 1, last - first + 1);
+        appendShown(texts[side], view.mid(first - 1, last - first + 1));
         texts[side] += QLatin1String(off);
         next[side] = last;
     };
     for (const DiffHunk &h : hunks) {
         if (h.kind != DiffHunk::Inserted)
-            mark(0, left, h.leftFirst, h.leftLast, "\033[31m", "\033[30m");
+            mark(0, left, h.leftFirst, h.leftLast, leftOn, leftOff);
         if (h.kind != DiffHunk::Deleted)
-            mark(1, right, h.rightFirst, h.rightLast, "\033[31m\033[45m", "\033[30m\033[47m");
+            mark(1, right, h.rightFirst, h.rightLast, rightOn, rightOff);
     }
-    texts[0] += left.midRef(next[0]);
-    texts[1] += right.midRef(next[1]);
+    appendShown(texts[0], QStringView(left).mid(next[0]));
+    appendShown(texts[1], QStringView(right).mid(next[1]));
     return {texts[0], texts[1]};
 }
 

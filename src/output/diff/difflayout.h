@@ -20,7 +20,7 @@ public:
     {
         int line = 0;   // line number counted from 1, or 0 for an alignment row
         int colour = 0; // SGR colour code: 30 black, 31 red, 32 green, 34 blue
-        QString text;   // the line, with escapes for character differences
+        QString text;   // the line as shown, with escapes for character differences
     };
 
     enum DifferenceKind { Deleted, Inserted, Changed };
@@ -46,8 +46,12 @@ public:
     static QString kindMessage(DifferenceKind kind);
 
     // The two display texts of a changed pair: removed characters red on the left, added
-    // ones red on a marked background on the right.
-    static std::pair<QString, QString> changedPair(const QString &left, const QString &right);
+    // ones red on a marked background on the right. Where the differing parts of the lines
+    // would need more than 250,000 character pairs compared, or more than the budget left
+    // (which the pairs compared are taken from), the whole differing part is marked as one
+    // run. Control characters of the texts are shown as control pictures.
+    static std::pair<QString, QString>
+    changedPair(const QString &left, const QString &right, qint64 *budget = nullptr);
 
 private:
     void addLines(int side, const QStringList &lines, int first, int last, int colour);

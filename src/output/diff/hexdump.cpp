@@ -1,6 +1,7 @@
 #include "output/diff/hexdump.h"
 
 #include "foundation/loadfile/loadfileinterface.h"
+#include "output/diff/showntext.h"
 
 void hexDumpLines(const uchar *data,
                   quint32 address,
@@ -45,7 +46,8 @@ void formatSections(const LoadFileSections &sections,
         const LoadFileSectionInterface *section = sections.at(i);
         const QByteArray name = section->name();
         if (name != lastName) {
-            lines.append(QStringLiteral("\033[1;46;37m") + QString::fromUtf8(name)
+            // The name comes from the file: its control characters are shown, not obeyed.
+            lines.append(QStringLiteral("\033[1;46;37m") + shownText(QString::fromUtf8(name))
                          + QStringLiteral("\033[22;30m"));
             lastName = name;
         }
