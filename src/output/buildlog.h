@@ -82,6 +82,9 @@ public:
 
     // Called by rows as they are deleted.
     void rowDeleted(BuildLogItem *row);
+    // Changes whenever a row is deleted, so that a row pointer kept outside the log can be
+    // trusted while the count stays the same.
+    quint64 rowGeneration() const { return m_rowGeneration; }
 
 public slots:
     BuildLogItem *addMessage(int buildIndex, BuildLogItem *parent, const QString &text, int flags);

@@ -601,7 +601,9 @@ void TextLogWidget::setTextFont(const QFont &font)
 {
     setFont(font);
     const QFontMetrics metrics(font);
-    m_lineSpacing = qMax(1, metrics.lineSpacing());
+    // A font with negative leading would let the next row paint over descenders and
+    // underlines.
+    m_lineSpacing = qMax(1, qMax(metrics.lineSpacing(), metrics.height()));
     m_fontHeight = qMax(1, metrics.height());
     m_charWidth = qMax(1, metrics.horizontalAdvance(QLatin1Char(' ')));
     m_ascent = metrics.ascent();

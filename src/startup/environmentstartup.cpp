@@ -3,6 +3,7 @@
 #include "foundation/directories.h"
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
+#include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/environmentlayoutsettings.h"
@@ -12,6 +13,7 @@
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "script/xmlppserviceregistration.h"
+#include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 
 #include <QApplication>
@@ -42,6 +44,7 @@ struct Environment
     std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
+    std::unique_ptr<BuildLogLoadLog> loadLog;
 };
 
 Environment &environment()
@@ -120,6 +123,8 @@ bool start(const Options &options)
     makeSettings(env, options);
     setSystemMacros();
     env.projectSystem = std::make_unique<StandardProjectSystem>();
+    env.loadLog = std::make_unique<BuildLogLoadLog>();
+    ProjectLoadLog::setGlobal(env.loadLog.get());
     FileTypeRegistry::instance();
     registerXmlPPServices();
     if (!options.guiDescriptionFile.isEmpty()) {
@@ -150,6 +155,8 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    ProjectLoadLog::setGlobal(nullptr);
+    env.loadLog.reset();
     env.projectSystem.reset();
     KitServices::setSettings(nullptr);
     env.layoutSettings.reset();

@@ -23,7 +23,8 @@
 //   services are registered;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"
 //   (projects/macroexpander.h);
-// - the project system for GNU tool chains (projects/standardprojectsystem.h);
+// - the project system for GNU tool chains (projects/standardprojectsystem.h), and the log
+//   that solution loading reports into: the main build log (startup/buildlogloadlog.h);
 // - the XML preprocessor's services (script/xmlppserviceregistration.h);
 // - the desktop services whose beep rings the application's bell (platform/desktopservices.h).
 // Layers built later add their objects here: the actions register their shortcut hints

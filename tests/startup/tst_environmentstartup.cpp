@@ -2,7 +2,11 @@
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppservices.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "output/buildlogservices.h"
 #include "platform/desktopservices.h"
+#include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/environmentoptions.h"
@@ -46,6 +50,7 @@ private slots:
     void makesSettingsWithTheOptionTable();
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
+    void solutionLoadingReportsIntoTheMainBuildLog();
 
 private:
     QTemporaryDir m_dir;
@@ -242,6 +247,53 @@ void tst_EnvironmentStartup::damagedSettingsFileIsReported()
     QVERIFY(EnvironmentStartup::errors().first().contains("windows.xml"));
     QVERIFY(QFile::exists(directory + "/windows.xml.damaged"));
     QVERIFY(environmentSettings);
+}
+
+void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
+{
+    QVERIFY(EnvironmentStartup::start());
+    {
+        // Without a main build log the steps show nothing, and the messages are still kept.
+        AmbrelProjectLoadProgress progress;
+        progress.beginGroup(QStringLiteral("Opening"), 0);
+        progress.reportMessage(QStringLiteral("kept"));
+        progress.setProgress(1, 2);
+        progress.endGroup();
+        QCOMPARE(progress.messages(), QStringList{QStringLiteral("kept")});
+    }
+
+    BuildLog log;
+    BuildLogServices::setMainBuildLogLookup([&log] { return &log; });
+    {
+        AmbrelProjectLoadProgress progress;
+        progress.beginGroup(QStringLiteral("Opening solution"), 0);
+        progress.beginGroup(QStringLiteral("Mapping project App"), 1);
+        progress.reportMessage(QStringLiteral("imported lib.qvProject"));
+        progress.endGroup();
+        progress.setProgress(1, 3);
+        auto *outer = static_cast<BuildLogItem *>(log.listView()->firstChild());
+        QVERIFY(outer);
+        QCOMPARE(outer->message(), QStringLiteral("Opening solution"));
+        QCOMPARE(outer->stepTotal(), 3);
+        QCOMPARE(outer->stepsDone(), 1);
+        auto *nested = static_cast<BuildLogItem *>(outer->firstChild());
+        QVERIFY(nested);
+        QCOMPARE(nested->message(), QStringLiteral("Mapping project App"));
+        QVERIFY(nested->firstChild());
+        progress.endGroup();
+        // A closed outermost group still shows the progress.
+        progress.setProgress(2, 3);
+        QCOMPARE(outer->stepsDone(), 2);
+
+        // The user clears the log while loading goes on: the kept group is gone, and
+        // reporting on it changes nothing (and touches no deleted row).
+        log.clear();
+        progress.setProgress(3, 3);
+        QVERIFY(!log.listView()->firstChild());
+    }
+    BuildLogServices::setMainBuildLogLookup({});
+    EnvironmentStartup::stop();
+    QVERIFY(!ProjectLoadLog::global());
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
