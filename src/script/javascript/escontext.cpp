@@ -17,14 +17,12 @@
 
 #ifdef __linux__
 #include <pthread.h>
+#include <sys/mman.h>
 #endif
 
 namespace {
 
 constexpr int poolBlockSize = 64;
-// A collection at a safe point runs once this many objects (or as many as were alive after
-// the last collection, when more) were handed out since the last one.
-constexpr int collectionThreshold = 4096;
 
 constexpr int stackEntries = 0x100000;
 
@@ -100,9 +98,36 @@ struct CallScope
     ESContext::CallFrame frame;
 };
 
+namespace {
+
+constexpr size_t stackBytes = size_t(stackEntries) * sizeof(ESValue);
+
+// Zeroed entries are undefined values. Mapped pages stay untouched until the stack grows
+// into them, so a context costs little more than the room its scripts really use.
+ESValue *allocateStackEntries()
+{
+#ifdef __linux__
+    void *memory = mmap(nullptr,
+                        stackBytes,
+                        PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                        -1,
+                        0);
+    return memory == MAP_FAILED ? nullptr : static_cast<ESValue *>(memory);
+#else
+    return static_cast<ESValue *>(std::calloc(size_t(stackEntries), sizeof(ESValue)));
+#endif
+}
+
+} // namespace
+
 void ESContext::StackDeleter::operator()(ESValue *stack) const
 {
+#ifdef __linux__
+    munmap(stack, stackBytes);
+#else
     std::free(stack);
+#endif
 }
 
 ESContext::ESContext() = default;
@@ -201,8 +226,7 @@ void ESContext::allocateStack()
 {
     if (m_stack)
         return;
-    // Zeroed entries are undefined values; the pages are only touched as the stack grows.
-    m_stack.reset(static_cast<ESValue *>(std::calloc(size_t(stackEntries), sizeof(ESValue))));
+    m_stack.reset(allocateStackEntries());
     if (!m_stack)
         throw ESFatalError(QStringLiteral("virtual machine stack too small"));
     m_stackCapacity = stackEntries;

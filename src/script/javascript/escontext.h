@@ -238,6 +238,10 @@ private:
     void memberStep(int opcode);
     void memberCompound(int opcode);
     [[noreturn]] void unexecutable(const ESCode *code, const quint8 *ip);
+    const quint8 *step(const ESCode *code, const quint8 *ip);
+    // A collection at a safe point runs once this many objects (or as many as were alive
+    // after the last collection, when more) were handed out since the last one.
+    static constexpr int collectionThreshold = 4096;
 
     ESValue m_accumulator;
     ESValue m_operand;

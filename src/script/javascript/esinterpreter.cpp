@@ -341,36 +341,732 @@ void ESContext::unexecutable(const ESCode *code, const quint8 *ip)
     throwError(m_typeErrorClass.get(), QStringLiteral("??"));
 }
 
+// One instruction with the registers in the context's fields; the next instruction, or
+// nullptr when the code returns.
+const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
+{
+    const quint8 *const start = code->code.data();
+    const size_t length = code->code.size();
+    const double *const numbers = code->numbers.data();
+    ESString *const *const symbols = code->symbols.data();
+    ESValue &a = m_accumulator;
+
+#define ES_JUMP(target) \
+    do { \
+        const int to = (target); \
+        if (size_t(to) >= length) \
+            throw ESFatalError(QStringLiteral("jump out of the code")); \
+        if (start + to <= ip) \
+            safePoint(); \
+        ip = start + to; \
+    } while (0)
+
+    switch (*ip) {
+    case OpNum:
+        pushAccumulator();
+        a = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+        ip += 3;
+        break;
+    case OpNum0:
+    case OpNum1:
+    case OpNum2:
+    case OpNum3:
+    case OpNum4:
+        pushAccumulator();
+        a = ESValue::fromNumber(*ip - OpNum0);
+        ++ip;
+        break;
+    case OpNumM1:
+        pushAccumulator();
+        a = ESValue::fromNumber(-1);
+        ++ip;
+        break;
+    case OpNull:
+        pushAccumulator();
+        a = ESValue::null();
+        ++ip;
+        break;
+    case OpTrue:
+    case OpFalse:
+        pushAccumulator();
+        a = booleanValue(*ip == OpTrue);
+        ++ip;
+        break;
+    case OpUndefined:
+        pushAccumulator();
+        a = ESValue();
+        ++ip;
+        break;
+    case OpThis:
+        pushAccumulator();
+        a = ESValue::fromObject(m_thisObject);
+        ++ip;
+        break;
+    case OpStr:
+        pushAccumulator();
+        a = ESValue::fromString(symbols[operandAt(ip, 0)]);
+        ip += 3;
+        break;
+    case OpNew:
+    case OpNewA: {
+        const int count = *ip == OpNewA ? operandAt(ip, 0) : 0;
+        if (!a.isObject() || !a.object || !a.object->constructRecord)
+            throwError(m_typeErrorClass.get(),
+                       QStringLiteral("new must be given a constructor object"));
+        if (count > m_stackTop)
+            throw ESFatalError(QStringLiteral("stack underflow"));
+        ESObject *object = construct(a.object, count, m_stack.get() + (m_stackTop - count));
+        a = ESValue::fromObject(object);
+        m_stackTop -= count;
+        ip += *ip == OpNewA ? 3 : 1;
+        break;
+    }
+    case OpDrop:
+        popInto(a);
+        ++ip;
+        break;
+    case OpDup:
+        pushAccumulator();
+        ++ip;
+        break;
+    case OpVoid:
+        a = ESValue();
+        ++ip;
+        break;
+    case OpTypeof:
+        a = ESValue::fromString(typeOf(a));
+        ++ip;
+        break;
+    case OpEnum:
+        enumerate();
+        ++ip;
+        break;
+    case OpNext: {
+        if (!a.isObject() || !a.object) {
+            syncLine();
+            throw ESFatalError(QStringLiteral("tos isn't a property object"));
+        }
+        ESObject *list = a.object;
+        const double i = numberValue(this, getProperty(this, list, standardNames().index));
+        const double n = numberValue(this, getProperty(this, list, standardNames().length));
+        if (i < n) {
+            putProperty(this, list, standardNames().index, ESValue::fromNumber(i + 1));
+            a = getProperty(this, list, indexName(quint32(i)));
+            ES_JUMP(operandAt(ip, 0));
+        } else {
+            popInto(a);
+            ip += 3;
+        }
+        break;
+    }
+    case OpClosure: {
+        const ESCode *source = codeObject(operandAt(ip, 0));
+        if (!source)
+            throw ESFatalError(QStringLiteral("no code for closure"));
+        pushAccumulator();
+        ESObject *function = newObjectWith(m_functionPrototype, m_functionClass.get());
+        auto record = std::make_unique<ESFunctionRecord>();
+        record->code = std::make_unique<ESCode>(*source);
+        record->parameterCount = source->argumentCount;
+        record->localCount = source->localCount;
+        record->closureScope = m_scopeChain;
+        function->setCallRecord(std::move(record), true);
+        putProperty(
+                this, function, standardNames().length, ESValue::fromNumber(source->argumentCount));
+        ESObject *prototype = newObjectWith(m_objectPrototype, m_objectClass.get());
+        putProperty(this, function, standardNames().prototype, ESValue::fromObject(prototype));
+        putProperty(this, prototype, standardNames().constructor, ESValue::fromObject(function));
+        a = ESValue::fromObject(function);
+        ip += 3;
+        break;
+    }
+    case OpMkArray: {
+        const int count = operandAt(ip, 0);
+        pushAccumulator();
+        if (count > m_stackTop)
+            throw ESFatalError(QStringLiteral("stack underflow"));
+        m_stackTop -= count;
+        a = ESValue::fromObject(newArray(count, m_stack.get() + m_stackTop));
+        ip += 3;
+        break;
+    }
+    case OpNewObj:
+        pushAccumulator();
+        a = ESValue::fromObject(newObjectWith(m_objectPrototype, m_objectClass.get()));
+        ++ip;
+        break;
+    case OpWith: {
+        if (!a.isObject())
+            toObject(a);
+        ESObject *link = newObject();
+        link->prototype = m_scopeChain;
+        link->value = a;
+        m_scopeChain = link;
+        popInto(a);
+        ++ip;
+        break;
+    }
+    case OpEndWith:
+        if (m_scopeChain)
+            m_scopeChain = m_scopeChain->prototype;
+        ++ip;
+        break;
+    case OpInitF: {
+        ESValue object;
+        popInto(object);
+        if (object.isObject() && object.object)
+            putProperty(this, object.object, symbols[operandAt(ip, 0)], a);
+        a = object;
+        ip += 3;
+        break;
+    }
+    case OpCallW: {
+        const int count = operandAt(ip, 1);
+        pushAccumulator();
+        ESObject *found = nullptr;
+        a = lookupName(symbols[operandAt(ip, 0)], &found);
+        ip += 5;
+        call(a.isObject() ? a.object : nullptr, found, count);
+        break;
+    }
+    case OpCallF: {
+        const int count = operandAt(ip, 1);
+        if (!a.isObject())
+            toObject(a);
+        ESObject *object = a.object;
+        const ESValue callee = getProperty(this, object, symbols[operandAt(ip, 0)]);
+        ip += 5;
+        call(callee.isObject() ? callee.object : nullptr, object, count);
+        break;
+    }
+    case OpCallG:
+    case OpCallA:
+    case OpCallAM:
+    case OpCallL:
+    case OpCallLM: {
+        const int k = operandAt(ip, 0);
+        const int count = operandAt(ip, 1);
+        ESValue callee;
+        switch (*ip) {
+        case OpCallG:
+            callee = globalSlot(k);
+            break;
+        case OpCallA:
+            callee = m_argumentBase[k];
+            break;
+        case OpCallL:
+            callee = m_argumentBase[m_argumentCount + k];
+            break;
+        case OpCallAM:
+            callee = activationSlot(k).value;
+            break;
+        default:
+            callee = activationSlot(m_argumentCount + k).value;
+            break;
+        }
+        pushAccumulator();
+        a = ESValue::fromObject(m_globalObject);
+        ip += 5;
+        call(callee.isObject() ? callee.object : nullptr, m_globalObject, count);
+        break;
+    }
+    case OpCallX: {
+        const int count = operandAt(ip, 0);
+        ESString *key = toPropertyName(a);
+        popInto(a);
+        if (!a.isObject())
+            toObject(a);
+        ESObject *object = a.object;
+        const ESValue callee = getProperty(this, object, key);
+        ip += 3;
+        call(callee.isObject() ? callee.object : nullptr, object, count);
+        break;
+    }
+    case OpCallV: {
+        const int count = operandAt(ip, 0);
+        ip += 3;
+        call(a.isObject() ? a.object : nullptr, m_globalObject, count);
+        break;
+    }
+    case OpGetW:
+        pushAccumulator();
+        a = lookupName(symbols[operandAt(ip, 0)]);
+        ip += 3;
+        break;
+    case OpGetF: {
+        if (!a.isObject())
+            toObject(a);
+        ESObject *object = a.object;
+        a = getProperty(this, object, symbols[operandAt(ip, 0)]);
+        ip += 3;
+        break;
+    }
+    case OpGetG:
+        pushAccumulator();
+        a = globalSlot(operandAt(ip, 0));
+        ip += 3;
+        break;
+    case OpGetA:
+        pushAccumulator();
+        a = m_argumentBase[operandAt(ip, 0)];
+        ip += 3;
+        break;
+    case OpGetL:
+        pushAccumulator();
+        a = m_argumentBase[m_argumentCount + operandAt(ip, 0)];
+        ip += 3;
+        break;
+    case OpGetAM:
+        pushAccumulator();
+        a = activationSlot(operandAt(ip, 0)).value;
+        ip += 3;
+        break;
+    case OpGetLM:
+        pushAccumulator();
+        a = activationSlot(m_argumentCount + operandAt(ip, 0)).value;
+        ip += 3;
+        break;
+    case OpGetX: {
+        ESValue object;
+        popInto(object);
+        if (!object.isObject())
+            toObject(object);
+        a = getProperty(this, object.object, toPropertyName(a));
+        ++ip;
+        break;
+    }
+    case OpPutW:
+        assignName(symbols[operandAt(ip, 0)], a);
+        popInto(a);
+        ip += 3;
+        break;
+    case OpPutF: {
+        ESValue value;
+        popInto(value);
+        if (!a.isObject())
+            toObject(a);
+        putProperty(this, a.object, symbols[operandAt(ip, 0)], value);
+        popInto(a);
+        ip += 3;
+        break;
+    }
+    case OpPutG:
+        globalSlot(operandAt(ip, 0)) = a;
+        popInto(a);
+        ip += 3;
+        break;
+    case OpPutA:
+        m_argumentBase[operandAt(ip, 0)] = a;
+        popInto(a);
+        ip += 3;
+        break;
+    case OpPutL:
+        m_argumentBase[m_argumentCount + operandAt(ip, 0)] = a;
+        popInto(a);
+        ip += 3;
+        break;
+    case OpPutAM:
+        activationSlot(operandAt(ip, 0)).value = a;
+        popInto(a);
+        ip += 3;
+        break;
+    case OpPutLM:
+        activationSlot(m_argumentCount + operandAt(ip, 0)).value = a;
+        popInto(a);
+        ip += 3;
+        break;
+    case OpPutX: {
+        ESValue object;
+        ESValue value;
+        popInto(object);
+        popInto(value);
+        if (!object.isObject())
+            toObject(object);
+        putProperty(this, object.object, toPropertyName(a), value);
+        popInto(a);
+        ++ip;
+        break;
+    }
+    case OpAdd: {
+        ESValue left;
+        popInto(left);
+        if (left.type == ESNumber && a.type == ESNumber) {
+            a.number = left.number + a.number;
+        } else {
+            ESValue right = a;
+            addValues(left, right, false);
+        }
+        ++ip;
+        break;
+    }
+    case OpSub:
+    case OpMul:
+    case OpDiv:
+    case OpMod: {
+        ESValue left;
+        popInto(left);
+        double l;
+        double r;
+        if (left.type == ESNumber && a.type == ESNumber) {
+            l = left.number;
+            r = a.number;
+        } else {
+            l = numberValue(this, left);
+            r = numberValue(this, a);
+        }
+        double result;
+        switch (*ip) {
+        case OpSub:
+            result = l - r;
+            break;
+        case OpMul:
+            result = l * r;
+            break;
+        case OpDiv:
+            result = l / r;
+            break;
+        default:
+            result = std::fmod(l, r);
+            break;
+        }
+        a = ESValue::fromNumber(result);
+        ++ip;
+        break;
+    }
+    case OpBitAnd:
+    case OpBitOr:
+    case OpBitXor:
+    case OpShl:
+    case OpShr:
+    case OpUshr: {
+        ESValue left;
+        popInto(left);
+        const qint32 l = toInt32(this, left);
+        const qint32 r = toInt32(this, a);
+        const int shift = r & 31;
+        double result;
+        switch (*ip) {
+        case OpBitAnd:
+            result = l & r;
+            break;
+        case OpBitOr:
+            result = l | r;
+            break;
+        case OpBitXor:
+            result = l ^ r;
+            break;
+        case OpShl:
+            result = qint32(quint32(l) << shift);
+            break;
+        case OpShr:
+            result = l >> shift;
+            break;
+        default:
+            result = toUint32(this, left) >> shift;
+            break;
+        }
+        a = ESValue::fromNumber(result);
+        ++ip;
+        break;
+    }
+    case OpAdd + 1:
+    case OpSub + 1:
+    case OpMul + 1:
+    case OpDiv + 1:
+    case OpMod + 1:
+    case OpBitAnd + 1:
+    case OpBitOr + 1:
+    case OpBitXor + 1:
+    case OpShl + 1:
+    case OpShr + 1:
+    case OpUshr + 1:
+        memberCompound(*ip);
+        ++ip;
+        break;
+    case OpIncG:
+    case OpIncA:
+    case OpIncL:
+    case OpIncM:
+    case OpIncLM:
+    case OpDecG:
+    case OpDecA:
+    case OpDecL:
+    case OpDecAM:
+    case OpDecLM: {
+        const int op = *ip;
+        const int k = operandAt(ip, 0);
+        const bool increment = op <= OpIncLM;
+        const auto slot = [&]() -> ESValue & {
+            switch (op) {
+            case OpIncG:
+            case OpDecG:
+                return globalSlot(k);
+            case OpIncA:
+            case OpDecA:
+                return m_argumentBase[k];
+            case OpIncL:
+            case OpDecL:
+                return m_argumentBase[m_argumentCount + k];
+            case OpIncM:
+            case OpDecAM:
+                return activationSlot(k).value;
+            default:
+                return activationSlot(m_argumentCount + k).value;
+            }
+        };
+        ESValue &variable = slot();
+        if (variable.type == ESNumber) {
+            variable.number += increment ? 1 : -1;
+        } else {
+            // Converting may run script code that moves the entry; find it again.
+            ESValue value = variable;
+            toNumber(this, value);
+            value.number += increment ? 1 : -1;
+            slot() = value;
+        }
+        ip += 3;
+        break;
+    }
+    case OpPreIncX:
+    case OpPostIncX:
+    case OpPreDecX:
+    case OpPostDecX:
+        memberStep(*ip);
+        ++ip;
+        break;
+    case OpDeleteW: {
+        pushAccumulator();
+        ESString *name = symbols[operandAt(ip, 0)];
+        bool deleted = false;
+        for (ESObject *link = m_scopeChain; link; link = link->prototype) {
+            ESObject *scoped = link->value.isObject() ? link->value.object : nullptr;
+            ESSlot *slot = scoped ? scoped->findOwn(name) : nullptr;
+            if (!slot)
+                continue;
+            if (!(slot->attributes & DontDelete)) {
+                *slot = ESSlot();
+                deleted = true;
+            }
+            break;
+        }
+        a = booleanValue(deleted);
+        ip += 3;
+        break;
+    }
+    case OpDeleteX: {
+        ESValue object;
+        popInto(object);
+        if (!object.isObject())
+            toObject(object);
+        a = booleanValue(deleteOwnProperty(object.object, toPropertyName(a)));
+        ++ip;
+        break;
+    }
+    case OpLt:
+    case OpLe: {
+        ESValue left;
+        popInto(left);
+        const bool orEqual = *ip == OpLe;
+        if (left.type == ESNumber && a.type == ESNumber) {
+            const double l = left.number;
+            const double r = a.number;
+            if (std::isnan(l) || std::isnan(r))
+                a = orEqual ? esFalseValue() : ESValue();
+            else
+                a = booleanValue(orEqual ? l <= r : l < r);
+        } else {
+            ESValue right = a;
+            bool undefinedResult = false;
+            const bool result = lessThan(left, right, orEqual, &undefinedResult);
+            a = undefinedResult ? ESValue() : booleanValue(result);
+        }
+        ++ip;
+        break;
+    }
+    case OpJLT: {
+        ESValue left;
+        popInto(left);
+        bool result;
+        if (left.type == ESNumber && a.type == ESNumber) {
+            result = left.number < a.number;
+        } else {
+            ESValue right = a;
+            bool undefinedResult = false;
+            result = lessThan(left, right, false, &undefinedResult);
+        }
+        popInto(a);
+        if (result)
+            ES_JUMP(operandAt(ip, 0));
+        else
+            ip += 3;
+        break;
+    }
+    case OpEq:
+    case OpNe: {
+        ESValue left;
+        popInto(left);
+        bool result;
+        if (left.type == ESNumber && a.type == ESNumber)
+            result = left.number == a.number;
+        else
+            result = equals(left, a);
+        a = booleanValue(*ip == OpEq ? result : !result);
+        ++ip;
+        break;
+    }
+    case OpIdentity:
+    case OpIdentity + 1: {
+        ESValue left;
+        popInto(left);
+        const bool result
+                = comparableType(left.type) == comparableType(a.type) && sameTypeEqual(left, a);
+        a = booleanValue(*ip == OpIdentity ? result : !result);
+        ++ip;
+        break;
+    }
+    case OpLogNot:
+        a = booleanValue(!toBoolean(this, a));
+        ++ip;
+        break;
+    case OpBitNot:
+        a = ESValue::fromNumber(~toInt32(this, a));
+        ++ip;
+        break;
+    case OpPos:
+        if (a.type != ESNumber)
+            toNumber(this, a);
+        ++ip;
+        break;
+    case OpNeg:
+        if (a.type != ESNumber)
+            toNumber(this, a);
+        a.number = -a.number;
+        ++ip;
+        break;
+    case OpLogAnd:
+        if (toBoolean(this, a)) {
+            popInto(a);
+            ip += 3;
+        } else {
+            ES_JUMP(operandAt(ip, 0));
+        }
+        break;
+    case OpLogOr:
+        if (toBoolean(this, a)) {
+            ES_JUMP(operandAt(ip, 0));
+        } else {
+            popInto(a);
+            ip += 3;
+        }
+        break;
+    case OpJ:
+        ES_JUMP(operandAt(ip, 0));
+        break;
+    case OpJT:
+    case OpJF: {
+        const bool condition = a.type == ESBoolean ? a.number != 0 : toBoolean(this, a);
+        popInto(a);
+        if (condition == (*ip == OpJT))
+            ES_JUMP(operandAt(ip, 0));
+        else
+            ip += 3;
+        break;
+    }
+    case OpJTDrop:
+        if (toBoolean(this, a)) {
+            popInto(a);
+            popInto(a);
+            ES_JUMP(operandAt(ip, 0));
+        } else {
+            popInto(a);
+            ip += 3;
+        }
+        break;
+    case OpRet:
+        return nullptr;
+    case OpRetU:
+        pushAccumulator();
+        a = ESValue();
+        return nullptr;
+    case OpThrow:
+        syncLine();
+        throw ESException(a);
+    case OpArguments:
+        pushAccumulator();
+        a = ESValue::fromObject(newArgumentsObject());
+        ++ip;
+        break;
+    default:
+        // INC, DEC and codes no generator emits.
+        unexecutable(code, ip);
+    }
+    return ip;
+#undef ES_JUMP
+}
+
 void ESContext::run(const ESCode *code)
 {
     RunScope scope(this, code);
+    const size_t length = code->code.size();
+    // Every code the compiler makes ends with a return, so execution never runs past it;
+    // jumps are checked where they are taken.
+    if (length == 0 || (code->code.back() != OpRet && code->code.back() != OpRetU))
+        throw ESFatalError(QStringLiteral("code without return"));
     const quint8 *const start = code->code.data();
-    const quint8 *const end = start + code->code.size();
     const double *const numbers = code->numbers.data();
-    ESString *const *const symbols = code->symbols.data();
     const bool poll = pollsKeepRunning();
-    ESValue &a = m_accumulator;
+    ESValue *const stack = m_stack.get();
+    const int capacity = m_stackCapacity;
+    ESValue *const arguments = m_argumentBase;
+    const int argumentCount = m_argumentCount;
+    // The common instructions work on local copies of the accumulator and the stack top;
+    // the fields are brought up to date before anything that may read them (calls,
+    // conversions of objects, the collector, errors) and read back afterwards.
+    ESValue acc = m_accumulator;
+    int top = m_stackTop;
     const quint8 *ip = start;
 
-// A jump to an earlier offset is where a loop comes round: the collector may run there.
-#define ES_JUMP(target) \
+#define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
+#define ES_RELOAD() (top = m_stackTop, acc = m_accumulator)
+#define ES_PUSH() \
     do { \
-        const quint8 *to = start + (target); \
-        if (to <= ip) \
+        if (top >= capacity) \
+            stackTooSmall(); \
+        stack[top++] = acc; \
+    } while (0)
+#define ES_FAST_JUMP(target) \
+    do { \
+        const int to = (target); \
+        if (size_t(to) >= length) \
+            throw ESFatalError(QStringLiteral("jump out of the code")); \
+        if (start + to <= ip && m_handedOutSinceCollection >= collectionThreshold) { \
+            ES_SYNC(); \
             safePoint(); \
-        ip = to; \
+        } \
+        ip = start + to; \
+    } while (0)
+#define ES_SLOW() \
+    do { \
+        ES_SYNC(); \
+        ip = step(code, ip); \
+        ES_RELOAD(); \
+        if (!ip) \
+            return; \
     } while (0)
 
     for (;;) {
-        if (poll && !keepRunning())
-            return;
-        if (ip >= end)
-            return;
+        if (poll) {
+            ES_SYNC();
+            const bool goOn = keepRunning();
+            ES_RELOAD();
+            if (!goOn)
+                return;
+        }
         scope.state.ip = ip;
         switch (*ip) {
         case OpNum:
-            pushAccumulator();
-            a = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+            ES_PUSH();
+            acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
             ip += 3;
             break;
         case OpNum0:
@@ -378,637 +1074,175 @@ void ESContext::run(const ESCode *code)
         case OpNum2:
         case OpNum3:
         case OpNum4:
-            pushAccumulator();
-            a = ESValue::fromNumber(*ip - OpNum0);
+            ES_PUSH();
+            acc = ESValue::fromNumber(*ip - OpNum0);
             ++ip;
-            break;
-        case OpNumM1:
-            pushAccumulator();
-            a = ESValue::fromNumber(-1);
-            ++ip;
-            break;
-        case OpNull:
-            pushAccumulator();
-            a = ESValue::null();
-            ++ip;
-            break;
-        case OpTrue:
-        case OpFalse:
-            pushAccumulator();
-            a = booleanValue(*ip == OpTrue);
-            ++ip;
-            break;
-        case OpUndefined:
-            pushAccumulator();
-            a = ESValue();
-            ++ip;
-            break;
-        case OpThis:
-            pushAccumulator();
-            a = ESValue::fromObject(m_thisObject);
-            ++ip;
-            break;
-        case OpStr:
-            pushAccumulator();
-            a = ESValue::fromString(symbols[operandAt(ip, 0)]);
-            ip += 3;
-            break;
-        case OpNew:
-        case OpNewA: {
-            const int count = *ip == OpNewA ? operandAt(ip, 0) : 0;
-            if (!a.isObject() || !a.object || !a.object->constructRecord)
-                throwError(m_typeErrorClass.get(),
-                           QStringLiteral("new must be given a constructor object"));
-            if (count > m_stackTop)
-                throw ESFatalError(QStringLiteral("stack underflow"));
-            ESObject *object = construct(a.object, count, m_stack.get() + (m_stackTop - count));
-            a = ESValue::fromObject(object);
-            m_stackTop -= count;
-            ip += *ip == OpNewA ? 3 : 1;
-            break;
-        }
-        case OpDrop:
-            popInto(a);
-            ++ip;
-            break;
-        case OpDup:
-            pushAccumulator();
-            ++ip;
-            break;
-        case OpVoid:
-            a = ESValue();
-            ++ip;
-            break;
-        case OpTypeof:
-            a = ESValue::fromString(typeOf(a));
-            ++ip;
-            break;
-        case OpEnum:
-            enumerate();
-            ++ip;
-            break;
-        case OpNext: {
-            if (!a.isObject() || !a.object) {
-                syncLine();
-                throw ESFatalError(QStringLiteral("tos isn't a property object"));
-            }
-            ESObject *list = a.object;
-            const double i = numberValue(this, getProperty(this, list, standardNames().index));
-            const double n = numberValue(this, getProperty(this, list, standardNames().length));
-            if (i < n) {
-                putProperty(this, list, standardNames().index, ESValue::fromNumber(i + 1));
-                a = getProperty(this, list, indexName(quint32(i)));
-                ES_JUMP(operandAt(ip, 0));
-            } else {
-                popInto(a);
-                ip += 3;
-            }
-            break;
-        }
-        case OpClosure: {
-            const ESCode *source = codeObject(operandAt(ip, 0));
-            if (!source)
-                throw ESFatalError(QStringLiteral("no code for closure"));
-            pushAccumulator();
-            ESObject *function = newObjectWith(m_functionPrototype, m_functionClass.get());
-            auto record = std::make_unique<ESFunctionRecord>();
-            record->code = std::make_unique<ESCode>(*source);
-            record->parameterCount = source->argumentCount;
-            record->localCount = source->localCount;
-            record->closureScope = m_scopeChain;
-            function->setCallRecord(std::move(record), true);
-            putProperty(this,
-                        function,
-                        standardNames().length,
-                        ESValue::fromNumber(source->argumentCount));
-            ESObject *prototype = newObjectWith(m_objectPrototype, m_objectClass.get());
-            putProperty(this, function, standardNames().prototype, ESValue::fromObject(prototype));
-            putProperty(
-                    this, prototype, standardNames().constructor, ESValue::fromObject(function));
-            a = ESValue::fromObject(function);
-            ip += 3;
-            break;
-        }
-        case OpMkArray: {
-            const int count = operandAt(ip, 0);
-            pushAccumulator();
-            if (count > m_stackTop)
-                throw ESFatalError(QStringLiteral("stack underflow"));
-            m_stackTop -= count;
-            a = ESValue::fromObject(newArray(count, m_stack.get() + m_stackTop));
-            ip += 3;
-            break;
-        }
-        case OpNewObj:
-            pushAccumulator();
-            a = ESValue::fromObject(newObjectWith(m_objectPrototype, m_objectClass.get()));
-            ++ip;
-            break;
-        case OpWith: {
-            if (!a.isObject())
-                toObject(a);
-            ESObject *link = newObject();
-            link->prototype = m_scopeChain;
-            link->value = a;
-            m_scopeChain = link;
-            popInto(a);
-            ++ip;
-            break;
-        }
-        case OpEndWith:
-            if (m_scopeChain)
-                m_scopeChain = m_scopeChain->prototype;
-            ++ip;
-            break;
-        case OpInitF: {
-            ESValue object;
-            popInto(object);
-            if (object.isObject() && object.object)
-                putProperty(this, object.object, symbols[operandAt(ip, 0)], a);
-            a = object;
-            ip += 3;
-            break;
-        }
-        case OpCallW: {
-            const int count = operandAt(ip, 1);
-            pushAccumulator();
-            ESObject *found = nullptr;
-            a = lookupName(symbols[operandAt(ip, 0)], &found);
-            ip += 5;
-            call(a.isObject() ? a.object : nullptr, found, count);
-            break;
-        }
-        case OpCallF: {
-            const int count = operandAt(ip, 1);
-            if (!a.isObject())
-                toObject(a);
-            ESObject *object = a.object;
-            const ESValue callee = getProperty(this, object, symbols[operandAt(ip, 0)]);
-            ip += 5;
-            call(callee.isObject() ? callee.object : nullptr, object, count);
-            break;
-        }
-        case OpCallG:
-        case OpCallA:
-        case OpCallAM:
-        case OpCallL:
-        case OpCallLM: {
-            const int k = operandAt(ip, 0);
-            const int count = operandAt(ip, 1);
-            ESValue callee;
-            switch (*ip) {
-            case OpCallG:
-                callee = globalSlot(k);
-                break;
-            case OpCallA:
-                callee = m_argumentBase[k];
-                break;
-            case OpCallL:
-                callee = m_argumentBase[m_argumentCount + k];
-                break;
-            case OpCallAM:
-                callee = activationSlot(k).value;
-                break;
-            default:
-                callee = activationSlot(m_argumentCount + k).value;
-                break;
-            }
-            pushAccumulator();
-            a = ESValue::fromObject(m_globalObject);
-            ip += 5;
-            call(callee.isObject() ? callee.object : nullptr, m_globalObject, count);
-            break;
-        }
-        case OpCallX: {
-            const int count = operandAt(ip, 0);
-            ESString *key = toPropertyName(a);
-            popInto(a);
-            if (!a.isObject())
-                toObject(a);
-            ESObject *object = a.object;
-            const ESValue callee = getProperty(this, object, key);
-            ip += 3;
-            call(callee.isObject() ? callee.object : nullptr, object, count);
-            break;
-        }
-        case OpCallV: {
-            const int count = operandAt(ip, 0);
-            ip += 3;
-            call(a.isObject() ? a.object : nullptr, m_globalObject, count);
-            break;
-        }
-        case OpGetW:
-            pushAccumulator();
-            a = lookupName(symbols[operandAt(ip, 0)]);
-            ip += 3;
-            break;
-        case OpGetF: {
-            if (!a.isObject())
-                toObject(a);
-            ESObject *object = a.object;
-            a = getProperty(this, object, symbols[operandAt(ip, 0)]);
-            ip += 3;
-            break;
-        }
-        case OpGetG:
-            pushAccumulator();
-            a = globalSlot(operandAt(ip, 0));
-            ip += 3;
             break;
         case OpGetA:
-            pushAccumulator();
-            a = m_argumentBase[operandAt(ip, 0)];
+            ES_PUSH();
+            acc = arguments[operandAt(ip, 0)];
             ip += 3;
             break;
         case OpGetL:
-            pushAccumulator();
-            a = m_argumentBase[m_argumentCount + operandAt(ip, 0)];
+            ES_PUSH();
+            acc = arguments[argumentCount + operandAt(ip, 0)];
             ip += 3;
             break;
-        case OpGetAM:
-            pushAccumulator();
-            a = activationSlot(operandAt(ip, 0)).value;
-            ip += 3;
-            break;
-        case OpGetLM:
-            pushAccumulator();
-            a = activationSlot(m_argumentCount + operandAt(ip, 0)).value;
-            ip += 3;
-            break;
-        case OpGetX: {
-            ESValue object;
-            popInto(object);
-            if (!object.isObject())
-                toObject(object);
-            a = getProperty(this, object.object, toPropertyName(a));
-            ++ip;
-            break;
-        }
-        case OpPutW:
-            assignName(symbols[operandAt(ip, 0)], a);
-            popInto(a);
-            ip += 3;
-            break;
-        case OpPutF: {
-            ESValue value;
-            popInto(value);
-            if (!a.isObject())
-                toObject(a);
-            putProperty(this, a.object, symbols[operandAt(ip, 0)], value);
-            popInto(a);
-            ip += 3;
-            break;
-        }
-        case OpPutG:
-            globalSlot(operandAt(ip, 0)) = a;
-            popInto(a);
+        case OpGetG:
+            ES_PUSH();
+            acc = globalSlot(operandAt(ip, 0));
             ip += 3;
             break;
         case OpPutA:
-            m_argumentBase[operandAt(ip, 0)] = a;
-            popInto(a);
+            arguments[operandAt(ip, 0)] = acc;
+            acc = stack[--top];
             ip += 3;
             break;
         case OpPutL:
-            m_argumentBase[m_argumentCount + operandAt(ip, 0)] = a;
-            popInto(a);
+            arguments[argumentCount + operandAt(ip, 0)] = acc;
+            acc = stack[--top];
             ip += 3;
             break;
-        case OpPutAM:
-            activationSlot(operandAt(ip, 0)).value = a;
-            popInto(a);
+        case OpPutG:
+            globalSlot(operandAt(ip, 0)) = acc;
+            acc = stack[--top];
             ip += 3;
             break;
-        case OpPutLM:
-            activationSlot(m_argumentCount + operandAt(ip, 0)).value = a;
-            popInto(a);
-            ip += 3;
-            break;
-        case OpPutX: {
-            ESValue object;
-            ESValue value;
-            popInto(object);
-            popInto(value);
-            if (!object.isObject())
-                toObject(object);
-            putProperty(this, object.object, toPropertyName(a), value);
-            popInto(a);
-            ++ip;
-            break;
-        }
-        case OpAdd: {
-            ESValue left;
-            popInto(left);
-            if (left.type == ESNumber && a.type == ESNumber) {
-                a.number = left.number + a.number;
-            } else {
-                ESValue right = a;
-                addValues(left, right, false);
+        case OpIncA:
+        case OpIncL:
+        case OpIncG:
+        case OpDecA:
+        case OpDecL:
+        case OpDecG: {
+            const int k = operandAt(ip, 0);
+            ESValue &variable = *ip == OpIncA || *ip == OpDecA   ? arguments[k]
+                                : *ip == OpIncL || *ip == OpDecL ? arguments[argumentCount + k]
+                                                                 : globalSlot(k);
+            if (variable.type != ESNumber) {
+                ES_SLOW();
+                break;
             }
-            ++ip;
+            variable.number += *ip <= OpIncL ? 1 : -1;
+            ip += 3;
             break;
         }
+        case OpAdd:
         case OpSub:
         case OpMul:
         case OpDiv:
         case OpMod: {
-            ESValue left;
-            popInto(left);
-            double l;
-            double r;
-            if (left.type == ESNumber && a.type == ESNumber) {
-                l = left.number;
-                r = a.number;
-            } else {
-                l = numberValue(this, left);
-                r = numberValue(this, a);
+            const ESValue &left = stack[top - 1];
+            if (left.type != ESNumber || acc.type != ESNumber) {
+                ES_SLOW();
+                break;
             }
-            double result;
+            const double l = left.number;
+            --top;
             switch (*ip) {
+            case OpAdd:
+                acc.number = l + acc.number;
+                break;
             case OpSub:
-                result = l - r;
+                acc.number = l - acc.number;
                 break;
             case OpMul:
-                result = l * r;
+                acc.number = l * acc.number;
                 break;
             case OpDiv:
-                result = l / r;
+                acc.number = l / acc.number;
                 break;
             default:
-                result = std::fmod(l, r);
+                acc.number = std::fmod(l, acc.number);
                 break;
             }
-            a = ESValue::fromNumber(result);
-            ++ip;
-            break;
-        }
-        case OpBitAnd:
-        case OpBitOr:
-        case OpBitXor:
-        case OpShl:
-        case OpShr:
-        case OpUshr: {
-            ESValue left;
-            popInto(left);
-            const qint32 l = toInt32(this, left);
-            const qint32 r = toInt32(this, a);
-            const int shift = r & 31;
-            double result;
-            switch (*ip) {
-            case OpBitAnd:
-                result = l & r;
-                break;
-            case OpBitOr:
-                result = l | r;
-                break;
-            case OpBitXor:
-                result = l ^ r;
-                break;
-            case OpShl:
-                result = qint32(quint32(l) << shift);
-                break;
-            case OpShr:
-                result = l >> shift;
-                break;
-            default:
-                result = toUint32(this, left) >> shift;
-                break;
-            }
-            a = ESValue::fromNumber(result);
-            ++ip;
-            break;
-        }
-        case OpAdd + 1:
-        case OpSub + 1:
-        case OpMul + 1:
-        case OpDiv + 1:
-        case OpMod + 1:
-        case OpBitAnd + 1:
-        case OpBitOr + 1:
-        case OpBitXor + 1:
-        case OpShl + 1:
-        case OpShr + 1:
-        case OpUshr + 1:
-            memberCompound(*ip);
-            ++ip;
-            break;
-        case OpIncG:
-        case OpIncA:
-        case OpIncL:
-        case OpIncM:
-        case OpIncLM:
-        case OpDecG:
-        case OpDecA:
-        case OpDecL:
-        case OpDecAM:
-        case OpDecLM: {
-            const int op = *ip;
-            const int k = operandAt(ip, 0);
-            const bool increment = op <= OpIncLM;
-            const auto slot = [&]() -> ESValue & {
-                switch (op) {
-                case OpIncG:
-                case OpDecG:
-                    return globalSlot(k);
-                case OpIncA:
-                case OpDecA:
-                    return m_argumentBase[k];
-                case OpIncL:
-                case OpDecL:
-                    return m_argumentBase[m_argumentCount + k];
-                case OpIncM:
-                case OpDecAM:
-                    return activationSlot(k).value;
-                default:
-                    return activationSlot(m_argumentCount + k).value;
-                }
-            };
-            ESValue &variable = slot();
-            if (variable.type == ESNumber) {
-                variable.number += increment ? 1 : -1;
-            } else {
-                // Converting may run script code that moves the entry; find it again.
-                ESValue value = variable;
-                toNumber(this, value);
-                value.number += increment ? 1 : -1;
-                slot() = value;
-            }
-            ip += 3;
-            break;
-        }
-        case OpPreIncX:
-        case OpPostIncX:
-        case OpPreDecX:
-        case OpPostDecX:
-            memberStep(*ip);
-            ++ip;
-            break;
-        case OpDeleteW: {
-            pushAccumulator();
-            ESString *name = symbols[operandAt(ip, 0)];
-            bool deleted = false;
-            for (ESObject *link = m_scopeChain; link; link = link->prototype) {
-                ESObject *scoped = link->value.isObject() ? link->value.object : nullptr;
-                ESSlot *slot = scoped ? scoped->findOwn(name) : nullptr;
-                if (!slot)
-                    continue;
-                if (!(slot->attributes & DontDelete)) {
-                    *slot = ESSlot();
-                    deleted = true;
-                }
-                break;
-            }
-            a = booleanValue(deleted);
-            ip += 3;
-            break;
-        }
-        case OpDeleteX: {
-            ESValue object;
-            popInto(object);
-            if (!object.isObject())
-                toObject(object);
-            a = booleanValue(deleteOwnProperty(object.object, toPropertyName(a)));
             ++ip;
             break;
         }
         case OpLt:
-        case OpLe: {
-            ESValue left;
-            popInto(left);
-            const bool orEqual = *ip == OpLe;
-            if (left.type == ESNumber && a.type == ESNumber) {
-                const double l = left.number;
-                const double r = a.number;
-                if (std::isnan(l) || std::isnan(r))
-                    a = orEqual ? esFalseValue() : ESValue();
-                else
-                    a = booleanValue(orEqual ? l <= r : l < r);
-            } else {
-                ESValue right = a;
-                bool undefinedResult = false;
-                const bool result = lessThan(left, right, orEqual, &undefinedResult);
-                a = undefinedResult ? ESValue() : booleanValue(result);
+        case OpLe:
+        case OpEq:
+        case OpNe: {
+            const ESValue &left = stack[top - 1];
+            if (left.type != ESNumber || acc.type != ESNumber) {
+                ES_SLOW();
+                break;
+            }
+            const double l = left.number;
+            const double r = acc.number;
+            --top;
+            switch (*ip) {
+            case OpLt:
+                acc = std::isnan(l) || std::isnan(r) ? ESValue() : booleanValue(l < r);
+                break;
+            case OpLe:
+                acc = booleanValue(l <= r);
+                break;
+            case OpEq:
+                acc = booleanValue(l == r);
+                break;
+            default:
+                acc = booleanValue(l != r);
+                break;
             }
             ++ip;
             break;
         }
         case OpJLT: {
-            ESValue left;
-            popInto(left);
-            bool result;
-            if (left.type == ESNumber && a.type == ESNumber) {
-                result = left.number < a.number;
-            } else {
-                ESValue right = a;
-                bool undefinedResult = false;
-                result = lessThan(left, right, false, &undefinedResult);
+            const ESValue &left = stack[top - 1];
+            if (left.type != ESNumber || acc.type != ESNumber) {
+                ES_SLOW();
+                break;
             }
-            popInto(a);
-            if (result)
-                ES_JUMP(operandAt(ip, 0));
+            const bool less = left.number < acc.number;
+            --top;
+            acc = stack[--top];
+            if (less)
+                ES_FAST_JUMP(operandAt(ip, 0));
             else
                 ip += 3;
             break;
         }
-        case OpEq:
-        case OpNe: {
-            ESValue left;
-            popInto(left);
-            bool result;
-            if (left.type == ESNumber && a.type == ESNumber)
-                result = left.number == a.number;
-            else
-                result = equals(left, a);
-            a = booleanValue(*ip == OpEq ? result : !result);
-            ++ip;
-            break;
-        }
-        case OpIdentity:
-        case OpIdentity + 1: {
-            ESValue left;
-            popInto(left);
-            const bool result
-                    = comparableType(left.type) == comparableType(a.type) && sameTypeEqual(left, a);
-            a = booleanValue(*ip == OpIdentity ? result : !result);
-            ++ip;
-            break;
-        }
-        case OpLogNot:
-            a = booleanValue(!toBoolean(this, a));
-            ++ip;
-            break;
-        case OpBitNot:
-            a = ESValue::fromNumber(~toInt32(this, a));
-            ++ip;
-            break;
-        case OpPos:
-            if (a.type != ESNumber)
-                toNumber(this, a);
-            ++ip;
-            break;
-        case OpNeg:
-            if (a.type != ESNumber)
-                toNumber(this, a);
-            a.number = -a.number;
-            ++ip;
-            break;
-        case OpLogAnd:
-            if (toBoolean(this, a)) {
-                popInto(a);
-                ip += 3;
-            } else {
-                ES_JUMP(operandAt(ip, 0));
-            }
-            break;
-        case OpLogOr:
-            if (toBoolean(this, a)) {
-                ES_JUMP(operandAt(ip, 0));
-            } else {
-                popInto(a);
-                ip += 3;
-            }
-            break;
         case OpJ:
-            ES_JUMP(operandAt(ip, 0));
+            ES_FAST_JUMP(operandAt(ip, 0));
             break;
         case OpJT:
         case OpJF: {
-            const bool condition = a.type == ESBoolean ? a.number != 0 : toBoolean(this, a);
-            popInto(a);
+            if (acc.type != ESBoolean) {
+                ES_SLOW();
+                break;
+            }
+            const bool condition = acc.number != 0;
+            acc = stack[--top];
             if (condition == (*ip == OpJT))
-                ES_JUMP(operandAt(ip, 0));
+                ES_FAST_JUMP(operandAt(ip, 0));
             else
                 ip += 3;
             break;
         }
-        case OpJTDrop:
-            if (toBoolean(this, a)) {
-                popInto(a);
-                popInto(a);
-                ES_JUMP(operandAt(ip, 0));
-            } else {
-                popInto(a);
-                ip += 3;
-            }
-            break;
-        case OpRet:
-            return;
-        case OpRetU:
-            pushAccumulator();
-            a = ESValue();
-            return;
-        case OpThrow:
-            syncLine();
-            throw ESException(a);
-        case OpArguments:
-            pushAccumulator();
-            a = ESValue::fromObject(newArgumentsObject());
+        case OpDup:
+            ES_PUSH();
             ++ip;
             break;
+        case OpDrop:
+            acc = stack[--top];
+            ++ip;
+            break;
+        case OpRet:
+            ES_SYNC();
+            return;
+        case OpRetU:
+            ES_PUSH();
+            acc = ESValue();
+            ES_SYNC();
+            return;
         default:
-            // INC, DEC and codes no generator emits.
-            unexecutable(code, ip);
+            ES_SLOW();
+            break;
         }
     }
-#undef ES_JUMP
+#undef ES_SLOW
+#undef ES_FAST_JUMP
+#undef ES_PUSH
+#undef ES_RELOAD
+#undef ES_SYNC
 }

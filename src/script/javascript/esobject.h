@@ -3,6 +3,7 @@
 #include "esvalue.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ESClass;
@@ -62,7 +63,9 @@ struct ESObject
     ESObject *allNext = nullptr;
     bool marked = false;
 
-    // The own entry with that name, or nullptr.
+    // The own entry with that name, or nullptr. Objects with many entries keep an index of
+    // their entries by name, brought up to date here, so that large arrays and the global
+    // object are not scanned entry by entry.
     ESSlot *findOwn(const ESString *name);
     const ESSlot *findOwn(const ESString *name) const;
     // Takes the record as the call record (and as the construct record when asked).
@@ -73,4 +76,11 @@ struct ESObject
     void releaseRecords();
     // Back to the state of a fresh pool object; the pool links are kept.
     void reset();
+
+private:
+    // Entry positions by name for the first indexedCount entries; a position whose entry
+    // no longer has the name (a deleted entry) is stale and found again when the entries
+    // after it are indexed.
+    mutable std::unique_ptr<std::unordered_map<const ESString *, quint32>> m_nameIndex;
+    mutable size_t m_indexedCount = 0;
 };

@@ -1,41 +1,9 @@
 #include "esvalue.h"
 
-#include <QMap>
+#include <QHash>
 
 #include <memory>
 #include <vector>
-
-ESValue ESValue::fromNumber(double number)
-{
-    ESValue v;
-    v.type = ESNumber;
-    v.number = number;
-    return v;
-}
-
-ESValue ESValue::fromBoolean(bool flag)
-{
-    ESValue v;
-    v.type = ESBoolean;
-    v.number = flag ? 1.0 : 0.0;
-    return v;
-}
-
-ESValue ESValue::fromObject(ESObject *object)
-{
-    ESValue v;
-    v.type = ESObjectType;
-    v.object = object;
-    return v;
-}
-
-ESValue ESValue::fromString(ESString *string)
-{
-    ESValue v;
-    v.type = ESStringType;
-    v.string = string;
-    return v;
-}
 
 ESValue ESValue::fromString(const QString &text)
 {
@@ -47,13 +15,6 @@ ESValue ESValue::fromText(const QString *text)
     ESValue v;
     v.type = ESText;
     v.text = text;
-    return v;
-}
-
-ESValue ESValue::null()
-{
-    ESValue v;
-    v.type = ESNull;
     return v;
 }
 
@@ -99,8 +60,9 @@ namespace {
 
 struct InternTable
 {
-    // Ordered by the UTF-16 code units of the text, as QString's operator< compares.
-    QMap<QString, ESString *> byText;
+    // Hashed: every string a script builds is interned, so a lookup must not cost more
+    // than reading the text once.
+    QHash<QString, ESString *> byText;
     std::vector<std::unique_ptr<ESString>> records;
 };
 
