@@ -162,6 +162,7 @@ void ESContext::initialise()
     m_activationClass = std::make_unique<ESActivation>();
 
     allocateStack();
+    m_pollsKeepRunning = pollsKeepRunning();
 
     m_globalObject = newObjectWith(nullptr, m_globalClass.get());
     m_globalObject->value = ESValue::fromString(globalPrimitiveText());
@@ -252,8 +253,10 @@ void ESContext::checkNativeStack()
 ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
 {
     allocateStack();
-    if (!m_run && !m_frames)
+    if (!m_run && !m_frames) {
         m_nativeStackLimit = nativeStackLimit();
+        m_pollsKeepRunning = pollsKeepRunning();
+    }
     checkNativeStack();
 
     struct Restore
@@ -565,7 +568,8 @@ void ESContext::toObject(ESValue &value)
 
 ESString *ESContext::toPropertyName(const ESValue &key)
 {
-    if (key.isNumber() && key.number >= 0 && key.number <= 99
+    // Every integral index gives the record that interning its text would.
+    if (key.isNumber() && key.number >= 0 && key.number <= 4294967295.0
         && key.number == std::trunc(key.number))
         return indexName(quint32(key.number));
     if (key.type == ESStringType)

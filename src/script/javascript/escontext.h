@@ -260,6 +260,8 @@ private:
     CallFrame *m_frames = nullptr;
     RunState *m_run = nullptr;
     int m_callDepth = 0;
+    // Whether keepRunning must be asked after each instruction (a host replaced it).
+    bool m_pollsKeepRunning = false;
     // The lowest native stack address a call may start below (0: not known).
     quintptr m_nativeStackLimit = 0;
 

@@ -51,6 +51,21 @@ ESString *typeOf(const ESValue &value)
     }
 }
 
+// The floating remainder with the sign of the dividend, as fmod gives it, computed in
+// integers where both operands are integral and exactly representable.
+inline double floatRemainder(double dividend, double divisor)
+{
+    if (std::fabs(dividend) < 9.0e15 && std::fabs(divisor) < 9.0e15) {
+        const qint64 a = qint64(dividend);
+        const qint64 b = qint64(divisor);
+        if (double(a) == dividend && double(b) == divisor && b != 0) {
+            const qint64 r = a % b;
+            return r == 0 && std::signbit(dividend) ? -0.0 : double(r);
+        }
+    }
+    return std::fmod(dividend, divisor);
+}
+
 // A String, or a Text value; the two count as one type wherever types are compared.
 inline int comparableType(int type)
 {
@@ -326,7 +341,7 @@ void ESContext::memberCompound(int opcode)
             result = l / r;
             break;
         default:
-            result = std::fmod(l, r);
+            result = floatRemainder(l, r);
             break;
         }
     }
@@ -726,7 +741,7 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
             result = l / r;
             break;
         default:
-            result = std::fmod(l, r);
+            result = floatRemainder(l, r);
             break;
         }
         a = ESValue::fromNumber(result);
@@ -1014,27 +1029,81 @@ void ESContext::run(const ESCode *code)
         throw ESFatalError(QStringLiteral("code without return"));
     const quint8 *const start = code->code.data();
     const double *const numbers = code->numbers.data();
-    const bool poll = pollsKeepRunning();
+    const bool poll = m_pollsKeepRunning;
     ESValue *const stack = m_stack.get();
     const int capacity = m_stackCapacity;
     ESValue *const arguments = m_argumentBase;
     const int argumentCount = m_argumentCount;
     // The common instructions work on local copies of the accumulator and the stack top;
     // the fields are brought up to date before anything that may read them (calls,
-    // conversions of objects, the collector, errors) and read back afterwards.
+    // conversions of objects, the collector, errors) and read back afterwards. The rest
+    // run in step() on the fields.
     ESValue acc = m_accumulator;
     int top = m_stackTop;
     const quint8 *ip = start;
 
+    // Each instruction jumps straight to the next one's handler (threaded dispatch).
+    static void *const handlers[256] = {
+            &&op_num,  &&op_small, &&op_small, &&op_small, &&op_small, &&op_small, &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_drop,  &&op_dup,   &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_getG,  &&op_getA,  &&op_getL,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_putG,  &&op_putA,  &&op_putL,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_add,   &&op_slow,  &&op_sub,   &&op_slow,  &&op_mul,
+            &&op_slow, &&op_div,   &&op_slow,  &&op_mod,   &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_incG,  &&op_incA,  &&op_incL,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_decG,  &&op_decA,  &&op_decL,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_lt,   &&op_le,    &&op_eq,    &&op_ne,    &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_jump,  &&op_jt,
+            &&op_jf,   &&op_slow,  &&op_jlt,   &&op_ret,   &&op_retU,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,
+    };
+
 #define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
 #define ES_RELOAD() (top = m_stackTop, acc = m_accumulator)
+#define ES_NEXT() \
+    do { \
+        if (poll) { \
+            ES_SYNC(); \
+            const bool goOn = keepRunning(); \
+            ES_RELOAD(); \
+            if (!goOn) \
+                return; \
+        } \
+        scope.state.ip = ip; \
+        goto *handlers[*ip]; \
+    } while (0)
 #define ES_PUSH() \
     do { \
         if (top >= capacity) \
             stackTooSmall(); \
         stack[top++] = acc; \
     } while (0)
-#define ES_FAST_JUMP(target) \
+#define ES_JUMP_TO(target) \
     do { \
         const int to = (target); \
         if (size_t(to) >= length) \
@@ -1044,205 +1113,167 @@ void ESContext::run(const ESCode *code)
             safePoint(); \
         } \
         ip = start + to; \
+        ES_NEXT(); \
     } while (0)
-#define ES_SLOW() \
+#define ES_NUMBERS_OR_SLOW() \
     do { \
-        ES_SYNC(); \
-        ip = step(code, ip); \
-        ES_RELOAD(); \
-        if (!ip) \
-            return; \
+        if (stack[top - 1].type != ESNumber || acc.type != ESNumber) \
+            goto op_slow; \
+    } while (0)
+#define ES_ARITHMETIC(expression) \
+    do { \
+        ES_NUMBERS_OR_SLOW(); \
+        const double l = stack[--top].number; \
+        const double r = acc.number; \
+        acc.number = (expression); \
+        ++ip; \
+        ES_NEXT(); \
+    } while (0)
+#define ES_COMPARISON(expression) \
+    do { \
+        ES_NUMBERS_OR_SLOW(); \
+        const double l = stack[--top].number; \
+        const double r = acc.number; \
+        acc = (expression); \
+        ++ip; \
+        ES_NEXT(); \
+    } while (0)
+#define ES_STEP(variable, delta) \
+    do { \
+        ESValue &v = (variable); \
+        if (v.type != ESNumber) \
+            goto op_slow; \
+        v.number += (delta); \
+        ip += 3; \
+        ES_NEXT(); \
     } while (0)
 
-    for (;;) {
-        if (poll) {
-            ES_SYNC();
-            const bool goOn = keepRunning();
-            ES_RELOAD();
-            if (!goOn)
-                return;
-        }
-        scope.state.ip = ip;
-        switch (*ip) {
-        case OpNum:
-            ES_PUSH();
-            acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
-            ip += 3;
-            break;
-        case OpNum0:
-        case OpNum1:
-        case OpNum2:
-        case OpNum3:
-        case OpNum4:
-            ES_PUSH();
-            acc = ESValue::fromNumber(*ip - OpNum0);
-            ++ip;
-            break;
-        case OpGetA:
-            ES_PUSH();
-            acc = arguments[operandAt(ip, 0)];
-            ip += 3;
-            break;
-        case OpGetL:
-            ES_PUSH();
-            acc = arguments[argumentCount + operandAt(ip, 0)];
-            ip += 3;
-            break;
-        case OpGetG:
-            ES_PUSH();
-            acc = globalSlot(operandAt(ip, 0));
-            ip += 3;
-            break;
-        case OpPutA:
-            arguments[operandAt(ip, 0)] = acc;
-            acc = stack[--top];
-            ip += 3;
-            break;
-        case OpPutL:
-            arguments[argumentCount + operandAt(ip, 0)] = acc;
-            acc = stack[--top];
-            ip += 3;
-            break;
-        case OpPutG:
-            globalSlot(operandAt(ip, 0)) = acc;
-            acc = stack[--top];
-            ip += 3;
-            break;
-        case OpIncA:
-        case OpIncL:
-        case OpIncG:
-        case OpDecA:
-        case OpDecL:
-        case OpDecG: {
-            const int k = operandAt(ip, 0);
-            ESValue &variable = *ip == OpIncA || *ip == OpDecA   ? arguments[k]
-                                : *ip == OpIncL || *ip == OpDecL ? arguments[argumentCount + k]
-                                                                 : globalSlot(k);
-            if (variable.type != ESNumber) {
-                ES_SLOW();
-                break;
-            }
-            variable.number += *ip <= OpIncL ? 1 : -1;
-            ip += 3;
-            break;
-        }
-        case OpAdd:
-        case OpSub:
-        case OpMul:
-        case OpDiv:
-        case OpMod: {
-            const ESValue &left = stack[top - 1];
-            if (left.type != ESNumber || acc.type != ESNumber) {
-                ES_SLOW();
-                break;
-            }
-            const double l = left.number;
-            --top;
-            switch (*ip) {
-            case OpAdd:
-                acc.number = l + acc.number;
-                break;
-            case OpSub:
-                acc.number = l - acc.number;
-                break;
-            case OpMul:
-                acc.number = l * acc.number;
-                break;
-            case OpDiv:
-                acc.number = l / acc.number;
-                break;
-            default:
-                acc.number = std::fmod(l, acc.number);
-                break;
-            }
-            ++ip;
-            break;
-        }
-        case OpLt:
-        case OpLe:
-        case OpEq:
-        case OpNe: {
-            const ESValue &left = stack[top - 1];
-            if (left.type != ESNumber || acc.type != ESNumber) {
-                ES_SLOW();
-                break;
-            }
-            const double l = left.number;
-            const double r = acc.number;
-            --top;
-            switch (*ip) {
-            case OpLt:
-                acc = std::isnan(l) || std::isnan(r) ? ESValue() : booleanValue(l < r);
-                break;
-            case OpLe:
-                acc = booleanValue(l <= r);
-                break;
-            case OpEq:
-                acc = booleanValue(l == r);
-                break;
-            default:
-                acc = booleanValue(l != r);
-                break;
-            }
-            ++ip;
-            break;
-        }
-        case OpJLT: {
-            const ESValue &left = stack[top - 1];
-            if (left.type != ESNumber || acc.type != ESNumber) {
-                ES_SLOW();
-                break;
-            }
-            const bool less = left.number < acc.number;
-            --top;
-            acc = stack[--top];
-            if (less)
-                ES_FAST_JUMP(operandAt(ip, 0));
-            else
-                ip += 3;
-            break;
-        }
-        case OpJ:
-            ES_FAST_JUMP(operandAt(ip, 0));
-            break;
-        case OpJT:
-        case OpJF: {
-            if (acc.type != ESBoolean) {
-                ES_SLOW();
-                break;
-            }
-            const bool condition = acc.number != 0;
-            acc = stack[--top];
-            if (condition == (*ip == OpJT))
-                ES_FAST_JUMP(operandAt(ip, 0));
-            else
-                ip += 3;
-            break;
-        }
-        case OpDup:
-            ES_PUSH();
-            ++ip;
-            break;
-        case OpDrop:
-            acc = stack[--top];
-            ++ip;
-            break;
-        case OpRet:
-            ES_SYNC();
-            return;
-        case OpRetU:
-            ES_PUSH();
-            acc = ESValue();
-            ES_SYNC();
-            return;
-        default:
-            ES_SLOW();
-            break;
-        }
-    }
-#undef ES_SLOW
-#undef ES_FAST_JUMP
+    ES_NEXT();
+
+op_num:
+    ES_PUSH();
+    acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+    ip += 3;
+    ES_NEXT();
+op_small:
+    ES_PUSH();
+    acc = ESValue::fromNumber(*ip - OpNum0);
+    ++ip;
+    ES_NEXT();
+op_drop:
+    acc = stack[--top];
+    ++ip;
+    ES_NEXT();
+op_dup:
+    ES_PUSH();
+    ++ip;
+    ES_NEXT();
+op_getG:
+    ES_PUSH();
+    acc = globalSlot(operandAt(ip, 0));
+    ip += 3;
+    ES_NEXT();
+op_getA:
+    ES_PUSH();
+    acc = arguments[operandAt(ip, 0)];
+    ip += 3;
+    ES_NEXT();
+op_getL:
+    ES_PUSH();
+    acc = arguments[argumentCount + operandAt(ip, 0)];
+    ip += 3;
+    ES_NEXT();
+op_putG:
+    globalSlot(operandAt(ip, 0)) = acc;
+    acc = stack[--top];
+    ip += 3;
+    ES_NEXT();
+op_putA:
+    arguments[operandAt(ip, 0)] = acc;
+    acc = stack[--top];
+    ip += 3;
+    ES_NEXT();
+op_putL:
+    arguments[argumentCount + operandAt(ip, 0)] = acc;
+    acc = stack[--top];
+    ip += 3;
+    ES_NEXT();
+op_add:
+    ES_ARITHMETIC(l + r);
+op_sub:
+    ES_ARITHMETIC(l - r);
+op_mul:
+    ES_ARITHMETIC(l * r);
+op_div:
+    ES_ARITHMETIC(l / r);
+op_mod:
+    ES_ARITHMETIC(floatRemainder(l, r));
+op_incG:
+    ES_STEP(globalSlot(operandAt(ip, 0)), 1);
+op_incA:
+    ES_STEP(arguments[operandAt(ip, 0)], 1);
+op_incL:
+    ES_STEP(arguments[argumentCount + operandAt(ip, 0)], 1);
+op_decG:
+    ES_STEP(globalSlot(operandAt(ip, 0)), -1);
+op_decA:
+    ES_STEP(arguments[operandAt(ip, 0)], -1);
+op_decL:
+    ES_STEP(arguments[argumentCount + operandAt(ip, 0)], -1);
+op_lt:
+    ES_COMPARISON(std::isnan(l) || std::isnan(r) ? ESValue() : ESValue::fromBoolean(l < r));
+op_le:
+    ES_COMPARISON(ESValue::fromBoolean(l <= r));
+op_eq:
+    ES_COMPARISON(ESValue::fromBoolean(l == r));
+op_ne:
+    ES_COMPARISON(ESValue::fromBoolean(l != r));
+op_jlt : {
+    ES_NUMBERS_OR_SLOW();
+    const bool less = stack[top - 1].number < acc.number;
+    --top;
+    acc = stack[--top];
+    if (less)
+        ES_JUMP_TO(operandAt(ip, 0));
+    ip += 3;
+    ES_NEXT();
+}
+op_jump:
+    ES_JUMP_TO(operandAt(ip, 0));
+op_jt:
+op_jf : {
+    if (acc.type != ESBoolean)
+        goto op_slow;
+    const bool condition = acc.number != 0;
+    acc = stack[--top];
+    if (condition == (*ip == OpJT))
+        ES_JUMP_TO(operandAt(ip, 0));
+    ip += 3;
+    ES_NEXT();
+}
+op_ret:
+    ES_SYNC();
+    return;
+op_retU:
+    ES_PUSH();
+    acc = ESValue();
+    ES_SYNC();
+    return;
+op_slow:
+    ES_SYNC();
+    ip = step(code, ip);
+    ES_RELOAD();
+    if (!ip)
+        return;
+    ES_NEXT();
+
+#undef ES_STEP
+#undef ES_COMPARISON
+#undef ES_ARITHMETIC
+#undef ES_NUMBERS_OR_SLOW
+#undef ES_JUMP_TO
 #undef ES_PUSH
+#undef ES_NEXT
 #undef ES_RELOAD
 #undef ES_SYNC
 }

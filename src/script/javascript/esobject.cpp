@@ -17,6 +17,34 @@ constexpr size_t indexedFrom = 12;
 
 } // namespace
 
+namespace {
+
+inline size_t slotOf(const ESString *name, size_t mask)
+{
+    return size_t((quintptr(name) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+}
+
+} // namespace
+
+void ESObject::indexEntry(const ESString *name, quint32 position) const
+{
+    const size_t mask = m_nameIndex.size() - 1;
+    for (size_t i = slotOf(name, mask);; i = (i + 1) & mask) {
+        IndexEntry &entry = m_nameIndex[i];
+        if (!entry.name) {
+            entry = IndexEntry{name, position};
+            ++m_indexedNames;
+            return;
+        }
+        if (entry.name == name) {
+            // The first live entry with a name is the one a scan would find.
+            if (properties[entry.position].name != name)
+                entry.position = position;
+            return;
+        }
+    }
+}
+
 ESSlot *ESObject::findOwn(const ESString *name)
 {
     if (!name)
@@ -29,27 +57,34 @@ ESSlot *ESObject::findOwn(const ESString *name)
         }
         return nullptr;
     }
-    if (!m_nameIndex) {
-        m_nameIndex = std::make_unique<std::unordered_map<const ESString *, quint32>>();
-        m_indexedCount = 0;
-    }
     if (m_indexedCount > count)
         m_indexedCount = 0;
-    for (size_t i = m_indexedCount; i < count; ++i) {
-        const ESString *entryName = properties[i].name;
-        if (!entryName)
-            continue;
-        // The first live entry with a name is the one a scan would find.
-        const auto inserted = m_nameIndex->emplace(entryName, quint32(i));
-        if (!inserted.second && properties[inserted.first->second].name != entryName)
-            inserted.first->second = quint32(i);
+    if (m_indexedCount < count) {
+        if ((m_indexedNames + count - m_indexedCount) * 2 > m_nameIndex.size()) {
+            // Rebuilt at twice the room the entries need.
+            size_t size = 32;
+            while (size < count * 4)
+                size *= 2;
+            m_nameIndex.assign(size, IndexEntry{nullptr, 0});
+            m_indexedNames = 0;
+            m_indexedCount = 0;
+        }
+        for (size_t i = m_indexedCount; i < count; ++i) {
+            if (const ESString *entryName = properties[i].name)
+                indexEntry(entryName, quint32(i));
+        }
+        m_indexedCount = count;
     }
-    m_indexedCount = count;
-    const auto found = m_nameIndex->find(name);
-    if (found == m_nameIndex->end() || found->second >= count)
-        return nullptr;
-    ESSlot &slot = properties[found->second];
-    return slot.name == name ? &slot : nullptr;
+    const size_t mask = m_nameIndex.size() - 1;
+    for (size_t i = slotOf(name, mask);; i = (i + 1) & mask) {
+        const IndexEntry &entry = m_nameIndex[i];
+        if (!entry.name)
+            return nullptr;
+        if (entry.name == name) {
+            ESSlot &slot = properties[entry.position];
+            return slot.name == name ? &slot : nullptr;
+        }
+    }
 }
 
 const ESSlot *ESObject::findOwn(const ESString *name) const
@@ -89,7 +124,8 @@ void ESObject::reset()
     value = ESValue();
     objectClass = nullptr;
     std::vector<ESSlot>().swap(properties);
-    m_nameIndex.reset();
+    std::vector<IndexEntry>().swap(m_nameIndex);
+    m_indexedNames = 0;
     m_indexedCount = 0;
     nativeId = -1;
     marked = false;

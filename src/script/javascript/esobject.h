@@ -3,7 +3,6 @@
 #include "esvalue.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class ESClass;
@@ -81,6 +80,14 @@ private:
     // Entry positions by name for the first indexedCount entries; a position whose entry
     // no longer has the name (a deleted entry) is stale and found again when the entries
     // after it are indexed.
-    mutable std::unique_ptr<std::unordered_map<const ESString *, quint32>> m_nameIndex;
+    struct IndexEntry
+    {
+        const ESString *name;
+        quint32 position;
+    };
+    // Open addressing with linear probing; the size is a power of two, at most half full.
+    mutable std::vector<IndexEntry> m_nameIndex;
+    mutable size_t m_indexedNames = 0;
     mutable size_t m_indexedCount = 0;
+    void indexEntry(const ESString *name, quint32 position) const;
 };

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -58,11 +59,29 @@ const ESValue &booleanValue(bool flag)
 
 namespace {
 
+// The key of the intern table. Every string a script builds is interned, so the hash reads
+// at most about 32 characters spread over the text, whatever its length; equal hashes are
+// told apart by comparing the texts.
+struct InternKey
+{
+    QString text;
+    bool operator==(const InternKey &other) const { return text == other.text; }
+};
+
+uint qHash(const InternKey &key, uint seed)
+{
+    const ushort *characters = key.text.utf16();
+    const int length = key.text.size();
+    uint hash = seed ^ uint(length);
+    const int stride = (length >> 5) + 1;
+    for (int i = length; i >= stride; i -= stride)
+        hash ^= (hash << 5) + (hash >> 2) + characters[i - 1];
+    return hash;
+}
+
 struct InternTable
 {
-    // Hashed: every string a script builds is interned, so a lookup must not cost more
-    // than reading the text once.
-    QHash<QString, ESString *> byText;
+    QHash<InternKey, ESString *> byText;
     std::vector<std::unique_ptr<ESString>> records;
 };
 
@@ -90,7 +109,7 @@ ESString *const *indexNameTable()
 ESString *internString(const QString &text)
 {
     InternTable &table = internTable();
-    const auto it = table.byText.constFind(text);
+    const auto it = table.byText.constFind(InternKey{text});
     if (it != table.byText.constEnd())
         return it.value();
     auto record = std::make_unique<ESString>();
@@ -98,7 +117,7 @@ ESString *internString(const QString &text)
     record->text = text;
     ESString *result = record.get();
     table.records.push_back(std::move(record));
-    table.byText.insert(text, result);
+    table.byText.insert(InternKey{text}, result);
     return result;
 }
 
@@ -124,6 +143,18 @@ ESString *indexName(quint32 i)
 {
     if (i < indexNameCount)
         return indexNameTable()[i];
+    // Larger indexes of big arrays are kept as they are first asked for, so that element
+    // access does not format and intern the number each time.
+    constexpr quint32 cachedIndexNames = 1u << 20;
+    if (i < cachedIndexNames) {
+        static std::vector<ESString *> cache;
+        if (cache.size() <= i)
+            cache.resize(
+                    std::min<size_t>(cachedIndexNames, std::max<size_t>(i + 1, cache.size() * 2)));
+        if (!cache[i])
+            cache[i] = internString(QString::number(i));
+        return cache[i];
+    }
     return internString(QString::number(i));
 }
 
