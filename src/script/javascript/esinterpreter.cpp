@@ -55,6 +55,15 @@ ESString *typeOf(const ESValue &value)
 // integers where both operands are integral and exactly representable.
 inline double floatRemainder(double dividend, double divisor)
 {
+    // 32-bit division is several times quicker than 64-bit division.
+    if (std::fabs(dividend) <= 2147483647.0 && std::fabs(divisor) <= 2147483647.0) {
+        const qint32 a = qint32(dividend);
+        const qint32 b = qint32(divisor);
+        if (double(a) == dividend && double(b) == divisor && b != 0) {
+            const qint32 r = a % b;
+            return r == 0 && std::signbit(dividend) ? -0.0 : double(r);
+        }
+    }
     if (std::fabs(dividend) < 9.0e15 && std::fabs(divisor) < 9.0e15) {
         const qint64 a = qint64(dividend);
         const qint64 b = qint64(divisor);
@@ -64,6 +73,43 @@ inline double floatRemainder(double dividend, double divisor)
         }
     }
     return std::fmod(dividend, divisor);
+}
+
+// SUB, MUL, DIV or MOD of two numbers.
+double arithmeticResult(int opcode, double l, double r)
+{
+    switch (opcode) {
+    case OpSub:
+        return l - r;
+    case OpMul:
+        return l * r;
+    case OpDiv:
+        return l / r;
+    default:
+        return floatRemainder(l, r);
+    }
+}
+
+// A bitwise operator or shift on the 32-bit integers of two values, left converted first.
+double bitwiseResult(ESContext *context, int opcode, const ESValue &left, const ESValue &right)
+{
+    const qint32 l = toInt32(context, left);
+    const qint32 r = toInt32(context, right);
+    const int shift = r & 31;
+    switch (opcode) {
+    case OpBitAnd:
+        return l & r;
+    case OpBitOr:
+        return l | r;
+    case OpBitXor:
+        return l ^ r;
+    case OpShl:
+        return qint32(quint32(l) << shift);
+    case OpShr:
+        return l >> shift;
+    default:
+        return quint32(l) >> shift;
+    }
 }
 
 // A String, or a Text value; the two count as one type wherever types are compared.
@@ -217,7 +263,8 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
         toPrimitive(left, ESHintNone);
     }
     if (left.isString() || right.isString())
-        m_accumulator = ESValue::fromString(toString(this, left) + toString(this, right));
+        m_accumulator = ESValue::fromString(
+                internConcatenation(toString(this, left), toString(this, right)));
     else
         m_accumulator = ESValue::fromNumber(numberValue(this, left) + numberValue(this, right));
 }
@@ -301,50 +348,12 @@ void ESContext::memberCompound(int opcode)
         putProperty(this, object.object, name, m_accumulator);
         return;
     }
-    double result;
-    if (opcode == OpBitAnd + 1 || opcode == OpBitOr + 1 || opcode == OpBitXor + 1
-        || opcode == OpShl + 1 || opcode == OpShr + 1 || opcode == OpUshr + 1) {
-        const qint32 l = toInt32(this, old);
-        const qint32 r = toInt32(this, value);
-        const int shift = r & 31;
-        switch (opcode - 1) {
-        case OpBitAnd:
-            result = l & r;
-            break;
-        case OpBitOr:
-            result = l | r;
-            break;
-        case OpBitXor:
-            result = l ^ r;
-            break;
-        case OpShl:
-            result = qint32(quint32(l) << shift);
-            break;
-        case OpShr:
-            result = l >> shift;
-            break;
-        default:
-            result = quint32(toUint32(this, old)) >> shift;
-            break;
-        }
-    } else {
-        const double l = numberValue(this, old);
-        const double r = numberValue(this, value);
-        switch (opcode - 1) {
-        case OpSub:
-            result = l - r;
-            break;
-        case OpMul:
-            result = l * r;
-            break;
-        case OpDiv:
-            result = l / r;
-            break;
-        default:
-            result = floatRemainder(l, r);
-            break;
-        }
-    }
+    const int op = opcode - 1;
+    const bool bitwise = op == OpBitAnd || op == OpBitOr || op == OpBitXor || op == OpShl
+                         || op == OpShr || op == OpUshr;
+    const double result
+            = bitwise ? bitwiseResult(this, op, old, value)
+                      : arithmeticResult(op, numberValue(this, old), numberValue(this, value));
     m_accumulator = ESValue::fromNumber(result);
     putProperty(this, object.object, name, m_accumulator);
 }
@@ -720,30 +729,8 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
     case OpMod: {
         ESValue left;
         popInto(left);
-        double l;
-        double r;
-        if (left.type == ESNumber && a.type == ESNumber) {
-            l = left.number;
-            r = a.number;
-        } else {
-            l = numberValue(this, left);
-            r = numberValue(this, a);
-        }
-        double result;
-        switch (*ip) {
-        case OpSub:
-            result = l - r;
-            break;
-        case OpMul:
-            result = l * r;
-            break;
-        case OpDiv:
-            result = l / r;
-            break;
-        default:
-            result = floatRemainder(l, r);
-            break;
-        }
+        const double l = numberValue(this, left);
+        const double result = arithmeticResult(*ip, l, numberValue(this, a));
         a = ESValue::fromNumber(result);
         ++ip;
         break;
@@ -756,30 +743,7 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
     case OpUshr: {
         ESValue left;
         popInto(left);
-        const qint32 l = toInt32(this, left);
-        const qint32 r = toInt32(this, a);
-        const int shift = r & 31;
-        double result;
-        switch (*ip) {
-        case OpBitAnd:
-            result = l & r;
-            break;
-        case OpBitOr:
-            result = l | r;
-            break;
-        case OpBitXor:
-            result = l ^ r;
-            break;
-        case OpShl:
-            result = qint32(quint32(l) << shift);
-            break;
-        case OpShr:
-            result = l >> shift;
-            break;
-        default:
-            result = toUint32(this, left) >> shift;
-            break;
-        }
+        const double result = bitwiseResult(this, *ip, left, a);
         a = ESValue::fromNumber(result);
         ++ip;
         break;
@@ -1044,43 +1008,49 @@ void ESContext::run(const ESCode *code)
 
     // Each instruction jumps straight to the next one's handler (threaded dispatch).
     static void *const handlers[256] = {
-            &&op_num,  &&op_small, &&op_small, &&op_small, &&op_small, &&op_small, &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_drop,  &&op_dup,   &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_getG,  &&op_getA,  &&op_getL,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_putG,  &&op_putA,  &&op_putL,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_add,   &&op_slow,  &&op_sub,   &&op_slow,  &&op_mul,
-            &&op_slow, &&op_div,   &&op_slow,  &&op_mod,   &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_incG,  &&op_incA,  &&op_incL,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_decG,  &&op_decA,  &&op_decL,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_lt,   &&op_le,    &&op_eq,    &&op_ne,    &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_jump,  &&op_jt,
-            &&op_jf,   &&op_slow,  &&op_jlt,   &&op_ret,   &&op_retU,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,  &&op_slow,  &&op_slow,
+            &&op_num,  &&op_small,   &&op_small, &&op_small,   &&op_small, &&op_small,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_drop,    &&op_dup,   &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_getG,    &&op_getA,  &&op_getL,    &&op_slow,  &&op_slow,
+            &&op_getX, &&op_slow,    &&op_slow,  &&op_putG,    &&op_putA,  &&op_putL,
+            &&op_slow, &&op_slow,    &&op_putX,  &&op_add,     &&op_slow,  &&op_sub,
+            &&op_slow, &&op_mul,     &&op_slow,  &&op_div,     &&op_slow,  &&op_mod,
+            &&op_slow, &&op_bitwise, &&op_slow,  &&op_bitwise, &&op_slow,  &&op_bitwise,
+            &&op_slow, &&op_bitwise, &&op_slow,  &&op_bitwise, &&op_slow,  &&op_bitwise,
+            &&op_slow, &&op_slow,    &&op_incG,  &&op_incA,    &&op_incL,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_decG,  &&op_decA,    &&op_decL,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_lt,      &&op_le,    &&op_eq,      &&op_ne,    &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_jump,    &&op_jt,    &&op_jf,      &&op_slow,  &&op_jlt,
+            &&op_ret,  &&op_retU,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,
     };
 
 #define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
@@ -1088,26 +1058,30 @@ void ESContext::run(const ESCode *code)
 #define ES_NEXT() \
     do { \
         if (poll) { \
+            scope.state.ip = ip; \
             ES_SYNC(); \
             const bool goOn = keepRunning(); \
             ES_RELOAD(); \
             if (!goOn) \
                 return; \
         } \
-        scope.state.ip = ip; \
         goto *handlers[*ip]; \
     } while (0)
 #define ES_PUSH() \
     do { \
-        if (top >= capacity) \
+        if (top >= capacity) { \
+            scope.state.ip = ip; \
             stackTooSmall(); \
+        } \
         stack[top++] = acc; \
     } while (0)
 #define ES_JUMP_TO(target) \
     do { \
         const int to = (target); \
-        if (size_t(to) >= length) \
+        if (size_t(to) >= length) { \
+            scope.state.ip = ip; \
             throw ESFatalError(QStringLiteral("jump out of the code")); \
+        } \
         if (start + to <= ip && m_handedOutSinceCollection >= collectionThreshold) { \
             ES_SYNC(); \
             safePoint(); \
@@ -1208,6 +1182,49 @@ op_div:
     ES_ARITHMETIC(l / r);
 op_mod:
     ES_ARITHMETIC(floatRemainder(l, r));
+op_bitwise : {
+    ES_NUMBERS_OR_SLOW();
+    const ESValue left = stack[--top];
+    const ESValue right = acc; // a copy, so that acc can stay in registers
+    acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
+    ++ip;
+    ES_NEXT();
+}
+op_getX : {
+    // An element or member of an object by a number or string key; a host class's
+    // getProperty may run script code, so the fields are brought up to date first.
+    const ESValue &object = stack[top - 1];
+    if (object.type != ESObjectType || !object.object
+        || (acc.type != ESNumber && acc.type != ESStringType))
+        goto op_slow;
+    ESObject *o = object.object;
+    const ESValue key = acc; // a copy, so that acc can stay in registers
+    ESString *name = key.type == ESStringType ? key.string : toPropertyName(key);
+    --top;
+    scope.state.ip = ip;
+    ES_SYNC();
+    acc = getProperty(this, o, name);
+    m_accumulator = acc;
+    ++ip;
+    ES_NEXT();
+}
+op_putX : {
+    const ESValue &object = stack[top - 1];
+    if (object.type != ESObjectType || !object.object
+        || (acc.type != ESNumber && acc.type != ESStringType))
+        goto op_slow;
+    ESObject *o = object.object;
+    const ESValue key = acc; // a copy, so that acc can stay in registers
+    ESString *name = key.type == ESStringType ? key.string : toPropertyName(key);
+    const ESValue value = stack[top - 2];
+    top -= 2;
+    acc = stack[--top];
+    scope.state.ip = ip;
+    ES_SYNC();
+    putProperty(this, o, name, value);
+    ++ip;
+    ES_NEXT();
+}
 op_incG:
     ES_STEP(globalSlot(operandAt(ip, 0)), 1);
 op_incA:
@@ -1260,6 +1277,9 @@ op_retU:
     ES_SYNC();
     return;
 op_slow:
+    // Only here and before what may fail in the handlers above is the instruction recorded
+    // for the current line.
+    scope.state.ip = ip;
     ES_SYNC();
     ip = step(code, ip);
     ES_RELOAD();

@@ -102,6 +102,8 @@ const ESValue &booleanValue(bool flag);
 
 // The process-wide intern table. Records are never freed; not synchronised (GUI thread).
 ESString *internString(const QString &text);
+// The record of left followed by right; the text is only built when it is new.
+ESString *internConcatenation(const QString &left, const QString &right);
 // The record with that intern index, or nullptr when there is none.
 ESString *stringAt(int index);
 // The number of interned strings.
