@@ -292,6 +292,16 @@ const std::vector<Program> &programs()
              "var o = {a: 1}; delete o.a; typeof o.a",
              "string:undefined",
              nullptr},
+            {"a large object's entries after a delete",
+             "var o = {}; for (var i = 0; i < 40; i++) o['k' + i] = i;"
+             " delete o.k5; var was = typeof o.k5; o.k5 = 'back';"
+             " var n = 0; for (var k in o) n++; was + o.k5 + o.k39 + n",
+             "string:undefinedback3940",
+             nullptr},
+            {"a large array's elements",
+             "var a = []; for (var i = 0; i < 3000; i++) a[i] = i * 2; a[2999] + a[1500] + a[0]",
+             "number:8998",
+             nullptr},
             {"computed member names", "var o = {}; o['x' + 1] = 2; o.x1", "number:2", nullptr},
             {"array literal length", "[1, 2, 3].length", "number:3", nullptr},
             {"eval", "eval('1 + 2') + eval(4)", "number:7", nullptr},
