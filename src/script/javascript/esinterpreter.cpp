@@ -473,7 +473,9 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         ESObject *list = a.object;
         const double i = numberValue(this, getProperty(this, list, standardNames().index));
         const double n = numberValue(this, getProperty(this, list, standardNames().length));
-        if (i < n) {
+        // The enumeration object is reachable by its hidden name; an index a script set
+        // out of range ends the loop.
+        if (i >= 0 && i < n && i < 4294967295.0) {
             putProperty(this, list, standardNames().index, ESValue::fromNumber(i + 1));
             a = getProperty(this, list, indexName(quint32(i)));
             ES_JUMP(operandAt(ip, 0));

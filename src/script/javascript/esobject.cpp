@@ -2,6 +2,8 @@
 
 #include "escode.h"
 
+#include <algorithm>
+
 ESFunctionRecord::ESFunctionRecord() = default;
 ESFunctionRecord::~ESFunctionRecord() = default;
 
@@ -94,8 +96,10 @@ const ESSlot *ESObject::findOwn(const ESString *name) const
 
 ESSlot &ESObject::appendProperty(ESString *name, int attributes, const ESValue &value)
 {
+    // Small objects grow by 50 entries; large ones (big arrays) by half their size, so that
+    // filling an array does not copy it once per 50 elements.
     if (properties.size() == properties.capacity())
-        properties.reserve(properties.size() + 50);
+        properties.reserve(properties.size() + std::max<size_t>(50, properties.size() / 2));
     properties.push_back(ESSlot{name, attributes, value});
     return properties.back();
 }

@@ -69,7 +69,8 @@ struct ESObject
     const ESSlot *findOwn(const ESString *name) const;
     // Takes the record as the call record (and as the construct record when asked).
     void setCallRecord(std::unique_ptr<ESFunctionRecord> record, bool alsoConstruct = false);
-    // Appends an entry; a full array grows by 50 entries, not by doubling.
+    // Appends an entry; a full array grows by 50 entries (by half its size once it holds
+    // more than 100), not by doubling.
     ESSlot &appendProperty(ESString *name, int attributes, const ESValue &value);
     // Frees the construct record (when it is not the call record) and the call record.
     void releaseRecords();
