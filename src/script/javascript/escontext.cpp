@@ -629,18 +629,19 @@ ESValue ESContext::defaultValue(ESObject *object, ESHint hint)
     throwError(m_typeErrorClass.get(), QStringLiteral("type error: no default value"));
 }
 
-void ESContext::callFunction(ESObject *function,
-                             ESObject *thisObject,
-                             int argumentCount,
-                             const ESValue *arguments,
-                             ESValue &result)
+ESValue ESContext::callOnStack(ESObject *function,
+                               ESObject *thisObject,
+                               int argumentCount,
+                               const ESValue *arguments,
+                               ESObject *keep)
 {
-    if (m_stackTop + argumentCount + 1 > m_stackCapacity)
+    if (m_stackTop + argumentCount + 2 > m_stackCapacity)
         stackTooSmall();
-    // Natives keep object pointers of their own while the script runs.
-    CollectionBlocker blocker(this);
     const int top = m_stackTop;
     pushAccumulator();
+    // What stays on the stack is kept by the collector during the call.
+    if (keep)
+        push(ESValue::fromObject(keep));
     for (int i = 0; i < argumentCount; ++i)
         push(arguments[i]);
     try {
@@ -650,8 +651,21 @@ void ESContext::callFunction(ESObject *function,
         m_stackTop = top;
         throw;
     }
-    result = m_accumulator;
-    popInto(m_accumulator);
+    const ESValue result = m_accumulator;
+    m_accumulator = m_stack[top];
+    m_stackTop = top;
+    return result;
+}
+
+void ESContext::callFunction(ESObject *function,
+                             ESObject *thisObject,
+                             int argumentCount,
+                             const ESValue *arguments,
+                             ESValue &result)
+{
+    // Natives keep object pointers of their own while the script runs.
+    CollectionBlocker blocker(this);
+    result = callOnStack(function, thisObject, argumentCount, arguments, nullptr);
 }
 
 ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESValue *arguments)
@@ -672,25 +686,7 @@ ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESVa
     ESObject *object = newObjectWith(prototype.isObject() && prototype.object ? prototype.object
                                                                               : m_objectPrototype,
                                      m_objectClass.get());
-    if (m_stackTop + argumentCount + 2 > m_stackCapacity)
-        stackTooSmall();
-    const int top = m_stackTop;
-    pushAccumulator();
-    // The constructor stays on the stack, so that the collector keeps it during the call.
-    push(ESValue::fromObject(function));
-    for (int i = 0; i < argumentCount; ++i)
-        push(arguments[i]);
-    ESValue result;
-    try {
-        invoke(function, object, argumentCount);
-    } catch (...) {
-        m_accumulator = m_stack[top];
-        m_stackTop = top;
-        throw;
-    }
-    result = m_accumulator;
-    m_accumulator = m_stack[top];
-    m_stackTop = top;
+    const ESValue result = callOnStack(function, object, argumentCount, arguments, function);
     return result.isObject() && result.object ? result.object : object;
 }
 

@@ -230,6 +230,13 @@ private:
     ESSlot &activationSlot(int index);
     ESValue &globalSlot(int index);
     void call(ESObject *callee, ESObject *thisObject, int argumentCount);
+    // Pushes the accumulator, keep (when given) and the arguments, invokes, and answers the
+    // result with the accumulator and the stack as they were.
+    ESValue callOnStack(ESObject *function,
+                        ESObject *thisObject,
+                        int argumentCount,
+                        const ESValue *arguments,
+                        ESObject *keep);
     ESObject *newArgumentsObject();
     void enumerate();
     void addValues(ESValue &left, ESValue &right, bool leftFirst);

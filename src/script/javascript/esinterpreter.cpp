@@ -75,6 +75,19 @@ inline double floatRemainder(double dividend, double divisor)
     return std::fmod(dividend, divisor);
 }
 
+// The property name of a number or string key without any conversion that could run script
+// code; nullptr for other keys. Taken by value, so that the caller's copy can stay in
+// registers.
+ESString *quickName(ESValue key)
+{
+    if (key.type == ESStringType)
+        return key.string;
+    if (key.type == ESNumber && key.number >= 0 && key.number <= 4294967295.0
+        && key.number == std::trunc(key.number))
+        return indexName(quint32(key.number));
+    return nullptr;
+}
+
 // SUB, MUL, DIV or MOD of two numbers.
 double arithmeticResult(int opcode, double l, double r)
 {
@@ -1195,13 +1208,10 @@ op_bitwise : {
 op_getX : {
     // An element or member of an object by a number or string key; a host class's
     // getProperty may run script code, so the fields are brought up to date first.
-    const ESValue &object = stack[top - 1];
-    if (object.type != ESObjectType || !object.object
-        || (acc.type != ESNumber && acc.type != ESStringType))
+    ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+    ESString *name = o ? quickName(acc) : nullptr;
+    if (!name)
         goto op_slow;
-    ESObject *o = object.object;
-    const ESValue key = acc; // a copy, so that acc can stay in registers
-    ESString *name = key.type == ESStringType ? key.string : toPropertyName(key);
     --top;
     scope.state.ip = ip;
     ES_SYNC();
@@ -1211,13 +1221,10 @@ op_getX : {
     ES_NEXT();
 }
 op_putX : {
-    const ESValue &object = stack[top - 1];
-    if (object.type != ESObjectType || !object.object
-        || (acc.type != ESNumber && acc.type != ESStringType))
+    ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+    ESString *name = o ? quickName(acc) : nullptr;
+    if (!name)
         goto op_slow;
-    ESObject *o = object.object;
-    const ESValue key = acc; // a copy, so that acc can stay in registers
-    ESString *name = key.type == ESStringType ? key.string : toPropertyName(key);
     const ESValue value = stack[top - 2];
     top -= 2;
     acc = stack[--top];
