@@ -1,6 +1,7 @@
 #include "escontext.h"
 
 #include "escode.h"
+#include "escompiler.h"
 #include "esconversions.h"
 #include "esexception.h"
 #include "esnativeerror.h"
@@ -11,14 +12,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sys/mman.h>
+#endif
 
 namespace {
 
 constexpr int poolBlockSize = 64;
-// A collection at a safe point runs once this many objects (or as many as were alive after
-// the last collection, when more) were handed out since the last one.
-constexpr int collectionThreshold = 4096;
+
+constexpr int stackEntries = 0x100000;
 
 const QString &globalPrimitiveText()
 {
@@ -26,7 +32,103 @@ const QString &globalPrimitiveText()
     return text;
 }
 
+// The lowest address below which a script call may not start on this thread: room is kept
+// for the compiler's recursion and the natives a call runs. 0 when the bounds are unknown.
+quintptr nativeStackLimit()
+{
+#ifdef __linux__
+    thread_local const quintptr limit = [] {
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+            return quintptr(0);
+        void *low = nullptr;
+        size_t size = 0;
+        const int status = pthread_attr_getstack(&attributes, &low, &size);
+        pthread_attr_destroy(&attributes);
+        if (status != 0 || !low || size == 0)
+            return quintptr(0);
+        const size_t reserve = std::min<size_t>(size / 2, 2u << 20);
+        return quintptr(low) + reserve;
+    }();
+    return limit;
+#else
+    return 0;
+#endif
+}
+
 } // namespace
+
+// Saves the caller's registers for a script call and puts them back however the call ends,
+// so that a script error deep in nested calls leaves the context as it was before the
+// outermost call.
+struct CallScope
+{
+    CallScope(ESContext *context, ESObject *function, ESValue *base)
+        : context(context)
+        , base(base)
+    {
+        frame.function = function;
+        frame.savedThis = context->m_thisObject;
+        frame.savedScope = context->m_scopeChain;
+        frame.savedFunction = context->m_function;
+        frame.savedArgumentBase = context->m_argumentBase;
+        frame.savedArgumentCount = context->m_argumentCount;
+        frame.savedPassedCount = context->m_passedCount;
+        frame.outer = context->m_frames;
+        context->m_frames = &frame;
+        ++context->m_callDepth;
+    }
+    ~CallScope()
+    {
+        context->m_thisObject = frame.savedThis;
+        context->m_scopeChain = frame.savedScope;
+        context->m_function = frame.savedFunction;
+        context->m_argumentBase = frame.savedArgumentBase;
+        context->m_argumentCount = frame.savedArgumentCount;
+        context->m_passedCount = frame.savedPassedCount;
+        context->m_stackTop = int(base - context->m_stack.get());
+        context->m_frames = frame.outer;
+        --context->m_callDepth;
+    }
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+
+    ESContext *context;
+    ESValue *base;
+    ESContext::CallFrame frame;
+};
+
+namespace {
+
+constexpr size_t stackBytes = size_t(stackEntries) * sizeof(ESValue);
+
+// Zeroed entries are undefined values. Mapped pages stay untouched until the stack grows
+// into them, so a context costs little more than the room its scripts really use.
+ESValue *allocateStackEntries()
+{
+#ifdef __linux__
+    void *memory = mmap(nullptr,
+                        stackBytes,
+                        PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                        -1,
+                        0);
+    return memory == MAP_FAILED ? nullptr : static_cast<ESValue *>(memory);
+#else
+    return static_cast<ESValue *>(std::calloc(size_t(stackEntries), sizeof(ESValue)));
+#endif
+}
+
+} // namespace
+
+void ESContext::StackDeleter::operator()(ESValue *stack) const
+{
+#ifdef __linux__
+    munmap(stack, stackBytes);
+#else
+    std::free(stack);
+#endif
+}
 
 ESContext::ESContext() = default;
 
@@ -58,6 +160,9 @@ void ESContext::initialise()
     m_functionClass = std::make_unique<ESClass>("Function");
     m_dateClass = std::make_unique<ESClass>("Date");
     m_activationClass = std::make_unique<ESActivation>();
+
+    allocateStack();
+    m_pollsKeepRunning = pollsKeepRunning();
 
     m_globalObject = newObjectWith(nullptr, m_globalClass.get());
     m_globalObject->value = ESValue::fromString(globalPrimitiveText());
@@ -97,16 +202,17 @@ void ESContext::installGlobalFunctions()
                 internString(QStringLiteral("Infinity")),
                 ESValue::fromNumber(std::numeric_limits<double>::infinity()));
     putProperty(this, m_globalObject, internString(QStringLiteral("undefined")), ESValue());
-    // eval and load evaluate text and come with the interpreter.
     const struct
     {
         const char *name;
         int id;
         int length;
-    } functions[] = {{"parseInt", ESNativeGlobal::ParseInt, 2},
+    } functions[] = {{"eval", ESNativeGlobal::Eval, 1},
+                     {"parseInt", ESNativeGlobal::ParseInt, 2},
                      {"parseFloat", ESNativeGlobal::ParseFloat, 1},
                      {"isNaN", ESNativeGlobal::IsNaN, 1},
-                     {"isFinite", ESNativeGlobal::IsFinite, 1}};
+                     {"isFinite", ESNativeGlobal::IsFinite, 1},
+                     {"load", ESNativeGlobal::Load, 1}};
     for (const auto &f : functions) {
         const QString name = QString::fromLatin1(f.name);
         defineNativeFunction(this,
@@ -115,6 +221,199 @@ void ESContext::installGlobalFunctions()
                              m_functionPrototype,
                              m_globalClass.get());
     }
+}
+
+void ESContext::allocateStack()
+{
+    if (m_stack)
+        return;
+    m_stack.reset(allocateStackEntries());
+    if (!m_stack)
+        throw ESFatalError(QStringLiteral("virtual machine stack too small"));
+    m_stackCapacity = stackEntries;
+    m_stackTop = 0;
+    m_argumentBase = nullptr;
+    m_argumentCount = 0;
+    m_scopeChain = nullptr;
+}
+
+void ESContext::stackTooSmall()
+{
+    syncLine();
+    throw ESFatalError(QStringLiteral("virtual machine stack too small"));
+}
+
+void ESContext::checkNativeStack()
+{
+    char probe = 0;
+    if (m_nativeStackLimit && quintptr(&probe) < m_nativeStackLimit)
+        stackTooSmall();
+}
+
+ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
+{
+    allocateStack();
+    if (!m_run && !m_frames) {
+        m_nativeStackLimit = nativeStackLimit();
+        m_pollsKeepRunning = pollsKeepRunning();
+    }
+    checkNativeStack();
+
+    struct Restore
+    {
+        ESContext *c;
+        ESValue accumulator;
+        ESValue operand;
+        int stackTop;
+        ESObject *thisObject;
+        ESObject *scopeChain;
+        ESObject *function;
+        ESValue *argumentBase;
+        int argumentCount;
+        int passedCount;
+        RunState *run;
+        ~Restore()
+        {
+            c->m_accumulator = accumulator;
+            c->m_operand = operand;
+            c->m_stackTop = stackTop;
+            c->m_thisObject = thisObject;
+            c->m_scopeChain = scopeChain;
+            c->m_function = function;
+            c->m_argumentBase = argumentBase;
+            c->m_argumentCount = argumentCount;
+            c->m_passedCount = passedCount;
+            c->m_run = run;
+        }
+    } restore{this,
+              m_accumulator,
+              m_operand,
+              m_stackTop,
+              m_thisObject,
+              m_scopeChain,
+              m_function,
+              m_argumentBase,
+              m_argumentCount,
+              m_passedCount,
+              m_run};
+
+    setSource(fileName, sourceText);
+    ESResult result;
+    try {
+        ESCompiler compiler(this);
+        // Lines of compile errors come from the compiler, not from a running caller.
+        m_run = nullptr;
+        const std::unique_ptr<ESCode> program = compiler.compileProgram(sourceText);
+        m_run = restore.run;
+        run(program.get());
+        result.value = m_accumulator;
+    } catch (const ESException &exception) {
+        result.kind = ESResult::Error;
+        result.value = exception.value();
+    }
+    return result;
+}
+
+ESValue ESContext::lookupName(ESString *name, ESObject **found)
+{
+    for (ESObject *link = m_scopeChain; link; link = link->prototype) {
+        ESObject *scoped = link->value.isObject() ? link->value.object : nullptr;
+        if (scoped && hasProperty(scoped, name)) {
+            if (found)
+                *found = scoped;
+            return getProperty(this, scoped, name);
+        }
+    }
+    if (found)
+        *found = m_globalObject;
+    return getProperty(this, m_globalObject, name);
+}
+
+void ESContext::assignName(ESString *name, const ESValue &value)
+{
+    for (ESObject *link = m_scopeChain; link; link = link->prototype) {
+        ESObject *scoped = link->value.isObject() ? link->value.object : nullptr;
+        if (scoped && hasProperty(scoped, name)) {
+            putProperty(this, scoped, name, value);
+            return;
+        }
+    }
+    putProperty(this, m_globalObject, name, value);
+}
+
+void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCount)
+{
+    if (m_stackTop > m_stackCapacity)
+        stackTooSmall();
+    ESFunctionRecord *record = function ? function->callRecord : nullptr;
+    if (!record)
+        throwError(m_typeErrorClass.get(), QStringLiteral("can only call function objects"));
+    const int passed = argumentCount;
+    while (argumentCount < record->parameterCount) {
+        push(ESValue());
+        ++argumentCount;
+    }
+    ESValue *const base = m_stack.get() + (m_stackTop - argumentCount);
+
+    if (function->nativeId >= 0 || !record->code) {
+        // The native writes its result over the first argument; keep that entry even
+        // without arguments.
+        if (argumentCount == 0)
+            push(ESValue());
+        if (function->nativeId >= 0 && function->objectClass) {
+            // eval and load keep no object of their own while the text they run executes,
+            // so collection may go on inside them; every other native holds it off.
+            const bool reenters = function->objectClass == m_globalClass.get()
+                                  && (function->nativeId == ESNativeGlobal::Eval
+                                      || function->nativeId == ESNativeGlobal::Load);
+            if (reenters) {
+                function->objectClass->call(this, function, thisObject, argumentCount, base);
+            } else {
+                CollectionBlocker blocker(this);
+                function->objectClass->call(this, function, thisObject, argumentCount, base);
+            }
+        } else {
+            base[0] = ESValue();
+        }
+        m_accumulator = base[0];
+        m_stackTop = int(base - m_stack.get());
+        return;
+    }
+
+    if (m_callDepth >= maxCallDepth)
+        stackTooSmall();
+    checkNativeStack();
+    const ESCode *code = record->code.get();
+    CallScope scope(this, function, base);
+    m_argumentCount = argumentCount;
+    m_argumentBase = base;
+    m_passedCount = passed;
+    m_function = function;
+    m_scopeChain = record->closureScope;
+    if (code->activation) {
+        ESObject *activation = newObjectWith(nullptr, m_activationClass.get());
+        const int parameters = std::min(record->parameterCount, int(code->variables.size()));
+        const int locals = int(code->variables.size()) - parameters;
+        activation->properties.reserve(size_t(argumentCount + std::max(locals, 0)));
+        for (int i = 0; i < parameters; ++i)
+            activation->properties.push_back(code->variables[size_t(i)]);
+        for (int i = parameters; i < argumentCount; ++i)
+            activation->properties.push_back(ESSlot{nullptr, DontEnum, ESValue()});
+        for (int i = parameters; i < int(code->variables.size()); ++i)
+            activation->properties.push_back(code->variables[size_t(i)]);
+        for (int i = 0; i < argumentCount; ++i)
+            activation->properties[size_t(i)].value = base[i];
+        ESObject *link = newObject();
+        link->prototype = m_scopeChain;
+        link->value = ESValue::fromObject(activation);
+        m_scopeChain = link;
+    } else {
+        for (int i = 0; i < record->localCount; ++i)
+            push(ESValue());
+    }
+    m_thisObject = thisObject;
+    safePoint();
+    run(code);
 }
 
 void ESContext::setSource(const QString &fileName, const QString &sourceText)
@@ -269,7 +568,8 @@ void ESContext::toObject(ESValue &value)
 
 ESString *ESContext::toPropertyName(const ESValue &key)
 {
-    if (key.isNumber() && key.number >= 0 && key.number <= 99
+    // Every integral index gives the record that interning its text would.
+    if (key.isNumber() && key.number >= 0 && key.number <= 4294967295.0
         && key.number == std::trunc(key.number))
         return indexName(quint32(key.number));
     if (key.type == ESStringType)
@@ -329,27 +629,43 @@ ESValue ESContext::defaultValue(ESObject *object, ESHint hint)
     throwError(m_typeErrorClass.get(), QStringLiteral("type error: no default value"));
 }
 
+ESValue ESContext::callOnStack(ESObject *function,
+                               ESObject *thisObject,
+                               int argumentCount,
+                               const ESValue *arguments,
+                               ESObject *keep)
+{
+    if (m_stackTop + argumentCount + 2 > m_stackCapacity)
+        stackTooSmall();
+    const int top = m_stackTop;
+    pushAccumulator();
+    // What stays on the stack is kept by the collector during the call.
+    if (keep)
+        push(ESValue::fromObject(keep));
+    for (int i = 0; i < argumentCount; ++i)
+        push(arguments[i]);
+    try {
+        invoke(function, thisObject, argumentCount);
+    } catch (...) {
+        m_accumulator = m_stack[top];
+        m_stackTop = top;
+        throw;
+    }
+    const ESValue result = m_accumulator;
+    m_accumulator = m_stack[top];
+    m_stackTop = top;
+    return result;
+}
+
 void ESContext::callFunction(ESObject *function,
                              ESObject *thisObject,
                              int argumentCount,
                              const ESValue *arguments,
                              ESValue &result)
 {
-    const ESFunctionRecord *record = function->callRecord;
-    if (!record)
-        throwError(m_typeErrorClass.get(), QStringLiteral("can only call function objects"));
-    if (record->code)
-        throw ESFatalError(QStringLiteral("script functions need the interpreter"));
+    // Natives keep object pointers of their own while the script runs.
     CollectionBlocker blocker(this);
-    // Missing arguments arrive as undefined; there is always room for the result.
-    const int count = std::max(argumentCount, record->parameterCount);
-    std::vector<ESValue> frame(size_t(std::max(count, 1)));
-    std::copy(arguments, arguments + argumentCount, frame.begin());
-    if (function->objectClass)
-        function->objectClass->call(this, function, thisObject, count, frame.data());
-    else
-        frame[0] = ESValue();
-    result = frame[0];
+    result = callOnStack(function, thisObject, argumentCount, arguments, nullptr);
 }
 
 ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESValue *arguments)
@@ -370,15 +686,7 @@ ESObject *ESContext::construct(ESObject *function, int argumentCount, const ESVa
     ESObject *object = newObjectWith(prototype.isObject() && prototype.object ? prototype.object
                                                                               : m_objectPrototype,
                                      m_objectClass.get());
-    ESValue result;
-    addRoot(object);
-    try {
-        callFunction(function, object, argumentCount, arguments, result);
-    } catch (...) {
-        removeRoot(object);
-        throw;
-    }
-    removeRoot(object);
+    const ESValue result = callOnStack(function, object, argumentCount, arguments, function);
     return result.isObject() && result.object ? result.object : object;
 }
 
@@ -389,6 +697,7 @@ void ESContext::throwError(ESNativeError *kind, const QString &message)
 
 void ESContext::throwError(ESObject *constructor, const QString &message)
 {
+    syncLine();
     const QStringList lines = m_sourceText.split(QLatin1Char('\n'));
     const ESValue argument = ESValue::fromString(message);
     ESObject *error = construct(constructor, 1, &argument);
@@ -477,6 +786,22 @@ void ESContext::collectGarbage()
                                  m_datePrototype};
     for (const auto &root : m_roots)
         work.push_back(root.first);
+    // The registers, the value stack and what running calls saved of their callers.
+    const auto markValue = [&work](const ESValue &value) {
+        if (value.isObject() && value.object)
+            work.push_back(value.object);
+    };
+    markValue(m_accumulator);
+    markValue(m_operand);
+    for (int i = 0; i < m_stackTop; ++i)
+        markValue(m_stack[i]);
+    work.push_back(m_function);
+    for (const CallFrame *frame = m_frames; frame; frame = frame->outer) {
+        work.push_back(frame->function);
+        work.push_back(frame->savedThis);
+        work.push_back(frame->savedScope);
+        work.push_back(frame->savedFunction);
+    }
     const auto markObject = [&work](ESObject *object) {
         work.push_back(object);
     };

@@ -14,9 +14,20 @@ struct ESCode;
 class ESNativeError;
 class ESNativeGlobal;
 struct ESObject;
+struct ESSlot;
 
 // Conversion hints of toPrimitive and defaultValue.
 enum ESHint { ESHintNone = 0, ESHintNumber = 1, ESHintString = 2 };
+
+// The outcome of ESContext::evaluate: kind 0 with the completion value, or kind 4 with the
+// thrown value of a script error. The text stays empty.
+struct ESResult
+{
+    enum Kind { Normal = 0, Error = 4 };
+    int kind = Normal;
+    ESValue value;
+    QString text;
+};
 
 // One JavaScript interpreter instance: the object pool, the global object, the standard
 // prototypes and one instance of each engine class. Hosts derive from it to replace
@@ -35,6 +46,33 @@ public:
     // Sets the context up: class instances, the global object, the prototypes and the
     // built-in constructors and global functions. Run once, before any other use.
     void initialise();
+
+    // Compiles and runs a program. A script error ends the whole evaluation and comes back
+    // as a result of kind Error; engine faults (ESFatalError) pass to the caller. Whatever
+    // the outcome, the registers and the stack are as they were before the call.
+    ESResult evaluate(const QString &fileName, const QString &sourceText);
+    // Executes one code object from its start until RET or RETU, or until keepRunning
+    // answers false; the result is left in the accumulator. Re-entered for every call.
+    void run(const ESCode *code);
+    // Calls the function on the top argumentCount stack entries (the last pushed is the last
+    // argument); the arguments are removed and the result is left in the accumulator.
+    void invoke(ESObject *function, ESObject *thisObject, int argumentCount);
+    // Name lookup through the scope chain, the global object last. found receives the
+    // object that holds the name (the global object when no scope link has it).
+    ESValue lookupName(ESString *name, ESObject **found = nullptr);
+    // Stores on the object where the name is found, else on the global object.
+    void assignName(ESString *name, const ESValue &value);
+
+    // The registers of the running code.
+    ESValue accumulator() const { return m_accumulator; }
+    ESValue operand() const { return m_operand; }
+    int stackTop() const { return m_stackTop; }
+    int stackCapacity() const { return m_stackCapacity; }
+    int argumentCount() const { return m_argumentCount; }
+    // Script calls nest at most this deep; a deeper call is the fatal error "virtual
+    // machine stack too small", as is a call that would leave too little native stack.
+    static constexpr int maxCallDepth = 3000;
+    int callDepth() const { return m_callDepth; }
 
     ESObject *globalObject() const { return m_globalObject; }
     ESObject *thisObject() const { return m_thisObject; }
@@ -64,7 +102,8 @@ public:
     ESClass *mathClass() const { return m_mathClass.get(); }
     ESClass *activationClass() const { return m_activationClass.get(); }
 
-    int currentLine() const { return m_currentLine; }
+    // The source line of the instruction being executed; after a run, of the last one.
+    int currentLine() const;
     void setCurrentLine(int line) { m_currentLine = line; }
     QString sourceText() const { return m_sourceText; }
     QString fileName() const { return m_fileName; }
@@ -149,8 +188,89 @@ public:
     };
 
 private:
+    // What a script call saves of the caller; linked so that the collector sees the objects
+    // held only by outer calls.
+    struct CallFrame
+    {
+        ESObject *function;
+        ESObject *savedThis;
+        ESObject *savedScope;
+        ESObject *savedFunction;
+        ESValue *savedArgumentBase;
+        int savedArgumentCount;
+        int savedPassedCount;
+        CallFrame *outer;
+    };
+    // The code and instruction of each running level, for the current line.
+    struct RunState
+    {
+        const ESCode *code;
+        const quint8 *ip;
+        RunState *outer;
+    };
+    friend struct RunScope;
+    friend struct CallScope;
+
     void markFrom(std::vector<ESObject *> &work);
     void installGlobalFunctions();
+    void allocateStack();
+    [[noreturn]] void stackTooSmall();
+    void checkNativeStack();
+    void push(const ESValue &value)
+    {
+        if (m_stackTop >= m_stackCapacity)
+            stackTooSmall();
+        m_stack[m_stackTop++] = value;
+    }
+    void pushAccumulator() { push(m_accumulator); }
+    void popInto(ESValue &value) { value = m_stack[--m_stackTop]; }
+    void syncLine();
+    bool pollsKeepRunning() const;
+    ESObject *activationObject();
+    ESSlot &activationSlot(int index);
+    ESValue &globalSlot(int index);
+    void call(ESObject *callee, ESObject *thisObject, int argumentCount);
+    // Pushes the accumulator, keep (when given) and the arguments, invokes, and answers the
+    // result with the accumulator and the stack as they were.
+    ESValue callOnStack(ESObject *function,
+                        ESObject *thisObject,
+                        int argumentCount,
+                        const ESValue *arguments,
+                        ESObject *keep);
+    ESObject *newArgumentsObject();
+    void enumerate();
+    void addValues(ESValue &left, ESValue &right, bool leftFirst);
+    bool lessThan(ESValue &left, ESValue &right, bool orEqual, bool *undefinedResult);
+    bool equals(ESValue left, ESValue right);
+    void memberStep(int opcode);
+    void memberCompound(int opcode);
+    [[noreturn]] void unexecutable(const ESCode *code, const quint8 *ip);
+    const quint8 *step(const ESCode *code, const quint8 *ip);
+    // A collection at a safe point runs once this many objects (or as many as were alive
+    // after the last collection, when more) were handed out since the last one.
+    static constexpr int collectionThreshold = 4096;
+
+    ESValue m_accumulator;
+    ESValue m_operand;
+    struct StackDeleter
+    {
+        void operator()(ESValue *stack) const;
+    };
+    std::unique_ptr<ESValue[], StackDeleter> m_stack;
+    int m_stackCapacity = 0;
+    int m_stackTop = 0;
+    ESValue *m_argumentBase = nullptr;
+    int m_argumentCount = 0;
+    // The number of arguments the caller really gave (argumentCount includes the padding).
+    int m_passedCount = 0;
+    ESObject *m_function = nullptr;
+    CallFrame *m_frames = nullptr;
+    RunState *m_run = nullptr;
+    int m_callDepth = 0;
+    // Whether keepRunning must be asked after each instruction (a host replaced it).
+    bool m_pollsKeepRunning = false;
+    // The lowest native stack address a call may start below (0: not known).
+    quintptr m_nativeStackLimit = 0;
 
     ESObject *m_scopeChain = nullptr;
     ESObject *m_objectPrototype = nullptr;

@@ -2,8 +2,13 @@
 
 #include "escontext.h"
 #include "esconversions.h"
+#include "esexception.h"
 #include "esnativeerror.h"
 #include "esobject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -51,11 +56,66 @@ double parseInteger(ESContext *context, const ESValue &text, const ESValue &radi
 
 } // namespace
 
+bool ESNativeGlobal::findLoadFile(const QString &name, QString *path) const
+{
+    // A name only ever reaches files under a load directory: "..", absolute names and links
+    // that lead elsewhere are refused.
+    if (name.isEmpty())
+        return false;
+    for (const QString &directory : m_loadDirectories) {
+        const QString root = QDir(directory).canonicalPath();
+        if (root.isEmpty())
+            continue;
+        const QFileInfo candidate(root + QLatin1Char('/') + name);
+        const QString resolved = candidate.canonicalFilePath();
+        if (resolved.isEmpty() || !QFileInfo(resolved).isFile())
+            continue;
+        const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+        if (!resolved.startsWith(prefix))
+            continue;
+        QFile file(resolved);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        *path = candidate.absoluteFilePath();
+        return true;
+    }
+    return false;
+}
+
 void ESNativeGlobal::call(
         ESContext *context, ESObject *function, ESObject *, int argumentCount, ESValue *arguments)
 {
     const ESValue first = argumentCount > 0 ? arguments[0] : ESValue();
     switch (function->nativeId) {
+    case Eval: {
+        const ESValue text = context->unwrapPrimitive(first);
+        if (!text.isString()) {
+            arguments[0] = text;
+            return;
+        }
+        const ESResult result = context->evaluate(QString(), text.stringText());
+        arguments[0] = result.kind == ESResult::Normal ? result.value : ESValue();
+        return;
+    }
+    case Load: {
+        QString path;
+        if (!findLoadFile(toString(context, first), &path)) {
+            arguments[0] = booleanValue(false);
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            arguments[0] = booleanValue(false);
+            return;
+        }
+        const QString source = QString::fromLatin1(file.readAll());
+        file.close();
+        const ESResult result = context->evaluate(path, source);
+        if (result.kind != ESResult::Normal)
+            throw ESException(result.value);
+        arguments[0] = booleanValue(true);
+        return;
+    }
     case ParseInt:
         arguments[0] = ESValue::fromNumber(
                 parseInteger(context, first, argumentCount > 1 ? arguments[1] : ESValue()));

@@ -16,6 +16,9 @@ public:
     // Appends a directory that the global function load searches, in the order added.
     void addLoadDirectory(const QString &directory);
     QStringList loadDirectories() const { return m_loadDirectories; }
+    // The first readable file that the name reaches under a load directory, without
+    // leaving it; false when there is none.
+    bool findLoadFile(const QString &name, QString *path) const;
 
     void call(ESContext *context,
               ESObject *function,

@@ -62,15 +62,33 @@ struct ESObject
     ESObject *allNext = nullptr;
     bool marked = false;
 
-    // The own entry with that name, or nullptr.
+    // The own entry with that name, or nullptr. Objects with many entries keep an index of
+    // their entries by name, brought up to date here, so that large arrays and the global
+    // object are not scanned entry by entry.
     ESSlot *findOwn(const ESString *name);
     const ESSlot *findOwn(const ESString *name) const;
     // Takes the record as the call record (and as the construct record when asked).
     void setCallRecord(std::unique_ptr<ESFunctionRecord> record, bool alsoConstruct = false);
-    // Appends an entry; a full array grows by 50 entries, not by doubling.
+    // Appends an entry; a full array grows by 50 entries (by half its size once it holds
+    // more than 100), not by doubling.
     ESSlot &appendProperty(ESString *name, int attributes, const ESValue &value);
     // Frees the construct record (when it is not the call record) and the call record.
     void releaseRecords();
     // Back to the state of a fresh pool object; the pool links are kept.
     void reset();
+
+private:
+    // Entry positions by name for the first indexedCount entries; a position whose entry
+    // no longer has the name (a deleted entry) is stale and found again when the entries
+    // after it are indexed.
+    struct IndexEntry
+    {
+        const ESString *name;
+        quint32 position;
+    };
+    // Open addressing with linear probing; the size is a power of two, at most half full.
+    mutable std::vector<IndexEntry> m_nameIndex;
+    mutable size_t m_indexedNames = 0;
+    mutable size_t m_indexedCount = 0;
+    void indexEntry(const ESString *name, quint32 position) const;
 };

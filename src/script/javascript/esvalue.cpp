@@ -1,41 +1,9 @@
 #include "esvalue.h"
 
-#include <QMap>
-
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
-
-ESValue ESValue::fromNumber(double number)
-{
-    ESValue v;
-    v.type = ESNumber;
-    v.number = number;
-    return v;
-}
-
-ESValue ESValue::fromBoolean(bool flag)
-{
-    ESValue v;
-    v.type = ESBoolean;
-    v.number = flag ? 1.0 : 0.0;
-    return v;
-}
-
-ESValue ESValue::fromObject(ESObject *object)
-{
-    ESValue v;
-    v.type = ESObjectType;
-    v.object = object;
-    return v;
-}
-
-ESValue ESValue::fromString(ESString *string)
-{
-    ESValue v;
-    v.type = ESStringType;
-    v.string = string;
-    return v;
-}
 
 ESValue ESValue::fromString(const QString &text)
 {
@@ -47,13 +15,6 @@ ESValue ESValue::fromText(const QString *text)
     ESValue v;
     v.type = ESText;
     v.text = text;
-    return v;
-}
-
-ESValue ESValue::null()
-{
-    ESValue v;
-    v.type = ESNull;
     return v;
 }
 
@@ -97,11 +58,93 @@ const ESValue &booleanValue(bool flag)
 
 namespace {
 
+// Every string a script builds is interned, so the hash reads at most about 32 characters
+// spread over the text, whatever its length; equal hashes are told apart by comparing the
+// texts. The text is given in two parts, so that a concatenation that is interned already
+// is found without being built.
+uint sampledHash(const ushort *left, int leftLength, const ushort *right, int rightLength)
+{
+    const int length = leftLength + rightLength;
+    uint hash = 0x9e3779b9u ^ uint(length);
+    const int stride = (length >> 5) + 1;
+    for (int i = length; i >= stride; i -= stride) {
+        const int at = i - 1;
+        const ushort c = at < leftLength ? left[at] : right[at - leftLength];
+        hash ^= (hash << 5) + (hash >> 2) + c;
+    }
+    return hash;
+}
+
+bool textIs(const QString &text,
+            const ushort *left,
+            int leftLength,
+            const ushort *right,
+            int rightLength)
+{
+    return text.size() == leftLength + rightLength
+           && std::memcmp(text.utf16(), left, size_t(leftLength) * sizeof(ushort)) == 0
+           && std::memcmp(text.utf16() + leftLength, right, size_t(rightLength) * sizeof(ushort))
+                      == 0;
+}
+
+// Open addressing with linear probing over the records; at most half full.
 struct InternTable
 {
-    // Ordered by the UTF-16 code units of the text, as QString's operator< compares.
-    QMap<QString, ESString *> byText;
+    struct Slot
+    {
+        uint hash;
+        ESString *record;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(1024, Slot{0, nullptr});
     std::vector<std::unique_ptr<ESString>> records;
+
+    size_t position(uint hash) const
+    {
+        return size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> 40) & (slots.size() - 1);
+    }
+
+    // The record of left followed by right; whole, when given, is that text already built.
+    ESString *intern(const QString *whole, const QString &left, const QString &right)
+    {
+        const ushort *l = left.utf16();
+        const ushort *r = right.utf16();
+        const int ll = left.size();
+        const int rl = right.size();
+        const uint hash = sampledHash(l, ll, r, rl);
+        const size_t mask = slots.size() - 1;
+        size_t i = position(hash);
+        for (;; i = (i + 1) & mask) {
+            const Slot &slot = slots[i];
+            if (!slot.record)
+                break;
+            if (slot.hash == hash && textIs(slot.record->text, l, ll, r, rl))
+                return slot.record;
+        }
+        auto record = std::make_unique<ESString>();
+        record->index = int(records.size());
+        record->text = whole ? *whole : left + right;
+        ESString *result = record.get();
+        records.push_back(std::move(record));
+        slots[i] = Slot{hash, result};
+        if (records.size() * 2 > slots.size())
+            grow();
+        return result;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots.size() * 2, Slot{0, nullptr});
+        old.swap(slots);
+        const size_t mask = slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.record)
+                continue;
+            size_t i = position(slot.hash);
+            while (slots[i].record)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
 };
 
 InternTable &internTable()
@@ -127,17 +170,13 @@ ESString *const *indexNameTable()
 
 ESString *internString(const QString &text)
 {
-    InternTable &table = internTable();
-    const auto it = table.byText.constFind(text);
-    if (it != table.byText.constEnd())
-        return it.value();
-    auto record = std::make_unique<ESString>();
-    record->index = int(table.records.size());
-    record->text = text;
-    ESString *result = record.get();
-    table.records.push_back(std::move(record));
-    table.byText.insert(text, result);
-    return result;
+    static const QString empty;
+    return internTable().intern(&text, text, empty);
+}
+
+ESString *internConcatenation(const QString &left, const QString &right)
+{
+    return internTable().intern(nullptr, left, right);
 }
 
 ESString *stringAt(int index)
@@ -162,6 +201,18 @@ ESString *indexName(quint32 i)
 {
     if (i < indexNameCount)
         return indexNameTable()[i];
+    // Larger indexes of big arrays are kept as they are first asked for, so that element
+    // access does not format and intern the number each time.
+    constexpr quint32 cachedIndexNames = 1u << 20;
+    if (i < cachedIndexNames) {
+        static std::vector<ESString *> cache;
+        if (cache.size() <= i)
+            cache.resize(
+                    std::min<size_t>(cachedIndexNames, std::max<size_t>(i + 1, cache.size() * 2)));
+        if (!cache[i])
+            cache[i] = internString(QString::number(i));
+        return cache[i];
+    }
     return internString(QString::number(i));
 }
 

@@ -40,16 +40,46 @@ struct ESValue
         : bits(0)
     {}
 
-    static ESValue fromNumber(double number);
+    // The makers the interpreter calls for nearly every instruction are inline.
+    static ESValue fromNumber(double number)
+    {
+        ESValue v;
+        v.type = ESNumber;
+        v.number = number;
+        return v;
+    }
     // A Boolean is kept as the number 1.0 or 0.0 so that its payload reads as a number.
-    static ESValue fromBoolean(bool flag);
-    static ESValue fromObject(ESObject *object);
-    static ESValue fromString(ESString *string);
+    static ESValue fromBoolean(bool flag)
+    {
+        ESValue v;
+        v.type = ESBoolean;
+        v.number = flag ? 1.0 : 0.0;
+        return v;
+    }
+    static ESValue fromObject(ESObject *object)
+    {
+        ESValue v;
+        v.type = ESObjectType;
+        v.object = object;
+        return v;
+    }
+    static ESValue fromString(ESString *string)
+    {
+        ESValue v;
+        v.type = ESStringType;
+        v.string = string;
+        return v;
+    }
     // The text is interned.
     static ESValue fromString(const QString &text);
     // A text that is not interned; the text must outlive every copy of the value.
     static ESValue fromText(const QString *text);
-    static ESValue null();
+    static ESValue null()
+    {
+        ESValue v;
+        v.type = ESNull;
+        return v;
+    }
 
     bool isUndefined() const { return type == ESUndefined; }
     bool isNull() const { return type == ESNull; }
@@ -72,6 +102,8 @@ const ESValue &booleanValue(bool flag);
 
 // The process-wide intern table. Records are never freed; not synchronised (GUI thread).
 ESString *internString(const QString &text);
+// The record of left followed by right; the text is only built when it is new.
+ESString *internConcatenation(const QString &left, const QString &right);
 // The record with that intern index, or nullptr when there is none.
 ESString *stringAt(int index);
 // The number of interned strings.

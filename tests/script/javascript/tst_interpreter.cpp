@@ -1,0 +1,691 @@
+// The JavaScript interpreter end to end: programs and their completion values (also run
+// under node, where the dialect agrees), registers after errors, keepRunning, unexecutable
+// opcodes, the call-depth bound, the collector during runs, eval and load.
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativeglobal.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
+#include "script/javascript/esproperties.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+class tst_Interpreter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void completionValues_data();
+    void completionValues();
+    void agreesWithNode();
+    void scriptErrors_data();
+    void scriptErrors();
+    void errorCarriesFileAndLine();
+    void stackAndRegistersAreRestored();
+    void keepRunningStopsAnEndlessLoop();
+    void unexecutableOpcodePrintsItsListing_data();
+    void unexecutableOpcodePrintsItsListing();
+    void runawayRecursionEndsWithStackTooSmall_data();
+    void runawayRecursionEndsWithStackTooSmall();
+    void collectorKeepsWhatRunningCodeUses();
+    void globalsPersistBetweenEvaluations();
+    void evalKeepsErrorsInside();
+    void loadStaysUnderItsDirectories();
+
+private:
+    std::unique_ptr<ESContext> m_context;
+};
+
+namespace {
+
+// A completion value as "type:text"; objects show only their type.
+QString describe(ESContext *context, const ESValue &value)
+{
+    switch (value.type) {
+    case ESUndefined:
+        return QStringLiteral("undefined:");
+    case ESNull:
+        return QStringLiteral("null:");
+    case ESBoolean:
+        return QStringLiteral("boolean:") + toString(context, value);
+    case ESNumber:
+        return QStringLiteral("number:") + toString(context, value);
+    case ESStringType:
+    case ESText:
+        return QStringLiteral("string:") + value.stringText();
+    case ESObjectType:
+        return value.object && value.object->callRecord ? QStringLiteral("function:")
+                                                        : QStringLiteral("object:");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+QString errorName(ESContext *context, const ESValue &error)
+{
+    if (!error.isObject() || !error.object)
+        return describe(context, error);
+    return toString(context,
+                    getProperty(context, error.object, internString(QStringLiteral("name"))));
+}
+
+QString errorText(ESContext *context, const ESValue &error, const char *property)
+{
+    if (!error.isObject() || !error.object)
+        return QString();
+    const ESValue value
+            = getProperty(context, error.object, internString(QString::fromLatin1(property)));
+    return value.isUndefined() ? QString() : toString(context, value);
+}
+
+QString evaluated(ESContext *context, const QString &source)
+{
+    const ESResult result = context->evaluate(QString(), source);
+    if (result.kind != ESResult::Normal)
+        return QStringLiteral("error:") + errorName(context, result.value);
+    return describe(context, result.value);
+}
+
+struct Program
+{
+    const char *name;
+    const char *source;
+    const char *expected;
+    // Why node gives another answer; null where the dialect agrees with it.
+    const char *dialect;
+};
+
+// One table for both engines. The rows that differ under node say why, once here.
+const std::vector<Program> &programs()
+{
+    static const char *const nanOrdering
+            = "a comparison with NaN gives undefined rather than false";
+    static const std::vector<Program> table = {
+            {"typeof null", "typeof null", "string:object", nullptr},
+            {"typeof function", "var f = function () {}; typeof f", "string:function", nullptr},
+            {"typeof of an unknown name", "typeof nowhere", "string:undefined", nullptr},
+            {"typeof typeof", "typeof typeof 1", "string:string", nullptr},
+            {"string equals number", "'5' == 5", "boolean:true", nullptr},
+            {"true equals one", "true == 1", "boolean:true", nullptr},
+            {"null equals undefined", "null == undefined", "boolean:true", nullptr},
+            {"null is not zero", "null == 0", "boolean:false", nullptr},
+            {"object by valueOf",
+             "var o = {valueOf: function () { return 42; }}; o == 42",
+             "boolean:true",
+             nullptr},
+            {"valueOf in arithmetic",
+             "var o = {valueOf: function () { return 6; }}; o * 7",
+             "number:42",
+             nullptr},
+            {"toString before valueOf for strings",
+             "var o = {toString: function () { return 'x'; }}; o + 'y'",
+             "string:xy",
+             nullptr},
+            {"NaN less than", "NaN < 1", "undefined:", nanOrdering},
+            {"NaN in a condition", "var r = 'no'; if (NaN < 1) r = 'yes'; r", "string:no", nullptr},
+            {"NaN less or equal", "NaN <= 1", "boolean:false", nullptr},
+            {"not of a string", "!'a'", "boolean:false", nullptr},
+            {"not of an object", "var o = {}; !o", "boolean:false", nullptr},
+            {"string then number", "'1' + 2", "string:12", nullptr},
+            {"number then string", "1 + '2'", "string:12", nullptr},
+            {"numbers add first", "1 + 2 + '3'", "string:33", nullptr},
+            {"string concatenates on", "'3' + 1 + 2", "string:312", nullptr},
+            {"strings multiply", "'5' * '2'", "number:10", nullptr},
+            {"bad text is NaN", "'a' - 1", "number:NaN", nullptr},
+            {"null and booleans add", "null + 1 + true", "number:2", nullptr},
+            {"undefined adds to NaN", "undefined + 1", "number:NaN", nullptr},
+            {"remainders",
+             "(7.5 % 2) * 10 + (-2147483648 % -1) + (1 / (-4 % 2) == -1 / 0) * 100",
+             "number:115",
+             nullptr},
+            {"concatenation gives the interned string",
+             "var s = 'ab'; s += 'c'; var o = {abc: 5}; (s == 'abc') * 10 + o[s]",
+             "number:15",
+             nullptr},
+            {"division by zero", "-1 / 0", "number:-Infinity", nullptr},
+            {"remainder keeps the dividend's sign",
+             "(-5 % 3) * 10 + 5 % -3",
+             "number:-18",
+             nullptr},
+            {"bit operators",
+             "(~5) * 1000 + (-7 >> 1) * 100 + (-1 >>> 28)",
+             "number:-6385",
+             nullptr},
+            {"shift left into the sign", "1 << 31", "number:-2147483648", nullptr},
+            {"text ordering", "('10' < '9') + ('b' > 'a') + ('a' <= 'a')", "number:3", nullptr},
+            {"switch compares without conversion",
+             "var r = 0; switch ('1') { case 1: r = 1; break; default: r = 2; } r",
+             "number:2",
+             nullptr},
+            {"for-in skips deleted names",
+             "var o = {a: 1, b: 2, c: 3}; delete o.b; var s = ''; for (var k in o) s += k; s",
+             "string:ac",
+             nullptr},
+            {"for-in over an array",
+             "var a = [1, 2, 3]; var s = 0; for (var k in a) s += a[k]; s",
+             "number:9",
+             "an array's length is an ordinary, enumerable property"},
+            {"compound member assignment converts",
+             "var o = {x: 10}; o.x -= '3'; o.x",
+             "number:7",
+             nullptr},
+            {"compound element assignment",
+             "var a = [1, 2]; a[1] += 5; a[1] *= 2; a[1]",
+             "number:14",
+             nullptr},
+            {"compound member concatenation",
+             "var o = {s: 'a'}; o.s += 1; o.s",
+             "string:a1",
+             nullptr},
+            {"compound member shifts",
+             "var o = {x: 1}; o.x <<= 4; o.x >>= 1; o.x >>>= 1; o.x |= 1; o.x",
+             "number:5",
+             nullptr},
+            {"member postfix increment",
+             "var o = {x: 1}; var r = o.x++; r * 10 + o.x",
+             "number:12",
+             nullptr},
+            {"member prefix increment", "var o = {x: '1'}; ++o.x + o.x", "number:4", nullptr},
+            {"element postfix decrement",
+             "var a = [5]; var i = 0; var r = a[i]--; r * 10 + a[0]",
+             "number:54",
+             nullptr},
+            {"element prefix decrement", "var a = [5]; --a[0]", "number:4", nullptr},
+            {"closure keeps its variable",
+             "function mk(n) { return function () { n = n + 1; return n; }; }"
+             " var c = mk(5); c(); c()",
+             "number:7",
+             nullptr},
+            {"increment of a local an inner function reads",
+             "function f() { var i = 0; var g = function () { return i; }; i++; i++; return g(); }"
+             " f()",
+             "number:2",
+             nullptr},
+            {"increment and decrement of captured parameters",
+             "function f(a, b) { var g = function () { return a * 10 + b; }; a++; b--; return g(); "
+             "}"
+             " f(1, 5)",
+             "number:24",
+             nullptr},
+            {"arguments",
+             "function f() { return arguments.length * 10 + arguments[1]; } f(1, 2, 3)",
+             "number:32",
+             nullptr},
+            {"arguments counts what was passed",
+             "function f(a, b) { return arguments.length; } f(1)",
+             "number:1",
+             nullptr},
+            {"missing arguments are undefined",
+             "function f(a, b) { return typeof b; } f(1)",
+             "string:undefined",
+             nullptr},
+            {"locals on the stack",
+             "function f(n) { var t = 0; for (var i = 0; i < n; i++) t += i; return t; } f(10)",
+             "number:45",
+             nullptr},
+            {"recursion",
+             "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } fib(15)",
+             "number:610",
+             nullptr},
+            {"constructor",
+             "function P(x) { this.x = x; } var p = new P(3); p.x",
+             "number:3",
+             nullptr},
+            {"constructor returning an object",
+             "function Q() { this.a = 1; return {b: 2}; } var q = new Q(); q.b",
+             "number:2",
+             nullptr},
+            {"constructor returning a primitive",
+             "function R() { this.a = 1; return 5; } var r = new R(); r.a",
+             "number:1",
+             nullptr},
+            {"prototype methods",
+             "function P(x) { this.x = x; } P.prototype.twice = function () { return this.x * 2; };"
+             " var p = new P(4); p.twice()",
+             "number:8",
+             nullptr},
+            {"closure length", "function f(a, b) {} f.length", "number:2", nullptr},
+            {"closure prototype's constructor",
+             "function f() {} f.prototype.constructor == f",
+             "boolean:true",
+             nullptr},
+            {"immediately called function", "(function () { return 9; })()", "number:9", nullptr},
+            {"with", "var o = {x: 4}; with (o) { x = x + 1; } o.x", "number:5", nullptr},
+            {"switch",
+             "var r; switch (3) { case 1: r = 'a'; break; case 3: r = 'c'; break;"
+             " default: r = 'd'; } r",
+             "string:c",
+             nullptr},
+            {"switch default",
+             "var r; switch ('z') { case 'a': r = 1; break; default: r = 2; } r",
+             "number:2",
+             nullptr},
+            {"string building",
+             "var s = ''; for (var i = 0; i < 5; i++) s += i; s",
+             "string:01234",
+             nullptr},
+            {"labelled continue",
+             "var n = 0; outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) {"
+             " if (j == 1) continue outer; n++; } } n",
+             "number:3",
+             nullptr},
+            {"do while", "var i = 0; do { i += 2; } while (i < 7); i", "number:8", nullptr},
+            {"logical operators keep values",
+             "(0 || 'x') + (1 && 'y') + (null && 1)",
+             "string:xynull",
+             nullptr},
+            {"delete a member",
+             "var o = {a: 1}; delete o.a; typeof o.a",
+             "string:undefined",
+             nullptr},
+            {"a large object's entries after a delete",
+             "var o = {}; for (var i = 0; i < 40; i++) o['k' + i] = i;"
+             " delete o.k5; var was = typeof o.k5; o.k5 = 'back';"
+             " var n = 0; for (var k in o) n++; was + o.k5 + o.k39 + n",
+             "string:undefinedback3940",
+             nullptr},
+            {"a large array's elements",
+             "var a = []; for (var i = 0; i < 3000; i++) a[i] = i * 2; a[2999] + a[1500] + a[0]",
+             "number:8998",
+             nullptr},
+            {"computed member names", "var o = {}; o['x' + 1] = 2; o.x1", "number:2", nullptr},
+            {"array literal length", "[1, 2, 3].length", "number:3", nullptr},
+            {"eval", "eval('1 + 2') + eval(4)", "number:7", nullptr},
+            {"eval of a syntax error",
+             "typeof eval('1 +')",
+             "string:undefined",
+             "eval raises the SyntaxError in ECMAScript"},
+            {"throw ends the program", "throw 3; 4", "error:number:3", nullptr},
+            {"global this", "this == this", "boolean:true", nullptr},
+            {"fraction formatting",
+             "1 / 3",
+             "number:0.333333",
+             "numbers with a fraction print with six significant digits"},
+    };
+    return table;
+}
+
+} // namespace
+
+void tst_Interpreter::init()
+{
+    m_context = std::make_unique<ESContext>();
+    m_context->initialise();
+}
+
+void tst_Interpreter::completionValues_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    for (const Program &p : programs())
+        QTest::newRow(p.name) << QString::fromLatin1(p.source) << QString::fromLatin1(p.expected);
+}
+
+void tst_Interpreter::completionValues()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    const int stackTop = m_context->stackTop();
+    QCOMPARE(evaluated(m_context.get(), source), expected);
+    QCOMPARE(m_context->stackTop(), stackTop);
+}
+
+void tst_Interpreter::agreesWithNode()
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        QSKIP("node is not installed (scripts/install-deps installs nodejs); nothing to compare");
+    QJsonArray sources;
+    QStringList expected;
+    for (const Program &p : programs()) {
+        if (p.dialect)
+            continue;
+        sources.append(QString::fromLatin1(p.source));
+        expected << QString::fromLatin1(p.expected);
+    }
+    // Each program runs in a fresh global, as each row here runs in a fresh context.
+    const QString describeInNode = QStringLiteral(
+            "const vm = require('vm');"
+            "const d = v => { const t = v === null ? 'null' : typeof v;"
+            "  return t + ':' + (t === 'object' || t === 'function' || t === 'null'"
+            "    || t === 'undefined' ? '' : String(v)); };"
+            "const programs = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
+            "for (const p of programs) {"
+            "  let r;"
+            "  try { r = d(vm.runInNewContext(p)); }"
+            "  catch (e) { r = 'error:' + (e instanceof Error ? e.name : d(e)); }"
+            "  console.log(JSON.stringify(r));"
+            "}");
+    QProcess process;
+    process.start(node, {QStringLiteral("-e"), describeInNode});
+    QVERIFY(process.waitForStarted());
+    process.write(QJsonDocument(sources).toJson(QJsonDocument::Compact));
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), expected.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString fromNode = QJsonDocument::fromJson("[" + lines.at(i).toUtf8() + "]")
+                                         .array()
+                                         .at(0)
+                                         .toString();
+        QVERIFY2(fromNode == expected.at(i),
+                 qPrintable(sources.at(i).toString() + QStringLiteral(": node says ") + fromNode
+                            + QStringLiteral(", this engine ") + expected.at(i)));
+    }
+}
+
+void tst_Interpreter::scriptErrors_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const auto row
+            = [](const char *tag, const char *source, const char *name, const char *message) {
+                  QTest::newRow(tag) << QString::fromLatin1(source) << QString::fromLatin1(name)
+                                     << QString::fromLatin1(message);
+              };
+    row("calling a number", "var x = 1; x();", "TypeError", "not a function object");
+    row("calling a missing method", "var o = {}; o.m();", "TypeError", "not a function object");
+    row("new of a number",
+        "var x = 1; new x();",
+        "TypeError",
+        "new must be given a constructor object");
+    row("member of undefined", "var u; u.x", "TypeError", "can't convert undefined to an object");
+    row("member of null", "var n = null; n.x = 1", "TypeError", "can't convert null to an object");
+    row("no default value",
+        "var o = {valueOf: function () { return {}; }, toString: function () { return {}; }}; o + "
+        "1",
+        "TypeError",
+        "type error: no default value");
+    row("syntax error", "var = 1;", "SyntaxError", "");
+}
+
+void tst_Interpreter::scriptErrors()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const ESResult result = m_context->evaluate(QString(), source);
+    QCOMPARE(result.kind, int(ESResult::Error));
+    QCOMPARE(errorName(m_context.get(), result.value), name);
+    if (!message.isEmpty())
+        QCOMPARE(errorText(m_context.get(), result.value, "message"), message);
+}
+
+void tst_Interpreter::errorCarriesFileAndLine()
+{
+    ESContext *c = m_context.get();
+    QCOMPARE(c->evaluate(QStringLiteral("first.js"),
+                         QStringLiteral("function f() {\n  var x = 1;\n  x();\n}\n"))
+                     .kind,
+             int(ESResult::Normal));
+    // The function's own line, with the source line and file of the latest evaluation.
+    const ESResult result
+            = c->evaluate(QStringLiteral("second.js"), QStringLiteral("f();\n// two\n// three\n"));
+    QCOMPARE(result.kind, int(ESResult::Error));
+    QCOMPARE(errorText(c, result.value, "message"), QStringLiteral("not a function object"));
+    QCOMPARE(errorText(c, result.value, "lineNumber"), QStringLiteral("3"));
+    QCOMPARE(errorText(c, result.value, "sourceLine"), QStringLiteral("// three"));
+    QCOMPARE(errorText(c, result.value, "fileName"), QStringLiteral("second.js"));
+    QCOMPARE(c->currentLine(), 3);
+
+    const ESResult noFile = c->evaluate(QString(), QStringLiteral("var n;\nn();"));
+    QCOMPARE(errorText(c, noFile.value, "fileName"), QString());
+    QCOMPARE(errorText(c, noFile.value, "lineNumber"), QStringLiteral("2"));
+}
+
+void tst_Interpreter::stackAndRegistersAreRestored()
+{
+    ESContext *c = m_context.get();
+    QCOMPARE(evaluated(c,
+                       QStringLiteral("var depth = 0;"
+                                      "function a() { depth = 1; return b(2) + 1; }"
+                                      "function b(x) { depth = 2; var o = {m: c}; return o.m(x); }"
+                                      "function c(x) { depth = 3; with ({}) { null.fail = 1; } }"
+                                      "1")),
+             QStringLiteral("number:1"));
+    const int stackTop = c->stackTop();
+    ESObject *thisObject = c->thisObject();
+    ESObject *scopeChain = c->scopeChain();
+    const int argumentCount = c->argumentCount();
+
+    const ESResult result = c->evaluate(QString(), QStringLiteral("1 + 2 + a()"));
+    QCOMPARE(result.kind, int(ESResult::Error));
+    QCOMPARE(errorText(c, result.value, "message"),
+             QStringLiteral("can't convert null to an object"));
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(c->thisObject(), thisObject);
+    QCOMPARE(c->scopeChain(), scopeChain);
+    QCOMPARE(c->argumentCount(), argumentCount);
+    QCOMPARE(c->callDepth(), 0);
+
+    // The context goes on working, as a console's does after an error.
+    QCOMPARE(evaluated(c, QStringLiteral("depth * 10 + this.depth")), QStringLiteral("number:33"));
+    QCOMPARE(evaluated(c, QStringLiteral("function ok(a) { return a + 1; } ok(41)")),
+             QStringLiteral("number:42"));
+    QCOMPARE(c->stackTop(), stackTop);
+}
+
+namespace {
+
+class StoppingContext : public ESContext
+{
+public:
+    bool keepRunning() override { return ++polls < limit; }
+    int polls = 0;
+    int limit = 0;
+};
+
+} // namespace
+
+void tst_Interpreter::keepRunningStopsAnEndlessLoop()
+{
+    StoppingContext context;
+    context.initialise();
+    context.limit = 10000;
+    const int stackTop = context.stackTop();
+    const ESResult result
+            = context.evaluate(QString(), QStringLiteral("var n = 0; while (1) { n++; }"));
+    QCOMPARE(result.kind, int(ESResult::Normal));
+    QCOMPARE(context.polls, context.limit);
+    QCOMPARE(context.stackTop(), stackTop);
+
+    // Stopping inside nested calls ends every level.
+    context.polls = 0;
+    const ESResult nested
+            = context.evaluate(QString(),
+                               QStringLiteral("function spin() { for (;;) {} } function outer() { "
+                                              "spin(); n = -1; } outer();"));
+    QCOMPARE(nested.kind, int(ESResult::Normal));
+    QCOMPARE(context.stackTop(), stackTop);
+    QCOMPARE(context.callDepth(), 0);
+    context.limit = 1 << 30;
+    QVERIFY(evaluated(&context, QStringLiteral("n")) != QStringLiteral("number:-1"));
+}
+
+void tst_Interpreter::unexecutableOpcodePrintsItsListing_data()
+{
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<QString>("listing");
+    QTest::newRow("INC") << int(OpInc) << QStringLiteral("0000:  INC");
+    QTest::newRow("DEC") << int(OpDec) << QStringLiteral("0000:  DEC");
+    QTest::newRow("past the last opcode") << 200 << QStringLiteral("0000:  ");
+}
+
+void tst_Interpreter::unexecutableOpcodePrintsItsListing()
+{
+    QFETCH(int, opcode);
+    QFETCH(QString, listing);
+    ESContext *c = m_context.get();
+    c->setSource(QString(), QStringLiteral("x"));
+    ESCode code;
+    code.appendByte(quint8(opcode), 1);
+    code.appendByte(OpRet, 1);
+
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    QVERIFY(saved >= 0);
+    dup2(capture.handle(), STDOUT_FILENO);
+    QString message;
+    try {
+        c->run(&code);
+    } catch (const ESException &e) {
+        message = errorText(c, e.value(), "message");
+    }
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+
+    QCOMPARE(message, QStringLiteral("??"));
+    capture.seek(0);
+    QCOMPARE(QString::fromLatin1(capture.readAll()), listing);
+}
+
+void tst_Interpreter::runawayRecursionEndsWithStackTooSmall_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("function") << QStringLiteral("function r(n) { return r(n + 1) + 1; } r(0)");
+    QTest::newRow("activation") << QStringLiteral(
+            "function r(n) { var g = function () { return n; }; return r(n + 1) + g(); } r(0)");
+    QTest::newRow("constructor") << QStringLiteral("function C() { new C(); } new C();");
+    QTest::newRow("valueOf") << QStringLiteral(
+            "var o = {valueOf: function () { return o + 1; }}; o + 1");
+    QTest::newRow("eval") << QStringLiteral("function e() { eval('e()'); } e();");
+}
+
+void tst_Interpreter::runawayRecursionEndsWithStackTooSmall()
+{
+    QFETCH(QString, source);
+    ESContext *c = m_context.get();
+    const int stackTop = c->stackTop();
+    QString message;
+    try {
+        c->evaluate(QString(), source);
+    } catch (const ESFatalError &e) {
+        message = e.message();
+    }
+    QCOMPARE(message, QStringLiteral("virtual machine stack too small"));
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(c->callDepth(), 0);
+    QCOMPARE(evaluated(c, QStringLiteral("function d(n) { return n ? d(n - 1) + 1 : 0; } d(500)")),
+             QStringLiteral("number:500"));
+}
+
+void tst_Interpreter::collectorKeepsWhatRunningCodeUses()
+{
+    ESContext *c = m_context.get();
+    // The running function is reachable from nothing but its call, and the objects it makes
+    // are dropped at once: the pool must reuse them without freeing the running code.
+    QCOMPARE(evaluated(c,
+                       QStringLiteral(
+                               "var keep = {v: 7};"
+                               "function f() {"
+                               "  f = null; var s = 0;"
+                               "  for (var i = 0; i < 50000; i++) { var o = {x: i}; s += o.x; }"
+                               "  return s + keep.v;"
+                               "}"
+                               "f()")),
+             QStringLiteral("number:1249975007"));
+    QVERIFY2(c->pooledObjectCount() < 40000, qPrintable(QString::number(c->pooledObjectCount())));
+
+    // Objects that live on the value stack and in outer calls' saved registers survive.
+    QCOMPARE(evaluated(c,
+                       QStringLiteral("function inner(n) {"
+                                      "  var t = 0; for (var i = 0; i < n; i++) t += [i].length;"
+                                      "  return t;"
+                                      "}"
+                                      "function Outer() { this.v = inner(20000); this.w = {a: 1}; }"
+                                      "var all = [new Outer(), {q: inner(20000)}, new Outer()];"
+                                      "all[0].v + all[1].q + all[2].w.a")),
+             QStringLiteral("number:40001"));
+}
+
+void tst_Interpreter::globalsPersistBetweenEvaluations()
+{
+    ESContext *c = m_context.get();
+    QCOMPARE(evaluated(c,
+                       QStringLiteral(
+                               "var count = 1; function add(n) { count += n; return count; }")),
+             QStringLiteral("number:1"));
+    QCOMPARE(evaluated(c, QStringLiteral("add(4)")), QStringLiteral("number:5"));
+    QCOMPARE(evaluated(c, QStringLiteral("undeclared = 3")), QStringLiteral("number:3"));
+    QCOMPARE(evaluated(c, QStringLiteral("undeclared + count")), QStringLiteral("number:8"));
+}
+
+void tst_Interpreter::evalKeepsErrorsInside()
+{
+    ESContext *c = m_context.get();
+    QCOMPARE(evaluated(c, QStringLiteral("var o = {}; (eval(o) == o) + eval('x = 2; x * 3')")),
+             QStringLiteral("number:7"));
+    QCOMPARE(evaluated(c, QStringLiteral("typeof eval('null.x = 1')")),
+             QStringLiteral("string:undefined"));
+    QCOMPARE(evaluated(c, QStringLiteral("eval('var fromEval = 4'); fromEval")),
+             QStringLiteral("number:4"));
+    // The evaluated text becomes the context's source text.
+    c->evaluate(QStringLiteral("outer.js"), QStringLiteral("eval('1')"));
+    QCOMPARE(c->sourceText(), QStringLiteral("1"));
+    QCOMPARE(c->fileName(), QString());
+}
+
+void tst_Interpreter::loadStaysUnderItsDirectories()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString scripts = base.filePath(QStringLiteral("scripts"));
+    QVERIFY(QDir().mkpath(scripts + QStringLiteral("/sub")));
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(scripts + QStringLiteral("/sub/lib.js"), "var loaded = 'yes';\n");
+    write(scripts + QStringLiteral("/bad.js"), "var a = 1;\nnothing();\n");
+    write(base.filePath(QStringLiteral("secret.js")), "var leaked = true;\n");
+    QVERIFY(QFile::link(base.filePath(QStringLiteral("secret.js")),
+                        scripts + QStringLiteral("/link.js")));
+
+    ESContext *c = m_context.get();
+    c->globalClass()->addLoadDirectory(base.filePath(QStringLiteral("missing")));
+    c->globalClass()->addLoadDirectory(scripts);
+
+    QCOMPARE(evaluated(c, QStringLiteral("load('sub/lib.js') + ':' + loaded")),
+             QStringLiteral("string:true:yes"));
+    QCOMPARE(evaluated(c, QStringLiteral("load('nothing.js')")), QStringLiteral("boolean:false"));
+    for (const QString &name : {QStringLiteral("../secret.js"),
+                                base.filePath(QStringLiteral("secret.js")),
+                                QStringLiteral("link.js"),
+                                QStringLiteral("sub/../../secret.js")}) {
+        QCOMPARE(evaluated(c, QStringLiteral("load('%1')").arg(name)),
+                 QStringLiteral("boolean:false"));
+    }
+    QCOMPARE(evaluated(c, QStringLiteral("typeof leaked")), QStringLiteral("string:undefined"));
+
+    const ESResult failed = c->evaluate(QString(), QStringLiteral("load('bad.js')"));
+    QCOMPARE(failed.kind, int(ESResult::Error));
+    QCOMPARE(errorText(c, failed.value, "message"), QStringLiteral("not a function object"));
+    QCOMPARE(errorText(c, failed.value, "fileName"),
+             QDir(scripts).canonicalPath() + QStringLiteral("/bad.js"));
+    QCOMPARE(errorText(c, failed.value, "lineNumber"), QStringLiteral("2"));
+}
+
+QTEST_GUILESS_MAIN(tst_Interpreter)
+#include "tst_interpreter.moc"
