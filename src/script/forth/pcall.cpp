@@ -1,0 +1,8 @@
+#include "script/forth/pcall.h"
+
+#include "script/forth/forthinterpreter.h"
+
+void PCall::execute(ForthInterpreter *interpreter)
+{
+    interpreter->runWord(m_target);
+}

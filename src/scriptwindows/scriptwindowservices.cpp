@@ -1,0 +1,31 @@
+#include "scriptwindows/scriptwindowservices.h"
+
+namespace ScriptWindowServices {
+
+namespace {
+MainWindow *&registeredMainWindow()
+{
+    static MainWindow *mainWindow = nullptr;
+    return mainWindow;
+}
+} // namespace
+
+MainWindow::~MainWindow() = default;
+
+void setMainWindow(MainWindow *mainWindow)
+{
+    registeredMainWindow() = mainWindow;
+}
+
+MainWindow *mainWindow()
+{
+    return registeredMainWindow();
+}
+
+void focusWindow(QWidget *window)
+{
+    if (MainWindow *registered = registeredMainWindow())
+        registered->focusWindow(window);
+}
+
+} // namespace ScriptWindowServices
