@@ -26,8 +26,7 @@ JavaScriptConsole::~JavaScriptConsole()
 {
     // A console deleted from an event handled while its line runs: the evaluation keeps
     // the context until it has ended and then finds the console gone.
-    if (m_context)
-        m_context->setRunning(false);
+    stop();
 }
 
 void JavaScriptConsole::process(const QString &line)
@@ -48,12 +47,13 @@ void JavaScriptConsole::stop()
 {
     if (m_context)
         m_context->setRunning(false);
+    if (m_activeContext)
+        m_activeContext->setRunning(false);
 }
 
 void JavaScriptConsole::deleteContext()
 {
-    if (m_context)
-        m_context->setRunning(false);
+    stop();
     m_context.reset();
 }
 
@@ -63,20 +63,31 @@ void JavaScriptConsole::evaluate(const QString &line)
     append(QStringLiteral("\n"));
     QPointer<JavaScriptConsole> self(this);
     m_evaluating = true;
+    // The console may drop the context (or be deleted) while the line runs; the line keeps
+    // it until it has ended.
+    std::shared_ptr<MyESContext2> context = m_context;
     try {
-        if (!m_context) {
-            auto context = std::make_shared<MyESContext2>();
+        bool prepared = true;
+        if (!context) {
+            context = std::make_shared<MyESContext2>();
             context->initialise();
-            m_context = context;
-            ScriptWindowServices::prepareScriptContext(context.get());
+            // The main window may run scripts of its own in the new context. A context whose
+            // preparation failed is not kept: the next line tries again with a fresh one.
+            context->setRunning(true);
+            m_activeContext = context.get();
+            prepared = prepare(context.get());
+            if (prepared && self && !m_context)
+                m_context = context;
+        } else {
+            context->setRunning(true);
         }
-        // The console may drop the context (or be deleted) while the line runs.
-        const std::shared_ptr<MyESContext2> context = m_context;
-        context->setRunning(true);
-        const ESResult result = context->evaluate(QString(), line);
-        if (self)
-            showResult(context.get(), result);
-        context->setRunning(false);
+        // A stop while the main window prepared the context ends the line before it starts.
+        if (prepared && self && context->isRunning()) {
+            m_activeContext = context.get();
+            const ESResult result = context->evaluate(QString(), line);
+            if (self)
+                showResult(context.get(), result);
+        }
     } catch (const HException &exception) {
         if (self)
             append(QString::fromLatin1(exception.message) + QLatin1Char('\n'));
@@ -92,11 +103,32 @@ void JavaScriptConsole::evaluate(const QString &line)
         if (self)
             append(QString::fromLocal8Bit(exception.what()) + QLatin1Char('\n'));
     }
-    if (!self)
-        return;
-    if (m_context)
-        m_context->setRunning(false);
-    m_evaluating = false;
+    if (context)
+        context->setRunning(false);
+    if (self) {
+        m_activeContext = nullptr;
+        m_evaluating = false;
+    }
+}
+
+bool JavaScriptConsole::prepare(MyESContext2 *context)
+{
+    QPointer<JavaScriptConsole> self(this);
+    try {
+        ScriptWindowServices::prepareScriptContext(context);
+        return true;
+    } catch (const ESException &exception) {
+        // A script error raised by what the main window ran in the context.
+        ESResult result;
+        result.kind = ESResult::Error;
+        result.value = exception.value();
+        if (self)
+            showResult(context, result);
+    } catch (const HException &exception) {
+        if (self)
+            append(QString::fromLatin1(exception.message) + QLatin1Char('\n'));
+    }
+    return false;
 }
 
 namespace {

@@ -40,12 +40,16 @@ public slots:
 
 private:
     void evaluate(const QString &line);
+    // Hands a new context to the main window; false (with the error shown) when that failed.
+    bool prepare(MyESContext2 *context);
     void showResult(MyESContext2 *context, const ESResult &result);
     void showError(MyESContext2 *context, const ESValue &value);
 
     // Shared with a running evaluation, which keeps the context alive until it returns even
     // when the console drops it meanwhile.
     std::shared_ptr<MyESContext2> m_context;
+    // The context of the running line, also while the main window prepares a new one.
+    MyESContext2 *m_activeContext = nullptr;
     bool m_evaluating = false;
     QStringList m_waitingLines;
 };

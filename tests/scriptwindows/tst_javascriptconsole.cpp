@@ -2,7 +2,9 @@
 // thrown away, stopping a running line, and what happens when the console is used while a
 // line runs.
 
+#include "foundation/hexception.h"
 #include "script/javascript/escontext.h"
+#include "script/javascript/esexception.h"
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
 #include "script/javascript/esvalue.h"
@@ -32,9 +34,23 @@ class FakeMainWindow : public ScriptWindowServices::MainWindow
 {
 public:
     void focusWindow(QWidget *) override {}
+    enum Failure { NoFailure, HostFailure, ThrownText, ThrownError };
+
     void prepareScriptContext(ESContext *context) override
     {
         prepared << context;
+        const Failure failure = failNext;
+        failNext = NoFailure;
+        switch (failure) {
+        case NoFailure:
+            break;
+        case HostFailure:
+            throw HException("settings are locked");
+        case ThrownText:
+            throw ESException(ESValue::fromString(QStringLiteral("host text")));
+        case ThrownError:
+            context->throwError(context->typeErrorClass(), QStringLiteral("host failed"));
+        }
         // What the environment adds is there before the first line runs.
         putProperty(context,
                     context->globalObject(),
@@ -42,6 +58,7 @@ public:
                     ESValue::fromNumber(42));
     }
     QList<ESContext *> prepared;
+    Failure failNext = NoFailure;
 };
 
 // Counts the events it receives.
@@ -93,6 +110,8 @@ private slots:
     void errorsShowMessageFileAndLine();
     void errorsShowMessageFileAndLine_data();
     void theContextSurvivesErrors();
+    void aFailedPreparationIsShownAndTriedAgain();
+    void aFailedPreparationIsShownAndTriedAgain_data();
     void engineFaultsEndOnlyTheLine();
     void eventsAreHandledOnEveryEleventhCheck();
     void stopEndsAnEndlessLoop();
@@ -242,6 +261,36 @@ void TestJavaScriptConsole::theContextSurvivesErrors()
     QCOMPARE(context->stackTop(), stackTop);
     QCOMPARE(context->thisObject(), context->globalObject());
     QCOMPARE(context->scopeChain(), nullptr);
+}
+
+void TestJavaScriptConsole::aFailedPreparationIsShownAndTriedAgain_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("host failure") << int(FakeMainWindow::HostFailure)
+                                  << QStringList{"settings are locked"};
+    QTest::newRow("thrown text") << int(FakeMainWindow::ThrownText)
+                                 << QStringList{"Uncaught exception: host text"};
+    // Raised outside any line: no line number, so 0.
+    QTest::newRow("thrown error") << int(FakeMainWindow::ThrownError)
+                                  << QStringList{"host failed", "undefined:0"};
+}
+
+void TestJavaScriptConsole::aFailedPreparationIsShownAndTriedAgain()
+{
+    QFETCH(int, failure);
+    QFETCH(QStringList, shown);
+    m_mainWindow.failNext = FakeMainWindow::Failure(failure);
+    enter(QStringLiteral("host"));
+    QCOMPARE(viewLines(*m_console), QStringList{">host"} + shown + QStringList{">"});
+    QCOMPARE(m_console->context(), nullptr);
+    QVERIFY(!m_console->isRunning());
+
+    enter(QStringLiteral("host"));
+    QCOMPARE(viewLines(*m_console).mid(shown.size() + 1), (QStringList{">host", "42", ">"}));
+    QCOMPARE(m_mainWindow.prepared.size(), 2);
+    QCOMPARE(m_mainWindow.prepared.last(), m_console->context());
 }
 
 void TestJavaScriptConsole::engineFaultsEndOnlyTheLine()
