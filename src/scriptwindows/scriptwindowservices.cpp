@@ -28,4 +28,10 @@ void focusWindow(QWidget *window)
         registered->focusWindow(window);
 }
 
+void prepareScriptContext(ESContext *context)
+{
+    if (MainWindow *registered = registeredMainWindow())
+        registered->prepareScriptContext(context);
+}
+
 } // namespace ScriptWindowServices

@@ -39,6 +39,7 @@ class FakeMainWindow : public ScriptWindowServices::MainWindow
 {
 public:
     void focusWindow(QWidget *window) override { focused << window; }
+    void prepareScriptContext(ESContext *) override {}
     QList<QWidget *> focused;
 };
 
