@@ -3,21 +3,43 @@
 #include "output/diff/diffengine.h"
 
 #include <QFile>
-#include <QStringList>
+#include <QString>
+#include <QStringView>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-bool readLines(const char *path, QStringList &lines)
+// A file's text and its lines as views into it, as diff reads a file: one buffer, no string
+// per line.
+struct FileLines
 {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    QString text;
+    std::vector<QStringView> lines;
+};
+
+bool readLines(const char *path, FileLines &file)
+{
+    QFile in(QFile::decodeName(path));
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    // Decoding straight from the mapped file spares a copy of it, as diff's own reading does.
+    const qint64 size = in.size();
+    const uchar *mapped = size > 0 ? in.map(0, size) : nullptr;
+    file.text = mapped ? QString::fromUtf8(reinterpret_cast<const char *>(mapped), int(size))
+                       : QString::fromUtf8(in.readAll());
+    const QChar *text = file.text.constData();
+    const int length = file.text.size();
+    int start = 0;
+    for (int i = 0; i < length; ++i) {
+        if (text[i] == QLatin1Char('\n')) {
+            file.lines.emplace_back(text + start, i - start);
+            start = i + 1;
+        }
+    }
+    if (start < length)
+        file.lines.emplace_back(text + start, length - start);
     return true;
 }
 
@@ -34,14 +56,16 @@ void writeRange(QByteArray &out, int a, int b)
 
 int main(int argc, char **argv)
 {
-    QStringList left;
-    QStringList right;
-    if (argc != 3 || !readLines(argv[1], left) || !readLines(argv[2], right)) {
+    FileLines leftFile;
+    FileLines rightFile;
+    if (argc != 3 || !readLines(argv[1], leftFile) || !readLines(argv[2], rightFile)) {
         std::fprintf(stderr, "usage: difftool LEFT RIGHT\n");
         return 2;
     }
+    const std::vector<QStringView> &left = leftFile.lines;
+    const std::vector<QStringView> &right = rightFile.lines;
     DiffEngine engine;
-    const QList<DiffHunk> hunks = engine.diffLists(left, right);
+    const QList<DiffHunk> hunks = engine.diffLines(left, right);
     QByteArray out;
     for (const DiffHunk &h : hunks) {
         writeRange(out, h.leftFirst, h.leftLast);
@@ -50,13 +74,13 @@ int main(int argc, char **argv)
         out += '\n';
         if (h.kind != DiffHunk::Inserted) {
             for (int i = h.leftFirst; i <= h.leftLast; ++i)
-                out += "< " + left[i - 1].toUtf8() + '\n';
+                out += "< " + left[size_t(i - 1)].toUtf8() + '\n';
         }
         if (h.kind == DiffHunk::Changed)
             out += "---\n";
         if (h.kind != DiffHunk::Deleted) {
             for (int i = h.rightFirst; i <= h.rightLast; ++i)
-                out += "> " + right[i - 1].toUtf8() + '\n';
+                out += "> " + right[size_t(i - 1)].toUtf8() + '\n';
         }
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <vector>
 
 Q_DECLARE_METATYPE(DiffHunk)
 
@@ -178,6 +179,23 @@ void TestDiffEngine::edges()
     const Hunks result = engine.diffLists(left, right);
     QCOMPARE(normalForm(result), hunks);
     QCOMPARE(applied(left, right, result), right);
+
+    // The same lines as views into one text per side.
+    const QString leftText = left.join(QLatin1Char('\n'));
+    const QString rightText = right.join(QLatin1Char('\n'));
+    auto views = [](const QString &text, int count) {
+        std::vector<QStringView> lines;
+        for (int start = 0; int(lines.size()) < count;) {
+            const int end = text.indexOf(QLatin1Char('\n'), start);
+            const int stop = end < 0 ? text.size() : end;
+            lines.emplace_back(text.constData() + start, stop - start);
+            start = stop + 1;
+        }
+        return lines;
+    };
+    QCOMPARE(normalForm(engine.diffLines(views(leftText, left.size()),
+                                         views(rightText, right.size()))),
+             hunks);
 }
 
 void TestDiffEngine::charactersOfStrings()

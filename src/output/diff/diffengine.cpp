@@ -83,14 +83,27 @@ int DiffEngine::lineHash(QStringView line, int whitespaceMode)
 
 QList<DiffHunk> DiffEngine::diffLists(const QStringList &left, const QStringList &right)
 {
-    m_hunks.clear();
-    if (left == right)
-        return m_hunks;
+    std::vector<QStringView> lines[2];
     for (int side = 0; side < 2; ++side) {
         const QStringList &list = side == 0 ? left : right;
-        m_lines[side].assign(list.size() + 1, QStringView());
-        for (int i = 0; i < list.size(); ++i)
-            m_lines[side][i + 1] = QStringView(list.at(i));
+        lines[side].reserve(size_t(list.size()));
+        for (const QString &line : list)
+            lines[side].emplace_back(line);
+    }
+    return diffLines(lines[0], lines[1]);
+}
+
+QList<DiffHunk> DiffEngine::diffLines(const std::vector<QStringView> &left,
+                                      const std::vector<QStringView> &right)
+{
+    m_hunks.clear();
+    if (std::equal(left.begin(), left.end(), right.begin(), right.end()))
+        return m_hunks;
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<QStringView> &lines = side == 0 ? left : right;
+        m_lines[side].reserve(lines.size() + 1);
+        m_lines[side].assign(1, QStringView());
+        m_lines[side].insert(m_lines[side].end(), lines.begin(), lines.end());
     }
     return run();
 }

@@ -49,6 +49,10 @@ public:
 
     // The differences between two line lists; none for equal lists.
     QList<DiffHunk> diffLists(const QStringList &left, const QStringList &right);
+    // The same over lines the caller keeps alive, such as views into the whole text of a
+    // file, so that a large file needs no string per line.
+    QList<DiffHunk> diffLines(const std::vector<QStringView> &left,
+                              const std::vector<QStringView> &right);
     // The differences between two texts taken as lists of UTF-16 code units: hunk line
     // numbers are character positions counted from 1.
     QList<DiffHunk> diffStrings(const QString &left, const QString &right);
