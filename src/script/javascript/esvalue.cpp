@@ -95,12 +95,12 @@ struct InternTable
         uint hash;
         ESString *record;
     };
-    std::vector<Slot> slots = std::vector<Slot>(1024, Slot{0, nullptr});
+    std::vector<Slot> buckets = std::vector<Slot>(1024, Slot{0, nullptr});
     std::vector<std::unique_ptr<ESString>> records;
 
     size_t position(uint hash) const
     {
-        return size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> 40) & (slots.size() - 1);
+        return size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> 40) & (buckets.size() - 1);
     }
 
     // The record of left followed by right; whole, when given, is that text already built.
@@ -111,10 +111,10 @@ struct InternTable
         const int ll = left.size();
         const int rl = right.size();
         const uint hash = sampledHash(l, ll, r, rl);
-        const size_t mask = slots.size() - 1;
+        const size_t mask = buckets.size() - 1;
         size_t i = position(hash);
         for (;; i = (i + 1) & mask) {
-            const Slot &slot = slots[i];
+            const Slot &slot = buckets[i];
             if (!slot.record)
                 break;
             if (slot.hash == hash && textIs(slot.record->text, l, ll, r, rl))
@@ -125,24 +125,24 @@ struct InternTable
         record->text = whole ? *whole : left + right;
         ESString *result = record.get();
         records.push_back(std::move(record));
-        slots[i] = Slot{hash, result};
-        if (records.size() * 2 > slots.size())
+        buckets[i] = Slot{hash, result};
+        if (records.size() * 2 > buckets.size())
             grow();
         return result;
     }
 
     void grow()
     {
-        std::vector<Slot> old(slots.size() * 2, Slot{0, nullptr});
-        old.swap(slots);
-        const size_t mask = slots.size() - 1;
+        std::vector<Slot> old(buckets.size() * 2, Slot{0, nullptr});
+        old.swap(buckets);
+        const size_t mask = buckets.size() - 1;
         for (const Slot &slot : old) {
             if (!slot.record)
                 continue;
             size_t i = position(slot.hash);
-            while (slots[i].record)
+            while (buckets[i].record)
                 i = (i + 1) & mask;
-            slots[i] = slot;
+            buckets[i] = slot;
         }
     }
 };
