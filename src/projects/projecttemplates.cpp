@@ -307,7 +307,7 @@ void ProjectTemplates::applyProperty(ProjectElement *element,
 
 void ProjectTemplates::applyConfigurationNode(XMLElement *node, const QStringList &configurations)
 {
-    if (!m_solution)
+    if (!m_solution || !node->hasAttribute("name"))
         return;
     repeatPerConfiguration(
             node, "name", configurations, [&](const QString &name, const QString &putIn) {

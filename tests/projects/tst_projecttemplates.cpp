@@ -417,7 +417,7 @@ void tst_ProjectTemplates::configurationNodesWithoutTemplates()
               "<project template_name='app'>"
               "<configuration name='$(Configuration)'"
               " inherited_configurations='Base;$(Configuration)Extra'/>"
-              "<configuration name='Plain'/>"
+              "<configuration name='Plain'/><configuration/>"
               "</project></t>";
     writeTemplate("install/templates/a.xml", body);
     templatedProject("P", "app", "Debug;Release");
@@ -427,7 +427,9 @@ void tst_ProjectTemplates::configurationNodesWithoutTemplates()
                  QString("Base;%1Extra").arg(name));
     }
     QCOMPARE(m_solution->configuration("Base")->property("w"), QString("1"));
-    QVERIFY(m_solution->configuration("Plain"));
+    // A node without a name is skipped; inherited names without templates make nothing.
+    QCOMPARE(m_solution->configurations().keys(),
+             QStringList({"Base", "Debug", "Plain", "Release"}));
 
     // Without template configurations a plain configuration node adds nothing.
     init();
