@@ -424,7 +424,8 @@ bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
             progress->setProgress(done++, int(projects.size()));
         const QString name = project->property(QStringLiteral("Name"));
         QString templateName = project->property(QStringLiteral("template_name"));
-        const QString configurations = project->property(QStringLiteral("template_configurations"));
+        const QString configurationList
+                = project->property(QStringLiteral("template_configurations"));
         if (progress)
             progress->beginGroup(QStringLiteral("Expanding project \"%1\"").arg(name), 0);
         project->removeProperty(QStringLiteral("template_name"));
@@ -438,7 +439,7 @@ bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
         if (!projectTemplate)
             return fail(templateName, QStringLiteral("project template not found"));
         templates.expandProject(
-                project->nearestSolution(), project, projectTemplate, splitList(configurations));
+                project->nearestSolution(), project, projectTemplate, splitList(configurationList));
         if (progress)
             progress->endGroup();
     }

@@ -314,7 +314,8 @@ void tst_ProjectTemplates::foldersAndFiles()
     writeTemplate("install/templates/a.xml",
                   "<t><project template_name='app'>"
                   "<folder name='src' filter='c;h'><file name='main.c'/></folder>"
-                  "<folder name='src' filter='cpp'><file name='main.c'/><file name='b.c'/></folder>"
+                  "<folder name='src' filter='cpp'><file name='main.c'/>"
+                  "<file name='b.c'/></folder>"
                   "<folder name='inc'><folder name='sub'/></folder>"
                   "<folder name='inc' filter='h'/>"
                   "<folder name='picked' path='x' choose='1'><file name='never.c'/></folder>"
