@@ -1,3 +1,4 @@
+#include "boxanswerer.h"
 #include "projecttree.h"
 
 #include "projects/ambrelcheckedfile.h"
@@ -14,55 +15,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-// Answers each message box that appears with the next button text, keeping what it showed.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(QStringList buttons, bool clearShowAgain = false)
-        : m_buttons(std::move(buttons))
-        , m_clearShowAgain(clearShowAgain)
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-
-    QStringList headings;
-    QStringList messages;
-    QStringList captions;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<AmbrelMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_last)
-            return;
-        m_last = box;
-        captions << box->windowTitle();
-        headings << box->headerLabel()->text();
-        messages << box->messageLabel()->text();
-        if (m_clearShowAgain && box->checkBox())
-            box->checkBox()->setChecked(false);
-        const QString wanted = m_buttons.value(headings.size() - 1);
-        for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (button->text() == wanted) {
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    }
-
-    QStringList m_buttons;
-    bool m_clearShowAgain;
-    QTimer m_timer;
-    QPointer<AmbrelMessageBox> m_last;
-};
-
-} // namespace
 
 class tst_AmbrelCheckedFile : public QObject
 {

@@ -1,0 +1,452 @@
+#include "projects/projecttemplates.h"
+
+#include "foundation/path.h"
+#include "foundation/productinfo.h"
+#include "foundation/projectloadprogressinterface.h"
+#include "foundation/trace.h"
+#include "foundation/xml/xmlelement.h"
+#include "foundation/xml/xmlnode.h"
+#include "foundation/xml/xmlpp.h"
+#include "projects/macroexpander.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
+#include "properties/propertyclass.h"
+
+#include <QLinkedList>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString commonName = QStringLiteral("Common");
+const QString configurationMacro = QStringLiteral("$(Configuration)");
+const QString inheritedKey = QStringLiteral("inherited_configurations");
+
+XMLElement *elementOf(XMLNode *node)
+{
+    return dynamic_cast<XMLElement *>(node);
+}
+
+// The attribute as text; null when absent.
+QString text(const XMLElement *element, const char *name)
+{
+    const QByteArray value = element->attribute(name);
+    return value.isNull() ? QString() : QString::fromUtf8(value);
+}
+
+QStringList splitList(const QString &list)
+{
+    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The configuration child of the element, made when missing.
+ProjectElement *configurationChild(ProjectElement *element, const QString &name)
+{
+    if (ProjectElement *existing = element->configuration(name))
+        return existing;
+    auto *configuration = new ProjectElement("configuration");
+    configuration->setProperty(QStringLiteral("Name"), name);
+    element->addChild(configuration);
+    configuration->setModified(true);
+    return configuration;
+}
+
+void setConfigurationProperty(ProjectElement *element,
+                              const QString &configurationName,
+                              const QString &name,
+                              const QString &value)
+{
+    ProjectElement *configuration = configurationChild(element, configurationName);
+    configuration->setProperty(name, value);
+    configuration->setModified(true);
+}
+
+ProjectElement *
+addChildElement(ProjectElement *parent, const char *tag, const QString &key, const QString &value)
+{
+    auto *child = new ProjectElement(tag);
+    child->setProperty(key, value);
+    parent->addChild(child);
+    child->setModified(true);
+    return child;
+}
+
+// Applies the node once per configuration name while its configuration text holds
+// "$(Configuration)"; otherwise, or with no names, once with the text as written. The text
+// is read afresh for every round; apply gets it and the name put in, or null.
+void repeatPerConfiguration(const XMLElement *node,
+                            const char *attribute,
+                            const QStringList &configurations,
+                            const std::function<void(const QString &, const QString &)> &apply)
+{
+    const int rounds = std::max(1, int(configurations.size()));
+    for (int i = 0; i < rounds; ++i) {
+        QString configurationText = text(node, attribute);
+        if (!configurationText.contains(configurationMacro) || i >= configurations.size()) {
+            apply(configurationText, QString());
+            return;
+        }
+        configurationText.replace(configurationMacro, configurations.at(i));
+        apply(configurationText, configurations.at(i));
+    }
+}
+
+} // namespace
+
+ProjectTemplateNodeList::~ProjectTemplateNodeList() = default;
+
+void ProjectTemplateNodeList::add(const QString &name, XMLElement *element)
+{
+    const auto at = std::lower_bound(
+            m_entries.begin(), m_entries.end(), name, [](const Entry &entry, const QString &key) {
+                return entry.name < key;
+            });
+    m_entries.insert(at, Entry{name, element});
+}
+
+XMLElement *ProjectTemplateNodeList::find(const QString &name) const
+{
+    const auto at = std::lower_bound(
+            m_entries.begin(), m_entries.end(), name, [](const Entry &entry, const QString &key) {
+                return entry.name < key;
+            });
+    return at != m_entries.end() && at->name == name ? at->element : nullptr;
+}
+
+QStringList ProjectTemplateNodeList::names() const
+{
+    QStringList result;
+    for (const Entry &entry : m_entries) {
+        if (!entry.name.isEmpty() && (result.isEmpty() || result.last() != entry.name))
+            result << entry.name;
+    }
+    return result;
+}
+
+ProjectTemplateFile::ProjectTemplateFile(const QString &fileName)
+    : m_fileName(fileName)
+{
+    if (!XMLDocument::load(m_fileName))
+        return;
+    XmlPP::processConditionals(this, root(), m_fileName, XmlPP::definesFromText(QString()), false);
+    m_loaded = root() != nullptr;
+}
+
+ProjectTemplateFile::~ProjectTemplateFile() = default;
+
+void ProjectTemplateFile::reportWarning(const QString &message)
+{
+    traceMessage("warning", 1, "%s: %s", qUtf8Printable(m_fileName), qUtf8Printable(message));
+}
+
+TemplateNotFoundErrorHandler::~TemplateNotFoundErrorHandler() = default;
+
+ProjectTemplates::ProjectTemplates(const QString &fileList, ProjectSystem *system)
+    : m_system(system)
+{
+    for (const QString &part : splitList(fileList)) {
+        QLinkedList<Path> found;
+        Path(part).glob(found);
+        for (const Path &path : found)
+            m_files.push_back(std::make_unique<ProjectTemplateFile>(path.toString()));
+    }
+    for (const auto &file : m_files) {
+        if (file->root())
+            indexElement(file->root());
+    }
+}
+
+ProjectTemplates::~ProjectTemplates() = default;
+
+void ProjectTemplates::indexElement(XMLElement *element)
+{
+    const bool isProject = element->name() == "project";
+    if (isProject)
+        m_projectTemplates.add(text(element, "template_name"), element);
+    const bool isConfigurations = element->name() == "configurations";
+    for (XMLNode *node = element->firstChild(); node; node = node->nextSibling()) {
+        XMLElement *child = elementOf(node);
+        if (!child)
+            continue;
+        indexElement(child);
+        if (isConfigurations)
+            m_configurationTemplates.add(text(child, "name"), child);
+    }
+}
+
+void ProjectTemplates::expandProject(ProjectElement *solution,
+                                     ProjectElement *project,
+                                     XMLElement *projectTemplate,
+                                     const QStringList &configurations)
+{
+    m_solution = solution;
+    m_project = project;
+    if (m_system && m_system->projectTypeClass) {
+        QString type = text(projectTemplate, "type");
+        setConfigurationProperty(project,
+                                 commonName,
+                                 m_system->projectTypeClass->name(),
+                                 type.isNull() ? QStringLiteral("") : type);
+    }
+    project->setModified(true);
+    walk(project, projectTemplate->firstChild(), configurations);
+}
+
+void ProjectTemplates::walk(ProjectElement *element,
+                            XMLNode *first,
+                            const QStringList &configurations)
+{
+    for (XMLNode *node = first; node; node = node->nextSibling()) {
+        XMLElement *templateNode = elementOf(node);
+        if (!templateNode)
+            continue;
+        const QByteArray kind = templateNode->name();
+        if (kind == "folder") {
+            walkFolder(element, templateNode);
+        } else if (kind == "file") {
+            walkFile(element, templateNode);
+        } else if (kind == "property" || kind == "solutionproperty") {
+            applyProperty(element, templateNode, configurations);
+        } else if (kind == "configuration") {
+            applyConfigurationNode(templateNode, configurations);
+        }
+    }
+}
+
+void ProjectTemplates::walkFolder(ProjectElement *element, XMLElement *node)
+{
+    if (!node->hasAttribute("name"))
+        return;
+    const QString name = text(node, "name");
+    const QString filter = text(node, "filter");
+    const QString filterKey = m_system && m_system->folderFilterClass
+                                      ? m_system->folderFilterClass->name()
+                                      : QStringLiteral("file_filter");
+    ProjectElement *folder = m_system ? m_system->findFolder(element, name) : nullptr;
+    if (folder) {
+        QString existing;
+        if (!folder->findProperty(commonName, filterKey, existing) && !filter.isNull())
+            setConfigurationProperty(folder, commonName, filterKey, filter);
+    } else if (!node->hasAttribute("path")) {
+        folder = addChildElement(element, "folder", QStringLiteral("Name"), name);
+        if (!filter.isNull())
+            setConfigurationProperty(folder, commonName, filterKey, filter);
+    } else if (node->hasAttribute("choose")) {
+        return;
+    } else {
+        folder = addChildElement(element, "folder", QStringLiteral("Name"), name);
+        if (m_system && m_system->dynamicFolderSourceClass) {
+            folder->setProperty(m_system->dynamicFolderSourceClass->name(), text(node, "path"));
+            if (m_system->dynamicFolderFilterClass)
+                folder->setProperty(m_system->dynamicFolderFilterClass->name(), filter);
+            // Present means recursive, whatever the value says.
+            if (m_system->dynamicFolderRecurseClass)
+                folder->setProperty(m_system->dynamicFolderRecurseClass->name(),
+                                    node->hasAttribute("recurse") ? QStringLiteral("Yes")
+                                                                  : QStringLiteral("No"));
+            if (m_system->dynamicFolderExcludeClass)
+                folder->setProperty(m_system->dynamicFolderExcludeClass->name(),
+                                    text(node, "exclude"));
+            m_system->dynamicFolders.append(folder);
+        }
+    }
+    walk(folder, node->firstChild(), QStringList());
+}
+
+void ProjectTemplates::walkFile(ProjectElement *element, XMLElement *node)
+{
+    if (!node->hasAttribute("name") || node->hasAttribute("source"))
+        return;
+    QString name = text(node, "name");
+    if (text(node, "expand").toLower() != QLatin1String("no") && name.contains(QLatin1Char('$'))
+        && m_system) {
+        name = m_system->replaceMacros(element, name, commonName);
+    }
+    ProjectElement *file = nullptr;
+    for (ProjectElement *child : element->children()) {
+        if (child->isFile() && child->fileName() == name) {
+            file = child;
+            break;
+        }
+    }
+    if (!file)
+        file = addChildElement(element, "file", QStringLiteral("file_name"), name);
+    walk(file, node->firstChild(), QStringList());
+}
+
+void ProjectTemplates::applyProperty(ProjectElement *element,
+                                     XMLElement *node,
+                                     const QStringList &configurations)
+{
+    if (!node->hasAttribute("name") || !node->hasAttribute("value"))
+        return;
+    ProjectElement *target = node->name() == "solutionproperty" ? m_solution : element;
+    if (!target)
+        return;
+    repeatPerConfiguration(
+            node,
+            "configuration",
+            configurations,
+            [&](const QString &configurationText, const QString &) {
+                const QString configuration
+                        = configurationText.isEmpty() ? commonName : configurationText;
+                const QString name = text(node, "name");
+                QString existing;
+                if (target->findProperty(configuration, name, existing))
+                    return;
+                QString value = text(node, "value");
+                if (text(node, "expand").toLower() == QLatin1String("yes")
+                    && value.contains(QLatin1Char('$')) && m_system) {
+                    value = MacroExpander::instance()->expand(
+                            value, m_system->macros(target, commonName), false, false);
+                }
+                setConfigurationProperty(target, configuration, name, value);
+            });
+}
+
+void ProjectTemplates::applyConfigurationNode(XMLElement *node, const QStringList &configurations)
+{
+    if (!m_solution || !node->hasAttribute("name"))
+        return;
+    repeatPerConfiguration(
+            node, "name", configurations, [&](const QString &name, const QString &putIn) {
+                QSet<QString> applied;
+                if (applyConfigurationTemplate(m_solution, m_project, name, applied))
+                    return;
+                if (node->hasAttribute("inherited_configurations")) {
+                    QString inherited = text(node, "inherited_configurations");
+                    if (!putIn.isNull())
+                        inherited.replace(configurationMacro, putIn);
+                    setConfigurationProperty(m_solution, name, inheritedKey, inherited);
+                    applyConfigurationList(inherited, applied);
+                } else if (!configurations.isEmpty()) {
+                    configurationChild(m_solution, name);
+                }
+            });
+}
+
+bool ProjectTemplates::applyConfigurationTemplate(ProjectElement *solution,
+                                                  ProjectElement *project,
+                                                  const QString &name)
+{
+    QSet<QString> applied;
+    return applyConfigurationTemplate(solution, project, name, applied);
+}
+
+void ProjectTemplates::applyConfigurationList(const QString &list, QSet<QString> &applied)
+{
+    for (const QString &inherited : splitList(list))
+        applyConfigurationTemplate(m_solution, m_project, inherited, applied);
+}
+
+bool ProjectTemplates::applyConfigurationTemplate(ProjectElement *solution,
+                                                  ProjectElement *project,
+                                                  const QString &name,
+                                                  QSet<QString> &applied)
+{
+    XMLElement *configurationTemplate = m_configurationTemplates.find(name);
+    if (!configurationTemplate)
+        return false;
+    // Templates may name each other in a ring; each is applied once per request.
+    if (applied.contains(name))
+        return true;
+    applied.insert(name);
+    ProjectElement *configuration = configurationChild(solution, name);
+    for (XMLNode *node = configurationTemplate->firstChild(); node; node = node->nextSibling()) {
+        const XMLElement *entry = elementOf(node);
+        if (!entry)
+            continue;
+        const QString property = text(entry, "name");
+        const QString value = text(entry, "value");
+        if (property.isEmpty() || value.isEmpty())
+            continue;
+        if (property == inheritedKey) {
+            configuration->setProperty(property, value);
+            configuration->setModified(true);
+            for (const QString &inherited : splitList(value))
+                applyConfigurationTemplate(solution, project, inherited, applied);
+        } else if (!configuration->hasProperty(property)) {
+            configuration->setProperty(property, value);
+            configuration->setModified(true);
+        } else if (configuration->property(property) != value && project) {
+            setConfigurationProperty(project, name, property, value);
+        }
+    }
+    return true;
+}
+
+bool ProjectTemplates::checkSolutionTarget(ProjectElement *solution,
+                                           const QString &filePath,
+                                           QString &errorName,
+                                           QString &errorMessage)
+{
+    if (!solution || !solution->hasProperty(QStringLiteral("target")))
+        return true;
+    bool ok = false;
+    const int target = solution->property(QStringLiteral("target")).toInt(&ok, 10);
+    if (!ok || target == 0 || target == int(productFamilyCode()))
+        return true;
+    const char *family = targetFamilyName(target);
+    errorName = filePath;
+    errorMessage = QStringLiteral("invalid solution target (%1)")
+                           .arg(family ? QString::fromUtf8(family) : QString::number(target));
+    return false;
+}
+
+bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
+                                               TemplateNotFoundErrorHandler *handler,
+                                               ProjectLoadProgressInterface *progress,
+                                               QString &errorName,
+                                               QString &errorMessage)
+{
+    const QList<ProjectElement *> projects = system->templatedProjects;
+    if (projects.isEmpty())
+        return true;
+    if (progress)
+        progress->beginGroup(QStringLiteral("Expanding templated projects"), 0);
+    ProjectTemplates templates(system->templateFiles(), system);
+    const auto fail = [&](const QString &name, const QString &message) {
+        system->closeSolution();
+        system->templatedProjects.clear();
+        system->dynamicFolders.clear();
+        if (progress) {
+            progress->endGroup();
+            progress->endGroup();
+        }
+        errorName = name;
+        errorMessage = message;
+        return false;
+    };
+    int done = 0;
+    for (ProjectElement *project : projects) {
+        if (progress)
+            progress->setProgress(done++, int(projects.size()));
+        const QString name = project->property(QStringLiteral("Name"));
+        QString templateName = project->property(QStringLiteral("template_name"));
+        const QString configurationList
+                = project->property(QStringLiteral("template_configurations"));
+        if (progress)
+            progress->beginGroup(QStringLiteral("Expanding project \"%1\"").arg(name), 0);
+        project->removeProperty(QStringLiteral("template_name"));
+        project->removeProperty(QStringLiteral("template_configurations"));
+        project->setModified(true);
+        if (templateName.isEmpty()
+            && (!handler || !handler->chooseTemplate(&templates, name, templateName))) {
+            return fail(QStringLiteral("no template for project "), name);
+        }
+        XMLElement *projectTemplate = templates.m_projectTemplates.find(templateName);
+        if (!projectTemplate)
+            return fail(templateName, QStringLiteral("project template not found"));
+        templates.expandProject(
+                project->nearestSolution(), project, projectTemplate, splitList(configurationList));
+        if (progress)
+            progress->endGroup();
+    }
+    if (ProjectElement *solution = system->solution())
+        ProjectSystem::clearModified(solution, true);
+    system->clearChangeHistory();
+    if (progress)
+        progress->endGroup();
+    return true;
+}
