@@ -31,6 +31,8 @@ private slots:
     void agreesWithNode();
     void currentDateIsToday_data();
     void currentDateIsToday();
+    void calendarAgreesWithQDate_data();
+    void calendarAgreesWithQDate();
     void texts();
 };
 
@@ -359,6 +361,51 @@ void tst_Date::currentDateIsToday()
     const int offset = QDateTime::currentDateTime().offsetFromUtc() / -60;
     QCOMPARE(evaluated(QStringLiteral("(new Date()).getTimezoneOffset()")),
              QString::number(offset));
+}
+
+void tst_Date::calendarAgreesWithQDate_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("variant");
+    for (const char *zone : zones) {
+        QTest::addRow("%s local", zone) << QByteArray(zone) << QString();
+        QTest::addRow("%s UTC", zone) << QByteArray(zone) << QStringLiteral("UTC");
+    }
+}
+
+// Steps of 97 days from 1583 to 9999 through the day roll-over of setDate, each date read
+// back with its weekday into a sum, against QDate's calendar. (A sum: every text a script
+// makes is interned for good.)
+void tst_Date::calendarAgreesWithQDate()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, variant);
+    setZone(zone);
+    const int step = 97;
+    const int count = int(QDate(1583, 1, 1).daysTo(QDate(9999, 12, 31)) / step);
+    const QString script
+            = QStringLiteral("var d = new Date(2000, 0, 1, 12); d.setUTCHours(12);"
+                             "d.setFullYear(1583, 0, 1); var sum = 0;"
+                             "for (var i = 0; i < %1; i = i + 1) {"
+                             "  sum = sum + ((d.getFullYear() * 100 + d.getMonth() + 1) * 100"
+                             "               + d.getDate()) * 8 + d.getDay();"
+                             "  d.setDate(d.getDate() + %2);"
+                             "} sum")
+                      .arg(count)
+                      .arg(step)
+                      .replace(QStringLiteral("FullYear"), variant + QStringLiteral("FullYear"))
+                      .replace(QStringLiteral("Month"), variant + QStringLiteral("Month"))
+                      .replace(QStringLiteral("Date("), variant + QStringLiteral("Date("))
+                      .replace(QStringLiteral("Day("), variant + QStringLiteral("Day("))
+                      .replace(QStringLiteral("new ") + variant + QStringLiteral("Date("),
+                               QStringLiteral("new Date("));
+    qint64 expected = 0;
+    for (int i = 0; i < count; ++i) {
+        const QDate date = QDate(1583, 1, 1).addDays(qint64(i) * step);
+        expected += ((date.year() * 100 + date.month()) * 100 + date.day()) * qint64(8)
+                    + date.dayOfWeek() % 7;
+    }
+    QCOMPARE(evaluated(script), QString::number(expected));
 }
 
 void tst_Date::texts()
