@@ -71,12 +71,12 @@ double localToUtc(double local)
     return first;
 }
 
-// A time value with its sign kept; NaN for values out of range or not finite.
+// A time value: whole milliseconds, NaN for values out of range or not finite; -0 becomes +0.
 double timeClip(double t)
 {
     if (!std::isfinite(t) || std::fabs(t) > maxTimeValue)
         return nan();
-    return t + 0.0;
+    return std::trunc(t) + 0.0;
 }
 
 // Days since 1 January 1970 of a proleptic Gregorian date, month 1 to 12.
@@ -251,11 +251,7 @@ void ESNativeDate::call(ESContext *context,
         context->throwError(context->typeErrorClass(), QStringLiteral("Date object required"));
     const double t = timeValue(thisObject);
 
-    if (id >= ToString && id <= ToLocaleTimeString) {
-        arguments[0] = ESValue::fromString(internString(dateText(t, id)));
-        return;
-    }
-    if (id == ToUTCString) {
+    if ((id >= ToString && id <= ToLocaleTimeString) || id == ToUTCString) {
         arguments[0] = ESValue::fromString(internString(dateText(t, id)));
         return;
     }

@@ -87,6 +87,8 @@ const Row rows[] = {
          "5,15,13,45,30,250",
          true},
         {"(new Date(0)).getTime()", "0", "0", true},
+        {"(new Date(-1.5)).getTime() + (new Date(2.5)).getTime()", "1", "1", true},
+        {"var d = new Date(0); d.setTime(7.9)", "7", "7", true},
         {"(new Date(0)).getHours()", "0", "1", true},
         {"(new Date(1e12)).getUTCFullYear()", "2001", "2001", true},
         {"(new Date(99, 0)).getFullYear()", "1999", "1999", true},
