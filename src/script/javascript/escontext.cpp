@@ -4,6 +4,7 @@
 #include "escompiler.h"
 #include "esconversions.h"
 #include "esexception.h"
+#include "esnativedate.h"
 #include "esnativeerror.h"
 #include "esnativefunctionspec.h"
 #include "esnativeglobal.h"
@@ -158,7 +159,7 @@ void ESContext::initialise()
     m_mathClass = std::make_unique<ESClass>("Math");
     m_stringClass = std::make_unique<ESClass>("String");
     m_functionClass = std::make_unique<ESClass>("Function");
-    m_dateClass = std::make_unique<ESClass>("Date");
+    m_dateClass = std::make_unique<ESNativeDate>();
     m_activationClass = std::make_unique<ESActivation>();
 
     allocateStack();
@@ -185,6 +186,7 @@ void ESContext::initialise()
     installErrorKind(this, m_typeErrorClass.get(), QStringLiteral("TypeError"), 0);
     installErrorKind(
             this, m_evalErrorClass.get(), QStringLiteral("EvalError"), DontEnum | DontDelete);
+    installDateClass(this);
 
     m_functionPrototype->setCallRecord(std::make_unique<ESFunctionRecord>());
     m_functionPrototype->value = ESValue::fromString(QStringLiteral("Function.prototype"));
