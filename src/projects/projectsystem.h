@@ -153,6 +153,17 @@ public:
     bool isDynamicFolder(const ProjectElement *element) const;
     static bool isModifiable(const ProjectElement *element);
 
+    // Dynamic folders: fills the folder from every directory or file its source property
+    // names, or the element from one directory (written as writtenDirectory in the file names
+    // it makes). A subdirectory that leads back to a directory being walked is left out.
+    void populateDynamicFolder(ProjectElement *folder);
+    void populateDirectory(ProjectElement *element,
+                           const QString &directory,
+                           const QString &writtenDirectory,
+                           const QStringList &filters,
+                           bool recurse,
+                           const QStringList &excludes);
+
     // Lookups (the element may be null: the class default).
     QString propertyValue(ProjectElement *element,
                           const PropertyClass *propertyClass,
