@@ -81,8 +81,10 @@ struct Population
     WildcardList filters;
     WildcardList excludes;
     bool recurse = false;
-    // The canonical directories from the top of the walk down to the current one.
-    QSet<QString> walking;
+    // The canonical directories walked so far. Each is walked once: a link back to a directory
+    // being walked would repeat it at every level, and links that each lead twice to the
+    // next directory would repeat it twice as often at every level.
+    QSet<QString> walked;
 };
 
 ProjectElement *makeFile(ChildAppender &appender, const QString &fileName)
@@ -126,9 +128,8 @@ void populate(Population &population,
         if (entry.isDir()) {
             if (population.excludes.matches(name) || depth >= maximumDepth)
                 continue;
-            // A link back to a directory being walked would repeat it at every level.
             const QString canonical = entry.canonicalFilePath();
-            if (canonical.isEmpty() || population.walking.contains(canonical))
+            if (canonical.isEmpty() || population.walked.contains(canonical))
                 continue;
             ProjectElement *&folder = folders[name];
             if (!folder) {
@@ -140,9 +141,8 @@ void populate(Population &population,
             folder->setCanModify(false);
             folder->setProperty(population.sourceName, writtenPath);
             folder->setModified(true);
-            population.walking.insert(canonical);
+            population.walked.insert(canonical);
             populate(population, folder, entry.filePath(), writtenPath, depth + 1);
-            population.walking.remove(canonical);
         } else {
             if (!population.filters.isEmpty() && !population.filters.matches(name))
                 continue;
@@ -181,7 +181,7 @@ void ProjectSystem::populateDirectory(ProjectElement *element,
                           {}};
     const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
-        population.walking.insert(canonical);
+        population.walked.insert(canonical);
     populate(population, element, directory, writtenDirectory, 0);
 }
 

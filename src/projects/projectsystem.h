@@ -155,7 +155,8 @@ public:
 
     // Dynamic folders: fills the folder from every directory or file its source property
     // names, or the element from one directory (written as writtenDirectory in the file names
-    // it makes). A subdirectory that leads back to a directory being walked is left out.
+    // it makes). Each directory is walked once: a second way into it (through a symbolic link)
+    // is left out, so that links can neither loop nor multiply the walk.
     void populateDynamicFolder(ProjectElement *folder);
     void populateDirectory(ProjectElement *element,
                            const QString &directory,

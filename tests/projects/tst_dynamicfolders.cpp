@@ -31,6 +31,7 @@ private slots:
     void singleFileAndMacroSources();
     void missingSourcesSkipped();
     void symlinkToAncestorNotWalked();
+    void linksWalkEachDirectoryOnce();
 
 private:
     QString dir(const QString &relative) const { return m_dir->filePath(relative); }
@@ -233,7 +234,7 @@ void tst_DynamicFolders::symlinkToAncestorNotWalked()
     m_system->populateDynamicFolder(folder);
     QCOMPARE(outline(folder), QString("tree/a.c [sub](tree/sub/b.c [side](tree/sub/side/c.c))"));
 
-    // A link to an ancestor above the source is walked once, down to the source again.
+    // A link to an ancestor above the source is walked, but not the source a second time.
     QVERIFY(QFile::link(dir("."), dir("tree/sub/root")));
     ProjectElement *second = add(m_project, "folder", "Second");
     second->setProperty(m_system->dynamicFolderSourceClass->name(), "tree/sub");
@@ -243,6 +244,26 @@ void tst_DynamicFolders::symlinkToAncestorNotWalked()
     const QString text = outline(second);
     QVERIFY2(text.count("tree/sub/root/other/c.c") == 1, qPrintable(text));
     QVERIFY2(text.count("b.c") == 1, qPrintable(text));
+}
+
+void tst_DynamicFolders::linksWalkEachDirectoryOnce()
+{
+    // Two links at every level to the next level: followed each time, the walk would double
+    // at every one of forty levels.
+    const int levels = 40;
+    for (int i = 0; i < levels; ++i) {
+        touch(QString("dag/%1/f%1.c").arg(i));
+        if (i + 1 < levels) {
+            const QString next = QString("../%1").arg(i + 1);
+            QVERIFY(QFile::link(next, dir(QString("dag/%1/a").arg(i))));
+            QVERIFY(QFile::link(next, dir(QString("dag/%1/b").arg(i))));
+        }
+    }
+    ProjectElement *folder = dynamicFolder("dag/0", QString(), true);
+    m_system->populateDynamicFolder(folder);
+    QCOMPARE(ProjectSystem::countFiles(folder), levels);
+    QVERIFY(m_system->findFolder(folder, "a"));
+    QVERIFY(!m_system->findFolder(folder, "b"));
 }
 
 QTEST_GUILESS_MAIN(tst_DynamicFolders)
