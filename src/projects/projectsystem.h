@@ -153,6 +153,18 @@ public:
     bool isDynamicFolder(const ProjectElement *element) const;
     static bool isModifiable(const ProjectElement *element);
 
+    // Dynamic folders: fills the folder from every directory or file its source property
+    // names, or the element from one directory (written as writtenDirectory in the file names
+    // it makes). Each directory is walked once: a second way into it (through a symbolic link)
+    // is left out, so that links can neither loop nor multiply the walk.
+    void populateDynamicFolder(ProjectElement *folder);
+    void populateDirectory(ProjectElement *element,
+                           const QString &directory,
+                           const QString &writtenDirectory,
+                           const QStringList &filters,
+                           bool recurse,
+                           const QStringList &excludes);
+
     // Lookups (the element may be null: the class default).
     QString propertyValue(ProjectElement *element,
                           const PropertyClass *propertyClass,

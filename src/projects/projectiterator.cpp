@@ -1,0 +1,46 @@
+#include "projects/projectiterator.h"
+
+#include "projects/choosercontext.h"
+#include "projects/projectsystem.h"
+#include "widgets/imagecatalogue.h"
+
+#include <QStringList>
+
+QList<MatchData> ProjectIterator::matches(const QString &pattern)
+{
+    QList<MatchData> result;
+    const ProjectSystem *system = ProjectSystem::instance();
+    if (!system)
+        return result;
+    const QString lowerPattern = pattern.toLower();
+    const QString active = ChooserContext::activeProjectName();
+    const QStringList &names = system->projectNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &entry = names.at(i);
+        QString head = entry;
+        QString shown = entry;
+        const int open = entry.indexOf(QLatin1Char('('));
+        if (open >= 0) {
+            head = entry.left(open);
+            const int next = entry.indexOf(QLatin1Char('('), open + 1);
+            QString rest = entry.mid(open + 1, next < 0 ? -1 : next - open - 1);
+            rest.remove(QLatin1Char(')'));
+            rest.replace(QLatin1Char(','), QLatin1String(" > "));
+            shown = head + QLatin1String(" in ") + rest;
+        }
+        const int position = head.toLower().indexOf(lowerPattern);
+        if (position < 0)
+            continue;
+        MatchData match;
+        match.matchPosition = position;
+        match.matchLength = pattern.length();
+        match.text = shown;
+        match.secondText = entry;
+        if (entry == active)
+            match.detail = QStringLiteral("Active");
+        match.icon = *windowPixmap();
+        match.index = i;
+        result.append(match);
+    }
+    return result;
+}
