@@ -27,7 +27,7 @@ struct BookmarkSortKeys
 class Bookmark
 {
 public:
-    // Column ids of the list views, sort specs and history menus.
+    // Column ids of the list views, sort definitions and history menus.
     enum Column {
         NoColumn = 0,
         TitleColumn = 1,

@@ -48,9 +48,9 @@ HistoryManager::HistoryManager(const QString &name, int duplicateRule)
     : m_duplicateRule(duplicateRule)
 {
     if (!name.isEmpty() && storageFactory()) {
-        HistoryStorageSpec spec;
-        spec.name = name;
-        m_storage = storageFactory()(spec);
+        HistoryStorageRequest definition;
+        definition.name = name;
+        m_storage = storageFactory()(definition);
     }
     load();
     registry().append(this);

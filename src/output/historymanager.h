@@ -23,7 +23,7 @@ public:
 
 // How the storage setting of a store is described to the settings: a text value in the
 // user's second settings store, never listed among the options.
-struct HistoryStorageSpec
+struct HistoryStorageRequest
 {
     QString name; // the store's name, which is the settings key
     QString group = QStringLiteral("(Internal)");
@@ -88,8 +88,8 @@ public:
 
     // Makes the storage setting of a named store; without a factory (the default), or when
     // it returns nullptr, stores live in memory only.
-    using StorageFactory
-            = std::function<std::unique_ptr<HistoryStorage>(const HistoryStorageSpec &spec)>;
+    using StorageFactory = std::function<std::unique_ptr<HistoryStorage>(
+            const HistoryStorageRequest &definition)>;
     static void setStorageFactory(StorageFactory factory);
 
     // The stored text of a list of entries, and the entries read back from one, with the

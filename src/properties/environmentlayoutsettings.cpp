@@ -9,15 +9,16 @@ namespace {
 class EnvironmentLayoutValue : public KitServices::LayoutValue
 {
 public:
-    EnvironmentLayoutValue(const KitServices::LayoutValueSpec &spec, EnvironmentSettings *settings)
-        : m_class(spec.name,
-                  spec.group,
-                  spec.shortText,
-                  spec.longText,
-                  spec.defaultValue,
-                  spec.page,
+    EnvironmentLayoutValue(const KitServices::LayoutValueDefinition &definition,
+                           EnvironmentSettings *settings)
+        : m_class(definition.name,
+                  definition.group,
+                  definition.shortText,
+                  definition.longText,
+                  definition.defaultValue,
+                  definition.page,
                   PropertyClass::String)
-        , m_value(&m_class, spec.storeIndex, settings)
+        , m_value(&m_class, definition.storeIndex, settings)
     {}
 
     QString value() const override { return m_value.effectiveText(); }
@@ -31,10 +32,10 @@ private:
 } // namespace
 
 std::unique_ptr<KitServices::LayoutValue>
-EnvironmentLayoutSettings::createValue(const KitServices::LayoutValueSpec &valueSpec)
+EnvironmentLayoutSettings::createValue(const KitServices::LayoutValueDefinition &valueDefinition)
 {
-    if (!environmentSettings || valueSpec.storeIndex < 0
-        || valueSpec.storeIndex >= EnvironmentSettings::StoreCount)
+    if (!environmentSettings || valueDefinition.storeIndex < 0
+        || valueDefinition.storeIndex >= EnvironmentSettings::StoreCount)
         return nullptr;
-    return std::make_unique<EnvironmentLayoutValue>(valueSpec, environmentSettings);
+    return std::make_unique<EnvironmentLayoutValue>(valueDefinition, environmentSettings);
 }

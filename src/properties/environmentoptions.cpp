@@ -19,7 +19,7 @@ constexpr int D = PropertyClass::LocationSecondMode;
 
 // One row per defined position, in ascending order. The texts are the options pages' own;
 // a page of "(Internal)" keeps an option off the pages.
-constexpr OptionSpec specs[] = {
+constexpr OptionDefinition definitions[] = {
         {UserSettings,
          "Environment/User Settings",
          L,
@@ -728,19 +728,20 @@ constexpr OptionSpec specs[] = {
 
 } // namespace
 
-const OptionSpec *optionSpecs(int *count)
+const OptionDefinition *optionDefinitions(int *count)
 {
-    *count = int(std::size(specs));
-    return specs;
+    *count = int(std::size(definitions));
+    return definitions;
 }
 
-const OptionSpec *optionSpec(int position)
+const OptionDefinition *optionDefinition(int position)
 {
     const auto it = std::lower_bound(
-            std::begin(specs), std::end(specs), position, [](const OptionSpec &spec, int p) {
-                return spec.position < p;
-            });
-    return it != std::end(specs) && it->position == position ? it : nullptr;
+            std::begin(definitions),
+            std::end(definitions),
+            position,
+            [](const OptionDefinition &definition, int p) { return definition.position < p; });
+    return it != std::end(definitions) && it->position == position ? it : nullptr;
 }
 
 } // namespace EnvironmentOption

@@ -120,7 +120,7 @@ constexpr int editorContextToggles[] = {EditorVirtualSpace,
                                         EditorIconMargin};
 
 // The class of the option at one position, as the option table defines it.
-struct OptionSpec
+struct OptionDefinition
 {
     int position;
     const char *name; // the settings key
@@ -136,8 +136,8 @@ struct OptionSpec
 };
 
 // Every defined position, in ascending order of position.
-const OptionSpec *optionSpecs(int *count);
-// The spec of the position, or nullptr for an empty slot.
-const OptionSpec *optionSpec(int position);
+const OptionDefinition *optionDefinitions(int *count);
+// The definition of the position, or nullptr for an empty slot.
+const OptionDefinition *optionDefinition(int position);
 
 } // namespace EnvironmentOption

@@ -127,24 +127,26 @@ void EnvironmentSettings::makeOptionTable()
     if (!m_optionValues.empty())
         return;
     int count = 0;
-    const EnvironmentOption::OptionSpec *specs = EnvironmentOption::optionSpecs(&count);
+    const EnvironmentOption::OptionDefinition *definitions
+            = EnvironmentOption::optionDefinitions(&count);
     for (int i = 0; i < count; ++i) {
-        const EnvironmentOption::OptionSpec &spec = specs[i];
+        const EnvironmentOption::OptionDefinition &definition = definitions[i];
         QStringList enumerations;
-        if (spec.enumerations)
-            enumerations = QString::fromUtf8(spec.enumerations).split(QLatin1Char(';'));
-        auto propertyClass = std::make_unique<PropertyClass>(QString::fromUtf8(spec.name),
-                                                             QString::fromUtf8(spec.group),
-                                                             QString::fromUtf8(spec.shortText),
-                                                             QString(),
-                                                             QString::fromUtf8(spec.defaultValue),
-                                                             QString::fromUtf8(spec.page),
-                                                             spec.type,
-                                                             enumerations);
-        propertyClass->setRange(spec.minimum, spec.maximum);
-        auto value
-                = std::make_unique<EnvironmentPropertyValue>(propertyClass.get(), spec.store, this);
-        m_options[spec.position] = value.get();
+        if (definition.enumerations)
+            enumerations = QString::fromUtf8(definition.enumerations).split(QLatin1Char(';'));
+        auto propertyClass
+                = std::make_unique<PropertyClass>(QString::fromUtf8(definition.name),
+                                                  QString::fromUtf8(definition.group),
+                                                  QString::fromUtf8(definition.shortText),
+                                                  QString(),
+                                                  QString::fromUtf8(definition.defaultValue),
+                                                  QString::fromUtf8(definition.page),
+                                                  definition.type,
+                                                  enumerations);
+        propertyClass->setRange(definition.minimum, definition.maximum);
+        auto value = std::make_unique<EnvironmentPropertyValue>(
+                propertyClass.get(), definition.store, this);
+        m_options[definition.position] = value.get();
         m_optionClasses.push_back(std::move(propertyClass));
         m_optionValues.push_back(std::move(value));
     }

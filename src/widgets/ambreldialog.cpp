@@ -62,12 +62,12 @@ AmbrelDialog::AmbrelDialog(QWidget *parent,
         }
     }
     if (geometryKey) {
-        KitServices::LayoutValueSpec valueSpec;
-        valueSpec.name
+        KitServices::LayoutValueDefinition valueDefinition;
+        valueDefinition.name
                 = QStringLiteral("Environment/%1/Geometry").arg(QString::fromLatin1(geometryKey));
-        valueSpec.group = valueSpec.shortText = valueSpec.longText = valueSpec.page
-                = QStringLiteral("(Internal)");
-        m_geometry = KitServices::createLayoutValue(valueSpec);
+        valueDefinition.group = valueDefinition.shortText = valueDefinition.longText
+                = valueDefinition.page = QStringLiteral("(Internal)");
+        m_geometry = KitServices::createLayoutValue(valueDefinition);
     }
     restoreGeometry(defaultSize);
 }

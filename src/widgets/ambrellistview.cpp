@@ -48,10 +48,10 @@ AmbrelListView::AmbrelListView(QWidget *parent,
             owner = owner->parentWidget();
         const QString ownerName = owner ? owner->objectName() : QString();
         headerKey = QStringLiteral("Environment/%1/Headers/%2").arg(ownerName, viewName);
-        KitServices::LayoutValueSpec valueSpec;
-        valueSpec.name = headerKey;
-        valueSpec.flags = 0x100;
-        headerValue = KitServices::createLayoutValue(valueSpec);
+        KitServices::LayoutValueDefinition valueDefinition;
+        valueDefinition.name = headerKey;
+        valueDefinition.flags = 0x100;
+        headerValue = KitServices::createLayoutValue(valueDefinition);
     }
 
     if (options & DrawFrame) {

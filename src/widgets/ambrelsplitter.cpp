@@ -57,9 +57,10 @@ KitServices::LayoutValue *AmbrelSplitter::splitterStateValue(const QString &key)
     const auto found = m_stateValues.find(key);
     if (found != m_stateValues.end())
         return found->second.get();
-    KitServices::LayoutValueSpec valueSpec;
-    valueSpec.name = settingsKey(key);
-    std::unique_ptr<KitServices::LayoutValue> value = KitServices::createLayoutValue(valueSpec);
+    KitServices::LayoutValueDefinition valueDefinition;
+    valueDefinition.name = settingsKey(key);
+    std::unique_ptr<KitServices::LayoutValue> value
+            = KitServices::createLayoutValue(valueDefinition);
     if (!value)
         return nullptr;
     KitServices::LayoutValue *made = value.get();

@@ -71,10 +71,10 @@ Settings *settings()
     return registry().settings;
 }
 
-std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueSpec &valueSpec)
+std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueDefinition &valueDefinition)
 {
     if (Settings *s = registry().settings)
-        return s->createValue(valueSpec);
+        return s->createValue(valueDefinition);
     return nullptr;
 }
 

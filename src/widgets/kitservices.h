@@ -26,7 +26,7 @@ namespace KitServices {
 // The description of one remembered layout value: a dialog's geometry, a list view's column
 // widths, a splitter's sizes. The fields are those a property class of the settings is made
 // from; every kit value is a text property (type code 4) kept in the user's second store.
-struct LayoutValueSpec
+struct LayoutValueDefinition
 {
     QString name;  // the settings key, e.g. "Environment/find-dialog/Geometry"
     QString group; // "(Internal)" for geometries, empty for column widths and splitters
@@ -64,13 +64,14 @@ class Settings
 {
 public:
     virtual ~Settings();
-    virtual std::unique_ptr<LayoutValue> createValue(const LayoutValueSpec &valueSpec) = 0;
+    virtual std::unique_ptr<LayoutValue> createValue(const LayoutValueDefinition &valueDefinition)
+            = 0;
 };
 
 void setSettings(Settings *settings);
 Settings *settings();
-// The value for a valueSpec through the registered settings, or nullptr without any.
-std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueSpec &valueSpec);
+// The value for a valueDefinition through the registered settings, or nullptr without any.
+std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueDefinition &valueDefinition);
 
 // The GUI builder's message texts: the display text of a key such as
 // "find-dialog.caption" or "search-box.description", or a null text when the key is absent

@@ -60,9 +60,9 @@ QByteArray text(const QString &s)
     return a;
 }
 
-QByteArray time(qint32 julianDay, qint32 msecs, char spec)
+QByteArray time(qint32 julianDay, qint32 msecs, char timeSpec)
 {
-    return int32(julianDay) + int32(msecs) + QByteArray(1, spec);
+    return int32(julianDay) + int32(msecs) + QByteArray(1, timeSpec);
 }
 
 Bookmark fullRecord()
@@ -101,7 +101,7 @@ private slots:
     void siteIsCachedUntilTheFlagsAreCleared();
     void sortOrder_data();
     void sortOrder();
-    void operatorLessUsesTheScopeSpec();
+    void operatorLessUsesTheScopedSortKeys();
     void roundTripKeepsStoredItems();
     void goldenBytes();
     void olderVersionsReadTheirGroups_data();
@@ -297,7 +297,7 @@ void TestBookmark::sortOrder()
     QVERIFY(!Bookmark::lessThan(a, a, keys));
 }
 
-void TestBookmark::operatorLessUsesTheScopeSpec()
+void TestBookmark::operatorLessUsesTheScopedSortKeys()
 {
     Bookmark a(QStringLiteral("/a"), 1, 1, QStringLiteral("x"));
     Bookmark b(QStringLiteral("/b"), 1, 1, QStringLiteral("x"));

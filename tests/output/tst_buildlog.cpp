@@ -74,7 +74,7 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void isMadeAsSpecified();
+    void isMadeWithItsViewsAndColumns();
     void idleAddsNothing();
     void nestedNoteCountsIntoEveryGroupButItself();
     void kindsCountIntoAncestors_data();
@@ -138,7 +138,7 @@ void tst_BuildLog::setPlainStepping(int value)
     m_settings->option(EnvironmentOption::BuildLogPlainStepping)->setValue(QString::number(value));
 }
 
-void tst_BuildLog::isMadeAsSpecified()
+void tst_BuildLog::isMadeWithItsViewsAndColumns()
 {
     QWidget parent;
     BuildLog log(&parent, "build-log");

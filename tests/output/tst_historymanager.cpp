@@ -34,15 +34,15 @@ public:
 
     MemorySettings()
     {
-        HistoryManager::setStorageFactory([this](const HistoryStorageSpec &spec) {
-            specs << spec;
-            return std::make_unique<Value>(this, spec.name);
+        HistoryManager::setStorageFactory([this](const HistoryStorageRequest &definition) {
+            definitions << definition;
+            return std::make_unique<Value>(this, definition.name);
         });
     }
     ~MemorySettings() { HistoryManager::setStorageFactory(nullptr); }
 
     QMap<QString, QString> values;
-    QList<HistoryStorageSpec> specs;
+    QList<HistoryStorageRequest> definitions;
 };
 
 Bookmark place(const QString &location, const QString &title = QString())
@@ -97,11 +97,11 @@ void TestHistoryManager::storesAndLoadsThroughTheSetting()
     MemorySettings settings;
     {
         HistoryManager store(QStringLiteral("History/Files"), 0);
-        QCOMPARE(settings.specs.size(), 1);
-        QCOMPARE(settings.specs[0].name, QStringLiteral("History/Files"));
-        QCOMPARE(settings.specs[0].group, QStringLiteral("(Internal)"));
-        QCOMPARE(settings.specs[0].type, 7);
-        QCOMPARE(settings.specs[0].storeIndex, 1);
+        QCOMPARE(settings.definitions.size(), 1);
+        QCOMPARE(settings.definitions[0].name, QStringLiteral("History/Files"));
+        QCOMPARE(settings.definitions[0].group, QStringLiteral("(Internal)"));
+        QCOMPARE(settings.definitions[0].type, 7);
+        QCOMPARE(settings.definitions[0].storeIndex, 1);
         Bookmark a = place("/src/a.cpp", "A");
         Bookmark b = place("http://example.org/", "Ex");
         store.addVisit(a);
@@ -429,7 +429,7 @@ void TestHistoryManager::sortedEntries()
     const QList<Bookmark> byHits = store.sortedEntries({0, 6, 4}, 9999);
     QCOMPARE(locations(byHits), (QStringList{"/s1", "/s3", "/s0", "/s2", "/s4"}));
     Bookmark probe;
-    QVERIFY(!(probe < probe)); // no spec is left installed
+    QVERIFY(!(probe < probe)); // no definition is left installed
 }
 
 void TestHistoryManager::waypoints()
@@ -457,7 +457,7 @@ void TestHistoryManager::unnamedStoreIsNeverSaved()
     Bookmark a = place("/a");
     store.addVisit(a);
     HistoryManager::saveAllBookmarks();
-    QVERIFY(settings.specs.isEmpty());
+    QVERIFY(settings.definitions.isEmpty());
     QVERIFY(settings.values.isEmpty());
 }
 

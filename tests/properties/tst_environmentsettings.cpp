@@ -468,21 +468,23 @@ void tst_EnvironmentSettings::optionTableHasEveryNamedPosition()
 void tst_EnvironmentSettings::optionTableIsConsistent()
 {
     int count = 0;
-    const EnvironmentOption::OptionSpec *specs = EnvironmentOption::optionSpecs(&count);
+    const EnvironmentOption::OptionDefinition *definitions
+            = EnvironmentOption::optionDefinitions(&count);
     QSet<QString> names;
     int defined = 0;
     for (int position = -1; position <= EnvironmentOption::Count; ++position) {
         const EnvironmentPropertyValue *option = m_settings->option(position);
-        const EnvironmentOption::OptionSpec *spec = EnvironmentOption::optionSpec(position);
-        QCOMPARE(option != nullptr, spec != nullptr);
+        const EnvironmentOption::OptionDefinition *definition
+                = EnvironmentOption::optionDefinition(position);
+        QCOMPARE(option != nullptr, definition != nullptr);
         if (!option)
             continue;
         ++defined;
         const PropertyClass *propertyClass = option->propertyClass();
         QVERIFY2(!names.contains(propertyClass->name()), qPrintable(propertyClass->name()));
         names.insert(propertyClass->name());
-        QVERIFY(spec->store == 0 || spec->store == 1);
-        QCOMPARE(option->storeIndex(), spec->store);
+        QVERIFY(definition->store == 0 || definition->store == 1);
+        QCOMPARE(option->storeIndex(), definition->store);
         const QStringList enumerations = propertyClass->enumerations();
         if (!enumerations.isEmpty()) {
             QVERIFY2(enumerations.contains(propertyClass->defaultValue()),
@@ -495,7 +497,7 @@ void tst_EnvironmentSettings::optionTableIsConsistent()
     }
     QCOMPARE(defined, count);
     for (int i = 1; i < count; ++i)
-        QVERIFY(specs[i - 1].position < specs[i].position);
+        QVERIFY(definitions[i - 1].position < definitions[i].position);
 }
 
 void tst_EnvironmentSettings::registrationByPageAndName()

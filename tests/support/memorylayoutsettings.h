@@ -15,13 +15,13 @@ class MemoryLayoutSettings : public KitServices::Settings
 {
 public:
     QMap<QString, QString> store;
-    QList<KitServices::LayoutValueSpec> specs;
+    QList<KitServices::LayoutValueDefinition> definitions;
 
     std::unique_ptr<KitServices::LayoutValue>
-    createValue(const KitServices::LayoutValueSpec &valueSpec) override
+    createValue(const KitServices::LayoutValueDefinition &valueDefinition) override
     {
-        specs.append(valueSpec);
-        return std::make_unique<Value>(this, valueSpec.name);
+        definitions.append(valueDefinition);
+        return std::make_unique<Value>(this, valueDefinition.name);
     }
 
 private:

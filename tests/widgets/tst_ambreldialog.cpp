@@ -285,7 +285,7 @@ private slots:
         QWidget parent;
         parent.resize(600, 400);
         AmbrelDialog dialog(&parent, nullptr, true, nullptr, QSize(200, 100));
-        QVERIFY(settings.specs.isEmpty());
+        QVERIFY(settings.definitions.isEmpty());
         QCOMPARE(dialog.geometry(), QRect(200, 150, 200, 100));
         dialog.accept();
         QVERIFY(settings.store.isEmpty());
@@ -304,14 +304,16 @@ private slots:
         MemoryLayoutSettings settings;
         KitServices::setSettings(&settings);
         AmbrelDialog dialog(nullptr, nullptr, true, "find");
-        QCOMPARE(settings.specs.size(), 1);
-        const KitServices::LayoutValueSpec &valueSpec = settings.specs.first();
-        QCOMPARE(valueSpec.name, QString::fromLatin1(geometryName));
-        for (const QString &text :
-             {valueSpec.page, valueSpec.group, valueSpec.shortText, valueSpec.longText})
+        QCOMPARE(settings.definitions.size(), 1);
+        const KitServices::LayoutValueDefinition &valueDefinition = settings.definitions.first();
+        QCOMPARE(valueDefinition.name, QString::fromLatin1(geometryName));
+        for (const QString &text : {valueDefinition.page,
+                                    valueDefinition.group,
+                                    valueDefinition.shortText,
+                                    valueDefinition.longText})
             QCOMPARE(text, QStringLiteral("(Internal)"));
-        QVERIFY(valueSpec.defaultValue.isEmpty());
-        QCOMPARE(valueSpec.storeIndex, 1);
+        QVERIFY(valueDefinition.defaultValue.isEmpty());
+        QCOMPARE(valueDefinition.storeIndex, 1);
     }
 
     void storedGeometryIsRestored_data()

@@ -90,7 +90,7 @@ void TestAmbrelListView::storesWidthsUnderDialogKey()
     {
         AmbrelListView view(frame, "results", Qt::WindowFlags(), AmbrelListView::StoreColumnWidths);
         QCOMPARE(view.headerKey, QString("Environment/FindDialog/Headers/results"));
-        QCOMPARE(m_settings.specs.value(0).flags, 0x100);
+        QCOMPARE(m_settings.definitions.value(0).flags, 0x100);
         view.addColumn("a", 120);
         view.addColumn("b", 80);
         view.addColumn("c", 200);

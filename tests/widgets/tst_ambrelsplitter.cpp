@@ -114,7 +114,7 @@ private slots:
         splitter->restoreSplitterState();
         QCOMPARE(splitter->sizes(), expected);
         if (withSettings)
-            QCOMPARE(m_settings.specs.size(), 1);
+            QCOMPARE(m_settings.definitions.size(), 1);
     }
 
     void storedTextIsRestored_data()
@@ -160,12 +160,12 @@ private slots:
         QCOMPARE(m_settings.store,
                  (QMap<QString, QString>{
                          {"Environment/options-dialog/Splitters/split", "150,250,0"}}));
-        const KitServices::LayoutValueSpec &valueSpec = m_settings.specs.first();
-        QCOMPARE(m_settings.specs.size(), 1);
-        QVERIFY(valueSpec.group.isEmpty());
-        QVERIFY(valueSpec.page.isEmpty());
-        QVERIFY(valueSpec.defaultValue.isEmpty());
-        QCOMPARE(valueSpec.storeIndex, 1);
+        const KitServices::LayoutValueDefinition &valueDefinition = m_settings.definitions.first();
+        QCOMPARE(m_settings.definitions.size(), 1);
+        QVERIFY(valueDefinition.group.isEmpty());
+        QVERIFY(valueDefinition.page.isEmpty());
+        QVERIFY(valueDefinition.defaultValue.isEmpty());
+        QCOMPARE(valueDefinition.storeIndex, 1);
     }
 
     void sizesAreKeptPerContainer()
@@ -202,9 +202,9 @@ private slots:
         layout->addWidget(top);
         top->saveSplitterState();
         nested->saveSplitterState();
-        QCOMPARE(m_settings.specs.size(), 2);
-        QCOMPARE(m_settings.specs.at(0).name, QString("Environment/dialog/Splitters/split"));
-        QCOMPARE(m_settings.specs.at(1).name, m_settings.specs.at(0).name);
+        QCOMPARE(m_settings.definitions.size(), 2);
+        QCOMPARE(m_settings.definitions.at(0).name, QString("Environment/dialog/Splitters/split"));
+        QCOMPARE(m_settings.definitions.at(1).name, m_settings.definitions.at(0).name);
 
         m_settings.store.insert("Environment/dialog/Splitters/split", "120,280");
         dialog.show();
@@ -253,8 +253,8 @@ private slots:
         if (!parent)
             orphan.reset(splitter);
         splitter->saveSplitterState();
-        QCOMPARE(m_settings.specs.size(), 1);
-        QCOMPARE(m_settings.specs.first().name, key);
+        QCOMPARE(m_settings.definitions.size(), 1);
+        QCOMPARE(m_settings.definitions.first().name, key);
     }
 
     void perKeyMode()
@@ -278,7 +278,7 @@ private slots:
         // Each key has its own value, made once and reused.
         holder.splitter->restoreSplitterState("Debug");
         holder.splitter->saveSplitterState("Edit");
-        QCOMPARE(m_settings.specs.size(), 2);
+        QCOMPARE(m_settings.definitions.size(), 2);
         QVERIFY(holder.splitter->splitterStateValue("Debug")
                 != holder.splitter->splitterStateValue("Edit"));
 

@@ -53,7 +53,8 @@ void installErrorKind(ESContext *context,
     prototype->appendProperty(
             internString(QStringLiteral("name")), nameAttributes, ESValue::fromString(name));
     kindClass->setPrototypeObject(prototype);
-    const ESNativeFunctionSpec spec(name, QStringLiteral("Error"), 1, 0);
-    kindClass->setConstructorObject(defineNativeConstructor(context, spec, prototype, kindClass));
+    const ESNativeFunctionSpec definition(name, QStringLiteral("Error"), 1, 0);
+    kindClass->setConstructorObject(
+            defineNativeConstructor(context, definition, prototype, kindClass));
     kindClass->afterInstall(context);
 }

@@ -17,33 +17,36 @@ ESNativeFunctionSpec::ESNativeFunctionSpec(
 
 ESObject *defineNativeFunction(ESContext *context,
                                ESObject *target,
-                               const ESNativeFunctionSpec &spec,
+                               const ESNativeFunctionSpec &definition,
                                ESObject *prototype,
                                ESClass *objectClass)
 {
     auto record = std::make_unique<ESFunctionRecord>();
-    record->parameterCount = spec.length;
+    record->parameterCount = definition.length;
     ESObject *function = context->newObjectWith(prototype, objectClass);
     function->setCallRecord(std::move(record));
-    function->value = ESValue::fromString(spec.fullName);
-    function->nativeId = spec.id;
-    putProperty(context, function, standardNames().length, ESValue::fromNumber(spec.length));
-    putProperty(context, target, spec.name, ESValue::fromObject(function));
-    if (spec.help)
+    function->value = ESValue::fromString(definition.fullName);
+    function->nativeId = definition.id;
+    putProperty(context, function, standardNames().length, ESValue::fromNumber(definition.length));
+    putProperty(context, target, definition.name, ESValue::fromObject(function));
+    if (definition.help)
         putProperty(context,
                     function,
                     internString(QStringLiteral("help")),
-                    ESValue::fromString(spec.help));
+                    ESValue::fromString(definition.help));
     return function;
 }
 
 ESObject *defineNativeConstructor(ESContext *context,
-                                  const ESNativeFunctionSpec &spec,
+                                  const ESNativeFunctionSpec &definition,
                                   ESObject *prototypeObject,
                                   ESClass *objectClass)
 {
-    ESObject *function = defineNativeFunction(
-            context, context->globalObject(), spec, context->functionPrototype(), objectClass);
+    ESObject *function = defineNativeFunction(context,
+                                              context->globalObject(),
+                                              definition,
+                                              context->functionPrototype(),
+                                              objectClass);
     function->constructRecord = function->callRecord;
     putProperty(context, function, standardNames().prototype, ESValue::fromObject(prototypeObject));
     putProperty(
@@ -63,8 +66,9 @@ void installErrorClass(ESContext *context, ESNativeError *errorClass)
                 prototype,
                 internString(QStringLiteral("message")),
                 ESValue::fromString(QString()));
-    const ESNativeFunctionSpec spec(QStringLiteral("Error"), QStringLiteral("Error"), 1, 0);
-    errorClass->setConstructorObject(defineNativeConstructor(context, spec, prototype, errorClass));
+    const ESNativeFunctionSpec definition(QStringLiteral("Error"), QStringLiteral("Error"), 1, 0);
+    errorClass->setConstructorObject(
+            defineNativeConstructor(context, definition, prototype, errorClass));
     errorClass->afterInstall(context);
 }
 

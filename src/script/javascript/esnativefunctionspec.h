@@ -30,16 +30,16 @@ struct ESNativeFunctionSpec
     ESString *help;
 };
 
-// Makes a native function object and binds it on the target under the spec's name.
+// Makes a native function object and binds it on the target under the definition's name.
 ESObject *defineNativeFunction(ESContext *context,
                                ESObject *target,
-                               const ESNativeFunctionSpec &spec,
+                               const ESNativeFunctionSpec &definition,
                                ESObject *prototype,
                                ESClass *objectClass);
 // Makes a native constructor bound on the global object, linked both ways with the
 // prototype object.
 ESObject *defineNativeConstructor(ESContext *context,
-                                  const ESNativeFunctionSpec &spec,
+                                  const ESNativeFunctionSpec &definition,
                                   ESObject *prototypeObject,
                                   ESClass *objectClass);
 // Installs Error: its prototype object, its constructor and the class's afterInstall.
