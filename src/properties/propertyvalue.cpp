@@ -253,3 +253,24 @@ QString formatHexValue(int value, unsigned maximum)
     return QStringLiteral("0x")
            + QStringLiteral("%1").arg(unsigned(value), width, 16, QLatin1Char('0'));
 }
+
+namespace {
+PropertyValue::EditorRunner &editorRunner()
+{
+    static PropertyValue::EditorRunner runner;
+    return runner;
+}
+} // namespace
+
+void PropertyValue::runEditor(QString &result, bool &accepted) const
+{
+    result.clear();
+    accepted = false;
+    if (const EditorRunner &runner = editorRunner())
+        runner(this, result, accepted);
+}
+
+void PropertyValue::setEditorRunner(EditorRunner runner)
+{
+    editorRunner() = std::move(runner);
+}
