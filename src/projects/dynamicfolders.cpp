@@ -16,9 +16,6 @@
 
 namespace {
 
-const QString nameKey = QStringLiteral("Name");
-const QString fileNameKey = QStringLiteral("file_name");
-
 // Deeper than any source tree a folder is meant to show; it stops walks that canonical
 // directories alone cannot (a file system that keeps making new directories).
 constexpr int maximumDepth = 64;
@@ -50,32 +47,9 @@ private:
     QVector<QRegExp> m_expressions;
 };
 
-// Appends children to one element in constant time each: the element's last node is found
-// once, not by walking the whole chain for every child.
-class ChildAppender
-{
-public:
-    explicit ChildAppender(ProjectElement *parent)
-        : m_parent(parent)
-    {
-        for (XMLNode *node = parent->firstChild(); node; node = node->nextSibling())
-            m_last = node;
-    }
+} // namespace
 
-    void append(ProjectElement *child)
-    {
-        child->setNextSibling(nullptr);
-        m_parent->insertAfter(m_last, child);
-        m_last = child;
-        m_parent->setModified(true);
-    }
-
-private:
-    ProjectElement *m_parent;
-    XMLNode *m_last = nullptr;
-};
-
-struct Population
+struct ProjectSystem::Population
 {
     QString sourceName;
     WildcardList filters;
@@ -87,20 +61,11 @@ struct Population
     QSet<QString> walked;
 };
 
-ProjectElement *makeFile(ChildAppender &appender, const QString &fileName)
-{
-    auto *file = new ProjectElement("file");
-    file->setProperty(fileNameKey, fileName);
-    file->setCanModify(false);
-    appender.append(file);
-    return file;
-}
-
-void populate(Population &population,
-              ProjectElement *element,
-              const QString &directory,
-              const QString &written,
-              int depth)
+void ProjectSystem::populate(Population &population,
+                             ProjectElement *element,
+                             const QString &directory,
+                             const QString &written,
+                             int depth)
 {
     QDir::Filters filters = QDir::Files;
     if (population.recurse)
@@ -121,7 +86,6 @@ void populate(Population &population,
         }
     }
 
-    ChildAppender appender(element);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const QString writtenPath = written + QLatin1Char('/') + name;
@@ -131,13 +95,10 @@ void populate(Population &population,
             const QString canonical = entry.canonicalFilePath();
             if (canonical.isEmpty() || population.walked.contains(canonical))
                 continue;
+            // What addFolder does, with the lookup made once for the whole directory.
             ProjectElement *&folder = folders[name];
-            if (!folder) {
-                folder = new ProjectElement("folder");
-                folder->setProperty(nameKey, name);
-                folder->setModified(true);
-                appender.append(folder);
-            }
+            if (!folder)
+                folder = newFolder(element, name, QString());
             folder->setCanModify(false);
             folder->setProperty(population.sourceName, writtenPath);
             folder->setModified(true);
@@ -148,10 +109,12 @@ void populate(Population &population,
                 continue;
             if (population.excludes.matches(name))
                 continue;
-            makeFile(appender, writtenPath);
+            addFile(element, writtenPath)->setCanModify(false);
         }
     }
 }
+
+namespace {
 
 QStringList patternList(const ProjectElement *folder, const PropertyClass *propertyClass)
 {
@@ -211,8 +174,7 @@ void ProjectSystem::populateDynamicFolder(ProjectElement *folder)
                               recurse,
                               patternList(folder, dynamicFolderExcludeClass));
         } else if (info.exists()) {
-            ChildAppender appender(folder);
-            makeFile(appender, directory);
+            addFile(folder, directory)->setCanModify(false);
         }
     }
 }

@@ -106,10 +106,34 @@ ProjectElement *ProjectElement::nearest(Kind kind) const
 void ProjectElement::addChild(ProjectElement *child)
 {
     child->setNextSibling(nullptr);
-    appendChild(child);
+    // A remembered last child that is still ours is near the end: step to the end from there
+    // instead of walking the whole chain, so that filling an element is linear, not quadratic.
+    XMLNode *last = m_lastChild && m_lastChild->parent() == this ? m_lastChild : firstChild();
+    if (!last) {
+        appendChild(child);
+    } else {
+        while (last->nextSibling())
+            last = last->nextSibling();
+        insertAfter(last, child);
+    }
+    m_lastChild = child;
     if (child->isConfiguration())
         m_configurations.insert(child->property(nameKey), child);
     m_modified = true;
+}
+
+void ProjectElement::removeChild(XMLNode *child)
+{
+    if (child && child == m_lastChild)
+        m_lastChild = nullptr;
+    XMLElement::removeChild(child);
+}
+
+void ProjectElement::replaceChild(XMLNode *oldChild, XMLNode *newNode)
+{
+    if (oldChild && oldChild == m_lastChild)
+        m_lastChild = nullptr;
+    XMLElement::replaceChild(oldChild, newNode);
 }
 
 void ProjectElement::detachChild(ProjectElement *child)

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 class ProjectElement;
+class PropertyClass;
+class XMLNode;
 
 // Where a looked-up property value was found: the text, the configuration and the element
 // (none for the class default).
@@ -66,6 +68,10 @@ public:
     void addChild(ProjectElement *child);
     // Unlinks the child (dropping it from the configuration map) without destroying it.
     void detachChild(ProjectElement *child);
+    // The XML unlinking operations, overridden to forget the remembered last child, which lets
+    // addChild append in constant time.
+    void removeChild(XMLNode *child) override;
+    void replaceChild(XMLNode *oldChild, XMLNode *newNode) override;
 
     // The display name: "Name", else the file name of "file_name", else "<NULL>". (The
     // inherited name() is the XML tag.)
@@ -95,6 +101,12 @@ public:
                       const QString &name,
                       QString &value,
                       PropertySourceList *sources = nullptr);
+    // Appends one item to a ';'-joined property of this element in the configuration, through
+    // the project system's recorded setProperty. The item is escaped as encodeStringList
+    // does, since these lists are read back with the escaped split.
+    void appendToProperty(const QString &configuration,
+                          const PropertyClass *propertyClass,
+                          const QString &item);
 
     void resolvePath(const QString &configuration);
     // The project's directory (projects) or the directory a file's name is relative to,
@@ -160,6 +172,9 @@ private:
     QDateTime m_fileTime;
     void *m_explorerItem = nullptr;
     bool m_canModify = true;
+    // The last child node as addChild last saw it; checked before use, since the chain can
+    // also grow through the XML operations.
+    XMLNode *m_lastChild = nullptr;
 };
 
 Q_DECLARE_METATYPE(ProjectElement *)

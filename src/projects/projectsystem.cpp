@@ -56,6 +56,7 @@ ProjectSystem::ProjectSystem(QObject *parent)
     : QObject(parent)
 {
     liveSystems().append(this);
+    makeListClasses();
 }
 
 ProjectSystem::~ProjectSystem()

@@ -12,12 +12,14 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class Builder;
 class Idler;
 class ProjectLoadProgressInterface;
 class PropertyClass;
 class PropertyValueList;
+class QWidget;
 
 // One recorded change of a project property, so that a cancelled dialog can revert it.
 struct PropertyChange
@@ -96,6 +98,79 @@ public:
     // Recorded property changes, newest first.
     QList<PropertyChange> changeHistory;
     void clearChangeHistory() { changeHistory.clear(); }
+
+    // Tree editing. The operations mark what they change as modified.
+    using QObject::setProperty;
+    // A new configuration child of the element with that "Name".
+    ProjectElement *addConfiguration(ProjectElement *element, const QString &name);
+    // The child folder of that name, else a new one; a new folder with a filter gets it as
+    // its folder filter in "Common".
+    ProjectElement *
+    addFolder(ProjectElement *node, const QString &name, const QString &filter = QString());
+    // A new file element for the path as given: in the element when it is a folder, else in
+    // the first child folder whose filter lists the file's lower-cased extension, else in the
+    // element. Appending takes constant time.
+    ProjectElement *addFile(ProjectElement *element, const QString &filePath);
+    // A deep copy, modified, not in any tree.
+    std::unique_ptr<ProjectElement> cloneElement(ProjectElement *element) const;
+    void detachChild(ProjectElement *parent, ProjectElement *child);
+    // Detaches the element and, with destroy, deletes it and forgets every record and list
+    // entry that points into it; the indexes are rebuilt for a solution or a project.
+    void removeElement(ProjectElement *element, bool destroy);
+    // Removes the configuration of that name from every element of the subtree.
+    void removeConfiguration(ProjectElement *element, const QString &name);
+    bool hasChildNamed(ProjectElement *node, const QString &name) const;
+    // Makes the element's and its files' paths resolve again; emits projectChanged for the
+    // element and for each folder below it.
+    void invalidatePaths(ProjectElement *element);
+
+    // Property texts of one configuration, neither recorded nor signalled. Both return the
+    // configuration child's modified flag from before the change (false when it had none).
+    bool setPropertyText(ProjectElement *element,
+                         const QString &name,
+                         const QString &configuration,
+                         const QString &value);
+    bool
+    removePropertyText(ProjectElement *element, const QString &name, const QString &configuration);
+    // The same, recorded in the change history and signalled with propertyChanged.
+    void setProperty(ProjectElement *element,
+                     const PropertyClass *propertyClass,
+                     const QString &configuration,
+                     const QString &value);
+    void removeProperty(ProjectElement *element,
+                        const PropertyClass *propertyClass,
+                        const QString &configuration);
+    // Undoes the recorded changes made at or after the time, newest first, restoring the
+    // modified flags they found.
+    void revertPropertyChanges(const QDateTime &since);
+
+    // Makes the folder dynamic: its four settings, only its configuration children kept,
+    // then filled from disk.
+    void setDynamicFolder(ProjectElement *folder,
+                          const QString &source,
+                          const QString &filter,
+                          bool recurse,
+                          const QString &exclude);
+    void clearDynamicFolder(ProjectElement *folder);
+    bool dynamicFolderSettings(ProjectElement *folder,
+                               QString &source,
+                               QString &filter,
+                               bool &recurse,
+                               QString &exclude) const;
+
+    // Appends the packages that the projects below the element (imports included) need.
+    void collectPackageDependencies(ProjectElement *element,
+                                    const QString &configuration,
+                                    QStringList &list);
+    // Copies the file the property names into the project directory and points the property
+    // at the copy ("$(ProjectDir)/name"), asking before it replaces a file.
+    void importLocalFile(QWidget *parent,
+                         ProjectElement *element,
+                         const PropertyClass *propertyClass,
+                         const QString &configuration);
+    // The values of the element's property list.
+    std::unique_ptr<PropertyValueList> propertyValues(ProjectElement *element,
+                                                      const QString &configuration);
 
     QString solutionFilePath;
     QDateTime openTime;
@@ -268,6 +343,16 @@ public:
     PropertyClass *packageDependenciesClass = nullptr;
     PropertyClass *macroListClass = nullptr;
     PropertyClass *propertyGroupFileClass = nullptr;
+    // The project options that chosen property group entries add to.
+    PropertyClass *preprocessorDefinitionsClass = nullptr;
+    PropertyClass *includeDirectoriesClass = nullptr;
+    PropertyClass *librariesClass = nullptr;
+    // The fixed rows of property lists: paths, file times and the resolved project directory.
+    PropertyClass *resolvedPathClass = nullptr;
+    PropertyClass *rawFileNameClass = nullptr;
+    PropertyClass *creationTimeClass = nullptr;
+    PropertyClass *modificationTimeClass = nullptr;
+    PropertyClass *resolvedProjectDirectoryClass = nullptr;
 
     // The classes of the built-in project macros; an entry's macro name is its class's name.
     // A null slot leaves its entry out.
@@ -324,6 +409,18 @@ protected:
 private:
     // Destroys the solution and empties every list that points into it.
     void forgetSolution();
+    // A new folder of that name appended to the node, without looking for an existing one.
+    ProjectElement *newFolder(ProjectElement *node, const QString &name, const QString &filter);
+    // Drops the history records and list entries that point into the subtree.
+    void forgetSubtree(ProjectElement *element);
+    void makeListClasses();
+    // One dynamic-folder fill: its patterns and the directories walked so far.
+    struct Population;
+    void populate(Population &population,
+                  ProjectElement *element,
+                  const QString &directory,
+                  const QString &written,
+                  int depth);
     void mapElements(ProjectElement *parent,
                      ProjectLoadProgressInterface *progress,
                      int &mapped,

@@ -171,6 +171,82 @@ void PropertyValueGroupFile::addMacros(ProjectSystem *system,
     }
 }
 
+void PropertyValueGroupFile::applyToElement(ProjectSystem *system,
+                                            ProjectElement *element,
+                                            const QString &configuration) const
+{
+    if (!system || !element)
+        return;
+    for (PropertyValueGroupClass *group : m_groups) {
+        if (group->fromDirectory())
+            continue;
+        const QString chosen = system->propertyValue(element, group, configuration);
+        element->appendToProperty(QStringLiteral("Common"),
+                                  system->macroListClass,
+                                  group->name() + QLatin1Char('=') + chosen);
+        const XMLElement *entry = group->findEntry(chosen);
+        if (!entry)
+            continue;
+        for (XMLNode *node = entry->firstChild(); node; node = node->nextSibling()) {
+            const XMLElement *setting = asElement(node);
+            if (!setting)
+                continue;
+            const QByteArray kind = setting->name();
+            const PropertyClass *target = nullptr;
+            QString item;
+            if (kind == "cdefine") {
+                target = system->preprocessorDefinitionsClass;
+                item = attributeText(setting, "name");
+                if (setting->hasAttribute("value"))
+                    item += QLatin1Char('=') + attributeText(setting, "value");
+            } else if (kind == "cinclude") {
+                target = system->includeDirectoriesClass;
+                item = attributeText(setting, "value");
+            } else if (kind == "library") {
+                target = system->librariesClass;
+                item = attributeText(setting, "name");
+            } else if (kind == "macro") {
+                target = system->macroListClass;
+                item = attributeText(setting, "name") + QLatin1Char('=')
+                       + attributeText(setting, "value");
+            } else {
+                continue;
+            }
+            if (!target || !groupSettingApplies(system, element, configuration, setting))
+                continue;
+            QString settingConfiguration = attributeText(setting, "configuration");
+            if (settingConfiguration.isEmpty())
+                settingConfiguration = QStringLiteral("Common");
+            element->appendToProperty(settingConfiguration, target, item);
+        }
+    }
+}
+
+void PropertyValueGroupFile::requiredPackages(ProjectSystem *system,
+                                              ProjectElement *element,
+                                              const QString &configuration,
+                                              QStringList &list) const
+{
+    if (!system)
+        return;
+    for (PropertyValueGroupClass *group : m_groups) {
+        const XMLElement *entry
+                = group->findEntry(system->propertyValue(element, group, configuration));
+        if (!entry)
+            continue;
+        for (XMLNode *node = entry->firstChild(); node; node = node->nextSibling()) {
+            const XMLElement *setting = asElement(node);
+            if (!setting || setting->name() != "package"
+                || !groupSettingApplies(system, element, configuration, setting))
+                continue;
+            const QString name = attributeText(setting, "name");
+            list.append(name.contains(QLatin1Char('$')) ? MacroExpander::instance()->expand(
+                                name, system->macros(element, configuration), true, true)
+                                                        : name);
+        }
+    }
+}
+
 PropertyValueGroupFileCache::PropertyValueGroupFileCache() = default;
 PropertyValueGroupFileCache::~PropertyValueGroupFileCache() = default;
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -58,6 +59,17 @@ public:
                    ProjectElement *element,
                    const QString &configuration,
                    QMap<QString, QString> &table) const;
+
+    // Appends the chosen entries' definitions, include directories, libraries and macros to
+    // the element's properties (recorded), for the groups of this file itself.
+    void applyToElement(ProjectSystem *system,
+                        ProjectElement *element,
+                        const QString &configuration) const;
+    // Appends the packages that the chosen entries require, "$" names expanded.
+    void requiredPackages(ProjectSystem *system,
+                          ProjectElement *element,
+                          const QString &configuration,
+                          QStringList &list) const;
 
     const QString &fileName() const { return m_fileName; }
     const QDateTime &lastModified() const { return m_lastModified; }

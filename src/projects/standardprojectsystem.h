@@ -20,9 +20,6 @@ public:
 
     // Classes of the compiler and linker options.
     PropertyClass *toolChainClass = nullptr;
-    PropertyClass *preprocessorDefinitionsClass = nullptr;
-    PropertyClass *includeDirectoriesClass = nullptr;
-    PropertyClass *librariesClass = nullptr;
     PropertyClass *compilerOptionsClass = nullptr;
     PropertyClass *linkerOptionsClass = nullptr;
 
@@ -50,6 +47,8 @@ public:
     bool
     buildsAsUnit(ProjectElement *folder, const QString &configuration, int flags) const override;
     QString templateFiles() const override;
+    PropertyValueList *generalPropertyValues(ProjectElement *element,
+                                             const QString &configuration) override;
     QString toolPrefixValue(ProjectElement *element, const QString &configuration) const override;
     QString outputExtensionValue(ProjectElement *element,
                                  const QString &configuration) const override;

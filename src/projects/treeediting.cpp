@@ -1,0 +1,488 @@
+#include "projects/ambrelcheckedfile.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
+#include "projects/propertyvaluegroupfile.h"
+#include "properties/propertyclass.h"
+#include "properties/stringlistcoding.h"
+#include "widgets/ambreldialog.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/messagetext.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+const QString nameKey = QStringLiteral("Name");
+const QString commonName = QStringLiteral("Common");
+const QString ownFilterKey = QStringLiteral("filter");
+
+// The lower-cased text after the last '.' of the file-name part; empty without one.
+QString lowerExtension(const QString &path)
+{
+    const int slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.mid(dot + 1).toLower() : QString();
+}
+
+void collectSubtree(ProjectElement *element, QSet<const ProjectElement *> &elements)
+{
+    elements.insert(element);
+    for (ProjectElement *child : element->children())
+        collectSubtree(child, elements);
+}
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+ProjectElement *ProjectSystem::addConfiguration(ProjectElement *element, const QString &name)
+{
+    if (!element)
+        return nullptr;
+    auto *configuration
+            = new ProjectElement(ProjectElement::tagName(ProjectElement::Configuration));
+    configuration->setProperty(nameKey, name);
+    configuration->setModified(true);
+    element->addChild(configuration);
+    return configuration;
+}
+
+ProjectElement *
+ProjectSystem::newFolder(ProjectElement *node, const QString &name, const QString &filter)
+{
+    auto *folder = new ProjectElement(ProjectElement::tagName(ProjectElement::Folder));
+    folder->setProperty(nameKey, name);
+    folder->setModified(true);
+    node->addChild(folder);
+    if (!filter.isEmpty() && folderFilterClass) {
+        ProjectElement *common = addConfiguration(folder, commonName);
+        common->setProperty(folderFilterClass->name(), filter);
+    }
+    return folder;
+}
+
+ProjectElement *
+ProjectSystem::addFolder(ProjectElement *node, const QString &name, const QString &filter)
+{
+    if (!node)
+        return nullptr;
+    if (ProjectElement *existing = findFolder(node, name))
+        return existing;
+    return newFolder(node, name, filter);
+}
+
+ProjectElement *ProjectSystem::addFile(ProjectElement *element, const QString &filePath)
+{
+    if (!element)
+        return nullptr;
+    ProjectElement *parent = element;
+    if (!element->isFolder()) {
+        const QString extension = lowerExtension(filePath);
+        static const QRegularExpression separators(QStringLiteral("[,;]"));
+        for (ProjectElement *child : element->children()) {
+            if (extension.isEmpty())
+                break;
+            if (!child->isFolder())
+                continue;
+            QString filters;
+            if (child->hasProperty(ownFilterKey))
+                filters = child->property(ownFilterKey);
+            else if (folderFilterClass)
+                filters = propertyValue(child, folderFilterClass, commonName);
+            // The extension is lower-cased, the filter is not: "S" in a filter takes nothing.
+            if (filters.split(separators, Qt::SkipEmptyParts).contains(extension)) {
+                parent = child;
+                break;
+            }
+        }
+    }
+    auto *file = new ProjectElement(ProjectElement::tagName(ProjectElement::File));
+    file->setProperty(QStringLiteral("file_name"), filePath);
+    parent->addChild(file);
+    return file;
+}
+
+std::unique_ptr<ProjectElement> ProjectSystem::cloneElement(ProjectElement *element) const
+{
+    if (!element)
+        return nullptr;
+    auto copy = std::make_unique<ProjectElement>(*element);
+    for (ProjectElement *child : element->children())
+        copy->addChild(cloneElement(child).release());
+    copy->setModified(true);
+    return copy;
+}
+
+void ProjectSystem::detachChild(ProjectElement *parent, ProjectElement *child)
+{
+    if (parent && child && child->parentElement() == parent)
+        parent->detachChild(child);
+}
+
+void ProjectSystem::forgetSubtree(ProjectElement *element)
+{
+    QSet<const ProjectElement *> gone;
+    collectSubtree(element, gone);
+    // A record of an element that no longer exists could not be reverted safely.
+    for (auto it = changeHistory.begin(); it != changeHistory.end();) {
+        if (gone.contains(it->element))
+            it = changeHistory.erase(it);
+        else
+            ++it;
+    }
+    const auto inSubtree = [&gone](ProjectElement *listed) {
+        return gone.contains(listed);
+    };
+    dynamicFolders.erase(std::remove_if(dynamicFolders.begin(), dynamicFolders.end(), inSubtree),
+                         dynamicFolders.end());
+    templatedProjects.erase(
+            std::remove_if(templatedProjects.begin(), templatedProjects.end(), inSubtree),
+            templatedProjects.end());
+}
+
+void ProjectSystem::removeElement(ProjectElement *element, bool destroy)
+{
+    if (!element)
+        return;
+    const bool indexed = element->isSolution() || element->isProject();
+    ProjectElement *parent = element->parentElement();
+    if (parent) {
+        parent->detachChild(element);
+    } else if (element == m_solution.get()) {
+        // The root has no parent to leave: removing it closes the solution.
+        if (destroy)
+            forgetSolution();
+        return;
+    }
+    if (destroy) {
+        forgetSubtree(element);
+        delete element;
+    }
+    if (indexed)
+        rebuildIndexes();
+}
+
+void ProjectSystem::removeConfiguration(ProjectElement *element, const QString &name)
+{
+    if (!element)
+        return;
+    for (ProjectElement *child : element->children()) {
+        if (child->isConfiguration()) {
+            if (child->property(nameKey) == name) {
+                element->detachChild(child);
+                forgetSubtree(child);
+                delete child;
+            }
+        } else {
+            removeConfiguration(child, name);
+        }
+    }
+}
+
+bool ProjectSystem::hasChildNamed(ProjectElement *node, const QString &name) const
+{
+    if (!node)
+        return false;
+    for (ProjectElement *child : node->children()) {
+        if (child->displayName() == name)
+            return true;
+    }
+    return false;
+}
+
+void ProjectSystem::invalidatePaths(ProjectElement *element)
+{
+    if (!element)
+        return;
+    element->invalidatePath();
+    for (ProjectElement *child : element->children()) {
+        if (child->isFile())
+            child->invalidatePath();
+        else if (child->isFolder())
+            invalidatePaths(child);
+    }
+    emit projectChanged(element);
+}
+
+bool ProjectSystem::setPropertyText(ProjectElement *element,
+                                    const QString &name,
+                                    const QString &configuration,
+                                    const QString &value)
+{
+    if (!element)
+        return false;
+    ProjectElement *holder = element->configuration(configuration);
+    if (!holder)
+        holder = addConfiguration(element, configuration);
+    const bool wasModified = holder->isModified();
+    holder->setProperty(name, value);
+    holder->setModified(true);
+    return wasModified;
+}
+
+bool ProjectSystem::removePropertyText(ProjectElement *element,
+                                       const QString &name,
+                                       const QString &configuration)
+{
+    if (!element)
+        return false;
+    ProjectElement *holder = element->configuration(configuration);
+    if (!holder)
+        return false;
+    const bool wasModified = holder->isModified();
+    holder->removeProperty(name);
+    holder->setModified(true);
+    // A configuration that holds nothing but its name goes, except on solutions, whose
+    // configurations are the solution's list of configurations.
+    if (!element->isSolution() && holder->properties().size() == 1 && holder->hasProperty(nameKey)
+        && holder->children().isEmpty()) {
+        element->detachChild(holder);
+        forgetSubtree(holder);
+        delete holder;
+    }
+    return wasModified;
+}
+
+void ProjectSystem::setProperty(ProjectElement *element,
+                                const PropertyClass *propertyClass,
+                                const QString &configuration,
+                                const QString &value)
+{
+    if (!element || !propertyClass)
+        return;
+    PropertyChange change;
+    change.element = element;
+    change.propertyClass = propertyClass;
+    change.configuration = configuration;
+    change.oldValue = elementPropertyText(element, propertyClass, configuration);
+    change.elementModifiedBefore = element->isModified();
+    change.configurationModifiedBefore
+            = setPropertyText(element, propertyClass->name(), configuration, value);
+    change.time = QDateTime::currentDateTime();
+    changeHistory.prepend(change);
+    emit propertyChanged(element, configuration, propertyClass);
+}
+
+void ProjectSystem::removeProperty(ProjectElement *element,
+                                   const PropertyClass *propertyClass,
+                                   const QString &configuration)
+{
+    if (!element || !propertyClass)
+        return;
+    PropertyChange change;
+    change.element = element;
+    change.propertyClass = propertyClass;
+    change.configuration = configuration;
+    change.oldValue = elementPropertyText(element, propertyClass, configuration);
+    change.elementModifiedBefore = element->isModified();
+    change.configurationModifiedBefore
+            = removePropertyText(element, propertyClass->name(), configuration);
+    change.time = QDateTime::currentDateTime();
+    changeHistory.prepend(change);
+    emit propertyChanged(element, configuration, propertyClass);
+}
+
+void ProjectSystem::revertPropertyChanges(const QDateTime &since)
+{
+    while (!changeHistory.isEmpty() && changeHistory.first().time >= since) {
+        const PropertyChange change = changeHistory.takeFirst();
+        const QString &name = change.propertyClass->name();
+        if (change.oldValue.isNull())
+            removePropertyText(change.element, name, change.configuration);
+        else
+            setPropertyText(change.element, name, change.configuration, change.oldValue);
+        change.element->setModified(change.elementModifiedBefore);
+        if (ProjectElement *holder = change.element->configuration(change.configuration))
+            holder->setModified(change.configurationModifiedBefore);
+        emit propertyChanged(change.element, change.configuration, change.propertyClass);
+    }
+}
+
+void ProjectSystem::setDynamicFolder(ProjectElement *folder,
+                                     const QString &source,
+                                     const QString &filter,
+                                     bool recurse,
+                                     const QString &exclude)
+{
+    if (!folder || !dynamicFolderSourceClass || !dynamicFolderFilterClass
+        || !dynamicFolderRecurseClass || !dynamicFolderExcludeClass)
+        return;
+    folder->setProperty(dynamicFolderSourceClass->name(), source);
+    folder->setProperty(dynamicFolderFilterClass->name(), filter);
+    folder->setProperty(dynamicFolderRecurseClass->name(),
+                        recurse ? QStringLiteral("Yes") : QStringLiteral("No"));
+    folder->setProperty(dynamicFolderExcludeClass->name(), exclude);
+    folder->setModified(true);
+    for (ProjectElement *child : folder->children()) {
+        if (child->isConfiguration())
+            continue;
+        folder->detachChild(child);
+        forgetSubtree(child);
+        delete child;
+    }
+    populateDynamicFolder(folder);
+}
+
+void ProjectSystem::clearDynamicFolder(ProjectElement *folder)
+{
+    if (!folder || !folder->isFolder())
+        return;
+    for (const PropertyClass *setting : {dynamicFolderSourceClass,
+                                         dynamicFolderFilterClass,
+                                         dynamicFolderRecurseClass,
+                                         dynamicFolderExcludeClass}) {
+        if (setting)
+            folder->removeProperty(setting->name());
+    }
+    folder->setModified(true);
+}
+
+bool ProjectSystem::dynamicFolderSettings(ProjectElement *folder,
+                                          QString &source,
+                                          QString &filter,
+                                          bool &recurse,
+                                          QString &exclude) const
+{
+    if (!isDynamicFolder(folder))
+        return false;
+    source = folder->property(dynamicFolderSourceClass->name());
+    filter = dynamicFolderFilterClass ? folder->property(dynamicFolderFilterClass->name())
+                                      : QString();
+    recurse = dynamicFolderRecurseClass
+              && folder->property(dynamicFolderRecurseClass->name()) == QLatin1String("Yes");
+    exclude = dynamicFolderExcludeClass ? folder->property(dynamicFolderExcludeClass->name())
+                                        : QString();
+    return true;
+}
+
+void ProjectSystem::collectPackageDependencies(ProjectElement *element,
+                                               const QString &configuration,
+                                               QStringList &list)
+{
+    if (!element)
+        return;
+    for (ProjectElement *child : element->children()) {
+        if (child->isSolution()) {
+            collectPackageDependencies(child, configuration, list);
+            continue;
+        }
+        if (!child->isProject())
+            continue;
+        if (packageDependenciesClass) {
+            const QStringList names = propertyValue(child, packageDependenciesClass, configuration)
+                                              .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (const QString &name : names) {
+                if (!list.contains(name))
+                    list.append(name);
+            }
+        }
+        if (propertyGroupFileClass) {
+            const QString fileName
+                    = replaceMacros(child,
+                                    propertyValue(child, propertyGroupFileClass, configuration),
+                                    configuration);
+            if (PropertyValueGroupFile *file
+                = loadPropertyValueGroupFile(&m_propertyGroupFiles, fileName))
+                file->requiredPackages(this, child, configuration, list);
+        }
+    }
+}
+
+void ProjectSystem::importLocalFile(QWidget *parent,
+                                    ProjectElement *element,
+                                    const PropertyClass *propertyClass,
+                                    const QString &configuration)
+{
+    if (!element || !propertyClass)
+        return;
+    const QString source = replaceMacros(
+            element, propertyValue(element, propertyClass, configuration), configuration);
+    const QString name = fileNameOf(source);
+    const QString destination = projectDirectory(element) + QLatin1Char('/') + name;
+    const QString stored = QStringLiteral("$(ProjectDir)/") + name;
+    const auto openFailed = [parent](const QString &path) {
+        AmbrelMessageBox::popup(AmbrelMessageBox::Critical,
+                                parent,
+                                QStringLiteral("Open Failed"),
+                                QStringLiteral("Open Failed"),
+                                MessageText::compose(QStringLiteral("Failed to open '%1'"), {path}),
+                                AmbrelDialog::Ok | AmbrelDialog::Default | AmbrelDialog::Escape);
+    };
+
+    QFile input(source);
+    if (name.isEmpty() || !input.open(QIODevice::ReadOnly)) {
+        // The file that could not be read, which is what the user has to look for.
+        openFailed(source);
+        return;
+    }
+    // The file is in the project directory already: nothing to copy, and copying would
+    // truncate it.
+    const QFileInfo sourceInfo(source);
+    const QFileInfo destinationInfo(destination);
+    if (destinationInfo.exists()
+        && sourceInfo.canonicalFilePath() == destinationInfo.canonicalFilePath()) {
+        setProperty(element, propertyClass, configuration, stored);
+        return;
+    }
+
+    bool copied = false;
+    if (confirmWriteTarget(destination, QIODevice::WriteOnly, true)) {
+        // Written beside the target and renamed over it: a failed copy leaves the old file.
+        QSaveFile output(destination);
+        if (output.open(QIODevice::WriteOnly)) {
+            while (!input.atEnd()) {
+                const QByteArray block = input.read(1 << 16);
+                if (block.isEmpty() && input.error() != QFileDevice::NoError)
+                    break;
+                if (output.write(block) != block.size())
+                    break;
+            }
+            copied = input.atEnd() && output.commit();
+            if (!copied)
+                output.cancelWriting();
+        }
+    }
+    if (copied) {
+        setProperty(element, propertyClass, configuration, stored);
+        return;
+    }
+    if (!QFileInfo::exists(destination)) {
+        // There is no local file to fall back on.
+        openFailed(destination);
+        return;
+    }
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Warning,
+            parent,
+            QStringLiteral("Import file"),
+            QStringLiteral("Import file"),
+            QStringLiteral("Do you wish to import the existing local file?"),
+            AmbrelDialog::Yes,
+            AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
+    if ((answer & 0xff) == AmbrelDialog::Yes)
+        setProperty(element, propertyClass, configuration, stored);
+}
+
+void ProjectElement::appendToProperty(const QString &configuration,
+                                      const PropertyClass *propertyClass,
+                                      const QString &item)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !propertyClass)
+        return;
+    QString value;
+    findProperty(configuration, propertyClass->name(), value);
+    const QString encoded = encodeStringList({item});
+    value = value.isEmpty() ? encoded : value + QLatin1Char(';') + encoded;
+    system->setProperty(this, propertyClass, configuration, value);
+}
