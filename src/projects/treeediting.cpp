@@ -211,6 +211,7 @@ void ProjectSystem::invalidatePaths(ProjectElement *element)
         else if (child->isFolder())
             invalidatePaths(child);
     }
+    // After the walk, so that whoever follows the signal reads fresh paths everywhere below.
     emit projectChanged(element);
 }
 
