@@ -10,6 +10,8 @@
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
+#include "projects/propertyvaluegroupfile.h"
+#include "projects/propertyvaluegroupvalue.h"
 #include "properties/propertyclass.h"
 
 #include <QLinkedList>
@@ -90,6 +92,38 @@ void repeatPerConfiguration(const XMLElement *node,
         configurationText.replace(configurationMacro, configurations.at(i));
         apply(configurationText, configurations.at(i));
     }
+}
+
+// A "propertygroup" node: per configuration, the element's own choice in that group, else the
+// node's, is chosen through the group's value, which also sets what the entry implies.
+void applyPropertyGroup(ProjectSystem *system,
+                        ProjectElement *element,
+                        const XMLElement *node,
+                        const QStringList &configurations)
+{
+    if (!system || !node->hasAttribute("name"))
+        return;
+    const QString name = text(node, "name");
+    repeatPerConfiguration(
+            node,
+            "configuration",
+            configurations,
+            [&](const QString &configurationText, const QString &) {
+                const QString configuration
+                        = configurationText.isEmpty() ? commonName : configurationText;
+                QString selection;
+                if (!element->findProperty(configuration, name, selection))
+                    selection = text(node, "value");
+                if (!system->propertyGroupFileClass)
+                    return;
+                const QString fileName = system->expandedPropertyValue(
+                        element, system->propertyGroupFileClass, configuration);
+                PropertyValueGroupFile *file
+                        = loadPropertyValueGroupFile(system->propertyGroupFiles(), fileName);
+                PropertyValueGroupClass *group = file ? file->findGroup(name) : nullptr;
+                if (group)
+                    PropertyValueGroupValue(group, configuration, element).setValue(selection);
+            });
 }
 
 } // namespace
@@ -210,6 +244,8 @@ void ProjectTemplates::walk(ProjectElement *element,
             applyProperty(element, templateNode, configurations);
         } else if (kind == "configuration") {
             applyConfigurationNode(templateNode, configurations);
+        } else if (kind == "propertygroup") {
+            applyPropertyGroup(m_system, element, templateNode, configurations);
         }
     }
 }

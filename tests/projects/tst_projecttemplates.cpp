@@ -5,6 +5,7 @@
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/projecttemplates.h"
+#include "projects/propertyvaluegroupfile.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/propertyclass.h"
 
@@ -79,6 +80,7 @@ private slots:
     void configurationTemplates();
     void configurationTemplateCyclesEnd();
     void configurationNodesWithoutTemplates();
+    void propertyGroupsChooseTheirEntries();
 
 private:
     void writeTemplate(const QString &relative, const QByteArray &body);
@@ -439,6 +441,38 @@ void tst_ProjectTemplates::configurationNodesWithoutTemplates()
     expand();
     QVERIFY(!m_solution->configuration("Plain"));
     QVERIFY(m_solution->configuration("$(Configuration)"));
+}
+
+void tst_ProjectTemplates::propertyGroupsChooseTheirEntries()
+{
+    QVERIFY(!writeFile(m_dir->filePath("groups.xml"),
+                       "<g><group name='board' default='b1'>"
+                       "<groupEntry name='b1'><property name='c_additional_options' "
+                       "value='one'/></groupEntry>"
+                       "<groupEntry name='b2'><property name='c_additional_options' "
+                       "value='two'/></groupEntry>"
+                       "</group></g>")
+                     .isEmpty());
+    writeTemplate("install/templates/a.xml",
+                  "<t><project template_name='app'>"
+                  "<property name='property_groups_file_path' value='$(ProjectDir)/groups.xml'/>"
+                  "<propertygroup name='board' value='b2' configuration='$(Configuration)'/>"
+                  "<propertygroup name='board' value='b2'/>"
+                  "<propertygroup name='no_such_group' value='x'/>"
+                  "<propertygroup value='unnamed'/>"
+                  "</project></t>");
+    ProjectElement *project = templatedProject("P", "app", "Debug;Release");
+    set(project, "Release", "board", "b1");
+    expand();
+    // The element's own choice wins over the node's; each choice sets what its entry says.
+    QCOMPARE(project->configuration("Debug")->property("board"), QString("b2"));
+    QCOMPARE(project->configuration("Debug")->property("c_additional_options"), QString("two"));
+    QCOMPARE(project->configuration("Release")->property("board"), QString("b1"));
+    QCOMPARE(project->configuration("Release")->property("c_additional_options"), QString("one"));
+    QCOMPARE(common(project, "board"), QString("b2"));
+    QCOMPARE(common(project, "c_additional_options"), QString("two"));
+    QVERIFY(m_system->changeHistory.isEmpty());
+    QVERIFY(!ProjectSystem::isModified(m_solution, true));
 }
 
 QTEST_MAIN(tst_ProjectTemplates)
