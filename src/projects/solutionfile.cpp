@@ -1,6 +1,7 @@
 #include "projects/solutionfile.h"
 
 #include "foundation/archive/packagearchive.h"
+#include "foundation/fileutils.h"
 #include "foundation/hexception.h"
 #include "foundation/path.h"
 #include "foundation/process.h"
@@ -24,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <functional>
@@ -518,11 +518,7 @@ bool ProjectSystem::saveProjectFile(ProjectElement *solution)
     if (path.isEmpty())
         return false;
     // Whole or not at all: a failed write leaves the former file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = document.toBytes(2, 75);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!saveFileWhole(path, document.toBytes(2, 75)))
         return false;
 
     solution->resolvePath(commonName);
@@ -592,7 +588,10 @@ ProjectElement *ProjectSystem::loadImport(ProjectElement *element,
         stored = fileName;
         toLoad = replaceGlobalMacros(fileName);
     } else {
-        stored = toLoad = relativeFilePath(directory, fileName);
+        const QString absolute = QDir::isRelativePath(fileName) && !directory.isEmpty()
+                                         ? directory + QLatin1Char('/') + fileName
+                                         : fileName;
+        stored = toLoad = relativeFilePath(directory, QDir::cleanPath(absolute));
     }
     for (ProjectElement *child : element->children()) {
         if (child->hasProperty(fileNameKey) && child->fileName() == stored) {
