@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -373,4 +374,21 @@ QString makeTempFileName(const QString &directory)
         return QString();
     ::close(fd);
     return QFile::decodeName(pattern);
+}
+
+bool saveFileWhole(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = file.write(data.constData() + written, data.size() - written);
+        if (count <= 0) {
+            file.cancelWriting();
+            return false;
+        }
+        written += count;
+    }
+    return file.commit();
 }

@@ -40,6 +40,10 @@ bool setFileWritable(const QString &path, bool writable);
 // Writes the bytes and gives the file the time (seconds since 1970 UTC) as access and
 // modification time, then clears its owner-write bit when asked.
 bool writeFileKeepingTime(const QString &path, const QByteArray &data, bool readOnly, qint64 time);
+// Writes the bytes to a temporary file beside path and renames it into place: false, with a
+// former file left as it was, when any byte could not be written. (A buffered QSaveFile
+// reports a short write on a full disk as success and would commit the truncated file.)
+bool saveFileWhole(const QString &path, const QByteArray &data);
 // Seconds since 1970 UTC of the last modification, or 0 when the file cannot be examined.
 qint64 fileModificationTime(const QString &path);
 // A file descriptor opened with the given open(2) flags and permission, or -1.

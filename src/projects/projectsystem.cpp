@@ -98,6 +98,8 @@ void ProjectSystem::forgetSolution()
     dynamicFolders.clear();
     changeHistory.clear();
     loadChain.clear();
+    replacedImports.clear();
+    solutionEnvironment.clear();
     m_solution.reset();
 }
 

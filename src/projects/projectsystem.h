@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/path.h"
+#include "foundation/xml/xmlnode.h"
 #include "projects/projectelement.h"
 #include "projects/propertyvaluegroupfile.h"
 
@@ -13,10 +14,15 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class Builder;
 class Idler;
+class ProjectFileNotFoundErrorHandler;
 class ProjectLoadProgressInterface;
+class TemplateNotFoundErrorHandler;
+class XMLDocument;
+class XMLElement;
 class PropertyClass;
 class PropertyValueList;
 class QWidget;
@@ -178,6 +184,45 @@ public:
     QString templatesFile;
     QList<ProjectElement *> templatedProjects;
     QList<ProjectElement *> dynamicFolders;
+    // The "import" elements the reader replaced; emptied after each file is read.
+    std::vector<std::unique_ptr<XMLNode>> replacedImports;
+    // The open solution's environment entries ("NAME=value"): they apply to the processes
+    // started for the solution, never to our own environment.
+    QStringList solutionEnvironment;
+
+    // Solution files (solutionfile.cpp). Every read failure is a SolutionLoadError.
+    //
+    // Reads a solution file and the files it imports. defines is null for a root file.
+    std::unique_ptr<ProjectElement> loadSolution(const QString &baseDirectory,
+                                                 const QString &fileName,
+                                                 ProjectFileNotFoundErrorHandler *handler,
+                                                 ProjectLoadProgressInterface *progress,
+                                                 const QString &defines = QString());
+    // Closes the open solution, reads the file, expands its templated projects, maps it and
+    // fills its dynamic folders, then emits solutionLoaded.
+    void openSolution(const QString &filePath,
+                      ProjectFileNotFoundErrorHandler *handler,
+                      TemplateNotFoundErrorHandler *templateHandler,
+                      ProjectLoadProgressInterface *progress,
+                      bool checkTarget);
+    // Writes the solution to its own file, whole or not at all; false when it could not.
+    bool saveProjectFile(ProjectElement *solution);
+    // Writes the solution's file and the files below its directory into a package archive.
+    // Throws HException when the archive cannot be written.
+    void packageSolution(ProjectElement *solution,
+                         const QString &archivePath,
+                         const QString &extraFile = QString());
+    ProjectElement *readElementTree(const QString &baseDirectory,
+                                    ProjectElement *element,
+                                    ProjectFileNotFoundErrorHandler *handler,
+                                    ProjectLoadProgressInterface *progress);
+    XMLElement *writeElementTree(XMLDocument *document, ProjectElement *element);
+    // Links a further solution file below the element; returns its root, or the child that
+    // already links that file.
+    ProjectElement *loadImport(ProjectElement *element,
+                               const QString &fileName,
+                               ProjectFileNotFoundErrorHandler *handler = nullptr,
+                               ProjectLoadProgressInterface *progress = nullptr);
 
     // Queries over the tree.
     ProjectElement *findElementByPath(ProjectElement *element,

@@ -12,6 +12,7 @@
 #include "projects/projectsystem.h"
 #include "projects/propertyvaluegroupfile.h"
 #include "projects/propertyvaluegroupvalue.h"
+#include "projects/solutionloaderror.h"
 #include "properties/propertyclass.h"
 
 #include <QLinkedList>
@@ -246,6 +247,8 @@ void ProjectTemplates::walk(ProjectElement *element,
             applyConfigurationNode(templateNode, configurations);
         } else if (kind == "propertygroup") {
             applyPropertyGroup(m_system, element, templateNode, configurations);
+        } else if (kind == "import" && m_system && templateNode->hasAttribute("name")) {
+            m_system->loadImport(m_solution, text(templateNode, "name"));
         }
     }
 }
@@ -412,33 +415,28 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement *solution,
     return true;
 }
 
-bool ProjectTemplates::checkSolutionTarget(ProjectElement *solution,
-                                           const QString &filePath,
-                                           QString &errorName,
-                                           QString &errorMessage)
+void ProjectTemplates::checkSolutionTarget(ProjectElement *solution, const QString &filePath)
 {
     if (!solution || !solution->hasProperty(QStringLiteral("target")))
-        return true;
+        return;
     bool ok = false;
     const int target = solution->property(QStringLiteral("target")).toInt(&ok, 10);
     if (!ok || target == 0 || target == int(productFamilyCode()))
-        return true;
+        return;
     const char *family = targetFamilyName(target);
-    errorName = filePath;
-    errorMessage = QStringLiteral("invalid solution target (%1)")
-                           .arg(family ? QString::fromUtf8(family) : QString::number(target));
-    return false;
+    throw SolutionLoadError(
+            filePath,
+            QStringLiteral("invalid solution target (%1)")
+                    .arg(family ? QString::fromUtf8(family) : QString::number(target)));
 }
 
-bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
+void ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
                                                TemplateNotFoundErrorHandler *handler,
-                                               ProjectLoadProgressInterface *progress,
-                                               QString &errorName,
-                                               QString &errorMessage)
+                                               ProjectLoadProgressInterface *progress)
 {
     const QList<ProjectElement *> projects = system->templatedProjects;
     if (projects.isEmpty())
-        return true;
+        return;
     if (progress)
         progress->beginGroup(QStringLiteral("Expanding templated projects"), 0);
     ProjectTemplates templates(system->templateFiles(), system);
@@ -450,9 +448,7 @@ bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
             progress->endGroup();
             progress->endGroup();
         }
-        errorName = name;
-        errorMessage = message;
-        return false;
+        throw SolutionLoadError(name, message);
     };
     int done = 0;
     for (ProjectElement *project : projects) {
@@ -469,13 +465,20 @@ bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
         project->setModified(true);
         if (templateName.isEmpty()
             && (!handler || !handler->chooseTemplate(&templates, name, templateName))) {
-            return fail(QStringLiteral("no template for project "), name);
+            fail(QStringLiteral("no template for project "), name);
         }
         XMLElement *projectTemplate = templates.m_projectTemplates.find(templateName);
         if (!projectTemplate)
-            return fail(templateName, QStringLiteral("project template not found"));
-        templates.expandProject(
-                project->nearestSolution(), project, projectTemplate, splitList(configurationList));
+            fail(templateName, QStringLiteral("project template not found"));
+        try {
+            templates.expandProject(project->nearestSolution(),
+                                    project,
+                                    projectTemplate,
+                                    splitList(configurationList));
+        } catch (const SolutionLoadError &error) {
+            // A linked solution of the template could not be read.
+            fail(error.fileName, error.text);
+        }
         if (progress)
             progress->endGroup();
     }
@@ -484,5 +487,4 @@ bool ProjectTemplates::expandTemplatedProjects(ProjectSystem *system,
     system->clearChangeHistory();
     if (progress)
         progress->endGroup();
-    return true;
 }

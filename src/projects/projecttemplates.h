@@ -98,21 +98,16 @@ public:
                                     ProjectElement *project,
                                     const QString &name);
 
-    // The loading steps of a solution that concern templates. Each gives false, with the two
-    // fields of the load error (file name and message), when the open has to stop.
+    // The loading steps of a solution that concern templates; each throws SolutionLoadError
+    // when the open has to stop.
     //
     // Refuses a solution whose "target" names another product family.
-    static bool checkSolutionTarget(ProjectElement *solution,
-                                    const QString &filePath,
-                                    QString &errorName,
-                                    QString &errorMessage);
+    static void checkSolutionTarget(ProjectElement *solution, const QString &filePath);
     // Expands the system's templated projects from its template files, then clears every
     // modified flag and the change history. On failure the solution is closed.
-    static bool expandTemplatedProjects(ProjectSystem *system,
+    static void expandTemplatedProjects(ProjectSystem *system,
                                         TemplateNotFoundErrorHandler *handler,
-                                        ProjectLoadProgressInterface *progress,
-                                        QString &errorName,
-                                        QString &errorMessage);
+                                        ProjectLoadProgressInterface *progress);
 
 private:
     void indexElement(XMLElement *element);

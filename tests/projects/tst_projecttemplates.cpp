@@ -6,6 +6,7 @@
 #include "projects/projectelement.h"
 #include "projects/projecttemplates.h"
 #include "projects/propertyvaluegroupfile.h"
+#include "projects/solutionloaderror.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/propertyclass.h"
 
@@ -58,6 +59,38 @@ public:
 private:
     std::function<bool(QString &)> m_choose;
 };
+
+// The load steps with their error's two fields, false when they threw.
+bool expandTemplated(ProjectSystem *system,
+                     TemplateNotFoundErrorHandler *handler,
+                     ProjectLoadProgressInterface *progress,
+                     QString &errorName,
+                     QString &errorMessage)
+{
+    try {
+        ProjectTemplates::expandTemplatedProjects(system, handler, progress);
+        return true;
+    } catch (const SolutionLoadError &error) {
+        errorName = error.fileName;
+        errorMessage = error.text;
+        return false;
+    }
+}
+
+bool checkTarget(ProjectElement *solution,
+                 const QString &path,
+                 QString &errorName,
+                 QString &errorMessage)
+{
+    try {
+        ProjectTemplates::checkSolutionTarget(solution, path);
+        return true;
+    } catch (const SolutionLoadError &error) {
+        errorName = error.fileName;
+        errorMessage = error.text;
+        return false;
+    }
+}
 
 } // namespace
 
@@ -144,8 +177,7 @@ ProjectElement *tst_ProjectTemplates::templatedProject(const QString &name,
 
 void tst_ProjectTemplates::expand()
 {
-    const bool ok = ProjectTemplates::expandTemplatedProjects(
-            m_system.get(), nullptr, nullptr, m_errorName, m_errorMessage);
+    const bool ok = expandTemplated(m_system.get(), nullptr, nullptr, m_errorName, m_errorMessage);
     QVERIFY2(ok, qPrintable(m_errorName + m_errorMessage));
 }
 
@@ -168,8 +200,7 @@ void tst_ProjectTemplates::laterFileWins()
     ProjectElement *app = templatedProject("A", "app");
     ProjectElement *lib = templatedProject("L", "lib");
     RecordingProgress progress;
-    QVERIFY(ProjectTemplates::expandTemplatedProjects(
-            m_system.get(), nullptr, &progress, m_errorName, m_errorMessage));
+    QVERIFY(expandTemplated(m_system.get(), nullptr, &progress, m_errorName, m_errorMessage));
     QCOMPARE(common(app, "project_type"), QString("second"));
     QCOMPARE(common(lib, "project_type"), QString("library"));
     QVERIFY(!app->hasProperty("template_name"));
@@ -205,8 +236,7 @@ void tst_ProjectTemplates::openStopsWithTheLoadError()
     writeTemplate("install/templates/a.xml", "<t><project template_name='app'/></t>");
     templatedProject("Pro ject", templateName);
     RecordingProgress progress;
-    QVERIFY(!ProjectTemplates::expandTemplatedProjects(
-            m_system.get(), nullptr, &progress, m_errorName, m_errorMessage));
+    QVERIFY(!expandTemplated(m_system.get(), nullptr, &progress, m_errorName, m_errorMessage));
     QCOMPARE(m_errorName, errorName);
     QCOMPARE(m_errorMessage, errorMessage);
     QVERIFY(!m_system->hasSolution());
@@ -224,8 +254,7 @@ void tst_ProjectTemplates::handlerMayChooseTheTemplate()
         name = "app";
         return true;
     });
-    QVERIFY(ProjectTemplates::expandTemplatedProjects(
-            m_system.get(), &choose, nullptr, m_errorName, m_errorMessage));
+    QVERIFY(expandTemplated(m_system.get(), &choose, nullptr, m_errorName, m_errorMessage));
     QCOMPARE(choose.askedFor, QStringList({"P"}));
     QCOMPARE(choose.offered, QStringList({"app"}));
     QCOMPARE(common(project, "project_type"), QString("application"));
@@ -233,8 +262,7 @@ void tst_ProjectTemplates::handlerMayChooseTheTemplate()
     init();
     templatedProject("Q", "");
     FunctionHandler cancel([](QString &) { return false; });
-    QVERIFY(!ProjectTemplates::expandTemplatedProjects(
-            m_system.get(), &cancel, nullptr, m_errorName, m_errorMessage));
+    QVERIFY(!expandTemplated(m_system.get(), &cancel, nullptr, m_errorName, m_errorMessage));
     QCOMPARE(m_errorName + m_errorMessage, QString("no template for project Q"));
 }
 
@@ -259,8 +287,7 @@ void tst_ProjectTemplates::solutionTarget()
     if (!target.isNull())
         m_solution->setProperty("target", target);
     const QString path = m_dir->filePath("s.qvProject");
-    QCOMPARE(ProjectTemplates::checkSolutionTarget(m_solution, path, m_errorName, m_errorMessage),
-             message.isNull());
+    QCOMPARE(checkTarget(m_solution, path, m_errorName, m_errorMessage), message.isNull());
     QCOMPARE(m_errorMessage, message);
     QCOMPARE(m_errorName, message.isNull() ? QString() : path);
 }

@@ -1,0 +1,391 @@
+#include "projecttree.h"
+
+#include "projects/macroexpander.h"
+#include "projects/sessionfile.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+using namespace ProjectTree;
+
+// Stand-ins for the main window's classes: the session code knows them by class name.
+class WindowGroup : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class AmbrelWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString perspective MEMBER perspective)
+    Q_PROPERTY(QStringList recentFiles MEMBER recentFiles)
+    Q_PROPERTY(bool fullScreen MEMBER fullScreen)
+    Q_PROPERTY(int splitter MEMBER splitter)
+public:
+    QString perspective;
+    QStringList recentFiles;
+    bool fullScreen = false;
+    int splitter = 0;
+};
+
+namespace {
+
+struct FakeEditor : QObject
+{
+    FakeEditor(QObject *group, const QString &path, bool binary = false)
+        : QObject(group)
+        , path(path)
+        , binary(binary)
+    {}
+    QString path;
+    bool binary;
+    int line = 0;
+    int column = 0;
+};
+
+// Records what the session asks of the main window.
+class FakeWindow : public SessionWindow
+{
+public:
+    QObject *windowObject() override { return &window; }
+    QList<QObject *> editors() override { return editorList; }
+    QString editorPath(QObject *editor) override { return static_cast<FakeEditor *>(editor)->path; }
+    QList<QObject *> groupEditors(QObject *group) override
+    {
+        QList<QObject *> list;
+        for (QObject *child : group->children())
+            list << child;
+        return list;
+    }
+    QObject *currentCodeEdit() override { return current; }
+    void describeEditor(QObject *editor, SessionOpenFile *record) override
+    {
+        auto *fake = static_cast<FakeEditor *>(editor);
+        if (fake->binary) {
+            record->setUseBinaryEdit(1);
+            return;
+        }
+        record->setUseTextEdit(1);
+        record->setX(fake->column);
+        record->setY(fake->line);
+        record->setTop(fake->line - 1);
+        record->setCodecName("UTF-8");
+        record->setOpenedFrom("/from/" + QFileInfo(fake->path).fileName());
+    }
+    QObject *findWindowGroup(const QString &name) override
+    {
+        for (QObject *group : groups) {
+            if (group->objectName() == name)
+                return group;
+        }
+        return nullptr;
+    }
+    QObject *openEditor(const QString &file, const SessionOpenFile &record, QObject *group) override
+    {
+        opened << QStringLiteral("%1 %2 %3 %4:%5 %6 %7")
+                          .arg(file,
+                               record.useBinaryEdit() ? "binary" : "text",
+                               group ? group->objectName() : "-",
+                               QString::number(record.y()),
+                               QString::number(record.x()),
+                               record.codecName(),
+                               record.openedFrom());
+        auto *editor = new FakeEditor(&openedEditors, file);
+        return editor;
+    }
+    void resetActiveProject() override { ++resets; }
+    void focusEditor(QObject *editor) override
+    {
+        focused = static_cast<FakeEditor *>(editor)->path;
+    }
+
+    QObject *addGroup(const QString &name)
+    {
+        auto *group = new WindowGroup(&holder);
+        group->setObjectName(name);
+        groups << group;
+        return group;
+    }
+    FakeEditor *addEditor(QObject *group, const QString &path, bool binary = false)
+    {
+        auto *editor = new FakeEditor(group, path, binary);
+        editorList << editor;
+        return editor;
+    }
+
+    AmbrelWindow window;
+    QObject holder;
+    QObject openedEditors;
+    QList<QObject *> groups;
+    QList<QObject *> editorList;
+    QObject *current = nullptr;
+    QStringList opened;
+    QString focused;
+    int resets = 0;
+};
+
+class FakeParticipant : public SessionParticipant
+{
+public:
+    void clear() override
+    {
+        ++clears;
+        value.clear();
+    }
+    void save(QDomDocument &, QDomElement &element, const QString &directory) override
+    {
+        element.setAttribute("value", value);
+        savedDirectory = directory;
+    }
+    void load(QDomDocument &, const QDomElement &element, const QString &) override
+    {
+        loadedNull = element.isNull();
+        value = element.attribute("value");
+    }
+    QString value;
+    QString savedDirectory;
+    bool loadedNull = false;
+    int clears = 0;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_SessionFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void roundTripReopensEditors();
+    void handWrittenSessions_data();
+    void handWrittenSessions();
+    void textToVariant_data();
+    void textToVariant();
+    void propertiesFromAClassOn();
+    void failedSaveKeepsTheOldFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_SessionFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_SessionFile::roundTripReopensEditors()
+{
+    const QString inside = writeFile(m_dir->filePath("src/main.c"), "int main;");
+    const QString unicode = writeFile(m_dir->filePath(QString::fromUtf8("Ünï/漢字 файл.c")), "x");
+    QTemporaryDir elsewhere;
+    const QString outside = writeFile(elsewhere.filePath("lib.c"), "y");
+    const QString binary = writeFile(m_dir->filePath("data.bin"), "\x01");
+
+    FakeWindow window;
+    QObject *left = window.addGroup("left");
+    QObject *right = window.addGroup("right");
+    window.addGroup("empty");
+    FakeEditor *main = window.addEditor(left, inside);
+    main->line = 12;
+    main->column = 4;
+    window.addEditor(left, unicode);
+    window.addEditor(right, outside);
+    window.addEditor(right, binary, true);
+    window.current = main;
+    window.window.perspective = QString::fromUtf8("Débogage 調試");
+    window.window.recentFiles = QStringList{"a", "", "b"};
+    window.window.fullScreen = true;
+    window.window.splitter = 240;
+    FakeParticipant breakpoints;
+    breakpoints.value = QString::fromUtf8("Ω");
+    const QString path = m_dir->filePath("s.qvSession");
+    QVERIFY(saveSessionFile(&window, {{"Breakpoints", &breakpoints}}, path));
+    QCOMPARE(breakpoints.savedDirectory, m_dir->path());
+
+    const QByteArray text = readAll(path);
+    QVERIFY2(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!DOCTYPE Pelvane_Session_File>\n<session>\n <Breakpoints"),
+             text.constData());
+    QVERIFY2(text.contains("path=\"src/main.c\""), text.constData());
+    QVERIFY2(text.contains(("path=\"" + outside + "\"").toUtf8()), text.constData());
+    QVERIFY2(text.contains(QString::fromUtf8("Ünï/漢字 файл.c").toUtf8()), text.constData());
+    QProcess lint;
+    lint.start("xmllint", {"--noout", path});
+    QVERIFY(lint.waitForFinished(20000));
+    QCOMPARE(lint.exitCode(), 0);
+
+    FakeWindow restored;
+    restored.addGroup("left");
+    restored.addGroup("right");
+    FakeParticipant reread;
+    reread.value = "stale";
+    QVERIFY(loadSessionFile(&restored, {{"Breakpoints", &reread}}, path));
+    QCOMPARE(reread.clears, 1);
+    QCOMPARE(reread.value, QString::fromUtf8("Ω"));
+    QCOMPARE(restored.resets, 1);
+    QCOMPARE(restored.window.perspective, QString::fromUtf8("Débogage 調試"));
+    QCOMPARE(restored.window.recentFiles, QStringList({"a", "", "b"}));
+    QCOMPARE(restored.window.fullScreen, true);
+    QCOMPARE(restored.window.splitter, 240);
+    QCOMPARE(restored.opened,
+             QStringList({m_dir->path() + "/src/main.c text left 12:4 UTF-8 /from/main.c",
+                          m_dir->path()
+                                  + QString::fromUtf8("/Ünï/漢字 файл.c text left 0:0 "
+                                                      "UTF-8 /from/漢字 файл.c"),
+                          outside + " text right 0:0 UTF-8 /from/lib.c",
+                          m_dir->path() + "/data.bin binary right 0:0 Latin1 "}));
+    QCOMPARE(restored.focused, m_dir->path() + "/src/main.c");
+}
+
+void tst_SessionFile::handWrittenSessions_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("participantGotNull");
+    QTest::addColumn<QString>("perspective");
+
+    QTest::newRow("macro path, missing file, later selection wins")
+            << QByteArray("<session><Files>"
+                          "<SessionOpenFile path='$(SessTestDir)/a.c' useTextEdit='1' "
+                          "selected='1' windowGroup='nowhere'/>"
+                          "<SessionOpenFile path='gone.c' useTextEdit='1' selected='1'/>"
+                          "<Other path='b.c'/>"
+                          "<SessionOpenFile path='b.c' selected='1' codecName=''/>"
+                          "</Files><AmbrelWindow perspective='P' unknown='x'/></session>")
+            << true << QStringList({"@/a.c text - 0:0 Latin1 ", "@/b.c text - 0:0  "}) << "@/b.c"
+            << true << "P";
+    QTest::newRow("no Files element")
+            << QByteArray("<session><AmbrelWindow perspective='Q'/></session>") << true
+            << QStringList() << "" << true << "Q";
+    QTest::newRow("no session element")
+            << QByteArray("<other/>") << true << QStringList() << "" << true << "kept";
+    QTest::newRow("not well-formed")
+            << QByteArray("<session><Files>") << false << QStringList() << "" << false << "kept";
+    QTest::newRow("Latin-1 without declaration")
+            << QByteArray("<session><Files><SessionOpenFile path='\xe9t\xe9.c'/></Files>"
+                          "</session>")
+            << true << QStringList(QString::fromUtf8("@/été.c text - 0:0 Latin1 ")) << "" << true
+            << "kept";
+}
+
+void tst_SessionFile::handWrittenSessions()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, result);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, focused);
+    QFETCH(bool, participantGotNull);
+    QFETCH(QString, perspective);
+    writeFile(m_dir->filePath("a.c"), "a");
+    writeFile(m_dir->filePath("b.c"), "b");
+    writeFile(m_dir->filePath(QString::fromUtf8("été.c")), "e");
+    const QString path = writeFile(m_dir->filePath("s.qvSession"), content);
+    MacroExpander::instance()->setGlobalMacro("SessTestDir", m_dir->path());
+    FakeWindow window;
+    window.window.perspective = "kept";
+    FakeParticipant participant;
+    participant.value = "stale";
+    const bool loaded = loadSessionFile(&window, {{"Breakpoints", &participant}}, path);
+    MacroExpander::instance()->setGlobalMacro("SessTestDir", QString());
+    QCOMPARE(loaded, result);
+    QCOMPARE(participant.clears, 1);
+    QVERIFY(participant.value.isEmpty());
+    QCOMPARE(participant.loadedNull, participantGotNull);
+    opened.replaceInStrings("@", m_dir->path());
+    QCOMPARE(window.opened, opened);
+    QCOMPARE(window.focused, focused.replace("@", m_dir->path()));
+    QCOMPARE(window.window.perspective, perspective);
+}
+
+void tst_SessionFile::textToVariant_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("true") << "true" << int(QMetaType::Bool) << QVariant(true);
+    QTest::newRow("True is not true") << "True" << int(QMetaType::Bool) << QVariant(false);
+    QTest::newRow("list keeps empty items")
+            << "a\n\nb\n"
+            << int(QMetaType::QStringList) << QVariant(QStringList{"a", "", "b", ""});
+    QTest::newRow("empty list") << "" << int(QMetaType::QStringList) << QVariant(QStringList());
+    QTest::newRow("int") << "42" << int(QMetaType::Int) << QVariant(42);
+    QTest::newRow("double") << "2.5" << int(QMetaType::Double) << QVariant(2.5);
+    QTest::newRow("string") << "x" << int(QMetaType::QString) << QVariant(QString("x"));
+}
+
+void tst_SessionFile::textToVariant()
+{
+    QFETCH(QString, text);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    const QVariant converted = ::textToVariant(text, type);
+    QCOMPARE(converted.userType(), value.userType());
+    QCOMPARE(converted, value);
+}
+
+void tst_SessionFile::propertiesFromAClassOn()
+{
+    QDomDocument document;
+    QDomElement root = document.createElement("root");
+    document.appendChild(root);
+    SessionOpenFile record;
+    record.setObjectName("not stored");
+    record.setPath("p");
+    const QDomElement own = storeObjectProperties(document, root, &record, "SessionOpenFile");
+    QCOMPARE(own.tagName(), QString("SessionOpenFile"));
+    QVERIFY(!own.hasAttribute("objectName"));
+    QCOMPARE(own.attribute("codecName"), QString("Latin1"));
+    QCOMPARE(own.attributes().count(), 11);
+    const QDomElement all = storeObjectProperties(document, root, &record, "NoSuchClass");
+    QCOMPARE(all.attribute("objectName"), QString("not stored"));
+
+    SessionOpenFile other;
+    QDomElement wrong = document.createElement("AmbrelWindow");
+    wrong.setAttribute("path", "q");
+    QVERIFY(!restoreObjectProperties(wrong, &other));
+    QCOMPARE(other.path(), QString());
+    QDomElement empty = document.createElement("SessionOpenFile");
+    empty.setAttribute("codecName", "");
+    QVERIFY(restoreObjectProperties(empty, &other));
+    QCOMPARE(other.codecName(), QString(""));
+}
+
+void tst_SessionFile::failedSaveKeepsTheOldFile()
+{
+    if (geteuid() != 0)
+        QSKIP("needs to write as another user");
+    const QString folder = m_dir->filePath("ro");
+    const QString path = writeFile(folder + "/s.qvSession", "old session");
+    QFile::setPermissions(m_dir->path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                  | QFile::ExeOther);
+    QFile::setPermissions(folder,
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    FakeWindow window;
+    setfsuid(65534);
+    const bool saved = saveSessionFile(&window, {}, path);
+    setfsuid(0);
+    QVERIFY(!saved);
+    QCOMPARE(readAll(path), QByteArray("old session"));
+}
+
+QTEST_GUILESS_MAIN(tst_SessionFile)
+#include "tst_sessionfile.moc"

@@ -1,0 +1,698 @@
+#include "boxanswerer.h"
+#include "projecttree.h"
+
+#include "foundation/archive/packagearchive.h"
+#include "foundation/hexception.h"
+#include "foundation/productinfo.h"
+#include "foundation/projectloadprogressinterface.h"
+#include "foundation/xml/qxmldocument.h"
+#include "foundation/xml/xmlelement.h"
+#include "projects/macroexpander.h"
+#include "projects/projectelement.h"
+#include "projects/solutionfile.h"
+#include "projects/solutionloaderror.h"
+#include "projects/standardprojectsystem.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace ProjectTree;
+
+namespace {
+
+const QByteArray doctype = "<!DOCTYPE Pelvane_Project_File>\n";
+
+class RecordingProgress : public ProjectLoadProgressInterface
+{
+public:
+    void beginGroup(const QString &text, int kind) override
+    {
+        groups << text;
+        kinds << kind;
+        ++open;
+    }
+    void endGroup() override { --open; }
+    void reportMessage(const QString &text) override { lines << text; }
+    void idle() override {}
+    int depth() const override { return open; }
+
+    QStringList groups;
+    QList<int> kinds;
+    QStringList lines;
+    int open = 0;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// xmllint's verdict on a written file: empty when it is well-formed XML.
+QString xmllintErrors(const QString &path)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!lint.waitForFinished(20000))
+        return QStringLiteral("xmllint did not finish");
+    return lint.exitCode() == 0 ? QString()
+                                : QString::fromUtf8(lint.readAllStandardError()) + "(exit "
+                                          + QString::number(lint.exitCode()) + ")";
+}
+
+} // namespace
+
+class tst_SolutionFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void splitCommandLine_data();
+    void splitCommandLine();
+    void roundTripKeepsTextAndLayout();
+    void byteOrderMarkIsSkipped();
+    void readErrors_data();
+    void readErrors();
+    void importsThatLoopAreRefused_data();
+    void importsThatLoopAreRefused();
+    void sameFileImportedTwice();
+    void importsAreReadOnlyWhenMarked();
+    void missingVersionIsNotAModification();
+    void loadCommandsRunOnlyAfterConsent();
+    void loadCommandConsentIsAskedInABox();
+    void loadCommandFailures_data();
+    void loadCommandFailures();
+    void environmentStaysWithTheSolution();
+    void failedSaveKeepsTheOldFile_data();
+    void failedSaveKeepsTheOldFile();
+    void writingDropsEmptyNamesAndFoundFiles();
+    void loadImportStoresRelativeOrMacroNames();
+    void packagingKeepsMembersInsideTheFolder();
+    void openRunsTheStepsInOrder();
+    void openRefusesAnotherTarget();
+
+private:
+    QString write(const QString &name, const QByteArray &content);
+    std::unique_ptr<ProjectElement> load(const QString &name,
+                                         ProjectLoadProgressInterface *progress = nullptr);
+    // The load error's file name and message, or empty texts when the load succeeded.
+    QPair<QString, QString> loadError(const QString &name);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StandardProjectSystem> m_system;
+    int m_consentQuestions = 0;
+    bool m_consent = true;
+};
+
+void tst_SolutionFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_system = std::make_unique<StandardProjectSystem>();
+    m_consentQuestions = 0;
+    m_consent = true;
+    forgetLoadCommandConsents();
+    setLoadCommandConsent([this](const QString &, const QStringList &) {
+        ++m_consentQuestions;
+        return m_consent;
+    });
+}
+
+void tst_SolutionFile::cleanup()
+{
+    setLoadCommandConsent(nullptr);
+    m_system.reset();
+    m_dir.reset();
+}
+
+QString tst_SolutionFile::write(const QString &name, const QByteArray &content)
+{
+    return writeFile(m_dir->filePath(name), content);
+}
+
+std::unique_ptr<ProjectElement> tst_SolutionFile::load(const QString &name,
+                                                       ProjectLoadProgressInterface *progress)
+{
+    return m_system->loadSolution(QString(), m_dir->filePath(name), nullptr, progress);
+}
+
+QPair<QString, QString> tst_SolutionFile::loadError(const QString &name)
+{
+    try {
+        load(name);
+    } catch (const SolutionLoadError &error) {
+        return qMakePair(error.fileName, error.text);
+    }
+    return {};
+}
+
+void tst_SolutionFile::splitCommandLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("quoted blank and escaped quote")
+            << R"(cc -o "my file.o" a\"b)" << QStringList{"cc", "-o", "my file.o", "a\"b"};
+    QTest::newRow("runs of blanks") << "  a   b  " << QStringList{"a", "b"};
+    QTest::newRow("lone backslash kept") << R"(dir\sub x\)" << QStringList{R"(dir\sub)", "x\\"};
+    QTest::newRow("empty quotes make nothing") << R"(a "" b)" << QStringList{"a", "b"};
+    QTest::newRow("quote joins words") << R"(a"b c"d)" << QStringList{"ab cd"};
+    QTest::newRow("tab is no separator") << "a\tb" << QStringList{"a\tb"};
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void tst_SolutionFile::splitCommandLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, arguments);
+    QCOMPARE(::splitCommandLine(text), arguments);
+}
+
+void tst_SolutionFile::roundTripKeepsTextAndLayout()
+{
+    const QString unicode = QString::fromUtf8("Ünïcødé Ωμέγα 漢字 \xF0\x9F\x98\x80");
+    const QString path = write(
+            "s.qvProject",
+            doctype + "<solution Name='S' version='2' target='"
+                    + QByteArray::number(productFamilyCode())
+                    + "'>\n"
+                      " <configuration Name='Common' description='"
+                    + unicode.toUtf8()
+                    + "' quoted='a &quot;b&quot; &amp; &lt;c&gt;'/>\n"
+                      " <project Name='App' a_long_attribute_name='a long value that needs room'"
+                      " another_attribute='another value to pass the width'>\n"
+                      "  <file file_name='main.c'/>\n"
+                      "  <folder Name='Docs'><file file_name='&#xc3;&#xa9;t&#xc3;&#xa9;.txt'/>"
+                      "</folder>\n"
+                      " </project>\n"
+                      "</solution>\n");
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    ProjectElement *common = solution->configuration("Common");
+    QVERIFY(common);
+    QCOMPARE(common->property("description"), unicode);
+    QCOMPARE(common->property("quoted"), QString("a \"b\" & <c>"));
+    QVERIFY(!ProjectSystem::isModified(solution.get(), true));
+
+    const QString copy = m_dir->filePath("copy.qvProject");
+    solution->setLoadedFrom(Path(copy));
+    QSignalSpy saved(m_system.get(), &ProjectSystem::fileSaved);
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.at(0).at(0).value<Path>(), Path(copy));
+    QCOMPARE(solution->fileTime(), QFileInfo(copy).lastModified());
+
+    const QByteArray written = readAll(copy);
+    const QList<QByteArray> lines = written.split('\n');
+    QCOMPARE(lines.value(0), QByteArray("<!DOCTYPE Pelvane_Project_File>"));
+    QVERIFY2(!written.contains("<?xml"), written.constData());
+    QVERIFY2(lines.value(1).startsWith("<solution"), written.constData());
+    for (const QByteArray &line : lines)
+        QVERIFY2(line.size() <= 75 || !line.contains("\" "), line.constData());
+    // The project's attributes do not fit on one line: each gets its own, one level deeper.
+    QVERIFY2(written.contains("  <project\n    Name=\"App\"\n"), written.constData());
+    QVERIFY2(written.contains("<file file_name=\"main.c\" />"), written.constData());
+    // Every byte outside printable ASCII is a character reference of its own.
+    QVERIFY2(written.contains("&#xc3;&#x9c;n"), written.constData());
+    QCOMPARE(xmllintErrors(copy), QString());
+
+    std::unique_ptr<ProjectElement> again
+            = m_system->loadSolution(QString(), copy, nullptr, nullptr);
+    QCOMPARE(again->configuration("Common")->property("description"), unicode);
+    QCOMPARE(again->configuration("Common")->property("quoted"), QString("a \"b\" & <c>"));
+    QCOMPARE(m_system->findElementByName(again.get(), QString::fromUtf8("été.txt"))
+                     ? QString::fromUtf8("été.txt")
+                     : QString(),
+             QString::fromUtf8("été.txt"));
+    // Saving what was read writes the same bytes.
+    again->setLoadedFrom(Path(m_dir->filePath("copy2.qvProject")));
+    QVERIFY(m_system->saveProjectFile(again.get()));
+    QCOMPARE(readAll(m_dir->filePath("copy2.qvProject")), written);
+}
+
+void tst_SolutionFile::byteOrderMarkIsSkipped()
+{
+    write("bom.qvProject", "\xEF\xBB\xBF" + doctype + "<solution Name='B' version='2'/>");
+    QCOMPARE(load("bom.qvProject")->property("Name"), QString("B"));
+}
+
+void tst_SolutionFile::readErrors_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("other document type")
+            << QByteArray("<!DOCTYPE Other>\n<solution/>") << " not a solution file" << 0;
+    QTest::newRow("no document type") << QByteArray("<solution/>") << " not a solution file" << 0;
+    QTest::newRow("no root element")
+            << QByteArray(doctype) << " is a malformed solution file (bad XML)" << 0;
+    QTest::newRow("root is no solution") << QByteArray(doctype + "<project Name='P'/>")
+                                         << " is a malformed solution file (bad XML)" << 0;
+    QTest::newRow("unclosed element") << QByteArray(doctype + "<solution>\n<project>") << "" << 1;
+    QTest::newRow("embedded NUL") << QByteArray(doctype + QByteArray("<solution/>\0<x/>", 16)) << ""
+                                  << 1;
+}
+
+void tst_SolutionFile::readErrors()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QFETCH(int, kind);
+    const QString path = write("bad.qvProject", content);
+    RecordingProgress progress;
+    try {
+        load("bad.qvProject", &progress);
+        QFAIL("the file was accepted");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.fileName, path);
+        QCOMPARE(error.kind, kind);
+        if (!message.isEmpty())
+            QCOMPARE(error.text, message);
+        else
+            QVERIFY(!error.text.isEmpty());
+    }
+    QCOMPARE(progress.open, 0);
+    QVERIFY(m_system->loadChain.isEmpty());
+
+    QCOMPARE(loadError("missing.qvProject"),
+             qMakePair(m_dir->filePath("missing.qvProject"), QString(" does not exist")));
+}
+
+void tst_SolutionFile::importsThatLoopAreRefused_data()
+{
+    QTest::addColumn<bool>("mutual");
+    QTest::newRow("itself") << false;
+    QTest::newRow("each other") << true;
+}
+
+void tst_SolutionFile::importsThatLoopAreRefused()
+{
+    QFETCH(bool, mutual);
+    write("a.qvProject",
+          doctype + "<solution Name='A'><import file_name='"
+                  + (mutual ? "b.qvProject" : "a.qvProject") + "'/></solution>");
+    write("b.qvProject",
+          doctype + "<solution Name='B'><import file_name='a.qvProject'/></solution>");
+    RecordingProgress progress;
+    try {
+        load("a.qvProject", &progress);
+        QFAIL("the loop was read");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.fileName, m_dir->filePath("a.qvProject"));
+        QCOMPARE(error.text, QString(" solution already loaded"));
+    }
+    QCOMPARE(progress.open, 0);
+    QVERIFY(m_system->loadChain.isEmpty());
+    QVERIFY(m_system->templatedProjects.isEmpty());
+}
+
+void tst_SolutionFile::sameFileImportedTwice()
+{
+    write("lib.qvProject", doctype + "<solution Name='Lib'><project Name='L'/></solution>");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S'><import file_name='lib.qvProject'/>"
+                    "<folder Name='F'><import file_name='lib.qvProject'/></folder></solution>");
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    const QList<ProjectElement *> children = solution->children();
+    QCOMPARE(children.size(), 2);
+    ProjectElement *first = children.at(0);
+    ProjectElement *second = children.at(1)->children().value(0);
+    QVERIFY(first && second && first != second);
+    QVERIFY(first->isImported() && second->isImported());
+    QCOMPARE(first->fileName(), QString("lib.qvProject"));
+    // Only one copy can be saved, so only that one may be changed.
+    QVERIFY(first->canModify());
+    QVERIFY(!second->canModify());
+    QVERIFY(!ProjectSystem::isModifiable(second->children().value(0)));
+}
+
+void tst_SolutionFile::importsAreReadOnlyWhenMarked()
+{
+    write("ro.qvProject",
+          doctype + "<solution Name='RO' version='2'><project Name='P'/></solution>");
+    write("rw.qvProject", doctype + "<solution Name='RW' version='2'/>");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><import file_name='ro.qvProject' "
+                    "can_modify_solution='No'/><import file_name='rw.qvProject'/></solution>");
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    ProjectElement *readOnly = solution->children().at(0);
+    ProjectElement *writable = solution->children().at(1);
+    QVERIFY(!readOnly->canModify());
+    QVERIFY(writable->canModify());
+    QVERIFY(!ProjectSystem::isModified(solution.get(), true));
+    QCOMPARE(readOnly->resolvedPath(), Path(m_dir->filePath("ro.qvProject")));
+
+    // Written back as links only; the read-only one says so.
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    const QByteArray written = readAll(m_dir->filePath("s.qvProject"));
+    QVERIFY2(written.contains("<import file_name=\"ro.qvProject\" can_modify_solution=\"No\" />"),
+             written.constData());
+    QVERIFY2(written.contains("<import file_name=\"rw.qvProject\" />"), written.constData());
+    QVERIFY2(!written.contains("Name=\"P\""), written.constData());
+    // An imported solution saved to its own file carries no link name.
+    writable->setProperty("Name", "RW2");
+    QVERIFY(m_system->saveProjectFile(writable));
+    QVERIFY(!readAll(m_dir->filePath("rw.qvProject")).contains("file_name"));
+    QCOMPARE(writable->fileName(), QString("rw.qvProject"));
+    QVERIFY(writable->isImported());
+}
+
+void tst_SolutionFile::missingVersionIsNotAModification()
+{
+    write("old.qvProject", doctype + "<solution Name='Old'><project Name='P'/></solution>");
+    m_system->changeHistory.append(PropertyChange());
+    std::unique_ptr<ProjectElement> solution = load("old.qvProject");
+    QCOMPARE(solution->property("version"), QString("2"));
+    QVERIFY(!ProjectSystem::isModified(solution.get(), true));
+    QVERIFY(m_system->changeHistory.isEmpty());
+    QVERIFY(!solution->hasProperty("target"));
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    QCOMPARE(solution->property("target"), QString::number(productFamilyCode()));
+    QVERIFY(!solution->isModified());
+}
+
+void tst_SolutionFile::loadCommandsRunOnlyAfterConsent()
+{
+    const QByteArray content = doctype
+                               + "<solution Name='S' version='2' load_command="
+                                 "'touch first &amp;&amp; &amp;&amp; touch \"second file\"'/>";
+    write("s.qvProject", content);
+    m_consent = false;
+    RecordingProgress progress;
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject", &progress);
+    QVERIFY(solution);
+    QCOMPARE(m_consentQuestions, 1);
+    QVERIFY(!QFile::exists(m_dir->filePath("first")));
+    QVERIFY(!progress.lines.isEmpty());
+    QCOMPARE(progress.open, 0);
+    // The answer holds for the same file.
+    load("s.qvProject");
+    QCOMPARE(m_consentQuestions, 1);
+
+    // A changed file is asked about again; agreed, both commands run in its folder.
+    write("s.qvProject", content + "\n");
+    m_consent = true;
+    progress.groups.clear();
+    load("s.qvProject", &progress);
+    QCOMPARE(m_consentQuestions, 2);
+    QVERIFY(QFile::exists(m_dir->filePath("first")));
+    QVERIFY(QFile::exists(m_dir->filePath("second file")));
+    QVERIFY(progress.groups.contains("Executing load commands"));
+    QVERIFY(progress.groups.contains("touch first"));
+    QCOMPARE(progress.open, 0);
+    load("s.qvProject");
+    QCOMPARE(m_consentQuestions, 2);
+}
+
+void tst_SolutionFile::loadCommandConsentIsAskedInABox()
+{
+    setLoadCommandConsent(nullptr);
+    write("s.qvProject",
+          doctype + "<solution Name='S' version='2' load_command='touch ran&lt;b&gt;'/>");
+    {
+        BoxAnswerer answerer({"&No"});
+        QVERIFY(load("s.qvProject"));
+        QCOMPARE(answerer.headings, QStringList{"Run solution load commands?"});
+        QVERIFY2(answerer.messages.value(0).contains("touch ran&lt;b&gt;"),
+                 qPrintable(answerer.messages.value(0)));
+    }
+    QVERIFY(!QFile::exists(m_dir->filePath("ran<b>")));
+    forgetLoadCommandConsents();
+    {
+        BoxAnswerer answerer({"&Yes"});
+        QVERIFY(load("s.qvProject"));
+        QCOMPARE(answerer.headings.size(), 1);
+    }
+    QVERIFY(QFile::exists(m_dir->filePath("ran<b>")));
+}
+
+void tst_SolutionFile::loadCommandFailures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not found") << "no-such-program-here x"
+                               << "solution load command \"no-such-program-here\" not found";
+    QTest::newRow("failed") << "true &amp;&amp; sh -c \"exit 3\""
+                            << "solution load command failed (3) ";
+}
+
+void tst_SolutionFile::loadCommandFailures()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    const QString path = write("s.qvProject",
+                               doctype + "<solution Name='S' load_command='" + command.toUtf8()
+                                       + "'><project Name='P' template_name='t'/></solution>");
+    RecordingProgress progress;
+    try {
+        load("s.qvProject", &progress);
+        QFAIL("the load went on");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.fileName, path);
+        QCOMPARE(error.text, message);
+        QCOMPARE(error.kind, 0);
+    }
+    QCOMPARE(progress.open, 0);
+    QVERIFY(m_system->templatedProjects.isEmpty());
+}
+
+void tst_SolutionFile::environmentStaysWithTheSolution()
+{
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2' load_command_environment='SLN_LOAD_VAR=seen' "
+                    "load_command='sh -c \"echo $SLN_LOAD_VAR > env.txt\"'>"
+                    "<configuration Name='Common' environment_variables='SLN_A=1;SLN_B'/>"
+                    "</solution>");
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    QCOMPARE(readAll(m_dir->filePath("env.txt")), QByteArray("seen\n"));
+    QCOMPARE(m_system->solutionEnvironment, QStringList({"SLN_A=1", "SLN_B=SLN_B"}));
+    QVERIFY(qgetenv("SLN_LOAD_VAR").isNull());
+    QVERIFY(qgetenv("SLN_A").isNull());
+    QVERIFY(qgetenv("SLN_B").isNull());
+}
+
+void tst_SolutionFile::failedSaveKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("disk full") << true;
+    QTest::newRow("read-only folder") << false;
+}
+
+void tst_SolutionFile::failedSaveKeepsTheOldFile()
+{
+    QFETCH(bool, diskFull);
+    // Enough to hold the old file, too little for the new one.
+    QByteArray old = doctype + "<solution Name='S' version='2'>";
+    for (int i = 0; i < 50; ++i)
+        old += "<project Name='P" + QByteArray::number(i) + "'/>";
+    old += "</solution>";
+    const QString path = write("folder/s.qvProject", old);
+    std::unique_ptr<ProjectElement> solution = load("folder/s.qvProject");
+    for (int i = 0; i < 200; ++i)
+        add(solution.get(), "project", QStringLiteral("Added%1").arg(i));
+
+    bool saved = true;
+    if (diskFull) {
+        // A file size limit fails the write the way a full disk does.
+        rlimit before{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limited = before;
+        limited.rlim_cur = rlim_t(old.size());
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        saved = m_system->saveProjectFile(solution.get());
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    } else {
+        const QString folder = m_dir->filePath("folder");
+        QFile::setPermissions(m_dir->path(),
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ExeOther
+                                      | QFile::ReadOther | QFile::WriteOwner);
+        QFile::setPermissions(
+                folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        // Root passes every permission check: write as nobody instead.
+        const bool asNobody = geteuid() == 0;
+        if (asNobody)
+            setfsuid(65534);
+        saved = m_system->saveProjectFile(solution.get());
+        if (asNobody)
+            setfsuid(0);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QVERIFY(!saved);
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(m_dir->filePath("folder")).entryList(QDir::Files), QStringList{"s.qvProject"});
+    QVERIFY(ProjectSystem::isModified(solution.get(), false));
+}
+
+void tst_SolutionFile::writingDropsEmptyNamesAndFoundFiles()
+{
+    write("src/a.c", "int a;");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2' target='1'><project Name='P'>"
+                    "<folder Name='' file_name='x'/>"
+                    "<folder Name='Dyn' path='src'><configuration Name='Common' x='1'/></folder>"
+                    "</project></solution>");
+    std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    QCOMPARE(m_system->dynamicFolders.size(), 1);
+    ProjectElement *dynamic = m_system->dynamicFolders.first();
+    add(dynamic, "file", QString(), "a.c");
+    ProjectElement *unnamed = solution->children().at(0)->children().at(0);
+
+    const QString copy = m_dir->filePath("copy.qvProject");
+    solution->setLoadedFrom(Path(copy));
+    QXMLDocument document;
+    std::unique_ptr<XMLElement> written(m_system->writeElementTree(&document, solution.get()));
+    QVERIFY(unnamed->isModified());
+    QVERIFY(!unnamed->hasProperty("Name"));
+    QVERIFY(!unnamed->hasProperty("file_name"));
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    const QByteArray text = readAll(copy);
+    QVERIFY2(text.contains("<folder/>"), text.constData());
+    QVERIFY2(text.contains("<folder Name=\"Dyn\" path=\"src\">\n"
+                           "      <configuration Name=\"Common\" x=\"1\" />\n"
+                           "    </folder>"),
+             text.constData());
+    QVERIFY2(!text.contains("a.c"), text.constData());
+    QCOMPARE(xmllintErrors(copy), QString());
+}
+
+void tst_SolutionFile::loadImportStoresRelativeOrMacroNames()
+{
+    write("s.qvProject", doctype + "<solution Name='S' version='2'/>");
+    write("sub/lib.qvProject",
+          doctype + "<solution Name='Lib' version='2'><project Name='L'/></solution>");
+    write("other/m.qvProject", doctype + "<solution Name='M' version='2'/>");
+    m_system->setSolution(load("s.qvProject"));
+    ProjectElement *solution = m_system->solution();
+
+    ProjectElement *lib = m_system->loadImport(solution, m_dir->filePath("sub/lib.qvProject"));
+    QVERIFY(lib);
+    QCOMPARE(lib->fileName(), QString("sub/lib.qvProject"));
+    QVERIFY(lib->isImported() && lib->canModify() && !lib->isModified());
+    QVERIFY(solution->isModified());
+    QCOMPARE(m_system->findProject(solution, "L(Lib)")->displayName(), QString("L"));
+    QVERIFY(m_system->loadChain.isEmpty());
+
+    // Linked again under the same name: the existing child, nothing read.
+    QFile::remove(m_dir->filePath("sub/lib.qvProject"));
+    QCOMPARE(m_system->loadImport(solution, "sub/lib.qvProject"), lib);
+
+    MacroExpander::instance()->setGlobalMacro("SlnTestDir", m_dir->path());
+    ProjectElement *linked = m_system->loadImport(solution, "$(SlnTestDir)/other/m.qvProject");
+    MacroExpander::instance()->setGlobalMacro("SlnTestDir", QString());
+    QCOMPARE(linked->fileName(), QString("$(SlnTestDir)/other/m.qvProject"));
+    QCOMPARE(solution->children().size(), 2);
+
+    // A link to the file that links it is refused.
+    try {
+        m_system->loadImport(lib, m_dir->filePath("s.qvProject"));
+        QFAIL("a solution linked itself");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.text, QString(" solution already loaded"));
+    }
+    QVERIFY(m_system->loadChain.isEmpty());
+}
+
+void tst_SolutionFile::packagingKeepsMembersInsideTheFolder()
+{
+    write("app/main.c", "int main;");
+    write("lib/lib.c", "int lib;");
+    writeFile(m_dir->filePath("../outside-" + QFileInfo(m_dir->path()).fileName() + ".c"), "x");
+    const QString outside
+            = m_dir->filePath("../outside-" + QFileInfo(m_dir->path()).fileName() + ".c");
+    write("lib/lib.qvProject",
+          doctype
+                  + "<solution Name='Lib' version='2'><project Name='L'>"
+                    "<file file_name='lib.c'/></project></solution>");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><project Name='App' project_dir='app'>"
+                    "<configuration Name='Common' project_directory='app'/>"
+                    "<file file_name='main.c'/><file file_name='$(Nothing)/x.c'/>"
+                    "<file file_name='"
+                  + outside.toUtf8()
+                  + "'/><file file_name='missing.c'/></project>"
+                    "<import file_name='lib/lib.qvProject'/></solution>");
+    m_system->setSolution(load("s.qvProject"));
+    const QString archivePath = m_dir->filePath("s.qvArchive");
+    m_system->packageSolution(m_system->solution(), archivePath, m_dir->filePath("app/main.c"));
+    QFile::remove(outside);
+
+    PackageArchive archive(archivePath);
+    QStringList names;
+    for (PackageArchiveFile *file : archive.files())
+        names << file->name();
+    names.sort();
+    QCOMPARE(names, QStringList({"app/main.c", "lib/lib.c", "lib/lib.qvProject", "s.qvProject"}));
+
+    // A hostile member name never leaves the folder it is extracted into.
+    PackageArchive hostile;
+    hostile.addFile(m_dir->filePath("app/main.c"), "../../evil.c");
+    hostile.save(m_dir->filePath("hostile.qvArchive"));
+    PackageArchive reopened(m_dir->filePath("hostile.qvArchive"));
+    QDir().mkpath(m_dir->filePath("x/y"));
+    QVERIFY_EXCEPTION_THROWN(
+            reopened.extractFileInto(reopened.files().first(), m_dir->filePath("x/y"), true),
+            HException);
+    QVERIFY(!QFile::exists(m_dir->filePath("evil.c")));
+}
+
+void tst_SolutionFile::openRunsTheStepsInOrder()
+{
+    write("src/a.c", "int a;");
+    const QString path = write("s.qvProject",
+                               doctype
+                                       + "<solution Name='S' version='2'><project Name='P'>"
+                                         "<folder Name='Dyn' path='src'/></project></solution>");
+    QSignalSpy loaded(m_system.get(), &ProjectSystem::solutionLoaded);
+    RecordingProgress progress;
+    m_system->openSolution(path, nullptr, nullptr, &progress, true);
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(progress.open, 0);
+    QCOMPARE(progress.groups,
+             QStringList({"Loading solution s.qvProject",
+                          "Mapping project information",
+                          "Mapping project P",
+                          "Populating dynamic folders",
+                          "Populating folder \"Dyn\" in project \"P\""}));
+    QCOMPARE(m_system->solutionFilePath, path);
+    QCOMPARE(m_system->projectNames(), QStringList{"P"});
+    ProjectElement *folder
+            = m_system->findFolder(m_system->findProject(m_system->solution(), "P"), "Dyn");
+    QCOMPARE(folder->children().size(), 1);
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+}
+
+void tst_SolutionFile::openRefusesAnotherTarget()
+{
+    const QString path = write("s.qvProject",
+                               doctype + "<solution Name='S' version='2' target='"
+                                       + QByteArray::number(productFamilyCode() + 1) + "'/>");
+    try {
+        m_system->openSolution(path, nullptr, nullptr, nullptr, true);
+        QFAIL("opened");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.fileName, path);
+        QVERIFY2(error.text.startsWith("invalid solution target ("), qPrintable(error.text));
+    }
+    QVERIFY(!m_system->hasSolution());
+    m_system->openSolution(path, nullptr, nullptr, nullptr, false);
+    QVERIFY(m_system->hasSolution());
+}
+
+QTEST_MAIN(tst_SolutionFile)
+#include "tst_solutionfile.moc"
