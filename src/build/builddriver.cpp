@@ -3,6 +3,8 @@
 #include "build/buildservices.h"
 #include "build/buildthread.h"
 #include "foundation/fileutils.h"
+#include "foundation/process.h"
+#include "platform/childprocess.h"
 #include "projects/builder.h"
 #include "projects/idler.h"
 #include "projects/projectelement.h"
@@ -44,6 +46,27 @@ bool barrierFollows(const QList<BuildStep> &steps,
             return false;
     }
     return false;
+}
+
+// Waits a moment for one of the running children to write or end: on their pipes when every
+// busy builder runs its child through a pipe it can show, else by a short sleep.
+void waitForChildren(const std::vector<std::unique_ptr<BuildThread>> &threads)
+{
+    QList<int> descriptors;
+    for (const auto &thread : threads) {
+        if (!thread)
+            continue;
+        auto *process = dynamic_cast<Process *>(thread->builder());
+        const QList<int> open = process ? process->pipeDescriptors() : QList<int>();
+        if (open.isEmpty()) {
+            QThread::usleep(200);
+            return;
+        }
+        descriptors += open;
+    }
+    // A child that ends closes its pipes, which ends the wait; the limit keeps the user
+    // interface and children that closed their output early going.
+    Platform::ChildProcess::waitForReadable(descriptors, 10);
 }
 
 int withStepCount(int flags, int kind, quint16 count)
@@ -436,7 +459,7 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
                     // Nothing ended and nothing started: give the children the processor
                     // rather than polling them without pause.
                     if (!progress)
-                        QThread::usleep(200);
+                        waitForChildren(threads);
                 }
             }
             if (m_system->buildFailed)
@@ -454,7 +477,7 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
             }
             if (allEnded)
                 break;
-            QThread::usleep(200);
+            waitForChildren(threads);
         }
         if (m_system->buildFailed) {
             for (int slot = 0; slot < n; ++slot)
