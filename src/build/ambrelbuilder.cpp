@@ -115,6 +115,20 @@ void AmbrelBuilder::reset()
     m_groups.clear();
 }
 
+QList<BuildLogItem *> AmbrelBuilder::takeGroups()
+{
+    forgetDeletedRows();
+    QList<BuildLogItem *> groups;
+    groups.swap(m_groups);
+    return groups;
+}
+
+void AmbrelBuilder::restoreGroups(const QList<BuildLogItem *> &groups)
+{
+    m_groups = groups;
+    // Rows deleted meanwhile are forgotten at the next use.
+}
+
 void AmbrelBuilder::beginGroup(ProjectElement *element,
                                const QString &title,
                                const QString &configuration,

@@ -78,6 +78,11 @@ public:
     // The log written to: the given one, else the main build log; may be null.
     BuildLog *buildLog() const;
     int groupDepth() const { return m_groups.size(); }
+    // Hands out the open groups and empties the stack, for a synchronous run (a pre- or
+    // post-build command) that goes between the groups of a polled command; restoreGroups
+    // puts them back afterwards.
+    QList<BuildLogItem *> takeGroups();
+    void restoreGroups(const QList<BuildLogItem *> &groups);
     BuildLogItem *currentElementGroup() const { return m_currentElementGroup; }
 
     // The command line as it is echoed: arguments with a blank between double quotes, joined

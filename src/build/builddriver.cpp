@@ -1,5 +1,6 @@
 #include "build/builddriver.h"
 
+#include "build/ambrelbuilder.h"
 #include "build/buildservices.h"
 #include "build/buildthread.h"
 #include "foundation/fileutils.h"
@@ -428,6 +429,9 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
                             }
                         } else if (!waiting && !dispatched) {
                             Builder *builder = builders[slot];
+                            // The builder's earlier steps have ended: its groups start
+                            // afresh under this step, which a failure then marks.
+                            builder->reset();
                             builder->attachTo(step.element, step.configuration);
                             auto thread = std::make_unique<BuildThread>(step.element,
                                                                         step.configuration,
@@ -509,8 +513,14 @@ void BuildDriver::runUserCommand(ProjectElement *element,
                                  const QString &workingDirectory,
                                  const QString &title)
 {
+    Q_UNUSED(idler)
     if (!workingDirectory.isEmpty())
         ensureDirectory(workingDirectory);
+    // The first builder may be running a step of its own: its groups are set aside for the
+    // command's group and put back afterwards, so that the step's groups still close.
+    auto *ambrelBuilder = dynamic_cast<AmbrelBuilder *>(builder);
+    const QList<BuildLogItem *> stepGroups
+            = ambrelBuilder ? ambrelBuilder->takeGroups() : QList<BuildLogItem *>();
     builder->reset();
     builder->beginGroup(element, title, configuration, 0);
     for (const QString &part : splitCommands(command)) {
@@ -519,7 +529,10 @@ void BuildDriver::runUserCommand(ProjectElement *element,
             builder->runCommand(workingDirectory, arguments, QString());
     }
     builder->endGroup(element, configuration);
-    idler->clear();
+    if (ambrelBuilder)
+        ambrelBuilder->restoreGroups(stepGroups);
+    // The idler's steps are kept: steps of other projects may still be running beside this
+    // one, and their rows must still count and close.
 }
 
 void BuildDriver::runPreBuildCommand(ProjectElement *element,

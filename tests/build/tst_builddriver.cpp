@@ -105,6 +105,7 @@ private slots:
     void singleFileRunsOnTheFirstBuilder();
     void preAndPostBuildCommands();
     void cleanRunsNoUserCommands();
+    void userCommandsBesideRunningSteps();
     void preBuildDecision_data();
     void preBuildDecision();
     void failureStopsAndTerminates();
@@ -534,6 +535,28 @@ void tst_BuildDriver::cleanRunsNoUserCommands()
     m_system->sleepSeconds = "0";
     QCOMPARE(build(app, 1, 0x5), 1);
     QCOMPARE(m_system->trace(), QStringList({"start app", "end app"}));
+}
+
+void tst_BuildDriver::userCommandsBesideRunningSteps()
+{
+    // The library's last step still runs on the first builder when the program's pre-build
+    // command runs there; both keep their groups, and every step's row closes.
+    ProjectElement *lib = addProject("lib");
+    addFile(lib, "a.c");
+    addFile(lib, "b.c");
+    ProjectElement *app = addProject("app");
+    addFile(app, "c.c");
+    const QString trace = m_system->tracePath;
+    for (const char *kind : {"build_pre_build_command", "build_post_build_command"})
+        ProjectTree::set(app, "Common", kind, "sh -c \"echo user >> " + trace + "\"");
+    ProjectTree::set(app, "Common", "build_pre_build_run_control", "Always Run");
+    QCOMPARE(build(m_solution, 2), 1);
+    QCOMPARE(m_system->trace().filter("user").size(), 2);
+    const QStringList rows = rowTexts(*m_log);
+    QVERIFY2(rows.contains("  Work lib"), qPrintable(rows.join('\n')));
+    BuildTestTools::walkRows(m_log->listView()->firstChild(), 0, [&](BuildLogItem *row, int) {
+        QVERIFY2(row->isCompleted(), qPrintable(row->message()));
+    });
 }
 
 void tst_BuildDriver::preBuildDecision_data()
