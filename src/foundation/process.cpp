@@ -170,6 +170,20 @@ bool Process::readOutput(int &exitCode)
     return false;
 }
 
+QList<int> Process::pipeDescriptors() const
+{
+    QList<int> descriptors;
+    if (!m_child)
+        return descriptors;
+    for (auto stream :
+         {Platform::ChildProcess::StandardOutput, Platform::ChildProcess::StandardError}) {
+        const int descriptor = m_child->descriptor(stream);
+        if (descriptor >= 0)
+            descriptors << descriptor;
+    }
+    return descriptors;
+}
+
 int Process::terminate()
 {
     if (!m_child)

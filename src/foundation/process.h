@@ -50,6 +50,9 @@ public:
     // child (128 + 9), never the 0 of success. Returns 1 on success, otherwise the system's
     // error number.
     int terminate();
+    // The open pipes of the asynchronous child, for waiting on several children at once;
+    // empty when there is no child or it closed both.
+    QList<int> pipeDescriptors() const;
 
     // Removes the redirections from a command template: everything from the first argument
     // that is a redirection operator on. Returns them as start() takes them.

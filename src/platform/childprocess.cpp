@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +171,18 @@ bool ChildProcess::readAvailable(Stream stream, QByteArray &out)
         closeDescriptor(fd);
         return false;
     }
+}
+
+void ChildProcess::waitForReadable(const QList<int> &descriptors, int milliseconds)
+{
+    if (descriptors.isEmpty())
+        return;
+    QVector<pollfd> waited;
+    waited.reserve(descriptors.size());
+    for (int descriptor : descriptors)
+        waited.append(pollfd{descriptor, POLLIN, 0});
+    // An interruption ends the wait early, which the callers' polling loops allow for.
+    ::poll(waited.data(), nfds_t(waited.size()), milliseconds);
 }
 
 int ChildProcess::exitCodeFromStatus(int status)

@@ -398,6 +398,16 @@ public:
     PropertyClass *creationTimeClass = nullptr;
     PropertyClass *modificationTimeClass = nullptr;
     PropertyClass *resolvedProjectDirectoryClass = nullptr;
+    // The classes the build driver reads besides those above: the staging directory of staging
+    // projects, and the commands run before and after a project's build with their working
+    // directories and run controls ("Always Run" runs them whether or not work was due).
+    PropertyClass *stagingPropertyClass = nullptr;
+    PropertyClass *preBuildCommandClass = nullptr;
+    PropertyClass *preBuildWorkingDirectoryClass = nullptr;
+    PropertyClass *preBuildRunControlClass = nullptr;
+    PropertyClass *postBuildCommandClass = nullptr;
+    PropertyClass *postBuildWorkingDirectoryClass = nullptr;
+    PropertyClass *postBuildRunControlClass = nullptr;
 
     // The classes of the built-in project macros; an entry's macro name is its class's name.
     // A null slot leaves its entry out.

@@ -322,6 +322,65 @@ StandardProjectSystem::StandardProjectSystem(QObject *parent)
                       QStringLiteral("Further arguments of the linker, one per item."),
                       PropertyClass::StringList));
 
+    const QStringList runControls{QStringLiteral("When Build Due"), QStringLiteral("Always Run")};
+    stagingPropertyClass = addPropertyClass(
+            makeClass(QStringLiteral("staging_directory"),
+                      build,
+                      QStringLiteral("Staging Options"),
+                      QStringLiteral("Staging Directory"),
+                      QStringLiteral("Where a staging project copies its files."),
+                      PropertyClass::Location));
+    preBuildCommandClass = addPropertyClass(
+            makeClass(QStringLiteral("build_pre_build_command"),
+                      build,
+                      QStringLiteral("User Build Step Options"),
+                      QStringLiteral("Pre-Build Command"),
+                      QStringLiteral("Commands, joined by ' && ', run before the project builds."),
+                      PropertyClass::String));
+    preBuildWorkingDirectoryClass = addPropertyClass(
+            makeClass(QStringLiteral("build_pre_build_working_directory"),
+                      build,
+                      QStringLiteral("User Build Step Options"),
+                      QStringLiteral("Pre-Build Working Directory"),
+                      QStringLiteral("The directory the pre-build command runs in."),
+                      PropertyClass::Location,
+                      QStringLiteral("$(ProjectDir)")));
+    preBuildRunControlClass = addPropertyClass(
+            makeClass(QStringLiteral("build_pre_build_run_control"),
+                      build,
+                      QStringLiteral("User Build Step Options"),
+                      QStringLiteral("Pre-Build Run Control"),
+                      QStringLiteral("Whether the pre-build command runs only when the project "
+                                     "has work due, or always."),
+                      PropertyClass::Enumeration,
+                      runControls.first(),
+                      runControls));
+    postBuildCommandClass = addPropertyClass(
+            makeClass(QStringLiteral("build_post_build_command"),
+                      build,
+                      QStringLiteral("User Build Step Options"),
+                      QStringLiteral("Post-Build Command"),
+                      QStringLiteral("Commands, joined by ' && ', run after the project built."),
+                      PropertyClass::String));
+    postBuildWorkingDirectoryClass = addPropertyClass(
+            makeClass(QStringLiteral("build_post_build_working_directory"),
+                      build,
+                      QStringLiteral("User Build Step Options"),
+                      QStringLiteral("Post-Build Working Directory"),
+                      QStringLiteral("The directory the post-build command runs in."),
+                      PropertyClass::Location,
+                      QStringLiteral("$(ProjectDir)")));
+    postBuildRunControlClass = addPropertyClass(
+            makeClass(QStringLiteral("build_post_build_run_control"),
+                      build,
+                      QStringLiteral("User Build Step Options"),
+                      QStringLiteral("Post-Build Run Control"),
+                      QStringLiteral("Whether the post-build command runs only when something "
+                                     "was built, or always."),
+                      PropertyClass::Enumeration,
+                      runControls.first(),
+                      runControls));
+
     MacroClasses &m = macroClasses;
     m.firstProperty = addPropertyClass(makeClass(QStringLiteral("build_output_directory"),
                                                  build,

@@ -1,0 +1,146 @@
+#include "buildtesttools.h"
+
+#include "build/ambrelbuilder.h"
+#include "build/ambrelidler.h"
+#include "build/builddriver.h"
+#include "foundation/process.h"
+#include "output/bookmark.h"
+#include "output/buildlog.h"
+#include "output/gccdiagnosticparser.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace BuildTestTools;
+
+// A two-project solution built for real by gcc through the driver: a library and a program
+// that uses it, in a directory whose name is not Latin-1.
+class tst_GccSolution : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void buildsLinksAndStaysUpToDate_data();
+    void buildsLinksAndStaysUpToDate();
+    void compileErrorBecomesALocatedDiagnostic();
+
+private:
+    int build(int builderCount, int flags = 0);
+
+    std::unique_ptr<SolutionFixture> m_fixture;
+    std::unique_ptr<BuildLog> m_log;
+    std::unique_ptr<AmbrelIdler> m_idler;
+    std::vector<std::unique_ptr<AmbrelBuilder>> m_builders;
+    ProjectElement *m_library = nullptr;
+    ProjectElement *m_program = nullptr;
+    QString m_programPath;
+};
+
+void tst_GccSolution::init()
+{
+    if (QStandardPaths::findExecutable("gcc").isEmpty())
+        QSKIP("gcc is not installed");
+    m_fixture = std::make_unique<SolutionFixture>();
+    QVERIFY(m_fixture->dir.isValid());
+    m_library = m_fixture->addProject("mathlib", "Library");
+    m_fixture->addSource(m_library, "add.c", "int add(int a, int b) { return a + b; }\n");
+    m_fixture->addSource(m_library, "mul.c", "int mul(int a, int b)\n{\n    return a * b;\n}\n");
+    const QString programName = QString::fromUtf8("calc-ζήτα");
+    m_program = m_fixture->addProject(programName, "Executable", "mathlib");
+    m_fixture->addSource(m_program,
+                         "main.c",
+                         "#include <stdio.h>\n"
+                         "int add(int, int);\nint mul(int, int);\n"
+                         "int main(void) { printf(\"%d %d\\n\", add(3, 4), mul(3, 4)); "
+                         "return 0; }\n");
+    m_programPath = m_fixture->path(programName + "/Debug/" + programName);
+    m_log = std::make_unique<BuildLog>();
+    m_idler = std::make_unique<AmbrelIdler>(m_log.get());
+    m_builders.clear();
+    for (int i = 0; i < 3; ++i)
+        m_builders.push_back(std::make_unique<AmbrelBuilder>(
+                i + 1, std::make_unique<GccDiagnosticParser>(), m_log.get(), m_idler.get(), 0));
+}
+
+void tst_GccSolution::cleanup()
+{
+    m_builders.clear();
+    m_idler.reset();
+    m_log.reset();
+    m_fixture.reset();
+}
+
+int tst_GccSolution::build(int builderCount, int flags)
+{
+    QList<Builder *> builders;
+    for (const auto &builder : m_builders)
+        builders << builder.get();
+    BuildDriver driver(m_fixture->system.get());
+    return driver.build(m_fixture->solution,
+                        "Debug",
+                        builderCount,
+                        builders,
+                        m_idler.get(),
+                        flags,
+                        true,
+                        false);
+}
+
+void tst_GccSolution::buildsLinksAndStaysUpToDate_data()
+{
+    QTest::addColumn<int>("builders");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("one builder") << 1 << 0;
+    QTest::newRow("three builders") << 3 << 0;
+    QTest::newRow("projects as one step") << 3 << 0x1000;
+}
+
+void tst_GccSolution::buildsLinksAndStaysUpToDate()
+{
+    QFETCH(int, builders);
+    QFETCH(int, flags);
+    QCOMPARE(build(builders, flags), 1);
+    QStringList output;
+    QCOMPARE(runProcess({m_programPath}, true, QString(), &output), 0);
+    QCOMPARE(output, QStringList({"7 12"}));
+    QVERIFY(findRow(*m_log, "Building 'mathlib'")->isCompleted());
+    QCOMPARE(findRow(*m_log, "Building 'mathlib'")->stepsDone(), 3);
+    QVERIFY(findRow(*m_log, "Archiving mathlib.a"));
+
+    // Nothing is due the second time; a rebuild builds everything again.
+    QCOMPARE(build(builders, flags), 0);
+    QCOMPARE(build(builders, flags | 0x1), 1);
+    QCOMPARE(runProcess({m_programPath}, true), 0);
+    // A clean removes the outputs.
+    QCOMPARE(build(builders, flags | 0x5), 1);
+    QVERIFY(!QFileInfo::exists(m_programPath));
+}
+
+void tst_GccSolution::compileErrorBecomesALocatedDiagnostic()
+{
+    ProjectTree::writeFile(m_fixture->path("mathlib/mul.c"),
+                           "int mul(int a, int b)\n{\n    return a * c;\n}\n");
+    QCOMPARE(build(3), 2);
+    QVERIFY(!QFileInfo::exists(m_programPath));
+    const QString object = m_fixture->path("mathlib/Debug/obj/mul.c.o");
+    QVERIFY(!QFileInfo::exists(object));
+    int found = -1;
+    for (int i = 0; i < m_log->locatedCount(); ++i) {
+        const Bookmark &bookmark = m_log->locatedBookmark(i);
+        if (bookmark.severity == 4 && bookmark.location.endsWith("mathlib/mul.c"))
+            found = i;
+    }
+    QVERIFY2(found >= 0, qPrintable(rowTexts(*m_log).join('\n')));
+    QCOMPARE(m_log->locatedBookmark(found).line, 3);
+    QVERIFY(QFileInfo(m_log->locatedBookmark(found).location).isAbsolute());
+    QCOMPARE(findRow(*m_log, "Building 'mathlib'")->statusText(), QString("Terminated"));
+    QVERIFY(!findRow(*m_log, QString::fromUtf8("Building 'calc-ζήτα'")));
+}
+
+QTEST_MAIN(tst_GccSolution)
+#include "tst_gccsolution.moc"
