@@ -701,8 +701,8 @@ int StandardProjectSystem::buildFile(ProjectElement *file,
 
     QStringList inputs;
     targetDependencies(file, configuration, true, true, true, inputs);
-    const bool due
-            = (flags & Rebuild) || !QFileInfo::exists(dependencies) || isOutOfDate(object, inputs);
+    const bool due = (flags & (Rebuild | Force)) || !QFileInfo::exists(dependencies)
+                     || isOutOfDate(object, inputs);
     if (!due)
         return 0;
     if (flags & CheckOnly)
@@ -787,7 +787,8 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
                 dependencyLibraries << targetPath(dependency, configuration, true);
         }
     }
-    if (!(flags & Rebuild) && !result && !isOutOfDate(target, objects + dependencyLibraries))
+    if (!(flags & (Rebuild | Force)) && !result
+        && !isOutOfDate(target, objects + dependencyLibraries))
         return 0;
     if (flags & CheckOnly)
         return 1;
@@ -802,8 +803,6 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
     QStringList arguments;
     QString title;
     if (library) {
-        // A fresh archive: members of files that left the project must not linger in it.
-        QFile::remove(target);
         arguments << toolProgram(project, configuration, QStringLiteral("ar"))
                   << QStringLiteral("rcs") << target << objects;
         title = QStringLiteral("Archiving ");
@@ -826,6 +825,17 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
         title = QStringLiteral("Linking ");
     }
     builder->beginGroup(project, title + QFileInfo(target).fileName(), configuration, flags);
+    // A fresh archive: members of files that left the project must not linger in it. The
+    // removal is a command of its own, so that builders that only write the commands down
+    // (exports) write it rather than remove the user's library.
+    if (library) {
+        const QString remover = QStandardPaths::findExecutable(QStringLiteral("rm"));
+        builder->runCommand(workingDirectory(project, configuration),
+                            {remover.isEmpty() ? QStringLiteral("/bin/rm") : remover,
+                             QStringLiteral("-f"),
+                             target},
+                            QString());
+    }
     builder->runCommand(workingDirectory(project, configuration), arguments, target);
     if (!buildFailed)
         builder->verifyOutput(target);

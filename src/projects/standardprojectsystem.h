@@ -66,7 +66,9 @@ public:
                                           const QString &configuration) const;
 
     // The flag bits this system reads.
-    enum Flags { Rebuild = 0x1, CleanOnly = 0x4, CheckOnly = 0x40 };
+    // Force builds everything without asking whether it is due, as exports do; unlike Rebuild
+    // it cleans nothing first.
+    enum Flags { Rebuild = 0x1, Force = 0x2, CleanOnly = 0x4, CheckOnly = 0x40 };
 
 private:
     bool isExcluded(ProjectElement *element, const QString &configuration) const;
