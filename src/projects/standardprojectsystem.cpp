@@ -603,6 +603,8 @@ void StandardProjectSystem::targetDependencies(ProjectElement *element,
     if (element->isProject()) {
         for (ProjectElement *file : compiledFiles(element, configuration))
             paths.append(targetPath(file, configuration, true));
+        if (readDependencies && projectType(element, configuration) == QLatin1String("Executable"))
+            paths += linkedLibraries(element, configuration);
         return;
     }
     if (!element->isFile())
@@ -632,6 +634,18 @@ void StandardProjectSystem::targetDependencies(ProjectElement *element,
         }
         paths.append(path);
     }
+}
+
+QStringList StandardProjectSystem::linkedLibraries(ProjectElement *project,
+                                                   const QString &configuration) const
+{
+    QStringList libraries;
+    for (ProjectElement *dependency : dependencyClosure(project, configuration)) {
+        if (dependency != project
+            && projectType(dependency, configuration) == QLatin1String("Library"))
+            libraries << targetPath(dependency, configuration, true);
+    }
+    return libraries;
 }
 
 quint16 StandardProjectSystem::stepCount(ProjectElement *element,
@@ -778,15 +792,8 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
     targetDependencies(project, configuration, false, false, false, objects);
     if (objects.isEmpty())
         return result;
-    // Libraries among the projects this one depends on are linked into it.
-    QStringList dependencyLibraries;
-    if (executable) {
-        for (ProjectElement *dependency : dependencyClosure(project, configuration)) {
-            if (dependency != project
-                && projectType(dependency, configuration) == QLatin1String("Library"))
-                dependencyLibraries << targetPath(dependency, configuration, true);
-        }
-    }
+    const QStringList dependencyLibraries
+            = executable ? linkedLibraries(project, configuration) : QStringList();
     if (!(flags & (Rebuild | Force)) && !result
         && !isOutOfDate(target, objects + dependencyLibraries))
         return 0;

@@ -28,6 +28,8 @@ public:
 
     QString sourceLanguage(ProjectElement *file, const QString &configuration) const override;
     QString configurationFilterText() const override;
+    // A project's output depends on its objects and, with readDependencyFile, on the
+    // libraries of the projects it depends on, which it links.
     void targetDependencies(ProjectElement *element,
                             const QString &configuration,
                             bool includeSource,
@@ -83,5 +85,7 @@ private:
                      Idler *idler,
                      int flags);
     QString projectType(ProjectElement *element, const QString &configuration) const;
+    // The outputs of the library projects that the project depends on, which its link reads.
+    QStringList linkedLibraries(ProjectElement *project, const QString &configuration) const;
     QString workingDirectory(ProjectElement *element, const QString &configuration) const;
 };

@@ -1,6 +1,7 @@
 #include "../projects/projecttree.h"
 
 #include "build/exportbuilder.h"
+#include "foundation/directories.h"
 #include "foundation/process.h"
 #include "projects/idler.h"
 #include "projects/standardprojectsystem.h"
@@ -69,6 +70,7 @@ private slots:
     void exportedCommandListBuildsWithTheShell();
     void libraryExportKeepsTheLibrary();
     void unnamableFilesAreLeftOutWithAnError();
+    void helperToolsRunFromTheInstallation();
 
 private:
     void makeProject(const QString &directoryName);
@@ -408,6 +410,48 @@ void tst_ExportBuilder::libraryExportKeepsTheLibrary()
     QStringList members;
     QCOMPARE(runProcess({"ar", "t", library}, true, QString(), &members), 0);
     QCOMPARE(members, QStringList({"one.c.o"}));
+
+    // An executable that links the library names it in its rule, so that parallel make
+    // archives the library first.
+    ProjectElement *app = add(m_solution, "project", "app");
+    set(app, "Common", "project_directory", "app");
+    set(app, "Common", "project_dependencies", "hello");
+    QVERIFY(!writeFile(m_dir->filePath("app/main.c"),
+                       "int one(void);\nint main(void) { return one() + 6; }\n")
+                     .isEmpty());
+    add(app, "file", QString(), "main.c");
+    m_system->rebuildIndexes();
+    QVERIFY(QFile::remove(library));
+    ExportBuilder both(nullptr, ExportBuilder::Makefile);
+    for (ProjectElement *project : {m_project, app})
+        QCOMPARE(m_system->buildElement(project, "Debug", &both, nullptr, exportFlags), 1);
+    const QString application = m_dir->filePath("app/Debug/app");
+    QCOMPARE(both.makefile().mid(0, 3),
+             QStringList({"all: \\", "  " + library + '\\', "  " + application + '\\'}));
+    const int appRule = both.lines().indexOf(application + ":\\");
+    QVERIFY(appRule > 0);
+    QCOMPARE(both.lines().at(appRule + 2), "  " + library);
+    QVERIFY(writeText(m_dir->filePath("both.mak"), both.makefile()));
+    QCOMPARE(make(m_dir->path(), {"-s", "-j4", "-f", "both.mak"}), 0);
+    QCOMPARE(runProcess({application}, true), 7);
+}
+
+void tst_ExportBuilder::helperToolsRunFromTheInstallation()
+{
+    QTemporaryDir install;
+    QVERIFY(QDir().mkpath(install.filePath("bin")));
+    const QString tool = writeFile(install.filePath("bin/xmlcp"), "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
+    setApplicationPaths(install.filePath("bin/program"), 1);
+    ExportBuilder builder(nullptr, ExportBuilder::CommandList);
+    builder.runCommand("/d", {"xmlcp", "a", "b"}, QString());
+    // A helper the installation lacks is the system's tool of that name.
+    builder.runCommand("/d", {"rm", "-f", "x"}, QString());
+    builder.runCommand("/d", {"bin/xmlcp", "c"}, QString());
+    QCOMPARE(builder.lines().mid(1),
+             QStringList({QDir(install.path()).canonicalPath() + "/bin/xmlcp a b",
+                          "rm -f x",
+                          "bin/xmlcp c"}));
 }
 
 void tst_ExportBuilder::unnamableFilesAreLeftOutWithAnError()
