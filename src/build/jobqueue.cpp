@@ -115,12 +115,7 @@ void JobQueue::processExited()
     Q3Process *process = m_process;
     if (!process || sender() != process)
         return;
-    process->blockSignals(true);
-    while (process->canReadLineStderr())
-        output(process->readLineStderr(), true);
-    while (process->canReadLineStdout())
-        output(process->readLineStdout(), false);
-    process->blockSignals(false);
+    drain(true, true);
     // A killed or crashed program has no exit status of its own; it did not succeed.
     const int status = process->normalExit() ? process->exitStatus() : 1;
     m_process = nullptr;
@@ -133,22 +128,23 @@ void JobQueue::processExited()
 
 void JobQueue::readyReadStdout()
 {
-    Q3Process *process = m_process;
-    if (!process || sender() != process)
-        return;
-    process->blockSignals(true);
-    while (process->canReadLineStdout())
-        output(process->readLineStdout(), false);
-    process->blockSignals(false);
+    if (m_process && sender() == m_process)
+        drain(false, true);
 }
 
 void JobQueue::readyReadStderr()
 {
-    Q3Process *process = m_process;
-    if (!process || sender() != process)
-        return;
-    process->blockSignals(true);
-    while (process->canReadLineStderr())
-        output(process->readLineStderr(), true);
-    process->blockSignals(false);
+    if (m_process && sender() == m_process)
+        drain(true, false);
+}
+
+void JobQueue::drain(bool errorLines, bool outputLines)
+{
+    // The process tells nothing while its lines are taken, so that no slot runs twice.
+    m_process->blockSignals(true);
+    while (errorLines && m_process->canReadLineStderr())
+        output(m_process->readLineStderr(), true);
+    while (outputLines && m_process->canReadLineStdout())
+        output(m_process->readLineStdout(), false);
+    m_process->blockSignals(false);
 }

@@ -65,6 +65,9 @@ public slots:
 private:
     void output(const QString &text, bool isError);
     void runNext();
+    // Passes the complete lines of the running process's chosen streams to output, the error
+    // lines first.
+    void drain(bool errorLines, bool outputLines);
 
     QLinkedList<Job> m_pending;
     Q3Process *m_process = nullptr;
