@@ -662,6 +662,8 @@ void StandardProjectSystem::targetDependencies(ProjectElement *element,
     if (element->isProject()) {
         for (ProjectElement *file : compiledFiles(element, configuration))
             paths.append(targetPath(file, configuration, true));
+        if (readDependencies && projectType(element, configuration) == QLatin1String("Executable"))
+            paths += linkedLibraries(element, configuration);
         return;
     }
     if (!element->isFile())
@@ -691,6 +693,18 @@ void StandardProjectSystem::targetDependencies(ProjectElement *element,
         }
         paths.append(path);
     }
+}
+
+QStringList StandardProjectSystem::linkedLibraries(ProjectElement *project,
+                                                   const QString &configuration) const
+{
+    QStringList libraries;
+    for (ProjectElement *dependency : dependencyClosure(project, configuration)) {
+        if (dependency != project
+            && projectType(dependency, configuration) == QLatin1String("Library"))
+            libraries << targetPath(dependency, configuration, true);
+    }
+    return libraries;
 }
 
 quint16 StandardProjectSystem::stepCount(ProjectElement *element,
@@ -760,8 +774,8 @@ int StandardProjectSystem::buildFile(ProjectElement *file,
 
     QStringList inputs;
     targetDependencies(file, configuration, true, true, true, inputs);
-    const bool due
-            = (flags & Rebuild) || !QFileInfo::exists(dependencies) || isOutOfDate(object, inputs);
+    const bool due = (flags & (Rebuild | Force)) || !QFileInfo::exists(dependencies)
+                     || isOutOfDate(object, inputs);
     if (!due)
         return 0;
     if (flags & CheckOnly)
@@ -837,16 +851,10 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
     targetDependencies(project, configuration, false, false, false, objects);
     if (objects.isEmpty())
         return result;
-    // Libraries among the projects this one depends on are linked into it.
-    QStringList dependencyLibraries;
-    if (executable) {
-        for (ProjectElement *dependency : dependencyClosure(project, configuration)) {
-            if (dependency != project
-                && projectType(dependency, configuration) == QLatin1String("Library"))
-                dependencyLibraries << targetPath(dependency, configuration, true);
-        }
-    }
-    if (!(flags & Rebuild) && !result && !isOutOfDate(target, objects + dependencyLibraries))
+    const QStringList dependencyLibraries
+            = executable ? linkedLibraries(project, configuration) : QStringList();
+    if (!(flags & (Rebuild | Force)) && !result
+        && !isOutOfDate(target, objects + dependencyLibraries))
         return 0;
     if (flags & CheckOnly)
         return 1;
@@ -861,8 +869,6 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
     QStringList arguments;
     QString title;
     if (library) {
-        // A fresh archive: members of files that left the project must not linger in it.
-        QFile::remove(target);
         arguments << toolProgram(project, configuration, QStringLiteral("ar"))
                   << QStringLiteral("rcs") << target << objects;
         title = QStringLiteral("Archiving ");
@@ -885,6 +891,17 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
         title = QStringLiteral("Linking ");
     }
     builder->beginGroup(project, title + QFileInfo(target).fileName(), configuration, flags);
+    // A fresh archive: members of files that left the project must not linger in it. The
+    // removal is a command of its own, so that builders that only write the commands down
+    // (exports) write it rather than remove the user's library.
+    if (library) {
+        const QString remover = QStandardPaths::findExecutable(QStringLiteral("rm"));
+        builder->runCommand(workingDirectory(project, configuration),
+                            {remover.isEmpty() ? QStringLiteral("/bin/rm") : remover,
+                             QStringLiteral("-f"),
+                             target},
+                            QString());
+    }
     builder->runCommand(workingDirectory(project, configuration), arguments, target);
     if (!buildFailed)
         builder->verifyOutput(target);

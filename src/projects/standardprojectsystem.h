@@ -25,6 +25,8 @@ public:
 
     QString sourceLanguage(ProjectElement *file, const QString &configuration) const override;
     QString configurationFilterText() const override;
+    // A project's output depends on its objects and, with readDependencyFile, on the
+    // libraries of the projects it depends on, which it links.
     void targetDependencies(ProjectElement *element,
                             const QString &configuration,
                             bool includeSource,
@@ -65,7 +67,9 @@ public:
                                           const QString &configuration) const;
 
     // The flag bits this system reads.
-    enum Flags { Rebuild = 0x1, CleanOnly = 0x4, CheckOnly = 0x40 };
+    // Force builds everything without asking whether it is due, as exports do; unlike Rebuild
+    // it cleans nothing first.
+    enum Flags { Rebuild = 0x1, Force = 0x2, CleanOnly = 0x4, CheckOnly = 0x40 };
 
 private:
     bool isExcluded(ProjectElement *element, const QString &configuration) const;
@@ -80,5 +84,7 @@ private:
                      Idler *idler,
                      int flags);
     QString projectType(ProjectElement *element, const QString &configuration) const;
+    // The outputs of the library projects that the project depends on, which its link reads.
+    QStringList linkedLibraries(ProjectElement *project, const QString &configuration) const;
     QString workingDirectory(ProjectElement *element, const QString &configuration) const;
 };
