@@ -128,6 +128,7 @@ void PropertyEditor::init(bool showMacros)
 
     if (showMacros && projectValue) {
         m_macroDisclosure = new DisclosureWidget(frame, false);
+        m_macroDisclosure->initialise(1.0);
         m_macroDisclosure->setText(tr("Macros:"));
         m_macroDisclosure->setRevealTooltip(tr("Show Macros"));
         m_macroDisclosure->setConcealTooltip(tr("Hide Macros"));
@@ -147,7 +148,11 @@ void PropertyEditor::init(bool showMacros)
 
     column->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Expanding));
 
+    // The buttons take the focus for the default one; the editing widget keeps it.
+    QWidget *editingFocus = focusWidget();
     createButtons(Ok | Default | Accepts | NoResult, Cancel | Escape | Rejects | NoResult);
+    if (editingFocus)
+        editingFocus->setFocus();
 
     if (propertyClass) {
         AmbrelFrame *descriptionFrame = optionsButtonFrame();
