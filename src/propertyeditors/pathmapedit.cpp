@@ -29,18 +29,20 @@ void PathMapEdit::update()
 {
     clear();
     const QString arrow = QStringLiteral("->");
+    // Each row goes after the one made before it, so rows keep the map's order.
+    Q3ListViewItem *last = nullptr;
     for (auto mapping = m_pathMap.fileMappings.cbegin(); mapping != m_pathMap.fileMappings.cend();
          ++mapping) {
         const QString target = mapping.value().isEmpty() ? tr("[File does not exist]")
                                                          : mapping.value().toString();
-        new Q3ListViewItem(this, lastItem(), mapping.key().toString(), arrow, target);
+        last = new Q3ListViewItem(this, last, mapping.key().toString(), arrow, target);
     }
     for (const PathMap::RootMapping &root : qAsConst(m_pathMap.rootMappings)) {
-        new Q3ListViewItem(this,
-                           lastItem(),
-                           root.first.join(QLatin1Char('/')),
-                           arrow,
-                           root.second.join(QLatin1Char('/')));
+        last = new Q3ListViewItem(this,
+                                  last,
+                                  root.first.join(QLatin1Char('/')),
+                                  arrow,
+                                  root.second.join(QLatin1Char('/')));
     }
 }
 
