@@ -12,6 +12,7 @@
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
+#include "propertyeditors/propertyeditorrunner.h"
 #include "script/xmlppserviceregistration.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
@@ -127,6 +128,7 @@ bool start(const Options &options)
     ProjectLoadLog::setGlobal(env.loadLog.get());
     FileTypeRegistry::instance();
     registerXmlPPServices();
+    registerPropertyEditorRunner();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "widgets/ambrelframe.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class AmbrelLineEdit;
+class AmbrelListBox;
+class MatchIterator;
+class Q3ListBoxItem;
+class SearchBox;
+
+// The field for a file or directory name: completes the typed path from the file system in
+// a floating list of matches and opens the file dialog from its "Browse" badge.
+class FileSelectorComboBox : public AmbrelFrame
+{
+    Q_OBJECT
+
+public:
+    enum Mode { OpenFile = 0, Directory = 1, AnyFile = 2 };
+    // The most rows the match list shows at once; it scrolls beyond.
+    enum { MaximumVisibleMatches = 20 };
+
+    FileSelectorComboBox(int mode,
+                         QWidget *parent = nullptr,
+                         const char *name = nullptr,
+                         Qt::WindowFlags flags = Qt::WindowFlags());
+    ~FileSelectorComboBox() override;
+
+    // Shows the path without starting a completion, and hides the match list.
+    virtual void setText(const QString &text);
+    // The path the field stands for.
+    virtual QString text() const;
+
+    int mode() const { return m_mode; }
+    // Whether the user typed or browsed since the field was made.
+    bool isEdited() const { return m_edited; }
+    SearchBox *searchBox() const { return m_searchBox; }
+    AmbrelLineEdit *lineEdit() const;
+    AmbrelListBox *matchList() const { return m_matchList.get(); }
+
+    // The dialog that browse() runs: it answers the chosen name, or an empty text when the
+    // user cancelled. Tests replace it; an empty function restores the file dialog.
+    using BrowseDialog = std::function<QString(int mode, QWidget *parent, const QString &start)>;
+    static void setBrowseDialog(BrowseDialog dialog);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+signals:
+    void fileSelected();
+
+public slots:
+    void textChanged();
+    void matchActivated(int index);
+    void itemHighlighted(Q3ListBoxItem *item);
+    void itemClicked(Q3ListBoxItem *item);
+    void browse();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void refreshMatches();
+    // Puts a match row's text into the field without starting a completion; false for other
+    // rows.
+    bool takeMatch(Q3ListBoxItem *item);
+    void setLineEditText(const QString &text);
+    void makeCurrent(int row);
+
+    int m_mode;
+    bool m_edited = false;
+    SearchBox *m_searchBox;
+    std::unique_ptr<AmbrelListBox> m_matchList;
+    std::unique_ptr<MatchIterator> m_matcher;
+};

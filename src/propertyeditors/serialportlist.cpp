@@ -1,0 +1,8 @@
+#include "propertyeditors/serialportlist.h"
+
+#include "platform/serialports.h"
+
+QStringList serialPortList()
+{
+    return Platform::serialPorts(Platform::serialPortRoot());
+}

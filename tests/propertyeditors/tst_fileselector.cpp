@@ -1,0 +1,404 @@
+#include "../projects/projecttree.h"
+#include "editortestsupport.h"
+
+#include "foundation/filematcher.h"
+#include "projects/standardprojectsystem.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "propertyeditors/fileselectorcombobox.h"
+#include "propertyeditors/filesystemlocationselectorcombobox.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistbox.h"
+#include "widgets/searchbox.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ProjectTree;
+
+class tst_FileSelector : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void matcherListsEntries_data();
+    void matcherListsEntries();
+    void typingShowsAtMostTwentyRows();
+    void typingWithoutMatchesHidesList();
+    void tabAndBacktabWrap();
+    void arrowAndPageKeysMoveCurrentRow();
+    void returnWithoutRowsKeepsText();
+    void returnAfterEscapeTakesCurrentMatch();
+    void clickTakesMatch();
+    void browseCancelChangesNothing();
+    void browseAnswerIsShown();
+    void hidingSelectorHidesList();
+    void projectRelativeDisplay_data();
+    void projectRelativeDisplay();
+    void earlierCandidateMacroWins();
+    void macroTextShownAsIsAndExpanded();
+    void plainValueShownAsIs();
+
+private:
+    void typeInto(FileSelectorComboBox &selector, const QString &text);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_root;
+};
+
+void tst_FileSelector::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_root = QDir(m_dir->path()).canonicalPath();
+    for (int i = 0; i < 25; ++i)
+        writeFile(m_root + QStringLiteral("/list/file%1.txt").arg(i, 2, 10, QChar('0')), "x");
+    writeFile(m_root + "/list/other.c", "x");
+    writeFile(m_root + "/list/we[ird]*name", "x");
+    QDir().mkpath(m_root + "/list/folder");
+    QDir().mkpath(m_root + "/list/Fixtures");
+}
+
+void tst_FileSelector::cleanup()
+{
+    FileSelectorComboBox::setBrowseDialog(nullptr);
+    ProjectValueContext::setRecogniser(nullptr);
+}
+
+void tst_FileSelector::typeInto(FileSelectorComboBox &selector, const QString &text)
+{
+    selector.lineEdit()->setFocus();
+    QTest::keyClicks(selector.lineEdit(), text);
+}
+
+void tst_FileSelector::matcherListsEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("directories only") << 1 << "/list/f" << QStringList{"Fixtures", "folder"};
+    QStringList anyCase{"Fixtures"};
+    for (int i = 0; i < 25; ++i)
+        anyCase << QStringLiteral("file%1.txt").arg(i, 2, 10, QChar('0'));
+    // Directories first, then files, whatever the case typed.
+    QTest::newRow("any case") << 0 << "/list/FI" << anyCase;
+    QTest::newRow("name up to first dot") << 0 << "/list/other.h" << QStringList{"other.c"};
+    QTest::newRow("wildcards are letters") << 0 << "/list/we[" << QStringList{"we[ird]*name"};
+    QTest::newRow("directory itself") << 1 << "/list/" << QStringList{"Fixtures", "folder"};
+    QTest::newRow("missing directory") << 0 << "/nowhere/x" << QStringList();
+}
+
+void tst_FileSelector::matcherListsEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, names);
+    FileMatcher matcher(mode);
+    const QList<MatchData> matches = matcher.matches(m_root + typed);
+    QStringList shown;
+    for (const MatchData &match : matches) {
+        QVERIFY(match.text.startsWith(m_root + "/list/"));
+        shown << match.text.mid(m_root.size() + 6);
+    }
+    QCOMPARE(shown, names);
+}
+
+void tst_FileSelector::typingShowsAtMostTwentyRows()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    QSignalSpy selected(&selector, &FileSelectorComboBox::fileSelected);
+    typeInto(selector, m_root + "/list/file");
+    AmbrelListBox *list = selector.matchList();
+    QCOMPARE(int(list->count()), 25);
+    QVERIFY(list->isVisible());
+    QVERIFY(list->isWindow());
+    QCOMPARE(list->height(), list->itemHeight(0) * 20 + 2 * list->frameWidth());
+    QVERIFY(list->width() >= selector.width());
+    QVERIFY(selector.isEdited());
+    QVERIFY(selector.lineEdit()->hasFocus());
+    QCOMPARE(selected.count(), 0);
+}
+
+void tst_FileSelector::typingWithoutMatchesHidesList()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/list/oth");
+    QVERIFY(selector.matchList()->isVisible());
+    QTest::keyClick(selector.lineEdit(), 'z');
+    QCOMPARE(int(selector.matchList()->count()), 0);
+    QVERIFY(!selector.matchList()->isVisible());
+}
+
+void tst_FileSelector::tabAndBacktabWrap()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::Directory);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/list/f");
+    AmbrelListBox *list = selector.matchList();
+    QCOMPARE(int(list->count()), 2);
+    // From the first row (or none) Backtab wraps to the last.
+    QVERIFY(list->currentItem() <= 0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Backtab);
+    QCOMPARE(list->currentItem(), 1);
+    // A highlighted row is shown in the field, and the list stays open.
+    QCOMPARE(selector.lineEdit()->text(), m_root + "/list/folder");
+    QVERIFY(list->isVisible());
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Tab);
+    QCOMPARE(list->currentItem(), 0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Backtab);
+    QCOMPARE(list->currentItem(), 1);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Tab);
+    QCOMPARE(list->currentItem(), 0);
+    QCOMPARE(selector.lineEdit()->text(), m_root + "/list/Fixtures");
+    // Tab never left the field.
+    QVERIFY(selector.lineEdit()->hasFocus());
+}
+
+void tst_FileSelector::arrowAndPageKeysMoveCurrentRow()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/list/file");
+    AmbrelListBox *list = selector.matchList();
+    list->setCurrentItem(0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Up);
+    QCOMPARE(list->currentItem(), 0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
+    QCOMPARE(list->currentItem(), 1);
+    const int visible = list->numItemsVisible();
+    QVERIFY(visible > 1);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_PageDown);
+    QCOMPARE(list->currentItem(), qMin(1 + visible, 24));
+    QTest::keyClick(selector.lineEdit(), Qt::Key_PageDown);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_PageDown);
+    QCOMPARE(list->currentItem(), 24);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
+    QCOMPARE(list->currentItem(), 24);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_PageUp);
+    QCOMPARE(list->currentItem(), 24 - visible);
+    QCOMPARE(selector.lineEdit()->text(),
+             m_root + QStringLiteral("/list/file%1.txt").arg(24 - visible, 2, 10, QChar('0')));
+}
+
+void tst_FileSelector::returnWithoutRowsKeepsText()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::AnyFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    QSignalSpy selected(&selector, &FileSelectorComboBox::fileSelected);
+    typeInto(selector, m_root + "/list/new-name.txt");
+    QCOMPARE(int(selector.matchList()->count()), 0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selector.text(), m_root + "/list/new-name.txt");
+}
+
+void tst_FileSelector::returnAfterEscapeTakesCurrentMatch()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    QSignalSpy selected(&selector, &FileSelectorComboBox::fileSelected);
+    typeInto(selector, m_root + "/list/oth");
+    AmbrelListBox *list = selector.matchList();
+    QCOMPARE(int(list->count()), 1);
+    list->setCurrentItem(0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
+    QVERIFY(!list->isVisible());
+    QCOMPARE(int(list->count()), 1);
+    selector.lineEdit()->setText(m_root + "/list/oth");
+    list->setCurrentItem(0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selector.text(), m_root + "/list/other.c");
+    QVERIFY(!list->isVisible());
+}
+
+void tst_FileSelector::clickTakesMatch()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/list/file0");
+    AmbrelListBox *list = selector.matchList();
+    QCOMPARE(int(list->count()), 10);
+    selector.itemClicked(list->item(3));
+    QCOMPARE(selector.text(), m_root + "/list/file03.txt");
+    QVERIFY(!list->isVisible());
+    // Taking a match does not start another completion.
+    QCOMPARE(int(list->count()), 10);
+    selector.itemClicked(nullptr);
+    QCOMPARE(selector.text(), m_root + "/list/file03.txt");
+}
+
+void tst_FileSelector::browseCancelChangesNothing()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::Directory);
+    selector.setText(m_root);
+    int askedMode = -1;
+    QString askedStart;
+    FileSelectorComboBox::setBrowseDialog([&](int mode, QWidget *, const QString &start) {
+        askedMode = mode;
+        askedStart = start;
+        return QString();
+    });
+    emit selector.searchBox()->badgeClicked();
+    QCOMPARE(askedMode, 1);
+    QCOMPARE(askedStart, m_root);
+    QCOMPARE(selector.text(), m_root);
+    QVERIFY(!selector.isEdited());
+}
+
+void tst_FileSelector::browseAnswerIsShown()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    FileSelectorComboBox::setBrowseDialog(
+            [&](int, QWidget *, const QString &) { return m_root + "/list/other.c"; });
+    selector.browse();
+    QCOMPARE(selector.text(), m_root + "/list/other.c");
+    QVERIFY(selector.isEdited());
+    QVERIFY(!selector.matchList()->isVisible());
+}
+
+void tst_FileSelector::hidingSelectorHidesList()
+{
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/list/oth");
+    QVERIFY(selector.matchList()->isVisible());
+    selector.hide();
+    QVERIFY(!selector.matchList()->isVisible());
+}
+
+void tst_FileSelector::projectRelativeDisplay_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("below") << "@/work/app/src/main.c"
+                           << "$(ProjectDir)/src/main.c";
+    QTest::newRow("in") << "@/work/app/readme.txt"
+                        << "$(ProjectDir)/readme.txt";
+    QTest::newRow("beside") << "@/work/lib/x.c"
+                            << "@/work/lib/x.c";
+    QTest::newRow("other root") << "/usr/include//stdio.h"
+                                << "/usr/include/stdio.h";
+}
+
+void tst_FileSelector::projectRelativeDisplay()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    chosen.replace('@', m_root);
+    shown.replace('@', m_root);
+
+    StandardProjectSystem system;
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setLoadedFrom(Path(m_root + "/work/s.qvProject"));
+    ProjectElement *project = add(solution.get(), "project", "App");
+    set(project, "Common", "project_directory", m_root + "/work/app");
+    system.setSolution(std::move(solution));
+    FakeProjectValue::registerRecogniser();
+    const PropertyClass propertyClass(QStringLiteral("output"),
+                                      QString(),
+                                      QStringLiteral("Output"),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral("General"),
+                                      int(PropertyClass::Location));
+    FakeProjectValue value(&propertyClass, project, QStringLiteral("Debug"), QString());
+    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    selector.setText(chosen);
+    QCOMPARE(selector.lineEdit()->text(), shown);
+    QCOMPARE(selector.text(), QDir::cleanPath(chosen));
+}
+
+void tst_FileSelector::earlierCandidateMacroWins()
+{
+    EnvironmentSettings settings(Path(m_root + "/a.xml"), Path(m_root + "/b.xml"));
+    settings.makeOptionTable();
+    EnvironmentSettings *previous = environmentSettings;
+    environmentSettings = &settings;
+    PropertyValue *names = settings.option(EnvironmentOption::StoredPathMacroNames);
+    QVERIFY(names);
+    names->setStringList({"Unknown", "SolutionDir"});
+
+    StandardProjectSystem system;
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setLoadedFrom(Path(m_root + "/work/s.qvProject"));
+    ProjectElement *project = add(solution.get(), "project", "App");
+    set(project, "Common", "project_directory", "app");
+    system.setSolution(std::move(solution));
+    FakeProjectValue::registerRecogniser();
+    const PropertyClass propertyClass(QStringLiteral("output"),
+                                      QString(),
+                                      QStringLiteral("Output"),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral("General"),
+                                      int(PropertyClass::Location));
+    FakeProjectValue value(&propertyClass, project, QStringLiteral("Debug"), QString());
+    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    selector.setText(m_root + "/work/app/src/main.c");
+    const QString shown = selector.lineEdit()->text();
+    environmentSettings = previous;
+    QCOMPARE(shown, QStringLiteral("$(SolutionDir)/app/src/main.c"));
+}
+
+void tst_FileSelector::macroTextShownAsIsAndExpanded()
+{
+    StandardProjectSystem system;
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setLoadedFrom(Path(m_root + "/work/s.qvProject"));
+    ProjectElement *project = add(solution.get(), "project", "App");
+    set(project, "Common", "project_directory", "app");
+    system.setSolution(std::move(solution));
+    FakeProjectValue::registerRecogniser();
+    const PropertyClass propertyClass(QStringLiteral("output"),
+                                      QString(),
+                                      QStringLiteral("Output"),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral("General"),
+                                      int(PropertyClass::Location));
+    FakeProjectValue value(&propertyClass, project, QStringLiteral("Debug"), QString());
+    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    selector.setText(QStringLiteral("$(ProjectDir)/../lib//x.c"));
+    QCOMPARE(selector.lineEdit()->text(), QStringLiteral("$(ProjectDir)/../lib//x.c"));
+    QCOMPARE(selector.text(), m_root + "/work/app/../lib//x.c");
+}
+
+void tst_FileSelector::plainValueShownAsIs()
+{
+    const PropertyClass propertyClass(QStringLiteral("output"),
+                                      QString(),
+                                      QStringLiteral("Output"),
+                                      QString(),
+                                      QString(),
+                                      QStringLiteral("General"),
+                                      int(PropertyClass::Location));
+    SimplePropertyValue value(&propertyClass, QString());
+    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    selector.setText(QStringLiteral("relative//$(X)"));
+    QCOMPARE(selector.text(), QStringLiteral("relative//$(X)"));
+    selector.setText(QStringLiteral("/a//b/../c"));
+    QCOMPARE(selector.text(), QStringLiteral("/a//b/../c"));
+}
+
+QTEST_MAIN(tst_FileSelector)
+#include "tst_fileselector.moc"
