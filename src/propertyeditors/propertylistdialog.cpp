@@ -8,7 +8,6 @@
 #include "properties/propertyvalue.h"
 #include "propertyeditors/projectvalueservices.h"
 #include "propertyeditors/propertylistviewitem.h"
-#include "widgets/ambrelcombobox.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
@@ -20,6 +19,7 @@
 #include "widgets/searchbox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -102,7 +102,9 @@ PropertyListDialog::PropertyListDialog(QWidget *parent,
     m_downButton = new QToolButton(mainFrame());
     m_downButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_downButton->setAutoRaise(true);
-    m_chooser = new AmbrelComboBox(mainFrame(), "properties-dialog-configuration-combo:flat");
+    // The chooser's list holds title rows, so its list is its model.
+    m_chooser = new QComboBox(mainFrame());
+    m_chooser->setObjectName(QStringLiteral("properties-dialog-configuration-combo:flat"));
     m_chooser->setDuplicatesEnabled(false);
     m_chooser->setInsertPolicy(QComboBox::NoInsert);
     m_chooserList = new QListWidget(m_chooser);
@@ -217,7 +219,7 @@ void PropertyListDialog::fillConfigurations(const QString &preferred)
 {
     const int oldIndex = m_chooser->currentIndex();
     const QString oldText = m_chooser->currentText();
-    m_chooser->clear();
+    m_chooserList->clear();
     new ListBoxTitleQt4(m_chooserList, QStringLiteral("Public Configurations"));
 
     ProjectSystem *system = ProjectSystem::instance();

@@ -7,12 +7,12 @@
 #include <QString>
 
 class AmbrelListView;
-class AmbrelComboBox;
 class MessageBoxTitleLabel;
 class ProjectElement;
 class PropertyListDialog;
 class PropertyValueList;
 class QCheckBox;
+class QComboBox;
 class QListWidget;
 class QTextBrowser;
 class QToolButton;
@@ -56,7 +56,7 @@ public:
     AmbrelListView *pageTree() const { return m_pageTree; }
     PropertyListDialogPropertyListView *propertyList() const { return m_propertyList; }
     QTextBrowser *descriptionView() const { return m_description; }
-    AmbrelComboBox *configurationChooser() const { return m_chooser; }
+    QComboBox *configurationChooser() const { return m_chooser; }
     SearchBox *searchBox() const { return m_searchBox; }
     QCheckBox *modifiedSwitch() const { return m_modifiedSwitch; }
     QToolButton *upButton() const { return m_upButton; }
@@ -85,7 +85,7 @@ private:
     AmbrelListView *m_pageTree = nullptr;
     PropertyListDialogPropertyListView *m_propertyList = nullptr;
     QTextBrowser *m_description = nullptr;
-    AmbrelComboBox *m_chooser = nullptr;
+    QComboBox *m_chooser = nullptr;
     QListWidget *m_chooserList = nullptr;
     SearchBox *m_searchBox = nullptr;
     QCheckBox *m_modifiedSwitch = nullptr;
