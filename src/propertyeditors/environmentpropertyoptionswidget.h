@@ -1,0 +1,68 @@
+#pragma once
+
+#include "compat/q3frame.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class AmbrelLabel;
+class PropertyListView;
+class PropertyValueList;
+class Q3ListViewItem;
+class QVBoxLayout;
+
+// The frame an option sheet is laid out on.
+class PropertySheet : public Q3Frame
+{
+    Q_OBJECT
+
+public:
+    using Q3Frame::Q3Frame;
+};
+
+// One options page: the values of a page as a property list (list mode) or as an option sheet
+// of acceptors, with the description of the selected property below. In list mode a context
+// menu puts a value back to its default and the rows can be filtered by a search text. The
+// values are not owned and must outlive the widget.
+class EnvironmentPropertyOptionsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EnvironmentPropertyOptionsWidget(QWidget *parent,
+                                     const char *name,
+                                     PropertyValueList *values,
+                                     const QString &page,
+                                     bool listMode,
+                                     int spacing);
+
+    const QString &page() const { return m_page; }
+    // Null in sheet mode.
+    PropertyListView *listView() const { return m_listView; }
+    AmbrelLabel *descriptionLabel() const { return m_descriptionLabel; }
+    // Null in list mode.
+    PropertySheet *sheet() const { return m_sheet; }
+
+    // Whether the context menu offers "Set to default value" for the current row.
+    bool canSetToDefault() const;
+
+public slots:
+    void setPropertyFilter(const QString &text);
+    void propertySelected(Q3ListViewItem *item);
+    void contextMenuRequested(Q3ListViewItem *item, const QPoint &position, int column);
+    // Writes the class default into the value of the current row.
+    void setToDefault();
+
+private:
+    QString m_page;
+    PropertyValueList *m_values;
+    QVBoxLayout *m_layout;
+    PropertyListView *m_listView = nullptr;
+    PropertySheet *m_sheet = nullptr;
+    AmbrelLabel *m_descriptionLabel = nullptr;
+};
+
+// The description a properties chooser shows for a row: "<b>", the short text, "</b><p>" and
+// the class description for a property row, else "<b>(No Property)</b>".
+QString propertyChooserDescription(Q3ListViewItem *item);

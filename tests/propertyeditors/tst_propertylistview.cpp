@@ -1,0 +1,628 @@
+#include "testprojectvalues.h"
+
+#include "compat/q3header.h"
+#include "compat/q3listviewitemiterator.h"
+#include "foundation/path.h"
+#include "projects/standardprojectsystem.h"
+#include "properties/actionservices.h"
+#include "propertyeditors/propertylistview.h"
+#include "propertyeditors/propertylistviewitem.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistbox.h"
+#include "widgets/ambrelpopupmenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace ProjectTree;
+
+namespace {
+
+class CountingView : public PropertyListView
+{
+public:
+    using PropertyListView::PropertyListView;
+    void propertyValueChanged(PropertyValue *value) override { changed.append(value); }
+    QList<PropertyValue *> changed;
+};
+
+class OpenRecorder : public ActionServices::MainWindow
+{
+public:
+    void openFile(const Path &file, int) override { opened.append(file.toString()); }
+    QStringList opened;
+};
+
+QStringList rowTexts(Q3ListView *view)
+{
+    QStringList texts;
+    for (Q3ListViewItemIterator it(view); it.current(); ++it)
+        texts.append(QString(it.current()->depth(), QLatin1Char('-')) + it.current()->text(0));
+    return texts;
+}
+
+QStringList menuTexts(AmbrelPopupMenu *menu)
+{
+    QStringList texts;
+    if (!menu)
+        return texts;
+    for (QAction *action : menu->actions())
+        texts.append(action->text());
+    return texts;
+}
+
+PropertyListViewItem *rowFor(Q3ListView *view, const QString &shortText)
+{
+    for (Q3ListViewItemIterator it(view); it.current(); ++it) {
+        if (it.current()->rtti() == PropertyListViewItem::Rtti
+            && it.current()->text(0) == shortText)
+            return static_cast<PropertyListViewItem *>(it.current());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_PropertyListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyViewShowsNoMatches();
+    void searchWordsSelectRows_data();
+    void searchWordsSelectRows();
+    void groupsAndRowsKeepTheirOrder();
+    void headerClickDoesNotSort();
+    void contextMenuOnlyForProjectValues();
+    void copyCommandsPutTheTexts_data();
+    void copyCommandsPutTheTexts();
+    void useInheritedValueRemovesTheOwnSetting();
+    void openResolvesAgainstTheProjectOrSolution();
+    void badgesTellWhereTheValueIsSet();
+    void inheritanceTextIsEscapedHtml();
+    void valueTextsFollowTheType_data();
+    void valueTextsFollowTheType();
+    void emptyValuesPaintNoneExceptStringLists();
+    void adornmentsFollowTheType();
+    void dropDownOpensAndSecondPressCloses();
+    void lineEditStoresEveryKeystroke();
+    void dialogEditingStoresOnlyAccepted();
+    void columnZeroTextCannotBeSet();
+    void setOnlyKeepsValuesSetSomewhere();
+
+private:
+    PropertyClass *addClass(std::unique_ptr<PropertyClass> c)
+    {
+        m_classes.push_back(std::move(c));
+        return m_classes.back().get();
+    }
+    PropertyValue *addProject(PropertyClass *c, ProjectElement *element, const QString &conf)
+    {
+        auto *v = new TestProjectValue(c, element, conf);
+        m_values->append(v);
+        return v;
+    }
+    PropertyValue *addSimple(PropertyClass *c, const QString &text)
+    {
+        auto *v = new TestValue(c, text);
+        m_values->append(v);
+        return v;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<StandardProjectSystem> m_system;
+    TestProjectServices m_services;
+    std::vector<std::unique_ptr<PropertyClass>> m_classes;
+    std::vector<std::unique_ptr<PropertyValue>> m_owned;
+    std::unique_ptr<PropertyValueList> m_values;
+    std::unique_ptr<CountingView> m_view;
+    ProjectElement *m_solution = nullptr;
+    ProjectElement *m_project = nullptr;
+    ProjectElement *m_folder = nullptr;
+};
+
+void tst_PropertyListView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_system = std::make_unique<StandardProjectSystem>();
+    ProjectValueServices::setServices(&m_services);
+    auto solution = std::make_unique<ProjectElement>("solution");
+    m_solution = solution.get();
+    m_solution->setProperty("Name", "S");
+    m_solution->setLoadedFrom(Path(m_dir->filePath("s.qvProject")));
+    configuration(m_solution, "Debug");
+    m_project = add(m_solution, "project", "Blinky");
+    set(m_project, "Common", "project_directory", "blinky");
+    m_folder = add(m_project, "folder", "src");
+    m_system->setSolution(std::move(solution));
+    m_values = std::make_unique<PropertyValueList>();
+    m_view = std::make_unique<CountingView>(nullptr, "plist", 0);
+    m_view->resize(500, 400);
+}
+
+void tst_PropertyListView::cleanup()
+{
+    m_view.reset();
+    m_values.reset();
+    m_owned.clear();
+    m_classes.clear();
+    m_system.reset();
+    ProjectValueServices::setServices(nullptr);
+    ActionServices::setMainWindow(nullptr);
+    PropertyValue::setEditorRunner(nullptr);
+}
+
+void tst_PropertyListView::emptyViewShowsNoMatches()
+{
+    m_view->populate(nullptr, QString(), QString(), true, QString(), false);
+    QCOMPARE(m_view->childCount(), 0);
+    QCOMPARE(m_view->emptyText, QString("No matches"));
+
+    addSimple(addClass(makeClass("a", "Code", "G", "Alpha", PropertyClass::String)), "x");
+    m_view->populate(m_values.get(), QString(), "nothing-like-it", true, QString(), false);
+    QCOMPARE(m_view->childCount(), 0);
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QCOMPARE(rowTexts(m_view.get()), QStringList({"G", "-Alpha"}));
+}
+
+void tst_PropertyListView::searchWordsSelectRows_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("words in the short text") << "out put" << QStringList({"Output Directory"});
+    QTest::newRow("upper case") << "OUT" << QStringList({"Output Directory"});
+    QTest::newRow("word only in the value") << "firmware" << QStringList({"Include Path"});
+    QTest::newRow("word in the description") << "warnings" << QStringList({"Strictness"});
+    QTest::newRow("enumeration text") << "pedantic" << QStringList({"Strictness"});
+    QTest::newRow("one word fails") << "output pedantic" << QStringList();
+    QTest::newRow("blanks only") << "   "
+                                 << QStringList({"Include Path", "Output Directory", "Strictness"});
+}
+
+void tst_PropertyListView::searchWordsSelectRows()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, rows);
+    addSimple(addClass(makeClass("out", "Code", "G", "Output Directory", PropertyClass::Location)),
+              "build/bin");
+    addSimple(addClass(makeClass("inc", "Code", "G", "Include Path", PropertyClass::String)),
+              "/opt/firmware/include");
+    addSimple(addClass(makeClass("strict",
+                                 "Code",
+                                 "G",
+                                 "Strictness",
+                                 PropertyClass::Enumeration,
+                                 "How many warnings to give",
+                                 {"Relaxed", "Pedantic"})),
+              "Relaxed");
+    m_view->populate(m_values.get(), QString(), search, true, QString(), false);
+    QStringList shown;
+    for (Q3ListViewItemIterator it(m_view.get()); it.current(); ++it) {
+        if (it.current()->rtti() == PropertyListViewItem::Rtti)
+            shown.append(it.current()->text(0));
+    }
+    QCOMPARE(shown, rows);
+}
+
+void tst_PropertyListView::groupsAndRowsKeepTheirOrder()
+{
+    auto later = makeClass("b", "P", "Zeta", "Beta", PropertyClass::String);
+    later->setOrder(2);
+    auto first = makeClass("z", "P", "Zeta", "Zulu", PropertyClass::String);
+    first->setOrder(1);
+    addSimple(addClass(std::move(later)), "1");
+    addSimple(addClass(std::move(first)), "1");
+    addSimple(addClass(makeClass("a", "P", "Zeta", "Alpha", PropertyClass::String)), "1");
+    addSimple(addClass(makeClass("m", "P", "", "Misc", PropertyClass::String)), "1");
+    addSimple(addClass(makeClass("i", "P", "(Information)", "Info", PropertyClass::String)), "1");
+    addSimple(addClass(makeClass("x", "P", "(Build Macro Values)", "Mac", PropertyClass::String)),
+              "1");
+    addSimple(addClass(makeClass("n", "P", "Alpha", "Name", PropertyClass::String)), "1");
+    addSimple(addClass(makeClass("other", "Q", "Alpha", "Elsewhere", PropertyClass::String)), "1");
+    m_view->populate(m_values.get(), "P", QString(), true, QString(), false);
+    QCOMPARE(rowTexts(m_view.get()),
+             QStringList({"(Information)",
+                          "-Info",
+                          "(Build Macro Values)",
+                          "-Mac",
+                          "(Miscellaneous)",
+                          "-Misc",
+                          "Alpha",
+                          "-Name",
+                          "Zeta",
+                          "-Alpha",
+                          "-Zulu",
+                          "-Beta"}));
+    // A group filter keeps that group alone.
+    m_view->populate(m_values.get(), QString(), QString(), true, "Alpha", false);
+    QCOMPARE(rowTexts(m_view.get()), QStringList({"Alpha", "-Elsewhere", "-Name"}));
+}
+
+void tst_PropertyListView::headerClickDoesNotSort()
+{
+    addSimple(addClass(makeClass("a", "P", "G", "Alpha", PropertyClass::String)), "zzz");
+    addSimple(addClass(makeClass("b", "P", "G", "Beta", PropertyClass::String)), "aaa");
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    const QStringList before = rowTexts(m_view.get());
+    Q3Header *header = m_view->header();
+    const int x = header->sectionPos(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+    QCOMPARE(rowTexts(m_view.get()), before);
+}
+
+void tst_PropertyListView::contextMenuOnlyForProjectValues()
+{
+    PropertyClass *text = addClass(makeClass("t", "P", "G", "Text", PropertyClass::String));
+    PropertyClass *file = addClass(makeClass("f", "P", "G", "File", PropertyClass::Location));
+    PropertyClass *env = addClass(makeClass("e", "P", "G", "Env", PropertyClass::String));
+    addProject(text, m_project, "Debug");
+    addProject(file, m_project, "Debug")->setValue("$(PackagesDir)/lib.a");
+    addSimple(env, "x");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+
+    QVERIFY(!m_view->createContextMenu(rowFor(m_view.get(), "Env")));
+    QVERIFY(!m_view->createContextMenu(m_view->firstChild()));
+    const QStringList copies = {"&Copy Property Value",
+                                "Copy Property &Name",
+                                "Copy Property &Save Name",
+                                "Copy Property as &XML Attribute"};
+    QCOMPARE(menuTexts(m_view->createContextMenu(rowFor(m_view.get(), "Text")).get()), copies);
+    QCOMPARE(menuTexts(m_view->createContextMenu(rowFor(m_view.get(), "File")).get()),
+             QStringList({"&Use Inherited Value", "&Open", "I&mport"}) + copies);
+}
+
+void tst_PropertyListView::copyCommandsPutTheTexts_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no page, no group") << ""
+                                       << ""
+                                       << "Output Directory";
+    QTest::newRow("page only") << "Code"
+                               << ""
+                               << "Code > Output Directory";
+    QTest::newRow("page and group") << "Code"
+                                    << "Build"
+                                    << "Code > Build > Output Directory";
+    QTest::newRow("group only") << ""
+                                << "Build"
+                                << "Build > Output Directory";
+}
+
+void tst_PropertyListView::copyCommandsPutTheTexts()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, group);
+    QFETCH(QString, name);
+    PropertyClass *c
+            = addClass(makeClass("build_output_directory", page, group, "Output Directory", 4));
+    addProject(c, m_project, "Debug")->setValue("out/bin");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    m_view->setCurrentItem(rowFor(m_view.get(), "Output Directory"));
+    m_view->copyPropertyName();
+    QCOMPARE(QApplication::clipboard()->text(), name);
+    m_view->copyPropertyValue();
+    QCOMPARE(QApplication::clipboard()->text(), QString("out/bin"));
+    m_view->copyPropertySaveName();
+    QCOMPARE(QApplication::clipboard()->text(), QString("build_output_directory"));
+    m_view->copyPropertyXMLAttribute();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("\"build_output_directory\" = \"out/bin\""));
+
+    // A group row is no property row: nothing is copied.
+    QApplication::clipboard()->setText("unchanged");
+    m_view->setCurrentItem(m_view->firstChild());
+    m_view->copyPropertyName();
+    QCOMPARE(QApplication::clipboard()->text(), QString("unchanged"));
+}
+
+void tst_PropertyListView::useInheritedValueRemovesTheOwnSetting()
+{
+    PropertyClass *c = addClass(makeClass("opt", "P", "G", "Opt", PropertyClass::String));
+    set(m_solution, "Debug", "opt", "from solution");
+    PropertyValue *v = addProject(c, m_project, "Debug");
+    v->setValue("own");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    m_view->setCurrentItem(rowFor(m_view.get(), "Opt"));
+    QVERIFY(!v->isInherited());
+    m_view->useInheritedValue();
+    QVERIFY(v->isInherited());
+    QCOMPARE(v->value(), QString("from solution"));
+}
+
+void tst_PropertyListView::openResolvesAgainstTheProjectOrSolution()
+{
+    OpenRecorder window;
+    ActionServices::setMainWindow(&window);
+    PropertyClass *c = addClass(makeClass("doc", "P", "G", "Document", PropertyClass::Location));
+    set(m_folder, "Debug", "doc", "docs/readme.txt");
+    addProject(c, m_folder, "Debug");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    m_view->setCurrentItem(rowFor(m_view.get(), "Document"));
+    m_view->openFileFromProperty();
+    QCOMPARE(window.opened, QStringList({m_dir->filePath("blinky/docs/readme.txt")}));
+
+    // Above every project the solution's directory is the base, never the root.
+    set(m_solution, "Debug", "doc", "notes.txt");
+    openFileFromPropertyValue(m_solution, c, "Debug");
+    QCOMPARE(window.opened.last(), m_dir->filePath("notes.txt"));
+    // An absolute path is opened as it is.
+    set(m_solution, "Debug", "doc", "/etc/hostname");
+    openFileFromPropertyValue(m_solution, c, "Debug");
+    QCOMPARE(window.opened.last(), QString("/etc/hostname"));
+}
+
+void tst_PropertyListView::badgesTellWhereTheValueIsSet()
+{
+    PropertyClass *text = addClass(makeClass("t", "P", "G", "Text", PropertyClass::String));
+    PropertyClass *list = addClass(makeClass("l", "P", "G", "List", PropertyClass::StringList));
+    PropertyClass *none = addClass(makeClass("n", "P", "G", "Unset", PropertyClass::String));
+    set(m_solution, "Debug", "t", "outer");
+    set(m_solution, "Debug", "l", "outer");
+    set(m_project, "Debug", "l", "inner");
+    addProject(text, m_project, "Debug");
+    addProject(list, m_project, "Debug");
+    addProject(none, m_project, "Debug");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QCOMPARE(rowFor(m_view.get(), "Text")->badgeText(1, 0), QString("inherits"));
+    QCOMPARE(rowFor(m_view.get(), "List")->badgeText(1, 0), QString("modified;inherits"));
+    QCOMPARE(rowFor(m_view.get(), "Unset")->badgeText(1, 0), QString());
+    QCOMPARE(rowFor(m_view.get(), "Text")->badgeText(0, 0), QString());
+    rowFor(m_view.get(), "Text")->propertyValue()->setValue("own");
+    QCOMPARE(rowFor(m_view.get(), "Text")->badgeText(1, 0), QString("modified"));
+
+    // A view that hides badges makes rows without them.
+    m_view->showBadges = false;
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QCOMPARE(rowFor(m_view.get(), "Text")->badgeText(1, 0), QString());
+}
+
+void tst_PropertyListView::inheritanceTextIsEscapedHtml()
+{
+    PropertyClass *c = addClass(makeClass("t", "P", "G", "Text", PropertyClass::String));
+    set(m_project, "Common", "t", "<a href=\"http://x\">go</a>");
+    addProject(c, m_folder, "Debug");
+    addSimple(addClass(makeClass("s", "P", "G", "Plain", PropertyClass::String)), "x");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QCOMPARE(rowFor(m_view.get(), "Text")->inheritanceText(),
+             QString("\"&lt;a href=&quot;http://x&quot;&gt;go&lt;/a&gt;\" from project in Common "
+                     "configuration<br/>"));
+    QCOMPARE(rowFor(m_view.get(), "Plain")->inheritanceText(), QString());
+}
+
+void tst_PropertyListView::valueTextsFollowTheType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("special");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("integer with suffix") << 1 << "bytes"
+                                         << ""
+                                         << "1234567"
+                                         << "1,234,567 bytes";
+    QTest::newRow("special text for 0") << 3 << "ms"
+                                        << "Disabled"
+                                        << "0"
+                                        << "Disabled";
+    QTest::newRow("hex keeps its form") << 2 << ""
+                                        << ""
+                                        << "0x1F"
+                                        << "0x1F";
+    QTest::newRow("negative integer") << 1 << ""
+                                      << ""
+                                      << "-1234"
+                                      << "-1,234";
+    QTest::newRow("line feeds dropped") << 4 << ""
+                                        << ""
+                                        << "one\ntwo"
+                                        << "onetwo";
+    QTest::newRow("font bold") << 12 << ""
+                               << "" << QFont("Courier New", 10, QFont::Bold).toString()
+                               << "Courier New, 10pt, Bold";
+    QTest::newRow("font bold italic") << 13 << ""
+                                      << "" << QFont("Courier New", 9, QFont::Bold, true).toString()
+                                      << "Courier New, 9pt, Bold Italic";
+}
+
+void tst_PropertyListView::valueTextsFollowTheType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, suffix);
+    QFETCH(QString, special);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    auto c = makeClass("v", "P", "G", "Value", type);
+    c->setSuffix(suffix);
+    c->setSpecialValueText(special);
+    c->setRange(-100000000, 100000000);
+    addSimple(addClass(std::move(c)), value);
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QCOMPARE(rowFor(m_view.get(), "Value")->displayText(), shown);
+}
+
+void tst_PropertyListView::emptyValuesPaintNoneExceptStringLists()
+{
+    addSimple(addClass(makeClass("s", "P", "G", "Str", PropertyClass::String)), "");
+    addSimple(addClass(makeClass("l", "P", "G", "Lst", PropertyClass::StringList)), "");
+    m_view->header()->resizeSection(0, 150);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QApplication::processEvents();
+    const QImage image = m_view->viewport()->grab().toImage();
+    // Dark pixels in the value column of a row, grid lines (light grey) excluded.
+    auto darkPixels = [&](Q3ListViewItem *row) {
+        const QRect r = m_view->itemRect(row);
+        int dark = 0;
+        for (int y = r.top() + 1; y < r.bottom() - 1; ++y) {
+            for (int x = m_view->header()->sectionPos(1) + 4; x < image.width() - 4; ++x) {
+                if (qGray(image.pixel(x, y)) < 128)
+                    ++dark;
+            }
+        }
+        return dark;
+    };
+    QVERIFY(darkPixels(rowFor(m_view.get(), "Str")) > 10);
+    QCOMPARE(darkPixels(rowFor(m_view.get(), "Lst")), 0);
+}
+
+void tst_PropertyListView::adornmentsFollowTheType()
+{
+    auto readOnly = makeClass("r", "P", "G", "ReadOnly", PropertyClass::String);
+    readOnly->setReadOnly(true);
+    auto shownEnum = makeClass("d", "P", "G", "Shown", PropertyClass::Enumeration);
+    shownEnum->setEnumerations({"a~~Apple", "b~~Banana"});
+    addSimple(addClass(makeClass("b", "P", "G", "Bool", PropertyClass::Boolean)), "Yes");
+    addSimple(addClass(std::move(shownEnum)), "a");
+    addSimple(addClass(makeClass("s", "P", "G", "Str", PropertyClass::String)), "text");
+    addSimple(addClass(makeClass("i", "P", "G", "Int", PropertyClass::Integer)), "5");
+    auto *ro = new TestProjectValue(addClass(std::move(readOnly)), m_project, "Debug");
+    m_values->append(ro);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+
+    struct Case
+    {
+        const char *row;
+        bool button;
+        bool editor;
+    };
+    for (const Case &c : {Case{"Bool", true, false},
+                          Case{"Shown", true, false},
+                          Case{"Str", true, true},
+                          Case{"Int", true, false},
+                          Case{"ReadOnly", false, false}}) {
+        PropertyListViewItem *row = rowFor(m_view.get(), c.row);
+        m_view->setCurrentItem(row);
+        QVERIFY2(bool(row->button) == c.button, c.row);
+        QVERIFY2(bool(row->editor) == c.editor, c.row);
+    }
+    // Filling the line edit stored nothing.
+    PropertyListViewItem *str = rowFor(m_view.get(), "Str");
+    m_view->setCurrentItem(str);
+    QCOMPARE(str->editor->text(), QString("text"));
+    QVERIFY(m_view->changed.isEmpty());
+}
+
+void tst_PropertyListView::dropDownOpensAndSecondPressCloses()
+{
+    PropertyValue *v
+            = addSimple(addClass(makeClass("b", "P", "G", "Bool", PropertyClass::Boolean)), "No");
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    PropertyListViewItem *row = rowFor(m_view.get(), "Bool");
+    m_view->setCurrentItem(row);
+    row->editProperty();
+    QVERIFY(row->listPopup);
+    QCOMPARE(row->listPopup->count(), 2u);
+    QCOMPARE(row->listPopup->text(0), QString("No"));
+    QCOMPARE(row->listPopup->text(1), QString("Yes"));
+    QCOMPARE(row->listPopup->currentItem(), 0);
+    // A second press while the list is open only closes it.
+    row->editProperty();
+    QVERIFY(!row->listPopup);
+    row->editProperty();
+    QVERIFY(row->listPopup);
+    row->listPopup->setCurrentItem(1);
+    row->setValue();
+    QCOMPARE(v->value(), QString("Yes"));
+    QVERIFY(!row->listPopup);
+    QCOMPARE(m_view->changed, QList<PropertyValue *>({v}));
+}
+
+void tst_PropertyListView::lineEditStoresEveryKeystroke()
+{
+    PropertyClass *c = addClass(makeClass("s", "P", "G", "Str", PropertyClass::String));
+    PropertyValue *v = addProject(c, m_project, "Debug");
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    PropertyListViewItem *row = rowFor(m_view.get(), "Str");
+    m_view->setCurrentItem(row);
+    QVERIFY(row->editor);
+    QTest::keyClicks(row->editor, "abc");
+    QCOMPARE(v->value(), QString("abc"));
+    QCOMPARE(m_view->changed.size(), 3);
+    QCOMPARE(m_project->configuration("Debug")->property("s"), QString("abc"));
+}
+
+void tst_PropertyListView::dialogEditingStoresOnlyAccepted()
+{
+    int runs = 0;
+    bool accept = false;
+    PropertyValue::setEditorRunner([&](const PropertyValue *, QString &result, bool &accepted) {
+        ++runs;
+        result = "edited";
+        accepted = accept;
+    });
+    auto ro = makeClass("r", "P", "G", "ReadOnly", PropertyClass::Integer);
+    ro->setReadOnly(true);
+    PropertyClass *roClass = addClass(std::move(ro));
+    auto *readOnly = new TestProjectValue(roClass, m_project, "Debug");
+    m_values->append(readOnly);
+    PropertyValue *v = addProject(addClass(makeClass("s", "P", "G", "Str", 4)), m_project, "Debug");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+
+    m_view->itemDoubleClicked(rowFor(m_view.get(), "ReadOnly"), QPoint(), 1);
+    QCOMPARE(runs, 0);
+    m_view->itemDoubleClicked(rowFor(m_view.get(), "Str"), QPoint(), 1);
+    QCOMPARE(runs, 1);
+    QCOMPARE(v->value(), QString());
+    QVERIFY(m_view->changed.isEmpty());
+    accept = true;
+    m_view->itemDoubleClicked(rowFor(m_view.get(), "Str"), QPoint(), 0);
+    QCOMPARE(v->value(), QString("edited"));
+    QCOMPARE(m_view->changed, QList<PropertyValue *>({v}));
+
+    // The delegate stores on acceptance too.
+    PropertyValue *plain = addSimple(addClass(makeClass("p", "P", "G", "Plain", 4)), "old");
+    PropertyEditorDelegate delegate(plain);
+    accept = false;
+    delegate.editProperty();
+    QCOMPARE(plain->value(), QString("old"));
+    accept = true;
+    delegate.editProperty();
+    QCOMPARE(plain->value(), QString("edited"));
+}
+
+void tst_PropertyListView::columnZeroTextCannotBeSet()
+{
+    addSimple(addClass(makeClass("s", "P", "G", "Str", PropertyClass::String)), "x");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    PropertyListViewItem *row = rowFor(m_view.get(), "Str");
+    row->setText(0, "Other");
+    QCOMPARE(row->text(0), QString("Str"));
+    row->setText(2, "kept");
+    QCOMPARE(row->text(2), QString("kept"));
+}
+
+void tst_PropertyListView::setOnlyKeepsValuesSetSomewhere()
+{
+    PropertyClass *a = addClass(makeClass("a", "P", "G", "SetAbove", PropertyClass::String));
+    PropertyClass *b = addClass(makeClass("b", "P", "G", "Unset", PropertyClass::String));
+    set(m_solution, "Debug", "a", "x");
+    addProject(a, m_folder, "Debug");
+    addProject(b, m_folder, "Debug");
+    addSimple(addClass(makeClass("e", "P", "G", "Env", PropertyClass::String)), "");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), true);
+    QCOMPARE(rowTexts(m_view.get()), QStringList({"G", "-Env", "-SetAbove"}));
+}
+
+QTEST_MAIN(tst_PropertyListView)
+#include "tst_propertylistview.moc"
