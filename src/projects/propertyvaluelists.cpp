@@ -83,6 +83,8 @@ std::unique_ptr<PropertyValueList> ProjectSystem::propertyValues(ProjectElement 
         list = std::make_unique<PropertyValueList>();
     else
         list.reset(generalPropertyValues(element, configuration));
+    if (!list)
+        list = std::make_unique<PropertyValueList>();
     if (!element)
         return list;
 

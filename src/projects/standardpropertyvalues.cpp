@@ -6,6 +6,7 @@
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace {

@@ -17,6 +17,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <initializer_list>
+#include <memory>
+
 namespace {
 
 const QString nameKey = QStringLiteral("Name");
@@ -315,7 +319,8 @@ void ProjectSystem::setDynamicFolder(ProjectElement *folder,
                                      bool recurse,
                                      const QString &exclude)
 {
-    if (!folder || !dynamicFolderSourceClass || !dynamicFolderFilterClass
+    // Only folders: the children it destroys are the folder's contents.
+    if (!folder || !folder->isFolder() || !dynamicFolderSourceClass || !dynamicFolderFilterClass
         || !dynamicFolderRecurseClass || !dynamicFolderExcludeClass)
         return;
     folder->setProperty(dynamicFolderSourceClass->name(), source);

@@ -407,6 +407,10 @@ void tst_TreeEditing::dynamicFolderSettingsRoundTrip()
     QVERIFY(!m_system->dynamicFolderSettings(folder, source, filter, recurse, exclude));
     QVERIFY(folder->isModified());
     QCOMPARE(folder->children().size(), 1);
+    // Only folders become dynamic: a project keeps its contents.
+    m_system->setDynamicFolder(m_project, "missing", "", false, "");
+    QVERIFY(!m_project->hasProperty(m_system->dynamicFolderSourceClass->name()));
+    QVERIFY(m_project->children().contains(folder));
     QVERIFY(!m_system->dynamicFolderSettings(
             add(m_project, "file", "f"), source, filter, recurse, exclude));
 }
