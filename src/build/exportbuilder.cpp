@@ -98,9 +98,7 @@ void ExportBuilder::runCommand(const QString &workingDirectory,
     // commands must do so themselves, or they would fail in a clean tree.
     if (!outputFile.isEmpty()) {
         writeCommand(workingDirectory,
-                     {QStringLiteral("mkdir"),
-                      QStringLiteral("-p"),
-                      QFileInfo(outputFile).absolutePath()});
+                     {QStringLiteral("mkdir"), QStringLiteral("-p"), QFileInfo(outputFile).path()});
     }
     writeCommand(workingDirectory, arguments);
 }
@@ -114,10 +112,13 @@ void ExportBuilder::startCommand(const QString &workingDirectory,
 
 void ExportBuilder::error(const QString &text)
 {
-    const QString line = QStringLiteral("ERROR occurred ") + oneLine(text);
-    // In a makefile the line is a comment, so that no text of the project can be read as a
-    // rule or a variable; make goes on past it.
-    m_lines << (m_makefileMode ? QStringLiteral("# ") + line : line);
+    // A comment, so that no text of the project is run by the shell that runs the list or
+    // read by make as a rule or a variable; both go on past it.
+    QString line = QStringLiteral("# ERROR occurred ") + oneLine(text);
+    // A backslash at the end would continue a make comment onto the next line.
+    if (line.endsWith(QLatin1Char('\\')))
+        line += QLatin1Char(' ');
+    m_lines << line;
 }
 
 DiagnosticParser *ExportBuilder::parser()

@@ -14,7 +14,8 @@ class ProjectElement;
 // list for the POSIX shell ("cd" lines and command lines), or as makefile rules whose recipes
 // are the commands. Every word is quoted so that the shell (and make) read it back unchanged;
 // a command or a file name that cannot be written so is left out with an "ERROR occurred "
-// line, and the export goes on.
+// comment line, as are the errors reported to the builder, and the export goes on. Commands
+// that make an output file are preceded by the making of its directory.
 class ExportBuilder : public Builder
 {
 public:

@@ -124,7 +124,7 @@ void tst_ExportBuilder::commandListChangesDirectoryOnlyWhenItChanges()
                           "gcc -c b.c",
                           "cd '/other dir'",
                           "ar rcs x.a",
-                          "ERROR occurred no tool chain"}));
+                          "# ERROR occurred no tool chain"}));
     QVERIFY(builder.commandFinished(nullptr, "Debug"));
     QVERIFY(builder.verifyOutput("/src/obj dir/a.o"));
 }
@@ -195,11 +195,13 @@ void tst_ExportBuilder::lineBreaksAreRefused()
         builder.runCommand("/d\nx", {"gcc\r"}, QString());
         QCOMPARE(builder.lines().size(), 2);
         for (const QString &line : builder.lines()) {
-            QVERIFY2(line.startsWith(mode ? "# ERROR occurred " : "ERROR occurred "),
-                     qPrintable(line));
+            QVERIFY2(line.startsWith("# ERROR occurred "), qPrintable(line));
             QVERIFY(!line.contains('\n') && !line.contains('\r'));
         }
         QVERIFY(builder.lines().first().contains("line break"));
+        // An error text cannot reach the next line, not even through a last backslash.
+        builder.error("x: $(shell id)\nall:\\");
+        QCOMPARE(builder.lines().last(), QString("# ERROR occurred x: $(shell id) all:\\ "));
     }
 }
 
