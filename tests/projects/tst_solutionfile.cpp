@@ -1,5 +1,6 @@
 #include "boxanswerer.h"
 #include "projecttree.h"
+#include "recordingprogress.h"
 
 #include "foundation/archive/packagearchive.h"
 #include "foundation/hexception.h"
@@ -30,26 +31,6 @@ using namespace ProjectTree;
 namespace {
 
 const QByteArray doctype = "<!DOCTYPE Pelvane_Project_File>\n";
-
-class RecordingProgress : public ProjectLoadProgressInterface
-{
-public:
-    void beginGroup(const QString &text, int kind) override
-    {
-        groups << text;
-        kinds << kind;
-        ++open;
-    }
-    void endGroup() override { --open; }
-    void reportMessage(const QString &text) override { lines << text; }
-    void idle() override {}
-    int depth() const override { return open; }
-
-    QStringList groups;
-    QList<int> kinds;
-    QStringList lines;
-    int open = 0;
-};
 
 QByteArray readAll(const QString &path)
 {
