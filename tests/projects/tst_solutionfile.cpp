@@ -326,8 +326,15 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
           doctype
                   + "<solution Name='S' version='2'><import file_name='ro.qvProject' "
                     "can_modify_solution='No'/><import file_name='rw.qvProject'/></solution>");
+    // A file of the same name in the folder we run in is not the one linked.
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("ro.qvProject"), doctype + "<solution Name='Decoy'/>");
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
     std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    QDir::setCurrent(current);
     ProjectElement *readOnly = solution->children().at(0);
+    QCOMPARE(readOnly->property("Name"), QString("RO"));
     ProjectElement *writable = solution->children().at(1);
     QVERIFY(!readOnly->canModify());
     QVERIFY(writable->canModify());
