@@ -245,13 +245,15 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
                             const QString &defines)
 {
     const ReadDepth readDepth;
+    // A relative name is taken in the base folder, never in whatever folder we run in.
     QString file = fileName;
-    if (!QFileInfo::exists(file) && !baseDirectory.isEmpty() && QDir::isRelativePath(file))
+    if (!baseDirectory.isEmpty() && QDir::isRelativePath(file))
         file = baseDirectory + QLatin1Char('/') + file;
-    if (!QFileInfo(file).isFile()) {
+    if (!QFileInfo::exists(file)) {
         if (!handler || !handler->fileNotFound(fileName))
             throw SolutionLoadError(fileName, QStringLiteral(" does not exist"));
     }
+    // Folders, devices and pipes are no solution files; reading one could block or never end.
     QFile input(file);
     if (!QFileInfo(file).isFile() || !input.open(QIODevice::ReadOnly))
         throw SolutionLoadError(fileName, QStringLiteral(" cannot access"));

@@ -1,4 +1,5 @@
 #include "projecttree.h"
+#include "recordingprogress.h"
 
 #include "foundation/productinfo.h"
 #include "foundation/projectloadprogressinterface.h"
@@ -19,24 +20,6 @@
 using namespace ProjectTree;
 
 namespace {
-
-class RecordingProgress : public ProjectLoadProgressInterface
-{
-public:
-    void beginGroup(const QString &text, int kind) override
-    {
-        groups << text;
-        kinds << kind;
-        ++open;
-    }
-    void endGroup() override { --open; }
-    void reportMessage(const QString &) override {}
-    void idle() override {}
-
-    QStringList groups;
-    QList<int> kinds;
-    int open = 0;
-};
 
 class FunctionHandler : public TemplateNotFoundErrorHandler
 {

@@ -1,5 +1,6 @@
 #include "boxanswerer.h"
 #include "projecttree.h"
+#include "recordingprogress.h"
 
 #include "foundation/archive/packagearchive.h"
 #include "foundation/hexception.h"
@@ -30,26 +31,6 @@ using namespace ProjectTree;
 namespace {
 
 const QByteArray doctype = "<!DOCTYPE Pelvane_Project_File>\n";
-
-class RecordingProgress : public ProjectLoadProgressInterface
-{
-public:
-    void beginGroup(const QString &text, int kind) override
-    {
-        groups << text;
-        kinds << kind;
-        ++open;
-    }
-    void endGroup() override { --open; }
-    void reportMessage(const QString &text) override { lines << text; }
-    void idle() override {}
-    int depth() const override { return open; }
-
-    QStringList groups;
-    QList<int> kinds;
-    QStringList lines;
-    int open = 0;
-};
 
 QByteArray readAll(const QString &path)
 {
@@ -345,8 +326,15 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
           doctype
                   + "<solution Name='S' version='2'><import file_name='ro.qvProject' "
                     "can_modify_solution='No'/><import file_name='rw.qvProject'/></solution>");
+    // A file of the same name in the folder we run in is not the one linked.
+    QTemporaryDir elsewhere;
+    writeFile(elsewhere.filePath("ro.qvProject"), doctype + "<solution Name='Decoy'/>");
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
     std::unique_ptr<ProjectElement> solution = load("s.qvProject");
+    QDir::setCurrent(current);
     ProjectElement *readOnly = solution->children().at(0);
+    QCOMPARE(readOnly->property("Name"), QString("RO"));
     ProjectElement *writable = solution->children().at(1);
     QVERIFY(!readOnly->canModify());
     QVERIFY(writable->canModify());
