@@ -1,6 +1,7 @@
 #include "foundation/xml/xmlnode.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
+#include "projects/projectnames.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 
@@ -16,8 +17,8 @@
 
 namespace {
 
-const QString nameKey = QStringLiteral("Name");
-const QString fileNameKey = QStringLiteral("file_name");
+using ProjectNames::fileNameKey;
+using ProjectNames::nameKey;
 
 // Deeper than any source tree a folder is meant to show; it stops walks that canonical
 // directories alone cannot (a file system that keeps making new directories).
