@@ -1,45 +1,9 @@
-# The precompiled Qt headers. Compiling them costs seconds, so the libraries share one and the
-# tests another (the tests' adds QtTest, whose headers depend on the Qt modules a program
-# links), rather than each target building its own. The compiler takes a precompiled header
-# only where every macro defined when it was made is defined alike, so each is made with the
-# Qt module macros that all of its users have: QtCore's for the libraries, QtTest's and
-# QtWidgets' for the tests. The other modules' headers come in through their include folders
-# alone; nothing in them depends on those macros.
-function(ambrel_precompiled_headers)
-    if(TARGET ambrel_pch)
-        return()
-    endif()
-    set(qt_pch "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/qt_pch.h>")
-    set(test_pch "$<$<COMPILE_LANGUAGE:CXX>:<QtTest>>")
-    foreach(pch ambrel_pch ambrel_test_pch)
-        add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-        target_include_directories(${pch} SYSTEM PRIVATE
-            $<TARGET_PROPERTY:Qt::Gui,INTERFACE_INCLUDE_DIRECTORIES>
-            $<TARGET_PROPERTY:Qt::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
-            $<TARGET_PROPERTY:Qt::Xml,INTERFACE_INCLUDE_DIRECTORIES>)
-        target_compile_options(${pch} PRIVATE ${AMBREL_WARNINGS})
-        set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
-    endforeach()
-    target_link_libraries(ambrel_pch PRIVATE Qt::Core)
-    target_precompile_headers(ambrel_pch PRIVATE ${qt_pch})
-    target_link_libraries(ambrel_test_pch PRIVATE Qt::Test Qt::Widgets)
-    target_precompile_headers(ambrel_test_pch PRIVATE ${qt_pch} ${test_pch})
-endfunction()
-
-# The compilation of a target's moc output is generated; it holds only moc code, or nothing
-# at all for a program whose Q_OBJECT classes include their moc file themselves. Loading the
-# precompiled header for it costs more than it saves.
-function(ambrel_skip_pch_for_mocs target)
-    get_target_property(automoc ${target} AUTOMOC)
-    if(automoc)
-        set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
-        set_source_files_properties(${mocs} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-endfunction()
-
 # ambrel_add_library(<name> [DEPS <targets>...] [SUBDIRS <dirs>...])
 # One static library per subsystem directory, made of every .cpp/.h in the directory and in
-# the named subdirectories. Includes are written from src/: #include "foundation/path.h".
+# the named subdirectories. With AMBREL_UNITY_BUILD its sources compile in batches of eight,
+# which parse the Qt headers once per batch instead of once per source; names in anonymous
+# namespaces must therefore differ between the sources of one library. Includes are written
+# from src/: #include "foundation/path.h".
 # DEPS names the libraries below it and every Qt module or system library the directory's own
 # code uses (Qt::Core, Qt::Widgets, Qt::Network, PkgConfig::HUNSPELL...); a module the layers
 # below link need not be repeated. Nothing else is linked.
@@ -62,8 +26,7 @@ function(ambrel_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     target_compile_options(${name} PRIVATE ${AMBREL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    ambrel_precompiled_headers()
-    target_precompile_headers(${name} REUSE_FROM ambrel_pch)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${AMBREL_UNITY_BUILD})
 endfunction()
 
 # ambrel_add_tests(LIBS <targets>... [ENVIRONMENT <VAR=value>...])
@@ -100,9 +63,6 @@ function(ambrel_add_tests)
         target_compile_options(${target} PRIVATE ${AMBREL_WARNINGS})
         target_link_libraries(${target} PRIVATE Qt::Test Qt::Widgets ${ARG_LIBS})
         target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-        ambrel_precompiled_headers()
-        target_precompile_headers(${target} REUSE_FROM ambrel_test_pch)
-        ambrel_skip_pch_for_mocs(${target})
         set(runtime ${CMAKE_CURRENT_BINARY_DIR}/run-${topic})
         file(MAKE_DIRECTORY ${runtime})
         file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

@@ -1,6 +1,7 @@
 #include "projects/projectelement.h"
 
 #include "projects/macroexpander.h"
+#include "projects/projectnames.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 
@@ -9,23 +10,19 @@
 
 namespace {
 
-const char *const kindTags[] = {"solution", "configuration", "project", "folder", "file"};
+using ProjectNames::commonName;
+using ProjectNames::fileNameKey;
+using ProjectNames::inheritedKey;
+using ProjectNames::nameKey;
+using ProjectNames::splitList;
 
-const QString nameKey = QStringLiteral("Name");
-const QString fileNameKey = QStringLiteral("file_name");
-const QString inheritedKey = QStringLiteral("inherited_configurations");
-const QString commonName = QStringLiteral("Common");
+const char *const kindTags[] = {"solution", "configuration", "project", "folder", "file"};
 
 // The text after the last separator of either kind.
 QString fileNamePart(const QString &text)
 {
     const int cut = qMax(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
     return text.mid(cut + 1);
-}
-
-QStringList splitList(const QString &text)
-{
-    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 QString

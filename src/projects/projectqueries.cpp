@@ -2,6 +2,7 @@
 
 #include "foundation/path.h"
 #include "projects/macroexpander.h"
+#include "projects/projectnames.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 #include "properties/propertytrace.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectNames::commonName;
 
 bool isSeparator(char c)
 {

@@ -3,6 +3,7 @@
 #include "foundation/projectloadprogressinterface.h"
 #include "foundation/xml/xmlpp.h"
 #include "projects/macroexpander.h"
+#include "projects/projectnames.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "properties/stringlistcoding.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace {
+
+using ProjectNames::commonName;
 
 // Live instances, newest last: destroying the newest gives the role back to the one before.
 QList<ProjectSystem *> &liveSystems()
@@ -28,8 +31,6 @@ int countAllProjects(const ProjectElement *element)
         count += (child->isProject() ? 1 : 0) + countAllProjects(child);
     return count;
 }
-
-const QString commonName = QStringLiteral("Common");
 
 // The inheritance list that applies at this element: that of the nearest solution, else of
 // the elements above it.

@@ -9,6 +9,7 @@
 #include "foundation/xml/xmlpp.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
+#include "projects/projectnames.h"
 #include "projects/projectsystem.h"
 #include "projects/propertyvaluegroupfile.h"
 #include "projects/propertyvaluegroupvalue.h"
@@ -22,9 +23,11 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectNames::commonName;
+using ProjectNames::inheritedKey;
+using ProjectNames::splitList;
+
 const QString configurationMacro = QStringLiteral("$(Configuration)");
-const QString inheritedKey = QStringLiteral("inherited_configurations");
 
 XMLElement *elementOf(XMLNode *node)
 {
@@ -36,11 +39,6 @@ QString text(const XMLElement *element, const char *name)
 {
     const QByteArray value = element->attribute(name);
     return value.isNull() ? QString() : QString::fromUtf8(value);
-}
-
-QStringList splitList(const QString &list)
-{
-    return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
 // The configuration child of the element, made when missing.

@@ -4,6 +4,7 @@
 #include "projects/builder.h"
 #include "projects/idler.h"
 #include "projects/macroexpander.h"
+#include "projects/projectnames.h"
 #include "properties/propertyclass.h"
 
 #include <QDateTime>
@@ -15,7 +16,8 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectNames::commonName;
+
 const QString hostToolChain = QStringLiteral("Host");
 const QString armToolChain = QStringLiteral("arm-none-eabi");
 

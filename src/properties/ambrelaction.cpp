@@ -17,8 +17,6 @@
 
 namespace {
 
-const QChar badgeSeparator(0x21E5);
-
 // Takes destroyed objects out of the dictionary, so that a lookup never hands out a dangling
 // pointer (menus and widgets registered by name die with their windows).
 class DictionaryGuard : public QObject
@@ -204,13 +202,13 @@ void AmbrelAction::setTextArgument(const QString &argument)
 
 QString AmbrelAction::plainMenuText() const
 {
-    const int at = m_menuTextTemplate.indexOf(badgeSeparator);
+    const int at = m_menuTextTemplate.indexOf(AmbrelAction::BadgeSeparator);
     return at < 0 ? m_menuTextTemplate : m_menuTextTemplate.left(at);
 }
 
 QString AmbrelAction::shortcutHint() const
 {
-    return m_menuTextTemplate.contains(badgeSeparator) ? QString() : m_badge;
+    return m_menuTextTemplate.contains(AmbrelAction::BadgeSeparator) ? QString() : m_badge;
 }
 
 void AmbrelAction::setBadge(const QString &badge)
@@ -220,7 +218,7 @@ void AmbrelAction::setBadge(const QString &badge)
         ShortcutHints::registerAction(this);
     updateToolButtons();
     const QString plain = plainMenuText();
-    setMenuText(badge.isEmpty() ? plain : plain + badgeSeparator + badge);
+    setMenuText(badge.isEmpty() ? plain : plain + AmbrelAction::BadgeSeparator + badge);
 }
 
 void AmbrelAction::setShortcut(const QKeySequence &key)

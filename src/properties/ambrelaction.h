@@ -39,6 +39,9 @@ class AmbrelAction : public Q3Action, public ShortcutHintAction
     Q_OBJECT
 
 public:
+    // Stands between a menu text and its badge (the shortcut hint shown at the right).
+    static constexpr QChar BadgeSeparator{0x21E5};
+
     AmbrelAction(const QString &text,
                  const QIcon &icon,
                  const QString &menuText,

@@ -45,7 +45,6 @@ namespace {
 
 const QString prefix = QStringLiteral("GUIBuilder::iterateAndPopulate(): ");
 const QChar ellipsis(0x2026);
-const QChar badgeSeparator(0x21E5);
 
 QPointer<AmbrelPopupMenu> &fileVcsMenuSlot()
 {
@@ -677,7 +676,7 @@ void GUIBuilder::populateTemplate(QWidget *widget, const QDomElement &element)
         QString itemText = name;
         itemText.replace(QLatin1Char('&'), QLatin1String("&&"));
         if (!key.isEmpty())
-            itemText += badgeSeparator + key;
+            itemText += AmbrelAction::BadgeSeparator + key;
         auto *menu = static_cast<Q3PopupMenu *>(widget);
         const int id = menu->insertItem(itemText, this, SLOT(templateSelected(int)));
         menu->setItemParameter(id, id);

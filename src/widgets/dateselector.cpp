@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int ArrowWidth = 20;
+constexpr int DateArrowWidth = 20;
 constexpr int Columns = 7;
 constexpr int Rows = 6;
 
@@ -99,7 +99,8 @@ QSize DateSelector::sizeHint() const
     for (int d = 1; d <= Columns; ++d)
         widest = std::max(widest, fm.horizontalAdvance(dayName(d)));
     const int cell = widest + 10;
-    const int title = fm.horizontalAdvance(QStringLiteral("September 8888")) + 2 * ArrowWidth + 8;
+    const int title
+            = fm.horizontalAdvance(QStringLiteral("September 8888")) + 2 * DateArrowWidth + 8;
     return QSize(std::max(cell * Columns, title), cellHeight() * (Rows + 2));
 }
 
@@ -110,12 +111,12 @@ int DateSelector::cellHeight() const
 
 QRect DateSelector::previousArrowRect() const
 {
-    return QRect(0, 0, ArrowWidth, cellHeight());
+    return QRect(0, 0, DateArrowWidth, cellHeight());
 }
 
 QRect DateSelector::nextArrowRect() const
 {
-    return QRect(width() - ArrowWidth, 0, ArrowWidth, cellHeight());
+    return QRect(width() - DateArrowWidth, 0, DateArrowWidth, cellHeight());
 }
 
 QRect DateSelector::dayRect(int cell) const

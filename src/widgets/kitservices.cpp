@@ -6,7 +6,7 @@
 namespace KitServices {
 
 namespace {
-struct Registry
+struct KitRegistry
 {
     Settings *settings = nullptr;
     MessageLookup messageLookup;
@@ -14,9 +14,9 @@ struct Registry
     TargetSelectionMaker targetSelectionMaker;
 };
 
-Registry &registry()
+KitRegistry &kitRegistry()
 {
-    static Registry r;
+    static KitRegistry r;
     return r;
 }
 } // namespace
@@ -63,30 +63,30 @@ Settings::~Settings() = default;
 
 void setSettings(Settings *settings)
 {
-    registry().settings = settings;
+    kitRegistry().settings = settings;
 }
 
 Settings *settings()
 {
-    return registry().settings;
+    return kitRegistry().settings;
 }
 
 std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueDefinition &valueDefinition)
 {
-    if (Settings *s = registry().settings)
+    if (Settings *s = kitRegistry().settings)
         return s->createValue(valueDefinition);
     return nullptr;
 }
 
 void setMessageLookup(MessageLookup lookup)
 {
-    registry().messageLookup = std::move(lookup);
+    kitRegistry().messageLookup = std::move(lookup);
 }
 
 QString message(const QString &key)
 {
-    if (registry().messageLookup)
-        return registry().messageLookup(key);
+    if (kitRegistry().messageLookup)
+        return kitRegistry().messageLookup(key);
     return QString();
 }
 
@@ -99,24 +99,24 @@ MainWindow::~MainWindow() = default;
 
 void setMainWindow(MainWindow *mainWindow)
 {
-    registry().mainWindow = mainWindow;
+    kitRegistry().mainWindow = mainWindow;
 }
 
 MainWindow *mainWindow()
 {
-    return registry().mainWindow.data();
+    return kitRegistry().mainWindow.data();
 }
 
 void setTargetSelectionMaker(TargetSelectionMaker maker)
 {
-    registry().targetSelectionMaker = std::move(maker);
+    kitRegistry().targetSelectionMaker = std::move(maker);
 }
 
 QWidget *
 makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags)
 {
-    if (registry().targetSelectionMaker)
-        return registry().targetSelectionMaker(propertyClass, parent, flags);
+    if (kitRegistry().targetSelectionMaker)
+        return kitRegistry().targetSelectionMaker(propertyClass, parent, flags);
     return nullptr;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using Variables = XmlPP::Variables;
 
-QString expand(const QString &text, const Variables &variables)
+QString expandText(const QString &text, const Variables &variables)
 {
     return XmlPPServices::current().expandMacros(text, variables);
 }
@@ -63,7 +63,7 @@ void DomEngine::expansionOnRequest(QDomElement element, const Variables &variabl
     const QString names = element.attribute(QStringLiteral("expand_attributes"));
     element.removeAttribute(QStringLiteral("expand_attributes"));
     for (const QString &name : XmlPPContext::commaList(names))
-        element.setAttribute(name, expand(element.attribute(name), variables));
+        element.setAttribute(name, expandText(element.attribute(name), variables));
 }
 
 void DomEngine::process(QDomNode node,
@@ -336,7 +336,7 @@ void expandAttributeMacros(QDomNode node, const XmlPP::Variables &variables)
     const QDomNamedNodeMap attributes = element.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         QDomAttr attribute = attributes.item(i).toAttr();
-        attribute.setValue(expand(attribute.value(), variables));
+        attribute.setValue(expandText(attribute.value(), variables));
     }
 }
 

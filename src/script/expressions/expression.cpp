@@ -7,11 +7,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *message)
-{
-    throw ParserException(QString::fromLatin1(message));
-}
-
 QString hex(quint64 value)
 {
     return QStringLiteral("0x") + QString::number(value, 16);
@@ -20,7 +15,7 @@ QString hex(quint64 value)
 ExpressionObject *objectOrFail(const ExpressionValue &value, const char *message)
 {
     if (value.kind() != ExpressionValue::Object)
-        fail(message);
+        ParserException::raise(message);
     return value.object();
 }
 
@@ -37,7 +32,7 @@ void Expression::bindIdentifier(const QByteArray &, quint32) {}
 
 std::unique_ptr<Expression> Expression::clone() const
 {
-    fail("cannot duplicate expression");
+    ParserException::raise("cannot duplicate expression");
 }
 
 ConstantExpression::ConstantExpression(ExpressionParser *parser, const ExpressionValue &value)
@@ -295,7 +290,7 @@ ExpressionValue LeftSquareBracketExpression::evaluate()
     if (index.kind() == ExpressionValue::Object)
         index = parser()->valueOf(index.object());
     if (index.kind() == ExpressionValue::None)
-        fail("bad index type");
+        ParserException::raise("bad index type");
     return parser()->index(object, qint32(quint32(quint64(index.toInteger()))));
 }
 

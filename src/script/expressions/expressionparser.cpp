@@ -13,11 +13,6 @@ using T = CStyleLexer;
 
 const char nestedTooDeeply[] = "expression nested too deeply";
 
-[[noreturn]] void fail(const char *message)
-{
-    throw ParserException(QString::fromLatin1(message));
-}
-
 template<typename Node>
 std::unique_ptr<Expression>
 make(ExpressionParser *parser, std::unique_ptr<Expression> left, std::unique_ptr<Expression> right)
@@ -35,7 +30,7 @@ public:
     {
         if (++m_parser->m_nesting > MaxNesting) {
             --m_parser->m_nesting;
-            fail(nestedTooDeeply);
+            ParserException::raise(nestedTooDeeply);
         }
     }
     ~NestingGuard() { --m_parser->m_nesting; }
@@ -67,7 +62,7 @@ ExpressionValue ExpressionParser::evaluate(const QString &text, int *position)
 void ExpressionParser::expect(int kind, const char *message)
 {
     if (m_lexer->kind() != kind)
-        fail(message);
+        ParserException::raise(message);
 }
 
 bool ExpressionParser::isIdentifier(const char *word) const
@@ -78,7 +73,7 @@ bool ExpressionParser::isIdentifier(const char *word) const
 std::unique_ptr<Expression> ExpressionParser::checked(std::unique_ptr<Expression> node)
 {
     if (node->depth() > MaxTreeDepth)
-        fail(nestedTooDeeply);
+        ParserException::raise(nestedTooDeeply);
     return node;
 }
 
@@ -142,7 +137,7 @@ ExpressionParser::makeBinary(int op, std::unique_ptr<Expression> l, std::unique_
         node = make<LogicalOrExpression>(this, std::move(l), std::move(r));
         break;
     default:
-        fail("operator not supported");
+        ParserException::raise("operator not supported");
     }
     return checked(std::move(node));
 }
@@ -157,7 +152,7 @@ std::unique_ptr<Expression> ExpressionParser::parseBinary(int level)
     while (m_lexer->kind() != T::EndOfInput && m_lexer->precedence() == -4) {
         m_lexer->advance();
         parseAssignment();
-        fail("operator not supported");
+        ParserException::raise("operator not supported");
     }
     return left;
 }
@@ -230,7 +225,7 @@ std::unique_ptr<Expression> ExpressionParser::parseAssignment()
             op = T::Bar;
             break;
         default:
-            fail("operator not supported");
+            ParserException::raise("operator not supported");
         }
         std::unique_ptr<Expression> copy = target->clone();
         std::unique_ptr<Expression> value = makeBinary(op, std::move(target), std::move(result));
@@ -370,7 +365,7 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
         node = std::make_unique<AddressofExpression>(this, parseUnary());
         break;
     default:
-        fail("expression expected");
+        ParserException::raise("expression expected");
     }
     return parsePostfix(checked(std::move(node)));
 }
@@ -539,7 +534,7 @@ std::unique_ptr<BaseType> ExpressionParser::parsePointerSuffix(std::unique_ptr<B
 {
     for (int suffixes = 0;; ++suffixes) {
         if (suffixes > MaxTreeDepth)
-            fail(nestedTooDeeply);
+            ParserException::raise(nestedTooDeeply);
         if (m_lexer->kind() == T::Star) {
             type = std::make_unique<PointerType>(std::move(type));
             m_lexer->advance();
@@ -561,7 +556,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseStructType()
     if (m_lexer->kind() == T::Identifier) {
         const QString name = QStringLiteral("struct ") + m_lexer->tokenText();
         if (!isTypeName(name))
-            fail("struct type not found");
+            ParserException::raise("struct type not found");
         m_lexer->advance();
         return std::make_unique<UserType>(name);
     }
@@ -571,7 +566,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseStructType()
     while (m_lexer->kind() != T::RightBrace) {
         std::unique_ptr<BaseType> fieldType = parseType();
         if (!fieldType)
-            fail("struct parse error");
+            ParserException::raise("struct parse error");
         QString fieldName;
         if (m_lexer->kind() == T::Identifier) {
             fieldName = m_lexer->tokenText();
@@ -604,7 +599,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseRegisterType()
             return registerType;
         }
         if (m_lexer->kind() != T::StringLiteral && m_lexer->kind() != T::Identifier)
-            fail("fieldname expected");
+            ParserException::raise("fieldname expected");
         const QString name = m_lexer->tokenText();
         m_lexer->advance();
         expect(T::DecimalInteger, "bitoffset expected");

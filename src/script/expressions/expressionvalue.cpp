@@ -14,11 +14,6 @@ const char unsupportedComparison[] = "unsupported comparison operation";
 const char divideByZero[] = "divide by zero";
 const char unsupportedUnary[] = "unsupported unary num operation";
 
-[[noreturn]] void fail(const char *message)
-{
-    throw ParserException(QString::fromLatin1(message));
-}
-
 quint64 doubleBits(double value)
 {
     quint64 bits;
@@ -352,14 +347,14 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
         case Signed:
         case Unsigned:
             if ((right.m_kind == Bool ? right.m_bits & 0xff : right.m_bits) == 0)
-                fail(divideByZero);
+                ParserException::raise(divideByZero);
             break;
         case Double:
             if (right.doubleValue() == 0.0)
-                fail(divideByZero);
+                ParserException::raise(divideByZero);
             break;
         default:
-            fail(unsupportedBinary);
+            ParserException::raise(unsupportedBinary);
         }
     }
     resolve();
@@ -390,7 +385,7 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
         case Arith::Divide:
         case Arith::Remainder:
             if (r == 0)
-                fail(divideByZero);
+                ParserException::raise(divideByZero);
             result = (op == Arith::Divide ? l / r : l % r) != 0;
             break;
         case Arith::BitAnd:
@@ -430,7 +425,7 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
         case Arith::Divide:
         case Arith::Remainder:
             if (r == 0)
-                fail(divideByZero);
+                ParserException::raise(divideByZero);
             if (isSigned) {
                 const qint64 sl = qint64(l);
                 const qint64 sr = qint64(r);
@@ -474,14 +469,14 @@ ExpressionValue ExpressionValue::arithmetic(Arith op, ExpressionValue &right)
             return fromDouble(l + r, m_byteSize);
         case Arith::Divide:
             if (r == 0.0)
-                fail(divideByZero);
+                ParserException::raise(divideByZero);
             return fromDouble(l / r, m_byteSize);
         default:
-            fail(unsupportedBinary);
+            ParserException::raise(unsupportedBinary);
         }
     }
     default:
-        fail(unsupportedBinary);
+        ParserException::raise(unsupportedBinary);
     }
 }
 
@@ -567,7 +562,7 @@ int ExpressionValue::compare(Compare op, ExpressionValue &right)
         return QString::compare(m_text, r, Qt::CaseSensitive);
     }
     default:
-        fail(unsupportedComparison);
+        ParserException::raise(unsupportedComparison);
     }
 }
 
@@ -606,7 +601,7 @@ ExpressionValue ExpressionValue::shift(bool left, ExpressionValue &right)
     right.resolve();
     resolve();
     if (right.m_kind != Signed)
-        fail("integer shift value expected");
+        ParserException::raise("integer shift value expected");
     if (m_kind == Signed) {
         const unsigned count = unsigned(right.toInteger()) & 63u;
         const qint64 result = left ? qint64(m_bits << count) : (qint64(m_bits) >> count);
@@ -616,7 +611,7 @@ ExpressionValue ExpressionValue::shift(bool left, ExpressionValue &right)
         const unsigned count = unsigned(right.toUnsigned() & 63u);
         return fromUnsigned(left ? m_bits << count : m_bits >> count, m_byteSize);
     }
-    fail("can only shift numeric values");
+    ParserException::raise("can only shift numeric values");
 }
 
 ExpressionValue ExpressionValue::shiftLeft(ExpressionValue right)
@@ -642,7 +637,7 @@ ExpressionValue ExpressionValue::negate()
     case Double:
         return fromDouble(-doubleValue(), m_byteSize);
     default:
-        fail(unsupportedUnary);
+        ParserException::raise(unsupportedUnary);
     }
 }
 
@@ -653,7 +648,7 @@ ExpressionValue ExpressionValue::bitNot()
         return fromSigned(qint64(~m_bits), m_byteSize);
     if (m_kind == Unsigned)
         return fromUnsigned(~m_bits, m_byteSize);
-    fail(unsupportedUnary);
+    ParserException::raise(unsupportedUnary);
 }
 
 ExpressionValue ExpressionValue::logicalNot()
@@ -668,7 +663,7 @@ ExpressionValue ExpressionValue::logicalNot()
     case Double:
         return fromBool(doubleValue() == 0.0);
     default:
-        fail(unsupportedUnary);
+        ParserException::raise(unsupportedUnary);
     }
 }
 

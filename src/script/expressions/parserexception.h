@@ -13,6 +13,12 @@ public:
 
     QString message() const { return m_message; }
 
+    // Throws the failure with a message given in Latin-1, as the language's fixed texts are.
+    [[noreturn]] static void raise(const char *message)
+    {
+        throw ParserException(QString::fromLatin1(message));
+    }
+
 private:
     QString m_message;
 };

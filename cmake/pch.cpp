@@ -1,1 +1,0 @@
-// Anchors the shared precompiled headers of the libraries and tests.
