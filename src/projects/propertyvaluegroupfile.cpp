@@ -16,17 +16,6 @@
 
 namespace {
 
-QString attributeText(const XMLElement *element, const char *name)
-{
-    const QByteArray value = element->attribute(name);
-    return value.isNull() ? QString() : QString::fromUtf8(value);
-}
-
-XMLElement *asElement(XMLNode *node)
-{
-    return node && node->type() == XMLNode::Element ? static_cast<XMLElement *>(node) : nullptr;
-}
-
 QStringList entryEnumerations(const XMLElement *group)
 {
     QStringList items;
@@ -34,9 +23,9 @@ QStringList entryEnumerations(const XMLElement *group)
         const XMLElement *entry = asElement(node);
         if (!entry || entry->name() != "groupEntry")
             continue;
-        QString item = attributeText(entry, "name");
+        QString item = entry->attributeText("name");
         if (entry->hasAttribute("family"))
-            item += QLatin1String("~~") + attributeText(entry, "family");
+            item += QLatin1String("~~") + entry->attributeText("family");
         items.append(item);
     }
     return items;
@@ -44,7 +33,7 @@ QStringList entryEnumerations(const XMLElement *group)
 
 QString pageOf(const XMLElement *group)
 {
-    return group->hasAttribute("page") ? attributeText(group, "page") : QStringLiteral("General");
+    return group->hasAttribute("page") ? group->attributeText("page") : QStringLiteral("General");
 }
 
 QDateTime modificationTime(const QString &path)
@@ -55,11 +44,11 @@ QDateTime modificationTime(const QString &path)
 } // namespace
 
 PropertyValueGroupClass::PropertyValueGroupClass(XMLElement *element, bool fromDirectory)
-    : PropertyClass(attributeText(element, "name"),
-                    attributeText(element, "group"),
-                    attributeText(element, "short"),
-                    attributeText(element, "long"),
-                    attributeText(element, "default"),
+    : PropertyClass(element->attributeText("name"),
+                    element->attributeText("group"),
+                    element->attributeText("short"),
+                    element->attributeText("long"),
+                    element->attributeText("default"),
                     pageOf(element),
                     PropertyClass::Enumeration,
                     entryEnumerations(element))
@@ -134,7 +123,7 @@ bool groupSettingApplies(ProjectSystem *system,
                          const QString &configuration,
                          const XMLElement *setting)
 {
-    const QString wanted = attributeText(setting, "configuration");
+    const QString wanted = setting->attributeText("configuration");
     if (!wanted.isEmpty() && wanted != QLatin1String("Common") && wanted != configuration) {
         const ProjectElement *solution = element ? element->nearestSolution() : nullptr;
         if (!solution || !solution->inheritedConfigurations(configuration).contains(wanted))
@@ -143,11 +132,11 @@ bool groupSettingApplies(ProjectSystem *system,
     if (!setting->hasAttribute("property"))
         return true;
     const PropertyClass *propertyClass
-            = system->findPropertyClass(attributeText(setting, "property"));
+            = system->findPropertyClass(setting->attributeText("property"));
     if (!propertyClass)
         return false;
     return system->propertyValue(element, propertyClass, configuration)
-           == attributeText(setting, "property_value");
+           == setting->attributeText("property_value");
 }
 
 void PropertyValueGroupFile::addMacros(ProjectSystem *system,
@@ -166,7 +155,7 @@ void PropertyValueGroupFile::addMacros(ProjectSystem *system,
             if (!setting || setting->name() != "macro"
                 || !groupSettingApplies(system, element, configuration, setting))
                 continue;
-            table.insert(attributeText(setting, "name"), attributeText(setting, "value"));
+            table.insert(setting->attributeText("name"), setting->attributeText("value"));
         }
     }
 }
@@ -196,25 +185,25 @@ void PropertyValueGroupFile::applyToElement(ProjectSystem *system,
             QString item;
             if (kind == "cdefine") {
                 target = system->preprocessorDefinitionsClass;
-                item = attributeText(setting, "name");
+                item = setting->attributeText("name");
                 if (setting->hasAttribute("value"))
-                    item += QLatin1Char('=') + attributeText(setting, "value");
+                    item += QLatin1Char('=') + setting->attributeText("value");
             } else if (kind == "cinclude") {
                 target = system->includeDirectoriesClass;
-                item = attributeText(setting, "value");
+                item = setting->attributeText("value");
             } else if (kind == "library") {
                 target = system->librariesClass;
-                item = attributeText(setting, "name");
+                item = setting->attributeText("name");
             } else if (kind == "macro") {
                 target = system->macroListClass;
-                item = attributeText(setting, "name") + QLatin1Char('=')
-                       + attributeText(setting, "value");
+                item = setting->attributeText("name") + QLatin1Char('=')
+                       + setting->attributeText("value");
             } else {
                 continue;
             }
             if (!target || !groupSettingApplies(system, element, configuration, setting))
                 continue;
-            QString settingConfiguration = attributeText(setting, "configuration");
+            QString settingConfiguration = setting->attributeText("configuration");
             if (settingConfiguration.isEmpty())
                 settingConfiguration = QStringLiteral("Common");
             element->appendToProperty(settingConfiguration, target, item);
@@ -239,7 +228,7 @@ void PropertyValueGroupFile::requiredPackages(ProjectSystem *system,
             if (!setting || setting->name() != "package"
                 || !groupSettingApplies(system, element, configuration, setting))
                 continue;
-            const QString name = attributeText(setting, "name");
+            const QString name = setting->attributeText("name");
             list.append(name.contains(QLatin1Char('$')) ? MacroExpander::instance()->expand(
                                 name, system->macros(element, configuration), true, true)
                                                         : name);

@@ -9,22 +9,10 @@
 
 namespace {
 
-const XMLElement *asElement(const XMLNode *node)
-{
-    return node && node->type() == XMLNode::Element ? static_cast<const XMLElement *>(node)
-                                                    : nullptr;
-}
-
-QString attributeText(const XMLElement *element, const char *name)
-{
-    const QByteArray value = element->attribute(name);
-    return value.isNull() ? QString() : QString::fromUtf8(value);
-}
-
 // The configuration a "property" setting names, else the value's own.
 QString settingConfiguration(const XMLElement *setting, const QString &own)
 {
-    const QString named = attributeText(setting, "configuration");
+    const QString named = setting->attributeText("configuration");
     return named.isEmpty() ? own : named;
 }
 
@@ -32,11 +20,11 @@ QString settingConfiguration(const XMLElement *setting, const QString &own)
 // file element of that name is added to the folder.
 void applyFileSetting(ProjectSystem *system, ProjectElement *element, const XMLElement *setting)
 {
-    ProjectElement *folder = system->findFolder(element, attributeText(setting, "folder"));
+    ProjectElement *folder = system->findFolder(element, setting->attributeText("folder"));
     if (!folder)
         return;
-    const QString name = attributeText(setting, "name");
-    const QString fileName = attributeText(setting, "file_name");
+    const QString name = setting->attributeText("name");
+    const QString fileName = setting->attributeText("file_name");
     ProjectElement *found = folder->displayName() == name ? folder : nullptr;
     for (ProjectElement *child : folder->children()) {
         if (found)
@@ -95,15 +83,15 @@ QString PropertyValueGroupValue::description() const
         const bool hasName = setting->hasAttribute("name");
         const bool hasValue = setting->hasAttribute("value");
         if (hasName && hasValue) {
-            text += escapeHtml(attributeText(setting, "name")) + QLatin1Char('=')
-                    + escapeHtml(attributeText(setting, "value"));
+            text += escapeHtml(setting->attributeText("name")) + QLatin1Char('=')
+                    + escapeHtml(setting->attributeText("value"));
         } else if (hasName) {
-            text += escapeHtml(attributeText(setting, "name"));
+            text += escapeHtml(setting->attributeText("name"));
         } else if (hasValue) {
-            text += escapeHtml(attributeText(setting, "value"));
+            text += escapeHtml(setting->attributeText("value"));
         }
         if (setting->hasAttribute("configuration"))
-            text += QLatin1Char('(') + escapeHtml(attributeText(setting, "configuration"))
+            text += QLatin1Char('(') + escapeHtml(setting->attributeText("configuration"))
                     + QLatin1Char(')');
         text += QLatin1String("</li>");
     }
@@ -132,11 +120,11 @@ void PropertyValueGroupValue::setValue(const QString &text)
             continue;
         if (setting->name() == "property") {
             if (const PropertyClass *target
-                = system->findPropertyClass(attributeText(setting, "name"))) {
+                = system->findPropertyClass(setting->attributeText("name"))) {
                 system->setProperty(element,
                                     target,
                                     settingConfiguration(setting, configuration()),
-                                    attributeText(setting, "value"));
+                                    setting->attributeText("value"));
             }
         } else if (setting->name() == "file") {
             applyFileSetting(system, element, setting);
@@ -159,7 +147,7 @@ void PropertyValueGroupValue::unset()
         const XMLElement *setting = asElement(node);
         if (!setting || setting->name() != "property")
             continue;
-        if (const PropertyClass *target = system->findPropertyClass(attributeText(setting, "name")))
+        if (const PropertyClass *target = system->findPropertyClass(setting->attributeText("name")))
             system->removeProperty(element, target, settingConfiguration(setting, configuration()));
     }
 }

@@ -1,6 +1,7 @@
 #include "foundation/datetext.h"
 #include "foundation/path.h"
 #include "projects/projectelement.h"
+#include "projects/projectnames.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectNames::commonName;
 
 std::unique_ptr<PropertyClass>
 fixedTextClass(const QString &name, const QString &shortText, const QString &longText)

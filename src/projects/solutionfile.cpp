@@ -13,6 +13,7 @@
 #include "foundation/xml/xmlpp.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
+#include "projects/projectnames.h"
 #include "projects/projectsystem.h"
 #include "projects/projecttemplates.h"
 #include "projects/solutionloaderror.h"
@@ -31,9 +32,10 @@
 
 namespace {
 
-const QString commonName = QStringLiteral("Common");
+using ProjectNames::commonName;
+using ProjectNames::fileNameKey;
+
 const QByteArray projectDoctype = QByteArrayLiteral("Pelvane_Project_File");
-const QString fileNameKey = QStringLiteral("file_name");
 
 struct ConsentStore
 {
@@ -64,12 +66,6 @@ public:
     ReadDepth(const ReadDepth &) = delete;
     ReadDepth &operator=(const ReadDepth &) = delete;
 };
-
-QString attributeText(const XMLElement *element, const char *name)
-{
-    const QByteArray value = element->attribute(name);
-    return value.isNull() ? QString() : QString::fromUtf8(value);
-}
 
 QString replaceGlobalMacros(const QString &text)
 {
@@ -305,12 +301,11 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
     loadChain.append(absolute);
     try {
         const QString directory = QFileInfo(absolute).absolutePath();
-        const QString loadCommand
-                = replaceGlobalMacros(attributeText(solution.get(), "load_command"));
+        const QString loadCommand = replaceGlobalMacros(solution->attributeText("load_command"));
         if (!loadCommand.isEmpty()) {
             GroupGuard commandGroup(progress, QStringLiteral("Executing load commands"), 2);
-            const QString environmentText = replaceGlobalMacros(
-                    attributeText(solution.get(), "load_command_environment"));
+            const QString environmentText
+                    = replaceGlobalMacros(solution->attributeText("load_command_environment"));
             QStringList environment = solutionEnvironment;
             if (!environmentText.isEmpty()) {
                 for (const QString &entry : environmentText.split(QLatin1Char(';')))
@@ -345,8 +340,7 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             }
         }
 
-        const QString templates
-                = replaceGlobalMacros(attributeText(solution.get(), "templates_file"));
+        const QString templates = replaceGlobalMacros(solution->attributeText("templates_file"));
         if (!templates.isEmpty())
             templatesFile = templates;
 
@@ -419,8 +413,8 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
         if (!child)
             continue;
         if (child->name() == "import") {
-            const QString linked = attributeText(child, "file_name");
-            QString macros = replaceGlobalMacros(attributeText(child, "macros"));
+            const QString linked = child->attributeText("file_name");
+            QString macros = replaceGlobalMacros(child->attributeText("macros"));
             if (macros.isNull())
                 macros = QLatin1String("");
             std::unique_ptr<ProjectElement> root = loadSolution(
@@ -428,7 +422,7 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
             root->setProperty(fileNameKey, linked);
             root->setImported(true);
             const bool linkAllowsChanges
-                    = attributeText(child, "can_modify_solution") != QLatin1String("No");
+                    = child->attributeText("can_modify_solution") != QLatin1String("No");
             // A file linked a second time is shown, but read-only: only one copy is saved,
             // and changes to the other would be lost.
             const QString linkedPath = root->resolvedPath().absFilePath();

@@ -1,5 +1,6 @@
 #include "projects/ambrelcheckedfile.h"
 #include "projects/projectelement.h"
+#include "projects/projectnames.h"
 #include "projects/projectsystem.h"
 #include "projects/propertyvaluegroupfile.h"
 #include "properties/propertyclass.h"
@@ -23,8 +24,9 @@
 
 namespace {
 
-const QString nameKey = QStringLiteral("Name");
-const QString commonName = QStringLiteral("Common");
+using ProjectNames::commonName;
+using ProjectNames::nameKey;
+
 const QString ownFilterKey = QStringLiteral("filter");
 
 // The lower-cased text after the last '.' of the file-name part; empty without one.

@@ -51,6 +51,12 @@ QByteArray XMLElement::attribute(const QByteArray &name) const
     return index >= 0 ? m_attributes.at(index).value : QByteArray();
 }
 
+QString XMLElement::attributeText(const QByteArray &name) const
+{
+    const QByteArray value = attribute(name);
+    return value.isNull() ? QString() : QString::fromUtf8(value);
+}
+
 const QVector<XMLAttribute> &XMLElement::attributes() const
 {
     return m_attributes;

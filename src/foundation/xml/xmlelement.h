@@ -27,6 +27,8 @@ public:
     virtual bool hasAttribute(const QByteArray &name) const;
     // The value, or a null array when there is no such attribute.
     virtual QByteArray attribute(const QByteArray &name) const;
+    // The value read as UTF-8, or a null text when there is no such attribute.
+    QString attributeText(const QByteArray &name) const;
     virtual const QVector<XMLAttribute> &attributes() const;
 
 private:
@@ -35,3 +37,14 @@ private:
     QByteArray m_name;
     QVector<XMLAttribute> m_attributes;
 };
+
+// The node as an element, or null when it is none (or null).
+inline XMLElement *asElement(XMLNode *node)
+{
+    return node && node->type() == XMLNode::Element ? static_cast<XMLElement *>(node) : nullptr;
+}
+
+inline const XMLElement *asElement(const XMLNode *node)
+{
+    return asElement(const_cast<XMLNode *>(node));
+}
