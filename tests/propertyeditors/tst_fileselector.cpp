@@ -248,19 +248,18 @@ void tst_FileSelector::returnAfterEscapeTakesCurrentMatch()
     selector.show();
     QVERIFY(QTest::qWaitForWindowExposed(&selector));
     QSignalSpy selected(&selector, &FileSelectorComboBox::fileSelected);
-    typeInto(selector, m_root + "/list/oth");
+    typeInto(selector, m_root + "/list/file0");
     AmbrelListBox *list = selector.matchList();
-    QCOMPARE(int(list->count()), 1);
-    list->setCurrentItem(0);
+    QCOMPARE(int(list->count()), 10);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QCOMPARE(int(list->count()), 1);
-    selector.lineEdit()->setText(m_root + "/list/oth");
-    list->setCurrentItem(0);
-    QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
+    QCOMPARE(int(list->count()), 10);
+    QCOMPARE(selected.count(), 0);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
     QCOMPARE(selected.count(), 1);
-    QCOMPARE(selector.text(), m_root + "/list/other.c");
+    QCOMPARE(selector.text(), m_root + "/list/file01.txt");
     QVERIFY(!list->isVisible());
 }
 
