@@ -122,6 +122,7 @@ void FileSelectorComboBox::refreshMatches()
     // Names on this system are case-sensitive: the typed directory is kept as typed, and the
     // matcher compares the name part without regard to case.
     const QString pattern = lineEdit()->text().trimmed();
+    m_rowChosen = false;
     m_matchList->clear();
     if (!m_matcher)
         return;
@@ -170,15 +171,25 @@ void FileSelectorComboBox::itemClicked(Q3ListBoxItem *item)
 
 void FileSelectorComboBox::itemHighlighted(Q3ListBoxItem *item)
 {
-    takeMatch(item);
+    if (takeMatch(item))
+        m_rowChosen = true;
 }
 
 void FileSelectorComboBox::makeCurrent(int row)
 {
     if (row < 0 || row >= int(m_matchList->count()))
         return;
-    m_matchList->setCurrentItem(row);
+    m_rowChosen = true;
+    if (m_matchList->currentItem() == row)
+        takeMatch(m_matchList->item(row));
+    else
+        m_matchList->setCurrentItem(row);
     m_matchList->ensureCurrentVisible();
+}
+
+int FileSelectorComboBox::chosenRow() const
+{
+    return m_rowChosen ? m_matchList->currentItem() : -1;
 }
 
 bool FileSelectorComboBox::eventFilter(QObject *watched, QEvent *event)
@@ -187,7 +198,7 @@ bool FileSelectorComboBox::eventFilter(QObject *watched, QEvent *event)
         return AmbrelFrame::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
     const int count = int(m_matchList->count());
-    const int current = m_matchList->currentItem();
+    const int current = chosenRow();
     switch (key) {
     case Qt::Key_Escape:
         m_matchList->hide();
@@ -208,7 +219,7 @@ bool FileSelectorComboBox::eventFilter(QObject *watched, QEvent *event)
 void FileSelectorComboBox::keyPressEvent(QKeyEvent *event)
 {
     const int count = int(m_matchList->count());
-    const int current = m_matchList->currentItem();
+    const int current = chosenRow();
     const int top = m_matchList->topItem();
     const int visible = m_matchList->numItemsVisible();
     const bool editFocused = lineEdit()->hasFocus();
@@ -237,7 +248,7 @@ void FileSelectorComboBox::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (takeMatch(m_matchList->item(current)))
+        if (current >= 0 && takeMatch(m_matchList->item(current)))
             m_matchList->hide();
         emit fileSelected();
         break;

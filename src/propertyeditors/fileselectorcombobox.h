@@ -70,9 +70,14 @@ private:
     bool takeMatch(Q3ListBoxItem *item);
     void setLineEditText(const QString &text);
     void makeCurrent(int row);
+    // The row the user moved to, or -1 while none was chosen since the list was filled.
+    int chosenRow() const;
 
     int m_mode;
     bool m_edited = false;
+    // The list makes its first row current when filled; a row counts only once the user
+    // moved to it, so that Return on a typed name keeps that name.
+    bool m_rowChosen = false;
     SearchBox *m_searchBox;
     std::unique_ptr<AmbrelListBox> m_matchList;
     std::unique_ptr<MatchIterator> m_matcher;

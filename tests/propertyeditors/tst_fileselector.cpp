@@ -21,6 +21,38 @@
 
 using namespace ProjectTree;
 
+namespace {
+
+// A solution in <root>/work holding the project App in the given directory, and a location
+// property value of that project in the configuration Debug.
+struct ProjectFixture
+{
+    ProjectFixture(const QString &root, const QString &projectDirectory)
+        : locationClass(QStringLiteral("output"),
+                        QString(),
+                        QStringLiteral("Output"),
+                        QString(),
+                        QString(),
+                        QStringLiteral("General"),
+                        int(PropertyClass::Location))
+    {
+        auto solution = std::make_unique<ProjectElement>("solution");
+        solution->setLoadedFrom(Path(root + "/work/s.qvProject"));
+        ProjectElement *project = add(solution.get(), "project", "App");
+        set(project, "Common", "project_directory", projectDirectory);
+        system.setSolution(std::move(solution));
+        FakeProjectValue::registerRecogniser();
+        value = std::make_unique<FakeProjectValue>(
+                &locationClass, project, QStringLiteral("Debug"), QString());
+    }
+
+    StandardProjectSystem system;
+    PropertyClass locationClass;
+    std::unique_ptr<FakeProjectValue> value;
+};
+
+} // namespace
+
 class tst_FileSelector : public QObject
 {
     Q_OBJECT
@@ -37,6 +69,7 @@ private slots:
     void arrowAndPageKeysMoveCurrentRow();
     void returnWithoutRowsKeepsText();
     void returnAfterEscapeTakesCurrentMatch();
+    void returnKeepsTypedNameUntilRowChosen();
     void clickTakesMatch();
     void browseCancelChangesNothing();
     void browseAnswerIsShown();
@@ -174,7 +207,9 @@ void tst_FileSelector::arrowAndPageKeysMoveCurrentRow()
     QVERIFY(QTest::qWaitForWindowExposed(&selector));
     typeInto(selector, m_root + "/list/file");
     AmbrelListBox *list = selector.matchList();
-    list->setCurrentItem(0);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
+    QCOMPARE(list->currentItem(), 0);
+    QCOMPARE(selector.lineEdit()->text(), m_root + "/list/file00.txt");
     QTest::keyClick(selector.lineEdit(), Qt::Key_Up);
     QCOMPARE(list->currentItem(), 0);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
@@ -213,20 +248,39 @@ void tst_FileSelector::returnAfterEscapeTakesCurrentMatch()
     selector.show();
     QVERIFY(QTest::qWaitForWindowExposed(&selector));
     QSignalSpy selected(&selector, &FileSelectorComboBox::fileSelected);
-    typeInto(selector, m_root + "/list/oth");
+    typeInto(selector, m_root + "/list/file0");
     AmbrelListBox *list = selector.matchList();
-    QCOMPARE(int(list->count()), 1);
-    list->setCurrentItem(0);
+    QCOMPARE(int(list->count()), 10);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
     QVERIFY(!list->isVisible());
-    QCOMPARE(int(list->count()), 1);
-    selector.lineEdit()->setText(m_root + "/list/oth");
-    list->setCurrentItem(0);
-    QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
+    QCOMPARE(int(list->count()), 10);
+    QCOMPARE(selected.count(), 0);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
     QCOMPARE(selected.count(), 1);
-    QCOMPARE(selector.text(), m_root + "/list/other.c");
+    QCOMPARE(selector.text(), m_root + "/list/file01.txt");
     QVERIFY(!list->isVisible());
+}
+
+void tst_FileSelector::returnKeepsTypedNameUntilRowChosen()
+{
+    // Saving as "oth" beside "other.c" must not pick the existing file.
+    FileSelectorComboBox selector(FileSelectorComboBox::AnyFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    QSignalSpy selected(&selector, &FileSelectorComboBox::fileSelected);
+    typeInto(selector, m_root + "/list/oth");
+    QCOMPARE(int(selector.matchList()->count()), 1);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selector.text(), m_root + "/list/oth");
+
+    QTest::keyClick(selector.lineEdit(), 'e');
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selector.text(), m_root + "/list/other.c");
 }
 
 void tst_FileSelector::clickTakesMatch()
@@ -307,22 +361,9 @@ void tst_FileSelector::projectRelativeDisplay()
     chosen.replace('@', m_root);
     shown.replace('@', m_root);
 
-    StandardProjectSystem system;
-    auto solution = std::make_unique<ProjectElement>("solution");
-    solution->setLoadedFrom(Path(m_root + "/work/s.qvProject"));
-    ProjectElement *project = add(solution.get(), "project", "App");
-    set(project, "Common", "project_directory", m_root + "/work/app");
-    system.setSolution(std::move(solution));
-    FakeProjectValue::registerRecogniser();
-    const PropertyClass propertyClass(QStringLiteral("output"),
-                                      QString(),
-                                      QStringLiteral("Output"),
-                                      QString(),
-                                      QString(),
-                                      QStringLiteral("General"),
-                                      int(PropertyClass::Location));
-    FakeProjectValue value(&propertyClass, project, QStringLiteral("Debug"), QString());
-    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    ProjectFixture fixture(m_root, m_root + "/work/app");
+    FileSystemLocationSelectorComboBox selector(fixture.value.get(),
+                                                FileSelectorComboBox::OpenFile);
     selector.setText(chosen);
     QCOMPARE(selector.lineEdit()->text(), shown);
     QCOMPARE(selector.text(), QDir::cleanPath(chosen));
@@ -338,22 +379,9 @@ void tst_FileSelector::earlierCandidateMacroWins()
     QVERIFY(names);
     names->setStringList({"Unknown", "SolutionDir"});
 
-    StandardProjectSystem system;
-    auto solution = std::make_unique<ProjectElement>("solution");
-    solution->setLoadedFrom(Path(m_root + "/work/s.qvProject"));
-    ProjectElement *project = add(solution.get(), "project", "App");
-    set(project, "Common", "project_directory", "app");
-    system.setSolution(std::move(solution));
-    FakeProjectValue::registerRecogniser();
-    const PropertyClass propertyClass(QStringLiteral("output"),
-                                      QString(),
-                                      QStringLiteral("Output"),
-                                      QString(),
-                                      QString(),
-                                      QStringLiteral("General"),
-                                      int(PropertyClass::Location));
-    FakeProjectValue value(&propertyClass, project, QStringLiteral("Debug"), QString());
-    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    ProjectFixture fixture(m_root, "app");
+    FileSystemLocationSelectorComboBox selector(fixture.value.get(),
+                                                FileSelectorComboBox::OpenFile);
     selector.setText(m_root + "/work/app/src/main.c");
     const QString shown = selector.lineEdit()->text();
     environmentSettings = previous;
@@ -362,22 +390,9 @@ void tst_FileSelector::earlierCandidateMacroWins()
 
 void tst_FileSelector::macroTextShownAsIsAndExpanded()
 {
-    StandardProjectSystem system;
-    auto solution = std::make_unique<ProjectElement>("solution");
-    solution->setLoadedFrom(Path(m_root + "/work/s.qvProject"));
-    ProjectElement *project = add(solution.get(), "project", "App");
-    set(project, "Common", "project_directory", "app");
-    system.setSolution(std::move(solution));
-    FakeProjectValue::registerRecogniser();
-    const PropertyClass propertyClass(QStringLiteral("output"),
-                                      QString(),
-                                      QStringLiteral("Output"),
-                                      QString(),
-                                      QString(),
-                                      QStringLiteral("General"),
-                                      int(PropertyClass::Location));
-    FakeProjectValue value(&propertyClass, project, QStringLiteral("Debug"), QString());
-    FileSystemLocationSelectorComboBox selector(&value, FileSelectorComboBox::OpenFile);
+    ProjectFixture fixture(m_root, "app");
+    FileSystemLocationSelectorComboBox selector(fixture.value.get(),
+                                                FileSelectorComboBox::OpenFile);
     selector.setText(QStringLiteral("$(ProjectDir)/../lib//x.c"));
     QCOMPARE(selector.lineEdit()->text(), QStringLiteral("$(ProjectDir)/../lib//x.c"));
     QCOMPARE(selector.text(), m_root + "/work/app/../lib//x.c");
