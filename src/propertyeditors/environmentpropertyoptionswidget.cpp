@@ -15,13 +15,6 @@
 
 namespace {
 
-PropertyListViewItem *propertyRow(Q3ListViewItem *item)
-{
-    return item && item->rtti() == PropertyListViewItem::Rtti
-                   ? static_cast<PropertyListViewItem *>(item)
-                   : nullptr;
-}
-
 void useBaseBackground(QWidget *widget)
 {
     widget->setBackgroundRole(QPalette::Base);
@@ -100,7 +93,8 @@ void EnvironmentPropertyOptionsWidget::setPropertyFilter(const QString &text)
 
 void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
 {
-    PropertyListViewItem *row = m_listView ? propertyRow(m_listView->currentItem()) : nullptr;
+    PropertyListViewItem *row
+            = m_listView ? PropertyListViewItem::fromItem(m_listView->currentItem()) : nullptr;
     if (!row || !row->propertyValue()) {
         m_descriptionLabel->setText(QStringLiteral("<b>(No Property)</b>"));
         return;
@@ -112,7 +106,8 @@ void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
 
 bool EnvironmentPropertyOptionsWidget::canSetToDefault() const
 {
-    PropertyListViewItem *row = m_listView ? propertyRow(m_listView->currentItem()) : nullptr;
+    PropertyListViewItem *row
+            = m_listView ? PropertyListViewItem::fromItem(m_listView->currentItem()) : nullptr;
     if (!row || !row->propertyValue())
         return false;
     const PropertyValue *value = row->propertyValue();
@@ -132,7 +127,8 @@ void EnvironmentPropertyOptionsWidget::contextMenuRequested(Q3ListViewItem *,
 
 void EnvironmentPropertyOptionsWidget::setToDefault()
 {
-    PropertyListViewItem *row = m_listView ? propertyRow(m_listView->currentItem()) : nullptr;
+    PropertyListViewItem *row
+            = m_listView ? PropertyListViewItem::fromItem(m_listView->currentItem()) : nullptr;
     if (!row || !row->propertyValue())
         return;
     PropertyValue *value = row->propertyValue();
@@ -142,7 +138,7 @@ void EnvironmentPropertyOptionsWidget::setToDefault()
 
 QString propertyChooserDescription(Q3ListViewItem *item)
 {
-    PropertyListViewItem *row = propertyRow(item);
+    PropertyListViewItem *row = PropertyListViewItem::fromItem(item);
     if (!row || !row->propertyValue())
         return QStringLiteral("<b>(No Property)</b>");
     const PropertyClass *c = row->propertyValue()->propertyClass();

@@ -24,13 +24,6 @@ namespace {
 const QString favoritesGroup = QStringLiteral("(Favorites)");
 const QString miscellaneousGroup = QStringLiteral("(Miscellaneous)");
 
-PropertyListViewItem *propertyRow(Q3ListViewItem *item)
-{
-    return item && item->rtti() == PropertyListViewItem::Rtti
-                   ? static_cast<PropertyListViewItem *>(item)
-                   : nullptr;
-}
-
 // The lower-cased texts a search word may occur in: short text, description and the stored
 // enumeration texts.
 QString classSearchText(const PropertyClass *c)
@@ -51,7 +44,7 @@ PropertyListViewDynamicTip::PropertyListViewDynamicTip(QWidget *viewport, Proper
 
 void PropertyListViewDynamicTip::maybeTip(const QPoint &position)
 {
-    PropertyListViewItem *row = propertyRow(m_view->itemAt(position));
+    PropertyListViewItem *row = PropertyListViewItem::fromItem(m_view->itemAt(position));
     if (!row)
         return;
     const QString text = row->inheritanceText();
@@ -123,7 +116,7 @@ void PropertyListView::populate(PropertyValueList *values,
                                 const QString &group,
                                 bool setOnly)
 {
-    if (PropertyListViewItem *row = propertyRow(currentItem()))
+    if (PropertyListViewItem *row = PropertyListViewItem::fromItem(currentItem()))
         row->hideAdornments();
     clear();
     if (!values)
@@ -163,7 +156,7 @@ void PropertyListView::populate(PropertyValueList *values,
         row->setOrder(c->order());
     }
     // The row made current while it was being inserted could not make its editor yet.
-    if (propertyRow(currentItem()))
+    if (PropertyListViewItem::fromItem(currentItem()))
         updateAdornments(currentItem());
 }
 
@@ -259,7 +252,7 @@ void PropertyListView::itemPressed(Q3ListViewItem *item, const QPoint &position,
     const QPoint local = viewport()->mapFromGlobal(position);
     if (column == 0 && local.x() < 20) {
         item->setOpen(!item->isOpen());
-    } else if (PropertyListViewItem *row = propertyRow(item)) {
+    } else if (PropertyListViewItem *row = PropertyListViewItem::fromItem(item)) {
         row->focusEditor();
     }
     emit selectionChanged(item);
@@ -268,7 +261,7 @@ void PropertyListView::itemPressed(Q3ListViewItem *item, const QPoint &position,
 void PropertyListView::itemDoubleClicked(Q3ListViewItem *item, const QPoint &position, int column)
 {
     Q_UNUSED(position)
-    PropertyListViewItem *row = propertyRow(item);
+    PropertyListViewItem *row = PropertyListViewItem::fromItem(item);
     if (!row || (column != 0 && column != 1) || !row->propertyValue()
         || row->propertyValue()->isReadOnly())
         return;
@@ -277,7 +270,7 @@ void PropertyListView::itemDoubleClicked(Q3ListViewItem *item, const QPoint &pos
 
 std::unique_ptr<AmbrelPopupMenu> PropertyListView::createContextMenu(Q3ListViewItem *item)
 {
-    PropertyListViewItem *row = propertyRow(item);
+    PropertyListViewItem *row = PropertyListViewItem::fromItem(item);
     if (!row || !ProjectValueServices::isProjectValue(row->propertyValue()))
         return nullptr;
     PropertyValue *value = row->propertyValue();
@@ -321,7 +314,7 @@ void PropertyListView::saveGroupSettings() {}
 PropertyValue *PropertyListView::currentProjectValue(ProjectElement **element,
                                                      QString *configuration) const
 {
-    PropertyListViewItem *row = propertyRow(currentItem());
+    PropertyListViewItem *row = PropertyListViewItem::fromItem(currentItem());
     ProjectValueServices::ProjectValueInfo info;
     if (!row || !ProjectValueServices::projectValueInfo(row->propertyValue(), &info))
         return nullptr;
@@ -334,7 +327,7 @@ PropertyValue *PropertyListView::currentProjectValue(ProjectElement **element,
 
 void PropertyListView::refreshCurrentRow()
 {
-    if (PropertyListViewItem *row = propertyRow(currentItem())) {
+    if (PropertyListViewItem *row = PropertyListViewItem::fromItem(currentItem())) {
         row->hideAdornments();
         row->repaint();
     }

@@ -26,6 +26,12 @@ public:
                          bool showBadges);
     ~PropertyListViewItem() override;
 
+    // The item as a property row, or null when it is a group row (or null).
+    static PropertyListViewItem *fromItem(Q3ListViewItem *item)
+    {
+        return item && item->rtti() == Rtti ? static_cast<PropertyListViewItem *>(item) : nullptr;
+    }
+
     PropertyValue *propertyValue() const { return m_value; }
     bool showsBadges() const { return m_showBadges; }
 
