@@ -1,21 +1,33 @@
 #include "propertyeditors/projectvaluecontext.h"
 
 #include "projects/macroexpander.h"
+#include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
 
 namespace ProjectValueContext {
 
 namespace {
+// The project layer's own values, unless something else was registered.
+bool isProjectPropertyValue(const PropertyValue *value, Context *context)
+{
+    const auto *projectValue = dynamic_cast<const ProjectPropertyValue *>(value);
+    if (!projectValue)
+        return false;
+    context->element = projectValue->element();
+    context->configuration = projectValue->configuration();
+    return true;
+}
+
 Recogniser &recogniser()
 {
-    static Recogniser registered;
+    static Recogniser registered = isProjectPropertyValue;
     return registered;
 }
 } // namespace
 
 void setRecogniser(Recogniser function)
 {
-    recogniser() = std::move(function);
+    recogniser() = function ? std::move(function) : Recogniser(isProjectPropertyValue);
 }
 
 bool find(const PropertyValue *value, Context *context)

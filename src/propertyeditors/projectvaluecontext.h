@@ -9,8 +9,8 @@ class ProjectElement;
 class PropertyValue;
 
 // What the editors need to know of a project property value: the element and configuration
-// it belongs to, and the macros that apply there. The project values themselves live in the
-// project layer, which registers how to recognise them.
+// it belongs to, and the macros that apply there. Project property values are recognised
+// unless another recogniser is set (tests set one for values of their own).
 namespace ProjectValueContext {
 
 struct Context
@@ -21,7 +21,7 @@ struct Context
 
 // Answers whether the value is a project property value, filling the context when it is.
 using Recogniser = std::function<bool(const PropertyValue *value, Context *context)>;
-// An empty function uninstalls it: then no value counts as a project value.
+// An empty function restores the default.
 void setRecogniser(Recogniser recogniser);
 
 // True (and the context filled) for a project property value.
