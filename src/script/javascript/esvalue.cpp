@@ -58,10 +58,10 @@ const ESValue &booleanValue(bool flag)
 
 namespace {
 
-// Every string a script builds is interned, so the hash reads at most about 32 characters
-// spread over the text, whatever its length; equal hashes are told apart by comparing the
-// texts. The text is given in two parts, so that a concatenation that is interned already
-// is found without being built.
+// A name can be any text a script builds, however long, so the hash reads at most about 32
+// characters spread over the text; equal hashes are told apart by comparing the texts. The text is
+// given in two parts, so that a concatenation that is interned already is found without being
+// built.
 uint sampledHash(const ushort *left, int leftLength, const ushort *right, int rightLength)
 {
     const int length = leftLength + rightLength;

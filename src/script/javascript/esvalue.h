@@ -4,8 +4,9 @@
 
 class ESObject;
 
-// An interned string: property names and string values. Two interned strings are the same
-// string exactly when they are the same record, so names compare by pointer.
+// An interned string: property names and the string constants of scripts. Two interned
+// strings are the same string exactly when they are the same record, so names compare by
+// pointer. Texts that scripts build at run time are not interned (ESContext::newText).
 struct ESString
 {
     int index = 0;
