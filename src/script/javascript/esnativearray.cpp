@@ -47,14 +47,41 @@ void setLength(ESContext *context, ESObject *object, double length)
 
 ESValue element(ESContext *context, ESObject *object, quint32 index)
 {
-    return getProperty(context, object, indexName(index));
+    ESString *name = existingIndexName(index);
+    return name ? getProperty(context, object, name) : ESValue();
+}
+
+bool hasElement(ESObject *object, quint32 index)
+{
+    ESString *name = existingIndexName(index);
+    return name && hasProperty(object, name);
+}
+
+void removeElement(ESObject *object, quint32 index)
+{
+    if (ESString *name = existingIndexName(index))
+        deleteOwnProperty(object, name);
+}
+
+// The most elements a method visits one by one; a longer (normally sparse) array gets an
+// error rather than a long wait.
+constexpr quint32 maxVisitedElements = 1u << 22;
+
+// The length of an array whose elements are all visited.
+quint32 visitedLength(ESContext *context, ESObject *object)
+{
+    const quint32 n = lengthOf(context, object);
+    if (n > maxVisitedElements)
+        context->throwError(context->rangeErrorClass(),
+                            QStringLiteral("array too long for this operation"));
+    return n;
 }
 
 // Writes the element, or deletes it when the value is undefined.
 void storeOrDelete(ESContext *context, ESObject *object, quint32 index, const ESValue &value)
 {
     if (value.isUndefined())
-        deleteIndex(object, index);
+        removeElement(object, index);
     else
         putIndex(context, object, index, value);
 }
@@ -68,7 +95,7 @@ void requireArray(ESContext *context, ESObject *object)
 
 QString joined(ESContext *context, ESObject *object, const QString &separator, bool asToString)
 {
-    const quint32 n = lengthOf(context, object);
+    const quint32 n = visitedLength(context, object);
     QString text;
     for (quint32 i = 0; i < n; ++i) {
         const ESValue value = element(context, object, i);
@@ -109,7 +136,7 @@ bool comesBefore(ESContext *context,
 // A Shell sort whose gaps start at (n + 3) / 5 and shrink to (g + 1) / 3.
 void shellSort(ESContext *context, ESObject *array, ESObject *compare)
 {
-    const qint64 n = lengthOf(context, array);
+    const qint64 n = visitedLength(context, array);
     for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
         for (qint64 start = n - 1; start >= gap; --start) {
             const ESValue key = element(context, array, quint32(start - gap));
@@ -131,7 +158,7 @@ void shellSort(ESContext *context, ESObject *array, ESObject *compare)
 void appendPacked(ESContext *context, ESObject *result, quint32 &count, const ESValue &value)
 {
     if (value.isObject() && isArray(context, value.object)) {
-        const quint32 n = lengthOf(context, value.object);
+        const quint32 n = visitedLength(context, value.object);
         for (quint32 i = 0; i < n; ++i) {
             const ESValue item = element(context, value.object, i);
             if (!item.isUndefined())
@@ -229,10 +256,12 @@ void ESNativeArray::call(ESContext *context,
             taken = element(context, thisObject, n - 1);
         } else {
             taken = element(context, thisObject, 0);
+            visitedLength(context, thisObject);
+            // A hole moves down as a hole.
             for (quint32 i = 1; i < n; ++i)
-                putIndex(context, thisObject, i - 1, element(context, thisObject, i));
+                storeOrDelete(context, thisObject, i - 1, element(context, thisObject, i));
         }
-        deleteIndex(thisObject, n - 1);
+        removeElement(thisObject, n - 1);
         setLength(context, thisObject, n - 1);
         arguments[0] = taken;
         return;
@@ -247,7 +276,7 @@ void ESNativeArray::call(ESContext *context,
         return;
     }
     case Reverse: {
-        const quint32 n = lengthOf(context, thisObject);
+        const quint32 n = visitedLength(context, thisObject);
         for (quint32 i = 0; i < n / 2; ++i) {
             const ESValue low = element(context, thisObject, i);
             const ESValue high = element(context, thisObject, n - 1 - i);
@@ -262,9 +291,11 @@ void ESNativeArray::call(ESContext *context,
         const ESValue end = argumentAt(argumentCount, arguments, 1);
         const qint64 s = clampIndex(toInt32(context, first), n);
         const qint64 e = end.isUndefined() ? qint64(n) : clampIndex(toInt32(context, end), n);
+        if (e - s > qint64(maxVisitedElements))
+            visitedLength(context, thisObject);
         ESObject *result = context->newArray(0, nullptr);
         for (qint64 i = s; i < e; ++i) {
-            if (hasProperty(thisObject, indexName(quint32(i))))
+            if (hasElement(thisObject, quint32(i)))
                 putIndex(context, result, quint32(i - s), element(context, thisObject, quint32(i)));
         }
         setLength(context, result, double(std::max<qint64>(e - s, 0)));

@@ -140,6 +140,18 @@ const Row rows[] = {
         {"var a = [1, 2]; a['7'] = 0; a['07'] = 0; a.x = 1; a.length", "8", true},
         {"var a = []; a.length = 4294967295; a.length", "4294967295", true},
         {"var a = [1]; a.length = 'x'; a.length", "0", false},
+        {"var a = []; a.length = 4294967295; a.join()",
+         "error:RangeError: array too long for this operation",
+         false},
+        {"var a = [1]; a.length = 4294967295; a.sort()",
+         "error:RangeError: array too long for this operation",
+         false},
+        {"var a = [1]; a.length = 4294967295; a.pop() + ',' + a.length",
+         "undefined,4294967294",
+         true},
+        {"var a = [1, 2, 3]; delete a[1]; a.shift(); a.hasOwnProperty('0') + ',' + a[1]",
+         "false,3",
+         true},
         {"[1, 2].sort(3)", "error:Error: Array.prototype.sort argument is not a function", false},
         {"Array.prototype.toString.call({})",
          "error:TypeError: Array.prototype.toString requires an array",
@@ -421,6 +433,12 @@ void tst_Natives::builtTextsAreNotKeptForever()
     QCOMPARE(toString(&context, result.value), QStringLiteral("8000,x,8009"));
     QVERIFY2(internedStringCount() - interned < 100,
              qPrintable(QString::number(internedStringCount() - interned)));
+    // Looking at the holes of a sparse array makes no names.
+    const ESResult sparse = context.evaluate(
+            QString(),
+            QStringLiteral("var a = [1]; a.length = 1200000; a.reverse();"
+                           "a.slice(1100000).length + ',' + a[1199999] + ',' + a.length"));
+    QCOMPARE(toString(&context, sparse.value), QStringLiteral("100000,1,1200000"));
     // About six texts are made per turn; most must have been collected.
     QVERIFY2(context.ownedTextCount() < 6 * 8000 / 2,
              qPrintable(QString::number(context.ownedTextCount())));
