@@ -245,12 +245,21 @@ bool JavaScriptProcessObject::normalExit()
     return m_normalExit;
 }
 
-void JavaScriptProcessObject::stopWatching()
+void JavaScriptProcessObject::stopWatching(bool deferred)
 {
     m_endPoll->stop();
-    m_outputNotifier.reset();
-    m_errorNotifier.reset();
-    m_inputNotifier.reset();
+    for (std::unique_ptr<QSocketNotifier> *notifier :
+         {&m_outputNotifier, &m_errorNotifier, &m_inputNotifier}) {
+        if (!*notifier)
+            continue;
+        // The end may be noticed inside a slot connected to one of these notifiers' signals
+        // (a script that waits when output arrives), which must not delete its sender.
+        (*notifier)->setEnabled(false);
+        if (deferred)
+            notifier->release()->deleteLater();
+        else
+            notifier->reset();
+    }
 }
 
 bool JavaScriptProcessObject::checkEnded()
@@ -261,7 +270,7 @@ bool JavaScriptProcessObject::checkEnded()
     if (!m_child->hasEnded(code))
         return false;
     m_running = false;
-    stopWatching();
+    stopWatching(true);
     // What the program wrote before it ended is still in the pipes, unless a child of its own
     // keeps them open.
     readPipes();

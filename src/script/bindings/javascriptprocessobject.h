@@ -72,7 +72,9 @@ private:
     void flushInput();
     // Reaps the program when it has ended: drains its pipes and reports the end.
     bool checkEnded();
-    void stopWatching();
+    // Stops the notifiers and the end poll; deferred leaves deleting the notifiers to the
+    // event loop.
+    void stopWatching(bool deferred = false);
     QByteArray &buffer(bool standardOutput);
     void fillBuffers();
     QString takeLine(bool standardOutput);

@@ -33,6 +33,7 @@ private slots:
     void writingToAProgramThatStoppedReading();
     void killedProgramIsNotANormalExit();
     void signalsFromTheEventLoop();
+    void waitingInsideAnOutputSlot();
     void restartAfterFinishing();
     void destroyingEndsTheProgram();
     void waitTimesOut();
@@ -274,6 +275,27 @@ void tst_ProcessObject::signalsFromTheEventLoop()
     QCOMPARE(process->readStandardError(), QStringLiteral("b\n"));
     QTest::qWait(100);
     QCOMPARE(finished.count(), 1);
+}
+
+// A script that waits for the end when the first output arrives: the end is noticed inside
+// the slot of the notifier that reported the output.
+void tst_ProcessObject::waitingInsideAnOutputSlot()
+{
+    auto process = makeObject();
+    QSignalSpy finished(process.get(), &JavaScriptProcessObject::finished);
+    bool waited = false;
+    connect(process.get(), &JavaScriptProcessObject::standardOutputAvailable, this, [&] {
+        if (!waited)
+            waited = process->waitForFinished(10000);
+    });
+    QVERIFY(process->start(shell, script(QStringLiteral("echo a; sleep 0.1; echo b"))));
+    QTRY_VERIFY_WITH_TIMEOUT(waited, 10000);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(process->readStandardOutput(), QStringLiteral("a\nb\n"));
+    QTest::qWait(50);
+    QVERIFY(process->start(shell, script(QStringLiteral("echo again"))));
+    QVERIFY(process->waitForFinished(10000));
+    QCOMPARE(process->readStandardOutput(), QStringLiteral("again\n"));
 }
 
 void tst_ProcessObject::restartAfterFinishing()
