@@ -897,7 +897,9 @@ void ESContext::safePoint()
 {
     if (m_collectionBlocks == 0
         && (m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection)
-            || m_textBytesSinceCollection >= std::max(textCollectionThreshold, m_liveTextBytes)))
+            || m_textBytesSinceCollection >= std::max({textCollectionThreshold,
+                                                       m_liveTextBytes,
+                                                       qint64(m_liveAfterCollection) * 256})))
         collectGarbage();
 }
 

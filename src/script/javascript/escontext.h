@@ -258,8 +258,9 @@ private:
     // A collection at a safe point runs once this many objects (or as many as were alive
     // after the last collection, when more) were handed out since the last one.
     static constexpr int collectionThreshold = 4096;
-    // Likewise for the bytes of new texts.
-    static constexpr qint64 textCollectionThreshold = qint64(16) << 20;
+    // Likewise for the bytes of new texts, or more when many objects live, so that the
+    // cost of a collection stays in proportion to the garbage it frees.
+    static constexpr qint64 textCollectionThreshold = qint64(4) << 20;
 
     ESValue m_accumulator;
     ESValue m_operand;
