@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,20 +76,46 @@ bool ChildProcess::start(const QList<QByteArray> &arguments,
                          bool capture,
                          const QList<QByteArray> *environment)
 {
+    return spawn(arguments, workingDirectory, capture, false, environment);
+}
+
+bool ChildProcess::startWithInput(const QList<QByteArray> &arguments,
+                                  const QByteArray &workingDirectory,
+                                  const QList<QByteArray> *environment)
+{
+    return spawn(arguments, workingDirectory, true, true, environment);
+}
+
+bool ChildProcess::spawn(const QList<QByteArray> &arguments,
+                         const QByteArray &workingDirectory,
+                         bool capture,
+                         bool input,
+                         const QList<QByteArray> *environment)
+{
     reapForgottenChildren();
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return false;
 
     int outputPipe[2] = {-1, -1};
     int errorPipe[2] = {-1, -1};
-    if (capture) {
-        if (!makePipe(outputPipe))
-            return false;
-        if (!makePipe(errorPipe)) {
-            closeDescriptor(outputPipe[0]);
-            closeDescriptor(outputPipe[1]);
+    int inputPipe[2] = {-1, -1};
+    const auto closeAll = [&] {
+        for (int *ends : {outputPipe, errorPipe, inputPipe}) {
+            closeDescriptor(ends[0]);
+            closeDescriptor(ends[1]);
+        }
+    };
+    if (capture && (!makePipe(outputPipe) || !makePipe(errorPipe))) {
+        closeAll();
+        return false;
+    }
+    // The parent writes to the input pipe without blocking; the child reads as usual.
+    if (input) {
+        if (pipe2(inputPipe, O_CLOEXEC) != 0) {
+            closeAll();
             return false;
         }
+        fcntl(inputPipe[1], F_SETFL, fcntl(inputPipe[1], F_GETFL) | O_NONBLOCK);
     }
 
     posix_spawn_file_actions_t actions;
@@ -97,6 +124,8 @@ bool ChildProcess::start(const QList<QByteArray> &arguments,
         posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
     }
+    if (input)
+        posix_spawn_file_actions_adddup2(&actions, inputPipe[0], STDIN_FILENO);
     if (!workingDirectory.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.constData());
 
@@ -140,14 +169,16 @@ bool ChildProcess::start(const QList<QByteArray> &arguments,
     posix_spawnattr_destroy(&attributes);
     closeDescriptor(outputPipe[1]);
     closeDescriptor(errorPipe[1]);
+    closeDescriptor(inputPipe[0]);
     if (result != 0) {
-        closeDescriptor(outputPipe[0]);
-        closeDescriptor(errorPipe[0]);
+        closeAll();
         return false;
     }
     m_pid = pid;
     m_output = outputPipe[0];
     m_error = errorPipe[0];
+    m_input = inputPipe[1];
+    m_endedBySignal = false;
     return true;
 }
 
@@ -185,8 +216,47 @@ void ChildProcess::waitForReadable(const QList<int> &descriptors, int millisecon
     ::poll(waited.data(), nfds_t(waited.size()), milliseconds);
 }
 
+qint64 ChildProcess::writeInput(const char *data, qint64 size)
+{
+    if (m_input < 0)
+        return -1;
+    // A child that no longer reads must not end us with SIGPIPE: the signal is held off on
+    // this thread for the write, and one that the write raised is taken before it is let go.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool wasPending = sigismember(&pending, SIGPIPE);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    ssize_t count;
+    do {
+        count = ::write(m_input, data, size_t(size));
+    } while (count < 0 && errno == EINTR);
+    const int error = errno;
+    if (count < 0 && error == EPIPE && !wasPending) {
+        const timespec noWait{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (count >= 0)
+        return count;
+    if (error == EAGAIN || error == EWOULDBLOCK)
+        return 0;
+    closeDescriptor(m_input);
+    return -1;
+}
+
+void ChildProcess::closeInput()
+{
+    closeDescriptor(m_input);
+}
+
 int ChildProcess::exitCodeFromStatus(int status)
 {
+    m_endedBySignal = WIFSIGNALED(status);
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
     if (WIFSIGNALED(status))
@@ -234,6 +304,7 @@ void ChildProcess::closePipes()
 {
     closeDescriptor(m_output);
     closeDescriptor(m_error);
+    closeDescriptor(m_input);
 }
 
 QList<QByteArray> ChildProcess::environmentWith(const QList<QByteArray> &settings)

@@ -8,9 +8,10 @@
 namespace Platform {
 
 // One child process started from an argument vector, never through a shell, with optional
-// non-blocking pipes for its standard output and standard error. Standard input is always the
-// parent's. A child that is still unreaped when its object goes is reaped later, at the next
-// start of any child, so forgotten children do not linger as zombies.
+// non-blocking pipes for its standard output and standard error, and on request one for its
+// standard input (otherwise standard input is the parent's). A child that is still unreaped when
+// its object goes is reaped later, at the next start of any child, so forgotten children do not
+// linger as zombies.
 class ChildProcess
 {
 public:
@@ -29,11 +30,24 @@ public:
                const QByteArray &workingDirectory,
                bool capture,
                const QList<QByteArray> *environment = nullptr);
+    // As start, with a non-blocking pipe to the child's standard input as well.
+    bool startWithInput(const QList<QByteArray> &arguments,
+                        const QByteArray &workingDirectory,
+                        const QList<QByteArray> *environment = nullptr);
 
     bool isStarted() const { return m_pid > 0; }
     // Appends whatever the stream's pipe holds now, without waiting. False when the pipe is
     // closed or there is none.
     bool readAvailable(Stream stream, QByteArray &out);
+    // The parent's end of the stream's pipe, for polling; -1 when there is none.
+    int descriptor(Stream stream) const { return stream == StandardOutput ? m_output : m_error; }
+    int inputDescriptor() const { return m_input; }
+    // Writes what the input pipe takes now, without waiting: the number of bytes written, or
+    // -1 when the pipe is closed (the child no longer reads) or there is none.
+    qint64 writeInput(const char *data, qint64 size);
+    void closeInput();
+    // Whether the child that ended last was ended by a signal rather than by exiting.
+    bool endedBySignal() const { return m_endedBySignal; }
     // Whether the child has ended; its exit code is then stored (128 + signal number for a
     // child ended by a signal) and the child is reaped.
     bool hasEnded(int &exitCode);
@@ -53,11 +67,18 @@ public:
     static QList<QByteArray> environmentWith(const QList<QByteArray> &settings);
 
 private:
-    static int exitCodeFromStatus(int status);
+    int exitCodeFromStatus(int status);
+    bool spawn(const QList<QByteArray> &arguments,
+               const QByteArray &workingDirectory,
+               bool capture,
+               bool input,
+               const QList<QByteArray> *environment);
 
     pid_t m_pid = -1;
     int m_output = -1;
     int m_error = -1;
+    int m_input = -1;
+    bool m_endedBySignal = false;
 };
 
 } // namespace Platform

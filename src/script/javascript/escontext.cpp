@@ -4,10 +4,17 @@
 #include "escompiler.h"
 #include "esconversions.h"
 #include "esexception.h"
+#include "esnativearray.h"
+#include "esnativeboolean.h"
 #include "esnativedate.h"
 #include "esnativeerror.h"
+#include "esnativefunction.h"
 #include "esnativefunctionspec.h"
 #include "esnativeglobal.h"
+#include "esnativemath.h"
+#include "esnativenumber.h"
+#include "esnativeobject.h"
+#include "esnativestring.h"
 #include "esobject.h"
 #include "esproperties.h"
 
@@ -145,9 +152,9 @@ void ESContext::initialise()
     initNumberNames();
     standardNames();
 
-    m_objectClass = std::make_unique<ESClass>("Object");
-    m_booleanClass = std::make_unique<ESClass>("Boolean");
-    m_arrayClass = std::make_unique<ESClass>("Array");
+    m_objectClass = std::make_unique<ESNativeObject>();
+    m_booleanClass = std::make_unique<ESNativeBoolean>();
+    m_arrayClass = std::make_unique<ESNativeArray>();
     m_globalClass = std::make_unique<ESNativeGlobal>();
     m_errorClass = std::make_unique<ESNativeError>();
     m_rangeErrorClass = std::make_unique<ESNativeRangeError>();
@@ -155,10 +162,10 @@ void ESContext::initialise()
     m_syntaxErrorClass = std::make_unique<ESNativeSyntaxError>();
     m_typeErrorClass = std::make_unique<ESNativeTypeError>();
     m_evalErrorClass = std::make_unique<ESNativeEvalError>();
-    m_numberClass = std::make_unique<ESClass>("Number");
-    m_mathClass = std::make_unique<ESClass>("Math");
-    m_stringClass = std::make_unique<ESClass>("String");
-    m_functionClass = std::make_unique<ESClass>("Function");
+    m_numberClass = std::make_unique<ESNativeNumber>();
+    m_mathClass = std::make_unique<ESNativeMath>();
+    m_stringClass = std::make_unique<ESNativeString>();
+    m_functionClass = std::make_unique<ESNativeFunction>();
     m_dateClass = std::make_unique<ESNativeDate>();
     m_activationClass = std::make_unique<ESActivation>();
 
@@ -178,6 +185,9 @@ void ESContext::initialise()
     m_datePrototype = newObjectWith(m_objectPrototype, m_dateClass.get());
     m_globalObject->prototype = m_objectPrototype;
 
+    installObjectClass(this);
+    installBooleanClass(this);
+    installArrayClass(this);
     installGlobalFunctions();
     installErrorClass(this, m_errorClass.get());
     installErrorKind(this, m_rangeErrorClass.get(), QStringLiteral("RangeError"), 0);
@@ -186,6 +196,10 @@ void ESContext::initialise()
     installErrorKind(this, m_typeErrorClass.get(), QStringLiteral("TypeError"), 0);
     installErrorKind(
             this, m_evalErrorClass.get(), QStringLiteral("EvalError"), DontEnum | DontDelete);
+    installNumberClass(this);
+    installMathClass(this);
+    installStringClass(this);
+    installFunctionClass(this);
     installDateClass(this);
 
     m_functionPrototype->setCallRecord(std::make_unique<ESFunctionRecord>());
@@ -309,6 +323,9 @@ ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
         m_run = restore.run;
         run(program.get());
         result.value = m_accumulator;
+        // The caller may keep the result past later collections.
+        if (result.value.type == ESText)
+            result.value = ESValue::fromString(result.value.stringText());
     } catch (const ESException &exception) {
         result.kind = ESResult::Error;
         result.value = exception.value();
@@ -558,7 +575,7 @@ void ESContext::toObject(ESValue &value)
     case ESStringType:
     case ESText:
         object = newObjectWith(m_stringPrototype, m_stringClass.get());
-        object->value = ESValue::fromString(value.stringText());
+        object->value = value;
         break;
     case ESObjectType:
         return;
@@ -743,9 +760,11 @@ int ESContext::freeObjectCount() const
 
 void ESContext::markFrom(std::vector<ESObject *> &work)
 {
-    const auto markValue = [&work](const ESValue &value) {
+    const auto markValue = [this, &work](const ESValue &value) {
         if (value.isObject() && value.object && !value.object->marked)
             work.push_back(value.object);
+        else if (value.type == ESText)
+            markText(value);
     };
     const auto markRecord = [&](const ESFunctionRecord *record) {
         if (!record)
@@ -789,9 +808,11 @@ void ESContext::collectGarbage()
     for (const auto &root : m_roots)
         work.push_back(root.first);
     // The registers, the value stack and what running calls saved of their callers.
-    const auto markValue = [&work](const ESValue &value) {
+    const auto markValue = [this, &work](const ESValue &value) {
         if (value.isObject() && value.object)
             work.push_back(value.object);
+        else if (value.type == ESText)
+            markText(value);
     };
     markValue(m_accumulator);
     markValue(m_operand);
@@ -843,12 +864,42 @@ void ESContext::collectGarbage()
     }
     m_liveAfterCollection = live;
     m_handedOutSinceCollection = 0;
+
+    m_liveTextBytes = 0;
+    for (auto it = m_texts.begin(); it != m_texts.end();) {
+        if (m_markedTexts.count(it->first)) {
+            m_liveTextBytes += it->second->size() * qint64(sizeof(QChar));
+            ++it;
+        } else {
+            it = m_texts.erase(it);
+        }
+    }
+    m_markedTexts.clear();
+    m_textBytesSinceCollection = 0;
+}
+
+void ESContext::markText(const ESValue &value)
+{
+    if (m_texts.count(value.text))
+        m_markedTexts.insert(value.text);
+}
+
+ESValue ESContext::newText(const QString &text)
+{
+    auto owned = std::make_unique<QString>(text);
+    const QString *address = owned.get();
+    m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar)) + qint64(sizeof(QString));
+    m_texts.emplace(address, std::move(owned));
+    return ESValue::fromText(address);
 }
 
 void ESContext::safePoint()
 {
     if (m_collectionBlocks == 0
-        && m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection))
+        && (m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection)
+            || m_textBytesSinceCollection >= std::max({textCollectionThreshold,
+                                                       m_liveTextBytes,
+                                                       qint64(m_liveAfterCollection) * 256})))
         collectGarbage();
 }
 

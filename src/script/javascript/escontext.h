@@ -7,6 +7,8 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class ESClass;
@@ -120,6 +122,12 @@ public:
     // properties, nativeId -1.
     ESObject *newObject();
     ESObject *newObjectWith(ESObject *prototype, ESClass *objectClass);
+    // A string value whose text is not interned. The context keeps the text while a value
+    // the collector sees refers to it, so texts that scripts build and drop do not pile up;
+    // names and the result of an evaluation are interned instead.
+    ESValue newText(const QString &text);
+    // The number of texts the context keeps now.
+    int ownedTextCount() const { return int(m_texts.size()); }
     // An array whose "length" is count and whose elements are the values.
     ESObject *newArray(int count, const ESValue *values);
     // The first argument as an object: a new plain object for undefined or null, a wrapper
@@ -212,6 +220,7 @@ private:
     friend struct CallScope;
 
     void markFrom(std::vector<ESObject *> &work);
+    void markText(const ESValue &value);
     void installGlobalFunctions();
     void allocateStack();
     [[noreturn]] void stackTooSmall();
@@ -249,6 +258,9 @@ private:
     // A collection at a safe point runs once this many objects (or as many as were alive
     // after the last collection, when more) were handed out since the last one.
     static constexpr int collectionThreshold = 4096;
+    // Likewise for the bytes of new texts, or more when many objects live, so that the
+    // cost of a collection stays in proportion to the garbage it frees.
+    static constexpr qint64 textCollectionThreshold = qint64(4) << 20;
 
     ESValue m_accumulator;
     ESValue m_operand;
@@ -308,6 +320,11 @@ private:
     int m_liveAfterCollection = 0;
     int m_collectionBlocks = 0;
     std::map<ESObject *, int> m_roots;
+    // The texts of newText by the address of their characters' holder.
+    std::unordered_map<const QString *, std::unique_ptr<QString>> m_texts;
+    std::unordered_set<const QString *> m_markedTexts;
+    qint64 m_textBytesSinceCollection = 0;
+    qint64 m_liveTextBytes = 0;
 
     std::vector<std::unique_ptr<ESCode>> m_codeObjects;
     int m_currentLine = 0;

@@ -276,8 +276,7 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
         toPrimitive(left, ESHintNone);
     }
     if (left.isString() || right.isString())
-        m_accumulator = ESValue::fromString(
-                internConcatenation(toString(this, left), toString(this, right)));
+        m_accumulator = newText(toString(this, left) + toString(this, right));
     else
         m_accumulator = ESValue::fromNumber(numberValue(this, left) + numberValue(this, right));
 }

@@ -29,6 +29,13 @@ ESObject *defineNativeFunction(ESContext *context,
     function->nativeId = definition.id;
     putProperty(context, function, standardNames().length, ESValue::fromNumber(definition.length));
     putProperty(context, target, definition.name, ESValue::fromObject(function));
+    // Built-ins are not listed by for-in, so that enumerating an object lists what the
+    // script put there.
+    for (ESObject *holder : {function, target}) {
+        ESString *name = holder == function ? standardNames().length : definition.name;
+        if (ESSlot *slot = holder->findOwn(name))
+            slot->attributes |= DontEnum;
+    }
     if (definition.help)
         putProperty(context,
                     function,
@@ -51,6 +58,8 @@ ESObject *defineNativeConstructor(ESContext *context,
     putProperty(context, function, standardNames().prototype, ESValue::fromObject(prototypeObject));
     putProperty(
             context, prototypeObject, standardNames().constructor, ESValue::fromObject(function));
+    if (ESSlot *slot = prototypeObject->findOwn(standardNames().constructor))
+        slot->attributes |= DontEnum;
     return function;
 }
 
@@ -70,6 +79,18 @@ void installErrorClass(ESContext *context, ESNativeError *errorClass)
     errorClass->setConstructorObject(
             defineNativeConstructor(context, definition, prototype, errorClass));
     errorClass->afterInstall(context);
+}
+
+void throwBadBuiltinCall(ESContext *context)
+{
+    context->throwError(context->errorClass(), QStringLiteral("bad signature in builtin call"));
+}
+
+void requireConstructor(ESContext *context, const ESObject *function)
+{
+    if (function->nativeId != 0)
+        context->throwError(context->errorClass(),
+                            QStringLiteral("bad signature in builtin construct"));
 }
 
 std::unique_ptr<ESFunctionRecord> makeFunctionRecord(std::unique_ptr<ESCode> code,

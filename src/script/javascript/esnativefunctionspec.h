@@ -44,6 +44,11 @@ ESObject *defineNativeConstructor(ESContext *context,
                                   ESClass *objectClass);
 // Installs Error: its prototype object, its constructor and the class's afterInstall.
 void installErrorClass(ESContext *context, ESNativeError *errorClass);
+// Raises Error "bad signature in builtin call": a native id that its class does not know.
+[[noreturn]] void throwBadBuiltinCall(ESContext *context);
+// Raises Error "bad signature in builtin construct" unless the function is its class's
+// constructor (native id 0).
+void requireConstructor(ESContext *context, const ESObject *function);
 // A function record running a copy of the code, closed over the context's current scope
 // chain (none without a context). The record takes the code.
 std::unique_ptr<ESFunctionRecord> makeFunctionRecord(std::unique_ptr<ESCode> code,

@@ -81,27 +81,27 @@ bool isPrototypeOf(const ESObject *candidate, const ESValue &value)
 
 bool isArray(const ESContext *context, const ESObject *object)
 {
-    return object && object->objectClass == context->arrayClass();
+    return object && object->objectClass == context->arrayClass() && !object->callRecord;
 }
 
 bool isBooleanObject(const ESContext *context, const ESObject *object)
 {
-    return object && object->objectClass == context->booleanClass();
+    return object && object->objectClass == context->booleanClass() && !object->callRecord;
 }
 
 bool isDate(const ESContext *context, const ESObject *object)
 {
-    return object && object->objectClass == context->dateClass();
+    return object && object->objectClass == context->dateClass() && !object->callRecord;
 }
 
 bool isNumberObject(const ESContext *context, const ESObject *object)
 {
-    return object && object->objectClass == context->numberClass();
+    return object && object->objectClass == context->numberClass() && !object->callRecord;
 }
 
 bool isStringObject(const ESContext *context, const ESObject *object)
 {
-    return object && object->objectClass == context->stringClass();
+    return object && object->objectClass == context->stringClass() && !object->callRecord;
 }
 
 ESValue argumentAt(int argumentCount, const ESValue *arguments, int i)

@@ -27,6 +27,8 @@ bool deleteIndex(ESObject *object, quint32 index);
 // candidate.
 bool isPrototypeOf(const ESObject *candidate, const ESValue &value);
 
+// Whether the object is an array, a Boolean, Date, Number or String object. The natives of
+// each class share its class but are functions, not such objects.
 bool isArray(const ESContext *context, const ESObject *object);
 bool isBooleanObject(const ESContext *context, const ESObject *object);
 bool isDate(const ESContext *context, const ESObject *object);

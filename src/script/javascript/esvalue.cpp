@@ -58,10 +58,10 @@ const ESValue &booleanValue(bool flag)
 
 namespace {
 
-// Every string a script builds is interned, so the hash reads at most about 32 characters
-// spread over the text, whatever its length; equal hashes are told apart by comparing the
-// texts. The text is given in two parts, so that a concatenation that is interned already
-// is found without being built.
+// A name can be any text a script builds, however long, so the hash reads at most about 32
+// characters spread over the text; equal hashes are told apart by comparing the texts. The text is
+// given in two parts, so that a concatenation that is interned already is found without being
+// built.
 uint sampledHash(const ushort *left, int leftLength, const ushort *right, int rightLength)
 {
     const int length = leftLength + rightLength;
@@ -104,7 +104,9 @@ struct InternTable
     }
 
     // The record of left followed by right; whole, when given, is that text already built.
-    ESString *intern(const QString *whole, const QString &left, const QString &right)
+    // Without create, nullptr when there is none.
+    ESString *
+    intern(const QString *whole, const QString &left, const QString &right, bool create = true)
     {
         const ushort *l = left.utf16();
         const ushort *r = right.utf16();
@@ -120,6 +122,8 @@ struct InternTable
             if (slot.hash == hash && textIs(slot.record->text, l, ll, r, rl))
                 return slot.record;
         }
+        if (!create)
+            return nullptr;
         auto record = std::make_unique<ESString>();
         record->index = int(records.size());
         record->text = whole ? *whole : left + right;
@@ -174,6 +178,12 @@ ESString *internString(const QString &text)
     return internTable().intern(&text, text, empty);
 }
 
+ESString *findInternedString(const QString &text)
+{
+    static const QString empty;
+    return internTable().intern(&text, text, empty, false);
+}
+
 ESString *internConcatenation(const QString &left, const QString &right)
 {
     return internTable().intern(nullptr, left, right);
@@ -197,23 +207,46 @@ void initNumberNames()
     indexNameTable();
 }
 
+namespace {
+
+// Larger indexes of big arrays are kept as they are first asked for, so that element access
+// does not format and intern the number each time.
+constexpr quint32 cachedIndexNames = 1u << 20;
+
+ESString *&cachedIndexName(quint32 i)
+{
+    static std::vector<ESString *> cache;
+    if (cache.size() <= i)
+        cache.resize(std::min<size_t>(cachedIndexNames, std::max<size_t>(i + 1, cache.size() * 2)));
+    return cache[i];
+}
+
+} // namespace
+
 ESString *indexName(quint32 i)
 {
     if (i < indexNameCount)
         return indexNameTable()[i];
-    // Larger indexes of big arrays are kept as they are first asked for, so that element
-    // access does not format and intern the number each time.
-    constexpr quint32 cachedIndexNames = 1u << 20;
     if (i < cachedIndexNames) {
-        static std::vector<ESString *> cache;
-        if (cache.size() <= i)
-            cache.resize(
-                    std::min<size_t>(cachedIndexNames, std::max<size_t>(i + 1, cache.size() * 2)));
-        if (!cache[i])
-            cache[i] = internString(QString::number(i));
-        return cache[i];
+        ESString *&name = cachedIndexName(i);
+        if (!name)
+            name = internString(QString::number(i));
+        return name;
     }
     return internString(QString::number(i));
+}
+
+ESString *existingIndexName(quint32 i)
+{
+    if (i < indexNameCount)
+        return indexNameTable()[i];
+    if (i < cachedIndexNames) {
+        ESString *&name = cachedIndexName(i);
+        if (!name)
+            name = findInternedString(QString::number(i));
+        return name;
+    }
+    return findInternedString(QString::number(i));
 }
 
 const ESStandardNames &standardNames()

@@ -4,8 +4,9 @@
 
 class ESObject;
 
-// An interned string: property names and string values. Two interned strings are the same
-// string exactly when they are the same record, so names compare by pointer.
+// An interned string: property names and the string constants of scripts. Two interned
+// strings are the same string exactly when they are the same record, so names compare by
+// pointer. Texts that scripts build at run time are not interned (ESContext::newText).
 struct ESString
 {
     int index = 0;
@@ -104,12 +105,17 @@ const ESValue &booleanValue(bool flag);
 ESString *internString(const QString &text);
 // The record of left followed by right; the text is only built when it is new.
 ESString *internConcatenation(const QString &left, const QString &right);
+// The record of the text when it is interned already, else nullptr; interns nothing.
+ESString *findInternedString(const QString &text);
 // The record with that intern index, or nullptr when there is none.
 ESString *stringAt(int index);
 // The number of interned strings.
 int internedStringCount();
 // The name of array index i: a table entry for 0 to 1023, else the interned decimal text.
 ESString *indexName(quint32 i);
+// The name of array index i when it is interned already, else nullptr; interns nothing, so
+// that looking at the holes of a sparse array makes no names.
+ESString *existingIndexName(quint32 i);
 // Fills the index-name table; later calls do nothing.
 void initNumberNames();
 

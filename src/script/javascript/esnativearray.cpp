@@ -1,0 +1,369 @@
+#include "esnativearray.h"
+
+#include "escontext.h"
+#include "esconversions.h"
+#include "esnativeerror.h"
+#include "esnativefunctionspec.h"
+#include "esnativeobject.h"
+#include "esobject.h"
+#include "esproperties.h"
+
+#include <QStringBuilder>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+qint64 arrayIndexOf(const ESString *name)
+{
+    const QString &text = name->text;
+    const int size = text.size();
+    if (size == 0 || size > 10)
+        return -1;
+    const QChar *c = text.constData();
+    if (c[0] == QLatin1Char('0'))
+        return size == 1 ? 0 : -1;
+    qint64 value = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort u = c[i].unicode();
+        if (u < '0' || u > '9')
+            return -1;
+        value = value * 10 + (u - '0');
+    }
+    return value <= 2147483646 ? value : -1;
+}
+
+namespace {
+
+quint32 lengthOf(ESContext *context, ESObject *object)
+{
+    return toUint32(context, getProperty(context, object, standardNames().length));
+}
+
+void setLength(ESContext *context, ESObject *object, double length)
+{
+    putProperty(context, object, standardNames().length, ESValue::fromNumber(length));
+}
+
+ESValue element(ESContext *context, ESObject *object, quint32 index)
+{
+    ESString *name = existingIndexName(index);
+    return name ? getProperty(context, object, name) : ESValue();
+}
+
+bool hasElement(ESObject *object, quint32 index)
+{
+    ESString *name = existingIndexName(index);
+    return name && hasProperty(object, name);
+}
+
+void removeElement(ESObject *object, quint32 index)
+{
+    if (ESString *name = existingIndexName(index))
+        deleteOwnProperty(object, name);
+}
+
+// The most elements a method visits one by one; a longer (normally sparse) array gets an
+// error rather than a long wait.
+constexpr quint32 maxVisitedElements = 1u << 22;
+
+// The length of an array whose elements are all visited.
+quint32 visitedLength(ESContext *context, ESObject *object)
+{
+    const quint32 n = lengthOf(context, object);
+    if (n > maxVisitedElements)
+        context->throwError(context->rangeErrorClass(),
+                            QStringLiteral("array too long for this operation"));
+    return n;
+}
+
+// Writes the element, or deletes it when the value is undefined.
+void storeOrDelete(ESContext *context, ESObject *object, quint32 index, const ESValue &value)
+{
+    if (value.isUndefined())
+        removeElement(object, index);
+    else
+        putIndex(context, object, index, value);
+}
+
+void requireArray(ESContext *context, ESObject *object)
+{
+    if (!isArray(context, object))
+        context->throwError(context->typeErrorClass(),
+                            QStringLiteral("Array.prototype.toString requires an array"));
+}
+
+QString joined(ESContext *context, ESObject *object, const QString &separator, bool asToString)
+{
+    const quint32 n = visitedLength(context, object);
+    QString text;
+    for (quint32 i = 0; i < n; ++i) {
+        const ESValue value = element(context, object, i);
+        if (asToString) {
+            if (i > 0)
+                text += separator;
+            if (!value.isNull())
+                text += toString(context, value);
+        } else if (!value.isUndefined() && !value.isNull()) {
+            if (i > 0)
+                text += separator;
+            text += toString(context, value);
+        }
+    }
+    return text;
+}
+
+// Whether the element should come before the key in a sort: undefined values go last.
+bool comesBefore(ESContext *context,
+                 ESObject *array,
+                 ESObject *compare,
+                 const ESValue &elementValue,
+                 const ESValue &key)
+{
+    if (elementValue.isUndefined())
+        return false;
+    if (key.isUndefined())
+        return true;
+    if (compare) {
+        const ESValue pair[] = {key, elementValue};
+        ESValue result;
+        context->callFunction(compare, array, 2, pair, result);
+        return numberValue(context, result) > 0;
+    }
+    return toString(context, key) > toString(context, elementValue);
+}
+
+// A Shell sort whose gaps start at (n + 3) / 5 and shrink to (g + 1) / 3.
+void shellSort(ESContext *context, ESObject *array, ESObject *compare)
+{
+    const qint64 n = visitedLength(context, array);
+    for (qint64 gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+        for (qint64 start = n - 1; start >= gap; --start) {
+            const ESValue key = element(context, array, quint32(start - gap));
+            qint64 at = start;
+            while (at < n) {
+                const ESValue next = element(context, array, quint32(at));
+                if (!comesBefore(context, array, compare, next, key))
+                    break;
+                storeOrDelete(context, array, quint32(at - gap), next);
+                at += gap;
+            }
+            storeOrDelete(context, array, quint32(at - gap), key);
+        }
+    }
+}
+
+// Appends the value to the result: an array's defined elements one by one, anything else
+// as one element.
+void appendPacked(ESContext *context, ESObject *result, quint32 &count, const ESValue &value)
+{
+    if (value.isObject() && isArray(context, value.object)) {
+        const quint32 n = visitedLength(context, value.object);
+        for (quint32 i = 0; i < n; ++i) {
+            const ESValue item = element(context, value.object, i);
+            if (!item.isUndefined())
+                putIndex(context, result, count++, item);
+        }
+    } else {
+        putIndex(context, result, count++, value);
+    }
+}
+
+// A slice bound: negative values count from the end; the result lies in 0 .. n.
+qint64 clampIndex(qint32 value, quint32 n)
+{
+    if (value < 0)
+        return std::max<qint64>(qint64(n) + value, 0);
+    return std::min<qint64>(value, n);
+}
+
+} // namespace
+
+ESNativeArray::ESNativeArray()
+    : ESClass("Array")
+{}
+
+ESNativeArray::~ESNativeArray() = default;
+
+void ESNativeArray::putProperty(ESContext *context,
+                                ESObject *object,
+                                ESString *name,
+                                const ESValue &value)
+{
+    ESClass::putProperty(context, object, name, value);
+    if (object->callRecord)
+        return;
+    if (name == standardNames().length) {
+        ESClass::putProperty(context, object, name, ESValue::fromNumber(toUint32(context, value)));
+        // An array's length is not one of its elements: for-in skips it, delete keeps it.
+        if (ESSlot *slot = object->findOwn(name))
+            slot->attributes |= DontEnum | DontDelete;
+        return;
+    }
+    const qint64 index = arrayIndexOf(name);
+    if (index >= 0 && index >= qint64(lengthOf(context, object)))
+        ESClass::putProperty(
+                context, object, standardNames().length, ESValue::fromNumber(double(index + 1)));
+}
+
+void ESNativeArray::call(ESContext *context,
+                         ESObject *function,
+                         ESObject *thisObject,
+                         int argumentCount,
+                         ESValue *arguments)
+{
+    const int id = function->nativeId;
+    if (id == Constructor) {
+        arguments[0] = ESValue::fromObject(construct(context, function, argumentCount, arguments));
+        return;
+    }
+    if (id < ToString || id > Sort)
+        throwBadBuiltinCall(context);
+    if (!thisObject)
+        thisObject = context->globalObject();
+    const ESValue first = argumentAt(argumentCount, arguments, 0);
+    switch (id) {
+    case ToString:
+    case ToLocaleString:
+        requireArray(context, thisObject);
+        arguments[0] = context->newText(joined(context, thisObject, QStringLiteral(","), true));
+        return;
+    case Join: {
+        const QString separator
+                = first.isUndefined() ? QStringLiteral(",") : toString(context, first);
+        arguments[0] = context->newText(joined(context, thisObject, separator, false));
+        return;
+    }
+    case Concat: {
+        ESObject *result = context->newArray(0, nullptr);
+        quint32 count = 0;
+        appendPacked(context, result, count, ESValue::fromObject(thisObject));
+        for (int i = 0; i < argumentCount; ++i)
+            appendPacked(context, result, count, arguments[i]);
+        arguments[0] = ESValue::fromObject(result);
+        return;
+    }
+    case Pop:
+    case Shift: {
+        const quint32 n = lengthOf(context, thisObject);
+        if (n == 0) {
+            setLength(context, thisObject, 0);
+            arguments[0] = ESValue();
+            return;
+        }
+        ESValue taken;
+        if (id == Pop) {
+            taken = element(context, thisObject, n - 1);
+        } else {
+            taken = element(context, thisObject, 0);
+            visitedLength(context, thisObject);
+            // A hole moves down as a hole.
+            for (quint32 i = 1; i < n; ++i)
+                storeOrDelete(context, thisObject, i - 1, element(context, thisObject, i));
+        }
+        removeElement(thisObject, n - 1);
+        setLength(context, thisObject, n - 1);
+        arguments[0] = taken;
+        return;
+    }
+    case Push: {
+        const quint32 n = lengthOf(context, thisObject);
+        // Copies first: the puts may run script code that reuses the argument entries.
+        const std::vector<ESValue> values(arguments, arguments + argumentCount);
+        for (int i = 0; i < argumentCount; ++i)
+            putIndex(context, thisObject, n + quint32(i), values[size_t(i)]);
+        arguments[0] = ESValue::fromNumber(double(n) + argumentCount);
+        return;
+    }
+    case Reverse: {
+        const quint32 n = visitedLength(context, thisObject);
+        for (quint32 i = 0; i < n / 2; ++i) {
+            const ESValue low = element(context, thisObject, i);
+            const ESValue high = element(context, thisObject, n - 1 - i);
+            storeOrDelete(context, thisObject, i, high);
+            storeOrDelete(context, thisObject, n - 1 - i, low);
+        }
+        arguments[0] = ESValue::fromObject(thisObject);
+        return;
+    }
+    case Slice: {
+        const quint32 n = lengthOf(context, thisObject);
+        const ESValue end = argumentAt(argumentCount, arguments, 1);
+        const qint64 s = clampIndex(toInt32(context, first), n);
+        const qint64 e = end.isUndefined() ? qint64(n) : clampIndex(toInt32(context, end), n);
+        if (e - s > qint64(maxVisitedElements))
+            visitedLength(context, thisObject);
+        ESObject *result = context->newArray(0, nullptr);
+        for (qint64 i = s; i < e; ++i) {
+            if (hasElement(thisObject, quint32(i)))
+                putIndex(context, result, quint32(i - s), element(context, thisObject, quint32(i)));
+        }
+        setLength(context, result, double(std::max<qint64>(e - s, 0)));
+        arguments[0] = ESValue::fromObject(result);
+        return;
+    }
+    case Sort: {
+        ESObject *compare = nullptr;
+        if (!first.isUndefined()) {
+            if (!first.isObject() || !first.object || !first.object->callRecord)
+                context->throwError(
+                        context->errorClass(),
+                        QStringLiteral("Array.prototype.sort argument is not a function"));
+            compare = first.object;
+        }
+        shellSort(context, thisObject, compare);
+        arguments[0] = ESValue::fromObject(thisObject);
+        return;
+    }
+    }
+}
+
+ESObject *ESNativeArray::construct(ESContext *context,
+                                   ESObject *function,
+                                   int argumentCount,
+                                   ESValue *arguments)
+{
+    requireConstructor(context, function);
+    if (argumentCount == 1 && arguments[0].isNumber()) {
+        const double requested = arguments[0].number;
+        const quint32 length = toUint32(context, arguments[0]);
+        if (double(length) != requested)
+            context->throwError(context->rangeErrorClass(),
+                                QStringLiteral("bad length in array constructor"));
+        ESObject *array = context->newArray(0, nullptr);
+        setLength(context, array, length);
+        return array;
+    }
+    return context->newArray(argumentCount, arguments);
+}
+
+void installArrayClass(ESContext *context)
+{
+    ESObject *prototype = context->arrayPrototype();
+    ESClass *arrayClass = context->arrayClass();
+    prototype->appendProperty(
+            standardNames().length, DontEnum | DontDelete, ESValue::fromNumber(0));
+    defineNativeConstructor(context,
+                            ESNativeFunctionSpec(QStringLiteral("Array"),
+                                                 QStringLiteral("Array"),
+                                                 0,
+                                                 ESNativeArray::Constructor),
+                            prototype,
+                            arrayClass);
+    static const ESNativeMethod methods[] = {{"toString", ESNativeArray::ToString, 0},
+                                             {"toLocaleString", ESNativeArray::ToLocaleString, 0},
+                                             {"concat", ESNativeArray::Concat, 0},
+                                             {"join", ESNativeArray::Join, 1},
+                                             {"pop", ESNativeArray::Pop, 0},
+                                             {"push", ESNativeArray::Push, 0},
+                                             {"reverse", ESNativeArray::Reverse, 0},
+                                             {"shift", ESNativeArray::Shift, 0},
+                                             {"slice", ESNativeArray::Slice, 2},
+                                             {"sort", ESNativeArray::Sort, 1}};
+    defineNativeMethods(context,
+                        prototype,
+                        QStringLiteral("Array.prototype."),
+                        methods,
+                        int(std::size(methods)),
+                        arrayClass);
+}
