@@ -38,7 +38,8 @@ public:
     virtual PropertyValueList *propertyValues(ProjectElement *element,
                                               const QString &configuration);
     // The project window's last word on the list a properties dialog shows; returns the list
-    // to show (the given one by default).
+    // to show (the given one by default). The dialog owns both lists and deletes them when it
+    // closes.
     virtual PropertyValueList *adjustPropertyValues(PropertyValueList *values,
                                                     ProjectElement *element,
                                                     const QString &configuration);

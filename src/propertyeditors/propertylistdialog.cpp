@@ -198,6 +198,9 @@ PropertyListDialog::~PropertyListDialog()
     m_propertyList->clear();
     qDeleteAll(m_retired);
     m_retired.clear();
+    // The list shown last is the dialog's too: nobody else would free it.
+    delete m_values;
+    m_values = nullptr;
 }
 
 void PropertyListDialog::updateHeading()

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -99,6 +100,8 @@ private slots:
     void dialogEditingStoresOnlyAccepted();
     void columnZeroTextCannotBeSet();
     void setOnlyKeepsValuesSetSomewhere();
+    void pressNearTheLeftEdgeTogglesGroups();
+    void selectPropertyFindsTheRowByName();
 
 private:
     PropertyClass *addClass(std::unique_ptr<PropertyClass> c)
@@ -363,6 +366,20 @@ void tst_PropertyListView::openResolvesAgainstTheProjectOrSolution()
     set(m_solution, "Debug", "doc", "/etc/hostname");
     openFileFromPropertyValue(m_solution, c, "Debug");
     QCOMPARE(window.opened.last(), QString("/etc/hostname"));
+    // Without any directory to resolve against nothing is opened.
+    const int opened = window.opened.size();
+    m_system->setSolution(std::make_unique<ProjectElement>("solution"));
+    PropertyClass *relative
+            = addClass(std::make_unique<PropertyClass>(QString("rel"),
+                                                       QString("G"),
+                                                       QString("Relative"),
+                                                       QString(),
+                                                       QString("notes.txt"),
+                                                       QString("P"),
+                                                       int(PropertyClass::Location)));
+    QCOMPARE(propertyValueFilePath(nullptr, relative, "Debug"), QString());
+    openFileFromPropertyValue(nullptr, relative, "Debug");
+    QCOMPARE(window.opened.size(), opened);
 }
 
 void tst_PropertyListView::badgesTellWhereTheValueIsSet()
@@ -622,6 +639,42 @@ void tst_PropertyListView::setOnlyKeepsValuesSetSomewhere()
     addSimple(addClass(makeClass("e", "P", "G", "Env", PropertyClass::String)), "");
     m_view->populate(m_values.get(), QString(), QString(), true, QString(), true);
     QCOMPARE(rowTexts(m_view.get()), QStringList({"G", "-Env", "-SetAbove"}));
+}
+
+void tst_PropertyListView::pressNearTheLeftEdgeTogglesGroups()
+{
+    addSimple(addClass(makeClass("s", "P", "G", "Str", PropertyClass::String)), "x");
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QSignalSpy selections(m_view.get(), SIGNAL(selectionChanged(Q3ListViewItem *)));
+    Q3ListViewItem *group = m_view->firstChild();
+    QVERIFY(group->isOpen());
+    const int y = m_view->itemRect(group).center().y();
+    // Positions of the press signal are global.
+    m_view->itemPressed(group, m_view->viewport()->mapToGlobal(QPoint(5, y)), 0);
+    QVERIFY(!group->isOpen());
+    QCOMPARE(selections.size(), 1);
+    QCOMPARE(selections.last().at(0).value<Q3ListViewItem *>(), group);
+    m_view->itemPressed(group, m_view->viewport()->mapToGlobal(QPoint(5, y)), 0);
+    QVERIFY(group->isOpen());
+    // A press further right leaves the group as it is, and a press on no row does nothing.
+    m_view->itemPressed(group, m_view->viewport()->mapToGlobal(QPoint(60, y)), 0);
+    QVERIFY(group->isOpen());
+    QCOMPARE(selections.size(), 3);
+    m_view->itemPressed(nullptr, QPoint(), 0);
+    QCOMPARE(selections.size(), 3);
+}
+
+void tst_PropertyListView::selectPropertyFindsTheRowByName()
+{
+    addSimple(addClass(makeClass("a", "P", "G", "Alpha", PropertyClass::String)), "x");
+    addSimple(addClass(makeClass("b", "P", "H", "Beta", PropertyClass::String)), "x");
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    m_view->selectProperty("Beta");
+    QCOMPARE(m_view->currentItem()->text(0), QString("Beta"));
+    m_view->selectProperty("Nothing");
+    QCOMPARE(m_view->currentItem()->text(0), QString("Beta"));
 }
 
 QTEST_MAIN(tst_PropertyListView)
