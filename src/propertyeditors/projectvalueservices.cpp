@@ -1,7 +1,11 @@
 #include "propertyeditors/projectvalueservices.h"
 
+#include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
+#include "projects/propertyvaluegroupvalue.h"
 #include "properties/propertyvalue.h"
+
+#include <QApplication>
 
 namespace ProjectValueServices {
 
@@ -17,25 +21,36 @@ Services::~Services() = default;
 
 bool Services::projectValueInfo(const PropertyValue *value, ProjectValueInfo *info) const
 {
-    Q_UNUSED(value)
-    Q_UNUSED(info)
-    return false;
+    return ProjectValueContext::find(value, info);
 }
 
 void Services::useInheritedValue(PropertyValue *value)
 {
-    Q_UNUSED(value)
+    if (auto *groupValue = dynamic_cast<PropertyValueGroupValue *>(value)) {
+        groupValue->unset();
+        return;
+    }
+    ProjectValueInfo info;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (system && projectValueInfo(value, &info))
+        system->removeProperty(info.element, value->propertyClass(), info.configuration);
 }
 
 void Services::importFile(PropertyValue *value)
 {
-    Q_UNUSED(value)
+    ProjectValueInfo info;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (system && projectValueInfo(value, &info))
+        system->importLocalFile(QApplication::activeWindow(),
+                                info.element,
+                                value->propertyClass(),
+                                info.configuration);
 }
 
 PropertyValueList *Services::propertyValues(ProjectElement *element, const QString &configuration)
 {
     if (ProjectSystem *system = ProjectSystem::instance())
-        return system->generalPropertyValues(element, configuration);
+        return system->propertyValues(element, configuration).release();
     return nullptr;
 }
 

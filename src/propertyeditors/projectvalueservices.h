@@ -1,10 +1,12 @@
 #pragma once
 
 // What the property list views and dialogs need of project property values and of the
-// windows above this layer. The project values and the project window register an
-// implementation at start-up; until they do, no value counts as a project value, the
-// project system's general values are listed and nothing is imported. Tests register fakes
-// the same way and unregister them with nullptr. Not owned; GUI thread only.
+// windows above this layer. The defaults serve the project system's own values (recognised,
+// listed, reset to inherit and imported through it); the project window and the main window
+// register their own implementation at start-up for the rest. Tests register fakes the same
+// way and unregister them with nullptr. Not owned; GUI thread only.
+
+#include "propertyeditors/projectvaluecontext.h"
 
 #include <QString>
 
@@ -16,11 +18,7 @@ class PropertyValueList;
 namespace ProjectValueServices {
 
 // Where a project value keeps its text.
-struct ProjectValueInfo
-{
-    ProjectElement *element = nullptr;
-    QString configuration;
-};
+using ProjectValueInfo = ProjectValueContext::Context;
 
 class Services
 {
