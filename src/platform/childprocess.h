@@ -56,8 +56,6 @@ public:
     // Kills the child at once. 0 on success, otherwise the system's error number.
     int kill();
     void closePipes();
-    // The descriptor of the stream's pipe, or -1 when it is closed or there is none.
-    int descriptor(Stream stream) const { return stream == StandardOutput ? m_output : m_error; }
     // Waits until one of the descriptors has something to read or was closed by the child,
     // for at most the given time; returns at once for an empty list.
     static void waitForReadable(const QList<int> &descriptors, int milliseconds);
