@@ -83,8 +83,9 @@ Tree &tree()
         makefile += "\n\nall: gen.a\n\ngen.a: $(OBJS)\n\trm -f $@\n\tar rcs $@ $(OBJS)\n\n"
                     "obj/%.c.o: "
                     + t->source.toUtf8()
-                    + "/%.c\n\t@mkdir -p obj\n"
-                      "\tgcc -c -MMD -MF obj/$*.d -o $@ $<\n";
+                    + "/%.c | obj\n\tgcc -c -MMD -MF obj/$*.d -o $@ $<\n\n"
+                      // The directory is made once, as the builders make it once.
+                      "obj:\n\tmkdir -p obj\n";
         writeFile(t->makeDirectory + "/Makefile", makefile);
 
         t->system = std::make_unique<StandardProjectSystem>();
