@@ -83,8 +83,9 @@ Tree &tree()
         makefile += "\n\nall: gen.a\n\ngen.a: $(OBJS)\n\trm -f $@\n\tar rcs $@ $(OBJS)\n\n"
                     "obj/%.c.o: "
                     + t->source.toUtf8()
-                    + "/%.c\n\t@mkdir -p obj\n"
-                      "\tgcc -c -MMD -MF obj/$*.d -o $@ $<\n";
+                    + "/%.c | obj\n\tgcc -c -MMD -MF obj/$*.d -o $@ $<\n\n"
+                      // The directory is made once, as the builders make it once.
+                      "obj:\n\tmkdir -p obj\n";
         writeFile(t->makeDirectory + "/Makefile", makefile);
 
         t->system = std::make_unique<StandardProjectSystem>();
@@ -127,7 +128,9 @@ QMap<int, double> &makeTimes()
     return times;
 }
 
-void BM_AmbrelBuilders(benchmark::State &state)
+// Both sides at one width, taking turns in every iteration so that a change of the machine's
+// load falls on both alike. The benchmark's time is the builders' and make's together.
+void BM_BuildersAgainstMake(benchmark::State &state)
 {
     Tree &t = tree();
     const int width = int(state.range(0));
@@ -141,57 +144,35 @@ void BM_AmbrelBuilders(benchmark::State &state)
         list << builders.back().get();
     }
     BuildDriver driver(t.system.get());
-    double total = 0;
+    double ours = 0;
+    double theirs = 0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QDir(t.source + "/Debug").removeRecursively();
+        QDir(t.makeDirectory + "/obj").removeRecursively();
+        QFile::remove(t.makeDirectory + "/gen.a");
         log.clear();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         const int result = driver.build(t.solution, "Debug", width, list, &idler, 0, true, false);
-        total += double(timer.nsecsElapsed()) / 1e6;
-        ++runs;
-        if (result != 1)
-            state.SkipWithError("the build failed");
-    }
-    ambrelTimes()[width] = runs ? total / runs : 0;
-}
-
-void BM_Make(benchmark::State &state)
-{
-    Tree &t = tree();
-    const int width = int(state.range(0));
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(t.makeDirectory + "/obj").removeRecursively();
-        QFile::remove(t.makeDirectory + "/gen.a");
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        const int result
+        ours += double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        const int made
                 = runProcess({"make", "-s", "-j" + QString::number(width)}, true, t.makeDirectory);
-        total += double(timer.nsecsElapsed()) / 1e6;
+        theirs += double(timer.nsecsElapsed()) / 1e6;
         ++runs;
-        if (result != 0)
-            state.SkipWithError("make failed");
+        if (result != 1 || made != 0)
+            state.SkipWithError("a build failed");
     }
-    makeTimes()[width] = runs ? total / runs : 0;
+    ambrelTimes()[width] = runs ? ours / runs : 0;
+    makeTimes()[width] = runs ? theirs / runs : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_AmbrelBuilders)
-        ->Arg(1)
-        ->Arg(2)
-        ->Arg(8)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3);
-BENCHMARK(BM_Make)
+BENCHMARK(BM_BuildersAgainstMake)
         ->Arg(1)
         ->Arg(2)
         ->Arg(8)
