@@ -44,6 +44,8 @@ public:
         : m_builder(builder)
     {}
 
+    using Process::setChildEnvironment;
+
     void output(bool standardOutput, const char *line) override
     {
         m_builder->outputLine(standardOutput, QByteArray(line));
@@ -298,6 +300,14 @@ int AmbrelBuilder::execute(const QString &workingDirectory,
     QList<QByteArray> program = programArguments(arguments);
     const QList<QByteArray> redirections = Process::takeRedirections(program);
     const QByteArray directory = QFile::encodeName(workingDirectory);
+    // The solution's environment entries are for the processes started for it; ours stays.
+    QList<QByteArray> environment;
+    if (const ProjectSystem *system = ProjectSystem::instance()) {
+        for (const QString &entry : system->solutionEnvironment)
+            environment << entry.toUtf8();
+    }
+    m_synchronous->setChildEnvironment(environment);
+    setChildEnvironment(environment);
     m_idleTimer.start();
     m_eventsTimer.start();
 

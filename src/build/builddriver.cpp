@@ -10,6 +10,7 @@
 #include "projects/idler.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
+#include "projects/solutionfile.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -666,29 +667,4 @@ BuildDriver::buildStatusText(ProjectElement *element, const QString &configurati
             + BuildServices::quoted(solution ? name(solution) : QString())
             + QStringLiteral(" in configuration ") + BuildServices::quoted(configuration);
     return text;
-}
-
-QStringList BuildDriver::splitCommandLine(const QString &text)
-{
-    QStringList arguments;
-    QString current;
-    bool quoting = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-            current += QLatin1Char('"');
-            ++i;
-        } else if (c == QLatin1Char('"')) {
-            quoting = !quoting;
-        } else if (c == QLatin1Char(' ') && !quoting) {
-            if (!current.isEmpty())
-                arguments << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty())
-        arguments << current;
-    return arguments;
 }

@@ -71,9 +71,6 @@ public:
     QList<ProjectElement *> dependencyList(ProjectElement *element, const QString &configuration);
     // "Building 'p' from solution 's' in configuration 'c'" and its kin; empty with 0x100.
     QString buildStatusText(ProjectElement *element, const QString &configuration, int flags) const;
-    // The arguments of a command line: blanks separate them outside double quotes; a
-    // backslash before a double quote makes it part of the argument.
-    static QStringList splitCommandLine(const QString &text);
     // The commands of a pre- or post-build command text: the parts between "&&" words,
     // blank parts dropped.
     static QStringList splitCommands(const QString &text);

@@ -33,6 +33,7 @@ private slots:
     void helperTools();
     void commandsRunWithTheirOutputInTheLog();
     void failingCommandLosesItsOutputFile();
+    void solutionEnvironmentReachesOnlyTheChildren();
     void unstartableCommand();
     void outputDirectoryThatCannotBeMade();
     void unicodeArgumentsReachTheChild();
@@ -145,6 +146,22 @@ void tst_AmbrelBuilder::failingCommandLosesItsOutputFile()
     builder.runCommand(m_dir->path(), {"sh", "-c", "echo x > kept.txt; exit 1"}, QString());
     QVERIFY(m_system->buildFailed);
     QVERIFY(QFileInfo::exists(kept));
+}
+
+void tst_AmbrelBuilder::solutionEnvironmentReachesOnlyTheChildren()
+{
+    m_system->solutionEnvironment = QStringList{
+            QString::fromUtf8("AMBREL_SOLUTION_SETTING=ünï value"), "HOME=/solution/home"};
+    const QByteArray ownHome = qgetenv("HOME");
+    AmbrelBuilder builder(0, nullptr, m_log.get(), nullptr, 0);
+    builder.runCommand(
+            m_dir->path(), {"sh", "-c", "echo \"[$AMBREL_SOLUTION_SETTING] [$HOME]\""}, QString());
+    QVERIFY(!m_system->buildFailed);
+    const QStringList lines = plainLines(*m_log);
+    QVERIFY2(lines.contains(QString::fromUtf8("[ünï value] [/solution/home]")),
+             qPrintable(lines.join('\n')));
+    QVERIFY(qgetenv("AMBREL_SOLUTION_SETTING").isNull());
+    QCOMPARE(qgetenv("HOME"), ownHome);
 }
 
 void tst_AmbrelBuilder::unstartableCommand()

@@ -87,8 +87,6 @@ class tst_BuildDriver : public QObject
 private slots:
     void init();
     void cleanup();
-    void splitCommandLine_data();
-    void splitCommandLine();
     void splitCommands_data();
     void splitCommands();
     void buildStatusText_data();
@@ -201,26 +199,6 @@ QStringList tst_BuildDriver::describe(const QList<BuildStep> &steps) const
         }
     }
     return texts;
-}
-
-void tst_BuildDriver::splitCommandLine_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("quotes and escaped quote")
-            << "cc -o \"my file.o\" a\\\"b" << QStringList{"cc", "-o", "my file.o", "a\"b"};
-    QTest::newRow("runs of blanks") << "  a   b  " << QStringList{"a", "b"};
-    QTest::newRow("lone backslash") << "a\\b c\\" << QStringList{"a\\b", "c\\"};
-    QTest::newRow("tab is no separator") << "a\tb" << QStringList{"a\tb"};
-    QTest::newRow("empty quotes") << "\"\" x" << QStringList{"x"};
-    QTest::newRow("unclosed quote") << "a \"b c" << QStringList{"a", "b c"};
-}
-
-void tst_BuildDriver::splitCommandLine()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, arguments);
-    QCOMPARE(BuildDriver::splitCommandLine(text), arguments);
 }
 
 void tst_BuildDriver::splitCommands_data()

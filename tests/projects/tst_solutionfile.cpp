@@ -149,6 +149,7 @@ void tst_SolutionFile::splitCommandLine_data()
     QTest::newRow("empty quotes make nothing") << R"(a "" b)" << QStringList{"a", "b"};
     QTest::newRow("quote joins words") << R"(a"b c"d)" << QStringList{"ab cd"};
     QTest::newRow("tab is no separator") << "a\tb" << QStringList{"a\tb"};
+    QTest::newRow("unclosed quote") << R"(a "b c)" << QStringList{"a", "b c"};
     QTest::newRow("empty") << "" << QStringList();
 }
 
