@@ -4,6 +4,7 @@
 #include "compat/q3widgetstack.h"
 #include "propertyeditors/environmentpropertyoptionswidget.h"
 #include "propertyeditors/pagedialog.h"
+#include "propertyeditors/propertieschooserdialog.h"
 #include "propertyeditors/propertyacceptors.h"
 #include "propertyeditors/propertylistview.h"
 #include "propertyeditors/propertylistviewitem.h"
@@ -12,6 +13,7 @@
 #include "widgets/titlelabel.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +60,7 @@ private slots:
     void checkBoxWithoutValueDoesNothing();
     void pathEditEnablesItsPartsOnly();
     void optionsWidgetShowsDescriptions();
+    void chooserDialogDescribesAndChoosesPropertyRows();
     void setToDefaultIsOfferedOnlyWhenItChangesSomething();
     void optionsWidgetFilters();
     void simpleDialogMakesPagesForPropertyPages_data();
@@ -285,6 +288,27 @@ void tst_PropertyAcceptors::optionsWidgetShowsDescriptions()
     EnvironmentPropertyOptionsWidget sheet(nullptr, "sheet", m_values.get(), "", false, 5);
     QVERIFY(!sheet.listView());
     QCOMPARE(sheet.sheet()->findChildren<StringLineEditPropertyAcceptor *>().size(), 2);
+}
+
+void tst_PropertyAcceptors::chooserDialogDescribesAndChoosesPropertyRows()
+{
+    PropertyValue *alpha = add("alpha", "P", "G", PropertyClass::String, "a");
+    add("beta", "Q", "G", PropertyClass::String, "b");
+    PropertiesChooserDialog dialog(m_values.get());
+    auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    PropertyListView *view = dialog.listView();
+    QCOMPARE(view->firstChild()->childCount(), 2);
+    view->setCurrentItem(view->firstChild());
+    QCOMPARE(dialog.descriptionLabel()->text(), QString("<b>(No Property)</b>"));
+    QVERIFY(!dialog.chosenValue());
+    QVERIFY(!ok->isEnabled());
+
+    view->setCurrentItem(view->firstChild()->firstChild());
+    QCOMPARE(dialog.descriptionLabel()->text(), QString("<b>alpha</b><p>alpha explained"));
+    QCOMPARE(dialog.chosenValue(), alpha);
+    QVERIFY(ok->isEnabled());
+    dialog.propertySelected(nullptr);
+    QCOMPARE(dialog.descriptionLabel()->text(), QString("<b>(No Property)</b>"));
 }
 
 void tst_PropertyAcceptors::setToDefaultIsOfferedOnlyWhenItChangesSomething()
