@@ -708,7 +708,8 @@ void tst_PropertyEditorDialogs::screenshotOfStringListEditor()
     editor.macroDisclosure()->reveal();
     QApplication::processEvents();
     const QImage shot = editor.grab().toImage();
-    QVERIFY(shot.save(QStringLiteral("/work/wt/h-peditors-shot.png")) || true);
+    // Kept in the test's temporary folder for a look.
+    QVERIFY(shot.save(QDir::temp().filePath(QStringLiteral("stringlisteditor.png"))));
     // The heading, the list and the buttons are drawn: the picture is not one flat colour.
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 4) {

@@ -314,7 +314,7 @@ void tst_PropertyListDialog::screenshots()
     dialog.pageTree()->setSelected(findRow(dialog.pageTree(), "Code"), true);
     dialog.propertyList()->setCurrentItem(findRow(dialog.propertyList(), "Optimization Level"));
     QApplication::processEvents();
-    QVERIFY(paintedPixels(&dialog, QDir::temp().filePath("h-plist-project-properties.png")) > 2000);
+    QVERIFY(paintedPixels(&dialog, QDir::temp().filePath("projectproperties.png")) > 2000);
 
     // The options dialog: an options page of sheets and one of lists.
     PropertyValueList values;
@@ -358,7 +358,7 @@ void tst_PropertyListDialog::screenshots()
     options.show();
     QVERIFY(QTest::qWaitForWindowExposed(&options));
     QApplication::processEvents();
-    QVERIFY(paintedPixels(&options, QDir::temp().filePath("h-plist-options.png")) > 2000);
+    QVERIFY(paintedPixels(&options, QDir::temp().filePath("optionsdialog.png")) > 2000);
 }
 
 QTEST_MAIN(tst_PropertyListDialog)
