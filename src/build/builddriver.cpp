@@ -76,6 +76,26 @@ int withStepCount(int flags, int kind, quint16 count)
     return int((quint32(flags) & 0xFFFFu) | quint32(kind) | (quint32(count) << 16));
 }
 
+// The value of the class on the element with its macros expanded; empty without the class.
+QString classValue(ProjectSystem *system,
+                   ProjectElement *element,
+                   const PropertyClass *propertyClass,
+                   const QString &configuration)
+{
+    return propertyClass ? system->expandedPropertyValue(element, propertyClass, configuration)
+                         : QString();
+}
+
+// The pre- or post-build command text of the element, macros replaced.
+QString userCommandText(ProjectSystem *system,
+                        ProjectElement *element,
+                        const PropertyClass *commandClass,
+                        const QString &configuration)
+{
+    return system->replaceMacros(
+            element, system->propertyValue(element, commandClass, configuration), configuration);
+}
+
 } // namespace
 
 BuildDriver::BuildDriver(ProjectSystem *system)
@@ -544,17 +564,13 @@ void BuildDriver::runPreBuildCommand(ProjectElement *element,
 {
     if (!m_system->preBuildCommandClass)
         return;
-    const QString command = m_system->replaceMacros(
-            element,
-            m_system->propertyValue(element, m_system->preBuildCommandClass, configuration),
-            configuration);
+    const QString command
+            = userCommandText(m_system, element, m_system->preBuildCommandClass, configuration);
     if (command.trimmed().isEmpty())
         return;
-    bool run = force;
-    if (!run && m_system->preBuildRunControlClass)
-        run = m_system->expandedPropertyValue(
-                      element, m_system->preBuildRunControlClass, configuration)
-              == alwaysRun;
+    bool run = force
+               || classValue(m_system, element, m_system->preBuildRunControlClass, configuration)
+                          == alwaysRun;
     if (!run) {
         NullBuilder dryRun;
         Idler plainIdler;
@@ -564,9 +580,7 @@ void BuildDriver::runPreBuildCommand(ProjectElement *element,
     if (!run)
         return;
     const QString directory
-            = m_system->preBuildWorkingDirectoryClass ? m_system->expandedPropertyValue(
-                      element, m_system->preBuildWorkingDirectoryClass, configuration)
-                                                      : QString();
+            = classValue(m_system, element, m_system->preBuildWorkingDirectoryClass, configuration);
     runUserCommand(element,
                    configuration,
                    builder,
@@ -584,23 +598,18 @@ void BuildDriver::runPostBuildCommand(ProjectElement *element,
 {
     if (!m_system->postBuildCommandClass)
         return;
-    const QString command = m_system->replaceMacros(
-            element,
-            m_system->propertyValue(element, m_system->postBuildCommandClass, configuration),
-            configuration);
+    const QString command
+            = userCommandText(m_system, element, m_system->postBuildCommandClass, configuration);
     if (command.trimmed().isEmpty())
         return;
-    const bool run = somethingBuilt
-                     || (m_system->postBuildRunControlClass
-                         && m_system->expandedPropertyValue(
-                                    element, m_system->postBuildRunControlClass, configuration)
-                                    == alwaysRun);
+    const bool run
+            = somethingBuilt
+              || classValue(m_system, element, m_system->postBuildRunControlClass, configuration)
+                         == alwaysRun;
     if (!run)
         return;
-    const QString directory
-            = m_system->postBuildWorkingDirectoryClass ? m_system->expandedPropertyValue(
-                      element, m_system->postBuildWorkingDirectoryClass, configuration)
-                                                       : QString();
+    const QString directory = classValue(
+            m_system, element, m_system->postBuildWorkingDirectoryClass, configuration);
     runUserCommand(element,
                    configuration,
                    builder,
