@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -468,6 +469,12 @@ private:
     ProjectElement *newFolder(ProjectElement *node, const QString &name, const QString &filter);
     // Drops the history records and list entries that point into the subtree.
     void forgetSubtree(ProjectElement *element);
+    // Records in the change history what the edit does to the property, then signals it. The
+    // edit returns the configuration child's modified flag from before it.
+    void recordPropertyChange(ProjectElement *element,
+                              const PropertyClass *propertyClass,
+                              const QString &configuration,
+                              const std::function<bool()> &edit);
     void makeListClasses();
     // One dynamic-folder fill: its patterns and the directories walked so far.
     struct Population;

@@ -260,10 +260,10 @@ bool ProjectSystem::removePropertyText(ProjectElement *element,
     return wasModified;
 }
 
-void ProjectSystem::setProperty(ProjectElement *element,
-                                const PropertyClass *propertyClass,
-                                const QString &configuration,
-                                const QString &value)
+void ProjectSystem::recordPropertyChange(ProjectElement *element,
+                                         const PropertyClass *propertyClass,
+                                         const QString &configuration,
+                                         const std::function<bool()> &edit)
 {
     if (!element || !propertyClass)
         return;
@@ -273,30 +273,29 @@ void ProjectSystem::setProperty(ProjectElement *element,
     change.configuration = configuration;
     change.oldValue = elementPropertyText(element, propertyClass, configuration);
     change.elementModifiedBefore = element->isModified();
-    change.configurationModifiedBefore
-            = setPropertyText(element, propertyClass->name(), configuration, value);
+    change.configurationModifiedBefore = edit();
     change.time = QDateTime::currentDateTime();
     changeHistory.prepend(change);
     emit propertyChanged(element, configuration, propertyClass);
+}
+
+void ProjectSystem::setProperty(ProjectElement *element,
+                                const PropertyClass *propertyClass,
+                                const QString &configuration,
+                                const QString &value)
+{
+    recordPropertyChange(element, propertyClass, configuration, [&] {
+        return setPropertyText(element, propertyClass->name(), configuration, value);
+    });
 }
 
 void ProjectSystem::removeProperty(ProjectElement *element,
                                    const PropertyClass *propertyClass,
                                    const QString &configuration)
 {
-    if (!element || !propertyClass)
-        return;
-    PropertyChange change;
-    change.element = element;
-    change.propertyClass = propertyClass;
-    change.configuration = configuration;
-    change.oldValue = elementPropertyText(element, propertyClass, configuration);
-    change.elementModifiedBefore = element->isModified();
-    change.configurationModifiedBefore
-            = removePropertyText(element, propertyClass->name(), configuration);
-    change.time = QDateTime::currentDateTime();
-    changeHistory.prepend(change);
-    emit propertyChanged(element, configuration, propertyClass);
+    recordPropertyChange(element, propertyClass, configuration, [&] {
+        return removePropertyText(element, propertyClass->name(), configuration);
+    });
 }
 
 void ProjectSystem::revertPropertyChanges(const QDateTime &since)
