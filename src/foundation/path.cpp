@@ -139,12 +139,12 @@ bool Path::operator<(const Path &other) const
     return d->lowerKey() < other.d->lowerKey();
 }
 
-QString Path::toString() const
+const QString &Path::toString() const
 {
     return d->cleanedPath();
 }
 
-QString Path::toLower() const
+const QString &Path::toLower() const
 {
     return d->lowerKey();
 }

@@ -27,10 +27,12 @@ public:
     bool operator!=(const Path &other) const { return !(*this == other); }
     bool operator<(const Path &other) const;
 
-    // The cleaned text with '/' separators.
-    QString toString() const;
+    // The cleaned text with '/' separators. The two texts are references into the shared
+    // record, which saves a reference count on every call: they stay valid while a copy of
+    // this path lives and none of them is changed, so copy them to keep them longer.
+    const QString &toString() const;
     // The lower-case key of the cleaned text.
-    QString toLower() const;
+    const QString &toLower() const;
     // The cleaned text with the system's own separators.
     QString toNativePath() const;
     // Whether the text as stored is empty; it is not cleaned first.

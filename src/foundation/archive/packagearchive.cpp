@@ -77,13 +77,6 @@ void putLE16(char *p, quint16 value)
     qToLittleEndian<quint16>(value, p);
 }
 
-quint32 secondsOf(const QDateTime &time)
-{
-    if (!time.isValid())
-        return 0;
-    return quint32(std::clamp<qint64>(time.toSecsSinceEpoch(), 0, 0xFFFFFFFFll));
-}
-
 // Opens a regular file for reading. Anything else is refused before a read could block:
 // opening a FIFO waits for a writer, so the open itself does not block.
 FILE *openRegularFile(const QString &path, off_t *size)
@@ -195,8 +188,27 @@ public:
     quint32 dataPosition = 0;
     quint32 size = 0;
     quint32 mode = 0;
-    QDateTime modified;
+    // Seconds since the epoch. Kept as the number: a local QDateTime made for every entry of a
+    // large table of contents cost more than reading the table.
+    qint64 modified = 0;
+    bool hasModified = false;
+
+    void setModified(qint64 seconds)
+    {
+        modified = seconds;
+        hasModified = true;
+    }
 };
+
+namespace {
+
+// The stored form of a member's time: whole seconds, 0 for none.
+quint32 secondsOf(const PackageArchiveFileData &file)
+{
+    return file.hasModified ? quint32(std::clamp<qint64>(file.modified, 0, 0xFFFFFFFFll)) : 0;
+}
+
+} // namespace
 
 class PackageArchiveData
 {
@@ -225,7 +237,7 @@ QString PackageArchiveFile::name() const
 
 QDateTime PackageArchiveFile::lastModified() const
 {
-    return d->modified;
+    return d->hasModified ? QDateTime::fromSecsSinceEpoch(d->modified) : QDateTime();
 }
 
 bool PackageArchiveFile::isReadOnly() const
@@ -455,7 +467,7 @@ void PackageArchive::readTableOfContents(qint32 version, quint32 count)
             file->d->dataPosition = readLE32(entry + 1024);
             file->d->size = readLE32(entry + 1028);
             file->d->mode = entry[1032] ? 0444 : 0666;
-            file->d->modified = QDateTime::fromSecsSinceEpoch(readLE32(entry + 1036));
+            file->d->setModified(readLE32(entry + 1036));
         }
         return;
     }
@@ -480,7 +492,7 @@ void PackageArchive::readTableOfContents(qint32 version, quint32 count)
         file->d->dataPosition = readLE32(entry + 2);
         file->d->size = readLE32(entry + 6);
         file->d->mode = readLE32(entry + 10);
-        file->d->modified = QDateTime::fromSecsSinceEpoch(readLE32(entry + 14));
+        file->d->setModified(readLE32(entry + 14));
     }
 }
 
@@ -495,17 +507,22 @@ QByteArray PackageArchive::readFile(PackageArchiveFile *file)
             fail("cannot read file " + eightBit(member.name));
         return source.readAll();
     }
-    const QByteArray failure = "cannot read file " + eightBit(member.name) + " from archive";
+    // Made only when it is needed: most reads succeed, and archives hold thousands of members.
+    const auto failure = [&member]() -> QByteArray {
+        return "cannot read file " + eightBit(member.name) + " from archive";
+    };
     if (member.size > d->limits.maximumMemberSize) {
-        fail(failure + ": it holds " + number(member.size) + " bytes, more than the limit of "
+        fail(failure() + ": it holds " + number(member.size) + " bytes, more than the limit of "
              + number(d->limits.maximumMemberSize));
     }
-    checkContentEnd(quint64(member.dataPosition) + member.size, failure);
+    const quint64 end = quint64(member.dataPosition) + member.size;
+    if (end > d->contentAllowance)
+        checkContentEnd(end, failure());
     // Size and position come from the file: they are trusted only as far as the content
     // stream really delivers data.
     if (!d->stream || member.size > MaximumMemberSize
         || quint64(member.dataPosition) + member.size > 0xFFFFFFFFull) {
-        fail(failure);
+        fail(failure());
     }
     d->stream->seek(member.dataPosition);
     QByteArray data;
@@ -514,7 +531,7 @@ QByteArray PackageArchive::readFile(PackageArchiveFile *file)
         const quint32 chunk = std::min(member.size - done, std::max(MinimumReadChunk, done));
         data.resize(int(done + chunk));
         if (d->stream->read(data.data() + done, qint32(chunk)) != qint32(chunk))
-            fail(failure);
+            fail(failure());
         done += chunk;
     }
     return data;
@@ -539,7 +556,7 @@ PackageArchiveFile *PackageArchive::addFile(const QString &path, const QString &
     file->d->size = quint32(status.st_size);
     // Type and permission bits only: set-user, set-group and sticky bits never travel.
     file->d->mode = quint32(status.st_mode) & 0xE1FF;
-    file->d->modified = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+    file->d->setModified(status.st_mtim.tv_sec);
     file->d->source = PackageArchiveFile::OnDisk;
     file->d->sourcePath = path;
     return file;
@@ -596,7 +613,7 @@ void PackageArchive::extractFile(PackageArchiveFile *file, const QString &target
         discard("cannot write to output file " + path);
     struct stat created;
     ::fstat(fd, &created);
-    const quint32 seconds = secondsOf(file->d->modified);
+    const quint32 seconds = secondsOf(*file->d);
     const struct timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
     ::futimens(fd, times);
     const mode_t mode = mode_t((file->d->mode & ~017000u) | (created.st_mode & 017000u)) & 07777;
@@ -700,7 +717,7 @@ void PackageArchive::writeArchive(FILE *rawFile, qint32 level)
             putLE32(entry + 1024, position);
             putLE32(entry + 1028, member->d->size);
             putLE32(entry + 1032, (member->d->mode & WriteBits) == 0 ? 1 : 0);
-            putLE32(entry + 1036, secondsOf(member->d->modified));
+            putLE32(entry + 1036, secondsOf(*member->d));
             if (stream->write(entry, Version1EntrySize) != Version1EntrySize)
                 fail("cannot write table of contents");
             position += member->d->size;
@@ -722,7 +739,7 @@ void PackageArchive::writeArchive(FILE *rawFile, qint32 level)
             putLE32(entry + 2, position);
             putLE32(entry + 6, member->d->size);
             putLE32(entry + 10, member->d->mode);
-            putLE32(entry + 14, secondsOf(member->d->modified));
+            putLE32(entry + 14, secondsOf(*member->d));
             if (stream->write(entry, Version2EntryHeadSize) != Version2EntryHeadSize)
                 fail("cannot write table of contents");
             if (stream->write(name.constData(), name.size()) != name.size())
