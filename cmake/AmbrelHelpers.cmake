@@ -30,15 +30,21 @@ function(ambrel_add_library name)
 endfunction()
 
 # ambrel_add_tests(LIBS <targets>... [ENVIRONMENT <VAR=value>...])
-# Every tests/<dir>/tst_<topic>.cpp becomes one QTest program and one ctest entry named
-# <dir>_<topic>, run offscreen with its own runtime and temp folder.
+# Every tests/<dir>/tst_<topic>.cpp is one QTest topic and one ctest entry named <dir>_<topic>,
+# run offscreen in a process of its own with its own runtime and temp folder. The topics of a
+# directory are linked into one program, tests_<dir>, whose first argument names the topic
+# (tests/support/testmain.cpp): a link and a moc run per directory rather than per topic. Such
+# a topic includes testregistry.h, which turns its QTEST_MAIN into the topic's entry. With
+# AMBREL_UNITY_BUILD they also compile in batches, so names at file scope, in anonymous
+# namespaces too, must differ between the topics of a directory. A topic that defines its own
+# main instead, to start itself as a second process, is a program of its own: tst_<dir>_<topic>.
 function(ambrel_add_tests)
     cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" prefix "${rel}")
-    # Paths come from a generated header rather than -D flags so that every test can reuse
-    # one precompiled header.
+    # Paths come from a generated header rather than -D flags, so that editing them recompiles
+    # only the sources that use them.
     file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/testpaths.h.in
         "#pragma once\n"
         "#define TESTS_SOURCE_DIR \"${CMAKE_CURRENT_SOURCE_DIR}\"\n"
@@ -55,23 +61,47 @@ function(ambrel_add_tests)
         list(APPEND environment LSAN_OPTIONS=suppressions=${supp}:print_suppressions=0
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
     endif()
+    set(shared)
+    foreach(src ${tests})
+        file(STRINGS ${src} registered REGEX "^QTEST_(GUILESS_)?MAIN\\(")
+        if(registered)
+            list(APPEND shared ${src})
+        endif()
+    endforeach()
+    if(shared)
+        set(program tests_${prefix})
+        add_executable(${program} ${shared} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
+        target_compile_options(${program} PRIVATE ${AMBREL_WARNINGS})
+        set_target_properties(${program} PROPERTIES UNITY_BUILD ${AMBREL_UNITY_BUILD})
+        ambrel_test_program_setup(${program})
+    endif()
     foreach(src ${tests})
         get_filename_component(topic ${src} NAME_WE)
         string(REGEX REPLACE "^tst_" "" topic ${topic})
-        set(target tst_${prefix}_${topic})
-        add_executable(${target} ${src})
-        target_compile_options(${target} PRIVATE ${AMBREL_WARNINGS})
-        target_link_libraries(${target} PRIVATE Qt::Test Qt::Widgets ${ARG_LIBS})
-        target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+        if(src IN_LIST shared)
+            set(command ${program} ${topic})
+        else()
+            set(command tst_${prefix}_${topic})
+            add_executable(${command} ${src})
+            target_compile_options(${command} PRIVATE ${AMBREL_WARNINGS})
+            ambrel_test_program_setup(${command})
+        endif()
         set(runtime ${CMAKE_CURRENT_BINARY_DIR}/run-${topic})
         file(MAKE_DIRECTORY ${runtime})
         file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-        add_test(NAME ${prefix}_${topic} COMMAND ${target} WORKING_DIRECTORY ${runtime})
+        add_test(NAME ${prefix}_${topic} COMMAND ${command} WORKING_DIRECTORY ${runtime})
         set_tests_properties(${prefix}_${topic} PROPERTIES
             TIMEOUT 300
             ENVIRONMENT "${environment};XDG_RUNTIME_DIR=${runtime};TMPDIR=${runtime};${ARG_ENVIRONMENT}")
     endforeach()
 endfunction()
+
+# What every test program links and sees; a macro so that ARG_LIBS is the caller's.
+macro(ambrel_test_program_setup target)
+    target_link_libraries(${target} PRIVATE Qt::Test Qt::Widgets ${ARG_LIBS})
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}
+        ${PROJECT_SOURCE_DIR}/tests/support)
+endmacro()
 
 # ambrel_add_subdirectories()
 # Adds every directory below the current one that has a CMakeLists.txt, at any depth, so that

@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
 #include "build/ambrelidler.h"
@@ -13,8 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "testregistry.h"
 
 #include "build/ambrelidler.h"
 #include "build/buildservices.h"
@@ -6,7 +7,7 @@
 #include "output/buildlogitem.h"
 #include "projects/projectservices.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace BuildTestTools;
 

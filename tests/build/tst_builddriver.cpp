@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
 #include "build/ambrelidler.h"
@@ -10,7 +11,8 @@
 #include "projects/idler.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "testregistry.h"
 
 #include "build/buildthread.h"
 #include "projects/builder.h"
@@ -6,7 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 using namespace BuildTestTools;
 

@@ -1,4 +1,5 @@
 #include "../projects/projecttree.h"
+#include "testregistry.h"
 
 #include "build/exportbuilder.h"
 #include "foundation/directories.h"
@@ -10,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
 #include "build/ambrelidler.h"
@@ -9,7 +10,8 @@
 #include "output/gccdiagnosticparser.h"
 
 #include <QFileInfo>
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <memory>
 #include <vector>

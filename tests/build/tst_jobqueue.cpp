@@ -3,12 +3,13 @@
 #include "output/buildlogitem.h"
 #include "output/outputlog.h"
 #include "output/textlogwidget.h"
+#include "testregistry.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <signal.h>
 

@@ -1,6 +1,8 @@
 #include "compat/q3accel.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class Receiver : public QObject
 {

@@ -1,9 +1,10 @@
 #include "compat/q3hbox.h"
 #include "compat/q3vbox.h"
+#include "testregistry.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "compat/q3boxlayout.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_Q3BoxLayout : public QObject
 {

@@ -1,8 +1,9 @@
 #include "compat/q3dict.h"
 #include "compat/q3ptrlist.h"
 #include "compat/q3valuelist.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 struct Counted
 {

@@ -1,7 +1,8 @@
 #include "compat/q3frame.h"
+#include "testregistry.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 class PaintingFrame : public Q3Frame
 {

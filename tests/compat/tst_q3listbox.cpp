@@ -1,10 +1,11 @@
 #include "compat/q3combobox.h"
 #include "compat/q3listbox.h"
+#include "testregistry.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 // A self-painting entry of a fixed height that records its paints.
 class SwatchItem : public Q3ListBoxItem

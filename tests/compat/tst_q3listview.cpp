@@ -2,6 +2,7 @@
 #include "compat/q3listview.h"
 #include "compat/q3listviewitemiterator.h"
 #include "compat/qcolorgroup.h"
+#include "testregistry.h"
 
 #include <functional>
 
@@ -9,7 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 // A row that records how the view asks it to paint.
 class RecordingItem : public Q3ListViewItem

@@ -2,14 +2,16 @@
 #include "compat/q3mainwindow.h"
 #include "compat/q3popupmenu.h"
 #include "compat/q3toolbar.h"
+#include "testregistry.h"
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <QtTest>
 
-class Receiver : public QObject
+class PopupReceiver : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +103,7 @@ private slots:
     void activationReportsIdsAndParameters()
     {
         Q3PopupMenu menu;
-        Receiver r;
+        PopupReceiver r;
         const int a = menu.insertItem("A", &r, SLOT(withParameter(int)));
         const int b = menu.insertItem("B", &r, SLOT(plain()), QKeySequence(), 7);
         menu.setItemParameter(a, 99);

@@ -1,8 +1,9 @@
 #include "compat/q3process.h"
+#include "testregistry.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_Q3Process : public QObject
 {

@@ -8,6 +8,7 @@
 #include "compat/q3url.h"
 #include "compat/qcolorgroup.h"
 #include "compat/qmimesource.h"
+#include "testregistry.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -15,7 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 class Target : public QObject
 {

@@ -1,6 +1,8 @@
 #include "compat/q3widgetstack.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class tst_Q3WidgetStack : public QObject
 {

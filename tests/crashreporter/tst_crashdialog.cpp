@@ -2,6 +2,7 @@
 #include "../support/loopbackpeer.h"
 #include "../support/smtpmailbox.h"
 #include "sample/crashsamplepaths.h"
+#include "testregistry.h"
 
 #include "crashreporter/crashreporter.h"
 #include "crashreporter/symbolarchive.h"
@@ -11,8 +12,8 @@
 
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>

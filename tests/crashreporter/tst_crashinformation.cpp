@@ -1,9 +1,10 @@
 #include "processstatebuilder.h"
+#include "testregistry.h"
 
 #include "crashreporter/crashinformation.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace google_breakpad;
 

@@ -1,13 +1,14 @@
 #include "crashreporter/crashreportermain.h"
 #include "crashreporter/systeminformation.h"
 #include "foundation/directories.h"
+#include "testregistry.h"
 
 #include "../support/smtpmailbox.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

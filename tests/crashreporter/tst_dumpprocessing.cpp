@@ -1,4 +1,5 @@
 #include "processstatebuilder.h"
+#include "testregistry.h"
 
 #include "../foundation/archive/archivetesthelpers.h"
 #include "sample/crashsamplepaths.h"
@@ -9,8 +10,9 @@
 #include "crashreporter/symbolarchive.h"
 #include "crashreporter/symbolarchivesymbolsupplier.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <iostream>
 

@@ -3,6 +3,7 @@
 #include "crashreporter/smtpmail.h"
 #include "foundation/hexception.h"
 #include "foundation/productinfo.h"
+#include "testregistry.h"
 
 #include "../support/failuretext.h"
 #include "../support/loopbackpeer.h"
@@ -11,7 +12,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

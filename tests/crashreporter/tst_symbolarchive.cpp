@@ -1,12 +1,13 @@
 #include "../foundation/archive/archivetesthelpers.h"
 #include "sample/crashsamplepaths.h"
+#include "testregistry.h"
 
 #include "crashreporter/symbolarchive.h"
 #include "platform/platformnames.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 
 namespace {
 

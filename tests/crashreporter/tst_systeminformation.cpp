@@ -3,12 +3,13 @@
 #include "foundation/productinfo.h"
 #include "foundation/systeminfo.h"
 #include "platform/platformnames.h"
+#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_SystemInformation : public QObject
 {

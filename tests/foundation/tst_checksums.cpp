@@ -1,6 +1,7 @@
 #include "foundation/checksums.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include "tooldata.h"
 

@@ -1,6 +1,7 @@
 #include "foundation/datetext.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_DateText : public QObject
 {

@@ -1,9 +1,15 @@
 #include "foundation/desktop.h"
 #include "foundation/path.h"
 #include "platform/desktopservices.h"
+#include "testregistry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QStyleHints>
-#include <QtTest>
+#include <QTest>
+#include <QThread>
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "foundation/directories.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "foundation/fileutils.h"
+#include "testregistry.h"
 
 #include "foundation/path.h"
 
@@ -6,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "tooldata.h"
 

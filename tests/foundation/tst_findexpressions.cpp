@@ -1,7 +1,8 @@
 #include "foundation/findexpressions.h"
 #include "foundation/findparameters.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_FindExpressions : public QObject
 {

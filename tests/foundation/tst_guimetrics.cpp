@@ -1,8 +1,9 @@
 #include "foundation/guimetrics.h"
+#include "testregistry.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 class tst_GuiMetrics : public QObject
 {

@@ -1,12 +1,13 @@
 #include "foundation/hclientsocketlink.h"
 #include "foundation/hexception.h"
+#include "testregistry.h"
 
 #include "../support/failuretext.h"
 #include "../support/loopbackpeer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

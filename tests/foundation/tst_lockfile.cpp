@@ -1,7 +1,8 @@
 #include "foundation/lockfile.h"
 #include "platform/filelocks.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_LockFile : public QObject
 {

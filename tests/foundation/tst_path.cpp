@@ -1,6 +1,7 @@
 #include "foundation/path.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include "foundation/process.h"
 #include "foundation/projectloadprogressinterface.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QThread>
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "foundation/productinfo.h"
+#include "testregistry.h"
 
 #include <QDate>
 #include <QImage>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 
 class tst_ProductInfo : public QObject
 {

@@ -1,7 +1,10 @@
 #include "foundation/lockfile.h"
 #include "foundation/settingsfile.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
 
 #include <csignal>
 #include <cstdio>

@@ -1,9 +1,10 @@
 #include "foundation/systeminfo.h"
+#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/utsname.h>
 

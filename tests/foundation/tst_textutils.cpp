@@ -1,6 +1,7 @@
 #include "foundation/textutils.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 #include <QtXml>
 
 class tst_TextUtils : public QObject

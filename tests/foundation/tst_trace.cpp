@@ -1,6 +1,9 @@
 #include "foundation/trace.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QTest>
 
 #include <cstring>
 

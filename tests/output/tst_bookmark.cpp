@@ -1,5 +1,6 @@
 #include "foundation/path.h"
 #include "output/bookmark.h"
+#include "testregistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/hyperlinklistviewitem.h"
 

@@ -1,6 +1,7 @@
 // The build log: rows, counting, groups, plain output, the follow rule for new rows, and
 // navigation through located entries with their lines followed through edits.
 
+#include "../support/menutexts.h"
 #include "compat/q3action.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
@@ -13,6 +14,7 @@
 #include "output/outputlog.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 
 #include <QAction>
@@ -20,8 +22,9 @@
 #include <QClipboard>
 #include <QDataStream>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -45,14 +48,6 @@ void addDiagnostics(BuildLog &log, const QVector<int> &severities)
         log.addProcessedOutput(
                 0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
     }
-}
-
-QStringList menuTexts(const QMenu &menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu.actions())
-        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
 }
 
 QAction *menuAction(const QMenu &menu, const QString &text)

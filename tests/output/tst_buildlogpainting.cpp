@@ -9,6 +9,7 @@
 #include "output/gccdiagnosticparser.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "testregistry.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/imagecatalogue.h"
 
@@ -18,7 +19,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

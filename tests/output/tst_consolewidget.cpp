@@ -1,11 +1,13 @@
 // The console's input line: opening it, the editing slots, the history menu and accepting a
 // completion.
 
+#include "../support/textloglines.h"
 #include "output/consolewidget.h"
+#include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 
 #include <QListWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -20,21 +22,7 @@ public:
     using ConsoleWidget::setOverwrite;
 };
 
-QStringList viewLines(const TextLogWidget &view)
-{
-    QStringList lines;
-    for (int i = 0; i < view.lineCount(); ++i)
-        lines << view.lineText(i);
-    return lines;
-}
-
 } // namespace
-
-// Readable positions in failure messages.
-char *toString(const TextLogPosition &position)
-{
-    return QTest::toString(QStringLiteral("(%1, %2)").arg(position.line).arg(position.column));
-}
 
 class TestConsoleWidget : public QObject
 {

@@ -1,4 +1,5 @@
 #include "output/diff/diffengine.h"
+#include "testregistry.h"
 
 #include "testpaths.h"
 

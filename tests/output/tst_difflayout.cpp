@@ -1,4 +1,5 @@
 #include "output/diff/difflayout.h"
+#include "testregistry.h"
 
 #include <QTest>
 

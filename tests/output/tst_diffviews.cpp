@@ -4,7 +4,9 @@
 // the pixels of a comparison of two versions of a real source file) and the document that
 // compares two named files.
 
+#include "../support/menutexts.h"
 #include "../support/monospacefont.h"
+#include "../support/textloglines.h"
 #include "compat/q3popupmenu.h"
 #include "output/diff/diffdialog.h"
 #include "output/diff/diffdisplaywidget.h"
@@ -13,6 +15,7 @@
 #include "output/diff/difftextview.h"
 #include "output/textlogwidget.h"
 #include "testpaths.h"
+#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +30,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include <sys/stat.h>
 
@@ -40,14 +43,6 @@ QStringList lines(const QString &text)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char(' '));
 }
 
-QStringList viewLines(const TextLogWidget *view)
-{
-    QStringList result;
-    for (int i = 0; i < view->lineCount(); ++i)
-        result << view->lineText(i);
-    return result;
-}
-
 // The first line that contains the text.
 int lineWith(const QStringList &lines, const QString &text)
 {
@@ -56,14 +51,6 @@ int lineWith(const QStringList &lines, const QString &text)
             return i;
     }
     return -1;
-}
-
-QStringList menuTexts(const QMenu &menu)
-{
-    QStringList result;
-    for (const QAction *action : menu.actions())
-        result << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return result;
 }
 
 // Moves the mouse with the left button held, as a drag does, and lets the view's drag tick

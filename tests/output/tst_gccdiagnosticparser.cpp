@@ -2,20 +2,23 @@
 // a note, an include chain, a fatal error and a link error is compiled at test time, with
 // and without colour, and both captures must give the same located diagnostics.
 
+#include "../support/testfiles.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/gccdiagnosticparser.h"
 #include "output/linetracker.h"
 #include "output/outputlog.h"
+#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -44,12 +47,6 @@ char *toString(const Diagnostic &d)
                                    .arg(d.column)
                                    .arg(d.severity)
                                    .arg(d.title));
-}
-
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
 QVector<Diagnostic> parseAll(const QString &output, const QString &workingDirectory = QString())
@@ -99,23 +96,23 @@ void tst_GccDiagnosticParser::initTestCase()
     if (m_gcc.isEmpty())
         QSKIP("gcc is not installed");
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("inc")));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("inc/helper.h")),
-                      "static inline int helper(void) { return undefined_name; }\n"));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("inc/outer.h")), "#include \"helper.h\"\n"));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("main.c")),
-                      "#include \"inc/outer.h\"\n"
-                      "int main(void)\n"
-                      "{\n"
-                      "    int unused = 3;\n"
-                      "    return 0;\n"
-                      "}\n"));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("fatal.c")), "#include <no_such_header.h>\n"));
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("link.c")),
-                      "int missing(void);\n"
-                      "int main(void)\n"
-                      "{\n"
-                      "    return missing();\n"
-                      "}\n"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("inc/helper.h")),
+                       "static inline int helper(void) { return undefined_name; }\n"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("inc/outer.h")), "#include \"helper.h\"\n"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("main.c")),
+                       "#include \"inc/outer.h\"\n"
+                       "int main(void)\n"
+                       "{\n"
+                       "    int unused = 3;\n"
+                       "    return 0;\n"
+                       "}\n"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("fatal.c")), "#include <no_such_header.h>\n"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("link.c")),
+                       "int missing(void);\n"
+                       "int main(void)\n"
+                       "{\n"
+                       "    return missing();\n"
+                       "}\n"));
 }
 
 QString tst_GccDiagnosticParser::run(const QStringList &arguments, const QString &program)

@@ -1,4 +1,5 @@
 #include "output/historymanager.h"
+#include "testregistry.h"
 
 #include <QDataStream>
 #include <QDateTime>

@@ -1,4 +1,6 @@
 #include "../support/monospacefont.h"
+#include "../support/testfiles.h"
+#include "../support/textloglines.h"
 #include "foundation/loadfile/loadfileinterface.h"
 #include "foundation/loadfile/srecordloadfile.h"
 #include "output/diff/differentlines.h"
@@ -7,6 +9,7 @@
 #include "output/diff/verifydiffdialog.h"
 #include "output/textview.h"
 #include "testpaths.h"
+#include "testregistry.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QAction>
@@ -28,7 +31,7 @@
 
 namespace {
 
-QString red(const QString &text)
+QString redRun(const QString &text)
 {
     return QStringLiteral("\033[31m") + text + QStringLiteral("\033[30m");
 }
@@ -39,14 +42,6 @@ QStringList withoutEscapes(const QStringList &lines)
     QStringList result;
     for (QString line : lines)
         result << line.remove(escape);
-    return result;
-}
-
-QStringList viewLines(const TextLogWidget *view)
-{
-    QStringList result;
-    for (int i = 0; i < view->lineCount(); ++i)
-        result << view->lineText(i);
     return result;
 }
 
@@ -90,12 +85,6 @@ QStringList xxdLines(const QString &fileName, quint32 address)
         result << QString::fromLatin1(line.left(line.indexOf("  "))).toUpper();
     }
     return result;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 void addSection(LoadFileSections &sections, const char *name, quint32 address, QByteArray data)
@@ -148,24 +137,26 @@ void TestLineComparison::comparePairs_data()
                            << "abc";
     QTest::newRow("middle character")
             << "abc"
-            << "axc" << QString("a" + red("b") + "c") << QString("a" + red("x") + "c");
+            << "axc" << QString("a" + redRun("b") + "c") << QString("a" + redRun("x") + "c");
     QTest::newRow("two runs") << "a1b2c"
-                              << "a9b8c" << QString("a" + red("1") + "b" + red("2") + "c")
-                              << QString("a" + red("9") + "b" + red("8") + "c");
+                              << "a9b8c" << QString("a" + redRun("1") + "b" + redRun("2") + "c")
+                              << QString("a" + redRun("9") + "b" + redRun("8") + "c");
     QTest::newRow("left longer") << "abcd"
-                                 << "ab" << QString("ab" + red("cd")) << QString("ab" + red(""));
+                                 << "ab" << QString("ab" + redRun("cd"))
+                                 << QString("ab" + redRun(""));
     QTest::newRow("by position, not aligned") << "xabc"
-                                              << "abc" << red("xabc") << red("abc");
+                                              << "abc" << redRun("xabc") << redRun("abc");
     QTest::newRow("escape sequences are not split")
             << "\033[45m0010: AB"
-            << "\033[47m0010: AC" << QString("\033[45m0010: A" + red("B"))
-            << QString("\033[47m0010: A" + red("C"));
+            << "\033[47m0010: AC" << QString("\033[45m0010: A" + redRun("B"))
+            << QString("\033[47m0010: A" + redRun("C"));
     QTest::newRow("escape sequence inside a run")
             << "x1\033[1m2y"
-            << "x34y" << QString("x" + red("1\033[1m2") + "y") << QString("x" + red("34") + "y");
+            << "x34y" << QString("x" + redRun("1\033[1m2") + "y")
+            << QString("x" + redRun("34") + "y");
     QTest::newRow("beyond Latin-1") << QString::fromUtf8("a\u4e00") << QString::fromUtf8("a\u4e01")
-                                    << QString("a" + red(QString::fromUtf8("\u4e00")))
-                                    << QString("a" + red(QString::fromUtf8("\u4e01")));
+                                    << QString("a" + redRun(QString::fromUtf8("\u4e00")))
+                                    << QString("a" + redRun(QString::fromUtf8("\u4e01")));
 }
 
 void TestLineComparison::comparePairs()
@@ -201,8 +192,8 @@ void TestLineComparison::longerListComparesWithEmptyTexts()
     QStringList left;
     QStringList right;
     lines.append({"same", "extra", "more"}, {"same"}, left, right);
-    QCOMPARE(left, (QStringList{"same", red("extra"), red("more")}));
-    QCOMPARE(right, (QStringList{"same", red(""), red("")}));
+    QCOMPARE(left, (QStringList{"same", redRun("extra"), redRun("more")}));
+    QCOMPARE(right, (QStringList{"same", redRun(""), redRun("")}));
     QCOMPARE(lines.lines(), (std::vector<int>{1, 2}));
     // A second batch continues the numbering.
     lines.append({"x"}, {"y"}, left, right);
@@ -326,8 +317,9 @@ void TestLineComparison::widgetShowsMarkedPairs()
     QCOMPARE(widget.pairCount(), 3);
     QCOMPARE(widget.differentLines(), (std::vector<int>{1, 2}));
     QCOMPARE(viewLines(widget.leftView()),
-             (QStringList{"same", "a" + red("b") + "c", red("extra")}));
-    QCOMPARE(viewLines(widget.rightView()), (QStringList{"same", "a" + red("x") + "c", red("")}));
+             (QStringList{"same", "a" + redRun("b") + "c", redRun("extra")}));
+    QCOMPARE(viewLines(widget.rightView()),
+             (QStringList{"same", "a" + redRun("x") + "c", redRun("")}));
     // Red in the text view's palette, then the text colour again.
     const TextView *left = widget.leftView();
     QCOMPARE(left->foregroundColor(left->attributesAt({2, 7})), QColor(205, 0, 0));
@@ -344,8 +336,8 @@ void TestLineComparison::laterPairsStartBelowEarlierOnes()
     widget.append({"a", "b"}, {"a", "b"});
     widget.append({"c", "d"}, {"c", "x"});
     widget.append({}, {});
-    QCOMPARE(viewLines(widget.leftView()), (QStringList{"a", "b", "c", red("d")}));
-    QCOMPARE(viewLines(widget.rightView()), (QStringList{"a", "b", "c", red("x")}));
+    QCOMPARE(viewLines(widget.leftView()), (QStringList{"a", "b", "c", redRun("d")}));
+    QCOMPARE(viewLines(widget.rightView()), (QStringList{"a", "b", "c", redRun("x")}));
     QCOMPARE(widget.differentLines(), (std::vector<int>{3}));
     widget.locateNextDifferentLine();
     QCOMPARE(widget.leftView()->selectionStart(), (TextLogPosition{3, 0}));
@@ -424,7 +416,7 @@ void TestLineComparison::loadFilesComparedAsXxdDumps()
     QStringList images;
     for (const QByteArray &data : {before, after}) {
         const QString binary = dir.filePath(QString("image%1.bin").arg(images.size()));
-        QVERIFY(writeFile(binary, data));
+        QVERIFY(writeBytes(binary, data));
         const QString srec = binary + ".srec";
         QProcess objcopy;
         objcopy.start("objcopy",

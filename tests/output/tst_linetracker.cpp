@@ -2,8 +2,9 @@
 
 #include "foundation/path.h"
 #include "output/linetracker.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_LineTracker : public QObject
 {

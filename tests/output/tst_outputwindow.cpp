@@ -11,13 +11,15 @@
 #include "output/outputwindow.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include <memory>
 

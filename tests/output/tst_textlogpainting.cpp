@@ -4,7 +4,9 @@
 // sequence shows as text), and the coloured runs must carry the palette's colours.
 
 #include "../support/monospacefont.h"
+#include "../support/testfiles.h"
 #include "output/textlogwidget.h"
+#include "testregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,7 @@
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -55,12 +57,6 @@ QString run(const QString &directory, const QString &program, const QStringList 
     if (!process.waitForFinished(60000))
         return QString();
     return QString::fromUtf8(process.readAll());
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 QFont probeFont()
@@ -182,9 +178,9 @@ Capture TestTextLogPainting::gccCapture()
 {
     const QString dir = m_directory.filePath(QStringLiteral("gcc"));
     QDir().mkpath(dir);
-    writeFile(dir + QStringLiteral("/broken.c"),
-              "int helper(int value)\n{\n    int unused = value;\n    return value;\n}\n\n"
-              "int main(void)\n{\n    return missing + helper(2);\n}\n");
+    writeBytes(dir + QStringLiteral("/broken.c"),
+               "int helper(int value)\n{\n    int unused = value;\n    return value;\n}\n\n"
+               "int main(void)\n{\n    return missing + helper(2);\n}\n");
     const QStringList common{QStringLiteral("-Wall"),
                              QStringLiteral("-c"),
                              QStringLiteral("broken.c"),
@@ -204,12 +200,12 @@ Capture TestTextLogPainting::gitCapture()
                                QStringLiteral("-c"),
                                QStringLiteral("user.email=test@example.invalid")};
     run(dir, git, {QStringLiteral("init"), QStringLiteral("-q")});
-    writeFile(dir + QStringLiteral("/file.c"),
-              "int first = 1;\nint second = 2;\nint third = 3;\nint fourth = 4;\n");
+    writeBytes(dir + QStringLiteral("/file.c"),
+               "int first = 1;\nint second = 2;\nint third = 3;\nint fourth = 4;\n");
     run(dir, git, {QStringLiteral("add"), QStringLiteral("file.c")});
     run(dir, git, identity + QStringList{"commit", "-q", "-m", "start"});
-    writeFile(dir + QStringLiteral("/file.c"),
-              "int first = 1;\nint second = 20;\nint third = 3;\nint fourth = 4;\nint fifth;\n");
+    writeBytes(dir + QStringLiteral("/file.c"),
+               "int first = 1;\nint second = 20;\nint third = 3;\nint fourth = 4;\nint fifth;\n");
     return {run(dir, git, {"-c", "color.ui=always", "diff"}),
             run(dir, git, {"-c", "color.ui=never", "diff"})};
 }
@@ -218,8 +214,8 @@ Capture TestTextLogPainting::grepCapture()
 {
     const QString dir = m_directory.filePath(QStringLiteral("grep"));
     QDir().mkpath(dir);
-    writeFile(dir + QStringLiteral("/notes.txt"),
-              "nothing here\nthe build failed twice\nall good\nfailed again\n");
+    writeBytes(dir + QStringLiteral("/notes.txt"),
+               "nothing here\nthe build failed twice\nall good\nfailed again\n");
     const QStringList common{QStringLiteral("-n"),
                              QStringLiteral("-H"),
                              QStringLiteral("failed"),

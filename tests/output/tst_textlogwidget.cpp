@@ -2,8 +2,10 @@
 // following the end, scroll bars, find, copy and paste, and mouse selection.
 
 #include "../support/monospacefont.h"
+#include "../support/textloglines.h"
 #include "output/textlogwidget.h"
 #include "output/textview.h"
+#include "testregistry.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +13,7 @@
 #include <QRegExp>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -36,14 +38,6 @@ Probe parseProbe(const QString &text)
     return probe;
 }
 
-QStringList viewLines(const TextLogWidget &view)
-{
-    QStringList lines;
-    for (int i = 0; i < view.lineCount(); ++i)
-        lines << view.lineText(i);
-    return lines;
-}
-
 QString numberedLines(int from, int to)
 {
     QStringList lines;
@@ -62,12 +56,6 @@ public:
 };
 
 } // namespace
-
-// Readable positions in failure messages.
-char *toString(const TextLogPosition &position)
-{
-    return QTest::toString(QStringLiteral("(%1, %2)").arg(position.line).arg(position.column));
-}
 
 class TestTextLogWidget : public QObject
 {

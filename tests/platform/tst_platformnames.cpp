@@ -1,6 +1,7 @@
 #include "platform/platformnames.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_PlatformNames : public QObject
 {

@@ -1,6 +1,7 @@
 #include "platform/systemfacts.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_SystemFacts : public QObject
 {

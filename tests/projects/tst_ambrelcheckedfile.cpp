@@ -1,5 +1,6 @@
 #include "boxanswerer.h"
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "projects/ambrelcheckedfile.h"
 #include "properties/environmentsettings.h"
@@ -11,8 +12,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "projects/ambrelprojectloadprogress.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "projects/macroexpander.h"
 #include "projects/standardprojectsystem.h"
@@ -7,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

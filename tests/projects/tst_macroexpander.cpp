@@ -1,6 +1,8 @@
 #include "projects/macroexpander.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 class tst_MacroExpander : public QObject
 {

@@ -1,5 +1,6 @@
 #include "boxanswerer.h"
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "foundation/path.h"
 #include "projects/newfiletemplate.h"
@@ -13,7 +14,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,11 +1,12 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "projects/choosercontext.h"
 #include "projects/configurationiterator.h"
 #include "projects/projectiterator.h"
 #include "projects/standardprojectsystem.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "foundation/trace.h"
 
@@ -7,7 +8,7 @@
 #include "projects/standardprojectsystem.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,11 +1,12 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "foundation/projectloadprogressinterface.h"
 #include "projects/standardprojectsystem.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
@@ -14,7 +15,7 @@ using namespace ProjectTree;
 namespace {
 
 // Keeps every report as a line, so the order of groups and progress shows.
-class RecordingProgress : public ProjectLoadProgressInterface
+class EventRecordingProgress : public ProjectLoadProgressInterface
 {
 public:
     void beginGroup(const QString &text, int kind) override
@@ -130,7 +131,7 @@ void tst_ProjectSystem::mappingReportsProgress()
 {
     // A project inside a project counts as well.
     add(m_p, "project", "Inner");
-    RecordingProgress progress;
+    EventRecordingProgress progress;
     m_system->rebuildIndexes(&progress);
     QCOMPARE(progress.events,
              QStringList({"progress 1/4",

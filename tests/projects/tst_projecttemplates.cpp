@@ -1,5 +1,6 @@
 #include "projecttree.h"
 #include "recordingprogress.h"
+#include "testregistry.h"
 
 #include "foundation/productinfo.h"
 #include "foundation/projectloadprogressinterface.h"
@@ -12,7 +13,7 @@
 #include "properties/propertyclass.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "projects/macroexpander.h"
 #include "projects/propertyvaluegroupfile.h"
@@ -8,7 +9,7 @@
 #include "properties/stringlistcoding.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,4 +1,5 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "projects/macroexpander.h"
 #include "projects/propertyvaluegroupfile.h"
@@ -9,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_PropertyValueGroupFile : public QObject
 {

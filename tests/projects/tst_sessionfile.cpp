@@ -1,4 +1,6 @@
+#include "../support/testfiles.h"
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "projects/macroexpander.h"
 #include "projects/sessionfile.h"
@@ -7,7 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <sys/fsuid.h>
@@ -157,12 +159,6 @@ public:
     int clears = 0;
 };
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class tst_SessionFile : public QObject
@@ -218,7 +214,7 @@ void tst_SessionFile::roundTripReopensEditors()
     QVERIFY(saveSessionFile(&window, {{"Breakpoints", &breakpoints}}, path));
     QCOMPARE(breakpoints.savedDirectory, m_dir->path());
 
-    const QByteArray text = readAll(path);
+    const QByteArray text = readBytes(path);
     QVERIFY2(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<!DOCTYPE Pelvane_Session_File>\n<session>\n <Breakpoints"),
              text.constData());
@@ -384,7 +380,7 @@ void tst_SessionFile::failedSaveKeepsTheOldFile()
     const bool saved = saveSessionFile(&window, {}, path);
     setfsuid(0);
     QVERIFY(!saved);
-    QCOMPARE(readAll(path), QByteArray("old session"));
+    QCOMPARE(readBytes(path), QByteArray("old session"));
 }
 
 QTEST_GUILESS_MAIN(tst_SessionFile)

@@ -1,6 +1,8 @@
+#include "../support/testfiles.h"
 #include "boxanswerer.h"
 #include "projecttree.h"
 #include "recordingprogress.h"
+#include "testregistry.h"
 
 #include "foundation/archive/packagearchive.h"
 #include "foundation/hexception.h"
@@ -18,7 +20,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
@@ -31,12 +33,6 @@ using namespace ProjectTree;
 namespace {
 
 const QByteArray doctype = "<!DOCTYPE Pelvane_Project_File>\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // xmllint's verdict on a written file: empty when it is well-formed XML.
 QString xmllintErrors(const QString &path)
@@ -193,7 +189,7 @@ void tst_SolutionFile::roundTripKeepsTextAndLayout()
     QCOMPARE(saved.at(0).at(0).value<Path>(), Path(copy));
     QCOMPARE(solution->fileTime(), QFileInfo(copy).lastModified());
 
-    const QByteArray written = readAll(copy);
+    const QByteArray written = readBytes(copy);
     const QList<QByteArray> lines = written.split('\n');
     QCOMPARE(lines.value(0), QByteArray("<!DOCTYPE Pelvane_Project_File>"));
     QVERIFY2(!written.contains("<?xml"), written.constData());
@@ -218,7 +214,7 @@ void tst_SolutionFile::roundTripKeepsTextAndLayout()
     // Saving what was read writes the same bytes.
     again->setLoadedFrom(Path(m_dir->filePath("copy2.qvProject")));
     QVERIFY(m_system->saveProjectFile(again.get()));
-    QCOMPARE(readAll(m_dir->filePath("copy2.qvProject")), written);
+    QCOMPARE(readBytes(m_dir->filePath("copy2.qvProject")), written);
 }
 
 void tst_SolutionFile::byteOrderMarkIsSkipped()
@@ -344,7 +340,7 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
 
     // Written back as links only; the read-only one says so.
     QVERIFY(m_system->saveProjectFile(solution.get()));
-    const QByteArray written = readAll(m_dir->filePath("s.qvProject"));
+    const QByteArray written = readBytes(m_dir->filePath("s.qvProject"));
     QVERIFY2(written.contains("<import file_name=\"ro.qvProject\" can_modify_solution=\"No\" />"),
              written.constData());
     QVERIFY2(written.contains("<import file_name=\"rw.qvProject\" />"), written.constData());
@@ -352,7 +348,7 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
     // An imported solution saved to its own file carries no link name.
     writable->setProperty("Name", "RW2");
     QVERIFY(m_system->saveProjectFile(writable));
-    QVERIFY(!readAll(m_dir->filePath("rw.qvProject")).contains("file_name"));
+    QVERIFY(!readBytes(m_dir->filePath("rw.qvProject")).contains("file_name"));
     QCOMPARE(writable->fileName(), QString("rw.qvProject"));
     QVERIFY(writable->isImported());
 }
@@ -465,7 +461,7 @@ void tst_SolutionFile::environmentStaysWithTheSolution()
                     "<configuration Name='Common' environment_variables='SLN_A=1;SLN_B'/>"
                     "</solution>");
     std::unique_ptr<ProjectElement> solution = load("s.qvProject");
-    QCOMPARE(readAll(m_dir->filePath("env.txt")), QByteArray("seen\n"));
+    QCOMPARE(readBytes(m_dir->filePath("env.txt")), QByteArray("seen\n"));
     QCOMPARE(m_system->solutionEnvironment, QStringList({"SLN_A=1", "SLN_B=SLN_B"}));
     QVERIFY(qgetenv("SLN_LOAD_VAR").isNull());
     QVERIFY(qgetenv("SLN_A").isNull());
@@ -521,7 +517,7 @@ void tst_SolutionFile::failedSaveKeepsTheOldFile()
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QVERIFY(!saved);
-    QCOMPARE(readAll(path), old);
+    QCOMPARE(readBytes(path), old);
     QCOMPARE(QDir(m_dir->filePath("folder")).entryList(QDir::Files), QStringList{"s.qvProject"});
     QVERIFY(ProjectSystem::isModified(solution.get(), false));
 }
@@ -549,7 +545,7 @@ void tst_SolutionFile::writingDropsEmptyNamesAndFoundFiles()
     QVERIFY(!unnamed->hasProperty("Name"));
     QVERIFY(!unnamed->hasProperty("file_name"));
     QVERIFY(m_system->saveProjectFile(solution.get()));
-    const QByteArray text = readAll(copy);
+    const QByteArray text = readBytes(copy);
     QVERIFY2(text.contains("<folder/>"), text.constData());
     QVERIFY2(text.contains("<folder Name=\"Dyn\" path=\"src\">\n"
                            "      <configuration Name=\"Common\" x=\"1\" />\n"

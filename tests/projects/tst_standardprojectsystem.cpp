@@ -1,4 +1,5 @@
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "foundation/process.h"
 #include "projects/builder.h"
@@ -10,7 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "boxanswerer.h"
 #include "projecttree.h"
+#include "testregistry.h"
 
 #include "foundation/xml/xmlnode.h"
 #include "projects/macroexpander.h"
@@ -10,8 +11,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include <memory>
 

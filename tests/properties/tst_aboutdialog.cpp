@@ -1,10 +1,12 @@
 #include "properties/aboutdialog.h"
 #include "properties/waitcursor.h"
+#include "testregistry.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <stdexcept>
 

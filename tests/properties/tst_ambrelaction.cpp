@@ -7,6 +7,7 @@
 #include "properties/dropdownaction.h"
 #include "properties/guibuilder.h"
 #include "properties/multiaction.h"
+#include "testregistry.h"
 #include "widgets/ambreltoolbutton.h"
 #include "widgets/fluentpanel.h"
 #include "widgets/shortcuthints.h"
@@ -15,8 +16,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include <memory>
 

@@ -5,7 +5,9 @@
 #include "properties/windowstate.h"
 
 #include "compat/q3action.h"
-#include <QtTest>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cstring>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "properties/filetyperegistry.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_FileTypeRegistry : public QObject
 {

@@ -1,4 +1,5 @@
 #include "guitestsupport.h"
+#include "testregistry.h"
 #include "tracecapture.h"
 
 #include "compat/q3boxlayout.h"
@@ -19,10 +20,11 @@
 
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <QtTest>
 
 #include <memory>
 

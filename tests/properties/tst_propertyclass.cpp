@@ -1,9 +1,10 @@
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
+#include "testregistry.h"
 #include "tracecapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

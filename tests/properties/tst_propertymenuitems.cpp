@@ -1,4 +1,5 @@
 #include "guitestsupport.h"
+#include "testregistry.h"
 #include "tracecapture.h"
 
 #include "compat/q3action.h"
@@ -9,17 +10,18 @@
 #include "widgets/ambrelslider.h"
 #include "widgets/menutitle.h"
 
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QWidgetAction>
-#include <QtTest>
 
 #include <memory>
 
 namespace {
 
-const char description[] = R"gui(<gui>
+const char menuDescription[] = R"gui(<gui>
   <define_menu name="View"><property key="Test/Wrap"/><property key="Test/Unknown"/></define_menu>
   <define_menu name="Editor"><item name="nothing-here"/><property key="Test/Wrap"/></define_menu>
   <define_menu name="Titled"><property key="Test/Wrap" title="Wrapping"/></define_menu>
@@ -107,7 +109,7 @@ void tst_PropertyMenuItems::init()
     m_builder = std::make_unique<GUIBuilder>();
     guiBuilder = m_builder.get();
     QDomDocument document;
-    QVERIFY(document.setContent(QByteArray(description)));
+    QVERIFY(document.setContent(QByteArray(menuDescription)));
     m_builder->setDescription(document);
     ActionServices::setMainWindow(&m_mainWindow);
     traceLevelMask = 0x3;

@@ -1,8 +1,9 @@
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
+#include "testregistry.h"
 #include "tracecapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

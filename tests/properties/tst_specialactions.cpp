@@ -1,4 +1,5 @@
 #include "guitestsupport.h"
+#include "testregistry.h"
 
 #include "properties/ambrelcomboaction.h"
 #include "properties/deferredambrelaction.h"
@@ -16,10 +17,11 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include <memory>
 

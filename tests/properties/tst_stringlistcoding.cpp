@@ -1,6 +1,7 @@
 #include "properties/stringlistcoding.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_StringListCoding : public QObject
 {

@@ -2,8 +2,10 @@
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "properties/windowstate.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <memory>
 

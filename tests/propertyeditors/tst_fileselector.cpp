@@ -1,5 +1,6 @@
 #include "../projects/projecttree.h"
 #include "editortestsupport.h"
+#include "testregistry.h"
 
 #include "foundation/filematcher.h"
 #include "projects/standardprojectsystem.h"
@@ -15,7 +16,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,11 +3,12 @@
 #include "propertyeditors/environmentpropertycheckslider.h"
 #include "propertyeditors/propertycheckbox.h"
 #include "propertyeditors/propertyhistorycombobox.h"
+#include "testregistry.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

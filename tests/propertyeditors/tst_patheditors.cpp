@@ -2,12 +2,13 @@
 #include "compat/q3listviewitem.h"
 #include "propertyeditors/pathmapedit.h"
 #include "propertyeditors/qpathlistedit.h"
+#include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "../projects/projecttree.h"
 #include "../support/memorylayoutsettings.h"
 #include "editortestsupport.h"
+#include "testregistry.h"
 
 #include "compat/q3accel.h"
 #include "platform/serialports.h"
@@ -37,8 +38,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 #include <limits>
 #include <memory>

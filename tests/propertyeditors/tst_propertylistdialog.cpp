@@ -1,4 +1,5 @@
 #include "testprojectvalues.h"
+#include "testregistry.h"
 
 #include "compat/q3listviewitemiterator.h"
 #include "compat/q3widgetstack.h"

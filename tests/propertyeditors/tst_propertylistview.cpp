@@ -1,4 +1,5 @@
 #include "testprojectvalues.h"
+#include "testregistry.h"
 
 #include "compat/q3header.h"
 #include "compat/q3listviewitemiterator.h"
@@ -49,7 +50,7 @@ QStringList rowTexts(Q3ListView *view)
     return texts;
 }
 
-QStringList menuTexts(AmbrelPopupMenu *menu)
+QStringList actionTexts(AmbrelPopupMenu *menu)
 {
     QStringList texts;
     if (!menu)
@@ -281,8 +282,8 @@ void tst_PropertyListView::contextMenuOnlyForProjectValues()
                                 "Copy Property &Name",
                                 "Copy Property &Save Name",
                                 "Copy Property as &XML Attribute"};
-    QCOMPARE(menuTexts(m_view->createContextMenu(rowFor(m_view.get(), "Text")).get()), copies);
-    QCOMPARE(menuTexts(m_view->createContextMenu(rowFor(m_view.get(), "File")).get()),
+    QCOMPARE(actionTexts(m_view->createContextMenu(rowFor(m_view.get(), "Text")).get()), copies);
+    QCOMPARE(actionTexts(m_view->createContextMenu(rowFor(m_view.get(), "File")).get()),
              QStringList({"&Use Inherited Value", "&Open", "I&mport"}) + copies);
 }
 

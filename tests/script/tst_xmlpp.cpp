@@ -1,4 +1,5 @@
 #include "../foundation/xml/xmltreedump.h"
+#include "testregistry.h"
 
 #include "xmlpptestfiles.h"
 
@@ -7,7 +8,7 @@
 #include "projects/macroexpander.h"
 #include "script/xmlppserviceregistration.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

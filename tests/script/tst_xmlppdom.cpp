@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "xmlpptestfiles.h"
 
 #include "foundation/hexception.h"
@@ -7,7 +8,7 @@
 #include "script/xmlppserviceregistration.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

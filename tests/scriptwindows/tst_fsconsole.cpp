@@ -2,6 +2,7 @@
 // errors it shows, the typed input line with its history, and the request to show the
 // console's window.
 
+#include "../support/textloglines.h"
 #include "foundation/hexception.h"
 #include "script/forth/forthdefinition.h"
 #include "script/forth/forthinterpreter.h"
@@ -9,21 +10,14 @@
 #include "script/forth/forthwordlist.h"
 #include "scriptwindows/fsconsole.h"
 #include "scriptwindows/scriptwindowservices.h"
+#include "testregistry.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
 namespace {
-
-QStringList viewLines(const TextLogWidget &view)
-{
-    QStringList lines;
-    for (int i = 0; i < view.lineCount(); ++i)
-        lines << view.lineText(i);
-    return lines;
-}
 
 // A word whose host call fails the way the framework's services do.
 class FailingWord : public ForthWord
@@ -35,7 +29,7 @@ public:
     void execute(ForthInterpreter *) override { throw HException("target not connected"); }
 };
 
-class FakeMainWindow : public ScriptWindowServices::MainWindow
+class ConsoleMainWindow : public ScriptWindowServices::MainWindow
 {
 public:
     void focusWindow(QWidget *window) override { focused << window; }
@@ -65,7 +59,7 @@ private slots:
 
 private:
     std::unique_ptr<FSConsole> m_console;
-    FakeMainWindow m_mainWindow;
+    ConsoleMainWindow m_mainWindow;
 };
 
 void TestFSConsole::init()

@@ -2,6 +2,7 @@
 // thrown away, stopping a running line, and what happens when the console is used while a
 // line runs.
 
+#include "../support/textloglines.h"
 #include "foundation/hexception.h"
 #include "script/javascript/escontext.h"
 #include "script/javascript/esexception.h"
@@ -11,24 +12,17 @@
 #include "scriptwindows/javascriptconsole.h"
 #include "scriptwindows/myescontext2.h"
 #include "scriptwindows/scriptwindowservices.h"
+#include "testregistry.h"
 
 #include <QEvent>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace {
-
-QStringList viewLines(const TextLogWidget &view)
-{
-    QStringList lines;
-    for (int i = 0; i < view.lineCount(); ++i)
-        lines << view.lineText(i);
-    return lines;
-}
 
 class FakeMainWindow : public ScriptWindowServices::MainWindow
 {

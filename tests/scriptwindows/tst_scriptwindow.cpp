@@ -3,10 +3,11 @@
 #include "compat/q3widgetstack.h"
 #include "scriptwindows/javascriptconsole.h"
 #include "scriptwindows/scriptwindow.h"
+#include "testregistry.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

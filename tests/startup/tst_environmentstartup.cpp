@@ -16,10 +16,11 @@
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
+#include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

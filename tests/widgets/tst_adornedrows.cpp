@@ -1,4 +1,5 @@
 #include "compat/q3header.h"
+#include "testregistry.h"
 #include "widgets/adornedlistviewitem.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistbox.h"

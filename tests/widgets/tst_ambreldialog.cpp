@@ -1,5 +1,6 @@
 #include "../support/memorylayoutsettings.h"
 #include "foundation/productinfo.h"
+#include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellabel.h"
@@ -11,13 +12,13 @@
 
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <QtTest>
 
 namespace {
 
-class FakeMainWindow : public KitServices::MainWindow
+class DialogMainWindow : public KitServices::MainWindow
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&m_window); }
@@ -398,7 +399,7 @@ private slots:
 
     void mainWindowIconIsTaken()
     {
-        FakeMainWindow main;
+        DialogMainWindow main;
         QPixmap picture(16, 16);
         picture.fill(Qt::red);
         main.m_window.setWindowIcon(QIcon(picture));

@@ -1,7 +1,8 @@
+#include "testregistry.h"
 #include "widgets/ambrellineargradient.h"
 
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <utility>
 

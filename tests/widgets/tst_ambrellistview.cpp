@@ -1,5 +1,7 @@
 #include "../support/memorylayoutsettings.h"
+#include "../support/widgetimage.h"
 #include "compat/q3header.h"
+#include "testregistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/kitservices.h"
@@ -31,11 +33,6 @@ public:
     QStringList badges;
     mutable int asked = -1;
 };
-
-QImage grab(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 } // namespace
 

@@ -1,12 +1,13 @@
 #include "../support/memorylayoutsettings.h"
+#include "testregistry.h"
 #include "widgets/ambrelsplitter.h"
 #include "widgets/kitservices.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "compat/q3mainwindow.h"
 #include "compat/q3popupmenu.h"
+#include "testregistry.h"
 #include "widgets/colorgrid.h"
 #include "widgets/colortoolbutton.h"
 #include "widgets/palettestrip.h"

@@ -1,9 +1,10 @@
+#include "testregistry.h"
 #include "widgets/ambrelcombobox.h"
 #include "widgets/ambrelcomboboxqt4.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/kitservices.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_ComboBoxes : public QObject
 {

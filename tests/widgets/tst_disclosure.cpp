@@ -1,5 +1,6 @@
 #include "compat/q3accel.h"
 #include "compat/q3boxlayout.h"
+#include "testregistry.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/embeddedimages.h"
@@ -8,8 +9,9 @@
 #include "widgets/titlelabel.h"
 #include "widgets/widgetstrip.h"
 
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 namespace {
 // The picture an icon shows at the chevrons' size, for comparing with the embedded one.

@@ -1,11 +1,11 @@
+#include "imageaccessors.h"
+#include "testregistry.h"
+
 #include "foundation/path.h"
 #include "foundation/productinfo.h"
 #include "widgets/embeddedimages.h"
 
-#include <QtTest>
-
-using Accessor = QPixmap *(*)();
-Q_DECLARE_METATYPE(Accessor)
+#include <QTest>
 
 class tst_EmbeddedImages : public QObject
 {
@@ -14,7 +14,7 @@ class tst_EmbeddedImages : public QObject
 private slots:
     void picturesAreSharedAndSized_data()
     {
-        QTest::addColumn<Accessor>("accessor");
+        QTest::addColumn<PixmapAccessor>("accessor");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRect>("extent"); // where the picture may have visible pixels
         const QRect shield(4, 1, 25, 31);
@@ -30,7 +30,7 @@ private slots:
     }
     void picturesAreSharedAndSized()
     {
-        QFETCH(Accessor, accessor);
+        QFETCH(PixmapAccessor, accessor);
         QFETCH(QSize, size);
         QFETCH(QRect, extent);
         QPixmap *first = accessor();

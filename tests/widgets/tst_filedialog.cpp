@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/filedialog.h"
 
 #include <QApplication>

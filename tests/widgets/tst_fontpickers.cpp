@@ -1,4 +1,5 @@
 #include "compat/q3listbox.h"
+#include "testregistry.h"
 #include "widgets/fontcombo.h"
 #include "widgets/fontdialog.h"
 #include "widgets/fontdialogprivate.h"

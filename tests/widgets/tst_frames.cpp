@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/activeframe.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrelmenuseparator.h"
@@ -8,13 +9,14 @@
 #include "widgets/widgetstripseparator.h"
 
 #include <QBoxLayout>
+#include <QSignalSpy>
 #include <QSizeGrip>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 namespace {
 
-class FakeMainWindow : public KitServices::MainWindow
+class FrameMainWindow : public KitServices::MainWindow
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&m_window); }
@@ -147,7 +149,7 @@ private slots:
 
     void stripButtonsFollowTheMainWindowPictureSize()
     {
-        FakeMainWindow main;
+        FrameMainWindow main;
         KitServices::setMainWindow(&main);
         WidgetStrip strip;
         auto *inStrip = new QToolButton(&strip);

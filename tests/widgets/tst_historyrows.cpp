@@ -1,5 +1,6 @@
 #include "compat/q3simplerichtext.h"
 #include "compat/qcolorgroup.h"
+#include "testregistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/hyperlinklistviewitem.h"
 #include "widgets/imagecatalogue.h"

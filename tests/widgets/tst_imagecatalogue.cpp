@@ -1,12 +1,10 @@
+#include "imageaccessors.h"
+#include "testregistry.h"
+
 #include "widgets/icons/picturedata.h"
 #include "widgets/imagecatalogue.h"
 
-#include <QtTest>
-
-using PixmapAccessor = QPixmap *(*)();
-using IconAccessor = QIcon *(*)();
-Q_DECLARE_METATYPE(PixmapAccessor)
-Q_DECLARE_METATYPE(IconAccessor)
+#include <QTest>
 
 #define PICTURE(name, w, h) QTest::newRow(#name) << &name << QSize(w, h)
 #define ICON(name) QTest::newRow(#name) << &name

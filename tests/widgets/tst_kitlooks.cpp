@@ -1,7 +1,9 @@
 // What a user sees of the kit: sizes, pixels and keyboard paths of the widgets, checked on
 // their painted pictures.
 
+#include "../support/widgetimage.h"
 #include "gallery/badgeditem.h"
+#include "testregistry.h"
 
 #include "compat/q3listbox.h"
 #include "compat/q3popupmenu.h"
@@ -48,11 +50,6 @@
 #include <functional>
 
 namespace {
-
-QImage grab(QWidget *widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // Pixels in the rectangle that differ clearly from the colour given.
 int pixelsUnlike(const QImage &image, const QRect &area, QColor background)

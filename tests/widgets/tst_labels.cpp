@@ -1,8 +1,10 @@
+#include "testregistry.h"
 #include "widgets/ambrellabel.h"
 #include "widgets/texticonlabel.h"
 #include "widgets/titlelabel.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

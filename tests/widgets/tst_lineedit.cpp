@@ -1,8 +1,9 @@
+#include "testregistry.h"
 #include "widgets/ambrellineedit.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 namespace {
 

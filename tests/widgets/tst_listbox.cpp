@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/listboxseparator.h"
 #include "widgets/listboxtitle.h"
@@ -5,7 +6,7 @@
 
 #include <QListWidget>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 class TestListBox : public QObject
 {

@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/ambrelcheckmessagebox.h"
 #include "widgets/ambrellabel.h"
 #include "widgets/ambrelmessagebox.h"
@@ -10,8 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
-#include <QtTest>
+#include <QTimer>
 
 #include <functional>
 

@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/kitservices.h"
 #include "widgets/menuitemtip.h"
@@ -7,8 +8,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolTip>
-#include <QtTest>
 
 namespace {
 

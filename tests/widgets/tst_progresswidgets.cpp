@@ -6,8 +6,10 @@
 #include "widgets/textprogressbar.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cstring>
 

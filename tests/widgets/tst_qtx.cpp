@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/qtxlistview.h"
 #include "widgets/qtxpopupmenu.h"
 #include "widgets/qtxsinglewidgetaction.h"
@@ -5,7 +6,8 @@
 #include "widgets/qtxutilities.h"
 
 #include <QMenu>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // Named, not anonymous: moc's functions of these classes must be reachable.
 namespace qtxtest {

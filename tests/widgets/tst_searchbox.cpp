@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambreltoolbutton.h"
 #include "widgets/forwardbackbox.h"
@@ -6,7 +7,7 @@
 
 #include <QKeyEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/ambrelscrollbar.h"
 #include "widgets/ambrelslider.h"
 #include "widgets/basevalidator.h"
@@ -7,10 +8,12 @@
 #include "widgets/spinbox.h"
 
 #include <QBoxLayout>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,11 @@
+#include "imageaccessors.h"
+#include "testregistry.h"
+
 #include "widgets/svgiconengine.h"
 
 #include <QPainter>
 #include <QPixmapCache>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const char squareSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
@@ -35,9 +38,6 @@ bool cached(
     return hit;
 }
 } // namespace
-
-using IconAccessor = QIcon *(*)();
-Q_DECLARE_METATYPE(IconAccessor)
 
 class tst_SVGIconEngine : public QObject
 {

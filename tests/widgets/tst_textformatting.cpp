@@ -1,6 +1,7 @@
+#include "testregistry.h"
 #include "widgets/textformatting.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 

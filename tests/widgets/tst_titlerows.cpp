@@ -1,4 +1,5 @@
 #include "compat/qcolorgroup.h"
+#include "testregistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/titleitemwithbuttons.h"
 

@@ -1,3 +1,4 @@
+#include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/ambreltoolbutton.h"
 #include "widgets/linkbookmark.h"
@@ -7,7 +8,8 @@
 
 #include <QMenu>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "compat/q3popupmenu.h"
+#include "testregistry.h"
 #include "widgets/qmylistbox.h"
 #include "widgets/qtxsinglewidgetaction.h"
 #include "widgets/qundowidget.h"
@@ -6,7 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

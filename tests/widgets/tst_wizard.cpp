@@ -1,11 +1,13 @@
 #include "compat/q3accel.h"
+#include "testregistry.h"
 #include "widgets/ambrelwizard.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "archivetesthelpers.h"
 #include "testpaths.h"
+#include "testregistry.h"
 
 #include "foundation/archive/packagearchive.h"
 
@@ -7,8 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
 
 #include <csignal>
 #include <fcntl.h>

@@ -1,10 +1,11 @@
 #include "archivetesthelpers.h"
+#include "testregistry.h"
 
 #include "foundation/archive/packagearchivecompressedinputfile.h"
 #include "foundation/archive/packagearchivecompressedoutputfile.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "foundation/hexception.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include "loadfiletesting.h"
 

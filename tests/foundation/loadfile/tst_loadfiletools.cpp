@@ -1,8 +1,9 @@
 
-#include <QtTest>
+#include <QTest>
 
 #include "../tooldata.h"
 #include "loadfiletesting.h"
+#include "testregistry.h"
 
 using namespace LoadFileTesting;
 

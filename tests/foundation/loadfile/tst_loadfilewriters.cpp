@@ -1,7 +1,8 @@
 #include "foundation/hexception.h"
+#include "testregistry.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include "loadfiletesting.h"
 

@@ -1,10 +1,12 @@
 #include "foundation/xml/xmlcharacternode.h"
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
+#include "testregistry.h"
 #include "xmltreedump.h"
 
 #include <QDomDocument>
-#include <QtTest>
+#include <QProcess>
+#include <QTest>
 
 #include <cstdio>
 

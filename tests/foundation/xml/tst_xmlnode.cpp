@@ -1,9 +1,10 @@
 #include "foundation/xml/qxmldocument.h"
 #include "foundation/xml/xmlcharacternode.h"
 #include "foundation/xml/xmlelement.h"
+#include "testregistry.h"
 #include "xmltreedump.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlreader.h"
+#include "testregistry.h"
 #include "xmltreedump.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_XmlReader : public QObject
 {

@@ -2,10 +2,13 @@
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
 #include "foundation/xml/xmlwriter.h"
+#include "testregistry.h"
 #include "xmltreedump.h"
 
 #include <QDomDocument>
-#include <QtTest>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
 
 #include <cstdio>
 

@@ -2,10 +2,11 @@
 // on both streams read whole and line by line, carriage returns, standard input, the
 // environment rules, the working directory, waiting, killing, signals and restarting.
 #include "script/bindings/javascriptprocessobject.h"
+#include "testregistry.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -3,8 +3,9 @@
 // an unfinished walk, and the display modes that make the back end send texts.
 #include "script/bindings/qvariantbuilder.h"
 #include "script/expressions/expressionvalue.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(ExpressionValue)
 

@@ -1,8 +1,9 @@
 #include "fakeobject.h"
+#include "testregistry.h"
 
 #include "script/expressions/simpleexpressionparser.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "fakeobject.h"
+#include "testregistry.h"
 
 #include "script/expressions/basetype.h"
 #include "script/expressions/expression.h"
 #include "script/expressions/lexer.h"
 #include "script/expressions/simpleexpressionparser.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>

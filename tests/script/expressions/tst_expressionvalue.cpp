@@ -1,10 +1,12 @@
 #include "fakeobject.h"
+#include "testregistry.h"
 
 #include "script/expressions/cnumbers.h"
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/simpleexpressionparser.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QTest>
 
 #include <clocale>
 #include <cmath>

@@ -1,6 +1,9 @@
 #include "script/expressions/simpleexpressionparser.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
 
 #include <vector>
 

@@ -1,8 +1,12 @@
 #include "script/expressions/cstylelexer.h"
 #include "script/expressions/parserexception.h"
 #include "script/expressions/simplepattern.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QTest>
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include "script/forth/pcall.h"
 #include "script/forth/pliteralchild.h"
 #include "script/forth/stringsource.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -6,9 +6,10 @@
 #include "script/javascript/esexception.h"
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
+#include "testregistry.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

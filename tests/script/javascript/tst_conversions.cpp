@@ -5,10 +5,11 @@
 #include "script/javascript/esexception.h"
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
+#include "testregistry.h"
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <functional>
@@ -55,7 +56,7 @@ ESValue text(const char *s)
     return ESValue::fromString(QString::fromLatin1(s));
 }
 
-struct Row
+struct ConversionRow
 {
     // The same conversion written as a node expression, and whether the dialect agrees.
     const char *script;
@@ -88,7 +89,7 @@ void tst_Conversions::conversionTable()
             return toBoolean(c, v) ? QStringLiteral("true") : QStringLiteral("false");
         };
     };
-    const std::vector<Row> rows = {
+    const std::vector<ConversionRow> rows = {
             // An empty text is NaN here, 0 in ECMAScript.
             {"Number('')", toNum(""), "NaN", false},
             {"Number('  ')", toNum("  "), "NaN", false},
@@ -201,7 +202,7 @@ void tst_Conversions::conversionTable()
 
     QStringList scripts;
     QStringList expectedByNode;
-    for (const Row &row : rows) {
+    for (const ConversionRow &row : rows) {
         const QString ours = row.ours(m_context.get());
         QVERIFY2(ours == QLatin1String(row.expected),
                  qPrintable(QStringLiteral("%1: %2, expected %3")

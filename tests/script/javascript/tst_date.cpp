@@ -6,6 +6,7 @@
 #include "script/javascript/esconversions.h"
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
+#include "testregistry.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 #include <memory>
@@ -46,7 +47,7 @@ void setZone(const QByteArray &zone)
     tzset();
 }
 
-QString evaluated(const QString &source)
+QString evaluatedDate(const QString &source)
 {
     ESContext context;
     context.initialise();
@@ -64,7 +65,7 @@ QString evaluated(const QString &source)
     return toString(&context, result.value);
 }
 
-struct Row
+struct DateRow
 {
     const char *script;
     // The answer under UTC and under Europe/Berlin.
@@ -76,7 +77,7 @@ struct Row
 
 // Every row builds its date from local fields or from a time value, so that the answer is
 // fixed for each zone.
-const Row rows[] = {
+const DateRow dateRows[] = {
         // Construction.
         {"(new Date(2020, 0, 1)).getFullYear()", "2020", "2020", true},
         {"var d = new Date(2020, 5, 15, 13, 45, 30, 250);"
@@ -287,7 +288,7 @@ void tst_Date::scripts_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("expected");
     for (const char *zone : zones) {
-        for (const Row &row : rows) {
+        for (const DateRow &row : dateRows) {
             QTest::addRow("%s: %s", zone, row.script)
                     << QByteArray(zone) << QString::fromLatin1(row.script)
                     << QString::fromLatin1(zone == zones[0] ? row.utc : row.berlin);
@@ -301,7 +302,7 @@ void tst_Date::scripts()
     QFETCH(QString, script);
     QFETCH(QString, expected);
     setZone(zone);
-    QCOMPARE(evaluated(script), expected);
+    QCOMPARE(evaluatedDate(script), expected);
 }
 
 void tst_Date::agreesWithNode_data()
@@ -319,7 +320,7 @@ void tst_Date::agreesWithNode()
         QSKIP("node is not installed");
     QStringList scripts;
     QStringList expected;
-    for (const Row &row : rows) {
+    for (const DateRow &row : dateRows) {
         if (row.node) {
             scripts << QString::fromLatin1(row.script);
             expected << QString::fromLatin1(zone == zones[0] ? row.utc : row.berlin);
@@ -354,14 +355,14 @@ void tst_Date::currentDateIsToday()
     QFETCH(QByteArray, zone);
     setZone(zone);
     const QDate before = QDate::currentDate();
-    const QString fields = evaluated(QStringLiteral(
+    const QString fields = evaluatedDate(QStringLiteral(
             "var d = new Date(); d.getFullYear() + '-' + (d.getMonth() + 1) + '-' + d.getDate()"));
     const QDate after = QDate::currentDate();
     const QString format = QStringLiteral("yyyy-M-d");
     QVERIFY2(fields == before.toString(format) || fields == after.toString(format),
              qPrintable(fields));
     const int offset = QDateTime::currentDateTime().offsetFromUtc() / -60;
-    QCOMPARE(evaluated(QStringLiteral("(new Date()).getTimezoneOffset()")),
+    QCOMPARE(evaluatedDate(QStringLiteral("(new Date()).getTimezoneOffset()")),
              QString::number(offset));
 }
 
@@ -407,23 +408,23 @@ void tst_Date::calendarAgreesWithQDate()
         expected += ((date.year() * 100 + date.month()) * 100 + date.day()) * qint64(8)
                     + date.dayOfWeek() % 7;
     }
-    QCOMPARE(evaluated(script), QString::number(expected));
+    QCOMPARE(evaluatedDate(script), QString::number(expected));
 }
 
 void tst_Date::texts()
 {
     setZone("Europe/Berlin");
-    QCOMPARE(evaluated(QStringLiteral("(new Date(2026, 11, 13, 15, 4, 3)).toString()")),
+    QCOMPARE(evaluatedDate(QStringLiteral("(new Date(2026, 11, 13, 15, 4, 3)).toString()")),
              QStringLiteral("Sun Dec 13 15:04:03 2026"));
-    QCOMPARE(evaluated(QStringLiteral("(new Date(2026, 11, 13, 15, 4, 3)).toDateString()")),
+    QCOMPARE(evaluatedDate(QStringLiteral("(new Date(2026, 11, 13, 15, 4, 3)).toDateString()")),
              QStringLiteral("Sun Dec 13 2026"));
-    QCOMPARE(evaluated(QStringLiteral("(new Date(2026, 11, 13, 15, 4, 3)).toTimeString()")),
+    QCOMPARE(evaluatedDate(QStringLiteral("(new Date(2026, 11, 13, 15, 4, 3)).toTimeString()")),
              QStringLiteral("15:04:03"));
-    QCOMPARE(evaluated(QStringLiteral("(new Date(2026, 11, 13, 0, 4, 3)).toUTCString()")),
+    QCOMPARE(evaluatedDate(QStringLiteral("(new Date(2026, 11, 13, 0, 4, 3)).toUTCString()")),
              QStringLiteral("Sat Dec 12 23:04:03 2026 GMT"));
-    QCOMPARE(evaluated(QStringLiteral("(new Date(NaN)).toString()")),
+    QCOMPARE(evaluatedDate(QStringLiteral("(new Date(NaN)).toString()")),
              QStringLiteral("Invalid Date"));
-    QCOMPARE(evaluated(QStringLiteral("'' + (new Date(2026, 11, 13, 15, 4, 3))")),
+    QCOMPARE(evaluatedDate(QStringLiteral("'' + (new Date(2026, 11, 13, 15, 4, 3))")),
              QStringLiteral("Sun Dec 13 15:04:03 2026"));
 }
 

@@ -9,6 +9,7 @@
 #include "script/javascript/esobject.h"
 #include "script/javascript/esopcodes.h"
 #include "script/javascript/esproperties.h"
+#include "testregistry.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -17,7 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdio>
 #include <memory>

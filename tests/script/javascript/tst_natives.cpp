@@ -5,12 +5,13 @@
 #include "script/javascript/esconversions.h"
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
+#include "testregistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 class tst_Natives : public QObject
 {
@@ -49,7 +50,7 @@ QString evaluated(const QString &source)
     return toString(c, result.value);
 }
 
-struct Row
+struct NativeRow
 {
     const char *script;
     const char *expected;
@@ -57,7 +58,7 @@ struct Row
     bool node;
 };
 
-const Row rows[] = {
+const NativeRow nativeRows[] = {
         // Object.
         {"Object().toString()", "[object Object]", true},
         {"typeof Object(1) + ',' + (Object(1) + 1)", "object,2", true},
@@ -299,7 +300,7 @@ void tst_Natives::scripts_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("expected");
-    for (const Row &row : rows)
+    for (const NativeRow &row : nativeRows)
         QTest::newRow(qPrintable(rowName(row.script)))
                 << QString::fromLatin1(row.script) << QString::fromLatin1(row.expected);
 }
@@ -323,7 +324,7 @@ void tst_Natives::agreesWithNode()
         QSKIP("node is not installed");
     QStringList scripts;
     QStringList expected;
-    for (const Row &row : rows) {
+    for (const NativeRow &row : nativeRows) {
         if (row.node) {
             scripts << QString::fromLatin1(row.script);
             expected << QString::fromLatin1(row.expected);

@@ -7,8 +7,9 @@
 #include "script/javascript/esnode.h"
 #include "script/javascript/esproperties.h"
 #include "script/javascript/estokens.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

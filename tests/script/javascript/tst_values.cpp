@@ -7,8 +7,9 @@
 #include "script/javascript/esnativefunctionspec.h"
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
+#include "testregistry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 
