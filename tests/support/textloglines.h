@@ -15,13 +15,13 @@ inline QStringList viewLines(const TextLogWidget &view)
     return lines;
 }
 
+inline QStringList viewLines(const TextLogWidget *view)
+{
+    return viewLines(*view);
+}
+
 // Readable positions in failure messages.
 inline char *toString(const TextLogPosition &position)
 {
     return QTest::toString(QStringLiteral("(%1, %2)").arg(position.line).arg(position.column));
-}
-
-inline QStringList viewLines(const TextLogWidget *view)
-{
-    return viewLines(*view);
 }
