@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -188,16 +189,10 @@ public:
     quint32 dataPosition = 0;
     quint32 size = 0;
     quint32 mode = 0;
-    // Seconds since the epoch. Kept as the number: a local QDateTime made for every entry of a
-    // large table of contents cost more than reading the table.
-    qint64 modified = 0;
-    bool hasModified = false;
-
-    void setModified(qint64 seconds)
-    {
-        modified = seconds;
-        hasModified = true;
-    }
+    // Seconds since the epoch, none for a member never given a time. Kept as the number: a
+    // local QDateTime made for every entry of a large table of contents cost more than reading
+    // the table.
+    std::optional<qint64> modified;
 };
 
 namespace {
@@ -205,7 +200,7 @@ namespace {
 // The stored form of a member's time: whole seconds, 0 for none.
 quint32 secondsOf(const PackageArchiveFileData &file)
 {
-    return file.hasModified ? quint32(std::clamp<qint64>(file.modified, 0, 0xFFFFFFFFll)) : 0;
+    return quint32(std::clamp<qint64>(file.modified.value_or(0), 0, 0xFFFFFFFFll));
 }
 
 } // namespace
@@ -237,7 +232,7 @@ QString PackageArchiveFile::name() const
 
 QDateTime PackageArchiveFile::lastModified() const
 {
-    return d->hasModified ? QDateTime::fromSecsSinceEpoch(d->modified) : QDateTime();
+    return d->modified ? QDateTime::fromSecsSinceEpoch(*d->modified) : QDateTime();
 }
 
 bool PackageArchiveFile::isReadOnly() const
@@ -467,7 +462,7 @@ void PackageArchive::readTableOfContents(qint32 version, quint32 count)
             file->d->dataPosition = readLE32(entry + 1024);
             file->d->size = readLE32(entry + 1028);
             file->d->mode = entry[1032] ? 0444 : 0666;
-            file->d->setModified(readLE32(entry + 1036));
+            file->d->modified = readLE32(entry + 1036);
         }
         return;
     }
@@ -492,7 +487,7 @@ void PackageArchive::readTableOfContents(qint32 version, quint32 count)
         file->d->dataPosition = readLE32(entry + 2);
         file->d->size = readLE32(entry + 6);
         file->d->mode = readLE32(entry + 10);
-        file->d->setModified(readLE32(entry + 14));
+        file->d->modified = readLE32(entry + 14);
     }
 }
 
@@ -556,7 +551,7 @@ PackageArchiveFile *PackageArchive::addFile(const QString &path, const QString &
     file->d->size = quint32(status.st_size);
     // Type and permission bits only: set-user, set-group and sticky bits never travel.
     file->d->mode = quint32(status.st_mode) & 0xE1FF;
-    file->d->setModified(status.st_mtim.tv_sec);
+    file->d->modified = status.st_mtim.tv_sec;
     file->d->source = PackageArchiveFile::OnDisk;
     file->d->sourcePath = path;
     return file;
