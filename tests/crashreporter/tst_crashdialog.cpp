@@ -30,12 +30,6 @@ QPushButton *buttonNamed(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 bool existsAt(const QByteArray &path)
 {
     struct stat status;
@@ -107,7 +101,7 @@ void TestCrashDialog::initTestCase()
     // An installation root of our own: <root>/bin holds the program and the symbol archive.
     m_root = path("install");
     QVERIFY(QDir().mkpath(m_root + "/bin"));
-    QVERIFY(writeFile(m_root + "/bin/crashreporter", QByteArray()));
+    QVERIFY(writeBytes(m_root + "/bin/crashreporter", QByteArray()));
     setApplicationPaths(m_root + "/bin/crashreporter", 1);
     m_root = installDirectory();
 
@@ -123,7 +117,7 @@ void TestCrashDialog::initTestCase()
     QVERIFY(dumpSyms.waitForFinished(30000));
     m_symbols = path("crashsample.sym");
     const QByteArray symbols = dumpSyms.readAllStandardOutput();
-    QVERIFY(writeFile(m_symbols, symbols));
+    QVERIFY(writeBytes(m_symbols, symbols));
     m_entry = SymbolArchive::entryName(QStringLiteral("crashsample"),
                                        QString::fromLatin1(symbols.split(' ').value(3)));
     m_archive = path("symbols.sym");
@@ -149,18 +143,18 @@ bool TestCrashDialog::installArchive(const QString &kind)
     if (kind == QLatin1String("missing"))
         return true;
     if (kind == QLatin1String("not a symbol archive"))
-        return writeFile(archive, "PK\3\4 some other file");
+        return writeBytes(archive, "PK\3\4 some other file");
     if (kind == QLatin1String("empty"))
-        return writeFile(archive, QByteArray());
+        return writeBytes(archive, QByteArray());
     if (kind == QLatin1String("random bytes")) {
         QByteArray bytes(4096, Qt::Uninitialized);
         for (char &c : bytes)
             c = char(QRandomGenerator::global()->bounded(256));
-        return writeFile(archive, bytes);
+        return writeBytes(archive, bytes);
     }
     if (kind == QLatin1String("truncated")) {
         const QByteArray whole = readBytes(m_archive);
-        return writeFile(archive, whole.left(whole.size() * 2 / 3));
+        return writeBytes(archive, whole.left(whole.size() * 2 / 3));
     }
     if (kind == QLatin1String("directory"))
         return QDir().mkpath(archive);

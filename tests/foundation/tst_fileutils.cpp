@@ -1,6 +1,7 @@
 #include "foundation/fileutils.h"
 #include "testregistry.h"
 
+#include "../support/testfiles.h"
 #include "foundation/path.h"
 
 #include <QDir>
@@ -16,18 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool writeFile(const QString &name, const QByteArray &data)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 struct stat statOf(const QString &name)
 {
@@ -91,7 +80,7 @@ private slots:
         ensureParentDirectory(QString()); // does nothing
 
         // A file in the way cannot become a directory.
-        QVERIFY(writeFile(at("blocker"), "x"));
+        QVERIFY(writeBytes(at("blocker"), "x"));
         QVERIFY(!makeDirectoryPath(QDir(at("blocker/sub"))));
     }
 
@@ -115,14 +104,14 @@ private slots:
 
     void removingFiles()
     {
-        QVERIFY(writeFile(at("ro.txt"), "data"));
+        QVERIFY(writeBytes(at("ro.txt"), "data"));
         setMode(at("ro.txt"), 0444);
         QVERIFY(removeFile(at("ro.txt")));
         QVERIFY(!QFileInfo::exists(at("ro.txt")));
         QVERIFY(!removeFile(at("ro.txt")));
 
         // A link goes, and the file it names keeps its mode.
-        QVERIFY(writeFile(at("target.txt"), "data"));
+        QVERIFY(writeBytes(at("target.txt"), "data"));
         setMode(at("target.txt"), 0444);
         QVERIFY(QFile::link(at("target.txt"), at("link")));
         QVERIFY(removeFile(at("link")));
@@ -134,14 +123,14 @@ private slots:
     {
         QVERIFY(QDir().mkpath(at("tree/keep/deeper")));
         QVERIFY(QDir().mkpath(at("tree/gone/deeper")));
-        QVERIFY(writeFile(at("tree/keep/deeper/.hidden"), "h"));
-        QVERIFY(writeFile(at("tree/keep/visible"), "v"));
-        QVERIFY(writeFile(at("tree/gone/deeper/ro"), "r"));
+        QVERIFY(writeBytes(at("tree/keep/deeper/.hidden"), "h"));
+        QVERIFY(writeBytes(at("tree/keep/visible"), "v"));
+        QVERIFY(writeBytes(at("tree/gone/deeper/ro"), "r"));
         setMode(at("tree/gone/deeper/ro"), 0444);
-        QVERIFY(writeFile(at("tree/top"), "t"));
+        QVERIFY(writeBytes(at("tree/top"), "t"));
         // Links are removed, never followed.
         QVERIFY(QDir().mkpath(at("outside")));
-        QVERIFY(writeFile(at("outside/precious"), "p"));
+        QVERIFY(writeBytes(at("outside/precious"), "p"));
         QVERIFY(QFile::link(at("outside"), at("tree/dirlink")));
 
         QVERIFY(!removeDirectoryTree(at("tree")));
@@ -150,10 +139,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(at("tree/gone")));
         QVERIFY(!QFileInfo::exists(at("tree/top")));
         QVERIFY(!QFileInfo(at("tree/dirlink")).isSymLink());
-        QCOMPARE(readFile(at("outside/precious")), QByteArray("p"));
+        QCOMPARE(readBytes(at("outside/precious")), QByteArray("p"));
 
         QVERIFY(QDir().mkpath(at("plain/sub")));
-        QVERIFY(writeFile(at("plain/sub/f"), "f"));
+        QVERIFY(writeBytes(at("plain/sub/f"), "f"));
         QVERIFY(removeDirectoryTree(at("plain")));
         QVERIFY(!QFileInfo::exists(at("plain")));
         QVERIFY(removeDirectoryContents(at("no-such-directory")));
@@ -163,14 +152,14 @@ private slots:
     void removingEmptyDirectoriesClimbsWhileEmpty()
     {
         QVERIFY(QDir().mkpath(at("base/x/y/z")));
-        QVERIFY(writeFile(at("base/other"), "o"));
+        QVERIFY(writeBytes(at("base/other"), "o"));
         QVERIFY(removeEmptyDirectories(at("base/x/y/z")));
         QVERIFY(!QFileInfo::exists(at("base/x")));
         QVERIFY(QFileInfo::exists(at("base/other")));
 
         // A hidden entry counts as content.
         QVERIFY(QDir().mkpath(at("base/h/i")));
-        QVERIFY(writeFile(at("base/h/.dot"), "d"));
+        QVERIFY(writeBytes(at("base/h/.dot"), "d"));
         QVERIFY(removeEmptyDirectories(at("base/h/i")));
         QVERIFY(!QFileInfo::exists(at("base/h/i")));
         QVERIFY(QFileInfo::exists(at("base/h/.dot")));
@@ -190,14 +179,14 @@ private slots:
         QFETCH(int, size);
         QFETCH(int, mode);
         const QByteArray data = ToolData::randomBytes(size, quint32(size));
-        QVERIFY(writeFile(at("source.bin"), data));
+        QVERIFY(writeBytes(at("source.bin"), data));
         setTimes(at("source.bin"), 1500000000, 123456789);
         setMode(at("source.bin"), mode_t(mode));
         QVERIFY(QDir().mkpath(at("into")));
 
         QVERIFY(copyFile(at("source.bin"), at("into"), false));
         const QString copy = at("into/source.bin");
-        QCOMPARE(readFile(copy), data);
+        QCOMPARE(readBytes(copy), data);
         QCOMPARE(statOf(copy).st_mtim.tv_sec, time_t(1500000000));
         QCOMPARE(statOf(copy).st_mtim.tv_nsec, 123456789L);
         QCOMPARE(fileModificationTime(copy), qint64(1500000000));
@@ -206,20 +195,20 @@ private slots:
 
     void copyingAFileToNewPlaces()
     {
-        QVERIFY(writeFile(at("s"), "abc"));
+        QVERIFY(writeBytes(at("s"), "abc"));
         QVERIFY(!copyFile(at("missing"), at("t"), true));
         QVERIFY(!copyFile(at("s"), at("new/dir/t"), false));
         QVERIFY(copyFile(at("s"), at("new/dir/t"), true));
-        QCOMPARE(readFile(at("new/dir/t")), QByteArray("abc"));
-        QVERIFY(writeFile(at("existing"), "longer old content"));
+        QCOMPARE(readBytes(at("new/dir/t")), QByteArray("abc"));
+        QVERIFY(writeBytes(at("existing"), "longer old content"));
         QVERIFY(copyFile(at("s"), at("existing"), false));
-        QCOMPARE(readFile(at("existing")), QByteArray("abc"));
+        QCOMPARE(readBytes(at("existing")), QByteArray("abc"));
     }
 
     void copyingAFileOntoItselfKeepsIt()
     {
         const QByteArray data = ToolData::randomBytes(1000, 5);
-        QVERIFY(writeFile(at("self"), data));
+        QVERIFY(writeBytes(at("self"), data));
         QVERIFY(!copyFile(at("self"), m_root, false));
         QVERIFY(!copyFile(at("self"), at("self"), false));
         QVERIFY(!copyFile(at("self"), at("./sub/../self"), false));
@@ -227,14 +216,14 @@ private slots:
                        QFile::encodeName(at("hard")).constData())
                 == 0);
         QVERIFY(!copyFile(at("self"), at("hard"), false));
-        QCOMPARE(readFile(at("self")), data);
+        QCOMPARE(readBytes(at("self")), data);
     }
 
     void aFailedWriteIsReported()
     {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full");
-        QVERIFY(writeFile(at("s"), "abc"));
+        QVERIFY(writeBytes(at("s"), "abc"));
         QVERIFY(!copyFile(at("s"), QStringLiteral("/dev/full"), false));
         QVERIFY(!writeFileKeepingTime(QStringLiteral("/dev/full"), "abc", false, 1000));
     }
@@ -243,27 +232,27 @@ private slots:
     {
         QVERIFY(QDir().mkpath(at("src/a/b")));
         QVERIFY(QDir().mkpath(at("src/empty")));
-        QVERIFY(writeFile(at("src/top"), "1"));
-        QVERIFY(writeFile(at("src/a/mid"), "2"));
-        QVERIFY(writeFile(at("src/a/b/leaf"), "3"));
+        QVERIFY(writeBytes(at("src/top"), "1"));
+        QVERIFY(writeBytes(at("src/a/mid"), "2"));
+        QVERIFY(writeBytes(at("src/a/b/leaf"), "3"));
         QVERIFY(QDir().mkpath(at("dst/a")));
 
         QVERIFY(copyDirectory(at("src"), at("dst")));
-        QCOMPARE(readFile(at("dst/top")), QByteArray("1"));
-        QCOMPARE(readFile(at("dst/a/mid")), QByteArray("2"));
-        QCOMPARE(readFile(at("dst/a/b/leaf")), QByteArray("3"));
+        QCOMPARE(readBytes(at("dst/top")), QByteArray("1"));
+        QCOMPARE(readBytes(at("dst/a/mid")), QByteArray("2"));
+        QCOMPARE(readBytes(at("dst/a/b/leaf")), QByteArray("3"));
         QVERIFY(QFileInfo(at("dst/empty")).isDir());
 
         QVERIFY(!copyDirectory(at("src"), at("no-target")));
         QVERIFY(!copyDirectory(at("no-source"), at("dst")));
         QVERIFY(QDir().mkpath(at("clash")));
-        QVERIFY(writeFile(at("clash/a"), "a file where a directory belongs"));
+        QVERIFY(writeBytes(at("clash/a"), "a file where a directory belongs"));
         QVERIFY(!copyDirectory(at("src"), at("clash")));
     }
 
     void settingFilesWritable()
     {
-        QVERIFY(writeFile(at("w"), "w"));
+        QVERIFY(writeBytes(at("w"), "w"));
         setMode(at("w"), 0644);
         QVERIFY(setFileWritable(at("w"), false));
         QCOMPARE(modeOf(at("w")), mode_t(0444));
@@ -287,7 +276,7 @@ private slots:
         QVERIFY(writeFileKeepingTime(at("stamped"), "payload", readOnly, time));
         QCOMPARE(qint64(statOf(at("stamped")).st_atime), time); // before reading touches it
         QCOMPARE(fileModificationTime(at("stamped")), time);
-        QCOMPARE(readFile(at("stamped")), QByteArray("payload"));
+        QCOMPARE(readBytes(at("stamped")), QByteArray("payload"));
         QCOMPARE(bool(modeOf(at("stamped")) & S_IWUSR), !readOnly);
         QCOMPARE(fileModificationTime(at("missing")), qint64(0));
         QVERIFY(!writeFileKeepingTime(at("no/such/dir/f"), "x", false, time));
@@ -295,7 +284,7 @@ private slots:
 
     void openingFiles()
     {
-        QVERIFY(writeFile(at("open"), "text"));
+        QVERIFY(writeBytes(at("open"), "text"));
         const int fd = openFileShared(at("open"), O_RDONLY, 0);
         QVERIFY(fd >= 0);
         QVERIFY(::fcntl(fd, F_GETFD) & FD_CLOEXEC); // not inherited by child processes
@@ -323,7 +312,7 @@ private slots:
     {
         QFETCH(int, size);
         const QByteArray data = ToolData::randomBytes(size, quint32(size) + 99);
-        QVERIFY(writeFile(at("digest"), data));
+        QVERIFY(writeBytes(at("digest"), data));
         const QByteArray md5 = ToolData::pipeThrough(QStringLiteral("md5sum"), {}, data).left(32);
         QCOMPARE(fileMd5(Path(at("digest"))).toLatin1(), md5);
 

@@ -12,9 +12,10 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The file's bytes, or nothing when it cannot be read.
+// The file's bytes; "<unreadable>" when it cannot be read, so that a missing file never
+// compares equal to an empty one.
 inline QByteArray readBytes(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../support/testfiles.h"
 #include "foundation/hexception.h"
 
 #include <QByteArray>
@@ -55,18 +56,6 @@ inline QByteArray runPython(const QString &script,
     return runTool(QStringLiteral("/usr/bin/python3"),
                    QStringList{QStringLiteral("-c"), script} + arguments,
                    input);
-}
-
-inline bool writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // Data that compresses somewhat but not trivially, the same for a given seed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../support/testfiles.h"
 #include "foundation/loadfile/binaryloadfile.h"
 #include "foundation/loadfile/hexbuffer.h"
 #include "foundation/loadfile/hexloadfile.h"
@@ -17,23 +18,11 @@
 #include <QProcess>
 #include <QStringList>
 
-// Helpers of the load-file tests: files with given text, sections as comparable values, and
+// Helpers of the load-file tests: sections as comparable values, and
 // the outside tools that cross-check our formats.
 namespace LoadFileTesting {
 
 using Section = QPair<quint32, QByteArray>;
-
-inline bool writeFile(const QString &name, const QByteArray &content)
-{
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-inline QByteArray readFile(const QString &name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 inline QList<Section> sectionsOf(LoadFileInterface &file)
 {

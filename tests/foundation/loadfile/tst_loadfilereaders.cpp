@@ -44,7 +44,7 @@ class tst_LoadFileReaders : public QObject
     {
         static int counter = 0;
         const QString name = m_dir.filePath(QStringLiteral("f%1").arg(++counter));
-        writeFile(name, content);
+        writeBytes(name, content);
         return QFile::encodeName(name);
     }
 

@@ -32,7 +32,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_data = ToolData::randomBytes(300, 7);
-        QVERIFY(writeFile(path(QStringLiteral("data.bin")), m_data));
+        QVERIFY(writeBytes(path(QStringLiteral("data.bin")), m_data));
     }
 
     void readsWhatTheToolsWrite_data()
@@ -132,7 +132,7 @@ private slots:
                               cut,
                               "-binary"}),
                      0);
-            QCOMPARE(readFile(cut), run.second);
+            QCOMPARE(readBytes(cut), run.second);
         }
     }
 
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(runTool(QStringLiteral("objcopy"),
                          {"-I", format == "hex" ? "ihex" : "srec", "-O", "binary", ours, bin}),
                  0);
-        QCOMPARE(readFile(bin), image);
+        QCOMPARE(readBytes(bin), image);
     }
 };
 

@@ -27,7 +27,7 @@ class tst_LoadFileWriters : public QObject
             put(*writer, run.first, run.second);
         writer->finish(start);
         writer.reset();
-        return readFile(QFile::decodeName(fileName));
+        return readBytes(QFile::decodeName(fileName));
     }
 
 private slots:
@@ -95,11 +95,11 @@ private slots:
         put(writer, 0x200, QByteArray::fromHex("04"));
         put(writer, 0x100, QByteArray(16, '\x55'));
         writer.finish(0);
-        QCOMPARE(readFile(QFile::decodeName(fileName)),
+        QCOMPARE(readBytes(QFile::decodeName(fileName)),
                  "00000100 01 02 03\n00000200 04\n00000100"
                          + QByteArray(16, '\x55').toHex(' ').prepend(' ').toUpper() + '\n');
         // Sixteen bytes make a line of 8 + 48 characters.
-        QCOMPARE(readFile(QFile::decodeName(fileName)).split('\n').at(2).size(), 56);
+        QCOMPARE(readBytes(QFile::decodeName(fileName)).split('\n').at(2).size(), 56);
     }
 
     void nothingWritten_data()
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(fileName.size() > 300);
         SRecordBuffer writer(fileName);
         writer.finish(0);
-        const QByteArray header = readFile(QFile::decodeName(fileName)).split('\n').first();
+        const QByteArray header = readBytes(QFile::decodeName(fileName)).split('\n').first();
         QCOMPARE(header.mid(2, 2), QByteArray("FD")); // 252 name bytes + 1
         QCOMPARE(header.size(), 2 + 2 + 2 * 252 + 2);
         SRecordLoadFile reader(fileName);
