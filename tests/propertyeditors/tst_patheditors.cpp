@@ -1,3 +1,4 @@
+#include "../support/menutexts.h"
 #include "compat/q3header.h"
 #include "compat/q3listviewitem.h"
 #include "propertyeditors/pathmapedit.h"
@@ -41,14 +42,6 @@ Q3ListViewItem *rowStartingWith(const PathMapEdit &edit, const QString &source)
             return item;
     }
     return nullptr;
-}
-
-QStringList menuTexts(AmbrelPopupMenu *menu)
-{
-    QStringList texts;
-    for (QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
 }
 
 } // namespace
@@ -161,11 +154,11 @@ void tst_PathEditors::contextMenuEntries()
 {
     PathMapEdit edit(sampleMap());
     std::unique_ptr<AmbrelPopupMenu> onRow(edit.createContextMenu(edit.firstChild()));
-    QCOMPARE(menuTexts(onRow.get()), QStringList({"&Delete Mapping", "-", "Delete &All Mappings"}));
+    QCOMPARE(menuTexts(*onRow), QStringList({"&Delete Mapping", "-", "Delete &All Mappings"}));
     for (QAction *action : onRow->actions())
         QVERIFY(action->shortcut().isEmpty());
     std::unique_ptr<AmbrelPopupMenu> offRow(edit.createContextMenu(nullptr));
-    QCOMPARE(menuTexts(offRow.get()), QStringList({"Delete &All Mappings"}));
+    QCOMPARE(menuTexts(*offRow), QStringList({"Delete &All Mappings"}));
     offRow->actions().first()->trigger();
     QVERIFY(rowTexts(edit).isEmpty());
     QVERIFY(edit.pathMap().fileMappings.isEmpty());
@@ -178,7 +171,7 @@ void tst_PathEditors::deleteAllOnEmptyView()
     edit.deleteAllMappings();
     QVERIFY(rowTexts(edit).isEmpty());
     std::unique_ptr<AmbrelPopupMenu> menu(edit.createContextMenu(nullptr));
-    QCOMPARE(menuTexts(menu.get()), QStringList({"Delete &All Mappings"}));
+    QCOMPARE(menuTexts(*menu), QStringList({"Delete &All Mappings"}));
 }
 
 QTEST_MAIN(tst_PathEditors)
