@@ -1,0 +1,70 @@
+#pragma once
+
+#include "foundation/contract.h"
+
+// One way for a lower layer to use a service of a higher one. The lower layer declares the
+// service as a class whose default-constructed object is the safe default (it answers
+// "nothing", "not found" or does nothing); the higher layer derives from it and registers its
+// object at start-up (startup/environmentstartup.cpp), and withdraws it at stop. Tests
+// register fakes with a Service<T>::Registration, which restores what was there before when it
+// goes out of scope.
+//
+//     struct HistoryStorage { virtual ~HistoryStorage() = default;
+//                             virtual QString load(const QString &key) { return {}; } };
+//     Service<HistoryStorage>::get().load("files");      // the default until registered
+//
+// Registered objects are not owned and must outlive their registration. Everything happens on
+// the GUI thread.
+template<typename Interface>
+class Service
+{
+public:
+    // The registered object, else the default one: never null.
+    static Interface &get()
+    {
+        Interface *provider = slot();
+        return provider ? *provider : defaultProvider();
+    }
+    // The registered object or null, for callers that turn a feature off without one.
+    static Interface *registered() { return slot(); }
+    // The registered object, for callers that cannot work without one: a missing provider is a
+    // failed contract (a trace, and fatal in the sanitizer build); the default then stands in.
+    static Interface &required(const char *what)
+    {
+        if (!slot())
+            ambrelContractFailed("service not registered", what, __FILE__, __LINE__);
+        return get();
+    }
+    // Registers provider (null withdraws the registration).
+    static void set(Interface *provider) { slot() = provider; }
+    static void reset() { slot() = nullptr; }
+
+    // Registers a provider for the life of this object, then restores the previous one.
+    class Registration
+    {
+    public:
+        explicit Registration(Interface *provider)
+            : m_previous(slot())
+        {
+            slot() = provider;
+        }
+        ~Registration() { slot() = m_previous; }
+        Registration(const Registration &) = delete;
+        Registration &operator=(const Registration &) = delete;
+
+    private:
+        Interface *m_previous;
+    };
+
+private:
+    static Interface *&slot()
+    {
+        static Interface *provider = nullptr;
+        return provider;
+    }
+    static Interface &defaultProvider()
+    {
+        static Interface fallback;
+        return fallback;
+    }
+};
