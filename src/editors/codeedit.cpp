@@ -187,6 +187,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
     m_autoRecoveryTimer.setSingleShot(true);
     m_skippedRangesTimer.setSingleShot(true);
     m_skippedRangesTimer.setInterval(1000);
+    connect(&m_skippedRangesTimer, &QTimer::timeout, this, &CodeEdit::skippedRangesRefreshTimeout);
     m_completionPollTimer.setInterval(15);
 
     layoutScrollBars();
@@ -204,6 +205,7 @@ CodeEdit::~CodeEdit()
     shared().openEditors.removeAll(this);
     if (shared().current == this)
         shared().current = nullptr;
+    cancelCodeModelRequest();
     // The model's hooks call back into this widget; nothing may reach them from here on.
     m_model->blockSignals(true);
 }

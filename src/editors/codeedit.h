@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codemodel/codemodelrecords.h"
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditmodel.h"
 #include "editors/edit.h"
@@ -40,6 +41,9 @@ class SpellChecker;
 // - codeedit_geometry.cpp: visible rows, scroll bars, fonts and metrics, text size, tab size,
 //   scroll margins, numbering mode, status text, printing preparation, the debugger names;
 // - codeedit_caret.cpp: caret blinking, the caret's rows, pixel positions of columns;
+// - codeedit_codemodel.cpp: the code model's requests: the skipped-range refresh, the editor
+//   that owns the pending request (cancelled when it goes); later the cursor-reference and
+//   completion polls, which poll every 15 ms (m_completionPollTimer), never at zero delay;
 // - codeedit_paint.cpp: paintEvent. Until the painting of the code editor is built it draws
 //   the visible lines as plain text in the editor font.
 // Concerns still to come, each in a file of its own next to these (the model keeps the
@@ -192,6 +196,19 @@ public:
     // Asks the debugger to continue at the caret line.
     virtual bool setNextStatement();
 
+    // The code model's answers about the document.
+    // The editor whose skipped-range or cursor request the code model is working on, or null.
+    static CodeEdit *codeModelRequestOwner();
+    // Lines the preprocessor skips (1-based, first and last included), the include
+    // directives and the functions, as the code model last reported them.
+    const CodeModelLineRanges &skippedRanges() const { return m_skippedRanges; }
+    const CodeModelNamedLines &includeList() const { return m_includeList; }
+    const CodeModelNamedLines &functionList() const { return m_functionList; }
+    // Takes the code model's answer when it has arrived (true: repaint), asks again later
+    // while the model is busy, otherwise sends a new request. With dimming off the ranges are
+    // emptied and nothing is asked.
+    bool refreshSkippedRanges();
+
     // Caret and selection (the model's, with the widget's repaints).
     CodeBufferPosition caret() const { return m_model->caret(); }
     void setCaretPosition(const CodeBufferPosition &position, bool noClamp = false)
@@ -302,10 +319,17 @@ protected:
 
 private slots:
     void blinkSlot();
+    // The skipped-ranges timer: refreshes, and repaints when the ranges changed.
+    void skippedRangesRefreshTimeout();
 
 private:
     friend class CodeEditWidgetModel;
 
+    // The document changed: an answer for an older text is not taken, and the ranges are
+    // asked for again once the typing pauses.
+    void forgetCodeModelRequest();
+    // Cancels the code model's pending request when this editor owns it.
+    void cancelCodeModelRequest();
     void startCaretBlink();
     void stopCaretBlink();
     void restartCaretBlink();
@@ -376,8 +400,16 @@ private:
     bool m_mouseInside = false;
     int m_repeatCount = 0;
 
-    // Timers of the concerns still to come (mouse tick, suggestions, auto-recovery, skipped
-    // ranges, code-model polls); made and connected here so that every editor has them.
+    // The code model's answers and the lists a pending request fills.
+    CodeModelLineRanges m_skippedRanges;
+    CodeModelNamedLines m_includeList;
+    CodeModelNamedLines m_functionList;
+    std::shared_ptr<CodeModelLineRanges> m_pendingRanges;
+    std::shared_ptr<CodeModelNamedLines> m_pendingIncludes;
+    std::shared_ptr<CodeModelNamedLines> m_pendingFunctions;
+
+    // Timers: the mouse tick, suggestions, auto-recovery and the completion poll belong to
+    // concerns still to come, which connect them; the skipped-ranges refresh is connected.
     QTimer m_mouseTickTimer;
     QTimer m_suggestionTimer;
     QTimer m_autoRecoveryTimer;

@@ -68,9 +68,7 @@ int CodeEditWidgetModel::charWidth() const
 
 void CodeEditWidgetModel::documentChanged()
 {
-    // The code model's skipped ranges describe an older text now; they are asked for again
-    // once the typing pauses.
-    m_editor->m_skippedRangesTimer.start();
+    m_editor->forgetCodeModelRequest();
 }
 
 void CodeEditWidgetModel::linesReplaced()

@@ -15,11 +15,11 @@
 // - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs.
 // Tests register fakes with Service<...>::Registration.
 
-#include <QByteArray>
+#include "codemodel/codemodelrecords.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 #include <QtGlobal>
 
 class AmbrelAction;
@@ -146,15 +146,9 @@ public:
         Q_UNUSED(fileName)
     }
 
-    // The code model's view of the unsaved documents and the compiler arguments of a file.
-    struct UnsavedFile
-    {
-        QString fileName;
-        QByteArray contents;
-    };
-    // The unsaved editor buffers: the given editor first, then the other modified editors
-    // that take part in code completion.
-    virtual QVector<UnsavedFile> unsavedFiles(CodeEdit *editor) const
+    // The unsaved editor buffers for a code-model request: the given editor first, then the
+    // other modified editors that take part in code completion.
+    virtual CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const
     {
         Q_UNUSED(editor)
         return {};
