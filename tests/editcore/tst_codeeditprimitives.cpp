@@ -4,6 +4,7 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "testregistry.h"
+#include "undosteps.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -38,21 +39,6 @@ private slots:
     void recordDescriptions();
     void farPositionsStayBounded();
 };
-
-namespace {
-
-// Runs the newest undo step's records backwards, as the editor's undo does.
-void undoOnce(CodeEditModel &model)
-{
-    CodeEditTransaction *step = model.moveNewestUndoToRedo();
-    QVERIFY(step);
-    model.beginEdit(CodeEditModel::DropMultiLineBlock | CodeEditModel::Deselect);
-    for (int i = step->count() - 1; i >= 0; --i)
-        step->action(i)->revert(model);
-    model.endEdit(CodeEditModel::HideSuggestions | CodeEditModel::RepaintAll);
-}
-
-} // namespace
 
 void tst_CodeEditPrimitives::insertingSplitsLinesAndReportsTheGrowth()
 {
@@ -121,7 +107,7 @@ void tst_CodeEditPrimitives::typingIntoAZeroWidthBlockIsOneStep()
     QVERIFY(model.isZeroWidthBlock());
     QCOMPARE(model.anchorVisual().column, 3);
     QCOMPARE(model.selectionEndVisual(), CodeBufferPosition(2, 3));
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.lines().lines(), (QStringList{"abcd", "efgh", "ijkl"}));
 }
 
@@ -172,7 +158,7 @@ void tst_CodeEditPrimitives::replaceSelectionOfAStreamSelection()
     QVERIFY(!model.hasSelection());
     // Replacing is one undo step that gives the old text back.
     QCOMPARE(model.undoList().size(), 1);
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.text(), QStringLiteral("int alpha = 1;\nint beta = 2;"));
 }
 
@@ -198,7 +184,7 @@ void tst_CodeEditPrimitives::overwriteText()
     QCOMPARE(model.lines().lineText(0), result);
     QCOMPARE(model.lines().lineText(1), QStringLiteral("next"));
     QCOMPARE(model.caret(), CodeBufferPosition(0, caret));
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.text(), QStringLiteral("abcdef\nnext"));
 }
 
@@ -214,7 +200,7 @@ void tst_CodeEditPrimitives::overwriteBlockLeavesAMultiLineCaret()
     QVERIFY(model.isZeroWidthBlock());
     QCOMPARE(model.anchorVisual(), CodeBufferPosition(0, 4));
     QCOMPARE(model.selectionEndVisual(), CodeBufferPosition(2, 4));
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.lines().lines(), (QStringList{"abcd", "efgh", "ijkl"}));
 }
 
@@ -252,7 +238,7 @@ void tst_CodeEditPrimitives::fillToPosition()
     QCOMPARE(model.lines().lines(), after);
     QCOMPARE(model.undoList().isEmpty() ? 0 : model.undoList().first()->count(), records);
     if (records > 0) {
-        undoOnce(model);
+        QVERIFY(undoStep(model));
         QCOMPARE(model.text(), before.join(QLatin1Char('\n')));
     }
 }
@@ -268,7 +254,7 @@ void tst_CodeEditPrimitives::replaceTextRecordsWhatWasThere()
     auto *replace = dynamic_cast<CodeEditReplaceAction *>(model.undoList().first()->action(0));
     QVERIFY(replace);
     QCOMPARE(replace->oldText(), QStringLiteral("two\nth"));
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.text(), QStringLiteral("one two\nthree"));
 }
 
@@ -290,7 +276,7 @@ void tst_CodeEditPrimitives::replaceContentsIsADeleteAndAnInsert()
     QCOMPARE(removed->text(), QStringLiteral("old\ntext\nhere"));
     QCOMPARE(removed->end(), CodeBufferPosition(2, 4));
     QCOMPARE(inserted->end(), CodeBufferPosition(1, 4));
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.text(), QStringLiteral("old\ntext\nhere"));
 }
 
@@ -305,7 +291,7 @@ void tst_CodeEditPrimitives::deleteSelectionOfABlockLeavesAZeroWidthBlock()
     QCOMPARE(model.lines().lines(), (QStringList{"a\tdef", "ghijm", "nop"}));
     QVERIFY(model.isZeroWidthBlock());
     QCOMPARE(model.undoList().first()->kind(), int(CodeEditTransaction::Delete));
-    undoOnce(model);
+    QVERIFY(undoStep(model));
     QCOMPARE(model.lines().lines(), (QStringList{"a\tbcdef", "ghijklm", "nop"}));
 }
 

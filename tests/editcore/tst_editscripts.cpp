@@ -6,6 +6,7 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "testregistry.h"
+#include "undosteps.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -89,26 +90,6 @@ QString randomText(QRandomGenerator &random)
     for (int i = 0; i < length; ++i)
         text += alphabet.at(random.bounded(alphabet.size()));
     return text;
-}
-
-void undoAll(CodeEditModel &model)
-{
-    while (CodeEditTransaction *step = model.moveNewestUndoToRedo()) {
-        model.beginEdit(CodeEditModel::DropMultiLineBlock | CodeEditModel::Deselect);
-        for (int i = step->count() - 1; i >= 0; --i)
-            step->action(i)->revert(model);
-        model.endEdit(CodeEditModel::RepaintAll);
-    }
-}
-
-void redoAll(CodeEditModel &model)
-{
-    while (CodeEditTransaction *step = model.moveNewestRedoToUndo()) {
-        model.beginEdit();
-        for (int i = 0; i < step->count(); ++i)
-            step->action(i)->apply(model);
-        model.endEdit(CodeEditModel::RepaintAll);
-    }
 }
 
 } // namespace
@@ -211,10 +192,10 @@ void tst_EditScripts::randomScriptsMatchTheOracleAndUndoExactly()
     }
 
     const QString final = model.text();
-    undoAll(model);
+    undoAllSteps(model);
     QCOMPARE(model.text(), start);
     QVERIFY(!model.canUndo());
-    redoAll(model);
+    redoAllSteps(model);
     QCOMPARE(model.text(), final);
 }
 
