@@ -61,7 +61,8 @@ void CodeEdit::paintEvent(QPaintEvent *event)
             painter.drawText(left - number.size() * m_digitWidth - 7, y + m_ascent, number);
         }
         painter.save();
-        painter.setClipRect(QRect(left, y, width() - left, m_lineHeight));
+        // Only the margin is kept out: a glyph may reach a little beyond its row.
+        painter.setClipRect(QRect(left, 0, width() - left, height()));
         if (selected) {
             int from = -1;
             int to = -1;
