@@ -473,6 +473,34 @@ bool CodeEditModel::isInSelection(const CodeBufferPosition &position) const
     return selection.begin() <= position && position < selection.end();
 }
 
+bool CodeEditModel::findInLines(
+        const QRegExp &pattern, bool forward, int &column, int &line, int lineBudget) const
+{
+    QRegExp expression(pattern);
+    int at = column;
+    int current = line;
+    for (int searched = 0; searched < lineBudget; ++searched) {
+        if (current < 0 || current >= m_lines.count())
+            return false;
+        const QString &text = m_lines.record(current)->text;
+        const int found = forward ? expression.indexIn(text, std::max(at, 0))
+                                  : (at < 0 ? -1 : expression.lastIndexIn(text, at));
+        if (found >= 0) {
+            column = found;
+            line = current;
+            return true;
+        }
+        if (forward) {
+            ++current;
+            at = 0;
+        } else {
+            --current;
+            at = m_lines.lineLength(current);
+        }
+    }
+    return false;
+}
+
 void CodeEditModel::setFindMarks(const QString &text, bool wholeWordsOnly, bool greedy)
 {
     // A literal, case-sensitive pattern; greediness means nothing for a literal text.

@@ -179,6 +179,12 @@ public:
     QString wordAtCaret() const;
     // Within a non-empty selection: earlier end <= position < later end.
     bool isInSelection(const CodeBufferPosition &position) const;
+    // Searches line by line from (line, column): forwards from the column with indexIn,
+    // backwards up to it with lastIndexIn; without a match on to the next line at column 0 (the
+    // previous line at its end) until lineBudget lines were searched or the document ends. On a
+    // match line and column are set to it and the answer is true.
+    bool
+    findInLines(const QRegExp &pattern, bool forward, int &column, int &line, int lineBudget) const;
     // The find-marks pattern that the painter marks in the text, and its whole-words flag.
     const QRegExp &findMarks() const { return m_findMarks; }
     bool findMarksWholeWords() const { return m_findMarksWholeWords; }

@@ -283,6 +283,19 @@ public slots:
     void deleteTrailingWhitespace() { m_model->deleteTrailingWhitespace(); }
     void swapAnchors() { m_model->swapAnchors(); }
     void limitCursor() { m_model->limitCursor(); }
+    // Scrolls by the margin rules so that a position's line shows; true when it lay outside.
+    bool testCaretVisible(const CodeBufferPosition &position, bool centre, bool testOnly)
+    {
+        return m_model->testCaretVisible(position, centre, testOnly);
+    }
+    bool testCaretVisible(const CodeBufferPosition &position, bool centre)
+    {
+        return m_model->testCaretVisible(position, centre, false);
+    }
+    bool testCaretVisible(const CodeBufferPosition &position)
+    {
+        return m_model->testCaretVisible(position, false, false);
+    }
     void putCursorOn(const QString &text) { m_model->putCursorOn(text); }
     void putCursorOn(int column, int length) { m_model->putCursorOn(column, length); }
 

@@ -127,11 +127,19 @@ void CodeEdit::loadSettings()
 
 void CodeEdit::settingChanged(const QString &name)
 {
-    Q_UNUSED(name)
     const bool caretWasEnabled = m_model->caretEnabled();
     stopCaretBlink();
     m_model->setCaretShown(false);
     loadSettings();
+    // Dimming switched or its strength changed: the skipped ranges are shown, asked for or
+    // dropped now.
+    for (const int position :
+         {EnvironmentOption::EditorDimSkippedCode, EnvironmentOption::EditorSkippedCodeOpacity}) {
+        const EnvironmentOption::OptionDefinition *definition
+                = EnvironmentOption::optionDefinition(position);
+        if (definition && name == QLatin1String(definition->name) && refreshSkippedRanges())
+            update();
+    }
     if (caretWasEnabled)
         startCaretBlink();
     layoutScrollBars();

@@ -34,6 +34,8 @@ private slots:
     void okToEdit();
     void lockedStaysLockedUnlessForced();
     void modificationFollowsTheSavedStep();
+    void findInLines_data();
+    void findInLines();
 };
 
 namespace {
@@ -450,6 +452,42 @@ void tst_CodeEditModel::modificationFollowsTheSavedStep()
     model.setForcedModified(true);
     model.resetModified();
     QVERIFY(!model.isModified());
+}
+
+void tst_CodeEditModel::findInLines_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<QPoint>("from"); // (column, line)
+    QTest::addColumn<int>("budget");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("on the start line") << true << QPoint(0, 0) << 5 << true << QPoint(4, 0);
+    QTest::newRow("from after a match, on the next line")
+            << true << QPoint(5, 0) << 5 << true << QPoint(0, 2);
+    QTest::newRow("the budget runs out") << true << QPoint(5, 0) << 2 << false << QPoint(5, 0);
+    QTest::newRow("backwards to the line above")
+            << false << QPoint(3, 1) << 5 << true << QPoint(4, 0);
+    QTest::newRow("backwards at the start of the document")
+            << false << QPoint(3, 0) << 5 << false << QPoint(3, 0);
+    QTest::newRow("past the end of the document")
+            << true << QPoint(0, 3) << 5 << false << QPoint(0, 3);
+}
+
+void tst_CodeEditModel::findInLines()
+{
+    QFETCH(bool, forward);
+    QFETCH(QPoint, from);
+    QFETCH(int, budget);
+    QFETCH(bool, found);
+    QFETCH(QPoint, at);
+    CodeEditModel model;
+    model.setLines({"int value;", "return 0;", "value++;"});
+    int column = from.x();
+    int line = from.y();
+    const QRegExp pattern(QStringLiteral("value"), Qt::CaseSensitive, QRegExp::FixedString);
+    QCOMPARE(model.findInLines(pattern, forward, column, line, budget), found);
+    QCOMPARE(QPoint(column, line), at);
 }
 
 QTEST_GUILESS_MAIN(tst_CodeEditModel)
