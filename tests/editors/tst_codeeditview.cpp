@@ -34,6 +34,8 @@ private slots:
     void rowsFitAboveTheHorizontalBar();
     void tabSizeIsAtLeastOne();
     void zoomStaysInItsLimitsAndSurvivesOptionChanges();
+    void fontPitch_data();
+    void fontPitch();
     void pagesNeedThePrintPreparation();
     void shownWithADocument();
 
@@ -215,6 +217,36 @@ void tst_CodeEditView::zoomStaysInItsLimitsAndSurvivesOptionChanges()
     editor.restoreTextSize();
     QVERIFY(!editor.isTextSizeZoomed());
     QCOMPARE(editor.font().pointSize(), before);
+}
+
+void tst_CodeEditView::fontPitch_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("pitch");
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("a fixed-pitch family, auto")
+            << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Auto") << true;
+    QTest::newRow("a proportional family, auto")
+            << QStringLiteral("DejaVu Sans") << QStringLiteral("Auto") << false;
+    QTest::newRow("a proportional family, said fixed")
+            << QStringLiteral("DejaVu Sans") << QStringLiteral("Fixed Pitch") << true;
+    QTest::newRow("a fixed-pitch family, said proportional")
+            << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Proportional") << false;
+}
+
+void tst_CodeEditView::fontPitch()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, pitch);
+    QFETCH(bool, fixed);
+    option(EnvironmentOption::EditorFontPitch)->setValue(pitch);
+    option(EnvironmentOption::EditorFont)->setValue(QFont(family, 11).toString());
+    CodeEdit editor;
+    QCOMPARE(editor.isFixedPitch(), fixed);
+    // Cells of one width, or the line's own characters measured in the proportional face.
+    editor.setText(QStringLiteral("iiii\nWWWW"));
+    if (family == QLatin1String("DejaVu Sans"))
+        QCOMPARE(editor.xOfPosition({0, 4}) == editor.xOfPosition({1, 4}), fixed);
 }
 
 void tst_CodeEditView::pagesNeedThePrintPreparation()
