@@ -122,8 +122,11 @@ CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
 }
 
 CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &position,
-                                                const QString &text)
+                                                const QString &inserted)
 {
+    // A copy shares the characters: a text that is itself a line of this list stays intact
+    // while that line changes.
+    const QString text = inserted;
     markChanged();
     const int lineIndex = std::max(position.line, 0);
     const int column = std::max(position.column, 0);

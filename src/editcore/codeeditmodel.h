@@ -26,8 +26,11 @@ class CodeEditAction;
 // - text commands that work on lines or the selection (case, sort, tabify, comment, align,
 //   transpose ...) go into editcore/textcommands/ as functions taking a CodeEditModel, each
 //   one edit batch; the widget's slots call them;
-// - the core find over the lines, colour schemes, lexers and styled text, the key-map file
-//   and the binary byte source are files of their own in editcore/.
+// - beside it in editcore/, a file each: the lexers and styled line text
+//   (syntaxhighlighter.h: the SyntaxHighlighter that CodeEditLineList holds), the core find
+//   over the lines (codeeditfind.h), the colour schemes (editorcolorscheme.h), the key-map
+//   file (keyboardmapfile.h) and the binary editor's byte source (binaryeditinterface.h);
+//   punctuation, the line trackers, the spell checker and the debugger interface are here.
 //
 // Positions are (line, character column) unless a name says visual. Lines and columns
 // shown to users and passed in numberOfLinesChanged are 1-based. GUI thread only.

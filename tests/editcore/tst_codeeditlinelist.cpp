@@ -20,6 +20,7 @@ private slots:
     void textBetweenPositions();
     void theCursorWalksFromAGotLine();
     void oddCharactersAreKeptAsTheyAre();
+    void aLineInsertedIntoItself();
 };
 
 static CodeEditLineList &fill(CodeEditLineList &list, const QStringList &lines)
@@ -180,6 +181,16 @@ void tst_CodeEditLineList::oddCharactersAreKeptAsTheyAre()
     QCOMPARE(list.lineText(1), odd);
     list.deleteText({0, 1}, {1, 2});
     QCOMPARE(list.lines(), QStringList{QString(QChar(0)) + QStringLiteral("x") + QChar(0xDC00)});
+}
+
+void tst_CodeEditLineList::aLineInsertedIntoItself()
+{
+    CodeEditLineList list;
+    list.setLines({"abc", "def"});
+    list.insertText({0, 1}, *list.getLine(0));
+    QCOMPARE(list.lineText(0), QStringLiteral("aabcbc"));
+    list.insertText({1, 3}, QStringLiteral("\n") + *list.getLine(1));
+    QCOMPARE(list.lines(), (QStringList{"aabcbc", "def", "def"}));
 }
 
 QTEST_GUILESS_MAIN(tst_CodeEditLineList)
