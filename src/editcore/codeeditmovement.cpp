@@ -117,8 +117,10 @@ void plainHorizontal(CodeEditModel &model, int command, int repeat, bool left, i
     for (int n = std::max(repeat, 1); n > 0; --n) {
         KeystrokeMacro::record(command);
         if (model.hasSelection()) {
+            // Deselecting first leaves block mode, so that a block's end past its line's end
+            // is brought back to the line like any other caret position.
             const CodeEditSelection selection(model.anchor(), model.selectionEnd());
-            model.beginEdit(0);
+            model.beginEdit(Deselect);
             model.setCaretPosition(left ? selection.begin() : selection.end());
             model.endEdit(Deselect);
         } else if (left) {
@@ -149,7 +151,7 @@ void plainVertical(CodeEditModel &model, int delta, int times)
         return;
     }
     const CodeEditSelection selection(model.anchor(), model.selectionEnd());
-    model.beginEdit(0);
+    model.beginEdit(Deselect);
     model.setCaretPosition(delta > 0 ? selection.end() : selection.begin());
     for (int i = 0; i < times; ++i)
         moveLines(model, delta, 0);

@@ -28,6 +28,7 @@ private slots:
     void moves();
     void aNumericArgumentRepeatsAndEachRepetitionRecords();
     void theDesiredColumnSurvivesShortLines();
+    void leavingABlockBringsTheCaretBackToItsLine();
     void pages_data();
     void pages();
     void windowMovesKeepTheSelectionTheyExtend();
@@ -344,6 +345,24 @@ void tst_CaretMovement::theDesiredColumnSurvivesShortLines()
     QCOMPARE(model.caret(), CodeBufferPosition(7, 6));
     QCOMPARE(model.anchorVisual(), CodeBufferPosition(6, 12));
     QCOMPARE(model.selectionEndVisual(), CodeBufferPosition(7, 12));
+}
+
+void tst_CaretMovement::leavingABlockBringsTheCaretBackToItsLine()
+{
+    // A block may reach past the ends of its lines; the caret it leaves behind may not.
+    for (const char *command : {"charRight", "charLeft", "lineDown", "lineUp"}) {
+        CodeEditModel model;
+        model.setLines({"abcdef", "ab", "abcdef", "ab"});
+        model.setCaretPosition({1, 2});
+        CodeEditMovement::charRightBlockExtend(model);
+        CodeEditMovement::charRightBlockExtend(model);
+        QCOMPARE(model.caret(), CodeBufferPosition(1, 4));
+        run(model, command);
+        QVERIFY(!model.hasSelection());
+        QCOMPARE(model.selectionMode(), int(CodeEditModel::StreamSelection));
+        const CodeBufferPosition caret = model.caret();
+        QVERIFY2(caret.column <= model.lines().lineLength(caret.line), command);
+    }
 }
 
 void tst_CaretMovement::pages_data()
