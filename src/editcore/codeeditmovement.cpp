@@ -116,7 +116,9 @@ void plainHorizontal(CodeEditModel &model, int command, int repeat, bool left, i
 {
     for (int n = std::max(repeat, 1); n > 0; --n) {
         KeystrokeMacro::record(command);
-        if (model.hasSelection()) {
+        const CodeBufferPosition before = model.caret();
+        const bool selected = model.hasSelection();
+        if (selected) {
             // Deselecting first leaves block mode, so that a block's end past its line's end
             // is brought back to the line like any other caret position.
             const CodeEditSelection selection(model.anchor(), model.selectionEnd());
@@ -128,6 +130,10 @@ void plainHorizontal(CodeEditModel &model, int command, int repeat, bool left, i
         } else {
             stepRight(model, stepFlags);
         }
+        // At the document's edge the remaining repetitions would change nothing; a huge
+        // numeric argument must not keep the editor busy.
+        if (!selected && model.caret() == before)
+            break;
     }
 }
 
@@ -654,7 +660,7 @@ void downLine(CodeEditModel &model)
 void scrollWindow(CodeEditModel &model, int lines)
 {
     model.beginEdit(NoScroll);
-    model.setTopLine(model.topLine() + lines);
+    model.setTopLine(int(std::clamp<qint64>(qint64(model.topLine()) + lines, 0, INT_MAX)));
     model.endEdit(0);
 }
 

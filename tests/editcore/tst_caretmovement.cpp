@@ -322,6 +322,20 @@ void tst_CaretMovement::aNumericArgumentRepeatsAndEachRepetitionRecords()
     QCOMPARE(model.caret(), CodeBufferPosition(0, 2));
     const QList<int> expected{51, 51, 51, 48, 48, 51};
     QCOMPARE(recordedCommands(), expected);
+
+    // With a selection the first repetition only collapses it.
+    KeystrokeMacro::setState(KeystrokeMacro::Off);
+    model.setSelection({0, 1}, {0, 2});
+    CodeEditMovement::charRight(model, 3);
+    QCOMPARE(model.caret(), CodeBufferPosition(0, 4));
+    // A numeric argument far beyond the document stops at its edge.
+    model.setLines({"abc", "def"});
+    CodeEditMovement::charRight(model, INT_MAX);
+    QCOMPARE(model.caret(), CodeBufferPosition(1, 3));
+    CodeEditMovement::charLeft(model, INT_MAX);
+    QCOMPARE(model.caret(), CodeBufferPosition(0, 0));
+    CodeEditMovement::scrollWindow(model, INT_MAX);
+    QCOMPARE(model.topLine(), 1);
 }
 
 void tst_CaretMovement::theDesiredColumnSurvivesShortLines()
