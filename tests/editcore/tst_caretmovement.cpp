@@ -363,6 +363,16 @@ void tst_CaretMovement::theDesiredColumnSurvivesShortLines()
 
 void tst_CaretMovement::leavingABlockBringsTheCaretBackToItsLine()
 {
+    // In column 0 a block cannot grow left: nothing happens, not even block mode.
+    {
+        CodeEditModel model;
+        model.setLines({"ab", "cd"});
+        model.setCaretPosition({1, 0});
+        CodeEditMovement::charLeftBlockExtend(model);
+        QCOMPARE(model.caret(), CodeBufferPosition(1, 0));
+        QCOMPARE(model.selectionMode(), int(CodeEditModel::StreamSelection));
+        QVERIFY(!model.anchor().isSet());
+    }
     // A block may reach past the ends of its lines; the caret it leaves behind may not.
     for (const char *command : {"charRight", "charLeft", "lineDown", "lineUp"}) {
         CodeEditModel model;
