@@ -46,11 +46,14 @@ class SpellChecker;
 //   completion polls, which poll every 15 ms (m_completionPollTimer), never at zero delay;
 // - codeedit_paint.cpp: paintEvent. Until the painting of the code editor is built it draws
 //   the visible lines as plain text in the editor font.
+// - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), clear() over the model's steps
+//   (the typing step and its merge are the model's typeText, for the key handling);
+// - codeedit_movement.cpp: caret movement, scrolling and selection commands over
+//   editcore/codeeditmovement.h, with the numeric argument, the beep and the function list.
 // Concerns still to come, each in a file of its own next to these (the model keeps the
 // editing rules, editcore/textcommands the line and selection commands):
-// - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), typing merge;
-// - codeedit_movement.cpp: caret movement, scrolling and selection commands;
-// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macros;
+// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macro playback
+//   (the shared step list and the command numbers: editcore/keystrokemacro.h);
 // - codeedit_mouse.cpp: mouse, wheel, drag and drop, focus, the text size popup;
 // - codeedit_clipboard.cpp: cut, copy, paste family, clipboard ring;
 // - codeedit_commands.cpp: the slots of the text commands (case, sort, tabify, comment,
