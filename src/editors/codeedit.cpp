@@ -460,8 +460,9 @@ bool CodeEdit::event(QEvent *event)
         break;
     case QEvent::InputMethod: {
         auto *inputEvent = static_cast<QInputMethodEvent *>(event);
+        // Composed text is typed like a key's text: one typing step that joins the one before.
         if (!inputEvent->commitString().isEmpty())
-            m_model->insertAtCaret(inputEvent->commitString());
+            m_model->typeText(inputEvent->commitString(), isOverwriteMode(), typingUndoGrouping());
         inputEvent->accept();
         return true;
     }

@@ -2,13 +2,16 @@
 // menus reach them: slots invoked by their names, the messages of Undo All and Redo All, the
 // numeric argument, a read-only view, and the selections and scrolling on screen.
 
+#include "editcore/codeedittransaction.h"
 #include "editors/codeedit.h"
 #include "monospacefont.h"
 #include "testregistry.h"
 #include "widgetimage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMetaObject>
 #include <QPair>
 #include <QScrollBar>
@@ -28,6 +31,7 @@ private slots:
     void undoAllAndRedoAllReportTheCount();
     void aReadOnlyViewUndoesNothing();
     void theNumericArgumentRepeatsAndIsUsedUp();
+    void composedTextIsTypedIntoOneStep();
     void clearEmptiesTheEditor();
     void scrollBarsFollowThePageMoves();
     void selectionsShowOnScreen();
@@ -248,6 +252,24 @@ void tst_CodeEditCommands::theNumericArgumentRepeatsAndIsUsedUp()
     editor.charLeftNoWrap();
     QCOMPARE(editor.caret(), CodeBufferPosition(0, 2));
     QCOMPARE(editor.repeatCount(), 0);
+}
+
+void tst_CodeEditCommands::composedTextIsTypedIntoOneStep()
+{
+    CodeEdit editor;
+    editor.setText(QStringLiteral("int x = ;"));
+    editor.setCaretPosition({0, 8});
+    for (const char *text : {"4", "2", "0"}) {
+        QInputMethodEvent event;
+        event.setCommitString(QString::fromLatin1(text));
+        QApplication::sendEvent(&editor, &event);
+    }
+    QCOMPARE(editor.text(), QStringLiteral("int x = 420;"));
+    QCOMPARE(editor.undoList().size(), 1);
+    QCOMPARE(editor.undoList().first()->description(), QStringLiteral("Typing"));
+    editor.undo();
+    QCOMPARE(editor.text(), QStringLiteral("int x = ;"));
+    QCOMPARE(editor.caret(), CodeBufferPosition(0, 8));
 }
 
 void tst_CodeEditCommands::clearEmptiesTheEditor()
