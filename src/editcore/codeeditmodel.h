@@ -300,9 +300,9 @@ public:
     // Whether a typed text may join by the grouping option: 1 anything but a lone blank, 2
     // anything, other values nothing.
     static bool typingMayMerge(int grouping, const QString &text);
-    // Before a keystroke: the serial of the step it would join (the newest step, when it is a
-    // typing step of this text that ended where the caret stands, nothing can be redone and
-    // it is not the step of the last save), or 0.
+    // Before a keystroke: the serial of the step it would join, or 0. That is the newest step
+    // when it is a typing step of the current text that ended where the caret stands, nothing
+    // can be redone and it is not the step of the last save.
     quint64 typingMergeTarget() const;
     // After the keystroke's batch closed: moves the keystroke's records to the end of the
     // target step, which takes its closing caret; true when that happened.
