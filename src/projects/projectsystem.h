@@ -276,8 +276,9 @@ public:
 
     // Dynamic folders: fills the folder from every directory or file its source property
     // names, or the element from one directory (written as writtenDirectory in the file names
-    // it makes). Each directory is walked once: a second way into it (through a symbolic link)
-    // is left out, so that links can neither loop nor multiply the walk.
+    // it makes). Symbolic links to directories are shown like the directories, except links
+    // back to a directory being walked, which would loop; what directories reached a second
+    // time may add is bounded, so that links cannot multiply the walk without end.
     void populateDynamicFolder(ProjectElement *folder);
     void populateDirectory(ProjectElement *element,
                            const QString &directory,
@@ -476,11 +477,12 @@ private:
                               const QString &configuration,
                               const std::function<bool()> &edit);
     void makeListClasses();
-    // One dynamic-folder fill: its patterns and the directories walked so far.
+    // One dynamic-folder fill: its patterns and the directories walked so far. populate
+    // takes over the open directory descriptor.
     struct Population;
     void populate(Population &population,
                   ProjectElement *element,
-                  const QString &directory,
+                  int directoryDescriptor,
                   const QString &written,
                   int depth);
     void mapElements(ProjectElement *parent,
