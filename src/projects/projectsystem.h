@@ -209,7 +209,8 @@ public:
     // Writes the solution to its own file, whole or not at all; false when it could not.
     bool saveProjectFile(ProjectElement *solution);
     // Writes the solution's file and the files below its directory into a package archive.
-    // Throws HException when the archive cannot be written.
+    // Throws HException when the archive cannot be written or a file's name cannot be stored
+    // in it (characters outside Latin-1); nothing is written then.
     void packageSolution(ProjectElement *solution,
                          const QString &archivePath,
                          const QString &extraFile = QString());

@@ -168,6 +168,15 @@ QString elementDirectory(ProjectElement *element)
     return QString();
 }
 
+bool isLatin1Text(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 // An archive member name that stays inside the folder it is extracted into.
 bool isSafeMemberName(const QString &name)
 {
@@ -532,9 +541,18 @@ void ProjectSystem::packageSolution(ProjectElement *solution,
     if (!solution)
         return;
     PackageArchive archive;
+    // Member names are stored as Latin-1: any other character would be stored as '?', so
+    // that two such names could become one member and one file be lost on extraction.
+    const auto addToArchive = [&archive](const QString &path, const QString &name) {
+        if (!isLatin1Text(name))
+            throw HException("cannot package " + path.toUtf8()
+                             + ": a package archive cannot store the characters of the name "
+                             + name.toUtf8());
+        archive.addFile(path, name);
+    };
     solution->resolvePath(commonName);
     const QString solutionFile = solution->resolvedPath().absFilePath();
-    archive.addFile(solutionFile, QFileInfo(solutionFile).fileName());
+    addToArchive(solutionFile, QFileInfo(solutionFile).fileName());
     const QString root = m_solution ? elementDirectory(m_solution.get())
                                     : QFileInfo(solutionFile).absolutePath();
 
@@ -545,7 +563,7 @@ void ProjectSystem::packageSolution(ProjectElement *solution,
         if (path.isEmpty() || !QFileInfo(path).isFile() || !makeRelativeFilePath(root, path, name)
             || !isSafeMemberName(name) || archive.findFile(name))
             return;
-        archive.addFile(path, name);
+        addToArchive(path, name);
     };
     std::function<void(ProjectElement *)> walk = [&](ProjectElement *parent) {
         for (ProjectElement *element : parent->children()) {

@@ -76,6 +76,7 @@ private slots:
     void writingDropsEmptyNamesAndFoundFiles();
     void loadImportStoresRelativeOrMacroNames();
     void packagingKeepsMembersInsideTheFolder();
+    void packagingRefusesNamesTheArchiveCannotHold();
     void openRunsTheStepsInOrder();
     void openRefusesAnotherTarget();
 
@@ -634,6 +635,45 @@ void tst_SolutionFile::packagingKeepsMembersInsideTheFolder()
             reopened.extractFileInto(reopened.files().first(), m_dir->filePath("x/y"), true),
             HException);
     QVERIFY(!QFile::exists(m_dir->filePath("evil.c")));
+}
+
+void tst_SolutionFile::packagingRefusesNamesTheArchiveCannotHold()
+{
+    // Archive member names are Latin-1: these two would both be stored as "??.c", and one
+    // would be lost on extraction. Latin-1 names are kept as they are.
+    write(QString::fromUtf8("app/caf\xc3\xa9.c"), "int cafe;");
+    write(QString::fromUtf8("app/\xe7\x94\xb5\xe6\x9c\xba.c"), "int a;");
+    write(QString::fromUtf8("app/\xe9\xa9\xac\xe8\xbe\xbe.c"), "int b;");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><project Name='App'>"
+                    "<configuration Name='Common' project_directory='app'/>"
+                    "<file file_name='caf&#xc3;&#xa9;.c'/>"
+                    "<file file_name='&#xe7;&#x94;&#xb5;&#xe6;&#x9c;&#xba;.c'/>"
+                    "<file file_name='&#xe9;&#xa9;&#xac;&#xe8;&#xbe;&#xbe;.c'/>"
+                    "</project></solution>");
+    m_system->setSolution(load("s.qvProject"));
+    const QString archivePath = m_dir->filePath("s.qvArchive");
+    try {
+        m_system->packageSolution(m_system->solution(), archivePath, QString());
+        QFAIL("the solution was packaged");
+    } catch (const HException &error) {
+        const QString message = QString::fromUtf8(error.message);
+        QVERIFY2(message.contains(QString::fromUtf8("app/\xe7\x94\xb5\xe6\x9c\xba.c")),
+                 qPrintable(message));
+    }
+    QVERIFY(!QFile::exists(archivePath));
+
+    ProjectElement *project = m_system->solution()->children().first();
+    for (ProjectElement *file : project->children()) {
+        if (file->isFile() && !file->fileName().startsWith("caf")) {
+            project->detachChild(file);
+            delete file;
+        }
+    }
+    m_system->packageSolution(m_system->solution(), archivePath, QString());
+    PackageArchive archive(archivePath);
+    QVERIFY(archive.findFile(QString::fromUtf8("app/caf\xc3\xa9.c")));
 }
 
 void tst_SolutionFile::openRunsTheStepsInOrder()
