@@ -9,6 +9,7 @@
 #include "output/buildlog.h"
 #include "output/gccdiagnosticparser.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
@@ -30,6 +31,7 @@ private slots:
     void buildsLinksAndStaysUpToDate_data();
     void buildsLinksAndStaysUpToDate();
     void compileErrorBecomesALocatedDiagnostic();
+    void namesWithMakeEscapesStayUpToDate();
 
 private:
     int build(int builderCount, int flags = 0);
@@ -142,6 +144,38 @@ void tst_GccSolution::compileErrorBecomesALocatedDiagnostic()
     QVERIFY(QFileInfo(m_log->locatedBookmark(found).location).isAbsolute());
     QCOMPARE(findRow(*m_log, "Building 'mathlib'")->statusText(), QString("Terminated"));
     QVERIFY(!findRow(*m_log, QString::fromUtf8("Building 'calc-ζήτα'")));
+}
+
+void tst_GccSolution::namesWithMakeEscapesStayUpToDate()
+{
+    // gcc's dependency file writes '$' as "$$", a blank as "\ ", '#' as "\#" and doubles the
+    // backslashes before a blank; read otherwise, a name is missing and always out of date.
+    const QStringList headers{
+            "dol$ar.h", "two$$.h", "sp ace.h", "ha#sh.h", "back\\ slash.h", "plain\\x.h"};
+    QByteArray includes;
+    for (const QString &header : headers) {
+        ProjectTree::writeFile(m_fixture->path("mathlib/" + header), "\n");
+        includes += "#include \"" + header.toUtf8() + "\"\n";
+    }
+    m_fixture->addSource(
+            m_library, "sub$tract.c", includes + "int sub(int a, int b) { return a - b; }\n");
+    QCOMPARE(build(1), 1);
+    m_log->clear();
+    QCOMPARE(build(1), 0);
+    QVERIFY2(!rowTexts(*m_log).join('\n').contains("Compiling"),
+             qPrintable(rowTexts(*m_log).join('\n')));
+
+    // A changed header is still seen.
+    const QString object = m_fixture->path("mathlib/Debug/obj/sub$tract.c.o");
+    QFile header(m_fixture->path("mathlib/ha#sh.h"));
+    QVERIFY(header.open(QIODevice::ReadWrite));
+    QVERIFY(header.setFileTime(QFileInfo(object).lastModified().addSecs(5),
+                               QFileDevice::FileModificationTime));
+    header.close();
+    m_log->clear();
+    QCOMPARE(build(1), 1);
+    QVERIFY(findRow(*m_log, "Compiling sub$tract.c"));
+    QVERIFY(!findRow(*m_log, "Compiling add.c"));
 }
 
 QTEST_MAIN(tst_GccSolution)
