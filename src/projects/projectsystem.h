@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -371,6 +372,10 @@ public:
     // Build state that the builders share.
     bool buildFailed = false;
     bool buildCancelled = false;
+    // In a build that keeps going after a failure: the files that commands of this build
+    // failed to make, or were not run to make. Such a file is not made again in the same
+    // build, and no command that reads it runs. Emptied when a build starts.
+    QSet<QString> failedOutputs;
 
     // The classes of the project options; not owned, filled by the concrete system.
     PropertyClass *fileEncodingClass = nullptr;

@@ -791,6 +791,9 @@ int StandardProjectSystem::buildFile(ProjectElement *file,
                                      int flags)
 {
     const QString object = targetPath(file, configuration, true);
+    // A build that keeps going compiles a file that failed once only once.
+    if (failedOutputs.contains(object))
+        return 0;
     const QString dependencies = dependencyFilePath(file, configuration, object, true);
     if ((flags & Rebuild) && (flags & CleanOnly)) {
         const bool removedObject = QFile::remove(object);
