@@ -8,6 +8,7 @@
 #include "properties/propertyvalue.h"
 #include "properties/stringlistcoding.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -224,7 +225,14 @@ bool ProjectSystem::projectFilesChanged() const
     const QString cmake = m_solution->property(QStringLiteral("cmakelists_file_name"));
     if (cmake.isEmpty())
         return false;
-    return openTime < QFileInfo(cmake).lastModified();
+    // A relative name is taken in the solution's folder, never in whatever folder we run in.
+    QFileInfo file(cmake);
+    if (file.isRelative())
+        file.setFile(QDir(solutionDirectory()), cmake);
+    // A file that is not there has not changed, as for the solution files above.
+    if (!file.exists() || !openTime.isValid())
+        return false;
+    return openTime < file.lastModified();
 }
 
 bool ProjectSystem::isModified(const ProjectElement *element, bool includeNestedSolutions)
@@ -263,7 +271,12 @@ void ProjectSystem::setInheritedConfigurations(ProjectElement *solution,
     const QString key = QStringLiteral("inherited_configurations");
     const QString joined = names.join(QLatin1Char(';'));
     ProjectElement *holder = solution->configuration(configuration);
-    if (holder && holder->hasProperty(key) && holder->property(key) == joined)
+    // The list as it is read back: a configuration without the property, or without a
+    // configuration element, inherits nothing.
+    const QStringList current
+            = holder ? holder->property(key).split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                     : QStringList();
+    if (current == joined.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         return;
     if (!holder) {
         holder = new ProjectElement(ProjectElement::tagName(ProjectElement::Configuration));
