@@ -13,10 +13,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextCodec>
 #include <QVector>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,12 +100,55 @@ int openDirectory(int parent, const char *name)
 
 struct ListedEntry
 {
-    // The name in lower case, which orders the listing; ties go by the name itself.
-    QString key;
+    std::string encodedName;
     QString name;
-    QByteArray encodedName;
+    // The name in lower case, made only for names that are not plain ASCII: those are ordered
+    // byte by byte with ASCII letters lowered, which gives the same order without a copy.
+    QString key;
+    bool ascii = true;
     bool directory = false;
 };
+
+bool isAscii(const char *text)
+{
+    for (; *text; ++text) {
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The listing's order: by name ignoring case, then by the name itself.
+bool listedBefore(const ListedEntry &a, const ListedEntry &b)
+{
+    if (a.ascii && b.ascii) {
+        const std::string &x = a.encodedName;
+        const std::string &y = b.encodedName;
+        const size_t length = std::min(x.size(), y.size());
+        for (size_t i = 0; i < length; ++i) {
+            const int p = (x[i] >= 'A' && x[i] <= 'Z') ? x[i] + 32 : x[i];
+            const int q = (y[i] >= 'A' && y[i] <= 'Z') ? y[i] + 32 : y[i];
+            if (p != q)
+                return p < q;
+        }
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return x < y;
+    }
+    const QString x = a.ascii ? a.name.toLower() : a.key;
+    const QString y = b.ascii ? b.name.toLower() : b.key;
+    const int order = x.compare(y);
+    return order != 0 ? order < 0 : a.name < b.name;
+}
+
+QString decodedName(const char *name, bool ascii)
+{
+    if (ascii)
+        return QString::fromLatin1(name);
+    static const bool utf8
+            = QTextCodec::codecForLocale() && QTextCodec::codecForLocale()->mibEnum() == 106;
+    return utf8 ? QString::fromUtf8(name) : QFile::decodeName(name);
+}
 
 // Lists an open directory as a file dialog would: files, and directories when asked; names
 // beginning with '.' are hidden; a symbolic link counts as what it leads to, and broken links,
@@ -139,17 +184,16 @@ std::vector<ListedEntry> listDirectory(DIR *directory, bool withDirectories)
         }
         if (isDirectory && !withDirectories)
             continue;
-        ListedEntry listed;
-        listed.encodedName = QByteArray(entry->d_name);
-        listed.name = QFile::decodeName(listed.encodedName);
-        listed.key = listed.name.toLower();
+        entries.emplace_back();
+        ListedEntry &listed = entries.back();
+        listed.encodedName = entry->d_name;
+        listed.ascii = isAscii(entry->d_name);
+        listed.name = decodedName(entry->d_name, listed.ascii);
+        if (!listed.ascii)
+            listed.key = listed.name.toLower();
         listed.directory = isDirectory;
-        entries.push_back(std::move(listed));
     }
-    std::sort(entries.begin(), entries.end(), [](const ListedEntry &a, const ListedEntry &b) {
-        const int order = a.key.compare(b.key);
-        return order != 0 ? order < 0 : a.name < b.name;
-    });
+    std::sort(entries.begin(), entries.end(), listedBefore);
     return entries;
 }
 
@@ -236,7 +280,7 @@ void ProjectSystem::populate(Population &population,
                 continue;
             // A directory that cannot be read is shown, empty.
             const int descriptor = FolderWalk::openDirectory(::dirfd(directory.get()),
-                                                             entry.encodedName.constData());
+                                                             entry.encodedName.c_str());
             FolderWalk::DirectoryIdentity identity;
             if (descriptor >= 0
                 && (!FolderWalk::identify(descriptor, identity)
