@@ -39,6 +39,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -382,12 +383,13 @@ void imageCatalogue()
     for (size_t i = 0; i < shown.size(); ++i) {
         const int x = int(i % columns) * cellWidth;
         const int y = int(i / columns) * cellHeight;
-        p.drawPixmap(x + 4, y + 4, shown[i].second);
-        p.drawPixmap(QRect(x + 40,
-                           y + 2,
-                           shown[i].second.width() * 2 > 60 ? 60 : shown[i].second.width() * 2,
-                           shown[i].second.height() * 2 > 28 ? 28 : shown[i].second.height() * 2),
-                     shown[i].second);
+        const QPixmap &picture = shown[i].second;
+        p.drawPixmap(x + 4, y + 4, picture);
+        // Beside it enlarged, keeping its proportions, to see the detail.
+        const qreal zoom = std::min({2.0, 100.0 / picture.width(), 28.0 / picture.height()});
+        p.drawPixmap(QRectF(x + 44, y + 2, picture.width() * zoom, picture.height() * zoom),
+                     picture,
+                     QRectF(picture.rect()));
         p.drawText(QRect(x + 2, y + 30, cellWidth - 4, 12), Qt::AlignLeft, shown[i].first);
     }
     p.end();
