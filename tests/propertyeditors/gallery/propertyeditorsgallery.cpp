@@ -15,6 +15,7 @@
 #include "properties/propertyvalue.h"
 #include "propertyeditors/environmentpropertyoptionswidget.h"
 #include "propertyeditors/pagedialog.h"
+#include "propertyeditors/propertyacceptors.h"
 #include "propertyeditors/propertylistdialog.h"
 #include "propertyeditors/propertylistviewitem.h"
 #include "startup/environmentstartup.h"
@@ -154,6 +155,15 @@ void optionsDialog(const QSize &size, const QString &page, const QString &name)
     dialog.showPage(page);
     dialog.resize(size);
     dialog.show();
+    dialog.activateWindow();
+    settle();
+    // The description follows the focus: give it to the first number, else the first field.
+    QWidget *shown = dialog.pageStack()->visibleWidget();
+    QWidget *focus = shown ? shown->findChild<IntegerSpinBoxPropertyAcceptor *>() : nullptr;
+    if (!focus && shown)
+        focus = shown->findChild<StringLineEditPropertyAcceptor *>();
+    if (focus)
+        focus->setFocus();
     save(&dialog, name);
 }
 
