@@ -167,23 +167,24 @@ void optionsDialog(const QSize &size, const QString &page, const QString &name)
     save(&dialog, name);
 }
 
-// The options page in list mode, as the simple properties dialog shows it.
-void optionsList()
+// An options page in list mode, as the simple properties dialog shows it, with one row current.
+void optionsList(const QString &page, const QString &current, const QString &name)
 {
-    PropertyValueList *values = environmentSettings->pageValues(QStringLiteral("Debug"));
-    SimplePropertiesDialog dialog(QStringLiteral("Debugger Display"), nullptr, values);
+    PropertyValueList *values = environmentSettings->pageValues(page);
+    SimplePropertiesDialog dialog(page + QStringLiteral(" Options"), nullptr, values);
     dialog.resize(560, 460);
     dialog.show();
     settle();
     if (auto *list = dialog.findChild<PropertyListView *>()) {
         for (Q3ListViewItemIterator it(list); it.current(); ++it) {
-            if (it.current()->text(0) == QLatin1String("Array Elements Shown")) {
+            if (it.current()->text(0) == current) {
                 list->setCurrentItem(it.current());
+                list->ensureItemVisible(it.current());
                 break;
             }
         }
     }
-    save(&dialog, QStringLiteral("simplepropertiesdialog"));
+    save(&dialog, name);
 }
 
 void projectProperties(ProjectElement *project)
@@ -311,7 +312,12 @@ int main(int argc, char **argv)
                   QStringLiteral("optionsdialog-environment"));
     optionsDialog(
             QSize(800, 560), QStringLiteral("Projects"), QStringLiteral("optionsdialog-projects"));
-    optionsList();
+    optionsList(QStringLiteral("Debug"),
+                QStringLiteral("Array Elements Shown"),
+                QStringLiteral("simplepropertiesdialog-debug"));
+    optionsList(QStringLiteral("Text Editor"),
+                QStringLiteral("Comment Selection With '/' Key"),
+                QStringLiteral("simplepropertiesdialog-texteditor"));
     projectProperties(project);
     editors(values.get());
 
