@@ -89,10 +89,17 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
                 SLOT(contextMenuRequested(Q3ListViewItem *, const QPoint &, int)));
         propertySelected(m_listView->selectedItem());
     } else {
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            sheetFocusChanged(now);
-        });
+        m_focusConnection
+                = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+                      sheetFocusChanged(now);
+                  });
     }
+}
+
+EnvironmentPropertyOptionsWidget::~EnvironmentPropertyOptionsWidget()
+{
+    // The children go after this part of the object, and the focus moves while they go.
+    disconnect(m_focusConnection);
 }
 
 void EnvironmentPropertyOptionsWidget::describe(const PropertyClass *propertyClass)

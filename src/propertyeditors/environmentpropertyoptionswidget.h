@@ -41,6 +41,7 @@ public:
                                      const QString &page,
                                      bool listMode,
                                      int spacing);
+    ~EnvironmentPropertyOptionsWidget() override;
 
     const QString &page() const { return m_page; }
     // Null in sheet mode.
@@ -70,6 +71,7 @@ private:
     PropertyListView *m_listView = nullptr;
     PropertySheet *m_sheet = nullptr;
     AmbrelLabel *m_descriptionLabel = nullptr;
+    QMetaObject::Connection m_focusConnection;
 };
 
 // The description a properties chooser shows for a row: "<b>", the short text, "</b><p>" and

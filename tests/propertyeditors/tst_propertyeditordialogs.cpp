@@ -347,7 +347,7 @@ void tst_PropertyEditorDialogs::typedNumberIsAcceptedWithReturn()
     SimplePropertyValue value(propertyClass.get(), QStringLiteral("1000"));
     const EditResult result = runEditor(value, [](QWidget *dialog) {
         // The number has the focus and is selected: typing replaces it.
-        QWidget *focus = QApplication::focusWidget();
+        QWidget *focus = dialog->focusWidget();
         QVERIFY(focus
                 && (qobject_cast<QSpinBox *>(focus)
                     || qobject_cast<QSpinBox *>(focus->parentWidget())));
@@ -382,7 +382,7 @@ void tst_PropertyEditorDialogs::enumerationIsChosenWithTheKeyboard()
             {QStringLiteral("Off"), QStringLiteral("Errors"), QStringLiteral("Warnings")});
     SimplePropertyValue value(propertyClass.get(), QStringLiteral("Off"));
     const EditResult result = runEditor(value, [](QWidget *dialog) {
-        QWidget *focus = QApplication::focusWidget();
+        QWidget *focus = dialog->focusWidget();
         QVERIFY(qobject_cast<QComboBox *>(focus));
         QTest::keyClick(focus, Qt::Key_Down);
         QTest::keyClick(focus, Qt::Key_Down);
