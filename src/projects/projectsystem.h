@@ -483,7 +483,8 @@ private:
                   const QString &directory,
                   const QString &written,
                   int depth);
-    void mapElements(ProjectElement *parent,
+    // Enters every project and solution below the element in the indexes.
+    void mapElements(ProjectElement *top,
                      ProjectLoadProgressInterface *progress,
                      int &mapped,
                      int total);

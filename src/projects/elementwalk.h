@@ -1,0 +1,26 @@
+#pragma once
+
+#include "projects/projectelement.h"
+
+#include <vector>
+
+// Visits the element and every element below it in document order, parents before their
+// children, with the way back kept in a list rather than on the stack: a solution may nest as
+// deep as memory allows. The visitor returns false to leave out the elements below the one
+// it was given.
+template<typename Element, typename Visitor>
+void walkElements(Element *top, Visitor visit)
+{
+    if (!top)
+        return;
+    std::vector<Element *> pending{top};
+    while (!pending.empty()) {
+        Element *element = pending.back();
+        pending.pop_back();
+        if (!visit(element))
+            continue;
+        const QList<ProjectElement *> children = element->children();
+        for (int i = int(children.size()) - 1; i >= 0; --i)
+            pending.push_back(children.at(i));
+    }
+}
