@@ -24,3 +24,33 @@ void walkElements(Element *top, Visitor visit)
             pending.push_back(children.at(i));
     }
 }
+
+// Visits every element below the one given and then that element, each element after all of
+// its children, in document order otherwise. enter tells whether the elements below one are
+// visited at all (the one given is always entered); leave is called on the way back.
+template<typename Element, typename Enter, typename Leave>
+void walkElementsChildrenFirst(Element *top, Enter enter, Leave leave)
+{
+    if (!top)
+        return;
+    struct Step
+    {
+        Element *element;
+        bool left;
+    };
+    std::vector<Step> pending{{top, false}};
+    while (!pending.empty()) {
+        const Step step = pending.back();
+        pending.pop_back();
+        if (step.left) {
+            leave(step.element);
+            continue;
+        }
+        pending.push_back({step.element, true});
+        if (step.element != top && !enter(step.element))
+            continue;
+        const QList<ProjectElement *> children = step.element->children();
+        for (int i = int(children.size()) - 1; i >= 0; --i)
+            pending.push_back({children.at(i), false});
+    }
+}

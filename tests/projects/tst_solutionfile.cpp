@@ -735,6 +735,29 @@ void tst_SolutionFile::deepSolutionOpensSavesAndReopens()
     file = innermost(m_system->solution(), &levels);
     QCOMPARE(levels, depth + 2);
     QCOMPARE(file->property(QStringLiteral("changed")), QString("yes"));
+
+    // What the project system does with a tree walks it without recursion too.
+    ProjectElement *solution = m_system->solution();
+    ProjectElement *project = solution->children().constFirst();
+    file->resolvePath(QStringLiteral("Common"));
+    const Path filePath = file->resolvedPath();
+    QCOMPARE(ProjectSystem::fileElements(project), QList<ProjectElement *>{file});
+    QCOMPARE(ProjectSystem::countFiles(project), 1);
+    QCOMPARE(ProjectSystem::countProjects(solution), 1);
+    QVERIFY(m_system->containsFile(project, QStringLiteral("Common"), filePath));
+    QCOMPARE(m_system->findElementByPath(solution, QStringLiteral("Common"), filePath), file);
+    QStringList paths;
+    m_system->collectFilePaths(paths, project, QStringLiteral("Common"), false);
+    QCOMPARE(paths, QStringList{filePath.absFilePath()});
+    std::unique_ptr<ProjectElement> copy = m_system->cloneElement(project);
+    QCOMPARE(innermost(copy.get(), &levels)->fileName(), QString("deep.c"));
+    QCOMPARE(levels, depth + 1);
+    copy.reset();
+    QSignalSpy changed(m_system.get(), &ProjectSystem::projectChanged);
+    m_system->invalidatePaths(project);
+    QCOMPARE(changed.count(), depth + 1);
+    QVERIFY(solution->renameConfiguration(QStringLiteral("Debug"), QStringLiteral("Checked")));
+    m_system->removeConfiguration(solution, QStringLiteral("Checked"));
 }
 
 void tst_SolutionFile::oversizedOrOddFilesAreRefused()
