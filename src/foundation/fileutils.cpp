@@ -376,24 +376,70 @@ QString makeTempFileName(const QString &directory)
     return QFile::decodeName(pattern);
 }
 
+namespace {
+
+// Opens a regular file for reading; anything else is refused before a read could block:
+// opening a FIFO for reading waits for a writer, so the open itself must not block.
+FileReadResult openRegularFile(const QString &path, int *fd, qint64 *size)
+{
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0)
+        return FileReadResult::CannotOpen;
+    struct stat status;
+    if (::fstat(*fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(*fd);
+        *fd = -1;
+        return FileReadResult::NotRegular;
+    }
+    *size = status.st_size;
+    return FileReadResult::Read;
+}
+
+} // namespace
+
+FileReadResult readRegularFileHead(const QString &path, int count, QByteArray &bytes)
+{
+    bytes.clear();
+    int fd = -1;
+    qint64 size = 0;
+    const FileReadResult opened = openRegularFile(path, &fd, &size);
+    if (opened != FileReadResult::Read)
+        return opened;
+    QByteArray head(count, Qt::Uninitialized);
+    int done = 0;
+    FileReadResult result = FileReadResult::Read;
+    while (done < count) {
+        const ssize_t got = ::read(fd, head.data() + done, size_t(count - done));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            result = FileReadResult::ReadError;
+            break;
+        }
+        done += int(got);
+    }
+    ::close(fd);
+    if (result == FileReadResult::Read)
+        bytes = head.left(done);
+    return result;
+}
+
 FileReadResult readRegularFile(const QString &path, qint64 maximumSize, QByteArray &bytes)
 {
     bytes.clear();
-    // Opening a FIFO for reading waits for a writer: without O_NONBLOCK the open itself hangs.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FileReadResult::CannotOpen;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return FileReadResult::NotRegular;
-    }
-    if (status.st_size > maximumSize) {
+    int fd = -1;
+    qint64 size = 0;
+    const FileReadResult opened = openRegularFile(path, &fd, &size);
+    if (opened != FileReadResult::Read)
+        return opened;
+    if (size > maximumSize) {
         ::close(fd);
         return FileReadResult::TooLarge;
     }
     QByteArray read;
-    read.reserve(int(status.st_size));
+    read.reserve(int(size));
     char chunk[65536];
     FileReadResult result = FileReadResult::Read;
     for (;;) {

@@ -49,6 +49,8 @@ bool saveFileWhole(const QString &path, const QByteArray &data);
 // empty and fileReadProblem() tells why.
 enum class FileReadResult { Read, CannotOpen, NotRegular, TooLarge, ReadError };
 FileReadResult readRegularFile(const QString &path, qint64 maximumSize, QByteArray &bytes);
+// The first count bytes of a regular file (fewer when it is shorter), refusing the same files.
+FileReadResult readRegularFileHead(const QString &path, int count, QByteArray &bytes);
 // The reason in words, to follow the file's name: "is not a regular file", "holds 1073741824
 // bytes, which exceeds the limit of 33554432 bytes" and so on; empty for Read.
 QString fileReadProblem(FileReadResult result, const QString &path, qint64 maximumSize);

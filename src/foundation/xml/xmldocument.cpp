@@ -6,8 +6,6 @@
 #include "foundation/xml/xmlreader.h"
 #include "foundation/xml/xmlwriter.h"
 
-#include <QFile>
-
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -187,11 +185,10 @@ XMLNode *XMLDocument::importNode(const XMLNode *node, XMLNode *newParent)
 
 QByteArray XMLDocument::doctypeOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device among the files of a list must not stop the list.
+    QByteArray head;
+    if (readRegularFileHead(path, doctypeProbeSize, head) != FileReadResult::Read)
         return QByteArray();
-    const QByteArray head = file.read(doctypeProbeSize);
-    file.close();
 
     int tag = -1;
     for (int i = head.indexOf('<'); i >= 0; i = head.indexOf('<', i + 1)) {
