@@ -63,7 +63,7 @@ bool isEntityNameCharacter(QChar c)
 // the line ends and tabs in the values of start tags.
 QString settingsText(const QByteArray &bytes)
 {
-    const QString in = QString::fromUtf8(QByteArray(bytes).replace("&middot;", "&#183;"));
+    const QString in = decodeXmlText(QByteArray(bytes).replace("&middot;", "&#183;"));
     QString out;
     out.reserve(in.size());
     const int size = in.size();

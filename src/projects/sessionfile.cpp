@@ -3,6 +3,7 @@
 #include "foundation/fileutils.h"
 #include "foundation/guimetrics.h"
 #include "foundation/path.h"
+#include "foundation/textutils.h"
 #include "foundation/xml/xmlnesting.h"
 #include "projects/macroexpander.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMetaProperty>
-#include <QRegExp>
 #include <QStringList>
 #include <QTextCodec>
 
@@ -42,16 +42,7 @@ QString sessionText(const QByteArray &bytes)
     QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 && !bytes.trimmed().startsWith("<?xml"))
         return QString::fromLatin1(bytes);
-    // As Qt's XML input does: a byte-order mark, else the declared encoding, else UTF-8.
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
-    if (!codec) {
-        const int end = bytes.indexOf("?>");
-        QRegExp declared(
-                QStringLiteral("^\\s*<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([^\"']+)[\"']"));
-        if (end > 0 && declared.indexIn(QString::fromLatin1(bytes.left(end))) >= 0)
-            codec = QTextCodec::codecForName(declared.cap(1).toLatin1());
-    }
-    return (codec ? codec : QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
+    return decodeXmlText(bytes);
 }
 
 // Parses the session, unless its elements nest deeper than the DOM can take.

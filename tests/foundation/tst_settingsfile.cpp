@@ -284,10 +284,17 @@ void tst_SettingsFile::readsHandWrittenFile()
     for (const SettingsEntry &entry : store.entries())
         QCOMPARE(entry.state, int(SettingsEntry::Read));
 
+    // A hand-written file in another encoding that says so reads as what it says.
+    writeAll(path,
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<settings><setting "
+             "name=\"caf\xe9\">\xe9t\xe9</setting></settings>");
+    QVERIFY(store.load());
+    QCOMPARE(store.value(QString::fromUtf8("caf\xc3\xa9")), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+
     // A file that is not XML leaves the map as it was.
     writeAll(path, "<settings><setting name=\"x\">1</settings>");
     QVERIFY(!store.load());
-    QCOMPARE(store.value("twice"), QString("second"));
+    QCOMPARE(store.value(QString::fromUtf8("caf\xc3\xa9")), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
     QVERIFY(!SettingsFile(settingsPath("absent.xml")).load());
 }
 

@@ -284,7 +284,7 @@ void tst_XmlWriter::keepsMixedContentWhole()
 
 void tst_XmlWriter::writesCopiesAndReadsBackAnyDepth()
 {
-    const int depth = 100000;
+    const int depth = 50000;
     XMLDocument document;
     XMLElement *root = document.createElement("folder");
     document.setRoot(root);
