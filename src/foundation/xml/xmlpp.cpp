@@ -544,7 +544,12 @@ XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
         warn(QStringLiteral("error: include file '%1' is empty").arg(path));
         return failed();
     }
-    spendOnTree(included);
+    try {
+        spendOnTree(included);
+    } catch (...) {
+        delete included; // not in the tree yet
+        throw;
+    }
 
     Variables contentVars = frame.variables;
     const bool contentExpandAll = contentVariables(element, frame.expandAll, contentVars);
