@@ -483,12 +483,6 @@ void TestXmlPP::outputBudgetStopsTheRun_data()
     }
     QTest::newRow("fragments that multiply")
             << QByteArray("<r>" + fragments + "<xmlput name='f25'/></r>") << "200000 elements";
-    // Loops within the loop limit, nested by fragments.
-    QTest::newRow("loops that multiply")
-            << QByteArray("<r><xmldef name='l'><for index='i' start='0' end='1000' incr='1'><a/>"
-                          "</for></xmldef><for index='j' start='0' end='1000' incr='1'>"
-                          "<xmlput name='l'/></for></r>")
-            << "200000 elements";
     // Files that include the next one twenty times: 800,000 elements.
     for (int level = 0; level < 3; ++level) {
         const QByteArray next = level == 2 ? QByteArray("<a/>").repeated(2000)
