@@ -130,7 +130,7 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(60000);
+            m_process.waitForFinished(childDeadlineMs);
         }
     }
 
@@ -138,7 +138,7 @@ public:
     QByteArray line()
     {
         while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(60000))
+            if (!m_process.waitForReadyRead(childDeadlineMs))
                 return QByteArray();
         }
         return note(m_process.readLine().trimmed());
@@ -147,18 +147,18 @@ public:
     void go()
     {
         m_process.write("go\n");
-        m_process.waitForBytesWritten(60000);
+        m_process.waitForBytesWritten(childDeadlineMs);
     }
     // Stops it at once, wherever it is.
     void kill()
     {
         ::kill(pid_t(m_process.processId()), SIGKILL);
-        m_process.waitForFinished(60000);
+        m_process.waitForFinished(childDeadlineMs);
     }
     // Waits for its end; its exit code, or -1 when it did not exit normally.
     int finish()
     {
-        m_process.waitForFinished(60000);
+        m_process.waitForFinished(childDeadlineMs);
         for (const QByteArray &text : m_process.readAllStandardOutput().split('\n'))
             note(text);
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
@@ -590,7 +590,7 @@ void tst_SettingsFile::instancesSavingTogetherKeepEveryChange()
     for (int round = 1; round <= count; ++round) {
         {
             QTx::LockFile lock(path + ".lck");
-            QVERIFY(lock.lock(60000));
+            QVERIFY(lock.lock(eventDeadlineMs));
             one.go();
             two.go();
             QThread::msleep(50);

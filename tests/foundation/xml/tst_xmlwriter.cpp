@@ -327,7 +327,7 @@ void tst_XmlWriter::writesCopiesAndReadsBackAnyDepth()
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"),
                   {QStringLiteral("--huge"), QStringLiteral("--noout"), file.fileName()});
-    QVERIFY(xmllint.waitForFinished(60000));
+    QVERIFY(xmllint.waitForFinished(childDeadlineMs));
     QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
 }
 
