@@ -247,7 +247,7 @@ void tst_XmlDocument::readsOnlyRegularFilesOfBoundedSize()
 {
     // Opening a FIFO for reading waits for a writer; neither a list of files nor an include
     // may wait for one.
-    const QString fifo = writeFile("fifo.xml", QByteArray());
+    const QString fifo = QFileInfo(QStringLiteral("fifo.xml")).absoluteFilePath();
     QFile::remove(fifo);
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(XMLDocument::doctypeOfFile(fifo).isNull());
@@ -264,6 +264,8 @@ void tst_XmlDocument::readsOnlyRegularFilesOfBoundedSize()
              "couldn't read " + QFile::encodeName(large)
                      + ": it holds 33554433 bytes, which exceeds the limit of 33554432 bytes");
     QCOMPARE(document.errorLine(), 0);
+    QFile::remove(fifo);
+    QFile::remove(large);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlDocument)
