@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir directory;
     static StandardProjectSystem system;
     static const bool setUp = [] {
-        setLoadCommandConsent([](const QString &, const QStringList &) { return false; });
+        setSolutionConsent([](const SolutionConsentQuestion &) { return false; });
         return true;
     }();
     Q_UNUSED(setUp)
