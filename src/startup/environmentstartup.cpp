@@ -1,6 +1,9 @@
 #include "startup/environmentstartup.h"
 
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -46,6 +49,7 @@ struct Environment
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
+    std::unique_ptr<ClangCodeModel> codeModel;
 };
 
 Environment &environment()
@@ -137,6 +141,9 @@ bool start(const Options &options)
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
+    // Without a working libclang the pointer stays null and the C and C++ features are off.
+    env.codeModel = ClangCodeModel::create();
+    Service<CodeModel>::set(env.codeModel.get());
     return env.errors.isEmpty();
 }
 
@@ -155,6 +162,8 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
+    Service<CodeModel>::reset();
+    env.codeModel.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
     ProjectLoadLog::setGlobal(nullptr);

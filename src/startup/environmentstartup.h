@@ -26,7 +26,9 @@
 // - the project system for GNU tool chains (projects/standardprojectsystem.h), and the log
 //   that solution loading reports into: the main build log (startup/buildlogloadlog.h);
 // - the XML preprocessor's services (script/xmlppserviceregistration.h);
-// - the desktop services whose beep rings the application's bell (platform/desktopservices.h).
+// - the desktop services whose beep rings the application's bell (platform/desktopservices.h);
+// - the code model on libclang, as Service<CodeModel> (clangcodemodel/clangcodemodel.h), when
+//   libclang works here; otherwise that service stays null.
 // Layers built later add their objects here: the actions register their shortcut hints
 // themselves (widgets/shortcuthints.h); the bookmark layer registers the link-bookmark drag
 // (widgets/linkbookmark.h); the main window registers itself with the kit.

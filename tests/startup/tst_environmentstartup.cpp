@@ -1,4 +1,7 @@
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppservices.h"
@@ -20,7 +23,10 @@
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -52,6 +58,7 @@ private slots:
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void registersAWorkingCodeModel();
 
 private:
     QTemporaryDir m_dir;
@@ -169,9 +176,11 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
              (QStringList{"a;b", "c"}));
     QVERIFY(PropertyClass::hasMessageLookup());
     QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
+    QVERIFY(qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered()));
     EnvironmentStartup::stop();
     QCOMPARE(&Platform::desktopServices(), system);
     QVERIFY(!ProjectSystem::instance());
+    QVERIFY(!Service<CodeModel>::registered());
 }
 
 void tst_EnvironmentStartup::stopWithdrawsRegistrations()
@@ -295,6 +304,23 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
     QVERIFY(!ProjectLoadLog::global());
+}
+
+void tst_EnvironmentStartup::registersAWorkingCodeModel()
+{
+    const QString source = m_dir.filePath(QStringLiteral("started.c"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int startedUp(void) { return 1; }\n");
+    file.close();
+    QVERIFY(EnvironmentStartup::start());
+    CodeModel *model = Service<CodeModel>::registered();
+    QVERIFY(model);
+    auto symbols = std::make_shared<CodeModelSymbols>();
+    model->indexFile({}, {source}, false, false, false, QString(), symbols, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(model->indexReady(), 60000);
+    QCOMPARE(symbols->size(), 1);
+    QCOMPARE(symbols->first().name, QStringLiteral("startedUp"));
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
