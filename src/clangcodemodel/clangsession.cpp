@@ -572,7 +572,7 @@ ClangSession::parse(Work &work, unsigned options, IndexerCallbacks *callbacks, v
     return made;
 }
 
-CXTranslationUnit ClangSession::keptUnit(Work &work)
+CXTranslationUnit ClangSession::keptUnit(Work &work, bool reparse)
 {
     const QString &mainFile = work.command.mainFile;
     for (auto kept = m_units.begin(); kept != m_units.end(); ++kept) {
@@ -580,6 +580,8 @@ CXTranslationUnit ClangSession::keptUnit(Work &work)
             continue;
         m_units.splice(m_units.begin(), m_units, kept);
         CXTranslationUnit unit = m_units.front().parse.unit;
+        if (!reparse)
+            return unit;
         if (clang_reparseTranslationUnit(unit,
                                          work.unsavedCount(),
                                          work.unsavedData(),
@@ -823,7 +825,7 @@ void ClangSession::evaluation(Work &work, ClangAnswer &answer)
 
 void ClangSession::completions(Work &work, ClangAnswer &answer)
 {
-    CXTranslationUnit unit = keptUnit(work);
+    CXTranslationUnit unit = keptUnit(work, false);
     if (!unit || work.cancelled())
         return;
     const ClangRequest &request = work.request;

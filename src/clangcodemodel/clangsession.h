@@ -53,9 +53,10 @@ private:
     // A parse that the caller disposes of; its unit is null when libclang could not parse at
     // all or the request was cancelled.
     Parse parse(Work &work, unsigned options, IndexerCallbacks *callbacks, void *data);
-    // The kept parse of the request's file, brought up to date with the unsaved buffers, or a
-    // new one that is then kept.
-    CXTranslationUnit keptUnit(Work &work);
+    // The kept parse of the request's file, or a new one that is then kept. With reparse a
+    // kept parse is first brought up to date with the files and the unsaved buffers; a
+    // completion does without, as libclang parses the file again for it anyway.
+    CXTranslationUnit keptUnit(Work &work, bool reparse = true);
     // Keeps the parse for the request's file in place of an earlier one.
     void keepParse(Work &work, const Parse &made);
 

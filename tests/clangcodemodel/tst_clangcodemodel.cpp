@@ -3,6 +3,8 @@
 
 #include "clangcodemodel/clangcodemodel.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegExp>
 #include <QSignalSpy>
 #include <QTest>
@@ -84,6 +86,7 @@ private slots:
     void skippedRangesIncludesAndFunctions();
     void aLargeGeneratedSource();
     void cancelDuringASlowIndex();
+    void hostileFilesAndPositions();
     void aNewerRequestReplacesTheEarlierOfItsKind();
     void anAnswerWhoseListIsGoneIsDropped();
 
@@ -654,6 +657,74 @@ void tst_ClangCodeModel::cancelDuringASlowIndex()
     QVERIFY(symbolNamed(user, "useAll", CodeModelKind::Function));
     QVERIFY(symbols->isEmpty());
     QCOMPARE(answered.count(), 1);
+}
+
+void tst_ClangCodeModel::hostileFilesAndPositions()
+{
+    // A name with blanks, quotes and letters of two bytes, in a folder of the same kind.
+    const QString odd = m_geo->path(QString::fromUtf8("odd 'dir' \"ä\"/größe \"x\" y.c"));
+    QVERIFY(QDir().mkpath(QFileInfo(odd).absolutePath()));
+    QFile oddFile(odd);
+    QVERIFY(oddFile.open(QIODevice::WriteOnly));
+    oddFile.write("int größe(void) { return 1; }\nint plain(void) { return größe(); }\n");
+    oddFile.close();
+    auto symbols = std::make_shared<CodeModelSymbols>();
+    m_model->indexFile({}, {odd}, false, false, false, QString(), symbols, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QCOMPARE(symbols->size(), 2);
+    QCOMPARE(symbols->first().file, odd);
+    QCOMPARE(symbols->first().name, QString::fromUtf8("größe"));
+    QCOMPARE(symbols->last().column, 5);
+
+    // Bytes that are no C give diagnostics and nothing else.
+    QByteArray noise;
+    for (int i = 0; i < 65536; ++i)
+        noise += char((i * 7919 + 13) % 256);
+    const QString binary = m_geo->path("noise.c");
+    QFile binaryFile(binary);
+    QVERIFY(binaryFile.open(QIODevice::WriteOnly));
+    binaryFile.write(noise);
+    binaryFile.close();
+    symbols->clear();
+    auto diagnostics = std::make_shared<CodeModelDiagnostics>();
+    m_model->indexFile({}, {binary}, false, true, false, QString(), symbols, diagnostics);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QVERIFY(!diagnostics->isEmpty());
+
+    // Positions outside the document, and requests without a file, are answered with nothing.
+    const QStringList arguments = m_geo->arguments(GeoSolution::user);
+    const QString user = m_geo->path(GeoSolution::user);
+    auto results = std::make_shared<CodeModelCompletions>();
+    auto cursor = std::make_shared<std::optional<CodeModelCursor>>();
+    auto text = std::make_shared<QString>();
+    for (const Position &position :
+         {Position(100000, 1), Position(3, 100000), Position(0, 0), Position(-5, -5)}) {
+        m_model->requestCompletions(user,
+                                    position.first,
+                                    position.second,
+                                    {},
+                                    arguments,
+                                    QString(),
+                                    true,
+                                    false,
+                                    results);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->completionPending(), answerDeadline);
+        m_model->queryCursorReferenced(
+                user, position.first, position.second, {}, arguments, true, cursor);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorReferencedReady(), answerDeadline);
+        QVERIFY(!cursor->has_value());
+        m_model->evaluateCursor(user, position.first, position.second, {}, arguments, text);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorEvaluated(), answerDeadline);
+        QVERIFY(text->isNull());
+    }
+    symbols->clear();
+    m_model->indexFile({}, {}, false, false, false, QString(), symbols, diagnostics);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QVERIFY(symbols->isEmpty());
+    auto references = std::make_shared<CodeModelReferences>();
+    m_model->queryReferences(arguments, QString(), references);
+    QTRY_VERIFY_WITH_TIMEOUT(m_model->referencesReady(), answerDeadline);
+    QVERIFY(references->isEmpty());
 }
 
 void tst_ClangCodeModel::aNewerRequestReplacesTheEarlierOfItsKind()
