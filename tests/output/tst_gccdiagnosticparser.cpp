@@ -125,7 +125,7 @@ QString tst_GccDiagnosticParser::run(const QStringList &arguments, const QString
     process.setWorkingDirectory(m_dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(childDeadlineMs))
         return QString();
     return QString::fromUtf8(process.readAll());
 }
