@@ -1,4 +1,5 @@
 #include "geosolution.h"
+#include "testdeadlines.h"
 #include "testregistry.h"
 
 #include "clangcodemodel/clangcodemodel.h"
@@ -13,9 +14,6 @@
 #include <memory>
 
 namespace {
-
-// A generous deadline: CI machines are loaded, and a first parse builds its preamble.
-const int answerDeadline = 60000;
 
 using Position = QPair<int, int>;
 
@@ -132,7 +130,7 @@ tst_ClangCodeModel::index(const QString &relative, bool details, CodeModelDiagno
                        QString(),
                        symbols,
                        diagnostics ? found : nullptr);
-    if (!QTest::qWaitFor([this]() { return m_model->indexReady(); }, answerDeadline))
+    if (!QTest::qWaitFor([this]() { return m_model->indexReady(); }, eventDeadlineMs))
         return {{QStringLiteral("no answer")}};
     if (diagnostics)
         *diagnostics = *found;
@@ -275,7 +273,7 @@ void tst_ClangCodeModel::missingIncludePathIsADiagnostic()
                        QString(),
                        symbols,
                        diagnostics);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QVERIFY2(!diagnostics->isEmpty(), "no diagnostic");
     const CodeModelDiagnostic &missing = diagnostics->first();
     QCOMPARE(missing.file, m_geo->path(GeoSolution::user));
@@ -296,7 +294,7 @@ void tst_ClangCodeModel::missingIncludePathIsADiagnostic()
                        QString(),
                        symbols,
                        diagnostics);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QVERIFY(symbols->isEmpty());
     QVERIFY2(!diagnostics->isEmpty(), "a missing file is no silent success");
     QCOMPARE(diagnostics->first().severity, int(CodeModelDiagnostic::Fatal));
@@ -354,7 +352,7 @@ void tst_ClangCodeModel::completions()
                                 false,
                                 results);
     QVERIFY(m_model->completionPending());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->completionPending(), answerDeadline);
+    QTRY_VERIFY(!m_model->completionPending());
     const QStringList names = completionNames(*results);
     for (const QString &name : wanted)
         QVERIFY2(names.contains(name), qPrintable(name + " missing from " + names.join(' ')));
@@ -387,7 +385,7 @@ void tst_ClangCodeModel::signatureOfTheCallBeingTyped()
                                 false,
                                 false,
                                 results);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->completionPending(), answerDeadline);
+    QTRY_VERIFY(!m_model->completionPending());
     QCOMPARE(results->size(), 1);
     const CodeModelCompletion &candidate = results->first();
     QCOMPARE(candidate.kind, int(CodeModelKind::OverloadCandidate));
@@ -447,7 +445,7 @@ void tst_ClangCodeModel::definitionAndDeclaration()
                                    m_geo->arguments(file),
                                    definitionWanted,
                                    answer);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorReferencedReady(), answerDeadline);
+    QTRY_VERIFY(m_model->cursorReferencedReady());
     if (targetFile.isEmpty()) {
         QVERIFY2(!answer->has_value(), qPrintable(answer->value_or(CodeModelCursor()).spelling));
         return;
@@ -499,7 +497,7 @@ void tst_ClangCodeModel::referencesAcrossTheSources()
     QVERIFY(symbol);
     auto references = std::make_shared<CodeModelReferences>();
     m_model->queryReferences(m_geo->arguments(file), symbol->key, references);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->referencesReady(), answerDeadline);
+    QTRY_VERIFY(m_model->referencesReady());
     QList<Position> found;
     for (const CodeModelReference &reference : qAsConst(*references)) {
         QCOMPARE(reference.file, m_geo->path(file));
@@ -540,7 +538,7 @@ void tst_ClangCodeModel::evaluation()
                             {},
                             m_geo->arguments(GeoSolution::user),
                             answer);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorEvaluated(), answerDeadline);
+    QTRY_VERIFY(m_model->cursorEvaluated());
     QCOMPARE(*answer, text);
     QCOMPARE(answer->isNull(), text.isNull());
 }
@@ -559,7 +557,7 @@ void tst_ClangCodeModel::skippedRangesIncludesAndFunctions()
                                   ranges,
                                   includes,
                                   functions);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->skippedRangesArrived(), answerDeadline);
+    QTRY_VERIFY(m_model->skippedRangesArrived());
     // The project defines FAST_AREA: the "#else" branch is left out, and so is "#if 0".
     const int slow = m_geo->position(GeoSolution::shapes, "int slowPath").first;
     const int hidden = m_geo->position(GeoSolution::shapes, "int hidden").first;
@@ -596,7 +594,7 @@ void tst_ClangCodeModel::skippedRangesIncludesAndFunctions()
                                   ranges,
                                   includes,
                                   functions);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->skippedRangesArrived(), answerDeadline);
+    QTRY_VERIFY(m_model->skippedRangesArrived());
     const int fast = m_geo->position(GeoSolution::shapes, "int fastPath").first;
     QCOMPARE(ranges->size(), 1);
     QCOMPARE(Position(ranges->at(0).first, ranges->at(0).last), Position(fast, fast));
@@ -619,7 +617,7 @@ void tst_ClangCodeModel::aLargeGeneratedSource()
     auto symbols = std::make_shared<CodeModelSymbols>();
     auto diagnostics = std::make_shared<CodeModelDiagnostics>();
     m_model->indexFile({}, {path}, false, false, true, QString(), symbols, diagnostics);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QCOMPARE(diagnostics->size(), 0);
     QCOMPARE(symbols->size(), count);
     QCOMPARE(symbols->last().name, QString("generated%1").arg(count - 1));
@@ -647,7 +645,7 @@ void tst_ClangCodeModel::cancelDuringASlowIndex()
     QThread::msleep(100);
     m_model->cancel();
     QVERIFY(m_model->indexReady());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isBusy(), answerDeadline);
+    QTRY_VERIFY(!m_model->isBusy());
     QCoreApplication::processEvents();
     QVERIFY(symbols->isEmpty());
     QCOMPARE(answered.count(), 0);
@@ -670,7 +668,7 @@ void tst_ClangCodeModel::hostileFilesAndPositions()
     oddFile.close();
     auto symbols = std::make_shared<CodeModelSymbols>();
     m_model->indexFile({}, {odd}, false, false, false, QString(), symbols, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QCOMPARE(symbols->size(), 2);
     QCOMPARE(symbols->first().file, odd);
     QCOMPARE(symbols->first().name, QString::fromUtf8("größe"));
@@ -688,7 +686,7 @@ void tst_ClangCodeModel::hostileFilesAndPositions()
     symbols->clear();
     auto diagnostics = std::make_shared<CodeModelDiagnostics>();
     m_model->indexFile({}, {binary}, false, true, false, QString(), symbols, diagnostics);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QVERIFY(!diagnostics->isEmpty());
 
     // Positions outside the document, and requests without a file, are answered with nothing.
@@ -708,22 +706,22 @@ void tst_ClangCodeModel::hostileFilesAndPositions()
                                     true,
                                     false,
                                     results);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_model->completionPending(), answerDeadline);
+        QTRY_VERIFY(!m_model->completionPending());
         m_model->queryCursorReferenced(
                 user, position.first, position.second, {}, arguments, true, cursor);
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorReferencedReady(), answerDeadline);
+        QTRY_VERIFY(m_model->cursorReferencedReady());
         QVERIFY(!cursor->has_value());
         m_model->evaluateCursor(user, position.first, position.second, {}, arguments, text);
-        QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorEvaluated(), answerDeadline);
+        QTRY_VERIFY(m_model->cursorEvaluated());
         QVERIFY(text->isNull());
     }
     symbols->clear();
     m_model->indexFile({}, {}, false, false, false, QString(), symbols, diagnostics);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QVERIFY(symbols->isEmpty());
     auto references = std::make_shared<CodeModelReferences>();
     m_model->queryReferences(arguments, QString(), references);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->referencesReady(), answerDeadline);
+    QTRY_VERIFY(m_model->referencesReady());
     QVERIFY(references->isEmpty());
 }
 
@@ -755,9 +753,9 @@ void tst_ClangCodeModel::aNewerRequestReplacesTheEarlierOfItsKind()
                        QString(),
                        second,
                        nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->skippedRangesArrived(), answerDeadline);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_model->isBusy(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
+    QTRY_VERIFY(m_model->skippedRangesArrived());
+    QTRY_VERIFY(!m_model->isBusy());
     QCoreApplication::processEvents();
     QVERIFY(first->isEmpty());
     QVERIFY(symbolNamed(*second, "Shape", CodeModelKind::Class));
@@ -780,7 +778,7 @@ void tst_ClangCodeModel::anAnswerWhoseListIsGoneIsDropped()
                            symbols,
                            diagnostics);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->indexReady(), answerDeadline);
+    QTRY_VERIFY(m_model->indexReady());
     QCOMPARE(answered.count(), 1);
     // The kept parse serves the next request on the file.
     auto answer = std::make_shared<std::optional<CodeModelCursor>>();
@@ -792,7 +790,7 @@ void tst_ClangCodeModel::anAnswerWhoseListIsGoneIsDropped()
                                    m_geo->arguments(GeoSolution::user),
                                    true,
                                    answer);
-    QTRY_VERIFY_WITH_TIMEOUT(m_model->cursorReferencedReady(), answerDeadline);
+    QTRY_VERIFY(m_model->cursorReferencedReady());
     QVERIFY(answer->has_value());
     QCOMPARE(answer->value().spelling, QString("counter"));
 }

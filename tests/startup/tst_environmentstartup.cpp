@@ -19,6 +19,7 @@
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
+#include "testdeadlines.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
@@ -318,7 +319,7 @@ void tst_EnvironmentStartup::registersAWorkingCodeModel()
     QVERIFY(model);
     auto symbols = std::make_shared<CodeModelSymbols>();
     model->indexFile({}, {source}, false, false, false, QString(), symbols, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(model->indexReady(), 60000);
+    QTRY_VERIFY(model->indexReady());
     QCOMPARE(symbols->size(), 1);
     QCOMPARE(symbols->first().name, QStringLiteral("startedUp"));
 }
