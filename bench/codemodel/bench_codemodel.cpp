@@ -75,9 +75,10 @@ struct CompletionSource
     {
         path = directory.filePath(QStringLiteral("generated.cpp"));
         QByteArray out = "#include <map>\n#include <string>\n#include <vector>\n\n";
+        out.reserve(256 * 1024);
         int line = 4;
         auto add = [&](const QByteArray &text) {
-            out += text + '\n';
+            out.append(text).append('\n');
             ++line;
         };
         for (int i = 0; i < 100; ++i) {

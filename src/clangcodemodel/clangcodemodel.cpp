@@ -3,9 +3,20 @@
 #include "clangcodemodel/clangsession.h"
 
 #include <QMetaObject>
+#include <QThread>
+#include <QtGlobal>
+
+#include <signal.h>
 
 #include <future>
 #include <utility>
+
+namespace {
+
+// What libclang gives the threads it parses on: deeply nested code recurses deeply.
+const uint workerStackSize = 16 * 1024 * 1024;
+
+} // namespace
 
 std::unique_ptr<ClangCodeModel> ClangCodeModel::create(QObject *parent)
 {
@@ -29,24 +40,41 @@ ClangCodeModel::~ClangCodeModel()
             m_running->cancelled = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread)
+        m_thread->wait();
 }
 
 bool ClangCodeModel::startWorker()
 {
+    // libclang would parse on a thread of its own for every request, only to have a stack large
+    // enough; the worker is that thread. (Those threads also end with an alternate signal stack
+    // that libclang set up, which a sanitizer build cannot take down.)
+    if (!qEnvironmentVariableIsSet("LIBCLANG_NOTHREADS"))
+        qputenv("LIBCLANG_NOTHREADS", "1");
     std::promise<bool> started;
     std::future<bool> valid = started.get_future();
-    m_thread = std::thread([this, &started]() {
-        ClangSession session;
-        const bool works = session.isValid();
-        started.set_value(works);
-        if (works)
-            work(session);
-    });
+    m_thread.reset(QThread::create([this, &started]() {
+        // libclang gives the thread it parses on an alternate signal stack of its own; the
+        // thread ends with the one it began with, which is what the C library (and a sanitizer)
+        // takes down.
+        stack_t original{};
+        const bool hadStack = sigaltstack(nullptr, &original) == 0;
+        {
+            ClangSession session;
+            const bool works = session.isValid();
+            started.set_value(works);
+            if (works)
+                work(session);
+        }
+        if (hadStack)
+            sigaltstack(&original, nullptr);
+    }));
+    m_thread->setObjectName(QStringLiteral("code model"));
+    m_thread->setStackSize(workerStackSize);
+    m_thread->start();
     if (valid.get())
         return true;
-    m_thread.join();
+    m_thread->wait();
     return false;
 }
 

@@ -4,12 +4,12 @@
 #include "codemodel/codemodel.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class ClangSession;
@@ -127,7 +127,7 @@ private:
     std::shared_ptr<ClangRequest> m_running;
     std::vector<ClangAnswer> m_finished;
     bool m_stopping = false;
-    std::thread m_thread;
+    std::unique_ptr<QThread> m_thread;
 
     // The GUI thread's own.
     quint64 m_lastId = 0;

@@ -44,6 +44,21 @@ QStringList completionNames(const CodeModelCompletions &completions)
     return names;
 }
 
+// count one-line functions "int generated<i>(int a) { return a <operation> <i>; }".
+QByteArray generatedFunctions(int count, const char *operation)
+{
+    QByteArray source;
+    // Reserved once: appending each line to a string that grows to its exact size copies the
+    // whole text every time.
+    source.reserve(count * 48);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        source.append("int generated").append(number).append("(int a) { return a ");
+        source.append(operation).append(' ').append(number).append("; }\n");
+    }
+    return source;
+}
+
 QString describe(const CodeModelDiagnostics &diagnostics)
 {
     QStringList lines;
@@ -603,11 +618,8 @@ void tst_ClangCodeModel::skippedRangesIncludesAndFunctions()
 void tst_ClangCodeModel::aLargeGeneratedSource()
 {
     // About 2 MB of functions; each is one record, at its own line.
-    QByteArray source;
     const int count = 60000;
-    for (int i = 0; i < count; ++i)
-        source += "int generated" + QByteArray::number(i) + "(int a) { return a + "
-                  + QByteArray::number(i) + "; }\n";
+    const QByteArray source = generatedFunctions(count, "+");
     QVERIFY(source.size() > 2000000);
     const QString path = m_geo->path("big.c");
     QFile file(path);
@@ -626,10 +638,7 @@ void tst_ClangCodeModel::aLargeGeneratedSource()
 
 void tst_ClangCodeModel::cancelDuringASlowIndex()
 {
-    QByteArray source;
-    for (int i = 0; i < 60000; ++i)
-        source += "int generated" + QByteArray::number(i) + "(int a) { return a * "
-                  + QByteArray::number(i) + "; }\n";
+    const QByteArray source = generatedFunctions(60000, "*");
     const QString path = m_geo->path("slow.c");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -676,6 +685,7 @@ void tst_ClangCodeModel::hostileFilesAndPositions()
 
     // Bytes that are no C give diagnostics and nothing else.
     QByteArray noise;
+    noise.reserve(65536);
     for (int i = 0; i < 65536; ++i)
         noise += char((i * 7919 + 13) % 256);
     const QString binary = m_geo->path("noise.c");
