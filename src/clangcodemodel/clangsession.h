@@ -31,7 +31,6 @@ public:
 
     // The parses kept for open files: at most this many, the least recently used dropped.
     static constexpr int keptParses = 4;
-    int keptParseCount() const { return int(m_units.size()); }
 
 private:
     // A parse made through the indexer, so that a cancel stops it on the way. libclang wants

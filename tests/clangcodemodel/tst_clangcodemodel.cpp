@@ -17,13 +17,6 @@ namespace {
 
 using Position = QPair<int, int>;
 
-struct ExpectedSymbol
-{
-    QString name;
-    int kind;
-    Position position;
-};
-
 const CodeModelSymbol *symbolNamed(const CodeModelSymbols &symbols, const QString &name, int kind)
 {
     for (const CodeModelSymbol &symbol : symbols) {
