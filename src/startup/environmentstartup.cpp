@@ -2,6 +2,7 @@
 
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "editors/editorenvironment.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
@@ -133,6 +134,7 @@ bool start(const Options &options)
     FileTypeRegistry::instance();
     registerXmlPPServices();
     registerPropertyEditorRunner();
+    EditorEnvironment::start();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -166,6 +168,7 @@ void stop()
     env.codeModel.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    EditorEnvironment::stop();
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();
     env.projectSystem.reset();

@@ -3,11 +3,11 @@
 // and without colour, and both captures must give the same located diagnostics.
 
 #include "../support/testfiles.h"
+#include "editcore/linetracker.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/gccdiagnosticparser.h"
-#include "output/linetracker.h"
 #include "output/outputlog.h"
 #include "testregistry.h"
 
