@@ -1,6 +1,8 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "editors/codeedit.h"
 #include "foundation/directories.h"
+#include "foundation/path.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
@@ -60,6 +62,7 @@ private slots:
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
     void registersAWorkingCodeModel();
+    void editorsDimWhatTheCodeModelSkips();
 
 private:
     QTemporaryDir m_dir;
@@ -322,6 +325,31 @@ void tst_EnvironmentStartup::registersAWorkingCodeModel()
     QTRY_VERIFY(model->indexReady());
     QCOMPARE(symbols->size(), 1);
     QCOMPARE(symbols->first().name, QStringLiteral("startedUp"));
+}
+
+void tst_EnvironmentStartup::editorsDimWhatTheCodeModelSkips()
+{
+    const QString source = m_dir.filePath(QStringLiteral("dimmed.c"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#include <stddef.h>\n#if 0\nint hidden;\n#endif\nint shown(void) { return 0; }\n");
+    file.close();
+    QVERIFY(EnvironmentStartup::start());
+    CodeEdit editor;
+    QVERIFY(editor.loadFile(Path(source)));
+    QVERIFY(editor.skippedTextAlpha() != 255);
+    // The first refresh asks, a later one takes the answer once it is there (and the one after
+    // that would ask again).
+    bool taken = false;
+    QTRY_VERIFY((taken = taken || editor.refreshSkippedRanges()));
+    QCOMPARE(editor.skippedRanges().size(), 1);
+    QCOMPARE(editor.skippedRanges().first().first, 3);
+    QCOMPARE(editor.skippedRanges().first().last, 3);
+    QCOMPARE(editor.includeList().size(), 1);
+    QCOMPARE(editor.includeList().first().name, QStringLiteral("stddef.h"));
+    QCOMPARE(editor.functionList().size(), 1);
+    QCOMPARE(editor.functionList().first().line, 5);
+    QCOMPARE(editor.functionList().first().name, QStringLiteral("shown()"));
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
