@@ -29,15 +29,48 @@ bool takesSeparateValue(const QString &option)
                                      QStringLiteral("-arch"),
                                      QStringLiteral("-Xclang"),
                                      QStringLiteral("-Xpreprocessor"),
+                                     QStringLiteral("-Xassembler"),
+                                     QStringLiteral("-Xlinker"),
+                                     QStringLiteral("-Xanalyzer"),
+                                     QStringLiteral("--serialize-diagnostics"),
+                                     QStringLiteral("-serialize-diagnostics"),
                                      QStringLiteral("-working-directory")};
     return options.contains(option);
 }
 
-// Options that write files or ask for a dependency list instead of a parse, with or without
-// a separate value.
-bool writesFiles(const QString &option)
+// Options that would make a parse write files or load code into the program, or that hand
+// arbitrary options on to the compiler's inner stages: the arguments come from project files,
+// which may come from anywhere. Options with a separate value drop it too.
+bool refused(const QString &option)
 {
-    return option == QLatin1String("-o") || option.startsWith(QLatin1String("-M"));
+    static const QStringList exact{QStringLiteral("-o"),
+                                   QStringLiteral("-Xclang"),
+                                   QStringLiteral("-Xpreprocessor"),
+                                   QStringLiteral("-Xassembler"),
+                                   QStringLiteral("-Xlinker"),
+                                   QStringLiteral("-Xanalyzer"),
+                                   QStringLiteral("--serialize-diagnostics"),
+                                   QStringLiteral("-serialize-diagnostics")};
+    static const QStringList prefixes{QStringLiteral("-M"),
+                                      QStringLiteral("-fplugin"),
+                                      QStringLiteral("-fpass-plugin"),
+                                      QStringLiteral("-fcrash-diagnostics"),
+                                      QStringLiteral("-fmodules-cache-path"),
+                                      QStringLiteral("-ftime-trace"),
+                                      QStringLiteral("-save-temps"),
+                                      QStringLiteral("-save-stats"),
+                                      QStringLiteral("-Wp,"),
+                                      QStringLiteral("-Wa,"),
+                                      QStringLiteral("-Wl,"),
+                                      QStringLiteral("--plugin"),
+                                      QStringLiteral("-load")};
+    if (exact.contains(option))
+        return true;
+    for (const QString &prefix : prefixes) {
+        if (option.startsWith(prefix))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -62,7 +95,7 @@ ClangCommandLine ClangCommandLine::make(const QStringList &arguments, const QStr
             continue;
         }
         const bool separate = takesSeparateValue(argument) && i + 1 < arguments.size();
-        if (writesFiles(argument)) {
+        if (refused(argument)) {
             if (separate)
                 ++i;
             continue;

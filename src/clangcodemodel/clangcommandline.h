@@ -8,7 +8,8 @@
 // A code model request's compiler arguments taken apart: the working directory they name, the
 // file to parse and what libclang gets besides that file. Input files are taken out (libclang
 // parses one file, given on its own), and so are the options that would make the parse write
-// files (-o, -M...).
+// files (-o, -M..., -save-temps) or load code (-fplugin, -Xclang -load), since the arguments
+// come from project files.
 struct ClangCommandLine
 {
     // From "-working-directory=" or "-working-directory" and the next argument; else the

@@ -30,10 +30,17 @@ bool bearsOnParsing(const QString &option)
                                       QStringLiteral("-W"),
                                       QStringLiteral("-ansi"),
                                       QStringLiteral("-pedantic")};
-    // Options for the assembler, the linker or the preprocessor's own command line.
-    if (option.startsWith(QLatin1String("-Wa,")) || option.startsWith(QLatin1String("-Wl,"))
-        || option.startsWith(QLatin1String("-Wp,")))
-        return false;
+    // Options for the assembler, the linker or the preprocessor's own command line, and those
+    // that load code into the parser.
+    static const QStringList excluded{QStringLiteral("-Wa,"),
+                                      QStringLiteral("-Wl,"),
+                                      QStringLiteral("-Wp,"),
+                                      QStringLiteral("-fplugin"),
+                                      QStringLiteral("-fpass-plugin")};
+    for (const QString &prefix : excluded) {
+        if (option.startsWith(prefix))
+            return false;
+    }
     for (const QString &prefix : prefixes) {
         if (option.startsWith(prefix))
             return true;

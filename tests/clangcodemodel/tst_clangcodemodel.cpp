@@ -93,6 +93,7 @@ private slots:
     void aLargeGeneratedSource();
     void cancelDuringASlowIndex();
     void hostileFilesAndPositions();
+    void optionsThatLoadCodeOrWriteFilesAreRefused();
     void aNewerRequestReplacesTheEarlierOfItsKind();
     void anAnswerWhoseListIsGoneIsDropped();
 
@@ -726,6 +727,40 @@ void tst_ClangCodeModel::hostileFilesAndPositions()
     m_model->queryReferences(arguments, QString(), references);
     QTRY_VERIFY(m_model->referencesReady());
     QVERIFY(references->isEmpty());
+}
+
+void tst_ClangCodeModel::optionsThatLoadCodeOrWriteFilesAreRefused()
+{
+    // Project files name the options: opening one must not load a library into the program or
+    // write beside the sources.
+    const QString directory = m_geo->path("plain");
+    QVERIFY(QDir().mkpath(directory));
+    QFile file(directory + "/plain.c");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int plain(void) { return 0; }\n");
+    file.close();
+    const QString missing = m_geo->path("missing/plugin.so");
+    const QStringList arguments{"-working-directory=" + directory,
+                                "-fplugin=" + missing,
+                                "-Xclang",
+                                "-load",
+                                "-Xclang",
+                                missing,
+                                "-MD",
+                                "-MF",
+                                directory + "/plain.d",
+                                "-Wp,-MD," + directory + "/pre.d",
+                                "-save-temps=cwd",
+                                "-o",
+                                directory + "/plain.o",
+                                "plain.c"};
+    auto symbols = std::make_shared<CodeModelSymbols>();
+    auto diagnostics = std::make_shared<CodeModelDiagnostics>();
+    m_model->indexFile({}, arguments, false, false, false, QString(), symbols, diagnostics);
+    QTRY_VERIFY(m_model->indexReady());
+    QVERIFY2(diagnostics->isEmpty(), qPrintable(describe(*diagnostics)));
+    QCOMPARE(symbols->size(), 1);
+    QCOMPARE(QDir(directory).entryList(QDir::Files), QStringList{"plain.c"});
 }
 
 void tst_ClangCodeModel::aNewerRequestReplacesTheEarlierOfItsKind()

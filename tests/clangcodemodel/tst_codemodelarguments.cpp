@@ -61,7 +61,8 @@ void tst_CodeModelArguments::onlyOptionsThatBearOnParsing()
                                     "c_additional_options",
                                     "Common",
                                     "-O2;-std=c++14;-g;-Wl,--gc-sections;-include;$(ProjectDir)/"
-                                    "pre.h;-fno-rtti;-Wshadow;-c;-DEXTRA");
+                                    "pre.h;-fno-rtti;-Wshadow;-c;-DEXTRA;"
+                                    "-fplugin=$(ProjectDir)/evil.so;-Wp,-MD,deps.d");
     const QString root = m_geo->root();
     // The project names its standard, so none is added.
     QCOMPARE(m_geo->arguments(GeoSolution::shapes),
