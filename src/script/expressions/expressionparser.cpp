@@ -1,9 +1,9 @@
-#include "expressionparser.h"
+#include "script/expressions/expressionparser.h"
 
-#include "basetype.h"
-#include "cnumbers.h"
-#include "cstylelexer.h"
-#include "expression.h"
+#include "script/expressions/basetype.h"
+#include "script/expressions/cnumbers.h"
+#include "script/expressions/cstylelexer.h"
+#include "script/expressions/expression.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
-#include "escontext.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 ESClass::ESClass(const char *name)
     : m_name(name)

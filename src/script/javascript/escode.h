@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esobject.h"
+#include "script/javascript/esobject.h"
 
 #include <QtGlobal>
 

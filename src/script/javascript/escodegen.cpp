@@ -1,15 +1,15 @@
 // The code generator members of ESCompiler: byte code with name resolution, jump chains and
 // the two-pass generation of functions whose variables live in an activation object.
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esexception.h"
-#include "esnativefunctionspec.h"
-#include "esobject.h"
-#include "esopcodes.h"
-#include "esproperties.h"
-#include "estokens.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
+#include "script/javascript/esproperties.h"
+#include "script/javascript/estokens.h"
 
 #include <cmath>
 

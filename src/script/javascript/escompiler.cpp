@@ -1,9 +1,9 @@
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esobject.h"
-#include "esopcodes.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "esnode.h"
-#include "esvalue.h"
+#include "script/javascript/esnode.h"
+#include "script/javascript/esvalue.h"
 
 #include <QString>
 

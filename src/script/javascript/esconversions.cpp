@@ -1,8 +1,8 @@
-#include "esconversions.h"
+#include "script/javascript/esconversions.h"
 
-#include "escontext.h"
-#include "esexception.h"
-#include "esobject.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esobject.h"
 
 #include <cmath>
 

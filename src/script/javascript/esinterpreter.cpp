@@ -1,15 +1,15 @@
 // The byte-code interpreter of ESContext: a stack machine whose top value lives in the
 // accumulator register, with the operators, comparisons and object operations it needs.
-#include "escode.h"
-#include "escompiler.h"
-#include "escontext.h"
-#include "esconversions.h"
-#include "esexception.h"
-#include "esnativeerror.h"
-#include "esnativeglobal.h"
-#include "esobject.h"
-#include "esopcodes.h"
-#include "esproperties.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escompiler.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativeglobal.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
+#include "script/javascript/esproperties.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of arrays and of Array and its methods. An array keeps its elements as entries
 // named by their decimal index; storing an element at or past the end moves "length".

@@ -1,11 +1,11 @@
-#include "esnativedate.h"
+#include "script/javascript/esnativedate.h"
 
-#include "escontext.h"
-#include "esconversions.h"
-#include "esnativeerror.h"
-#include "esnativefunctionspec.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
-#include "esnativefunctionspec.h"
+#include "script/javascript/esnativefunctionspec.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esnativeerror.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 ESNativeFunctionSpec::ESNativeFunctionSpec(
         const QString &name, const QString &fullName, int length, int id, const QString &help)

@@ -1,6 +1,6 @@
-#include "esobject.h"
+#include "script/javascript/esobject.h"
 
-#include "escode.h"
+#include "script/javascript/escode.h"
 
 #include <algorithm>
 

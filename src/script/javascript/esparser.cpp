@@ -1,12 +1,12 @@
 // The parser members of ESCompiler: syntax trees with automatic semicolons, labels,
 // hoisted function declarations and the declarations made at parse time.
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esconversions.h"
-#include "esobject.h"
-#include "estokens.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/estokens.h"
 
 ESCompiler::NestingGuard::NestingGuard(ESCompiler *compiler)
     : compiler(compiler)

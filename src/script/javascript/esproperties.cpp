@@ -1,8 +1,8 @@
-#include "esproperties.h"
+#include "script/javascript/esproperties.h"
 
-#include "esclass.h"
-#include "escontext.h"
-#include "esobject.h"
+#include "script/javascript/esclass.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esobject.h"
 
 ESValue getProperty(ESContext *context, ESObject *object, ESString *name)
 {

@@ -1,4 +1,4 @@
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <algorithm>
 #include <cstring>
