@@ -323,6 +323,7 @@ ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
         m_run = restore.run;
         run(program.get());
         result.value = m_accumulator;
+        result.valueOfDeclaration = program->valueOfDeclaration;
         // The caller may keep the result past later collections.
         if (result.value.type == ESText)
             result.value = ESValue::fromString(result.value.stringText());

@@ -29,6 +29,8 @@ struct ESResult
     int kind = Normal;
     ESValue value;
     QString text;
+    // The value is that of a var statement, the program's last: a console shows none.
+    bool valueOfDeclaration = false;
 };
 
 // One JavaScript interpreter instance: the object pool, the global object, the standard
@@ -209,12 +211,22 @@ private:
         int savedPassedCount;
         CallFrame *outer;
     };
-    // The code and instruction of each running level, for the current line.
+    // A finally block registered by TRY: where it starts, and the stack and scope chain
+    // it runs with when a script error leaves its try block.
+    struct TryHandler
+    {
+        int finallyOffset;
+        int stackTop;
+        ESObject *scopeChain;
+    };
+    // The code and instruction of each running level, for the current line, and the
+    // finally blocks of the try blocks it is in.
     struct RunState
     {
         const ESCode *code;
         const quint8 *ip;
         RunState *outer;
+        std::vector<TryHandler> tryHandlers;
     };
     friend struct RunScope;
     friend struct CallScope;

@@ -160,7 +160,7 @@ struct RunScope
 {
     RunScope(ESContext *context, const ESCode *code)
         : context(context)
-        , state{code, code->code.data(), context->m_run}
+        , state{code, code->code.data(), context->m_run, {}}
         , exceptions(std::uncaught_exceptions())
     {
         context->m_run = &state;
@@ -989,6 +989,39 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         a = ESValue::fromObject(newArgumentsObject());
         ++ip;
         break;
+    case OpTry:
+        m_run->tryHandlers.push_back(TryHandler{operandAt(ip, 0), m_stackTop, m_scopeChain});
+        ip += 3;
+        break;
+    case OpEndTry:
+        if (!m_run->tryHandlers.empty())
+            m_run->tryHandlers.pop_back();
+        ++ip;
+        break;
+    case OpFinally: {
+        // Below the return offset: the accumulator, and no error.
+        const int back = int(ip + 3 - start);
+        pushAccumulator();
+        a = ESValue();
+        pushAccumulator();
+        a = ESValue::fromNumber(back);
+        ES_JUMP(operandAt(ip, 0));
+        break;
+    }
+    case OpEndFinally: {
+        const ESValue back = a;
+        ESValue error;
+        popInto(error);
+        popInto(a);
+        if (!back.isNumber() || back.number != std::trunc(back.number)
+            || back.number >= double(length))
+            throw ESFatalError(QStringLiteral("finally without its entry"));
+        // Entered for a script error: it goes on its way out.
+        if (back.number < 0)
+            throw ESException(error);
+        ES_JUMP(int(back.number));
+        break;
+    }
     default:
         // INC, DEC and codes no generator emits.
         unexecutable(code, ip);
@@ -1016,8 +1049,8 @@ void ESContext::run(const ESCode *code)
     // the fields are brought up to date before anything that may read them (calls,
     // conversions of objects, the collector, errors) and read back afterwards. The rest
     // run in step() on the fields.
-    ESValue acc = m_accumulator;
-    int top = m_stackTop;
+    ESValue acc;
+    int top;
     const quint8 *ip = start;
 
     // Each instruction jumps straight to the next one's handler (threaded dispatch).
@@ -1136,164 +1169,185 @@ void ESContext::run(const ESCode *code)
         ES_NEXT(); \
     } while (0)
 
-    ES_NEXT();
+    // A script error raised in a try block with a finally block (TRY) enters that block
+    // and resumes the loop there; the block raises the error again at its end.
+    for (;;) {
+        try {
+            ES_RELOAD();
+            ES_NEXT();
 
-op_num:
-    ES_PUSH();
-    acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
-    ip += 3;
-    ES_NEXT();
-op_small:
-    ES_PUSH();
-    acc = ESValue::fromNumber(*ip - OpNum0);
-    ++ip;
-    ES_NEXT();
-op_drop:
-    acc = stack[--top];
-    ++ip;
-    ES_NEXT();
-op_dup:
-    ES_PUSH();
-    ++ip;
-    ES_NEXT();
-op_getG:
-    ES_PUSH();
-    acc = globalSlot(operandAt(ip, 0));
-    ip += 3;
-    ES_NEXT();
-op_getA:
-    ES_PUSH();
-    acc = arguments[operandAt(ip, 0)];
-    ip += 3;
-    ES_NEXT();
-op_getL:
-    ES_PUSH();
-    acc = arguments[argumentCount + operandAt(ip, 0)];
-    ip += 3;
-    ES_NEXT();
-op_putG:
-    globalSlot(operandAt(ip, 0)) = acc;
-    acc = stack[--top];
-    ip += 3;
-    ES_NEXT();
-op_putA:
-    arguments[operandAt(ip, 0)] = acc;
-    acc = stack[--top];
-    ip += 3;
-    ES_NEXT();
-op_putL:
-    arguments[argumentCount + operandAt(ip, 0)] = acc;
-    acc = stack[--top];
-    ip += 3;
-    ES_NEXT();
-op_add:
-    ES_ARITHMETIC(l + r);
-op_sub:
-    ES_ARITHMETIC(l - r);
-op_mul:
-    ES_ARITHMETIC(l * r);
-op_div:
-    ES_ARITHMETIC(l / r);
-op_mod:
-    ES_ARITHMETIC(floatRemainder(l, r));
-op_bitwise : {
-    ES_NUMBERS_OR_SLOW();
-    const ESValue left = stack[--top];
-    const ESValue right = acc; // a copy, so that acc can stay in registers
-    acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
-    ++ip;
-    ES_NEXT();
-}
-op_getX : {
-    // An element or member of an object by a number or string key; a host class's
-    // getProperty may run script code, so the fields are brought up to date first.
-    ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
-    ESString *name = o ? quickName(acc) : nullptr;
-    if (!name)
-        goto op_slow;
-    --top;
-    scope.state.ip = ip;
-    ES_SYNC();
-    acc = getProperty(this, o, name);
-    m_accumulator = acc;
-    ++ip;
-    ES_NEXT();
-}
-op_putX : {
-    ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
-    ESString *name = o ? quickName(acc) : nullptr;
-    if (!name)
-        goto op_slow;
-    const ESValue value = stack[top - 2];
-    top -= 2;
-    acc = stack[--top];
-    scope.state.ip = ip;
-    ES_SYNC();
-    putProperty(this, o, name, value);
-    ++ip;
-    ES_NEXT();
-}
-op_incG:
-    ES_STEP(globalSlot(operandAt(ip, 0)), 1);
-op_incA:
-    ES_STEP(arguments[operandAt(ip, 0)], 1);
-op_incL:
-    ES_STEP(arguments[argumentCount + operandAt(ip, 0)], 1);
-op_decG:
-    ES_STEP(globalSlot(operandAt(ip, 0)), -1);
-op_decA:
-    ES_STEP(arguments[operandAt(ip, 0)], -1);
-op_decL:
-    ES_STEP(arguments[argumentCount + operandAt(ip, 0)], -1);
-op_lt:
-    ES_COMPARISON(std::isnan(l) || std::isnan(r) ? ESValue() : ESValue::fromBoolean(l < r));
-op_le:
-    ES_COMPARISON(ESValue::fromBoolean(l <= r));
-op_eq:
-    ES_COMPARISON(ESValue::fromBoolean(l == r));
-op_ne:
-    ES_COMPARISON(ESValue::fromBoolean(l != r));
-op_jlt : {
-    ES_NUMBERS_OR_SLOW();
-    const bool less = stack[top - 1].number < acc.number;
-    --top;
-    acc = stack[--top];
-    if (less)
-        ES_JUMP_TO(operandAt(ip, 0));
-    ip += 3;
-    ES_NEXT();
-}
-op_jump:
-    ES_JUMP_TO(operandAt(ip, 0));
-op_jt:
-op_jf : {
-    if (acc.type != ESBoolean)
-        goto op_slow;
-    const bool condition = acc.number != 0;
-    acc = stack[--top];
-    if (condition == (*ip == OpJT))
-        ES_JUMP_TO(operandAt(ip, 0));
-    ip += 3;
-    ES_NEXT();
-}
-op_ret:
-    ES_SYNC();
-    return;
-op_retU:
-    ES_PUSH();
-    acc = ESValue();
-    ES_SYNC();
-    return;
-op_slow:
-    // Only here and before what may fail in the handlers above is the instruction recorded
-    // for the current line.
-    scope.state.ip = ip;
-    ES_SYNC();
-    ip = step(code, ip);
-    ES_RELOAD();
-    if (!ip)
-        return;
-    ES_NEXT();
+        op_num:
+            ES_PUSH();
+            acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+            ip += 3;
+            ES_NEXT();
+        op_small:
+            ES_PUSH();
+            acc = ESValue::fromNumber(*ip - OpNum0);
+            ++ip;
+            ES_NEXT();
+        op_drop:
+            acc = stack[--top];
+            ++ip;
+            ES_NEXT();
+        op_dup:
+            ES_PUSH();
+            ++ip;
+            ES_NEXT();
+        op_getG:
+            ES_PUSH();
+            acc = globalSlot(operandAt(ip, 0));
+            ip += 3;
+            ES_NEXT();
+        op_getA:
+            ES_PUSH();
+            acc = arguments[operandAt(ip, 0)];
+            ip += 3;
+            ES_NEXT();
+        op_getL:
+            ES_PUSH();
+            acc = arguments[argumentCount + operandAt(ip, 0)];
+            ip += 3;
+            ES_NEXT();
+        op_putG:
+            globalSlot(operandAt(ip, 0)) = acc;
+            acc = stack[--top];
+            ip += 3;
+            ES_NEXT();
+        op_putA:
+            arguments[operandAt(ip, 0)] = acc;
+            acc = stack[--top];
+            ip += 3;
+            ES_NEXT();
+        op_putL:
+            arguments[argumentCount + operandAt(ip, 0)] = acc;
+            acc = stack[--top];
+            ip += 3;
+            ES_NEXT();
+        op_add:
+            ES_ARITHMETIC(l + r);
+        op_sub:
+            ES_ARITHMETIC(l - r);
+        op_mul:
+            ES_ARITHMETIC(l * r);
+        op_div:
+            ES_ARITHMETIC(l / r);
+        op_mod:
+            ES_ARITHMETIC(floatRemainder(l, r));
+        op_bitwise : {
+            ES_NUMBERS_OR_SLOW();
+            const ESValue left = stack[--top];
+            const ESValue right = acc; // a copy, so that acc can stay in registers
+            acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
+            ++ip;
+            ES_NEXT();
+        }
+        op_getX : {
+            // An element or member of an object by a number or string key; a host class's
+            // getProperty may run script code, so the fields are brought up to date first.
+            ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+            ESString *name = o ? quickName(acc) : nullptr;
+            if (!name)
+                goto op_slow;
+            --top;
+            scope.state.ip = ip;
+            ES_SYNC();
+            acc = getProperty(this, o, name);
+            m_accumulator = acc;
+            ++ip;
+            ES_NEXT();
+        }
+        op_putX : {
+            ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+            ESString *name = o ? quickName(acc) : nullptr;
+            if (!name)
+                goto op_slow;
+            const ESValue value = stack[top - 2];
+            top -= 2;
+            acc = stack[--top];
+            scope.state.ip = ip;
+            ES_SYNC();
+            putProperty(this, o, name, value);
+            ++ip;
+            ES_NEXT();
+        }
+        op_incG:
+            ES_STEP(globalSlot(operandAt(ip, 0)), 1);
+        op_incA:
+            ES_STEP(arguments[operandAt(ip, 0)], 1);
+        op_incL:
+            ES_STEP(arguments[argumentCount + operandAt(ip, 0)], 1);
+        op_decG:
+            ES_STEP(globalSlot(operandAt(ip, 0)), -1);
+        op_decA:
+            ES_STEP(arguments[operandAt(ip, 0)], -1);
+        op_decL:
+            ES_STEP(arguments[argumentCount + operandAt(ip, 0)], -1);
+        op_lt:
+            ES_COMPARISON(std::isnan(l) || std::isnan(r) ? ESValue() : ESValue::fromBoolean(l < r));
+        op_le:
+            ES_COMPARISON(ESValue::fromBoolean(l <= r));
+        op_eq:
+            ES_COMPARISON(ESValue::fromBoolean(l == r));
+        op_ne:
+            ES_COMPARISON(ESValue::fromBoolean(l != r));
+        op_jlt : {
+            ES_NUMBERS_OR_SLOW();
+            const bool less = stack[top - 1].number < acc.number;
+            --top;
+            acc = stack[--top];
+            if (less)
+                ES_JUMP_TO(operandAt(ip, 0));
+            ip += 3;
+            ES_NEXT();
+        }
+        op_jump:
+            ES_JUMP_TO(operandAt(ip, 0));
+        op_jt:
+        op_jf : {
+            if (acc.type != ESBoolean)
+                goto op_slow;
+            const bool condition = acc.number != 0;
+            acc = stack[--top];
+            if (condition == (*ip == OpJT))
+                ES_JUMP_TO(operandAt(ip, 0));
+            ip += 3;
+            ES_NEXT();
+        }
+        op_ret:
+            ES_SYNC();
+            return;
+        op_retU:
+            ES_PUSH();
+            acc = ESValue();
+            ES_SYNC();
+            return;
+        op_slow:
+            // Only here and before what may fail in the handlers above is the instruction recorded
+            // for the current line.
+            scope.state.ip = ip;
+            ES_SYNC();
+            ip = step(code, ip);
+            ES_RELOAD();
+            if (!ip)
+                return;
+            ES_NEXT();
+        } catch (const ESException &exception) {
+            std::vector<TryHandler> &tryHandlers = scope.state.tryHandlers;
+            if (!exception.runsFinally() || tryHandlers.empty())
+                throw;
+            const TryHandler handler = tryHandlers.back();
+            tryHandlers.pop_back();
+            m_stackTop = handler.stackTop;
+            m_scopeChain = handler.scopeChain;
+            // What OpFinally saves: an accumulator, here none, and the error.
+            push(ESValue());
+            push(exception.value());
+            m_accumulator = ESValue::fromNumber(-1);
+            ip = start + handler.finallyOffset;
+            scope.state.ip = ip;
+        }
+    }
 
 #undef ES_STEP
 #undef ES_COMPARISON

@@ -130,7 +130,8 @@ std::unique_ptr<ESNode> ESCompiler::parseStatement()
     case TokContinue: {
         nextToken();
         auto jump = node(token);
-        if (peekToken() == TokIdentifier && !m_newline) {
+        // The label is the next identifier, also when it starts a new line.
+        if (peekToken() == TokIdentifier) {
             nextToken();
             jump->symbol = stringAt(m_tokenValue);
         }
@@ -151,6 +152,7 @@ std::unique_ptr<ESNode> ESCompiler::parseStatement()
     case TokVar: {
         nextToken();
         auto list = parseVarList();
+        list->declaration = true;
         endStatement();
         return list;
     }

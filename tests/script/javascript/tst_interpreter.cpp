@@ -37,6 +37,7 @@ private slots:
     void scriptErrors();
     void errorCarriesFileAndLine();
     void stackAndRegistersAreRestored();
+    void finallyBlocksRunBeforeAnErrorEndsTheProgram();
     void keepRunningStopsAnEndlessLoop();
     void unexecutableOpcodePrintsItsListing_data();
     void unexecutableOpcodePrintsItsListing();
@@ -284,6 +285,11 @@ const std::vector<Program> &programs()
              " if (j == 1) continue outer; n++; } } n",
              "number:3",
              nullptr},
+            {"labelled continue with its label on the next line",
+             "var n = 0; outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) {"
+             " if (j == 1) continue\nouter; n++; } } n",
+             "number:3",
+             "a line break ends a continue statement before its label in ECMAScript"},
             {"do while", "var i = 0; do { i += 2; } while (i < 7); i", "number:8", nullptr},
             {"logical operators keep values",
              "(0 || 'x') + (1 && 'y') + (null && 1)",
@@ -311,6 +317,53 @@ const std::vector<Program> &programs()
              "string:undefined",
              "eval raises the SyntaxError in ECMAScript"},
             {"throw ends the program", "throw 3; 4", "error:number:3", nullptr},
+            {"finally after a return",
+             "var log = ''; function f() { try { return 'r'; } finally { log += 'f'; } }"
+             " f() + log",
+             "string:rf",
+             nullptr},
+            {"finally after break and continue",
+             "var log = ''; for (var i = 0; i < 4; i++) {"
+             " try { if (i == 1) continue; if (i == 2) break; } finally { log += i; } } log",
+             "string:012",
+             nullptr},
+            {"nested finally blocks run innermost first",
+             "var log = ''; function f() { for (;;) { try { try { try { return 'r'; }"
+             " finally { log += 1; } } finally { log += 2; } } finally { log += 3; } } }"
+             " f() + log",
+             "string:r123",
+             nullptr},
+            {"finally of a labelled try left by break",
+             "var log = ''; out: try { log += 'x'; break out; log += 'no'; }"
+             " finally { log += 'y'; } log",
+             "string:xy",
+             nullptr},
+            {"finally outside the with its try block leaves",
+             "var v = 'global'; var seen; function f() { var o = {v: 'with'};"
+             " try { with (o) { return v; } } finally { seen = v; } } f() + seen",
+             "string:withglobal",
+             nullptr},
+            {"break out of a finally block",
+             "var n = 0; for (var i = 0; i < 5; i++) { try { n += 10; } finally { if (i == 2) "
+             "break;"
+             " n++; } } n",
+             "number:32",
+             nullptr},
+            {"return from a finally block",
+             "function f() { try { return 'try'; } finally { return 'finally'; } } f()",
+             "string:finally",
+             nullptr},
+            {"finally on the way out of a script error",
+             "var log = ''; function f(d) { try { if (d) f(d - 1); else undefined.x = 1; }"
+             " finally { log += d; } }"
+             " for (var i = 0; i < 2; i++) { try { f(2); } finally { continue; } } log",
+             "string:012012",
+             nullptr},
+            {"finally in a long loop",
+             "var n = 0; for (var i = 0; i < 20000; i++) { try { if (i % 2) continue; n++; }"
+             " finally { n++; } } n",
+             "number:30000",
+             nullptr},
             {"global this", "this == this", "boolean:true", nullptr},
             {"fraction formatting",
              "1 / 3",
@@ -482,6 +535,27 @@ void tst_Interpreter::stackAndRegistersAreRestored()
     QCOMPARE(evaluated(c, QStringLiteral("function ok(a) { return a + 1; } ok(41)")),
              QStringLiteral("number:42"));
     QCOMPARE(c->stackTop(), stackTop);
+}
+
+void tst_Interpreter::finallyBlocksRunBeforeAnErrorEndsTheProgram()
+{
+    ESContext *c = m_context.get();
+    const int stackTop = c->stackTop();
+    ESObject *scopeChain = c->scopeChain();
+    const ESResult result = c->evaluate(
+            QString(),
+            QStringLiteral("var log = '';\n"
+                           "function f() { with ({}) { try { undefined.x = 1; }\n"
+                           " finally { log += 'f'; } } }\n"
+                           "try { try { f(); } finally { log += 'i'; } } finally { log += 'o'; }"));
+    QCOMPARE(result.kind, int(ESResult::Error));
+    // The error is the one raised, with its own line, not one made by the finally blocks.
+    QCOMPARE(errorText(c, result.value, "message"),
+             QStringLiteral("can't convert undefined to an object"));
+    QCOMPARE(errorText(c, result.value, "lineNumber"), QStringLiteral("2"));
+    QCOMPARE(evaluated(c, QStringLiteral("log")), QStringLiteral("string:fio"));
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(c->scopeChain(), scopeChain);
 }
 
 namespace {

@@ -99,6 +99,9 @@ void tst_Parser::parses_data()
     row("if with break and else", "if (a) break; else b();", "{(if id:a break (call id:b))}");
     row("label", "outer: while (1) {}", "{(label:outer (while num {}))}");
     row("label broken by a line", "outer\n: while (1) {}", "error:expected an expression, found :");
+    row("jump label on the next line",
+        "outer: while (a) { break\nouter; }",
+        "{(label:outer (while id:a {break:outer}))}");
     row("array hole", "[1,,2];", "{(arrayinit (, (, (, - num) hole) num))}");
     row("trailing comma in array", "[1,];", "{(arrayinit (, (, - num) hole))}");
     row("two holes", "[,];", "{(arrayinit (, (, - hole) hole))}");

@@ -1,0 +1,43 @@
+// A program that only runs a script: reads the file named by its argument, evaluates it in a
+// fresh context and prints the completion value (or the error) on standard output. The
+// whole-process side of the JavaScript benchmark, and the measure of the engine's start-up.
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esproperties.h"
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <script.js>\n", argv[0]);
+        return 2;
+    }
+    QFile file(QFile::decodeName(argv[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
+        return 2;
+    }
+    const QString source = QString::fromUtf8(file.readAll());
+    ESContext context;
+    context.initialise();
+    const ESResult result = context.evaluate(file.fileName(), source);
+    if (result.kind == ESResult::Normal) {
+        std::printf("%s\n", toString(&context, result.value).toUtf8().constData());
+        return 0;
+    }
+    // An error object shows its message and line; any other thrown value its text.
+    QString text = toString(&context, result.value);
+    if (result.value.isObject() && result.value.object) {
+        const auto property = [&](const char *name) {
+            return getProperty(&context, result.value.object, internString(QLatin1String(name)));
+        };
+        text = toString(&context, property("message")) + QStringLiteral(" (line ")
+               + toString(&context, property("lineNumber")) + QLatin1Char(')');
+    }
+    std::printf("error: %s\n", text.toUtf8().constData());
+    return 1;
+}
