@@ -3,17 +3,27 @@
 // whole-process side of the JavaScript benchmark, and the measure of the engine's start-up.
 #include "script/javascript/escontext.h"
 #include "script/javascript/esconversions.h"
+#include "script/javascript/esexception.h"
 #include "script/javascript/esproperties.h"
 
 #include <QFile>
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    // --memory-limit <MiB> replaces the engine's default limit.
+    qint64 limit = 0;
+    if (argc == 4 && std::strcmp(argv[1], "--memory-limit") == 0) {
+        limit = std::atoll(argv[2]) << 20;
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <script.js>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--memory-limit MiB] <script.js>\n", argv[0]);
         return 2;
     }
     QFile file(QFile::decodeName(argv[1]));
@@ -24,7 +34,15 @@ int main(int argc, char **argv)
     const QString source = QString::fromUtf8(file.readAll());
     ESContext context;
     context.initialise();
-    const ESResult result = context.evaluate(file.fileName(), source);
+    if (limit > 0)
+        context.setMemoryLimit(limit);
+    ESResult result;
+    try {
+        result = context.evaluate(file.fileName(), source);
+    } catch (const ESFatalError &error) {
+        std::printf("fatal: %s\n", error.message().toUtf8().constData());
+        return 1;
+    }
     if (result.kind == ESResult::Normal) {
         std::printf("%s\n", toString(&context, result.value).toUtf8().constData());
         return 0;

@@ -26,6 +26,7 @@
 #ifdef __linux__
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -205,6 +206,8 @@ void ESContext::initialise()
     m_functionPrototype->setCallRecord(std::make_unique<ESFunctionRecord>());
     m_functionPrototype->value = ESValue::fromString(QStringLiteral("Function.prototype"));
     putProperty(this, m_functionPrototype, standardNames().length, ESValue::fromNumber(0));
+    // What setting up took is the engine's, not a script's.
+    m_internedBytesAtStart = internedStringBytes();
 }
 
 void ESContext::installGlobalFunctions()
@@ -376,6 +379,19 @@ void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCou
     ESValue *const base = m_stack.get() + (m_stackTop - argumentCount);
 
     if (function->nativeId >= 0 || !record->code) {
+        // Natives that call natives (an array holding itself, joined) nest like script
+        // calls and meet the same bounds.
+        if (m_callDepth >= maxCallDepth)
+            stackTooSmall();
+        checkNativeStack();
+        struct NativeDepth
+        {
+            int &depth;
+            explicit NativeDepth(int &depth)
+                : depth(++depth)
+            {}
+            ~NativeDepth() { --depth; }
+        } nativeDepth(m_callDepth);
         // The native writes its result over the first argument; keep that entry even
         // without arguments.
         if (argumentCount == 0)
@@ -463,6 +479,7 @@ void ESContext::truncateCodeObjects(int count)
 ESObject *ESContext::newObject()
 {
     if (!m_freeObjects) {
+        m_storageBytesSinceCollection += qint64(poolBlockSize) * qint64(sizeof(ESObject));
         auto block = std::make_unique<ESObject[]>(poolBlockSize);
         for (int i = 0; i < poolBlockSize; ++i) {
             ESObject *object = &block[i];
@@ -791,6 +808,8 @@ void ESContext::markFrom(std::vector<ESObject *> &work)
             markRecord(object->constructRecord);
         for (const ESSlot &slot : object->properties)
             markValue(slot.value);
+        for (const ESValue &element : object->elements)
+            markValue(element);
     }
 }
 
@@ -853,9 +872,11 @@ void ESContext::collectGarbage()
     // Unreachable objects go back to the free list; the blocks stay with the pool.
     m_freeObjects = nullptr;
     int live = 0;
+    qint64 storage = 0;
     for (ESObject *object = m_allObjects; object; object = object->allNext) {
         if (object->marked) {
             object->marked = false;
+            storage += storageBytes(object);
             ++live;
         } else {
             object->reset();
@@ -865,6 +886,8 @@ void ESContext::collectGarbage()
     }
     m_liveAfterCollection = live;
     m_handedOutSinceCollection = 0;
+    m_liveStorageBytes = qint64(m_pooledObjectCount) * qint64(sizeof(ESObject)) + storage;
+    m_storageBytesSinceCollection = 0;
 
     m_liveTextBytes = 0;
     for (auto it = m_texts.begin(); it != m_texts.end();) {
@@ -877,6 +900,7 @@ void ESContext::collectGarbage()
     }
     m_markedTexts.clear();
     m_textBytesSinceCollection = 0;
+    updateByteCheck();
 }
 
 void ESContext::markText(const ESValue &value)
@@ -894,14 +918,165 @@ ESValue ESContext::newText(const QString &text)
     return ESValue::fromText(address);
 }
 
+namespace {
+
+qint64 &processMemoryLimit()
+{
+    static qint64 limit = 0;
+    return limit;
+}
+
+qint64 machineMemoryLimit()
+{
+    static const qint64 limit = [] {
+        qint64 physical = 0;
+#ifdef __linux__
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            physical = qint64(pages) * pageSize;
+#endif
+        return std::max(physical / 4, qint64(256) << 20);
+    }();
+    return limit;
+}
+
+} // namespace
+
+qint64 ESContext::defaultMemoryLimit()
+{
+    const qint64 set = processMemoryLimit();
+    return set > 0 ? set : machineMemoryLimit();
+}
+
+void ESContext::setDefaultMemoryLimit(qint64 bytes)
+{
+    processMemoryLimit() = std::max<qint64>(bytes, 0);
+}
+
+void ESContext::setMemoryLimit(qint64 bytes)
+{
+    m_memoryLimit = bytes > 0 ? bytes : defaultMemoryLimit();
+    updateByteCheck();
+}
+
+qint64 ESContext::memoryInUse() const
+{
+    // Names interned since the context was made stay for the process's life; they count
+    // against the context that made them.
+    return m_liveTextBytes + m_textBytesSinceCollection + m_liveStorageBytes
+           + m_storageBytesSinceCollection + (internedStringBytes() - m_internedBytesAtStart);
+}
+
+void ESContext::updateByteCheck()
+{
+    // Often enough that the garbage between two looks stays a small part of the limit.
+    m_nextByteCheck = m_textBytesSinceCollection + m_storageBytesSinceCollection
+                      + std::min(textCollectionThreshold, m_memoryLimit / 16 + 1);
+}
+
+void ESContext::reserveMemory(qint64 bytes)
+{
+    if (bytes > m_memoryLimit - memoryInUse() && !m_raisingMemoryError)
+        memoryExceeded();
+}
+
+void ESContext::reserveText(qint64 length)
+{
+    if (length > maxTextLength)
+        throwError(m_rangeErrorClass.get(), QStringLiteral("string too long"));
+    reserveMemory(length * qint64(sizeof(QChar)));
+}
+
+void ESContext::noteElementGrowth(const ESObject *array, size_t count)
+{
+    const size_t capacity = array->elements.capacity();
+    if (count <= capacity)
+        return;
+    // A vector that grows doubles its room; the old room is in use while it moves.
+    const qint64 grown = qint64(std::max(count, capacity * 2)) * qint64(sizeof(ESValue));
+    reserveMemory(grown);
+    m_storageBytesSinceCollection += grown - qint64(capacity) * qint64(sizeof(ESValue));
+}
+
+void ESContext::noteEntryGrowth(const ESObject *object)
+{
+    const size_t size = object->properties.size();
+    if (size < object->properties.capacity())
+        return;
+    // The room that appendProperty adds; past a few entries each also takes four places in
+    // the object's name index.
+    const qint64 entries = qint64(std::max<size_t>(50, size / 2));
+    constexpr qint64 indexed = 4 * 2 * qint64(sizeof(void *));
+    const qint64 grown = entries * (qint64(sizeof(ESSlot)) + (size >= 12 ? indexed : 0));
+    reserveMemory(grown);
+    m_storageBytesSinceCollection += grown;
+}
+
+qint64 ESContext::storageBytes(const ESObject *object)
+{
+    qint64 bytes = qint64(object->properties.capacity()) * qint64(sizeof(ESSlot))
+                   + qint64(object->elements.capacity()) * qint64(sizeof(ESValue))
+                   + object->nameIndexBytes();
+    for (const ESFunctionRecord *record : {object->callRecord, object->constructRecord}) {
+        if (!record || !record->code
+            || (record == object->constructRecord && record == object->callRecord))
+            continue;
+        const ESCode &code = *record->code;
+        bytes += qint64(code.code.capacity()) + qint64(code.lines.capacity()) * 4
+                 + qint64(code.numbers.capacity()) * 8
+                 + qint64(code.variables.capacity()) * qint64(sizeof(ESSlot))
+                 + qint64(code.symbols.capacity()) * 8;
+    }
+    return bytes;
+}
+
+void ESContext::memoryExceeded()
+{
+    // The error object is made past the limit; what it needs is not counted against it.
+    struct Raising
+    {
+        bool &flag;
+        ~Raising() { flag = false; }
+    } raising{m_raisingMemoryError};
+    m_raisingMemoryError = true;
+    syncLine();
+    const QString message
+            = QStringLiteral("script memory limit of %1 MB exceeded").arg(m_memoryLimit >> 20);
+    // The error is small; it is made even past the limit.
+    const ESValue argument = ESValue::fromString(message);
+    ESObject *error = construct(m_errorClass->constructorObject(), 1, &argument);
+    const int line = m_currentLine;
+    const QStringList lines = m_sourceText.split(QLatin1Char('\n'));
+    if (line > 0 && line <= lines.size()) {
+        putProperty(
+                this, error, internString(QStringLiteral("lineNumber")), ESValue::fromNumber(line));
+        putProperty(this,
+                    error,
+                    internString(QStringLiteral("sourceLine")),
+                    ESValue::fromString(lines.at(line - 1)));
+    }
+    throw ESException(ESValue::fromObject(error), false);
+}
+
 void ESContext::safePoint()
 {
-    if (m_collectionBlocks == 0
-        && (m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection)
+    if (m_collectionBlocks == 0) {
+        const qint64 storageDue = std::max(qint64(textCollectionThreshold), m_liveStorageBytes);
+        const bool nearLimit = memoryInUse() > m_memoryLimit / 2
+                               && m_textBytesSinceCollection + m_storageBytesSinceCollection
+                                          >= m_memoryLimit / 16;
+        if (m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection)
             || m_textBytesSinceCollection >= std::max({textCollectionThreshold,
                                                        m_liveTextBytes,
-                                                       qint64(m_liveAfterCollection) * 256})))
-        collectGarbage();
+                                                       qint64(m_liveAfterCollection) * 256})
+            || m_storageBytesSinceCollection >= storageDue || nearLimit
+            || memoryInUse() > m_memoryLimit)
+            collectGarbage();
+        if (memoryInUse() > m_memoryLimit)
+            memoryExceeded();
+    }
+    updateByteCheck();
 }
 
 ESContext::CollectionBlocker::CollectionBlocker(ESContext *context)

@@ -251,6 +251,14 @@ void ESContext::enumerate()
     std::vector<ESString *> names;
     std::unordered_set<const ESString *> seen;
     for (const ESObject *o = m_accumulator.object; o; o = o->prototype) {
+        // An array's elements come first, in index order.
+        for (size_t i = 0; i < o->elements.size(); ++i) {
+            if (o->elements[i].type == ESHole)
+                continue;
+            ESString *name = indexName(quint32(i));
+            if (seen.insert(name).second)
+                names.push_back(name);
+        }
         for (const ESSlot &slot : o->properties) {
             if (!slot.name || (slot.attributes & DontEnum) || !seen.insert(slot.name).second)
                 continue;
@@ -275,10 +283,14 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
         toPrimitive(right, ESHintNone);
         toPrimitive(left, ESHintNone);
     }
-    if (left.isString() || right.isString())
-        m_accumulator = newText(toString(this, left) + toString(this, right));
-    else
+    if (left.isString() || right.isString()) {
+        const QString l = toString(this, left);
+        const QString r = toString(this, right);
+        reserveText(qint64(l.size()) + r.size());
+        m_accumulator = newText(l + r);
+    } else {
         m_accumulator = ESValue::fromNumber(numberValue(this, left) + numberValue(this, right));
+    }
 }
 
 bool ESContext::lessThan(ESValue &left, ESValue &right, bool orEqual, bool *undefinedResult)
@@ -1129,7 +1141,10 @@ void ESContext::run(const ESCode *code)
             scope.state.ip = ip; \
             throw ESFatalError(QStringLiteral("jump out of the code")); \
         } \
-        if (start + to <= ip && m_handedOutSinceCollection >= collectionThreshold) { \
+        if (start + to <= ip \
+            && (m_handedOutSinceCollection >= collectionThreshold \
+                || m_textBytesSinceCollection + m_storageBytesSinceCollection \
+                           >= m_nextByteCheck)) { \
             ES_SYNC(); \
             safePoint(); \
         } \
@@ -1246,6 +1261,19 @@ void ESContext::run(const ESCode *code)
             // An element or member of an object by a number or string key; a host class's
             // getProperty may run script code, so the fields are brought up to date first.
             ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+            // An array's element by its number: no name and no class.
+            if (o && acc.type == ESNumber && !o->elements.empty()) {
+                const double key = acc.number;
+                if (key >= 0 && key < double(o->elements.size())) {
+                    const size_t index = size_t(key);
+                    if (double(index) == key && o->elements[index].type != ESHole) {
+                        acc = o->elements[index];
+                        --top;
+                        ++ip;
+                        ES_NEXT();
+                    }
+                }
+            }
             ESString *name = o ? quickName(acc) : nullptr;
             if (!name)
                 goto op_slow;
@@ -1259,6 +1287,23 @@ void ESContext::run(const ESCode *code)
         }
         op_putX : {
             ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+            // An array's element by its number, inside its elements and its length.
+            if (o && acc.type == ESNumber && !o->elements.empty() && !o->properties.empty()
+                && o->properties.front().name == standardNames().length
+                && o->properties.front().value.type == ESNumber) {
+                const double key = acc.number;
+                if (key >= 0 && key < double(o->elements.size())
+                    && key < o->properties.front().value.number) {
+                    const size_t index = size_t(key);
+                    if (double(index) == key) {
+                        o->elements[index] = stack[top - 2];
+                        top -= 2;
+                        acc = stack[--top];
+                        ++ip;
+                        ES_NEXT();
+                    }
+                }
+            }
             ESString *name = o ? quickName(acc) : nullptr;
             if (!name)
                 goto op_slow;

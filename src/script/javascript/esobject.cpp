@@ -128,6 +128,8 @@ void ESObject::reset()
     value = ESValue();
     objectClass = nullptr;
     std::vector<ESSlot>().swap(properties);
+    std::vector<ESValue>().swap(elements);
+    namedIndexes = false;
     std::vector<IndexEntry>().swap(m_nameIndex);
     m_indexedNames = 0;
     m_indexedCount = 0;

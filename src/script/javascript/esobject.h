@@ -57,10 +57,23 @@ struct ESObject
     ESFunctionRecord *constructRecord = nullptr;
     ESClass *objectClass = nullptr;
     std::vector<ESSlot> properties;
+    // The elements of an array from index 0 up, kept apart from its named entries; an
+    // element never stored, or deleted, is a hole (type ESHole). An index past them, in a
+    // sparse array, is a named entry; an index below their end never is. Only arrays have
+    // elements.
+    std::vector<ESValue> elements;
     int nativeId = -1;
     ESObject *poolNext = nullptr;
     ESObject *allNext = nullptr;
     bool marked = false;
+    // The named entries may hold indexes past the elements (a sparse array).
+    bool namedIndexes = false;
+
+    // The element at index i, or nullptr for a hole or an index past the elements.
+    ESValue *element(quint32 i)
+    {
+        return i < elements.size() && elements[i].type != ESHole ? &elements[i] : nullptr;
+    }
 
     // The own entry with that name, or nullptr. Objects with many entries keep an index of
     // their entries by name, brought up to date here, so that large arrays and the global
@@ -76,6 +89,8 @@ struct ESObject
     void releaseRecords();
     // Back to the state of a fresh pool object; the pool links are kept.
     void reset();
+    // The room of the name index.
+    qint64 nameIndexBytes() const { return qint64(m_nameIndex.capacity() * sizeof(IndexEntry)); }
 
 private:
     // Entry positions by name for the first indexedCount entries; a position whose entry

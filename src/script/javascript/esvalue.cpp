@@ -87,6 +87,24 @@ bool textIs(const QString &text,
                       == 0;
 }
 
+qint32 arrayIndexOfText(const QString &text)
+{
+    const int size = text.size();
+    if (size == 0 || size > 10)
+        return -1;
+    const QChar *c = text.constData();
+    if (c[0] == QLatin1Char('0'))
+        return size == 1 ? 0 : -1;
+    qint64 value = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort u = c[i].unicode();
+        if (u < '0' || u > '9')
+            return -1;
+        value = value * 10 + (u - '0');
+    }
+    return value <= 2147483646 ? qint32(value) : -1;
+}
+
 // Open addressing with linear probing over the records; at most half full.
 struct InternTable
 {
@@ -97,6 +115,8 @@ struct InternTable
     };
     std::vector<Slot> buckets = std::vector<Slot>(1024, Slot{0, nullptr});
     std::vector<std::unique_ptr<ESString>> records;
+    // What the records take, roughly.
+    qint64 bytes = 0;
 
     size_t position(uint hash) const
     {
@@ -127,6 +147,8 @@ struct InternTable
         auto record = std::make_unique<ESString>();
         record->index = int(records.size());
         record->text = whole ? *whole : left + right;
+        record->arrayIndex = arrayIndexOfText(record->text);
+        bytes += qint64(sizeof(ESString)) + qint64(record->text.size()) * 2 + 2 * sizeof(Slot);
         ESString *result = record.get();
         records.push_back(std::move(record));
         buckets[i] = Slot{hash, result};
@@ -200,6 +222,11 @@ ESString *stringAt(int index)
 int internedStringCount()
 {
     return int(internTable().records.size());
+}
+
+qint64 internedStringBytes()
+{
+    return internTable().bytes;
 }
 
 void initNumberNames()

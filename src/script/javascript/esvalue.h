@@ -11,6 +11,9 @@ struct ESString
 {
     int index = 0;
     QString text;
+    // The array index the text spells in canonical decimal form (no sign, no leading zero),
+    // from 0 to 2147483646; -1 for any other text.
+    qint32 arrayIndex = -1;
 };
 
 enum ESValueType {
@@ -20,6 +23,8 @@ enum ESValueType {
     ESNumber = 3,
     ESText = 4,
     ESObjectType = 5,
+    // Never a value: marks an element of an array's dense part that does not exist.
+    ESHole = 6,
     ESStringType = 7
 };
 
@@ -109,8 +114,9 @@ ESString *internConcatenation(const QString &left, const QString &right);
 ESString *findInternedString(const QString &text);
 // The record with that intern index, or nullptr when there is none.
 ESString *stringAt(int index);
-// The number of interned strings.
+// The number of interned strings, and roughly the memory they take.
 int internedStringCount();
+qint64 internedStringBytes();
 // The name of array index i: a table entry for 0 to 1023, else the interned decimal text.
 ESString *indexName(quint32 i);
 // The name of array index i when it is interned already, else nullptr; interns nothing, so

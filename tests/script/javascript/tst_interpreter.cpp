@@ -44,6 +44,9 @@ private slots:
     void runawayRecursionEndsWithStackTooSmall_data();
     void runawayRecursionEndsWithStackTooSmall();
     void collectorKeepsWhatRunningCodeUses();
+    void textsOfAStringBuildingLoopAreCollected();
+    void memoryLimitEndsTheScriptWithAnError_data();
+    void memoryLimitEndsTheScriptWithAnError();
     void globalsPersistBetweenEvaluations();
     void evalKeepsErrorsInside();
     void loadStaysUnderItsDirectories();
@@ -310,6 +313,32 @@ const std::vector<Program> &programs()
              "number:8998",
              nullptr},
             {"computed member names", "var o = {}; o['x' + 1] = 2; o.x1", "number:2", nullptr},
+            {"an element far past the end, then the gap filled",
+             "var a = []; a[5000] = 'x'; for (var i = 0; i < 5000; i++) a[i] = i;"
+             " a[5000] + a.length + a[4999] + a['4998']",
+             "string:x500149994998",
+             nullptr},
+            {"a sparse element",
+             "var a = [1]; a[2000000000] = 2; a.length + a[2000000000] + a[1000]",
+             "number:NaN",
+             nullptr},
+            {"a sparse element's length",
+             "var a = [1]; a[2000000000] = 2; a.length + a[2000000000]",
+             "number:2000000003",
+             nullptr},
+            {"a deleted element is read through the prototype",
+             "Array.prototype[1] = 'p'; var a = [0, 1, 2]; delete a[1];"
+             " var r = a[1] + a.length; delete Array.prototype[1]; r + a[1]",
+             "string:p3undefined",
+             nullptr},
+            {"for-in over an array with a hole and a name",
+             "var a = [1, 2, 3]; delete a[1]; a.x = 'y'; var s = ''; for (var k in a) s += k; s",
+             "string:02x",
+             nullptr},
+            {"a length set below the elements",
+             "var a = [1, 2, 3]; a.length = 1; a[2] = 9; a.length + ',' + a[1] + ',' + a[2]",
+             "string:3,2,9",
+             "setting a length keeps the elements past it here"},
             {"array literal length", "[1, 2, 3].length", "number:3", nullptr},
             {"eval", "eval('1 + 2') + eval(4)", "number:7", nullptr},
             {"eval of a syntax error",
@@ -645,6 +674,15 @@ void tst_Interpreter::runawayRecursionEndsWithStackTooSmall_data()
     QTest::newRow("valueOf") << QStringLiteral(
             "var o = {valueOf: function () { return o + 1; }}; o + 1");
     QTest::newRow("eval") << QStringLiteral("function e() { eval('e()'); } e();");
+    // Natives calling natives, with no script function between them.
+    QTest::newRow("array holding itself, joined")
+            << QStringLiteral("var a = []; a[0] = a; a.join();");
+    QTest::newRow("array holding itself, as text")
+            << QStringLiteral("var a = []; a[0] = a; '' + a");
+    QTest::newRow("array holding itself, concatenated and joined")
+            << QStringLiteral("var a = [1]; a[1] = a; a.concat([a, 2]).join('-')");
+    QTest::newRow("array holding itself, sorted")
+            << QStringLiteral("var a = [2, 1]; a[2] = a; a.sort()");
 }
 
 void tst_Interpreter::runawayRecursionEndsWithStackTooSmall()
@@ -692,6 +730,64 @@ void tst_Interpreter::collectorKeepsWhatRunningCodeUses()
                                       "var all = [new Outer(), {q: inner(20000)}, new Outer()];"
                                       "all[0].v + all[1].q + all[2].w.a")),
              QStringLiteral("number:40001"));
+}
+
+void tst_Interpreter::textsOfAStringBuildingLoopAreCollected()
+{
+    // The loop makes no objects, only texts: 125 million characters in all, of which the
+    // last one (50,000) is live.
+    ESContext *c = m_context.get();
+    c->setMemoryLimit(qint64(32) << 20);
+    QCOMPARE(
+            evaluated(c,
+                      QStringLiteral("var s = ''; for (var i = 0; i < 5000; i++) s += '0123456789';"
+                                     " s.length")),
+            QStringLiteral("number:50000"));
+    QVERIFY2(c->ownedTextCount() < 1000, qPrintable(QString::number(c->ownedTextCount())));
+    QVERIFY(c->memoryInUse() < c->memoryLimit());
+}
+
+void tst_Interpreter::memoryLimitEndsTheScriptWithAnError_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("a string doubled") << QStringLiteral("var s = 'x'; for (;;) s += s;");
+    QTest::newRow("a string doubled by concat")
+            << QStringLiteral("var s = 'x'; for (;;) s = s.concat(s);");
+    QTest::newRow("a replacement that multiplies")
+            << QStringLiteral("var s = 'aaaaaaaaaaaaaaaa'; for (;;) s = s.replace('a', 'aa');");
+    QTest::newRow("an array pushed") << QStringLiteral("var a = []; for (;;) a.push(1);");
+    QTest::newRow("an object per element")
+            << QStringLiteral("var a = []; for (var i = 0;; i++) a[i] = {v: i};");
+    QTest::newRow("names made up")
+            << QStringLiteral("var o = {}; for (var i = 0;; i++) o['k' + i] = i;");
+    QTest::newRow("a long join") << QStringLiteral(
+            "var a = ['0123456789abcdef']; for (;;) a = [a.join(), a.join()];");
+}
+
+void tst_Interpreter::memoryLimitEndsTheScriptWithAnError()
+{
+    QFETCH(QString, source);
+    ESContext *c = m_context.get();
+    c->setMemoryLimit(qint64(16) << 20);
+    const int stackTop = c->stackTop();
+    // No finally block runs on the way out: there is no room for it.
+    const ESResult result
+            = c->evaluate(QString(),
+                          QStringLiteral("var cleaned = 'no';\ntry {\n") + source
+                                  + QStringLiteral("\n} finally { cleaned = 'yes'; }"));
+    QCOMPARE(result.kind, int(ESResult::Error));
+    QCOMPARE(errorName(c, result.value), QStringLiteral("Error"));
+    QCOMPARE(errorText(c, result.value, "message"),
+             QStringLiteral("script memory limit of 16 MB exceeded"));
+    QCOMPARE(errorText(c, result.value, "lineNumber"), QStringLiteral("3"));
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(evaluated(c, QStringLiteral("cleaned")), QStringLiteral("string:no"));
+    // The context goes on, and what the script left is freed once it is garbage.
+    QCOMPARE(evaluated(c, QStringLiteral("a = o = s = undefined; 6 * 7")),
+             QStringLiteral("number:42"));
+    c->collectGarbage();
+    QVERIFY2(c->memoryInUse() < c->memoryLimit() / 2,
+             qPrintable(QString::number(c->memoryInUse())));
 }
 
 void tst_Interpreter::globalsPersistBetweenEvaluations()
