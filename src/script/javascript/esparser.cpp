@@ -604,6 +604,8 @@ std::unique_ptr<ESNode> ESCompiler::parsePrimary()
 
 std::unique_ptr<ESNode> ESCompiler::parseFunction(bool isExpression)
 {
+    // Declarations nest through parseStatementList without passing parseStatement.
+    NestingGuard guard(this);
     m_functionStack.emplace_back(m_function, m_code);
     ESString *name = nullptr;
     if (!isExpression || peekToken() == TokIdentifier) {

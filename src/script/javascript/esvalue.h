@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ESObject;
+struct ESObject;
 
 // An interned string: property names and the string constants of scripts. Two interned
 // strings are the same string exactly when they are the same record, so names compare by
