@@ -16,7 +16,7 @@ namespace {
 class BoundedContext : public ESContext
 {
 public:
-    bool keepRunning() override { return ++m_steps < 200000; }
+    bool keepRunning() override { return ++m_steps < 50000; }
 
 private:
     int m_steps = 0;
