@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -32,6 +33,8 @@
 namespace {
 
 constexpr int poolBlockSize = 64;
+
+constexpr int textBlockSize = 256;
 
 constexpr int stackEntries = 0x100000;
 
@@ -448,7 +451,9 @@ void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCou
             push(ESValue());
     }
     m_thisObject = thisObject;
-    safePoint();
+    if (m_handedOutSinceCollection >= collectionThreshold
+        || m_textBytesSinceCollection + m_storageBytesSinceCollection >= m_nextByteCheck)
+        safePoint();
     run(code);
 }
 
@@ -886,36 +891,62 @@ void ESContext::collectGarbage()
     }
     m_liveAfterCollection = live;
     m_handedOutSinceCollection = 0;
-    m_liveStorageBytes = qint64(m_pooledObjectCount) * qint64(sizeof(ESObject)) + storage;
+    m_liveStorageBytes = qint64(m_pooledObjectCount) * qint64(sizeof(ESObject))
+                         + qint64(m_textBlocks.size()) * textBlockSize * qint64(sizeof(TextCell))
+                         + storage;
     m_storageBytesSinceCollection = 0;
 
     m_liveTextBytes = 0;
-    for (auto it = m_texts.begin(); it != m_texts.end();) {
-        if (m_markedTexts.count(it->first)) {
-            m_liveTextBytes += it->second->size() * qint64(sizeof(QChar));
-            ++it;
-        } else {
-            it = m_texts.erase(it);
+    m_freeTexts = nullptr;
+    m_textsInUse = 0;
+    for (const auto &block : m_textBlocks) {
+        for (int i = 0; i < textBlockSize; ++i) {
+            TextCell &cell = block[i];
+            if (cell.inUse && cell.marked) {
+                cell.marked = false;
+                m_liveTextBytes += cell.text.size() * qint64(sizeof(QChar));
+                ++m_textsInUse;
+                continue;
+            }
+            if (cell.inUse) {
+                cell.text = QString();
+                cell.inUse = false;
+            }
+            cell.nextFree = m_freeTexts;
+            m_freeTexts = &cell;
         }
     }
-    m_markedTexts.clear();
     m_textBytesSinceCollection = 0;
     updateByteCheck();
 }
 
 void ESContext::markText(const ESValue &value)
 {
-    if (m_texts.count(value.text))
-        m_markedTexts.insert(value.text);
+    // Every Text value but the global object's constant text is a cell's.
+    if (value.text != &globalPrimitiveText())
+        reinterpret_cast<TextCell *>(const_cast<QString *>(value.text))->marked = true;
 }
 
 ESValue ESContext::newText(const QString &text)
 {
-    auto owned = std::make_unique<QString>(text);
-    const QString *address = owned.get();
-    m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar)) + qint64(sizeof(QString));
-    m_texts.emplace(address, std::move(owned));
-    return ESValue::fromText(address);
+    static_assert(std::is_standard_layout<TextCell>::value, "a cell starts with its text");
+    if (!m_freeTexts) {
+        auto block = std::make_unique<TextCell[]>(textBlockSize);
+        for (int i = textBlockSize; i-- > 0;) {
+            block[i].nextFree = m_freeTexts;
+            m_freeTexts = &block[i];
+        }
+        m_textBlocks.push_back(std::move(block));
+        m_storageBytesSinceCollection += qint64(textBlockSize) * qint64(sizeof(TextCell));
+    }
+    TextCell *cell = m_freeTexts;
+    m_freeTexts = cell->nextFree;
+    cell->nextFree = nullptr;
+    cell->inUse = true;
+    cell->text = text;
+    ++m_textsInUse;
+    m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar));
+    return ESValue::fromText(&cell->text);
 }
 
 namespace {

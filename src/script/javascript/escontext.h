@@ -7,8 +7,6 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class ESClass;
@@ -130,7 +128,7 @@ public:
     // names and the result of an evaluation are interned instead.
     ESValue newText(const QString &text);
     // The number of texts the context keeps now.
-    int ownedTextCount() const { return int(m_texts.size()); }
+    int ownedTextCount() const { return m_textsInUse; }
     // An array whose "length" is count and whose elements are the values.
     ESObject *newArray(int count, const ESValue *values);
     // The first argument as an object: a new plain object for undefined or null, a wrapper
@@ -362,8 +360,18 @@ private:
     int m_collectionBlocks = 0;
     std::map<ESObject *, int> m_roots;
     // The texts of newText by the address of their characters' holder.
-    std::unordered_map<const QString *, std::unique_ptr<QString>> m_texts;
-    std::unordered_set<const QString *> m_markedTexts;
+    // The texts of newText live in cells of blocks, reused through a free list; a Text value
+    // points at its cell's text, the cell's first member.
+    struct TextCell
+    {
+        QString text;
+        TextCell *nextFree = nullptr;
+        bool inUse = false;
+        bool marked = false;
+    };
+    std::vector<std::unique_ptr<TextCell[]>> m_textBlocks;
+    TextCell *m_freeTexts = nullptr;
+    int m_textsInUse = 0;
     qint64 m_textBytesSinceCollection = 0;
     qint64 m_liveTextBytes = 0;
     // Objects with their entries, elements and code, as counted at the last collection and

@@ -5,6 +5,7 @@
 #include "script/javascript/escontext.h"
 #include "script/javascript/esconversions.h"
 #include "script/javascript/esexception.h"
+#include "script/javascript/esnativearray.h"
 #include "script/javascript/esnativeerror.h"
 #include "script/javascript/esnativeglobal.h"
 #include "script/javascript/esobject.h"
@@ -13,7 +14,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -86,6 +86,15 @@ ESString *quickName(ESValue key)
         && key.number == std::trunc(key.number))
         return indexName(quint32(key.number));
     return nullptr;
+}
+
+// Whether the key is a number that indexes an array element.
+inline bool elementIndex(const ESValue &key, quint32 *index)
+{
+    if (key.type != ESNumber || !(key.number >= 0 && key.number <= 2147483646.0))
+        return false;
+    *index = quint32(key.number);
+    return double(*index) == key.number;
 }
 
 // SUB, MUL, DIV or MOD of two numbers.
@@ -161,14 +170,13 @@ struct RunScope
     RunScope(ESContext *context, const ESCode *code)
         : context(context)
         , state{code, code->code.data(), context->m_run, {}}
-        , exceptions(std::uncaught_exceptions())
     {
         context->m_run = &state;
     }
     ~RunScope()
     {
         // An error already recorded the line of the instruction that raised it.
-        if (std::uncaught_exceptions() == exceptions)
+        if (finished)
             context->syncLine();
         context->m_run = state.outer;
     }
@@ -177,7 +185,8 @@ struct RunScope
 
     ESContext *context;
     ESContext::RunState state;
-    int exceptions;
+    // Set where the code returns, as against an error leaving it.
+    bool finished = false;
 };
 
 int ESContext::currentLine() const
@@ -681,7 +690,12 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         popInto(object);
         if (!object.isObject())
             toObject(object);
-        a = getProperty(this, object.object, toPropertyName(a));
+        // An array's element is read by its number, without a name for it.
+        quint32 index;
+        if (isArray(this, object.object) && elementIndex(a, &index))
+            a = getIndex(this, object.object, index);
+        else
+            a = getProperty(this, object.object, toPropertyName(a));
         ++ip;
         break;
     }
@@ -732,7 +746,11 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         popInto(value);
         if (!object.isObject())
             toObject(object);
-        putProperty(this, object.object, toPropertyName(a), value);
+        quint32 index;
+        if (isArray(this, object.object) && elementIndex(a, &index))
+            ESNativeArray::putElement(this, object.object, index, value);
+        else
+            putProperty(this, object.object, toPropertyName(a), value);
         popInto(a);
         ++ip;
         break;
@@ -1056,6 +1074,8 @@ void ESContext::run(const ESCode *code)
     ESValue *const stack = m_stack.get();
     const int capacity = m_stackCapacity;
     ESValue *const arguments = m_argumentBase;
+    const ESClass *const arrays = m_arrayClass.get();
+    const ESString *const lengthName = standardNames().length;
     const int argumentCount = m_argumentCount;
     // The common instructions work on local copies of the accumulator and the stack top;
     // the fields are brought up to date before anything that may read them (calls,
@@ -1121,8 +1141,10 @@ void ESContext::run(const ESCode *code)
             ES_SYNC(); \
             const bool goOn = keepRunning(); \
             ES_RELOAD(); \
-            if (!goOn) \
+            if (!goOn) { \
+                scope.finished = true; \
                 return; \
+            } \
         } \
         goto *handlers[*ip]; \
     } while (0)
@@ -1274,6 +1296,9 @@ void ESContext::run(const ESCode *code)
                     }
                 }
             }
+            // Other element reads of arrays take the slow path, which names no index.
+            if (o && acc.type == ESNumber && o->objectClass == arrays)
+                goto op_slow;
             ESString *name = o ? quickName(acc) : nullptr;
             if (!name)
                 goto op_slow;
@@ -1289,7 +1314,7 @@ void ESContext::run(const ESCode *code)
             ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
             // An array's element by its number, inside its elements and its length.
             if (o && acc.type == ESNumber && !o->elements.empty() && !o->properties.empty()
-                && o->properties.front().name == standardNames().length
+                && o->properties.front().name == lengthName
                 && o->properties.front().value.type == ESNumber) {
                 const double key = acc.number;
                 if (key >= 0 && key < double(o->elements.size())
@@ -1304,6 +1329,8 @@ void ESContext::run(const ESCode *code)
                     }
                 }
             }
+            if (o && acc.type == ESNumber && o->objectClass == arrays)
+                goto op_slow;
             ESString *name = o ? quickName(acc) : nullptr;
             if (!name)
                 goto op_slow;
@@ -1361,11 +1388,13 @@ void ESContext::run(const ESCode *code)
         }
         op_ret:
             ES_SYNC();
+            scope.finished = true;
             return;
         op_retU:
             ES_PUSH();
             acc = ESValue();
             ES_SYNC();
+            scope.finished = true;
             return;
         op_slow:
             // Only here and before what may fail in the handlers above is the instruction recorded
@@ -1374,8 +1403,10 @@ void ESContext::run(const ESCode *code)
             ES_SYNC();
             ip = step(code, ip);
             ES_RELOAD();
-            if (!ip)
+            if (!ip) {
+                scope.finished = true;
                 return;
+            }
             ES_NEXT();
         } catch (const ESException &exception) {
             std::vector<TryHandler> &tryHandlers = scope.state.tryHandlers;
