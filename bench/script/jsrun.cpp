@@ -6,7 +6,7 @@
 #include "script/javascript/esexception.h"
 #include "script/javascript/esproperties.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 #include <cstdio>
@@ -26,19 +26,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s [--memory-limit MiB] <script.js>\n", argv[0]);
         return 2;
     }
-    QFile file(QFile::decodeName(argv[1]));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read with stdio: opening through QFile would set up the locale's text codec first.
+    std::FILE *file = std::fopen(argv[1], "rb");
+    if (!file) {
         std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[1]);
         return 2;
     }
-    const QString source = QString::fromUtf8(file.readAll());
+    QByteArray bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, int(n));
+    std::fclose(file);
+    const QString source = QString::fromUtf8(bytes);
     ESContext context;
     context.initialise();
     if (limit > 0)
         context.setMemoryLimit(limit);
     ESResult result;
     try {
-        result = context.evaluate(file.fileName(), source);
+        result = context.evaluate(QString::fromUtf8(argv[1]), source);
     } catch (const ESFatalError &error) {
         std::printf("fatal: %s\n", error.message().toUtf8().constData());
         return 1;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <deque>
 #include <vector>
 
 ESValue ESValue::fromString(const QString &text)
@@ -113,8 +113,12 @@ struct InternTable
         uint hash;
         ESString *record;
     };
+    // Room for the names a context's set-up interns (some 250), so that start-up does not
+    // rehash; every page of it is touched when it is made.
     std::vector<Slot> buckets = std::vector<Slot>(1024, Slot{0, nullptr});
-    std::vector<std::unique_ptr<ESString>> records;
+    // Records by intern index; they live in storage, which never moves them.
+    std::vector<ESString *> records;
+    std::deque<ESString> storage;
     // What the records take, roughly.
     qint64 bytes = 0;
 
@@ -144,13 +148,13 @@ struct InternTable
         }
         if (!create)
             return nullptr;
-        auto record = std::make_unique<ESString>();
-        record->index = int(records.size());
-        record->text = whole ? *whole : left + right;
-        record->arrayIndex = arrayIndexOfText(record->text);
-        bytes += qint64(sizeof(ESString)) + qint64(record->text.size()) * 2 + 2 * sizeof(Slot);
-        ESString *result = record.get();
-        records.push_back(std::move(record));
+        storage.emplace_back();
+        ESString *result = &storage.back();
+        result->index = int(records.size());
+        result->text = whole ? *whole : left + right;
+        result->arrayIndex = arrayIndexOfText(result->text);
+        bytes += qint64(sizeof(ESString)) + qint64(result->text.size()) * 2 + 2 * sizeof(Slot);
+        records.push_back(result);
         buckets[i] = Slot{hash, result};
         if (records.size() * 2 > buckets.size())
             grow();
@@ -181,15 +185,12 @@ InternTable &internTable()
 
 constexpr quint32 indexNameCount = 1024;
 
-ESString *const *indexNameTable()
+// The names of the first indexes, each interned when it is first asked for: a program that
+// only starts up pays for none of them.
+ESString **indexNameTable()
 {
-    static const auto table = [] {
-        auto names = std::make_unique<ESString *[]>(indexNameCount);
-        for (quint32 i = 0; i < indexNameCount; ++i)
-            names[i] = internString(QString::number(i));
-        return names;
-    }();
-    return table.get();
+    static ESString *names[indexNameCount] = {};
+    return names;
 }
 
 } // namespace
@@ -216,7 +217,7 @@ ESString *stringAt(int index)
     const InternTable &table = internTable();
     if (index < 0 || size_t(index) >= table.records.size())
         return nullptr;
-    return table.records[size_t(index)].get();
+    return table.records[size_t(index)];
 }
 
 int internedStringCount()
@@ -252,8 +253,12 @@ ESString *&cachedIndexName(quint32 i)
 
 ESString *indexName(quint32 i)
 {
-    if (i < indexNameCount)
-        return indexNameTable()[i];
+    if (i < indexNameCount) {
+        ESString *&name = indexNameTable()[i];
+        if (!name)
+            name = internString(QString::number(i));
+        return name;
+    }
     if (i < cachedIndexNames) {
         ESString *&name = cachedIndexName(i);
         if (!name)
@@ -265,8 +270,12 @@ ESString *indexName(quint32 i)
 
 ESString *existingIndexName(quint32 i)
 {
-    if (i < indexNameCount)
-        return indexNameTable()[i];
+    if (i < indexNameCount) {
+        ESString *&name = indexNameTable()[i];
+        if (!name)
+            name = findInternedString(QString::number(i));
+        return name;
+    }
     if (i < cachedIndexNames) {
         ESString *&name = cachedIndexName(i);
         if (!name)

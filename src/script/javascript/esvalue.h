@@ -117,12 +117,13 @@ ESString *stringAt(int index);
 // The number of interned strings, and roughly the memory they take.
 int internedStringCount();
 qint64 internedStringBytes();
-// The name of array index i: a table entry for 0 to 1023, else the interned decimal text.
+// The name of array index i: a table entry for 0 to 1023 (interned when first asked for),
+// else the interned decimal text.
 ESString *indexName(quint32 i);
 // The name of array index i when it is interned already, else nullptr; interns nothing, so
 // that looking at the holes of a sparse array makes no names.
 ESString *existingIndexName(quint32 i);
-// Fills the index-name table; later calls do nothing.
+// Makes the index-name table; its names are interned as they are asked for.
 void initNumberNames();
 
 // The standard names the engine uses directly, interned once.
