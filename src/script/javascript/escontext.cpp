@@ -21,8 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
-#include <type_traits>
+#include <new>
 
 #ifdef __linux__
 #include <pthread.h>
@@ -34,7 +35,10 @@ namespace {
 
 constexpr int poolBlockSize = 64;
 
-constexpr int textBlockSize = 256;
+constexpr size_t textBlockBytes = 4096;
+// As many texts as fit a block with their state bytes.
+constexpr int textBlockSize = int(textBlockBytes / (sizeof(QString) + 1));
+enum TextState : quint8 { TextFree = 0, TextInUse = 1, TextMarked = 2 };
 
 constexpr int stackEntries = 0x100000;
 
@@ -69,6 +73,23 @@ quintptr nativeStackLimit()
 }
 
 } // namespace
+
+struct ESContext::TextBlock
+{
+    QString texts[textBlockSize];
+    quint8 state[textBlockSize];
+};
+
+void ESContext::TextBlockDeleter::operator()(TextBlock *block) const
+{
+    block->~TextBlock();
+    std::free(block);
+}
+
+ESContext::TextBlock *ESContext::textBlockOf(const QString *text)
+{
+    return reinterpret_cast<TextBlock *>(quintptr(text) & ~quintptr(textBlockBytes - 1));
+}
 
 // Saves the caller's registers for a script call and puts them back however the call ends,
 // so that a script error deep in nested calls leaves the context as it was before the
@@ -892,28 +913,26 @@ void ESContext::collectGarbage()
     m_liveAfterCollection = live;
     m_handedOutSinceCollection = 0;
     m_liveStorageBytes = qint64(m_pooledObjectCount) * qint64(sizeof(ESObject))
-                         + qint64(m_textBlocks.size()) * textBlockSize * qint64(sizeof(TextCell))
-                         + storage;
+                         + qint64(m_textBlocks.size()) * qint64(textBlockBytes) + storage;
     m_storageBytesSinceCollection = 0;
 
     m_liveTextBytes = 0;
-    m_freeTexts = nullptr;
+    m_freeTexts.clear();
     m_textsInUse = 0;
     for (const auto &block : m_textBlocks) {
         for (int i = 0; i < textBlockSize; ++i) {
-            TextCell &cell = block[i];
-            if (cell.inUse && cell.marked) {
-                cell.marked = false;
-                m_liveTextBytes += cell.text.size() * qint64(sizeof(QChar));
+            quint8 &state = block->state[i];
+            if (state == (TextInUse | TextMarked)) {
+                state = TextInUse;
+                m_liveTextBytes += block->texts[i].size() * qint64(sizeof(QChar));
                 ++m_textsInUse;
                 continue;
             }
-            if (cell.inUse) {
-                cell.text = QString();
-                cell.inUse = false;
+            if (state == TextInUse) {
+                block->texts[i] = QString();
+                state = TextFree;
             }
-            cell.nextFree = m_freeTexts;
-            m_freeTexts = &cell;
+            m_freeTexts.push_back(&block->texts[i]);
         }
     }
     m_textBytesSinceCollection = 0;
@@ -922,31 +941,35 @@ void ESContext::collectGarbage()
 
 void ESContext::markText(const ESValue &value)
 {
-    // Every Text value but the global object's constant text is a cell's.
-    if (value.text != &globalPrimitiveText())
-        reinterpret_cast<TextCell *>(const_cast<QString *>(value.text))->marked = true;
+    // Every Text value but the global object's constant text is a block's.
+    if (value.text == &globalPrimitiveText())
+        return;
+    TextBlock *block = textBlockOf(value.text);
+    block->state[value.text - block->texts] |= TextMarked;
 }
 
 ESValue ESContext::newText(const QString &text)
 {
-    static_assert(std::is_standard_layout<TextCell>::value, "a cell starts with its text");
-    if (!m_freeTexts) {
-        auto block = std::make_unique<TextCell[]>(textBlockSize);
-        for (int i = textBlockSize; i-- > 0;) {
-            block[i].nextFree = m_freeTexts;
-            m_freeTexts = &block[i];
-        }
+    static_assert(sizeof(TextBlock) <= textBlockBytes, "a text block fits its page");
+    if (m_freeTexts.empty()) {
+        void *memory = std::aligned_alloc(textBlockBytes, textBlockBytes);
+        if (!memory)
+            throw std::bad_alloc();
+        std::unique_ptr<TextBlock, TextBlockDeleter> block(new (memory) TextBlock);
+        std::fill(std::begin(block->state), std::end(block->state), quint8(TextFree));
+        for (int i = textBlockSize; i-- > 0;)
+            m_freeTexts.push_back(&block->texts[i]);
         m_textBlocks.push_back(std::move(block));
-        m_storageBytesSinceCollection += qint64(textBlockSize) * qint64(sizeof(TextCell));
+        m_storageBytesSinceCollection += qint64(textBlockBytes);
     }
-    TextCell *cell = m_freeTexts;
-    m_freeTexts = cell->nextFree;
-    cell->nextFree = nullptr;
-    cell->inUse = true;
-    cell->text = text;
+    QString *place = m_freeTexts.back();
+    m_freeTexts.pop_back();
+    TextBlock *block = textBlockOf(place);
+    block->state[place - block->texts] = TextInUse;
+    *place = text;
     ++m_textsInUse;
     m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar));
-    return ESValue::fromText(&cell->text);
+    return ESValue::fromText(place);
 }
 
 namespace {

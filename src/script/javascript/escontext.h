@@ -360,17 +360,17 @@ private:
     int m_collectionBlocks = 0;
     std::map<ESObject *, int> m_roots;
     // The texts of newText by the address of their characters' holder.
-    // The texts of newText live in cells of blocks, reused through a free list; a Text value
-    // points at its cell's text, the cell's first member.
-    struct TextCell
+    // The texts of newText live in page-aligned blocks of QStrings with a state byte each, so
+    // that a Text value (which points at its QString) finds its block from its address; free
+    // places are kept on a stack.
+    struct TextBlock;
+    struct TextBlockDeleter
     {
-        QString text;
-        TextCell *nextFree = nullptr;
-        bool inUse = false;
-        bool marked = false;
+        void operator()(TextBlock *block) const;
     };
-    std::vector<std::unique_ptr<TextCell[]>> m_textBlocks;
-    TextCell *m_freeTexts = nullptr;
+    static TextBlock *textBlockOf(const QString *text);
+    std::vector<std::unique_ptr<TextBlock, TextBlockDeleter>> m_textBlocks;
+    std::vector<QString *> m_freeTexts;
     int m_textsInUse = 0;
     qint64 m_textBytesSinceCollection = 0;
     qint64 m_liveTextBytes = 0;

@@ -88,6 +88,47 @@ ESString *quickName(ESValue key)
     return nullptr;
 }
 
+// The text of one side of a concatenation. A whole number (the common 'item' + i) is written
+// into a buffer of its own rather than made into a text first.
+class TextPiece
+{
+public:
+    TextPiece(ESContext *context, const ESValue &value)
+    {
+        const double n = value.number;
+        if (value.type == ESNumber && n == std::trunc(n) && std::fabs(n) < 1e15) {
+            quint64 magnitude = quint64(std::fabs(n));
+            char reversed[20];
+            int count = 0;
+            do {
+                reversed[count++] = char('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude);
+            m_digitCount = 0;
+            if (n < 0)
+                m_digits[m_digitCount++] = '-';
+            while (count > 0)
+                m_digits[m_digitCount++] = reversed[--count];
+        } else {
+            m_text = toString(context, value);
+        }
+    }
+
+    int size() const { return m_digitCount >= 0 ? m_digitCount : m_text.size(); }
+    void appendTo(QString &text) const
+    {
+        if (m_digitCount >= 0)
+            text.append(QLatin1String(m_digits, m_digitCount));
+        else
+            text.append(m_text);
+    }
+
+private:
+    QString m_text;
+    char m_digits[24];
+    int m_digitCount = -1;
+};
+
 // Whether the key is a number that indexes an array element.
 inline bool elementIndex(const ESValue &key, quint32 *index)
 {
@@ -293,10 +334,14 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
         toPrimitive(left, ESHintNone);
     }
     if (left.isString() || right.isString()) {
-        const QString l = toString(this, left);
-        const QString r = toString(this, right);
+        const TextPiece l(this, left);
+        const TextPiece r(this, right);
         reserveText(qint64(l.size()) + r.size());
-        m_accumulator = newText(l + r);
+        QString text;
+        text.reserve(l.size() + r.size());
+        l.appendTo(text);
+        r.appendTo(text);
+        m_accumulator = newText(text);
     } else {
         m_accumulator = ESValue::fromNumber(numberValue(this, left) + numberValue(this, right));
     }

@@ -87,6 +87,23 @@ QString joined(ESContext *context, ESObject *object, const QString &separator, b
 {
     const quint32 n = visitedLength(context, object);
     QString text;
+    // An array of strings (the common push-and-join) is joined into room made once.
+    if (n > 0 && n <= object->elements.size()) {
+        qint64 length = qint64(n - 1) * separator.size();
+        for (quint32 i = 0; i < n && length >= 0; ++i) {
+            const ESValue &value = object->elements[i];
+            if (value.type == ESStringType)
+                length += value.string->text.size();
+            else if (value.type == ESText)
+                length += value.text->size();
+            else
+                length = -1;
+        }
+        if (length > 0) {
+            context->reserveText(length);
+            text.reserve(int(length));
+        }
+    }
     const auto add = [&](const QString &piece) {
         // Room is asked for as the text grows.
         const qint64 length = qint64(text.size()) + piece.size();
@@ -254,7 +271,7 @@ void ESNativeArray::putElement(ESContext *context,
 {
     ESSlot &length = lengthSlot(array);
     const double oldLength = length.value.isNumber() ? length.value.number : 0;
-    std::vector<ESValue> &elements = array->elements;
+    ESElements &elements = array->elements;
     const size_t size = elements.size();
     if (index < size) {
         elements[index] = value;

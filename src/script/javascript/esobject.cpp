@@ -128,7 +128,7 @@ void ESObject::reset()
     value = ESValue();
     objectClass = nullptr;
     std::vector<ESSlot>().swap(properties);
-    std::vector<ESValue>().swap(elements);
+    elements.clear();
     namedIndexes = false;
     std::vector<IndexEntry>().swap(m_nameIndex);
     m_indexedNames = 0;

@@ -116,7 +116,7 @@ bool deleteIndex(ESObject *object, quint32 index)
 
 void removeElement(ESObject *object, quint32 index)
 {
-    std::vector<ESValue> &elements = object->elements;
+    ESElements &elements = object->elements;
     if (index >= elements.size())
         return;
     elements[index].type = ESHole;
