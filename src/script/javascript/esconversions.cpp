@@ -54,7 +54,7 @@ void toNumber(ESContext *context, ESValue &value)
     }
 }
 
-double numberValue(ESContext *context, const ESValue &value)
+double convertedNumber(ESContext *context, const ESValue &value)
 {
     ESValue copy = value;
     toNumber(context, copy);

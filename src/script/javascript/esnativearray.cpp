@@ -28,6 +28,8 @@ void setLength(ESContext *context, ESObject *object, double length)
 
 ESValue element(ESContext *context, ESObject *object, quint32 index)
 {
+    if (const ESValue *value = object->element(index))
+        return *value;
     return getIndex(context, object, index);
 }
 
@@ -70,10 +72,15 @@ quint32 visitedLength(ESContext *context, ESObject *object)
 // Writes the element, or deletes it when the value is undefined.
 void storeOrDelete(ESContext *context, ESObject *object, quint32 index, const ESValue &value)
 {
-    if (value.isUndefined())
+    if (value.isUndefined()) {
         deleteElement(object, index);
-    else
+    } else if (index < object->elements.size() && isArray(context, object)
+               && double(index) < ESNativeArray::lengthSlot(object).value.number) {
+        // Inside the elements and the length: nothing else changes.
+        object->elements[index] = value;
+    } else {
         putIndex(context, object, index, value);
+    }
 }
 
 void requireArray(ESContext *context, ESObject *object)
