@@ -1176,23 +1176,20 @@ void ESContext::run(const ESCode *code)
             &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
             &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,
     };
+    static void *const polled[256] = {
+#define ES_POLL4 &&op_poll, &&op_poll, &&op_poll, &&op_poll
+#define ES_POLL32 ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4
+            ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32
+#undef ES_POLL32
+#undef ES_POLL4
+    };
+    void *const *const dispatch = poll ? polled : handlers;
 
 #define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
 #define ES_RELOAD() (top = m_stackTop, acc = m_accumulator)
-#define ES_NEXT() \
-    do { \
-        if (poll) { \
-            scope.state.ip = ip; \
-            ES_SYNC(); \
-            const bool goOn = keepRunning(); \
-            ES_RELOAD(); \
-            if (!goOn) { \
-                scope.finished = true; \
-                return; \
-            } \
-        } \
-        goto *handlers[*ip]; \
-    } while (0)
+// A host that replaces keepRunning is asked before every instruction: its dispatch goes
+// through op_poll first, so that a run without one tests nothing per instruction.
+#define ES_NEXT() goto *dispatch[*ip]
 #define ES_PUSH() \
     do { \
         if (top >= capacity) { \
@@ -1258,6 +1255,15 @@ void ESContext::run(const ESCode *code)
             ES_RELOAD();
             ES_NEXT();
 
+        op_poll:
+            scope.state.ip = ip;
+            ES_SYNC();
+            if (!keepRunning()) {
+                scope.finished = true;
+                return;
+            }
+            ES_RELOAD();
+            goto *handlers[*ip];
         op_num:
             ES_PUSH();
             acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
