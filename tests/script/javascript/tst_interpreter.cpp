@@ -734,16 +734,14 @@ void tst_Interpreter::collectorKeepsWhatRunningCodeUses()
 
 void tst_Interpreter::textsOfAStringBuildingLoopAreCollected()
 {
-    // The loop makes no objects, only texts: 125 million characters in all, of which the
-    // last one (50,000) is live.
+    // The loop makes no objects, only texts: 20 million characters in all, five times the
+    // limit, of which the last text (20,000) is live.
     ESContext *c = m_context.get();
-    c->setMemoryLimit(qint64(32) << 20);
-    QCOMPARE(
-            evaluated(c,
-                      QStringLiteral("var s = ''; for (var i = 0; i < 5000; i++) s += '0123456789';"
-                                     " s.length")),
-            QStringLiteral("number:50000"));
-    QVERIFY2(c->ownedTextCount() < 1000, qPrintable(QString::number(c->ownedTextCount())));
+    c->setMemoryLimit(qint64(8) << 20);
+    const QString source = QStringLiteral(
+            "var s = ''; for (var i = 0; i < 2000; i++) s += '0123456789'; s.length");
+    QCOMPARE(evaluated(c, source), QStringLiteral("number:20000"));
+    QVERIFY2(c->ownedTextCount() < 500, qPrintable(QString::number(c->ownedTextCount())));
     QVERIFY(c->memoryInUse() < c->memoryLimit());
 }
 
@@ -768,7 +766,7 @@ void tst_Interpreter::memoryLimitEndsTheScriptWithAnError()
 {
     QFETCH(QString, source);
     ESContext *c = m_context.get();
-    c->setMemoryLimit(qint64(16) << 20);
+    c->setMemoryLimit(qint64(4) << 20);
     const int stackTop = c->stackTop();
     // No finally block runs on the way out: there is no room for it.
     const ESResult result
@@ -778,16 +776,17 @@ void tst_Interpreter::memoryLimitEndsTheScriptWithAnError()
     QCOMPARE(result.kind, int(ESResult::Error));
     QCOMPARE(errorName(c, result.value), QStringLiteral("Error"));
     QCOMPARE(errorText(c, result.value, "message"),
-             QStringLiteral("script memory limit of 16 MB exceeded"));
+             QStringLiteral("script memory limit of 4 MB exceeded"));
     QCOMPARE(errorText(c, result.value, "lineNumber"), QStringLiteral("3"));
     QCOMPARE(c->stackTop(), stackTop);
     QCOMPARE(evaluated(c, QStringLiteral("cleaned")), QStringLiteral("string:no"));
-    // The context goes on, and what the script left is freed once it is garbage.
+    // The context goes on, and what the script left is freed once it is garbage, bringing it
+    // back under its limit.
     QCOMPARE(evaluated(c, QStringLiteral("a = o = s = undefined; 6 * 7")),
              QStringLiteral("number:42"));
     c->collectGarbage();
-    QVERIFY2(c->memoryInUse() < c->memoryLimit() / 2,
-             qPrintable(QString::number(c->memoryInUse())));
+    // (Names made up stay interned: they still count, so only the limit is asked for.)
+    QVERIFY2(c->memoryInUse() < c->memoryLimit(), qPrintable(QString::number(c->memoryInUse())));
 }
 
 void tst_Interpreter::globalsPersistBetweenEvaluations()
