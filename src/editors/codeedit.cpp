@@ -4,7 +4,7 @@
 #include "editors/codeedit.h"
 
 #include "compat/q3frame.h"
-#include "editcore/debuggerbackend.h"
+#include "editcore/debuggerservice.h"
 #include "editcore/keystrokemacro.h"
 #include "editcore/spellchecker.h"
 #include "editors/codeeditwidgetmodel.h"
@@ -429,7 +429,7 @@ int CodeEdit::breakpointState(int line, CodeEditLine *record, bool *enabled)
 
 bool CodeEdit::setNextStatement()
 {
-    DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
+    DebuggerService *debugger = Service<DebuggerService>::registered();
     return debugger && debugger->setNextStatement(debuggerPath(), m_model->caret().line + 1);
 }
 

@@ -8,7 +8,7 @@
 // Who registers what, in the assembled program:
 // - the code model (codemodel/): Service<CodeModel>, by the code model's start-up; null means
 //   completion, navigation requests and the dimming of skipped code are off;
-// - the debugger back end: Service<DebuggerBackEnd> (editcore/debuggerbackend.h) while a
+// - the debugger back end: Service<DebuggerService> (editcore/debuggerservice.h) while a
 //   debugger exists; null means no debugger;
 // - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
 // - the debugger windows: Service<EditorBreakpoints>;

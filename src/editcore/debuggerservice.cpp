@@ -1,28 +1,28 @@
-#include "editcore/debuggerbackend.h"
+#include "editcore/debuggerservice.h"
 
 #include "foundation/path.h"
 
-DebuggerBackEnd::~DebuggerBackEnd() = default;
+DebuggerService::~DebuggerService() = default;
 
-int DebuggerBackEnd::lineOfAddress(quint32 address)
+int DebuggerService::lineOfAddress(quint32 address)
 {
     Q_UNUSED(address)
     return -1;
 }
 
-void DebuggerBackEnd::setDisassemblyAddress(quint32 address)
+void DebuggerService::setDisassemblyAddress(quint32 address)
 {
     Q_UNUSED(address)
 }
 
-bool DebuggerBackEnd::setNextStatement(const Path &file, int line)
+bool DebuggerService::setNextStatement(const Path &file, int line)
 {
     Q_UNUSED(file)
     Q_UNUSED(line)
     return false;
 }
 
-DebuggerBreakpoint *DebuggerBackEnd::setBreakpoint(QString &error,
+DebuggerBreakpoint *DebuggerService::setBreakpoint(QString &error,
                                                    const Path &file,
                                                    int line,
                                                    int number,
@@ -42,7 +42,7 @@ DebuggerBreakpoint *DebuggerBackEnd::setBreakpoint(QString &error,
     return nullptr;
 }
 
-quint32 DebuggerBackEnd::addressOfLine(QString &error, const Path &file, int line)
+quint32 DebuggerService::addressOfLine(QString &error, const Path &file, int line)
 {
     Q_UNUSED(file)
     Q_UNUSED(line)

@@ -6,22 +6,21 @@
 class DebuggerBreakpoint;
 class Path;
 
-// The environment's connection to the program being debugged, as far as the windows of the
-// environment call it. The back end itself (target connection, symbols, stepping) is outside
-// the environment; whoever provides one registers it with Service<DebuggerBackEnd>
-// (foundation/service.h), and Service<DebuggerBackEnd>::registered() is null while no debugger
-// exists. The default object answers "nothing known" everywhere.
+// The editors' view of the environment's connection to the program being debugged: the
+// operations the code editor calls. The whole back end (debugger/debuggerbackend.h) derives
+// from it, so that there is one object for the one debugger; whoever provides one registers it
+// with Service<DebuggerService> (foundation/service.h) as well as with
+// Service<DebuggerBackEnd>, and Service<DebuggerService>::registered() is null while no
+// debugger exists. The default object answers "nothing known" everywhere.
 //
 // Files are named by the editor's debugger path (CodeEdit::debuggerPath), lines are 1-based,
-// addresses 32-bit with 0xFFFFFFFF for none. This header holds the operations the editors
-// call; the debugger windows add theirs here (evaluation, memory, registers, frames) with the
-// same kind of safe default, so that there is one interface for the one debugger.
-class DebuggerBackEnd
+// addresses 32-bit with 0xFFFFFFFF for none.
+class DebuggerService
 {
 public:
     static constexpr quint32 NoAddress = 0xFFFFFFFFu;
 
-    virtual ~DebuggerBackEnd();
+    virtual ~DebuggerService();
 
     // The line (0-based) of the disassembly listing that shows the address; -1 when none.
     virtual int lineOfAddress(quint32 address);

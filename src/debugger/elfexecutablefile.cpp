@@ -1,0 +1,387 @@
+#include "debugger/elfexecutablefile.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+// Bounds-checked reads from the mapped file in its byte order; a read past the end marks the
+// reader failed and gives 0, so a damaged file ends in one error, never a wild read.
+class ElfReader
+{
+public:
+    ElfReader(const uchar *data, quint64 size)
+        : m_data(data)
+        , m_size(size)
+    {}
+
+    bool ok() const { return m_ok; }
+    bool is64() const { return m_is64; }
+    void setFormat(bool is64, bool bigEndian)
+    {
+        m_is64 = is64;
+        m_big = bigEndian;
+    }
+    bool contains(quint64 offset, quint64 length) const
+    {
+        return offset <= m_size && length <= m_size - offset;
+    }
+    quint64 read(quint64 offset, int bytes)
+    {
+        if (!contains(offset, quint64(bytes))) {
+            m_ok = false;
+            return 0;
+        }
+        quint64 value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            const int shift = m_big ? (bytes - 1 - i) * 8 : i * 8;
+            value |= quint64(m_data[offset + quint64(i)]) << shift;
+        }
+        return value;
+    }
+    // A word of the file's class: 4 bytes in ELF32, 8 in ELF64.
+    quint64 word(quint64 offset) { return read(offset, m_is64 ? 8 : 4); }
+    QString string(quint64 tableOffset, quint64 tableSize, quint64 index)
+    {
+        if (index >= tableSize || !contains(tableOffset, tableSize))
+            return QString();
+        const char *start = reinterpret_cast<const char *>(m_data + tableOffset + index);
+        const void *end = std::memchr(start, 0, size_t(tableSize - index));
+        const int length
+                = end ? int(static_cast<const char *>(end) - start) : int(tableSize - index);
+        return QString::fromUtf8(start, length);
+    }
+
+private:
+    const uchar *m_data;
+    quint64 m_size;
+    bool m_ok = true;
+    bool m_is64 = false;
+    bool m_big = false;
+};
+
+enum : quint64 {
+    ElfWrite = 0x1,
+    ElfAlloc = 0x2,
+    ElfExecute = 0x4,
+    ElfSymtab = 2,
+    ElfDynsym = 11,
+    ElfNoBits = 8,
+    ElfLoad = 1
+};
+
+QString hex32(quint64 value)
+{
+    return QStringLiteral("0x%1")
+            .arg(quint32(value), 8, 16, QLatin1Char('0'))
+            .toUpper()
+            .replace(QLatin1String("0X"), QLatin1String("0x"));
+}
+
+class ElfSymbol : public ExecutableSymbol
+{
+public:
+    ElfSymbol(const ElfExecutableFile::Symbol &symbol, const ElfExecutableFile::Section *section)
+        : m_symbol(symbol)
+        , m_sectionName(section ? section->name : QString())
+        , m_flags(section ? section->flags : 0)
+    {}
+
+    void name(QString &out) const override { out = m_symbol.name; }
+    int kind() const override { return m_symbol.kind; }
+    bool isLocal() const override { return m_symbol.local; }
+    qint32 value() const override { return qint32(quint32(m_symbol.value)); }
+    quint32 size() const override { return quint32(m_symbol.size); }
+    int line() const override { return 0; }
+    void sourceFile(QString &out) const override { out = m_symbol.sourceFile; }
+    void sectionName(QString &out) const override { out = m_sectionName; }
+    void valueText(QString &out) const override { out = hex32(m_symbol.value); }
+    void sizeText(QString &out) const override { out = QString::number(m_symbol.size); }
+    void addressText(QString &out) const override
+    {
+        out = m_symbol.kind == EquateSymbol ? QString() : hex32(m_symbol.value);
+    }
+    void rangeText(QString &out) const override
+    {
+        if (m_symbol.kind == EquateSymbol || m_symbol.size == 0)
+            out = hex32(m_symbol.value);
+        else
+            out = hex32(m_symbol.value) + QLatin1Char('-')
+                  + hex32(m_symbol.value + m_symbol.size - 1);
+    }
+    void typeText(QString &out) const override
+    {
+        switch (m_symbol.kind) {
+        case SourceFileSymbol:
+            out = QStringLiteral("Source file");
+            break;
+        case SectionSymbol:
+            out = QStringLiteral("Section");
+            break;
+        case LabelSymbol:
+            out = QStringLiteral("Label");
+            break;
+        case EquateSymbol:
+            out = QStringLiteral("Equate");
+            break;
+        case FunctionSymbol:
+            out = QStringLiteral("Function");
+            break;
+        default:
+            out = QStringLiteral("Variable");
+        }
+    }
+    void frameSizeText(QString &out) const override { out.clear(); }
+    int frameSize() const override { return -1; }
+    bool isCode() const override { return (m_flags & ElfExecute) != 0; }
+    bool isConstant() const override
+    {
+        return (m_flags & ElfAlloc) && !(m_flags & (ElfWrite | ElfExecute));
+    }
+    bool isData() const override { return (m_flags & ElfAlloc) && (m_flags & ElfWrite); }
+
+private:
+    ElfExecutableFile::Symbol m_symbol;
+    QString m_sectionName;
+    quint64 m_flags;
+};
+
+class ElfRange : public SegmentInformation
+{
+public:
+    ElfRange(const QString &name, quint64 start, quint64 size, quint64 used)
+        : m_name(name)
+        , m_start(quint32(start))
+        , m_size(quint32(size))
+        , m_used(quint32(used))
+    {}
+
+    QString name() const override { return m_name; }
+    QString spaceName() const override { return QString(); }
+    quint32 start() const override { return m_start; }
+    quint32 size() const override { return m_size; }
+    quint32 used() const override { return m_used; }
+
+private:
+    QString m_name;
+    quint32 m_start;
+    quint32 m_size;
+    quint32 m_used;
+};
+
+} // namespace
+
+std::unique_ptr<ElfExecutableFile> ElfExecutableFile::open(const QString &fileName, QString &error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
+        return nullptr;
+    }
+    const qint64 fileSize = file.size();
+    const uchar *data = fileSize > 0 ? file.map(0, fileSize) : nullptr;
+    if (!data || fileSize < 16
+        || std::memcmp(data,
+                       "\x7f"
+                       "ELF",
+                       4)
+                   != 0) {
+        error = QStringLiteral("%1 is not an ELF file").arg(fileName);
+        return nullptr;
+    }
+    const auto damaged = [&] {
+        error = QStringLiteral("%1 is a damaged ELF file").arg(fileName);
+        return nullptr;
+    };
+    if ((data[4] != 1 && data[4] != 2) || (data[5] != 1 && data[5] != 2))
+        return damaged();
+    ElfReader in(data, quint64(fileSize));
+    in.setFormat(data[4] == 2, data[5] == 2);
+    const bool is64 = in.is64();
+
+    std::unique_ptr<ElfExecutableFile> elf(new ElfExecutableFile);
+    elf->m_fileName = fileName;
+
+    const quint64 phoff = in.word(is64 ? 0x20 : 0x1C);
+    const quint64 shoff = in.word(is64 ? 0x28 : 0x20);
+    const quint64 phentsize = in.read(is64 ? 0x36 : 0x2A, 2);
+    const quint64 phnum = in.read(is64 ? 0x38 : 0x2C, 2);
+    const quint64 shentsize = in.read(is64 ? 0x3A : 0x2E, 2);
+    const quint64 shnum = in.read(is64 ? 0x3C : 0x30, 2);
+    const quint64 shstrndx = in.read(is64 ? 0x3E : 0x32, 2);
+    if (!in.ok() || (shnum && shentsize < (is64 ? 64u : 40u))
+        || (phnum && phentsize < (is64 ? 56u : 32u)))
+        return damaged();
+
+    struct RawSection
+    {
+        quint64 type, offset, size, link, entsize;
+    };
+    QVector<RawSection> raw;
+    for (quint64 i = 0; i < shnum; ++i) {
+        const quint64 at = shoff + i * shentsize;
+        Section section;
+        RawSection r{};
+        const quint64 nameIndex = in.read(at, 4);
+        r.type = in.read(at + 4, 4);
+        section.flags = in.word(at + 8);
+        section.address = in.word(is64 ? at + 0x10 : at + 0x0C);
+        r.offset = in.word(is64 ? at + 0x18 : at + 0x10);
+        r.size = in.word(is64 ? at + 0x20 : at + 0x14);
+        r.link = in.read(is64 ? at + 0x28 : at + 0x18, 4);
+        r.entsize = in.word(is64 ? at + 0x38 : at + 0x24);
+        section.size = r.size;
+        section.name = QString::number(nameIndex); // named below
+        elf->m_sections.append(section);
+        raw.append(r);
+    }
+    if (!in.ok())
+        return damaged();
+    if (shstrndx < quint64(raw.size())) {
+        const RawSection &names = raw[int(shstrndx)];
+        for (Section &section : elf->m_sections)
+            section.name = in.string(names.offset, names.size, section.name.toULongLong());
+    } else {
+        for (Section &section : elf->m_sections)
+            section.name.clear();
+    }
+
+    for (quint64 i = 0; i < phnum; ++i) {
+        const quint64 at = phoff + i * phentsize;
+        if (in.read(at, 4) != ElfLoad)
+            continue;
+        Segment segment;
+        segment.flags = quint32(in.read(is64 ? at + 4 : at + 0x18, 4));
+        segment.address = in.word(is64 ? at + 0x10 : at + 0x08);
+        segment.fileSize = in.word(is64 ? at + 0x20 : at + 0x10);
+        segment.memorySize = in.word(is64 ? at + 0x28 : at + 0x14);
+        elf->m_segments.append(segment);
+    }
+    if (!in.ok())
+        return damaged();
+
+    // The full symbol table when the file has one, else the dynamic one.
+    int table = -1;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i].type == ElfSymtab) {
+            table = i;
+            break;
+        }
+        if (raw[i].type == ElfDynsym && table < 0)
+            table = i;
+    }
+    if (table >= 0) {
+        const RawSection &symtab = raw[table];
+        const quint64 entry = is64 ? 24 : 16;
+        if (symtab.link >= quint64(raw.size()) || !in.contains(symtab.offset, symtab.size))
+            return damaged();
+        const RawSection &strings = raw[int(symtab.link)];
+        QString currentFile;
+        for (quint64 at = symtab.offset + entry; at + entry <= symtab.offset + symtab.size;
+             at += entry) {
+            const quint64 nameIndex = in.read(at, 4);
+            const quint64 info = in.read(is64 ? at + 4 : at + 12, 1);
+            const quint64 shndx = in.read(is64 ? at + 6 : at + 14, 2);
+            Symbol symbol;
+            symbol.value = in.word(is64 ? at + 8 : at + 4);
+            symbol.size = in.word(is64 ? at + 16 : at + 8);
+            symbol.name = in.string(strings.offset, strings.size, nameIndex);
+            symbol.local = (info >> 4) == 0;
+            const int type = int(info & 0xF);
+            const bool absolute = shndx == 0xFFF1;
+            if (type == 4) { // a source file: names the local symbols after it
+                currentFile = symbol.name;
+                symbol.kind = SourceFileSymbol;
+            } else if (type == 3) {
+                continue; // section symbols: the sections are listed from their headers
+            } else if (shndx == 0) {
+                continue; // undefined: an import, with no address here
+            } else if (type == 2) {
+                symbol.kind = FunctionSymbol;
+            } else if (absolute) {
+                symbol.kind = EquateSymbol;
+            } else if (type == 1 || type == 6) {
+                symbol.kind = VariableSymbol;
+            } else {
+                symbol.kind = LabelSymbol;
+            }
+            if (!absolute && shndx < quint64(raw.size()) && shndx < 0xFF00)
+                symbol.section = int(shndx);
+            if (symbol.local)
+                symbol.sourceFile = currentFile;
+            elf->m_symbols.append(symbol);
+        }
+        if (!in.ok())
+            return damaged();
+    }
+    return elf;
+}
+
+std::unique_ptr<ExecutableSymbol> ElfExecutableFile::symbolAt(int index) const
+{
+    const Symbol &symbol = m_symbols[index];
+    const Section *section = symbol.section >= 0 ? &m_sections[symbol.section] : nullptr;
+    return std::make_unique<ElfSymbol>(symbol, section);
+}
+
+void ElfExecutableFile::restartSymbols()
+{
+    m_nextSymbol = 0;
+}
+
+std::unique_ptr<ExecutableSymbol> ElfExecutableFile::nextSymbol()
+{
+    if (m_nextSymbol >= m_symbols.size())
+        return nullptr;
+    return symbolAt(m_nextSymbol++);
+}
+
+void ElfExecutableFile::restartFunctions()
+{
+    m_nextFunction = 0;
+}
+
+std::unique_ptr<ExecutableSymbol> ElfExecutableFile::nextFunction()
+{
+    while (m_nextFunction < m_symbols.size()) {
+        const int index = m_nextFunction++;
+        if (m_symbols[index].kind == FunctionSymbol)
+            return symbolAt(index);
+    }
+    return nullptr;
+}
+
+void ElfExecutableFile::callees(quint32, ExecutableSymbolList &out)
+{
+    out.clear();
+}
+
+void ElfExecutableFile::segments(SegmentInformationList &out)
+{
+    out.clear();
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const Segment &segment = m_segments[i];
+        QString name = QStringLiteral("LOAD%1 ").arg(i);
+        name += QLatin1Char(segment.flags & 4 ? 'R' : '-');
+        name += QLatin1Char(segment.flags & 2 ? 'W' : '-');
+        name += QLatin1Char(segment.flags & 1 ? 'X' : '-');
+        out.push_back(std::make_unique<ElfRange>(
+                name, segment.address, segment.memorySize, segment.memorySize));
+    }
+}
+
+void ElfExecutableFile::sections(SegmentInformationList &out)
+{
+    out.clear();
+    for (const Section &section : m_sections) {
+        if (section.flags & ElfAlloc)
+            out.push_back(std::make_unique<ElfRange>(
+                    section.name, section.address, section.size, section.size));
+    }
+}
+
+void ElfExecutableFile::filePath(Path &out) const
+{
+    out = Path(m_fileName);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "debugger/executablefile.h"
+
+#include <QString>
+#include <QVector>
+
+// An executable read from an ELF file (32 or 64 bit, either byte order): its defined symbols
+// from .symtab (else .dynsym), its allocated sections and its loadable segments. Source lines
+// and call graphs need debug information that this reader does not read; they stay unknown.
+class ElfExecutableFile : public ExecutableFile
+{
+public:
+    struct Section
+    {
+        QString name;
+        quint64 address = 0;
+        quint64 size = 0;
+        quint64 flags = 0;
+    };
+    struct Symbol
+    {
+        QString name;
+        int kind = VariableSymbol;
+        bool local = false;
+        quint64 value = 0;
+        quint64 size = 0;
+        int section = -1; // index into sections(), -1 for none (absolute)
+        QString sourceFile;
+    };
+    struct Segment
+    {
+        quint64 address = 0;
+        quint64 fileSize = 0;
+        quint64 memorySize = 0;
+        quint32 flags = 0;
+    };
+
+    // Reads the file; null with error set when it is no ELF file or is damaged.
+    static std::unique_ptr<ElfExecutableFile> open(const QString &fileName, QString &error);
+
+    void restartSymbols() override;
+    std::unique_ptr<ExecutableSymbol> nextSymbol() override;
+    void restartFunctions() override;
+    std::unique_ptr<ExecutableSymbol> nextFunction() override;
+    void callees(quint32 address, ExecutableSymbolList &out) override;
+    void segments(SegmentInformationList &out) override;
+    void sections(SegmentInformationList &out) override;
+    void filePath(Path &out) const override;
+
+    const QVector<Section> &allSections() const { return m_sections; }
+    const QVector<Symbol> &allSymbols() const { return m_symbols; }
+
+private:
+    ElfExecutableFile() = default;
+    std::unique_ptr<ExecutableSymbol> symbolAt(int index) const;
+
+    QString m_fileName;
+    QVector<Section> m_sections;
+    QVector<Symbol> m_symbols;
+    QVector<Segment> m_segments;
+    int m_nextSymbol = 0;
+    int m_nextFunction = 0;
+};
