@@ -1,0 +1,73 @@
+#pragma once
+
+// The C program the debugger tests examine, compiled at test time with gcc -g.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+inline const char *testProgramSource()
+{
+    return R"(#include <stdio.h>
+#include <string.h>
+
+struct point {
+    int x;
+    unsigned flags;
+    char label[8];
+};
+
+struct point origin = { 3, 0x0F, "origin" };
+int numbers[5] = { 1, 2, 3, 4, 5 };
+const char *greeting = "hello";
+static int calls;
+
+int factorial(int n)
+{
+    calls++;
+    if (n <= 1)
+        return 1; /* line 19: the innermost call */
+    return n * factorial(n - 1);
+}
+
+int main(void)
+{
+    struct point *p = &origin;
+    int total = 0;
+    for (int i = 0; i < 5; ++i)
+        total += numbers[i];
+    p->x = total; /* line 29 */
+    total = factorial(4);
+    printf("%d %s %d\n", total, greeting, p->x);
+    return 0;
+}
+)";
+}
+
+// Compiles the program into dir; the executable's path, or an empty text with the reason in
+// error.
+inline QString compileTestProgram(const QTemporaryDir &dir, QString &error)
+{
+    const QString source = dir.filePath(QStringLiteral("program.c"));
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(testProgramSource()) < 0) {
+        error = QStringLiteral("cannot write ") + source;
+        return QString();
+    }
+    file.close();
+    const QString executable = dir.filePath(QStringLiteral("program"));
+    QProcess gcc;
+    gcc.setWorkingDirectory(dir.path());
+    gcc.start(QStringLiteral("gcc"),
+              {QStringLiteral("-g"),
+               QStringLiteral("-O0"),
+               QStringLiteral("-o"),
+               executable,
+               source});
+    if (!gcc.waitForFinished(120000) || gcc.exitCode() != 0) {
+        error = QStringLiteral("gcc failed: ") + QString::fromLocal8Bit(gcc.readAllStandardError());
+        return QString();
+    }
+    return executable;
+}

@@ -1,0 +1,244 @@
+#include "testprogram.h"
+#include "testregistry.h"
+
+#include "debugger/elfexecutablefile.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+QString runReadelf(const QStringList &arguments)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), QStringList{QStringLiteral("-W")} + arguments);
+    if (!readelf.waitForFinished(120000) || readelf.exitCode() != 0)
+        return QString();
+    return QString::fromLocal8Bit(readelf.readAllStandardOutput());
+}
+
+quint64 readelfNumber(const QString &text, int base)
+{
+    return text.startsWith(QLatin1String("0x")) ? text.mid(2).toULongLong(nullptr, 16)
+                                                : text.toULongLong(nullptr, base);
+}
+
+} // namespace
+
+class tst_ElfExecutableFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sectionsEqualReadelf();
+    void symbolsEqualReadelf();
+    void segmentsEqualReadelf();
+    void symbolDetails();
+    void damagedFilesAreRefused_data();
+    void damagedFilesAreRefused();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    std::unique_ptr<ElfExecutableFile> m_file;
+};
+
+void tst_ElfExecutableFile::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QString error;
+    m_program = compileTestProgram(m_dir, error);
+    QVERIFY2(!m_program.isEmpty(), qPrintable(error));
+    m_file = ElfExecutableFile::open(m_program, error);
+    QVERIFY2(m_file, qPrintable(error));
+}
+
+void tst_ElfExecutableFile::sectionsEqualReadelf()
+{
+    // "  [13] .text   PROGBITS   0000000000001060 001060 000171 00  AX  0   0 16"
+    const QString listing = runReadelf({QStringLiteral("-S"), m_program});
+    QVERIFY(!listing.isEmpty());
+    static const QRegularExpression row(
+            QStringLiteral(
+                    R"(^\s*\[\s*\d+\]\s+(\S+)\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+[0-9a-f]+\s+(\S*?)\s+\d+\s+\d+\s+\d+$)"),
+            QRegularExpression::MultilineOption);
+    QStringList expected;
+    for (auto it = row.globalMatch(listing); it.hasNext();) {
+        const auto match = it.next();
+        if (match.captured(4).contains(QLatin1Char('A')))
+            expected << QStringLiteral("%1 %2 %3")
+                                .arg(match.captured(1))
+                                .arg(match.captured(2).toULongLong(nullptr, 16), 0, 16)
+                                .arg(match.captured(3).toULongLong(nullptr, 16));
+    }
+    QVERIFY(expected.size() > 10);
+    SegmentInformationList sections;
+    m_file->sections(sections);
+    QStringList actual;
+    for (const auto &section : sections)
+        actual << QStringLiteral("%1 %2 %3")
+                          .arg(section->name())
+                          .arg(section->start(), 0, 16)
+                          .arg(section->size());
+    QCOMPARE(actual, expected);
+}
+
+void tst_ElfExecutableFile::symbolsEqualReadelf()
+{
+    // "    27: 0000000000004010    20 OBJECT  GLOBAL DEFAULT   24 numbers"; only .symtab,
+    // without section symbols and undefined imports, which the reader leaves out.
+    QString listing = runReadelf({QStringLiteral("-s"), m_program});
+    listing = listing.mid(listing.indexOf(QLatin1String("'.symtab'")));
+    static const QRegularExpression row(
+            QStringLiteral(
+                    R"(^\s*\d+:\s+([0-9a-f]+)\s+(\S+)\s+(\w+)\s+(\w+)\s+\w+\s+(\w+)\s*(\S*)$)"),
+            QRegularExpression::MultilineOption);
+    const QVector<ElfExecutableFile::Section> &sections = m_file->allSections();
+    QStringList expected;
+    for (auto it = row.globalMatch(listing); it.hasNext();) {
+        const auto match = it.next();
+        const QString type = match.captured(3);
+        const QString ndx = match.captured(5);
+        if (type == QLatin1String("SECTION") || ndx == QLatin1String("UND"))
+            continue;
+        QString section;
+        if (ndx != QLatin1String("ABS"))
+            section = sections.value(ndx.toInt()).name;
+        expected << QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(match.captured(6))
+                            .arg(match.captured(1).toULongLong(nullptr, 16), 0, 16)
+                            .arg(readelfNumber(match.captured(2), 10))
+                            .arg(match.captured(4) == QLatin1String("LOCAL") ? "local" : "global")
+                            .arg(section);
+    }
+    QVERIFY(expected.size() > 10);
+    QStringList actual;
+    m_file->restartSymbols();
+    while (auto symbol = m_file->nextSymbol()) {
+        QString name;
+        QString section;
+        symbol->name(name);
+        symbol->sectionName(section);
+        actual << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(name)
+                          .arg(quint32(symbol->value()), 0, 16)
+                          .arg(symbol->size())
+                          .arg(symbol->isLocal() ? "local" : "global")
+                          .arg(section);
+    }
+    QCOMPARE(actual, expected);
+}
+
+void tst_ElfExecutableFile::segmentsEqualReadelf()
+{
+    // "  LOAD  0x000000 0x0000000000000000 0x0000000000000000 0x000628 0x000628 R   0x1000"
+    const QString listing = runReadelf({QStringLiteral("-l"), m_program});
+    static const QRegularExpression row(
+            QStringLiteral(
+                    R"(^\s*LOAD\s+0x[0-9a-f]+\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x([0-9a-f]+))"),
+            QRegularExpression::MultilineOption);
+    QStringList expected;
+    for (auto it = row.globalMatch(listing); it.hasNext();) {
+        const auto match = it.next();
+        expected << QStringLiteral("%1 %2")
+                            .arg(match.captured(1).toULongLong(nullptr, 16), 0, 16)
+                            .arg(match.captured(2).toULongLong(nullptr, 16));
+    }
+    QVERIFY(!expected.isEmpty());
+    SegmentInformationList segments;
+    m_file->segments(segments);
+    QStringList actual;
+    for (const auto &segment : segments)
+        actual << QStringLiteral("%1 %2").arg(segment->start(), 0, 16).arg(segment->size());
+    QCOMPARE(actual, expected);
+}
+
+void tst_ElfExecutableFile::symbolDetails()
+{
+    std::map<QString, std::unique_ptr<ExecutableSymbol>> byName;
+    m_file->restartSymbols();
+    while (auto symbol = m_file->nextSymbol()) {
+        QString name;
+        symbol->name(name);
+        byName[name] = std::move(symbol);
+    }
+    ExecutableSymbol *factorial = byName[QStringLiteral("factorial")].get();
+    QVERIFY(factorial);
+    QCOMPARE(factorial->kind(), int(FunctionSymbol));
+    QVERIFY(factorial->isCode() && !factorial->isData() && !factorial->isConstant());
+    QVERIFY(factorial->size() > 0);
+    QString text;
+    factorial->rangeText(text);
+    QCOMPARE(text,
+             QStringLiteral("0x%1-0x%2")
+                     .arg(quint32(factorial->value()), 8, 16, QLatin1Char('0'))
+                     .arg(quint32(factorial->value()) + factorial->size() - 1,
+                          8,
+                          16,
+                          QLatin1Char('0'))
+                     .toUpper()
+                     .replace(QLatin1String("0X"), QLatin1String("0x")));
+    ExecutableSymbol *numbers = byName[QStringLiteral("numbers")].get();
+    QVERIFY(numbers);
+    QCOMPARE(numbers->kind(), int(VariableSymbol));
+    QCOMPARE(numbers->size(), 20u);
+    QVERIFY(numbers->isData() && !numbers->isCode());
+    // A static variable is local and belongs to the source file named before it.
+    ExecutableSymbol *calls = byName[QStringLiteral("calls")].get();
+    QVERIFY(calls);
+    QVERIFY(calls->isLocal());
+    calls->sourceFile(text);
+    QCOMPARE(text, QStringLiteral("program.c"));
+    QVERIFY(byName[QStringLiteral("program.c")]);
+    QCOMPARE(byName[QStringLiteral("program.c")]->kind(), int(SourceFileSymbol));
+
+    QStringList functions;
+    m_file->restartFunctions();
+    while (auto symbol = m_file->nextFunction()) {
+        QString name;
+        symbol->name(name);
+        functions << name;
+    }
+    QVERIFY(functions.contains(QStringLiteral("main")));
+    QVERIFY(functions.contains(QStringLiteral("factorial")));
+    QVERIFY(!functions.contains(QStringLiteral("numbers")));
+    Path path;
+    m_file->filePath(path);
+    QCOMPARE(path, Path(m_program));
+}
+
+void tst_ElfExecutableFile::damagedFilesAreRefused_data()
+{
+    QTest::addColumn<int>("cut"); // bytes kept of the real program; -1: garbage, -2: none
+
+    QTest::newRow("missing file") << -2;
+    QTest::newRow("empty") << 0;
+    QTest::newRow("not elf") << -1;
+    QTest::newRow("header only") << 20;
+    QTest::newRow("cut in the header") << 60;
+    QTest::newRow("cut before the section table") << 4096;
+}
+
+void tst_ElfExecutableFile::damagedFilesAreRefused()
+{
+    QFETCH(int, cut);
+    QFile program(m_program);
+    QVERIFY(program.open(QIODevice::ReadOnly));
+    const QByteArray whole = program.readAll();
+    const QString damaged = m_dir.filePath(QStringLiteral("damaged-%1").arg(cut));
+    if (cut != -2) {
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cut == -1 ? QByteArray(4096, 'x') : whole.left(cut));
+    }
+    QString error;
+    QVERIFY(!ElfExecutableFile::open(damaged, error));
+    QVERIFY(error.contains(damaged));
+}
+
+QTEST_GUILESS_MAIN(tst_ElfExecutableFile)
+#include "tst_elfexecutablefile.moc"
