@@ -28,7 +28,7 @@ int factorial(int n)
     calls++;
     if (n <= 1)
         return 1; /* line 19: the innermost call */
-    return n * factorial(n - 1);
+    return n * factorial(n - 1); /* line 20 */
 }
 
 int main(void)
@@ -47,7 +47,9 @@ int main(void)
 
 // Compiles the program into dir; the executable's path, or an empty text with the reason in
 // error.
-inline QString compileTestProgram(const QTemporaryDir &dir, QString &error)
+inline QString compileTestProgram(const QTemporaryDir &dir,
+                                  QString &error,
+                                  const QStringList &flags = QStringList())
 {
     const QString source = dir.filePath(QStringLiteral("program.c"));
     QFile file(source);
@@ -60,11 +62,8 @@ inline QString compileTestProgram(const QTemporaryDir &dir, QString &error)
     QProcess gcc;
     gcc.setWorkingDirectory(dir.path());
     gcc.start(QStringLiteral("gcc"),
-              {QStringLiteral("-g"),
-               QStringLiteral("-O0"),
-               QStringLiteral("-o"),
-               executable,
-               source});
+              QStringList{QStringLiteral("-g"), QStringLiteral("-O0")} + flags
+                      + QStringList{QStringLiteral("-o"), executable, source});
     if (!gcc.waitForFinished(120000) || gcc.exitCode() != 0) {
         error = QStringLiteral("gcc failed: ") + QString::fromLocal8Bit(gcc.readAllStandardError());
         return QString();

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "debugger/debuggerbackend.h"
+#include "debugger/elfexecutablefile.h"
+#include "debugger/gdbmi.h"
+#include "debugger/targetmodel.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace Platform {
+class ChildProcess;
+}
+
+// A back end on gdb's machine interface (gdb --interpreter=mi3), for native programs and for
+// remote targets that gdb reaches with "target remote". Expressions are evaluated by the
+// environment's expression language, with gdb reading symbols, types, memory and registers.
+// Every exchange has a deadline: a gdb that hangs is killed, and one that ends (or is killed)
+// is reported through lastError() and the operations' failures, never waited for.
+// Trace records and execution counts are not served: gdb has none.
+class GdbBackEnd : public DebuggerBackEnd, public TargetModel
+{
+public:
+    GdbBackEnd();
+    ~GdbBackEnd() override;
+
+    // Starts gdb on the executable (gdbProgram: the gdb to run, "gdb" from PATH by default).
+    // False with lastError() set when gdb cannot be started or refuses the file.
+    bool start(const QString &executable, const QString &gdbProgram = QStringLiteral("gdb"));
+    // Connects to a remote target ("host:port") instead of running the program here.
+    bool connectRemote(const QString &address);
+    bool isAlive() const;
+    QString lastError() const { return m_lastError; }
+    // Milliseconds that one exchange may take before gdb counts as hung; running the program
+    // until it stops has its own, longer deadline.
+    void setExchangeDeadline(int milliseconds) { m_exchangeDeadline = milliseconds; }
+    void setRunDeadline(int milliseconds) { m_runDeadline = milliseconds; }
+
+    // Execution; each waits until the program stops again. False when it did not stop (ended,
+    // failed, or gdb died), with lastError() set; exited() tells whether the program ended.
+    bool run();
+    bool continueRunning();
+    bool stepInto();
+    bool stepOver();
+    bool stepOut();
+    bool exited() const { return m_exited; }
+    int exitCode() const { return m_exitCode; }
+    QString stopReason() const { return m_stopReason; }
+    // Ends gdb and the program.
+    void stop();
+
+    // DebuggerService
+    int lineOfAddress(quint32 address) override;
+    void setDisassemblyAddress(quint32 address) override;
+    quint32 addressOfLine(int line) override;
+    using DebuggerBackEnd::addressOfLine;
+
+    // DebuggerBackEnd
+    void evaluate(const DebugContext &context,
+                  const QString &expression,
+                  ExpressionValue &result) override;
+    bool walkExpression(const DebugContext &context,
+                        const QString &name,
+                        const QString &key,
+                        VariableListBuilder *builder) override;
+    void
+    assign(const DebugContext &context, const QString &key, const ExpressionValue &value) override;
+    bool canDereference(quint32 address) override;
+    int isValidAddress(const QString &space, quint32 address) override;
+    void readMemory(const QString &space,
+                    quint32 start,
+                    quint32 size,
+                    int elementSize,
+                    bool byDisplaySize,
+                    MemoryDump &dump) override;
+    void readMemoryBytes(const QString &space, quint32 start, quint32 size, char *buffer) override;
+    void writeMemory(const QString &space,
+                     quint32 address,
+                     quint32 value,
+                     int elementSize,
+                     bool byDisplaySize) override;
+    void
+    writeMemoryBlock(const QString &space, quint32 start, quint32 size, const char *data) override;
+    const void *frameAt(int depth) override;
+    void frames(QVector<FrameRecord> &out) override;
+    void registerNames(QStringList &out) override;
+    int intSize() override;
+    bool readRegister(quint32 address, int size, quint64 &value) override;
+    DebuggerBreakpoint *placeSourceBreakpoint(const QString &executable,
+                                              const Path &file,
+                                              int line,
+                                              int ignoreCount,
+                                              bool hardware,
+                                              bool temporary,
+                                              const QString &action,
+                                              int hardwareOption) override;
+    DebuggerBreakpoint *placeExpressionBreakpoint(const DebugContext &context,
+                                                  const QString &expression,
+                                                  int triggerType,
+                                                  int ignoreCount,
+                                                  bool hardware,
+                                                  bool temporary,
+                                                  const QString &action,
+                                                  int hardwareOption) override;
+    void removeBreakpoint(DebuggerBreakpoint *breakpoint) override;
+    void disassemblyLines(QStringList &out) override;
+    bool symbolAtAddress(quint32 address, QString &name, quint32 &start) override;
+    void loadedExecutables(QStringList &out) override;
+    ExecutableFile *executableFile(const QString &name) override;
+
+    // TargetModel
+    bool lookupSymbol(const DebugContext &context,
+                      const QString &name,
+                      quint64 &address,
+                      TargetTypePtr &type) override;
+    TargetTypePtr lookupType(const QString &name) override;
+    void readMemory(quint64 address, int size, char *out) override;
+    void writeMemory(quint64 address, int size, const char *data) override;
+    bool readRegister(const QString &name, quint64 &value, int &size) override;
+    bool writeRegister(const QString &name, quint64 value) override;
+    int pointerSize() const override { return m_pointerSize; }
+    int longSize() const override { return m_longSize; }
+
+    // One exchange: sends the command and returns its result record (klass "error" with the
+    // message in results["msg"] on failure, and for a dead or hung gdb). Console output of
+    // the command is appended to console when given.
+    GdbMiRecord exchange(const QString &command, QString *console = nullptr);
+
+private:
+    class Breakpoint;
+
+    bool readLine(QByteArray &line, qint64 deadline);
+    bool send(const QByteArray &bytes, qint64 deadline);
+    void died(const QString &reason);
+    bool waitForStop();
+    bool resume(const QString &command);
+    void forgetStopState();
+    void selectFrame(const DebugContext &context);
+    QString evaluateText(const QString &expression, bool *ok);
+    quint64 evaluateNumber(const QString &expression, bool *ok);
+    TargetTypePtr typeFromName(const QString &name, int depth);
+    QString consoleCommand(const QString &command, bool *ok);
+
+    std::unique_ptr<Platform::ChildProcess> m_gdb;
+    QByteArray m_pending;
+    int m_nextToken = 1;
+    int m_exchangeDeadline = 30000;
+    int m_runDeadline = 120000;
+    QString m_lastError;
+    QString m_executable;
+    bool m_exited = false;
+    int m_exitCode = 0;
+    QString m_stopReason;
+    bool m_stopped = false;
+    int m_pointerSize = 8;
+    int m_longSize = 8;
+    QHash<QString, TargetTypePtr> m_types;
+    QMap<quint64, QByteArray> m_memoryCache; // 256-byte blocks read since the last stop
+    QVector<FrameRecord> m_frames;
+    bool m_framesKnown = false;
+    int m_selectedFrame = -1;
+    std::vector<std::unique_ptr<Breakpoint>> m_breakpoints;
+    QStringList m_disassembly;
+    QVector<quint32> m_disassemblyAddresses;
+    std::unique_ptr<ElfExecutableFile> m_elf;
+};
