@@ -1,6 +1,7 @@
 #include "startup/environmentstartup.h"
 
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -46,6 +47,7 @@ struct Environment
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
+    std::unique_ptr<ScriptXmlPPServices> xmlppServices;
 };
 
 Environment &environment()
@@ -127,7 +129,8 @@ bool start(const Options &options)
     env.loadLog = std::make_unique<BuildLogLoadLog>();
     ProjectLoadLog::setGlobal(env.loadLog.get());
     FileTypeRegistry::instance();
-    registerXmlPPServices();
+    env.xmlppServices = std::make_unique<ScriptXmlPPServices>();
+    Service<XmlPPServices>::set(env.xmlppServices.get());
     registerPropertyEditorRunner();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
@@ -157,6 +160,8 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    Service<XmlPPServices>::reset();
+    env.xmlppServices.reset();
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();
     env.projectSystem.reset();

@@ -1,4 +1,5 @@
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppservices.h"
@@ -164,8 +165,7 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
     Platform::DesktopServices *system = &Platform::desktopServices();
     QVERIFY(EnvironmentStartup::start());
     QVERIFY(&Platform::desktopServices() != system);
-    QVERIFY(XmlPPServices::current().expandMacros);
-    QCOMPARE(XmlPPServices::current().decodeStringList(QStringLiteral("a\\;b;c"), false),
+    QCOMPARE(Service<XmlPPServices>::get().decodeStringList(QStringLiteral("a\\;b;c"), false),
              (QStringList{"a;b", "c"}));
     QVERIFY(PropertyClass::hasMessageLookup());
     QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
@@ -183,6 +183,7 @@ void tst_EnvironmentStartup::stopWithdrawsRegistrations()
     QVERIFY(!PropertyClass::hasMessageLookup());
     QVERIFY(KitServices::message(QStringLiteral("anything")).isNull());
     QVERIFY(MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isNull());
+    QVERIFY(!Service<XmlPPServices>::registered());
     QCOMPARE(traceLevelMask & 0x3, 0);
 }
 

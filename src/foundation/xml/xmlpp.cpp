@@ -1,6 +1,7 @@
 #include "foundation/xml/xmlpp.h"
 
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "foundation/xml/xmlcharacternode.h"
 #include "foundation/xml/xmlelement.h"
 #include "foundation/xml/xmlpp2.h"
@@ -23,7 +24,7 @@ QByteArray textBytes(const QString &text)
 
 QString expand(const QString &text, const Variables &variables)
 {
-    return XmlPPServices::current().expandMacros(text, variables);
+    return Service<XmlPPServices>::get().expandMacros(text, variables);
 }
 
 QString hexText(quint32 value)
@@ -130,8 +131,8 @@ void OwnEngine::process(XMLNode *first,
                 continue;
             }
             bool ok = false;
-            const bool value
-                    = XmlPPServices::current().evaluateBoolean(expand(expression, variables), &ok);
+            const bool value = Service<XmlPPServices>::get().evaluateBoolean(
+                    expand(expression, variables), &ok);
             node = (ok && value) ? replace(element, element, true, fileName, variables, expandAll)
                                  : remove(element);
         } else if (name == "switch") {
@@ -218,7 +219,7 @@ XMLNode *OwnEngine::replace(XMLElement *directive,
 
 XMLNode *OwnEngine::define(XMLElement *element, Variables &variables)
 {
-    const auto &services = XmlPPServices::current();
+    const auto &services = Service<XmlPPServices>::get();
     if (!element->hasAttribute("name")) {
         warn(QStringLiteral("missing name in <define>"));
     } else {
@@ -264,7 +265,7 @@ XMLNode *OwnEngine::insertCopies(XMLElement *loop, const QList<Variables> &itera
 
 XMLNode *OwnEngine::forLoop(XMLElement *element, const Variables &variables)
 {
-    const auto &services = XmlPPServices::current();
+    const auto &services = Service<XmlPPServices>::get();
     if (!element->hasAttribute("index") || !element->hasAttribute("start")
         || !element->hasAttribute("end") || !element->hasAttribute("incr")
         || !element->firstChild()) {
@@ -380,7 +381,7 @@ XMLNode *OwnEngine::include(XMLElement *element,
         return noRoot && !atRoot ? replace(element, element, true, fileName, variables, expandAll)
                                  : ordinary(element, fileName, variables, expandAll);
     };
-    const QString written = XmlPPServices::current().replaceSystemMacros(
+    const QString written = Service<XmlPPServices>::get().replaceSystemMacros(
             QString::fromUtf8(element->attribute("filename")));
     const QString path = XmlPPContext::resolve(written, fileName);
     const QString refusal = m_context.includeRefusal(written, path);
@@ -496,7 +497,7 @@ const XmlPP::Variables &xmlppPredefinedVariables()
 
 XmlPP::Variables XmlPP::definesFromText(const QString &text)
 {
-    return definesFromList(XmlPPServices::current().decodeStringList(text, false));
+    return definesFromList(Service<XmlPPServices>::get().decodeStringList(text, false));
 }
 
 XmlPP::Variables XmlPP::definesFromList(const QStringList &entries)

@@ -1,4 +1,5 @@
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppcontext.h"
@@ -15,7 +16,7 @@ using Variables = XmlPP::Variables;
 
 QString expandText(const QString &text, const Variables &variables)
 {
-    return XmlPPServices::current().expandMacros(text, variables);
+    return Service<XmlPPServices>::get().expandMacros(text, variables);
 }
 
 // The Qt DOM engine reports only to the trace output, when the trace switches ask for it.
@@ -142,7 +143,7 @@ void DomEngine::process(QDomNode node,
             QString value;
             if (variables.contains(name))
                 value = variables.value(name);
-            else if (!XmlPPServices::current().dynamicDateTimeMacro(name, &value))
+            else if (!Service<XmlPPServices>::get().dynamicDateTimeMacro(name, &value))
                 value.clear();
             if (value.isEmpty())
                 value = element.attribute(QStringLiteral("default"));
@@ -184,7 +185,7 @@ void DomEngine::include(QDomElement element,
     }
     QString written = attribute("filename");
     if (has("expand_macros"))
-        written = XmlPPServices::current().replaceSystemMacros(written);
+        written = Service<XmlPPServices>::get().replaceSystemMacros(written);
     const QString path = XmlPPContext::resolve(written, fileName);
     const QString refusal = m_context.includeRefusal(written, path);
     if (!refusal.isEmpty()) {
