@@ -4,6 +4,7 @@
 #include "foundation/guimetrics.h"
 #include "foundation/path.h"
 #include "projects/macroexpander.h"
+#include "widgets/classnames.h"
 
 #include <QDir>
 #include <QDomDocumentType>
@@ -144,7 +145,7 @@ bool saveSessionFile(SessionWindow *window,
     for (QObject *editor : window->editors()) {
         if (window->editorPath(editor).isEmpty())
             continue;
-        QObject *group = findAncestorByClassName(editor, "WindowGroup");
+        QObject *group = findAncestorByClassName(editor, ClassName::WindowGroup);
         if (group && !groups.contains(group))
             groups << group;
     }
@@ -158,7 +159,7 @@ bool saveSessionFile(SessionWindow *window,
             storeObjectProperties(document, files, &record, "SessionOpenFile");
         }
     }
-    storeObjectProperties(document, session, window->windowObject(), "AmbrelWindow");
+    storeObjectProperties(document, session, window->windowObject(), ClassName::AmbrelWindow);
     return saveFileWhole(path, document.toByteArray(1));
 }
 

@@ -1,7 +1,5 @@
 #include "properties/actionservices.h"
 
-CodeTemplateEditor::~CodeTemplateEditor() = default;
-
 namespace ActionServices {
 
 MainWindow::~MainWindow() = default;

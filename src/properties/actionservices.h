@@ -7,25 +7,13 @@
 // unregister them with nullptr. The registered object is not owned. GUI thread only.
 
 #include "foundation/path.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QByteArray>
 #include <QString>
 
 class QPixmap;
 class QWidget;
-
-// The code editor as the GUI builder's code templates use it.
-class CodeTemplateEditor
-{
-public:
-    virtual ~CodeTemplateEditor();
-    // Opens an edit batch of the kind (0: typing); endEdit closes it as one undo step.
-    virtual void beginEdit(int kind) = 0;
-    virtual void deselect() = 0;
-    // Inserts the text at the caret; a '|' in it marks where the caret goes.
-    virtual void expandTemplate(const QString &text) = 0;
-    virtual void endEdit() = 0;
-};
 
 namespace ActionServices {
 

@@ -6,6 +6,7 @@
 #include "compat/q3popupmenu.h"
 #include "compat/q3toolbar.h"
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "foundation/xml/xmlpp.h"
 #include "properties/actionservices.h"
 #include "properties/ambrelaction.h"
@@ -18,9 +19,11 @@
 #include "properties/toolbardecoration.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/ambrelslider.h"
+#include "widgets/classnames.h"
 #include "widgets/fluentpanel.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/menutitle.h"
 #include "widgets/menuwidget.h"
 #include "widgets/qtxsinglewidgetaction.h"
@@ -250,7 +253,7 @@ int GUIBuilder::populateFromDefinition(QWidget *widget, const QString &name)
         return 0;
     }
     const QDomElement definition = findDefineElement(m_description.firstChild(), name);
-    const bool toolBar = widget->inherits("AmbrelToolBar");
+    const bool toolBar = widget->inherits(ClassName::AmbrelToolBar);
     if (!definition.isNull()) {
         if (definition.hasAttribute(QStringLiteral("caption")))
             widget->setWindowTitle(definition.attribute(QStringLiteral("caption")));
@@ -520,8 +523,8 @@ void GUIBuilder::populateItem(QWidget *widget, const QDomElement &element)
     if (parts.size() < 2) {
         object = actionDictionary().find(name);
     } else {
-        KitServices::MainWindow *main = KitServices::mainWindow();
-        QObject *owner = main && main->window() ? static_cast<QObject *>(main->window()) : this;
+        QWidget *window = Service<MainWindowInterface>::get().window();
+        QObject *owner = window ? static_cast<QObject *>(window) : this;
         auto *multi = new MultiAction(owner);
         for (const QString &part : parts) {
             const bool marked = part.startsWith(QLatin1Char('*'));

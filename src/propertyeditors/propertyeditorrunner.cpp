@@ -1,5 +1,6 @@
 #include "propertyeditors/propertyeditorrunner.h"
 
+#include "foundation/service.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/comporteditor.h"
@@ -12,7 +13,7 @@
 #include "propertyeditors/stringeditor.h"
 #include "propertyeditors/stringlistpropertyeditor.h"
 #include "widgets/fontdialog.h"
-#include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -33,8 +34,7 @@ CustomEditorHook &customEditorHook()
 
 QWidget *mainWindowWidget()
 {
-    const KitServices::MainWindow *window = KitServices::mainWindow();
-    return window ? window->window() : nullptr;
+    return Service<MainWindowInterface>::get().window();
 }
 
 void runColourDialog(const PropertyValue *value, QString &result, bool &accepted)

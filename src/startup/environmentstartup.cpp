@@ -36,6 +36,16 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
+// The GUI builder's message table, for the widget kit.
+class GuiBuilderMessages : public KitServices::MessageTable
+{
+public:
+    QString message(const QString &key) const override
+    {
+        return guiBuilder ? guiBuilder->message(key) : QString();
+    }
+};
+
 struct Environment
 {
     bool started = false;
@@ -44,6 +54,7 @@ struct Environment
     std::unique_ptr<GUIBuilder> builder;
     std::unique_ptr<EnvironmentSettings> settings;
     std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
+    std::unique_ptr<GuiBuilderMessages> kitMessages;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
@@ -74,7 +85,8 @@ void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options
             env.errors.append(error);
     }
     PropertyClass::setMessageLookup(builderMessage);
-    KitServices::setMessageLookup(builderMessage);
+    env.kitMessages = std::make_unique<GuiBuilderMessages>();
+    Service<KitServices::MessageTable>::set(env.kitMessages.get());
 }
 
 void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
@@ -93,7 +105,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                   .arg(damaged));
     }
     env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
-    KitServices::setSettings(env.layoutSettings.get());
+    Service<KitServices::Settings>::set(env.layoutSettings.get());
 }
 
 void setSystemMacros()
@@ -165,11 +177,12 @@ void stop()
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();
     env.projectSystem.reset();
-    KitServices::setSettings(nullptr);
+    Service<KitServices::Settings>::reset();
     env.layoutSettings.reset();
     env.settings.reset();
     environmentSettings = nullptr;
-    KitServices::setMessageLookup(KitServices::MessageLookup());
+    Service<KitServices::MessageTable>::reset();
+    env.kitMessages.reset();
     PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
     env.builder.reset();
     guiBuilder = nullptr;

@@ -12,13 +12,13 @@
 // - the trace switches (traceLevelMask, foundation/trace.h) from the options;
 // - the settings object with its two stores and the option table, saving as the options say
 //   (properties/environmentsettings.h), and the kit's layout memory in its second store
-//   (KitServices::setSettings), so that dialogs, list views and splitters remember their
+//   (KitServices::Settings), so that dialogs, list views and splitters remember their
 //   geometry; every option is a RememberedValue for the kit's message boxes;
 // - the file-type registry (properties/filetyperegistry.h);
 // - the installation root (foundation/directories.h), when nothing set it before;
 // - the GUI builder with its message table (properties/guibuilder.h): the built-in table,
 //   then the message files of the options; its lookup is given to the property classes
-//   (PropertyClass::setMessageLookup) and to the widget kit (KitServices::setMessageLookup);
+//   (PropertyClass::setMessageLookup) and to the widget kit (KitServices::MessageTable);
 //   then the GUI description of the options, read through the XML preprocessor once its
 //   services are registered;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"

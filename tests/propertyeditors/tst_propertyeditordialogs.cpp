@@ -1,6 +1,7 @@
 #include "../projects/projecttree.h"
 #include "../support/memorylayoutsettings.h"
 #include "editortestsupport.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 
 #include "compat/q3accel.h"
@@ -148,14 +149,14 @@ void tst_PropertyEditorDialogs::init()
 {
     m_layout.store.clear();
     m_layout.definitions.clear();
-    KitServices::setSettings(&m_layout);
+    Service<KitServices::Settings>::set(&m_layout);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
 void tst_PropertyEditorDialogs::cleanup()
 {
-    KitServices::setSettings(nullptr);
+    Service<KitServices::Settings>::reset();
     PropertyEditorRunner::setCustomEditorHook(nullptr);
     ProjectValueContext::setRecogniser(nullptr);
     Platform::setSerialPortRoot(QString());
