@@ -2,11 +2,12 @@
 
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "projects/ambrelcheckedfile.h"
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
-#include "properties/actionservices.h"
+#include "widgets/mainwindowinterface.h"
 
 NewFileTemplate::NewFileTemplate(const QString &identifier,
                                  const QString &name,
@@ -83,7 +84,7 @@ void NewFileTemplate::createEmptyFileAndOpen(const QString &filePath)
         if (file.open(QIODevice::WriteOnly, false))
             file.close();
     }
-    ActionServices::mainWindow()->openFile(Path(filePath), 0);
+    Service<MainWindowInterface>::get().openFile(Path(filePath), 0);
 }
 
 ProjectElement *MyNewFileTemplate::create(void *projectItem,

@@ -8,7 +8,6 @@
 #include "foundation/hexception.h"
 #include "foundation/service.h"
 #include "foundation/xml/xmlpp.h"
-#include "properties/actionservices.h"
 #include "properties/ambrelaction.h"
 #include "properties/dropdownaction.h"
 #include "properties/environmentsettings.h"
@@ -263,7 +262,8 @@ int GUIBuilder::populateFromDefinition(QWidget *widget, const QString &name)
             const QStringList names = definition.attribute(perspectives)
                                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &perspective : names)
-                ActionServices::mainWindow()->perspectiveToolbarProperty(widget, perspective, true);
+                Service<MainWindowInterface>::get().perspectiveToolbarProperty(
+                        widget, perspective, true);
         }
         m_building.append(name);
         iterateAndPopulate(widget, definition.firstChild());
@@ -690,7 +690,7 @@ void GUIBuilder::populateTemplate(QWidget *widget, const QDomElement &element)
 
 void GUIBuilder::templateSelected(int itemId)
 {
-    CodeTemplateEditor *editor = ActionServices::mainWindow()->currentCodeEdit();
+    CodeTemplateEditor *editor = Service<MainWindowInterface>::get().currentCodeEdit();
     if (!editor)
         return;
     editor->beginEdit(0);
@@ -791,7 +791,8 @@ void GUIBuilder::booleanPropertyToggled(int itemId)
 void GUIBuilder::menuStatusText(int itemId)
 {
     if (PropertyValue *value = m_booleanValues.value(itemId))
-        ActionServices::mainWindow()->showStatusMessage(value->propertyClass()->description());
+        Service<MainWindowInterface>::get().showStatusMessage(
+                value->propertyClass()->description());
 }
 
 void GUIBuilder::menuDestroyed(QObject *menu)

@@ -172,7 +172,7 @@ void run(const PropertyValue *constValue, QString &result, bool &accepted)
 
 } // namespace PropertyEditorRunner
 
-void registerPropertyEditorRunner()
+void PropertyEditorDialogs::run(const PropertyValue *value, QString &result, bool &accepted)
 {
-    PropertyValue::setEditorRunner(&PropertyEditorRunner::run);
+    PropertyEditorRunner::run(value, result, accepted);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/propertyservices.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,8 +12,7 @@ class PropertyValue;
 class QWidget;
 
 // Runs the dialog that fits a property value's type: the editors of this layer, the colour
-// chooser and the font dialog. The property layer reaches it through
-// PropertyValue::runEditor once registerPropertyEditorRunner() has been called.
+// chooser and the font dialog.
 namespace PropertyEditorRunner {
 
 // The main window's own editor for a property class, or null to use the standard one. The
@@ -27,5 +28,10 @@ void run(const PropertyValue *value, QString &result, bool &accepted);
 
 } // namespace PropertyEditorRunner
 
-// Makes PropertyValue::runEditor use the editors of this layer.
-void registerPropertyEditorRunner();
+// The dialogs of PropertyEditorRunner as the property layer reaches them through
+// PropertyValue::runEditor, registered by the environment's start-up.
+class PropertyEditorDialogs : public PropertyServices::EditorDialogs
+{
+public:
+    void run(const PropertyValue *value, QString &result, bool &accepted) override;
+};

@@ -11,7 +11,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
-#include "properties/propertyclass.h"
+#include "properties/propertyservices.h"
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/xmlppserviceregistration.h"
@@ -55,6 +55,7 @@ struct Environment
     std::unique_ptr<EnvironmentSettings> settings;
     std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
     std::unique_ptr<GuiBuilderMessages> kitMessages;
+    std::unique_ptr<PropertyEditorDialogs> editorDialogs;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
@@ -65,11 +66,6 @@ Environment &environment()
 {
     static Environment instance;
     return instance;
-}
-
-QString builderMessage(const QString &key)
-{
-    return guiBuilder ? guiBuilder->message(key) : QString();
 }
 
 void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options)
@@ -84,7 +80,6 @@ void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options
         if (!env.builder->loadMessages(file, &error))
             env.errors.append(error);
     }
-    PropertyClass::setMessageLookup(builderMessage);
     env.kitMessages = std::make_unique<GuiBuilderMessages>();
     Service<KitServices::MessageTable>::set(env.kitMessages.get());
 }
@@ -143,7 +138,8 @@ bool start(const Options &options)
     FileTypeRegistry::instance();
     env.xmlppServices = std::make_unique<ScriptXmlPPServices>();
     Service<XmlPPServices>::set(env.xmlppServices.get());
-    registerPropertyEditorRunner();
+    env.editorDialogs = std::make_unique<PropertyEditorDialogs>();
+    Service<PropertyServices::EditorDialogs>::set(env.editorDialogs.get());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -173,6 +169,8 @@ void stop()
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
     Service<XmlPPServices>::reset();
+    Service<PropertyServices::EditorDialogs>::reset();
+    env.editorDialogs.reset();
     env.xmlppServices.reset();
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();
@@ -183,7 +181,6 @@ void stop()
     environmentSettings = nullptr;
     Service<KitServices::MessageTable>::reset();
     env.kitMessages.reset();
-    PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
     env.builder.reset();
     guiBuilder = nullptr;
     MacroExpander *expander = MacroExpander::instance();

@@ -18,7 +18,7 @@
 // - the installation root (foundation/directories.h), when nothing set it before;
 // - the GUI builder with its message table (properties/guibuilder.h): the built-in table,
 //   then the message files of the options; its lookup is given to the property classes
-//   (PropertyClass::setMessageLookup) and to the widget kit (KitServices::MessageTable);
+//   (through guiBuilder) and to the widget kit (KitServices::MessageTable);
 //   then the GUI description of the options, read through the XML preprocessor once its
 //   services are registered;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"

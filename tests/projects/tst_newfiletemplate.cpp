@@ -1,4 +1,5 @@
 #include "boxanswerer.h"
+#include "foundation/service.h"
 #include "projecttree.h"
 #include "testregistry.h"
 
@@ -7,7 +8,7 @@
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/standardprojectsystem.h"
-#include "properties/actionservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ using namespace ProjectTree;
 
 namespace {
 
-class RecordingWindow : public ActionServices::MainWindow
+class RecordingWindow : public MainWindowInterface
 {
 public:
     void openFile(const Path &file, int modifierState) override
@@ -95,7 +96,7 @@ void tst_NewFileTemplate::init()
     m_refuse = false;
     m_window.opened.clear();
     m_window.modifiers.clear();
-    ActionServices::setMainWindow(&m_window);
+    Service<MainWindowInterface>::set(&m_window);
     ProjectServices::setExplorerFileAdder(
             [this](void *item, const Path &file) { return addFile(item, file); });
     ProjectServices::setBuildConfigurationLookup([] { return QStringLiteral("Debug"); });
@@ -105,7 +106,7 @@ void tst_NewFileTemplate::cleanup()
 {
     ProjectServices::setExplorerFileAdder({});
     ProjectServices::setBuildConfigurationLookup({});
-    ActionServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     m_system.reset();
 }
 

@@ -101,7 +101,6 @@ class tst_PropertyEditorDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -138,12 +137,10 @@ private:
 
     MemoryLayoutSettings m_layout;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // PropertyValue::runEditor reaches the dialogs of this layer through it.
+    PropertyEditorDialogs m_dialogs;
+    Service<PropertyServices::EditorDialogs>::Registration m_dialogsRegistration{&m_dialogs};
 };
-
-void tst_PropertyEditorDialogs::initTestCase()
-{
-    registerPropertyEditorRunner();
-}
 
 void tst_PropertyEditorDialogs::init()
 {

@@ -15,6 +15,7 @@
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
+#include "properties/propertyservices.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
 #include "testregistry.h"
@@ -167,7 +168,7 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
     QVERIFY(&Platform::desktopServices() != system);
     QCOMPARE(Service<XmlPPServices>::get().decodeStringList(QStringLiteral("a\\;b;c"), false),
              (QStringList{"a;b", "c"}));
-    QVERIFY(PropertyClass::hasMessageLookup());
+    QVERIFY(Service<PropertyServices::EditorDialogs>::registered());
     QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
     EnvironmentStartup::stop();
     QCOMPARE(&Platform::desktopServices(), system);
@@ -180,7 +181,7 @@ void tst_EnvironmentStartup::stopWithdrawsRegistrations()
     EnvironmentStartup::stop();
     QVERIFY(!EnvironmentStartup::isStarted());
     QVERIFY(!guiBuilder);
-    QVERIFY(!PropertyClass::hasMessageLookup());
+    QVERIFY(!Service<PropertyServices::EditorDialogs>::registered());
     QVERIFY(KitServices::message(QStringLiteral("anything")).isNull());
     QVERIFY(MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isNull());
     QVERIFY(!Service<XmlPPServices>::registered());
