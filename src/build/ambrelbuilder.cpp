@@ -1,9 +1,9 @@
 #include "build/ambrelbuilder.h"
 
 #include "build/ambrelidler.h"
-#include "build/buildservices.h"
 #include "foundation/directories.h"
 #include "foundation/fileutils.h"
+#include "foundation/service.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
@@ -154,8 +154,8 @@ void AmbrelBuilder::endGroup(ProjectElement *element, const QString &configurati
             target->endGroup(group, QString(), QString());
     }
     if (element && element->explorerItem()
-        && configuration == ProjectServices::buildConfiguration())
-        BuildServices::refreshExplorerItem(element->explorerItem(), 1);
+        && configuration == ProjectServices::activeConfiguration())
+        Service<ProjectServices::Explorer>::get().setRefreshFlags(element->explorerItem(), 1);
     m_currentElementGroup = nullptr;
 }
 

@@ -1,48 +1,23 @@
 #include "build/buildservices.h"
 
-#include <QChar>
+#include "foundation/service.h"
 
-#include <utility>
+#include <QChar>
 
 namespace BuildServices {
 
-namespace {
+Punctuation::~Punctuation() = default;
 
-TypographicPunctuationLookup &punctuationLookup()
+bool Punctuation::typographic() const
 {
-    static TypographicPunctuationLookup lookup;
-    return lookup;
-}
-
-ExplorerRefresher &explorerRefresher()
-{
-    static ExplorerRefresher refresher;
-    return refresher;
-}
-
-} // namespace
-
-void setTypographicPunctuationLookup(TypographicPunctuationLookup lookup)
-{
-    punctuationLookup() = std::move(lookup);
+    return false;
 }
 
 QString quoted(const QString &text)
 {
-    if (punctuationLookup() && punctuationLookup()())
+    if (Service<Punctuation>::get().typographic())
         return QChar(0x2018) + text + QChar(0x2019);
     return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-void setExplorerRefresher(ExplorerRefresher refresher)
-{
-    explorerRefresher() = std::move(refresher);
-}
-
-void refreshExplorerItem(void *explorerItem, int flags)
-{
-    if (explorerItem && explorerRefresher())
-        explorerRefresher()(explorerItem, flags);
 }
 
 } // namespace BuildServices

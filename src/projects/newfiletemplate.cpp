@@ -58,14 +58,14 @@ ProjectElement *NewFileTemplate::create(void *projectItem,
     ProjectElement *element = nullptr;
     QString path = filePath;
     if (projectItem) {
-        element = ProjectServices::addFileThroughExplorer(projectItem, Path(filePath));
+        element = Service<ProjectServices::Explorer>::get().addFile(projectItem, Path(filePath));
         if (!element)
             return nullptr;
         // The element's own path is what the project will build, which may differ from the
         // name typed when the project keeps it in macro form.
         if (ProjectSystem *system = ProjectSystem::instance()) {
             const QString resolved
-                    = system->elementPath(element, ProjectServices::buildConfiguration())
+                    = system->elementPath(element, ProjectServices::activeConfiguration())
                               .toString();
             if (!resolved.isEmpty())
                 path = resolved;

@@ -69,11 +69,6 @@ bool Services::hasCustomPropertyEditor(const PropertyClass *propertyClass) const
     return false;
 }
 
-QString Services::activeConfiguration() const
-{
-    return QStringLiteral("Common");
-}
-
 void setServices(Services *services)
 {
     registered() = services;

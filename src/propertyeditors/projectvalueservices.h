@@ -43,8 +43,6 @@ public:
                                                     const QString &configuration);
     // Whether the main window supplies its own editor for the class.
     virtual bool hasCustomPropertyEditor(const PropertyClass *propertyClass) const;
-    // The main window's active build configuration.
-    virtual QString activeConfiguration() const;
 };
 
 void setServices(Services *services);

@@ -3,6 +3,7 @@
 #include "compat/q3header.h"
 #include "compat/q3listviewitemiterator.h"
 #include "projects/projectelement.h"
+#include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
@@ -268,7 +269,7 @@ QString PropertyListDialog::configurationInForce() const
 {
     if (m_chooser->currentIndex() > 0)
         return m_chooser->currentText();
-    return ProjectValueServices::services()->activeConfiguration();
+    return ProjectServices::activeConfiguration();
 }
 
 void PropertyListDialog::configurationChanged()

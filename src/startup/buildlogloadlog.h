@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projects/ambrelprojectloadprogress.h"
+#include "projects/projectservices.h"
 
 #include <QtGlobal>
 

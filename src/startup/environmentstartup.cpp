@@ -4,8 +4,8 @@
 #include "foundation/service.h"
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
-#include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
+#include "projects/projectservices.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/environmentlayoutsettings.h"
 #include "properties/environmentsettings.h"
@@ -134,7 +134,7 @@ bool start(const Options &options)
     setSystemMacros();
     env.projectSystem = std::make_unique<StandardProjectSystem>();
     env.loadLog = std::make_unique<BuildLogLoadLog>();
-    ProjectLoadLog::setGlobal(env.loadLog.get());
+    Service<ProjectLoadLog>::set(env.loadLog.get());
     FileTypeRegistry::instance();
     env.xmlppServices = std::make_unique<ScriptXmlPPServices>();
     Service<XmlPPServices>::set(env.xmlppServices.get());
@@ -172,7 +172,7 @@ void stop()
     Service<PropertyServices::EditorDialogs>::reset();
     env.editorDialogs.reset();
     env.xmlppServices.reset();
-    ProjectLoadLog::setGlobal(nullptr);
+    Service<ProjectLoadLog>::reset();
     env.loadLog.reset();
     env.projectSystem.reset();
     Service<KitServices::Settings>::reset();

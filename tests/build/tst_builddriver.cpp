@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
@@ -158,7 +159,7 @@ void tst_BuildDriver::cleanup()
     m_idler.reset();
     m_log.reset();
     m_system.reset();
-    BuildServices::setTypographicPunctuationLookup(nullptr);
+    Service<BuildServices::Punctuation>::reset();
 }
 
 ProjectElement *tst_BuildDriver::addProject(const QString &name, const QString &dependencies)
@@ -252,7 +253,13 @@ void tst_BuildDriver::buildStatusText()
     QFETCH(QString, text);
     ProjectElement *app = addProject("app");
     ProjectElement *file = addFile(app, "a.c");
-    BuildServices::setTypographicPunctuationLookup([typographic] { return typographic; });
+    struct Switch : BuildServices::Punctuation
+    {
+        bool on = false;
+        bool typographic() const override { return on; }
+    } punctuation;
+    punctuation.on = typographic;
+    Service<BuildServices::Punctuation>::set(&punctuation);
     BuildDriver driver(m_system.get());
     QCOMPARE(driver.buildStatusText(onFile ? file : app, "Debug", flags), text);
     // An element outside any project or solution gives empty names.

@@ -26,6 +26,7 @@ namespace {
 class RecordingWindow : public MainWindowInterface
 {
 public:
+    QString buildConfiguration() const override { return QStringLiteral("Debug"); }
     void openFile(const Path &file, int modifierState) override
     {
         opened << file.toString();
@@ -44,7 +45,8 @@ QByteArray contents(const QString &path)
 
 } // namespace
 
-class tst_NewFileTemplate : public QObject
+// The test is the project explorer that new files are added through.
+class tst_NewFileTemplate : public QObject, public ProjectServices::Explorer
 {
     Q_OBJECT
 
@@ -61,7 +63,7 @@ private slots:
 private:
     // Adds through the explorer as the project window would: a "file" element under the
     // project, named relative to the project directory.
-    ProjectElement *addFile(void *item, const Path &file);
+    ProjectElement *addFile(void *item, const Path &file) override;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<StandardProjectSystem> m_system;
@@ -97,15 +99,12 @@ void tst_NewFileTemplate::init()
     m_window.opened.clear();
     m_window.modifiers.clear();
     Service<MainWindowInterface>::set(&m_window);
-    ProjectServices::setExplorerFileAdder(
-            [this](void *item, const Path &file) { return addFile(item, file); });
-    ProjectServices::setBuildConfigurationLookup([] { return QStringLiteral("Debug"); });
+    Service<ProjectServices::Explorer>::set(this);
 }
 
 void tst_NewFileTemplate::cleanup()
 {
-    ProjectServices::setExplorerFileAdder({});
-    ProjectServices::setBuildConfigurationLookup({});
+    Service<ProjectServices::Explorer>::reset();
     Service<MainWindowInterface>::reset();
     m_system.reset();
 }

@@ -296,7 +296,7 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     }
     BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
-    QVERIFY(!ProjectLoadLog::global());
+    QVERIFY(!Service<ProjectLoadLog>::registered());
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
