@@ -7,11 +7,11 @@
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
 #include "output/diagnosticparser.h"
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +86,7 @@ AmbrelBuilder::~AmbrelBuilder()
 
 BuildLog *AmbrelBuilder::buildLog() const
 {
-    return m_log ? m_log : BuildLogServices::mainBuildLog();
+    return m_log ? m_log : Service<MainWindowInterface>::get().mainBuildLog();
 }
 
 void AmbrelBuilder::forgetDeletedRows() const

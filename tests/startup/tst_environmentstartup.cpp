@@ -5,7 +5,6 @@
 #include "foundation/xml/xmlppservices.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -21,6 +20,7 @@
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QTest>
 
@@ -33,6 +33,14 @@ EnvironmentStartup::Options startOptions(int traceFlags, const QStringList &mess
     options.messageFiles = messageFiles;
     return options;
 }
+
+// The main window, as far as it shows the main build log.
+class BuildLogWindow : public MainWindowInterface
+{
+public:
+    BuildLog *mainBuildLog() const override { return log; }
+    BuildLog *log = nullptr;
+};
 
 } // namespace
 
@@ -266,7 +274,9 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     }
 
     BuildLog log;
-    BuildLogServices::setMainBuildLogLookup([&log] { return &log; });
+    BuildLogWindow window;
+    window.log = &log;
+    Service<MainWindowInterface>::Registration registration(&window);
     {
         AmbrelProjectLoadProgress progress;
         progress.beginGroup(QStringLiteral("Opening solution"), 0);
@@ -294,7 +304,6 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
         progress.setProgress(3, 3);
         QVERIFY(!log.listView()->firstChild());
     }
-    BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
     QVERIFY(!Service<ProjectLoadLog>::registered());
 }
