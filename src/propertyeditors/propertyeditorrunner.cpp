@@ -26,12 +26,6 @@ namespace PropertyEditorRunner {
 
 namespace {
 
-CustomEditorHook &customEditorHook()
-{
-    static CustomEditorHook hook;
-    return hook;
-}
-
 QWidget *mainWindowWidget()
 {
     return Service<MainWindowInterface>::get().window();
@@ -130,11 +124,6 @@ std::unique_ptr<PropertyEditor> makeEditor(PropertyValue *value, QWidget *parent
 
 } // namespace
 
-void setCustomEditorHook(CustomEditorHook hook)
-{
-    customEditorHook() = std::move(hook);
-}
-
 void run(const PropertyValue *constValue, QString &result, bool &accepted)
 {
     result.clear();
@@ -146,9 +135,8 @@ void run(const PropertyValue *constValue, QString &result, bool &accepted)
     const PropertyClass *propertyClass = value->propertyClass();
     QWidget *parent = mainWindowWidget();
 
-    std::unique_ptr<PropertyEditor> editor;
-    if (const CustomEditorHook &hook = customEditorHook())
-        editor.reset(hook(propertyClass, parent));
+    std::unique_ptr<PropertyEditor> editor(
+            Service<MainWindowInterface>::get().customPropertyEditor(propertyClass, parent));
     if (!editor) {
         switch (propertyClass->type()) {
         case PropertyClass::Colour:

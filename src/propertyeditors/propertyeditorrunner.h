@@ -4,23 +4,12 @@
 
 #include <QString>
 
-#include <functional>
-
-class PropertyClass;
-class PropertyEditor;
 class PropertyValue;
-class QWidget;
 
-// Runs the dialog that fits a property value's type: the editors of this layer, the colour
-// chooser and the font dialog.
+// Runs the dialog that fits a property value's type: the main window's own editor for the
+// class when it has one (MainWindowInterface::customPropertyEditor), else the editors of this
+// layer, the colour chooser and the font dialog, each with the main window as parent.
 namespace PropertyEditorRunner {
-
-// The main window's own editor for a property class, or null to use the standard one. The
-// editor is made with the given parent; the runner deletes it after the edit.
-using CustomEditorHook
-        = std::function<PropertyEditor *(const PropertyClass *propertyClass, QWidget *parent)>;
-// An empty function (the default) answers "none" for every class.
-void setCustomEditorHook(CustomEditorHook hook);
 
 // Edits the value in a modal dialog: result gets the edited text, accepted whether the user
 // accepted. The value is never changed.

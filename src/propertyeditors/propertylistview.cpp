@@ -391,7 +391,7 @@ void PropertyListView::useInheritedValue()
     PropertyValue *value = currentProjectValue(nullptr, nullptr);
     if (!value)
         return;
-    ProjectValueServices::services()->useInheritedValue(value);
+    Service<ProjectValueServices::Services>::get().useInheritedValue(value);
     refreshCurrentRow();
 }
 
@@ -400,7 +400,7 @@ void PropertyListView::importFileFromProperty()
     PropertyValue *value = currentProjectValue(nullptr, nullptr);
     if (!value)
         return;
-    ProjectValueServices::services()->importFile(value);
+    Service<ProjectValueServices::Services>::get().importFile(value);
     refreshCurrentRow();
 }
 

@@ -27,6 +27,7 @@
 #include "widgets/ambrellistbox.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/fontdialog.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/searchbox.h"
 #include "widgets/targetselectionwidget.h"
 
@@ -154,7 +155,6 @@ void tst_PropertyEditorDialogs::init()
 void tst_PropertyEditorDialogs::cleanup()
 {
     Service<KitServices::Settings>::reset();
-    PropertyEditorRunner::setCustomEditorHook(nullptr);
     ProjectValueContext::setRecogniser(nullptr);
     Platform::setSerialPortRoot(QString());
     FileSelectorComboBox::setBrowseDialog(nullptr);
@@ -241,11 +241,18 @@ void tst_PropertyEditorDialogs::typesWithoutEditorOpenNothing()
 void tst_PropertyEditorDialogs::customEditorIsAskedFirst()
 {
     const auto propertyClass = makeClass(QStringLiteral("custom"), PropertyClass::Colour);
-    const PropertyClass *asked = nullptr;
-    PropertyEditorRunner::setCustomEditorHook([&](const PropertyClass *cls, QWidget *parent) {
-        asked = cls;
-        return new StringEditor(nullptr, parent, nullptr, "custom-editor");
-    });
+    // A main window with its own editor for every class.
+    struct CustomEditors : MainWindowInterface
+    {
+        const PropertyClass *asked = nullptr;
+        PropertyEditor *customPropertyEditor(const PropertyClass *cls, QWidget *parent) override
+        {
+            asked = cls;
+            return new StringEditor(nullptr, parent, nullptr, "custom-editor");
+        }
+    } window;
+    Service<MainWindowInterface>::Registration registration(&window);
+    const PropertyClass *&asked = window.asked;
     SimplePropertyValue value(propertyClass.get(), QStringLiteral("#102030"));
     const EditResult result = runEditor(value, [](QWidget *dialog) {
         auto *editor = qobject_cast<StringEditor *>(dialog);

@@ -112,7 +112,7 @@ void tst_PropertyListDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_system = std::make_unique<StandardProjectSystem>();
-    ProjectValueServices::setServices(&m_services);
+    Service<ProjectValueServices::Services>::set(&m_services);
     Service<MainWindowInterface>::set(&m_window);
     auto solution = std::make_unique<ProjectElement>("solution");
     m_solution = solution.get();
@@ -147,7 +147,7 @@ void tst_PropertyListDialog::cleanup()
     m_system.reset();
     m_services.classes.clear();
     m_classes.clear();
-    ProjectValueServices::setServices(nullptr);
+    Service<ProjectValueServices::Services>::reset();
     Service<MainWindowInterface>::reset();
 }
 

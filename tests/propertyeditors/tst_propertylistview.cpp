@@ -141,7 +141,7 @@ void tst_PropertyListView::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_system = std::make_unique<StandardProjectSystem>();
-    ProjectValueServices::setServices(&m_services);
+    Service<ProjectValueServices::Services>::set(&m_services);
     auto solution = std::make_unique<ProjectElement>("solution");
     m_solution = solution.get();
     m_solution->setProperty("Name", "S");
@@ -163,7 +163,7 @@ void tst_PropertyListView::cleanup()
     m_owned.clear();
     m_classes.clear();
     m_system.reset();
-    ProjectValueServices::setServices(nullptr);
+    Service<ProjectValueServices::Services>::reset();
     Service<MainWindowInterface>::reset();
     Service<PropertyServices::EditorDialogs>::reset();
 }
