@@ -3,6 +3,9 @@
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
+#include "foundation/xml/xmlppservices.h"
+#include "output/bookmarklinkdrag.h"
+#include "output/outputservices.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
 #include "projects/projectservices.h"
@@ -13,6 +16,7 @@
 #include "properties/guibuilder.h"
 #include "properties/propertyservices.h"
 #include "properties/userdirectories.h"
+#include "propertyeditors/fileselectorcombobox.h"
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/xmlppserviceregistration.h"
 #include "startup/buildlogloadlog.h"
@@ -21,6 +25,8 @@
 #include <QApplication>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 static void initStartupResources()
 {
@@ -46,6 +52,39 @@ public:
     }
 };
 
+// The compare document's file-name fields: the property layer's file selector, which
+// completes typed paths and browses for a file.
+class FileSelectorFields : public OutputServices::FileSelectors
+{
+public:
+    QWidget *makeFileSelector(QWidget *parent, const char *name) override
+    {
+        return new FileSelectorComboBox(FileSelectorComboBox::OpenFile, parent, name);
+    }
+};
+
+// One provider registered for a service of a lower layer. Destroying it withdraws the
+// registration (what was registered before start() comes back) and then deletes the provider.
+class Provision
+{
+public:
+    virtual ~Provision() = default;
+};
+
+template<typename Interface, typename Provider>
+class ProvisionOf : public Provision
+{
+public:
+    explicit ProvisionOf(std::unique_ptr<Provider> provider)
+        : m_provider(std::move(provider))
+        , m_registration(m_provider.get())
+    {}
+
+private:
+    std::unique_ptr<Provider> m_provider;
+    typename Service<Interface>::Registration m_registration;
+};
+
 struct Environment
 {
     bool started = false;
@@ -53,13 +92,10 @@ struct Environment
     QStringList errors;
     std::unique_ptr<GUIBuilder> builder;
     std::unique_ptr<EnvironmentSettings> settings;
-    std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
-    std::unique_ptr<GuiBuilderMessages> kitMessages;
-    std::unique_ptr<PropertyEditorDialogs> editorDialogs;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
-    std::unique_ptr<BuildLogLoadLog> loadLog;
-    std::unique_ptr<ScriptXmlPPServices> xmlppServices;
+    // In the order they were registered; stop() withdraws them in reverse.
+    std::vector<std::unique_ptr<Provision>> provisions;
 };
 
 Environment &environment()
@@ -68,10 +104,19 @@ Environment &environment()
     return instance;
 }
 
+// Registers provider as the Interface service until stop().
+template<typename Interface, typename Provider>
+void provide(Environment &env, std::unique_ptr<Provider> provider)
+{
+    env.provisions.push_back(
+            std::make_unique<ProvisionOf<Interface, Provider>>(std::move(provider)));
+}
+
 void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options)
 {
     initStartupResources();
     env.builder = std::make_unique<GUIBuilder>();
+    // The property classes read the table through this pointer.
     guiBuilder = env.builder.get();
     QStringList files{QStringLiteral(":/startup/messages.xml")};
     files += options.messageFiles;
@@ -80,8 +125,7 @@ void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options
         if (!env.builder->loadMessages(file, &error))
             env.errors.append(error);
     }
-    env.kitMessages = std::make_unique<GuiBuilderMessages>();
-    Service<KitServices::MessageTable>::set(env.kitMessages.get());
+    provide<KitServices::MessageTable>(env, std::make_unique<GuiBuilderMessages>());
 }
 
 void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
@@ -99,8 +143,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                          "%1.damaged")
                                   .arg(damaged));
     }
-    env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
-    Service<KitServices::Settings>::set(env.layoutSettings.get());
+    provide<KitServices::Settings>(env, std::make_unique<EnvironmentLayoutSettings>());
 }
 
 void setSystemMacros()
@@ -133,13 +176,12 @@ bool start(const Options &options)
     makeSettings(env, options);
     setSystemMacros();
     env.projectSystem = std::make_unique<StandardProjectSystem>();
-    env.loadLog = std::make_unique<BuildLogLoadLog>();
-    Service<ProjectLoadLog>::set(env.loadLog.get());
+    provide<ProjectLoadLog>(env, std::make_unique<BuildLogLoadLog>());
     FileTypeRegistry::instance();
-    env.xmlppServices = std::make_unique<ScriptXmlPPServices>();
-    Service<XmlPPServices>::set(env.xmlppServices.get());
-    env.editorDialogs = std::make_unique<PropertyEditorDialogs>();
-    Service<PropertyServices::EditorDialogs>::set(env.editorDialogs.get());
+    provide<XmlPPServices>(env, std::make_unique<ScriptXmlPPServices>());
+    provide<PropertyServices::EditorDialogs>(env, std::make_unique<PropertyEditorDialogs>());
+    provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
+    provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -168,19 +210,11 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
-    Service<XmlPPServices>::reset();
-    Service<PropertyServices::EditorDialogs>::reset();
-    env.editorDialogs.reset();
-    env.xmlppServices.reset();
-    Service<ProjectLoadLog>::reset();
-    env.loadLog.reset();
+    while (!env.provisions.empty())
+        env.provisions.pop_back();
     env.projectSystem.reset();
-    Service<KitServices::Settings>::reset();
-    env.layoutSettings.reset();
     env.settings.reset();
     environmentSettings = nullptr;
-    Service<KitServices::MessageTable>::reset();
-    env.kitMessages.reset();
     env.builder.reset();
     guiBuilder = nullptr;
     MacroExpander *expander = MacroExpander::instance();
