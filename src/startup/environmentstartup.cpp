@@ -1,5 +1,6 @@
 #include "startup/environmentstartup.h"
 
+#include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
@@ -108,6 +109,8 @@ Environment &environment()
 template<typename Interface, typename Provider>
 void provide(Environment &env, std::unique_ptr<Provider> provider)
 {
+    // Two providers of one service would leave one of them unheard.
+    AMBREL_EXPECT(!Service<Interface>::registered(), "service the start-up provides");
     env.provisions.push_back(
             std::make_unique<ProvisionOf<Interface, Provider>>(std::move(provider)));
 }
