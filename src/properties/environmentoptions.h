@@ -54,6 +54,33 @@ enum Position {
     EditorSlashCommentsSelection = 157,
     EditorSurroundSelection = 158,
 
+    // Text editor options that its settings pass reads.
+    EditorInsertCaretStyle = 160,        // enumeration: "Vertical", "Block", "Blinking" in the text
+    EditorOverwriteCaretStyle = 161,     // enumeration, as the insert caret style
+    EditorLineNumbering = 162,           // enumeration: none, caret line, every line, 5th, 10th
+    EditorBuildMarks = 163,              // Boolean: build errors and warnings in the margin
+    EditorHorizontalScrollBar = 164,     // Boolean
+    EditorVerticalScrollBar = 165,       // Boolean
+    EditorViewWhitespace = 166,          // Boolean
+    EditorDelimiterHighlight = 167,      // enumeration: off, typed delimiters, also at the caret
+    EditorOffScreenDelimiters = 168,     // Boolean: highlight a matching delimiter off screen
+    EditorColorScheme = 169,             // text: the colour scheme (name and 29 roles)
+    EditorFont = 170,                    // text: the editor font, empty for the default font
+    EditorCurrentLineHighlight = 171,    // Boolean
+    EditorDimSkippedCode = 172,          // Boolean: dim code the preprocessor skips
+    EditorSkippedCodeOpacity = 173,      // integer 0 to 100, percent
+    EditorScrollMarginsEnabled = 174,    // Boolean
+    EditorTopScrollMargin = 175,         // integer, rows
+    EditorBottomScrollMargin = 176,      // integer, rows
+    EditorLeftScrollMargin = 177,        // integer, columns
+    EditorRightScrollMargin = 178,       // integer, columns
+    EditorCopyOnSelect = 179,            // Boolean
+    EditorCtrlWheelZoom = 180,           // Boolean
+    EditorAntiAliasingThreshold = 181,   // integer, points: 0 prefers anti-aliasing
+    EditorFontPitch = 182,               // enumeration: "Auto", "Fixed Pitch", "Proportional"
+    EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
+    EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
+
     // Find and find in files.
     FindHistory = 102,           // string list, latest first
     FindWholeWord = 103,         // Boolean

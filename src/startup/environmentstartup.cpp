@@ -1,5 +1,6 @@
 #include "startup/environmentstartup.h"
 
+#include "editors/editorenvironment.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
@@ -185,6 +186,7 @@ bool start(const Options &options)
     provide<PropertyServices::EditorDialogs>(env, std::make_unique<PropertyEditorDialogs>());
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
+    EditorEnvironment::start();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -213,6 +215,7 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    EditorEnvironment::stop();
     while (!env.provisions.empty())
         env.provisions.pop_back();
     env.projectSystem.reset();

@@ -21,7 +21,10 @@
 // - the installation root (foundation/directories.h), when nothing set it before;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"
 //   (projects/macroexpander.h);
-// - the project system for GNU tool chains (projects/standardprojectsystem.h).
+// - the project system for GNU tool chains (projects/standardprojectsystem.h);
+// - the editors' spell checker from the installation's dictionary, and on stop the editors'
+//   shared state put back (editors/editorenvironment.h). The editors read their options
+//   through the option table and follow its changes themselves.
 // The services it registers with Service<Interface> (foundation/service.h), each withdrawn by
 // stop():
 // - KitServices::MessageTable: the GUI builder's messages for the widget kit;

@@ -3,6 +3,7 @@
 
 #include "../support/menutexts.h"
 #include "compat/q3action.h"
+#include "editcore/linetracker.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -10,7 +11,6 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/gccdiagnosticparser.h"
-#include "output/linetracker.h"
 #include "output/outputlog.h"
 #include "output/outputservices.h"
 #include "properties/environmentoptions.h"

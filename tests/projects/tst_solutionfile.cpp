@@ -39,7 +39,7 @@ QString xmllintErrors(const QString &path)
 {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(20000))
+    if (!lint.waitForFinished(childDeadlineMs))
         return QStringLiteral("xmllint did not finish");
     return lint.exitCode() == 0 ? QString()
                                 : QString::fromUtf8(lint.readAllStandardError()) + "(exit "

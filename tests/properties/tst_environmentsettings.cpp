@@ -3,6 +3,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 #include "properties/windowstate.h"
+#include "testdeadlines.h"
 
 #include "compat/q3action.h"
 #include <QProcess>
@@ -344,7 +345,7 @@ void tst_EnvironmentSettings::storeChangedByAnotherProcessIsMerged()
                      storePath(i),
                      browser->propertyClass()->name(),
                      QStringLiteral("firefox %s")});
-        QVERIFY(other.waitForFinished(30000));
+        QVERIFY(other.waitForFinished(childDeadlineMs));
         QCOMPARE(other.exitStatus(), QProcess::NormalExit);
         QCOMPARE(other.exitCode(), 0);
     }
