@@ -43,8 +43,8 @@
 // Services whose providers are built later register here too: the main window
 // (MainWindowInterface, widgets/mainwindowinterface.h), the project explorer
 // (ProjectServices::Explorer, KitServices::TargetSelection), the editors, search and packages
-// (OutputServices, BuildServices::Punctuation). The actions register their shortcut hints
-// themselves (widgets/shortcuthints.h). tests/startup's table of services has a row for each.
+// (OutputServices). The actions register their shortcut hints themselves
+// (widgets/shortcuthints.h). tests/startup's table of services has a row for each.
 namespace EnvironmentStartup {
 
 struct Options

@@ -1,11 +1,10 @@
 #include "buildtesttools.h"
-#include "foundation/service.h"
+#include "editcore/punctuationprovider.h"
 #include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
 #include "build/ambrelidler.h"
 #include "build/builddriver.h"
-#include "build/buildservices.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "projects/builder.h"
@@ -130,6 +129,8 @@ private:
 
 void tst_BuildDriver::init()
 {
+    // The texts below are written with plain quotes; the program's own are typographic.
+    PunctuationProvider::instance().setTypographic(false);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_system = std::make_unique<ScriptedSystem>();
@@ -159,7 +160,7 @@ void tst_BuildDriver::cleanup()
     m_idler.reset();
     m_log.reset();
     m_system.reset();
-    Service<BuildServices::Punctuation>::reset();
+    PunctuationProvider::instance().setTypographic(true);
 }
 
 ProjectElement *tst_BuildDriver::addProject(const QString &name, const QString &dependencies)
@@ -253,13 +254,7 @@ void tst_BuildDriver::buildStatusText()
     QFETCH(QString, text);
     ProjectElement *app = addProject("app");
     ProjectElement *file = addFile(app, "a.c");
-    struct Switch : BuildServices::Punctuation
-    {
-        bool on = false;
-        bool typographic() const override { return on; }
-    } punctuation;
-    punctuation.on = typographic;
-    Service<BuildServices::Punctuation>::set(&punctuation);
+    PunctuationProvider::instance().setTypographic(typographic);
     BuildDriver driver(m_system.get());
     QCOMPARE(driver.buildStatusText(onFile ? file : app, "Debug", flags), text);
     // An element outside any project or solution gives empty names.
