@@ -71,7 +71,7 @@ public:
 // The value for a valueDefinition through the registered settings, or nullptr without any.
 std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueDefinition &valueDefinition);
 
-// The GUI builder's message texts, registered by the property layer's GUI builder.
+// The GUI builder's message texts (properties/guibuilder.h), registered by the start-up.
 class MessageTable
 {
 public:
