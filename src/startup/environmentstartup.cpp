@@ -1,5 +1,7 @@
 #include "startup/environmentstartup.h"
 
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
 #include "editors/editorenvironment.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
@@ -147,6 +149,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                          "%1.damaged")
                                   .arg(damaged));
     }
+    env.errors += env.settings->unusableStores();
     provide<KitServices::Settings>(env, std::make_unique<EnvironmentLayoutSettings>());
 }
 
@@ -195,6 +198,8 @@ bool start(const Options &options)
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
+    // Without a working libclang there is no provider and the C and C++ features are off.
+    provide<CodeModel>(env, ClangCodeModel::create());
     return env.errors.isEmpty();
 }
 
@@ -213,11 +218,12 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
+    // The code model, registered last, goes first.
+    while (!env.provisions.empty())
+        env.provisions.pop_back();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
     EditorEnvironment::stop();
-    while (!env.provisions.empty())
-        env.provisions.pop_back();
     env.projectSystem.reset();
     env.settings.reset();
     environmentSettings = nullptr;

@@ -39,6 +39,8 @@
 //   (propertyeditors/propertyeditorrunner.h);
 // - OutputServices::FileSelectors: the compare document's file fields are the property layer's
 //   file selectors (propertyeditors/fileselectorcombobox.h);
+// - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), when libclang works
+//   here; otherwise the service stays unregistered and the C and C++ features are off;
 // and the desktop services whose beep rings the application's bell (platform/desktopservices.h).
 // Services whose providers are built later register here too: the main window
 // (MainWindowInterface, widgets/mainwindowinterface.h), the project explorer

@@ -1,6 +1,10 @@
 #include "../projects/projecttree.h"
 #include "build/ambrelidler.h"
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
+#include "editors/codeedit.h"
 #include "foundation/directories.h"
+#include "foundation/path.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlelement.h"
@@ -30,6 +34,7 @@
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertylistdialog.h"
 #include "startup/environmentstartup.h"
+#include "testdeadlines.h"
 #include "testfiles.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
@@ -38,6 +43,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -295,6 +301,13 @@ QString desktopBell(StartupProbe &)
                    : QStringLiteral("the application's");
 }
 
+QString codeModel(StartupProbe &)
+{
+    return qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered())
+                   ? QStringLiteral("the libclang code model")
+                   : QStringLiteral("none");
+}
+
 // One service of the assembled program: what a user of it observes once the environment has
 // started, and once it has stopped. A layer that registers a new service at start-up adds its
 // row here.
@@ -326,6 +339,7 @@ const ServiceRow serviceRows[] = {
         {"solution loading log", solutionLoadingRows, "a group row", "nothing"},
         {"link button drag", linkButtonDrag, "bookmark drag", "nothing"},
         {"desktop bell", desktopBell, "the application's", "the system's"},
+        {"code model", codeModel, "the libclang code model", "none"},
 };
 
 } // namespace
@@ -349,6 +363,8 @@ private slots:
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void registersAWorkingCodeModel();
+    void editorsDimWhatTheCodeModelSkips();
 
 private:
     QTemporaryDir m_dir;
@@ -616,6 +632,48 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     }
     EnvironmentStartup::stop();
     QVERIFY(!Service<ProjectLoadLog>::registered());
+}
+
+void tst_EnvironmentStartup::registersAWorkingCodeModel()
+{
+    const QString source = m_dir.filePath(QStringLiteral("started.c"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int startedUp(void) { return 1; }\n");
+    file.close();
+    QVERIFY(EnvironmentStartup::start());
+    CodeModel *model = Service<CodeModel>::registered();
+    QVERIFY(model);
+    auto symbols = std::make_shared<CodeModelSymbols>();
+    model->indexFile({}, {source}, false, false, false, QString(), symbols, nullptr);
+    QTRY_VERIFY(model->indexReady());
+    QCOMPARE(symbols->size(), 1);
+    QCOMPARE(symbols->first().name, QStringLiteral("startedUp"));
+}
+
+void tst_EnvironmentStartup::editorsDimWhatTheCodeModelSkips()
+{
+    const QString source = m_dir.filePath(QStringLiteral("dimmed.c"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#include <stddef.h>\n#if 0\nint hidden;\n#endif\nint shown(void) { return 0; }\n");
+    file.close();
+    QVERIFY(EnvironmentStartup::start());
+    CodeEdit editor;
+    QVERIFY(editor.loadFile(Path(source)));
+    QVERIFY(editor.skippedTextAlpha() != 255);
+    // The first refresh asks, a later one takes the answer once it is there (and the one after
+    // that would ask again).
+    bool taken = false;
+    QTRY_VERIFY((taken = taken || editor.refreshSkippedRanges()));
+    QCOMPARE(editor.skippedRanges().size(), 1);
+    QCOMPARE(editor.skippedRanges().first().first, 3);
+    QCOMPARE(editor.skippedRanges().first().last, 3);
+    QCOMPARE(editor.includeList().size(), 1);
+    QCOMPARE(editor.includeList().first().name, QStringLiteral("stddef.h"));
+    QCOMPARE(editor.functionList().size(), 1);
+    QCOMPARE(editor.functionList().first().line, 5);
+    QCOMPARE(editor.functionList().first().name, QStringLiteral("shown()"));
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
