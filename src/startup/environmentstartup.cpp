@@ -253,8 +253,9 @@ void stop()
     env.desktopServices.reset();
     EditorEnvironment::stop();
     env.projectSystem.reset();
+    // The settings object clears environmentSettings as it goes: one place withdraws the
+    // pointer, whoever made the object.
     env.settings.reset();
-    environmentSettings = nullptr;
     ESContext::setDefaultMemoryLimit(0);
     env.builder.reset();
     guiBuilder = nullptr;
