@@ -16,7 +16,10 @@
 //   the XML preprocessor once its services are registered;
 // - the settings object at its global pointer (environmentSettings,
 //   properties/environmentsettings.h) with its two stores and the option table, saving as the
-//   options say; history stores keep their entries there;
+//   options say; history stores keep their entries there. The object clears that pointer as it
+//   goes at stop();
+// - the script engines' memory limit per context from the user setting "JavaScriptMemoryLimit"
+//   (MiB), followed as it changes, and the machine's default again at stop();
 // - the file-type registry (properties/filetyperegistry.h), which bookmarks name file types by;
 // - the installation root (foundation/directories.h), when nothing set it before;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"
