@@ -3,6 +3,9 @@
 #include "editors/editorenvironment.h"
 #include "foundation/directories.h"
 #include "foundation/trace.h"
+#include "output/historymanager.h"
+#include "packages/downloads/downloadinfo.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -47,6 +50,7 @@ struct Environment
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
+    std::unique_ptr<HistoryManager> feeds;
 };
 
 Environment &environment()
@@ -131,6 +135,9 @@ bool start(const Options &options)
     registerXmlPPServices();
     registerPropertyEditorRunner();
     EditorEnvironment::start();
+    qRegisterMetaType<DownloadInfo>();
+    env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
+    feedHistory = env.feeds.get();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -159,6 +166,8 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    feedHistory = nullptr;
+    env.feeds.reset();
     EditorEnvironment::stop();
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();

@@ -29,7 +29,9 @@
 // - the desktop services whose beep rings the application's bell (platform/desktopservices.h);
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
-//   through the option table and follow its changes themselves.
+//   through the option table and follow its changes themselves;
+// - the news-feed store feedHistory (packages/news/newsfeedreader.h), one entry per link and
+//   title, and the metatype of the downloads' DownloadInfo records.
 // Layers built later add their objects here: the actions register their shortcut hints
 // themselves (widgets/shortcuthints.h); the bookmark layer registers the link-bookmark drag
 // (widgets/linkbookmark.h); the main window registers itself with the kit.

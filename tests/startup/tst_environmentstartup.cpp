@@ -5,6 +5,8 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/buildlogservices.h"
+#include "output/historymanager.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -169,9 +171,11 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
              (QStringList{"a;b", "c"}));
     QVERIFY(PropertyClass::hasMessageLookup());
     QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
+    QVERIFY(feedHistory);
     EnvironmentStartup::stop();
     QCOMPARE(&Platform::desktopServices(), system);
     QVERIFY(!ProjectSystem::instance());
+    QVERIFY(!feedHistory);
 }
 
 void tst_EnvironmentStartup::stopWithdrawsRegistrations()
