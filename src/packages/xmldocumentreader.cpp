@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QFile>
-#include <QXmlStreamAttribute>
 #include <QXmlStreamReader>
 
 namespace {
@@ -18,17 +17,26 @@ bool fail(XmlReadFailure *failure, const QString &message, int line = 0, int col
     return false;
 }
 
-// A first pass with the stream reader checks what the document model cannot bound: nesting
-// and the text that entities expand to. Only a document that passes is built as a tree.
+// A first pass with the stream reader checks what the document model cannot bound: nesting,
+// and entities. A document that declares entities is refused outright, as hardened XML
+// readers do: an entity can stand for unbounded text (the reader checks one expansion, not
+// how often it is repeated), and no feed, list or description needs one.
 bool checkDocument(const QByteArray &bytes, const XmlReadLimits &limits, XmlReadFailure *failure)
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     reader.setEntityExpansionLimit(limits.entityExpansionLimit);
     int depth = 0;
-    qint64 characters = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (!reader.entityDeclarations().isEmpty()) {
+                return fail(failure,
+                            QStringLiteral("the document declares entities"),
+                            int(reader.lineNumber()),
+                            int(reader.columnNumber()));
+            }
+            break;
         case QXmlStreamReader::StartElement:
             if (++depth > limits.maximumDepth) {
                 return fail(failure,
@@ -37,24 +45,12 @@ bool checkDocument(const QByteArray &bytes, const XmlReadLimits &limits, XmlRead
                             int(reader.lineNumber()),
                             int(reader.columnNumber()));
             }
-            for (const QXmlStreamAttribute &attribute : reader.attributes())
-                characters += attribute.value().size();
             break;
         case QXmlStreamReader::EndElement:
             --depth;
             break;
-        case QXmlStreamReader::Characters:
-            characters += reader.text().size();
-            break;
         default:
             break;
-        }
-        if (characters > limits.maximumBytes) {
-            return fail(failure,
-                        QStringLiteral("the text expands to more than %1 characters")
-                                .arg(limits.maximumBytes),
-                        int(reader.lineNumber()),
-                        int(reader.columnNumber()));
         }
     }
     if (reader.hasError()) {
@@ -81,12 +77,12 @@ bool readXmlDocument(const QByteArray &bytes,
     }
     if (!checkDocument(bytes, limits, failure))
         return false;
-    QXmlStreamReader reader(bytes);
-    reader.setEntityExpansionLimit(limits.entityExpansionLimit);
+    // The tree is built by the document's own parser, which keeps namespace declarations as
+    // the attributes they are, so that a document saved again still declares its prefixes.
     QString message;
     int line = 0;
     int column = 0;
-    if (!document->setContent(&reader, false, &message, &line, &column)) {
+    if (!document->setContent(bytes, false, &message, &line, &column)) {
         *document = QDomDocument();
         return fail(failure, message, line, column);
     }

@@ -7,16 +7,16 @@ class QByteArray;
 class QDomDocument;
 
 // Bounds on reading one XML document that came from outside (a downloaded list or feed, a
-// package's description), so that a huge, deeply nested or entity-expanding file fails with a
-// clear message instead of taking the machine's memory or stack.
+// package's description), so that a huge or deeply nested file fails with a clear message
+// instead of taking the machine's memory or stack. Documents that declare entities are
+// refused whatever the limits.
 struct XmlReadLimits
 {
-    // Bytes of the file, and characters of text and attribute values once entities are
-    // expanded.
+    // Bytes of the document.
     qint64 maximumBytes = 16 << 20;
     // Levels of nested elements.
     int maximumDepth = 256;
-    // Characters one entity reference may expand to.
+    // Characters one reference to a predefined entity may expand to.
     int entityExpansionLimit = 4096;
 };
 
