@@ -142,8 +142,9 @@ void storeItem(HistoryManager &store, Bookmark item)
 
 void readAtom(HistoryManager &store, const QDomDocument &document)
 {
-    const QDomElement feed = firstElement(document, "feed");
-    QString channel = firstText(feed, "title");
+    // The feed's own title: a title further down belongs to an entry.
+    QString channel
+            = firstElement(document, "feed").firstChildElement(QStringLiteral("title")).text();
     if (channel.isEmpty())
         channel = QStringLiteral("(No channel)");
     const QDomNodeList entries = document.elementsByTagName(QStringLiteral("entry"));
@@ -169,7 +170,8 @@ void readAtom(HistoryManager &store, const QDomDocument &document)
 
 void readRss(HistoryManager &store, const QDomDocument &document)
 {
-    QString channel = firstText(firstElement(document, "channel"), "title");
+    QString channel
+            = firstElement(document, "channel").firstChildElement(QStringLiteral("title")).text();
     if (channel.isEmpty())
         channel = QStringLiteral("(No channel)");
     const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
