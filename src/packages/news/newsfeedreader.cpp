@@ -8,7 +8,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -113,25 +115,45 @@ Bookmark makeItem(const QString &location, const QString &title, const QString &
     return item;
 }
 
+// The store's entries by link and title, so that each item finds its earlier reading without
+// a pass over the whole store.
+class FeedIndex
+{
+public:
+    explicit FeedIndex(const HistoryManager &store)
+    {
+        for (auto it = store.entries().cbegin(); it != store.entries().cend(); ++it)
+            m_entries[key(*it)].append(it.key());
+    }
+    QList<QUuid> &operator[](const Bookmark &item) { return m_entries[key(item)]; }
+
+private:
+    static QPair<QString, QString> key(const Bookmark &item)
+    {
+        return qMakePair(item.location, item.title);
+    }
+    QHash<QPair<QString, QString>, QList<QUuid>> m_entries;
+};
+
 // Stores a freshly read item: an entry of the same link and title keeps its identity and what
 // was recorded about it and takes the item's feed texts; any further entries of that link
 // and title are removed. A new item gets a new identity.
-void storeItem(HistoryManager &store, Bookmark item)
+void storeItem(HistoryManager &store, FeedIndex &index, Bookmark item)
 {
-    QList<Bookmark> same;
-    for (const Bookmark &entry : store.entries()) {
-        if (entry.location == item.location && entry.title == item.title)
-            same.append(entry);
-    }
+    QList<QUuid> &same = index[item];
     if (same.isEmpty()) {
         item.uuid = QUuid::createUuid();
         item.hasUuid = true;
         store.updateEntry(item);
+        same.append(item.uuid);
         return;
     }
-    Bookmark kept = same.takeFirst();
-    for (Bookmark &duplicate : same)
+    Bookmark kept = store.entries().value(same.first());
+    for (int i = 1; i < same.size(); ++i) {
+        Bookmark duplicate = store.entries().value(same.at(i));
         store.removeEntry(duplicate);
+    }
+    same = {same.first()};
     kept.channel = item.channel;
     kept.category = item.category;
     kept.content = item.content;
@@ -140,7 +162,7 @@ void storeItem(HistoryManager &store, Bookmark item)
     store.updateEntry(kept);
 }
 
-void readAtom(HistoryManager &store, const QDomDocument &document)
+void readAtom(HistoryManager &store, FeedIndex &index, const QDomDocument &document)
 {
     // The feed's own title: a title further down belongs to an entry.
     QString channel
@@ -164,11 +186,11 @@ void readAtom(HistoryManager &store, const QDomDocument &document)
         if (item.contentType == QLatin1String("html"))
             item.content = withoutEmptyParagraphs(item.content);
         item.published = parseAtomDate(firstText(entry, "published"));
-        storeItem(store, item);
+        storeItem(store, index, item);
     }
 }
 
-void readRss(HistoryManager &store, const QDomDocument &document)
+void readRss(HistoryManager &store, FeedIndex &index, const QDomDocument &document)
 {
     QString channel
             = firstElement(document, "channel").firstChildElement(QStringLiteral("title")).text();
@@ -187,7 +209,7 @@ void readRss(HistoryManager &store, const QDomDocument &document)
         item.content = withoutEmptyParagraphs(
                 QLatin1String("<p>") + firstText(element, "description") + QLatin1String("</p>"));
         item.published = parseRssDate(firstText(element, "pubDate"));
-        storeItem(store, item);
+        storeItem(store, index, item);
     }
 }
 
@@ -241,10 +263,11 @@ void loadFeed(HistoryManager &store, const QDomDocument &document)
     {
         // One announcement for the whole read, whatever the read inserted and removed.
         const QSignalBlocker blocker(&store);
+        FeedIndex index(store);
         if (document.elementsByTagName(QStringLiteral("feed")).count() > 0)
-            readAtom(store, document);
+            readAtom(store, index, document);
         else
-            readRss(store, document);
+            readRss(store, index, document);
     }
     emit store.changed();
 }
