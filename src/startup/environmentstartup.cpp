@@ -1,7 +1,10 @@
 #include "startup/environmentstartup.h"
 
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
 #include "editors/editorenvironment.h"
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "output/historymanager.h"
 #include "packages/downloads/downloadinfo.h"
@@ -51,6 +54,7 @@ struct Environment
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
     std::unique_ptr<HistoryManager> feeds;
+    std::unique_ptr<ClangCodeModel> codeModel;
 };
 
 Environment &environment()
@@ -95,6 +99,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                          "%1.damaged")
                                   .arg(damaged));
     }
+    env.errors += env.settings->unusableStores();
     env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
     KitServices::setSettings(env.layoutSettings.get());
 }
@@ -146,6 +151,9 @@ bool start(const Options &options)
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
+    // Without a working libclang the pointer stays null and the C and C++ features are off.
+    env.codeModel = ClangCodeModel::create();
+    Service<CodeModel>::set(env.codeModel.get());
     return env.errors.isEmpty();
 }
 
@@ -164,6 +172,8 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
+    Service<CodeModel>::reset();
+    env.codeModel.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
     feedHistory = nullptr;
