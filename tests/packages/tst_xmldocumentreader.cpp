@@ -34,6 +34,18 @@ QByteArray quadratic(int references)
            + QByteArray("&big;").repeated(references) + "</q>";
 }
 
+// The same growth through parameter entities, which only the document type itself uses: the
+// stream reader takes no parameter entity, so such a document never reaches the tree builder.
+QByteArray parameterLaughs()
+{
+    QByteArray dtd = "<!DOCTYPE lolz [<!ENTITY % lol0 \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        dtd += "<!ENTITY % lol" + QByteArray::number(i) + " \""
+               + QByteArray("%lol" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    }
+    return dtd + "]><lolz/>";
+}
+
 } // namespace
 
 class tst_XmlDocumentReader : public QObject
@@ -62,6 +74,7 @@ void tst_XmlDocumentReader::refusesHostileDocuments_data()
     QTest::newRow("entity bomb") << laughs() << "the document declares entities" << 1;
     QTest::newRow("one entity, many references")
             << quadratic(100000) << "the document declares entities" << 1;
+    QTest::newRow("parameter entity bomb") << parameterLaughs() << "unexpected '%'" << 1;
     QTest::newRow("external entity")
             << QByteArray("<!DOCTYPE r [<!ENTITY s SYSTEM \"file:///etc/passwd\">]><r>&s;</r>")
             << "the document declares entities" << 1;
