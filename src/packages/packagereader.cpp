@@ -3,6 +3,7 @@
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
 #include "foundation/textutils.h"
+#include "foundation/trace.h"
 #include "packages/packagecontentsreader.h"
 #include "packages/packagesystempackagelist.h"
 #include "projects/macroexpander.h"
@@ -17,6 +18,12 @@
 #include <memory>
 
 namespace {
+
+// How many candidates the wildcard entries of one read may look at in all. Every "*" entry
+// looks at every record, so a hostile list of many packages that each name "*" would take
+// time and links in the square of its size; a real list stays far below this.
+constexpr qint64 wildcardCandidateBudget = 1'000'000;
+constexpr int maximumPatternLength = 256;
 
 QStringList nameList(const QString &text)
 {
@@ -242,6 +249,8 @@ PackageSystemPackageInfo *PackageSystemPackageList::readPackages(const QDomDocum
     }
 
     // Pass 2: dependency links.
+    qint64 wildcardCandidates = 0;
+    bool wildcardsCut = false;
     for (const QDomElement &element : elements) {
         const QStringList dependencies = nameList(attribute(element, "dependencies"));
         const QStringList dependents = nameList(attribute(element, "dependents"));
@@ -263,7 +272,24 @@ PackageSystemPackageInfo *PackageSystemPackageList::readPackages(const QDomDocum
             const bool everything = expanded == QLatin1String("*");
             if (everything || expanded.contains(QLatin1Char('*'))
                 || expanded.contains(QLatin1Char('?'))) {
-                for (PackageSystemPackageInfo *candidate : m_byName) {
+                wildcardCandidates += qint64(m_names.size());
+                if (wildcardCandidates > wildcardCandidateBudget) {
+                    if (!wildcardsCut) {
+                        traceMessage("warning",
+                                     1,
+                                     "package list: too many wildcard dependents; those from "
+                                     "package %s on are ignored",
+                                     qUtf8Printable(record->name));
+                    }
+                    wildcardsCut = true;
+                    continue;
+                }
+                // The matcher's time grows with the pattern's length times the name's; a
+                // pattern longer than any package name's could ever be is ignored.
+                if (expanded.size() > maximumPatternLength)
+                    continue;
+                for (const auto &named : m_names) {
+                    PackageSystemPackageInfo *candidate = named.second;
                     if (candidate == record)
                         continue;
                     if (!everything && !wildcardMatches(expanded, candidate->name))

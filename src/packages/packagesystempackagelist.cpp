@@ -4,22 +4,10 @@
 
 #include <QByteArray>
 
-#include <algorithm>
-
-namespace {
-
-// Titles are ordered by their 8-bit forms with letter case ignored.
-int compareTitles(const QByteArray &a, const QByteArray &b)
+bool PackageSystemPackageList::TitleLess::operator()(const QByteArray &a, const QByteArray &b) const
 {
-    return qstricmp(a.constData(), b.constData());
+    return qstricmp(a.constData(), b.constData()) < 0;
 }
-
-bool nameLess(const PackageSystemPackageInfo *record, const QString &name)
-{
-    return record->name < name;
-}
-
-} // namespace
 
 PackageSystemPackageList::PackageSystemPackageList() = default;
 
@@ -30,8 +18,8 @@ PackageSystemPackageList::~PackageSystemPackageList()
 
 PackageSystemPackageInfo *PackageSystemPackageList::findPackage(const QString &name) const
 {
-    const auto it = std::lower_bound(m_byName.cbegin(), m_byName.cend(), name, nameLess);
-    return it != m_byName.cend() && (*it)->name == name ? *it : nullptr;
+    const auto it = m_names.find(name);
+    return it != m_names.cend() ? it->second : nullptr;
 }
 
 PackageSystemPackageInfo *
@@ -44,44 +32,63 @@ PackageSystemPackageList::add(std::unique_ptr<PackageSystemPackageInfo> record)
         return known;
     }
     PackageSystemPackageInfo *added = record.release();
-    const auto byName = std::lower_bound(m_byName.begin(), m_byName.end(), added->name, nameLess);
-    m_byName.insert(byName, added);
+    m_names.emplace(added->name, added);
 
+    // Before the first record whose title is not less than this one's.
     const QByteArray title = added->title.toLocal8Bit();
-    const auto key = std::lower_bound(
-            m_titleKeys.cbegin(),
-            m_titleKeys.cend(),
-            title,
-            [](const QByteArray &a, const QByteArray &b) { return compareTitles(a, b) < 0; });
-    const int position = int(key - m_titleKeys.cbegin());
-    // Every record of the run whose titles equal this one without regard to case is looked
-    // at, not only the first: an exact twin may follow a record that differs in case alone.
-    for (int i = position; i < m_byTitle.size(); ++i) {
-        if (compareTitles(m_titleKeys.at(i), title) != 0)
-            break;
-        if (m_byTitle.at(i)->title == added->title) {
-            m_byTitle.at(i)->uniqueTitle = false;
-            added->uniqueTitle = false;
-        }
+    m_titles.emplace_hint(m_titles.lower_bound(title), title, added);
+
+    const auto twin = m_firstOfTitle.constFind(added->title);
+    if (twin != m_firstOfTitle.cend()) {
+        twin.value()->uniqueTitle = false;
+        added->uniqueTitle = false;
+    } else {
+        m_firstOfTitle.insert(added->title, added);
     }
-    m_byTitle.insert(position, added);
-    m_titleKeys.insert(position, title);
+    m_sequencesCurrent = false;
     return added;
 }
 
 void PackageSystemPackageList::clear()
 {
-    const QVector<PackageSystemPackageInfo *> records = m_byName;
+    std::map<QString, PackageSystemPackageInfo *> records;
+    records.swap(m_names);
+    m_titles.clear();
+    m_firstOfTitle.clear();
     m_byName.clear();
     m_byTitle.clear();
-    m_titleKeys.clear();
-    qDeleteAll(records);
+    m_sequencesCurrent = true;
+    for (const auto &entry : records)
+        delete entry.second;
+}
+
+const QVector<PackageSystemPackageInfo *> &PackageSystemPackageList::byName() const
+{
+    if (!m_sequencesCurrent) {
+        m_byName.clear();
+        m_byName.reserve(int(m_names.size()));
+        for (const auto &entry : m_names)
+            m_byName.append(entry.second);
+        m_byTitle.clear();
+        m_byTitle.reserve(int(m_titles.size()));
+        for (const auto &entry : m_titles)
+            m_byTitle.append(entry.second);
+        m_sequencesCurrent = true;
+    }
+    return m_byName;
+}
+
+const QVector<PackageSystemPackageInfo *> &PackageSystemPackageList::byTitle() const
+{
+    byName();
+    return m_byTitle;
 }
 
 QList<PackageSystemPackageInfo *> PackageSystemPackageList::missingPackages() const
 {
     PackageInfoSet missing;
-    for (const PackageSystemPackageInfo *record : m_byName) {
+    for (const auto &entry : m_names) {
+        const PackageSystemPackageInfo *record = entry.second;
         if (record->installedVersion.isNull())
             continue;
         for (PackageSystemPackageInfo *dependency : record->dependencies) {

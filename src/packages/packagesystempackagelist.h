@@ -3,10 +3,12 @@
 #include "packages/packagesystempackageinfo.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVector>
 
+#include <map>
 #include <memory>
 
 class QDomDocument;
@@ -29,9 +31,11 @@ public:
     // Deletes every record.
     void clear();
 
-    const QVector<PackageSystemPackageInfo *> &byName() const { return m_byName; }
-    const QVector<PackageSystemPackageInfo *> &byTitle() const { return m_byTitle; }
-    int count() const { return m_byName.size(); }
+    // The records in name order, and in title order (records of titles equal without regard
+    // to case in the reverse order of their adding). Valid until the next add() or clear().
+    const QVector<PackageSystemPackageInfo *> &byName() const;
+    const QVector<PackageSystemPackageInfo *> &byTitle() const;
+    int count() const { return int(m_names.size()); }
 
     // The records that an installed record depends on and that are not installed themselves,
     // ordered by name, each once.
@@ -48,8 +52,19 @@ public:
                                            bool readContents);
 
 private:
-    QVector<PackageSystemPackageInfo *> m_byName;
-    QVector<PackageSystemPackageInfo *> m_byTitle;
-    // The 8-bit form of each title in m_byTitle, at the same place: the sort key.
-    QVector<QByteArray> m_titleKeys;
+    // Titles compare by their 8-bit forms with letter case ignored.
+    struct TitleLess
+    {
+        bool operator()(const QByteArray &a, const QByteArray &b) const;
+    };
+
+    // Both orders are kept in trees, so that a list of many thousand packages is built in
+    // n log n whatever order its names come in; the sequences are made from them on demand.
+    std::map<QString, PackageSystemPackageInfo *> m_names;
+    std::multimap<QByteArray, PackageSystemPackageInfo *, TitleLess> m_titles;
+    // The first record of each exact title, which its later twins make not unique.
+    QHash<QString, PackageSystemPackageInfo *> m_firstOfTitle;
+    mutable QVector<PackageSystemPackageInfo *> m_byName;
+    mutable QVector<PackageSystemPackageInfo *> m_byTitle;
+    mutable bool m_sequencesCurrent = true;
 };

@@ -86,6 +86,11 @@ void tst_PackageList::keepsBothOrders()
     // Names in plain order (upper case first), titles without regard to case.
     QCOMPARE(names(list.byName()), (QStringList{"C", "a", "b", "d"}));
     QCOMPARE(names(list.byTitle()), (QStringList{"C", "d", "b", "a"}));
+    // A title equal to known ones but for case goes before them.
+    addRecord(list, QStringLiteral("e"), QStringLiteral("APPLE"));
+    addRecord(list, QStringLiteral("B"), QStringLiteral("apple"));
+    QCOMPARE(names(list.byName()), (QStringList{"B", "C", "a", "b", "d", "e"}));
+    QCOMPARE(names(list.byTitle()), (QStringList{"B", "e", "C", "d", "b", "a"}));
 }
 
 void tst_PackageList::uniqueTitleOnlyForExactTwins()
@@ -107,6 +112,11 @@ void tst_PackageList::uniqueTitleOnlyForExactTwins()
     QVERIFY(!lower->uniqueTitle);
     QVERIFY(upper->uniqueTitle);
     QVERIFY(other->uniqueTitle);
+
+    PackageSystemPackageInfo *third
+            = addRecord(list, QStringLiteral("x0"), QStringLiteral("board kit"));
+    QVERIFY(!third->uniqueTitle);
+    QVERIFY(upper->uniqueTitle);
 }
 
 void tst_PackageList::missingPackagesOfInstalledRecords()

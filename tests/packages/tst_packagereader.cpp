@@ -72,6 +72,7 @@ private slots:
     void firstReadingKeepsDescriptiveAttributes();
     void dependenciesLinkBothWaysWithMacros();
     void dependentsByWildcardAndType();
+    void largeHostileListStaysBounded();
     void unknownNamesStayUnlinkedUntilNamedAgain();
     void replacementLinks();
     void installedFilesStayInsideTheirDirectory();
@@ -263,6 +264,38 @@ void tst_PackageReader::dependentsByWildcardAndType()
              (QStringList{"nxp-c", "stm-b"}));
     // Brackets are plain characters in a pattern.
     QCOMPARE(linkNames(list.findPackage(QStringLiteral("fmt"))->dependents), QStringList{"[x]"});
+}
+
+void tst_PackageReader::largeHostileListStaysBounded()
+{
+    // Thousands of untitled packages in falling name order, each naming a pattern: every
+    // record lands first in both orders, and every pattern looks at every record.
+    QString xml = QStringLiteral(
+            "<list><package name='cpu1' type='cpu' title='Core'/>"
+            "<package name='first' type='library' dependents='*' dependent_types='cpu'/>");
+    const int count = 3000;
+    for (int i = count; i > 0; --i)
+        xml += QStringLiteral("<package name='p%1' type='library' dependents='q*'/>")
+                       .arg(i, 5, 10, QLatin1Char('0'));
+    xml += QStringLiteral("<package name='last' type='library' dependents='*;cpu1'/></list>");
+
+    PackageSystemPackageList list;
+    QCOMPARE(read(list, xml, false)->name, QStringLiteral("last"));
+    QCOMPARE(list.count(), count + 3);
+    const QVector<PackageSystemPackageInfo *> byName = list.byName();
+    for (int i = 1; i < byName.size(); ++i)
+        QVERIFY(byName.at(i - 1)->name < byName.at(i)->name);
+    QCOMPARE(list.byTitle().size(), count + 3);
+    QCOMPARE(list.byTitle().last()->name, QStringLiteral("cpu1"));
+    QVERIFY(!list.findPackage(QStringLiteral("p00001"))->uniqueTitle);
+    QVERIFY(list.findPackage(QStringLiteral("cpu1"))->uniqueTitle);
+
+    // The wildcard entries early in the list are resolved; once the patterns have looked at
+    // too many records the later ones are ignored, while plain names are still linked.
+    QCOMPARE(linkNames(list.findPackage(QStringLiteral("first"))->dependents), QStringList{"cpu1"});
+    QCOMPARE(linkNames(list.findPackage(QStringLiteral("last"))->dependents), QStringList{"cpu1"});
+    QCOMPARE(linkNames(list.findPackage(QStringLiteral("cpu1"))->dependencies),
+             (QStringList{"first", "last"}));
 }
 
 void tst_PackageReader::unknownNamesStayUnlinkedUntilNamedAgain()
