@@ -17,30 +17,31 @@ namespace {
 
 // How much newer version is than base: the difference of the first field that differs, or 0
 // when a wildcard minor makes them alike. False when a wildcard revision or build leaves the
-// question open, which counts as not newer.
-bool newerBy(const PackageVersion &version, const PackageVersion &base, int *difference)
+// question open, which counts as not newer. Numbers from a list can be anything, so the
+// difference is taken in 64 bits.
+bool newerBy(const PackageVersion &version, const PackageVersion &base, qint64 *difference)
 {
     if (version.major != base.major) {
-        *difference = version.major - base.major;
+        *difference = qint64(version.major) - base.major;
     } else if (version.minor == -1 || base.minor == -1) {
         *difference = 0;
     } else if (version.minor != base.minor) {
-        *difference = version.minor - base.minor;
+        *difference = qint64(version.minor) - base.minor;
     } else if (version.revision == -1 || base.revision == -1) {
         return false;
     } else if (version.revision != base.revision) {
-        *difference = version.revision - base.revision;
+        *difference = qint64(version.revision) - base.revision;
     } else if (version.build == -1 || base.build == -1) {
         return false;
     } else {
-        *difference = version.build - base.build;
+        *difference = qint64(version.build) - base.build;
     }
     return true;
 }
 
 bool isNewer(const PackageVersion &version, const PackageVersion &base)
 {
-    int difference = 0;
+    qint64 difference = 0;
     return newerBy(version, base, &difference) && difference > 0;
 }
 

@@ -110,6 +110,9 @@ void tst_ReleaseUpdateIcon::offersTheNewestRelease_data()
                + QString::fromLatin1(version);
     };
     QTest::newRow("none newer") << QStringList{e("4.52"), e("4.5"), e("4"), e("3.99z")} << "";
+    QTest::newRow("extreme numbers")
+            << QStringList{e("-2147483648.99"), e("4.-2147483648"), e("2147483647.00")}
+            << "2147483647.00";
     QTest::newRow("a revision") << QStringList{e("4.52"), e("4.52b")} << "4.52b";
     QTest::newRow("a minor") << QStringList{e("4.60")} << "4.60";
     QTest::newRow("another major") << QStringList{e("5.00")} << "5.00";
