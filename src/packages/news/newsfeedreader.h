@@ -27,6 +27,6 @@ bool itemAuthoredBy(const Bookmark &item, const QString &name);
 
 // The time of an RSS date (RFC 822: "Tue, 10 Jun 2003 04:00:00 GMT"), the weekday optional,
 // seconds optional, with its zone: an offset such as +0200, UT, GMT, Z or a North American
-// zone name; without a zone, or with one it does not know, local time. Invalid when the text
-// is no such date.
+// zone name, a name it does not know counting as UTC; without a zone, local time. Invalid
+// when the text is no such date.
 QDateTime parseRssDate(const QString &text);
