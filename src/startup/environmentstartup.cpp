@@ -9,7 +9,10 @@
 #include "foundation/trace.h"
 #include "foundation/xml/xmlppservices.h"
 #include "output/bookmarklinkdrag.h"
+#include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "packages/downloads/downloadinfo.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
 #include "projects/projectservices.h"
@@ -101,6 +104,7 @@ struct Environment
     std::unique_ptr<StandardProjectSystem> projectSystem;
     // In the order they were registered; stop() withdraws them in reverse.
     std::vector<std::unique_ptr<Provision>> provisions;
+    std::unique_ptr<HistoryManager> feeds;
 };
 
 Environment &environment()
@@ -218,6 +222,9 @@ bool start(const Options &options)
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     EditorEnvironment::start();
+    qRegisterMetaType<DownloadInfo>();
+    env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
+    feedHistory = env.feeds.get();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -251,6 +258,8 @@ void stop()
         env.provisions.pop_back();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    feedHistory = nullptr;
+    env.feeds.reset();
     EditorEnvironment::stop();
     env.projectSystem.reset();
     // The settings object clears environmentSettings as it goes: one place withdraws the

@@ -27,7 +27,9 @@
 // - the project system for GNU tool chains (projects/standardprojectsystem.h);
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
-//   through the option table and follow its changes themselves.
+//   through the option table and follow its changes themselves;
+// - the news-feed store feedHistory (packages/news/newsfeedreader.h), one entry per link and
+//   title, and the metatype of the downloads' DownloadInfo records.
 // The services it registers with Service<Interface> (foundation/service.h), each withdrawn by
 // stop():
 // - KitServices::MessageTable: the GUI builder's messages for the widget kit;

@@ -19,6 +19,7 @@
 #include "output/diff/diffdocument.h"
 #include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -309,6 +310,11 @@ QString codeModel(StartupProbe &)
                    : QStringLiteral("none");
 }
 
+QString feedStore(StartupProbe &)
+{
+    return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
+}
+
 // One service of the assembled program: what a user of it observes once the environment has
 // started, and once it has stopped. A layer that registers a new service at start-up adds its
 // row here.
@@ -341,6 +347,7 @@ const ServiceRow serviceRows[] = {
         {"link button drag", linkButtonDrag, "bookmark drag", "nothing"},
         {"desktop bell", desktopBell, "the application's", "the system's"},
         {"code model", codeModel, "the libclang code model", "none"},
+        {"news feed store", feedStore, "made", "none"},
 };
 
 } // namespace
