@@ -127,11 +127,9 @@ void FileSelectorComboBox::refreshMatches()
     if (!m_matcher)
         return;
     const QSignalBlocker blocker(m_matchList.get());
-    const QList<MatchData> matches = m_matcher->matches(pattern);
-    for (const MatchData &match : matches) {
-        auto *item = new MatchListBoxItem(m_matchList.get(), match);
-        item->setCustomHighlighting(false);
-    }
+    const QList<MatchData> matches = m_matcher->match(pattern);
+    for (const MatchData &match : matches)
+        new MatchListBoxItem(m_matchList.get(), match);
     const int rows = int(m_matchList->count());
     const int height = rows == 0
                                ? 0

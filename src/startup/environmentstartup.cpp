@@ -3,6 +3,7 @@
 #include "editors/editorenvironment.h"
 #include "foundation/directories.h"
 #include "foundation/trace.h"
+#include "output/textlogservices.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -15,6 +16,7 @@
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/xmlppserviceregistration.h"
+#include "search/finddialog.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 
@@ -53,6 +55,13 @@ Environment &environment()
 {
     static Environment instance;
     return instance;
+}
+
+// The text logs' find command: the find dialog over the view, modal, gone when it closes.
+void runTextLogFindDialog(FindInterface *target, QWidget *view)
+{
+    FindDialog dialog(target, view, "find-dialog");
+    dialog.exec();
 }
 
 QString builderMessage(const QString &key)
@@ -131,6 +140,7 @@ bool start(const Options &options)
     registerXmlPPServices();
     registerPropertyEditorRunner();
     EditorEnvironment::start();
+    TextLogServices::setFindDialogRunner(runTextLogFindDialog);
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -159,6 +169,7 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    TextLogServices::setFindDialogRunner(TextLogServices::FindDialogRunner());
     EditorEnvironment::stop();
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();

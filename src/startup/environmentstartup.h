@@ -30,6 +30,10 @@
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
 //   through the option table and follow its changes themselves.
+// - the text logs' find dialog (output/textlogservices.h): the search layer's FindDialog over
+//   the view. The search layer's other services have working defaults: the places of quick
+//   open (search/virtualplaces.h) until the project explorer registers its own, and the main
+//   window's part (search/searchmainwindow.h) until the main window registers itself.
 // Layers built later add their objects here: the actions register their shortcut hints
 // themselves (widgets/shortcuthints.h); the bookmark layer registers the link-bookmark drag
 // (widgets/linkbookmark.h); the main window registers itself with the kit.
