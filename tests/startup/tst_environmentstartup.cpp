@@ -5,6 +5,7 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/buildlogservices.h"
+#include "output/textlogwidget.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -15,12 +16,16 @@
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
+#include "search/finddialog.h"
+#include "search/findstringcombobox.h"
 #include "startup/environmentstartup.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +57,7 @@ private slots:
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void textLogFindRunsTheFindDialog();
 
 private:
     QTemporaryDir m_dir;
@@ -295,6 +301,39 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
     QVERIFY(!ProjectLoadLog::global());
+}
+
+void tst_EnvironmentStartup::textLogFindRunsTheFindDialog()
+{
+    TextLogWidget unstarted;
+    // Without the environment the view has no find dialog and nothing happens.
+    unstarted.find();
+
+    QVERIFY(EnvironmentStartup::start());
+    TextLogWidget view;
+    view.appendLines({"first line", "the needle is here", "last"});
+    QString title;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<FindDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        title = dialog->windowTitle();
+        dialog->comboBox()->setCurrentText(QStringLiteral("NEEDLE"));
+        dialog->findNext();
+        dialog->reject();
+    });
+    poll.start();
+    view.find();
+    QVERIFY(title.contains(QLatin1String("Find")));
+    QCOMPARE(view.selectionStart().line, 1);
+    QCOMPARE(view.selectionStart().column, 4);
+    QCOMPARE(view.selectionEnd().column, 10);
+    const EnvironmentPropertyValue *history
+            = environmentSettings->option(EnvironmentOption::FindHistory);
+    QCOMPARE(history->toStringList().value(0), QString("NEEDLE"));
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)
