@@ -33,8 +33,14 @@ void CodeEditModel::setText(const QString &text)
 void CodeEditModel::setLines(const QStringList &lines)
 {
     m_lines.setLines(lines);
+    ++m_textGeneration;
     linesReplaced();
     requestFullRepaint();
+}
+
+void CodeEditModel::setIndentSize(int size)
+{
+    m_indentSize = std::max(size, 1);
 }
 
 void CodeEditModel::setTabSize(int tabSize)
@@ -568,6 +574,7 @@ void CodeEditModel::beginEdit(int flags, int kind)
     if (m_editDepth++ > 0)
         return;
     m_currentTransaction = new CodeEditTransaction(kind, m_caret);
+    m_currentTransaction->setTextGeneration(m_textGeneration);
     m_recorded = false;
     m_fullRepaintRequested = false;
     const ScrollMargins &margins = scrollMargins();
@@ -667,6 +674,10 @@ void CodeEditModel::endEdit(int flags)
 void CodeEditModel::addAction(std::unique_ptr<CodeEditAction> action)
 {
     if (!AMBREL_EXPECT(m_currentTransaction, "an undo record made outside an edit batch"))
+        return;
+    // Undoing and redoing run the records with recording off; anything a primitive records on
+    // the way (a position made real) must not become a step that empties the redo list.
+    if (m_replayingHistory)
         return;
     m_currentTransaction->append(std::move(action));
     m_recorded = true;

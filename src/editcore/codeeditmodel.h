@@ -23,6 +23,10 @@ class CodeEditAction;
 // - codeeditmodel.cpp: batches, positions, caret and selection setters, scrolling rules;
 // - codeeditmodel_primitives.cpp: insert, delete, block and replacement primitives;
 // - codeedittransaction.cpp: the undo records and how they revert and apply;
+// - codeeditmodel_undo.cpp: undo and redo of whole steps, clearing, typing and its merge;
+// - codeeditmodel_delimiters.cpp: the delimiter search over the language's pairs;
+// - codeeditmovement.h: the caret movement, scrolling and selection commands as functions
+//   on the model; keystrokemacro.h: the shared keystroke macro and its command numbers;
 // - text commands that work on lines or the selection (case, sort, tabify, comment, align,
 //   transpose ...) go into editcore/textcommands/ as functions taking a CodeEditModel, each
 //   one edit batch; the widget's slots call them;
@@ -89,7 +93,8 @@ public:
     QString text() const { return m_lines.toPlainText(); }
     // Replaces the document without undo: split at line feeds keeping empty parts (carriage
     // returns stay), no lines at all for an empty text. Undo lists, caret, selection and the
-    // change counter are left alone; the widget repaints.
+    // change counter are left alone, but the steps made so far belong to the old text and can
+    // no longer be undone or redone; the widget repaints.
     void setText(const QString &text);
     void setLines(const QStringList &lines);
 
@@ -109,6 +114,13 @@ public:
     // The option that marks the occurrences of a one-line selection.
     bool occurrenceHighlight() const { return m_occurrenceHighlight; }
     void setOccurrenceHighlight(bool on) { m_occurrenceHighlight = on; }
+
+    // Indentation of the document's language (the language settings set them): whether
+    // indentation is written with tabs, and the width of one indentation level (at least 1).
+    bool useTabs() const { return m_useTabs; }
+    void setUseTabs(bool on) { m_useTabs = on; }
+    int indentSize() const { return m_indentSize; }
+    void setIndentSize(int size);
 
     // The edit mode; a Locked document stays Locked unless force is set.
     int modState() const { return m_modState; }
@@ -263,6 +275,45 @@ public:
     // Empties both lists, deleting their transactions.
     void clearUndoHistory();
 
+    // Undo and redo (codeeditmodel_undo.cpp). Each records its keystroke macro step first.
+    //
+    // Undoes the newest step in one batch that removes the selection first: its records are
+    // reverted from the last to the first, so that the caret ends where the first one puts
+    // it, and the step moves to the redo list. False when the document may not change or there
+    // is nothing to undo. Steps made before the document was replaced without undo (setText)
+    // belong to another text: they are dropped instead of run.
+    bool undo();
+    // Applies the newest undone step from the first record to the last in one batch that
+    // removes the selection at its end; the step moves back to the undo list.
+    bool redo();
+    // Undoes (redoes) every step in one batch; the number of steps, or -1 when the document
+    // may not change.
+    int undoAll();
+    int redoAll();
+    // Empties the document in one batch: no selection, no lines, caret at the start, both
+    // lists emptied; the empty document counts as saved.
+    void clear();
+
+    // Typing: each typed text is a step of its own kind (CodeEditTransaction::Typing) that
+    // joins the typing step before it while the user keeps typing.
+    //
+    // Whether a typed text may join by the grouping option: 1 anything but a lone blank, 2
+    // anything, other values nothing.
+    static bool typingMayMerge(int grouping, const QString &text);
+    // Before a keystroke: the serial of the step it would join, or 0. That is the newest step
+    // when it is a typing step of the current text that ended where the caret stands, nothing
+    // can be redone and it is not the step of the last save.
+    quint64 typingMergeTarget() const;
+    // After the keystroke's batch closed: moves the keystroke's records to the end of the
+    // target step, which takes its closing caret; true when that happened.
+    bool mergeTyping(quint64 target);
+    // Types a text at the caret as the key handling does: one step that first deletes a
+    // selection (a keystroke that replaced a selection never joins), then inserts the text
+    // (into every line of a multi-line block) or types it over the text in overwrite mode,
+    // records the macro step with the text, runs the afterTyping hook, and joins the previous
+    // typing step when grouping allows. Nothing when the document may not change.
+    void typeText(const QString &text, bool overwrite, int grouping);
+
     // Modification state: forced, or the newest undo step is not the one of the last save.
     bool isModified() const;
     // The newest undo step becomes the saved one; the forced flag is cleared.
@@ -343,6 +394,30 @@ public:
     // A position brought within the bounds of virtual space (see MinVirtualLines).
     CodeBufferPosition boundedPosition(const CodeBufferPosition &position) const;
 
+    // The language's delimiters and the delimiter search (codeeditmodel_delimiters.cpp).
+    //
+    // The syntax language's delimiter pairs as groups of four characters, a backslash, the
+    // opening character, a backslash and the closing one ("\\(\\)\\{\\}"), so that they
+    // can stand in a regular expression's character class. Empty without a language, and then
+    // no delimiter is ever matched.
+    virtual QString delimiterText() const { return QString(); }
+    // Whether a position lies inside a comment of the syntax language; never without one.
+    virtual bool isInComment(const CodeBufferPosition &position) const;
+    // Whether a line (1-based) lies in a range that the preprocessor skips.
+    virtual bool isSkippedLine(int line) const;
+    // Finds the delimiter at or next to a position on its line (the nearer of the next one and
+    // the previous one, the previous on a tie) and its partner, counting nested pairs of the
+    // same kind and passing over delimiters in comments and on skipped lines. first is the
+    // opening delimiter's column or the column after a closing one; second the column after
+    // the partner when searching forwards, the partner's column when searching backwards.
+    // With visibleOnly each search step looks no further than the visible lines and one more.
+    // False, with both positions (0, 0), when there is no delimiter, the position lies in a
+    // comment or no partner exists.
+    bool findDelimiter(const CodeBufferPosition &position,
+                       CodeBufferPosition &first,
+                       CodeBufferPosition &second,
+                       bool visibleOnly = false) const;
+
     // Text helpers that need no document.
     // n copies of c; a null text when n is 0 or less.
     static QString repeatChar(QChar c, int n);
@@ -401,6 +476,8 @@ protected:
     virtual bool findDialogOpen() const { return false; }
     // The document was replaced as a whole (cached line states, scroll range).
     virtual void linesReplaced() {}
+    // Inside a typing step, after the typed text went in (smart indentation follows it).
+    virtual void afterTyping(const QString &text) { Q_UNUSED(text) }
 
 private:
     // Shared bookkeeping of every document change (counter, code model staleness).
@@ -420,6 +497,8 @@ private:
     int m_delimiterHighlightMode = 2;
     bool m_currentLineHighlight = false;
     bool m_occurrenceHighlight = false;
+    bool m_useTabs = true;
+    int m_indentSize = 2;
     int m_modState = Modifiable;
     bool m_readOnlyEditAnnounced = false;
 
@@ -453,6 +532,12 @@ private:
     bool m_forcedModified = false;
     quint64 m_savedSerial = 0;
     int m_modificationCount = 0;
+    // Undo history: the text the steps belong to (setText starts a new one), and whether undo
+    // or redo is running (its primitives record nothing then).
+    quint64 m_textGeneration = 0;
+    bool m_replayingHistory = false;
+    // Drops every step of a list that belongs to an earlier text; true when it did.
+    bool dropStaleSteps(QList<CodeEditTransaction *> &list);
 };
 
 // Opens an edit batch for its lifetime, so that a command that returns early or throws still

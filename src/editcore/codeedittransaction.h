@@ -179,6 +179,9 @@ public:
     // A number no other transaction of the process has, so that "the step current at the last
     // save" stays recognisable after that step was destroyed (a freed address may come back).
     quint64 serial() const { return m_serial; }
+    // Which text of the editor the step was made in: its records hold positions of that text.
+    quint64 textGeneration() const { return m_textGeneration; }
+    void setTextGeneration(quint64 generation) { m_textGeneration = generation; }
 
     // The records, owned, in the order they were made.
     int count() const { return int(m_actions.size()); }
@@ -191,6 +194,7 @@ public:
 private:
     int m_kind;
     quint64 m_serial;
+    quint64 m_textGeneration = 0;
     CodeBufferPosition m_caretBefore;
     CodeBufferPosition m_caretAfter;
     std::vector<std::unique_ptr<CodeEditAction>> m_actions;

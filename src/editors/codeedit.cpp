@@ -5,6 +5,7 @@
 
 #include "compat/q3frame.h"
 #include "editcore/debuggerbackend.h"
+#include "editcore/keystrokemacro.h"
 #include "editcore/spellchecker.h"
 #include "editors/codeeditwidgetmodel.h"
 #include "editors/editorservices.h"
@@ -37,7 +38,6 @@ struct SharedEditorState
     QList<CodeEdit *> openEditors;
     CodeEdit *current = nullptr;
     bool overwrite = false;
-    int macroState = 0;
     int typingUndoGrouping = 1;
     int cutCopyWithoutSelection = 1;
     bool dragAndDrop = true;
@@ -76,12 +76,12 @@ void CodeEdit::setOverwriteMode(bool overwrite)
 
 int CodeEdit::macroState()
 {
-    return shared().macroState;
+    return KeystrokeMacro::state();
 }
 
 void CodeEdit::setMacroState(int state)
 {
-    shared().macroState = state;
+    KeystrokeMacro::setState(state);
 }
 
 int CodeEdit::typingUndoGrouping()
@@ -123,7 +123,8 @@ void CodeEdit::resetSharedState()
     SharedEditorState &state = shared();
     state.spellChecker.reset();
     state.overwrite = false;
-    state.macroState = 0;
+    KeystrokeMacro::setState(KeystrokeMacro::Off);
+    KeystrokeMacro::clear();
     setSharedOptions(CodeEditSharedOptions());
 }
 
@@ -459,8 +460,9 @@ bool CodeEdit::event(QEvent *event)
         break;
     case QEvent::InputMethod: {
         auto *inputEvent = static_cast<QInputMethodEvent *>(event);
+        // Composed text is typed like a key's text: one typing step that joins the one before.
         if (!inputEvent->commitString().isEmpty())
-            m_model->insertAtCaret(inputEvent->commitString());
+            m_model->typeText(inputEvent->commitString(), isOverwriteMode(), typingUndoGrouping());
         inputEvent->accept();
         return true;
     }

@@ -46,11 +46,14 @@ class SpellChecker;
 //   completion polls, which poll every 15 ms (m_completionPollTimer), never at zero delay;
 // - codeedit_paint.cpp: paintEvent. Until the painting of the code editor is built it draws
 //   the visible lines as plain text in the editor font.
+// - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), clear() over the model's steps
+//   (the typing step and its merge are the model's typeText, for the key handling);
+// - codeedit_movement.cpp: caret movement, scrolling and selection commands over
+//   editcore/codeeditmovement.h, with the numeric argument, the beep and the function list.
 // Concerns still to come, each in a file of its own next to these (the model keeps the
 // editing rules, editcore/textcommands the line and selection commands):
-// - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), typing merge;
-// - codeedit_movement.cpp: caret movement, scrolling and selection commands;
-// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macros;
+// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macro playback
+//   (the shared step list and the command numbers: editcore/keystrokemacro.h);
 // - codeedit_mouse.cpp: mouse, wheel, drag and drop, focus, the text size popup;
 // - codeedit_clipboard.cpp: cut, copy, paste family, clipboard ring;
 // - codeedit_commands.cpp: the slots of the text commands (case, sort, tabify, comment,
@@ -223,6 +226,25 @@ public:
     QString selectedText() const { return m_model->getSelectedText(); }
     void replaceSelection(const QString &text) { m_model->replaceSelection(text); }
     void beginEdit(int flags = 0, int kind = 0) { m_model->beginEdit(flags, kind); }
+    // Undo and redo (codeedit_undo.cpp): the lists newest first, for the main window's Undo
+    // and Redo entries, and the restore points that commands moving selected lines begin their
+    // step with (an edit batch must be open).
+    const QList<CodeEditTransaction *> &undoList() const { return m_model->undoList(); }
+    const QList<CodeEditTransaction *> &redoList() const { return m_model->redoList(); }
+    void addCaretRestorePoint() { m_model->addCaretRestorePoint(); }
+    void addSelectionRestorePoint() { m_model->addSelectionRestorePoint(); }
+    // Caret and selection state (codeedit_movement.cpp).
+    bool atDocumentStart() const { return m_model->caret() == CodeBufferPosition(0, 0); }
+    bool isMultiLineBlock() const { return m_model->isMultiLineBlock(); }
+    void deselect() { m_model->deselect(); }
+    void deselectMultiLineBlock() { m_model->deselectMultiLineBlock(); }
+    void ensureCaretVisible(bool centre = false);
+    // The 0-based line of the function after (next) or before the caret line, from the code
+    // model's function list: INT_MAX or -1 when there is none.
+    int functionLine(bool next) const;
+    // The numeric argument of the next command (0 none); the key handling sets it.
+    int repeatCount() const { return m_repeatCount; }
+    void setRepeatCount(int count) { m_repeatCount = count; }
     void endEdit(int flags = 0) { m_model->endEdit(flags); }
     // The pixel offset of a visual position from the text area's left edge; width receives
     // the width of the character there.
@@ -298,6 +320,84 @@ public slots:
     }
     void putCursorOn(const QString &text) { m_model->putCursorOn(text); }
     void putCursorOn(int column, int length) { m_model->putCursorOn(column, length); }
+
+    // Undo and redo (codeedit_undo.cpp). Undo All and Redo All report "Undone %1 actions" and
+    // "Redone %1 actions" through message().
+    virtual void undo();
+    virtual void redo();
+    virtual void undoAll();
+    virtual void redoAll();
+    // Empties the document and its undo history.
+    virtual void clear();
+
+    // Caret movement, scrolling and selection (codeedit_movement.cpp); the editcore functions
+    // of the same names (editcore/codeeditmovement.h) say what each does. The plain character
+    // moves repeat by the numeric argument and reset it.
+    virtual void caretOn();
+    virtual void caretOff();
+    virtual void charLeft();
+    virtual void charLeftExtend();
+    virtual void charLeftBlockExtend();
+    virtual void charLeftNoWrap();
+    virtual void charRight();
+    virtual void charRightExtend();
+    virtual void charRightBlockExtend();
+    virtual void charRightNoWrap();
+    virtual void wordLeft();
+    virtual void wordLeftExtend();
+    virtual void wordLeftEnd();
+    virtual void wordLeftEndExtend();
+    virtual void wordRight();
+    virtual void wordRightExtend();
+    virtual void wordRightEnd();
+    virtual void wordRightEndExtend();
+    virtual void lineUp();
+    virtual void lineUpExtend();
+    virtual void lineUpBlockExtend();
+    virtual void lineUpChunk();
+    virtual void lineDown();
+    virtual void lineDownExtend();
+    virtual void lineDownBlockExtend();
+    virtual void lineDownChunk();
+    virtual void lineScrollUp();
+    virtual void lineScrollDown();
+    virtual void lineStartToggle();
+    virtual void lineStartToggleExtend();
+    virtual void lineStart();
+    virtual void lineStartFirstNonSpace();
+    virtual void lineEnd();
+    virtual void lineEndExtend();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void lineNextEnd();
+    virtual void pageUp();
+    virtual void pageUpExtend();
+    virtual void pageDown();
+    virtual void pageDownExtend();
+    virtual void topOfWindow();
+    virtual void topOfWindowExtend();
+    virtual void bottomOfWindow();
+    virtual void bottomOfWindowExtend();
+    virtual void documentStart();
+    virtual void documentStartExtend();
+    virtual void documentEndExtend();
+    virtual void documentEnd();
+    virtual void downLine();
+    virtual void scrollWindow(int lines);
+    virtual void scrollUp();
+    virtual void scrollDown();
+    virtual void scrollTop();
+    virtual void scrollMiddle();
+    virtual void scrollBottom();
+    void moveCaretYToVisibleArea();
+    // A beep when the caret is at no delimiter with a partner.
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void selectAll();
+    virtual void selectLine();
+    virtual void selectWord(bool wide);
+    virtual void selectWord();
+    void selectBlock();
 
 signals:
     void finished();

@@ -75,3 +75,12 @@ void CodeEditWidgetModel::linesReplaced()
 {
     m_editor->linesChanged();
 }
+
+bool CodeEditWidgetModel::isSkippedLine(int line) const
+{
+    for (const CodeModelLineRange &range : m_editor->skippedRanges()) {
+        if (range.first <= line && line <= range.last)
+            return true;
+    }
+    return false;
+}

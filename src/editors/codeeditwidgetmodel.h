@@ -26,6 +26,10 @@ protected:
     void documentChanged() override;
     void linesReplaced() override;
 
+public:
+    // Delimiter search (undo and movement): the lines the code model reported as skipped.
+    bool isSkippedLine(int line) const override;
+
 private:
     CodeEdit *m_editor;
 };

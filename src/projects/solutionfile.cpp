@@ -26,9 +26,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegExp>
 #include <QSet>
+#include <QTextCodec>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,7 +43,7 @@ const QByteArray projectDoctype = QByteArrayLiteral("Pelvane_Project_File");
 
 struct ConsentStore
 {
-    LoadCommandConsent consent;
+    SolutionConsent consent;
     QSet<QString> agreed;
     QSet<QString> refused;
 };
@@ -73,26 +77,50 @@ QString replaceGlobalMacros(const QString &text)
     return expander && text.contains(QLatin1Char('$')) ? expander->replaceMacros(text) : text;
 }
 
-bool askLoadCommandConsent(const QString &solutionPath, const QStringList &commands)
+QString escapedLines(const QStringList &lines)
 {
-    // Without a window to ask in, commands from a file never run.
+    QStringList escaped;
+    escaped.reserve(lines.size());
+    for (const QString &line : lines)
+        escaped << MessageText::escaped(line);
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+bool askSolutionConsent(const SolutionConsentQuestion &question)
+{
+    // Without a window to ask in, a file is never allowed what it asks.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
-    QStringList lines;
-    for (const QString &command : commands)
-        lines << MessageText::escaped(command);
-    const QString message
-            = MessageText::compose(QStringLiteral("The solution file '%1' runs these commands "
-                                                  "when it is opened:"),
-                                   {solutionPath})
-              + QStringLiteral("<br><br>") + lines.join(QStringLiteral("<br>"))
-              + QStringLiteral("<br><br>Do you want to run them? Answer No to open the "
-                               "solution without running them.");
+    QString heading;
+    QString message;
+    if (question.kind == SolutionConsentQuestion::LoadCommands) {
+        heading = QStringLiteral("Run solution load commands?");
+        message = MessageText::compose(QStringLiteral("The solution file '%1' runs these commands "
+                                                      "in the folder '%2' when it is opened:"),
+                                       {question.solutionPath, question.workingDirectory})
+                  + QStringLiteral("<br><br>") + escapedLines(question.commands);
+        if (!question.environment.isEmpty())
+            message += QStringLiteral("<br><br>They run with these environment variables set "
+                                      "by the solution file:<br><br>")
+                       + escapedLines(question.environment);
+        message += QStringLiteral("<br><br>Do you want to run them? Answer No to open the "
+                                  "solution without running them.");
+    } else {
+        heading = QStringLiteral("Use the solution's environment variables?");
+        message = MessageText::compose(
+                          QStringLiteral("The solution file '%1' sets these environment "
+                                         "variables for the programs its builds run. They "
+                                         "change which programs and libraries those load:"),
+                          {question.solutionPath})
+                  + QStringLiteral("<br><br>") + escapedLines(question.environment)
+                  + QStringLiteral("<br><br>Do you want to use them? Answer No to open the "
+                                   "solution without them.");
+    }
     QWidget *active = QApplication::activeWindow();
     const int answer = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
                                                active ? active->window() : nullptr,
                                                QStringLiteral("Warning"),
-                                               QStringLiteral("Run solution load commands?"),
+                                               heading,
                                                message,
                                                AmbrelDialog::Yes,
                                                AmbrelDialog::No | AmbrelDialog::Default
@@ -100,13 +128,14 @@ bool askLoadCommandConsent(const QString &solutionPath, const QStringList &comma
     return (answer & 0xff) == AmbrelDialog::Yes;
 }
 
-// Asks once per file content: the key is the canonical path and a hash of the bytes read, so
-// a changed file is asked about again.
-bool mayRunLoadCommands(const QString &path, const QByteArray &content, const QStringList &commands)
+// Asks once per kind of question and file content: the key is the kind, the canonical path
+// and a hash of the bytes read, so a changed file is asked about again.
+bool solutionAllows(const QByteArray &content, const SolutionConsentQuestion &question)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString canonical = QFileInfo(question.solutionPath).canonicalFilePath();
     const QString key
-            = (canonical.isEmpty() ? path : canonical) + QLatin1Char('\n')
+            = QString::number(int(question.kind)) + QLatin1Char('\n')
+              + (canonical.isEmpty() ? question.solutionPath : canonical) + QLatin1Char('\n')
               + QString::fromLatin1(
                       QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
     ConsentStore *store = consentStore();
@@ -114,8 +143,7 @@ bool mayRunLoadCommands(const QString &path, const QByteArray &content, const QS
         return true;
     if (store->refused.contains(key))
         return false;
-    const bool agreed = store->consent ? store->consent(path, commands)
-                                       : askLoadCommandConsent(path, commands);
+    const bool agreed = store->consent ? store->consent(question) : askSolutionConsent(question);
     (agreed ? store->agreed : store->refused).insert(key);
     return agreed;
 }
@@ -145,6 +173,117 @@ private:
     ProjectLoadProgressInterface *m_progress;
 };
 
+// The index of the first byte that is not part of well-formed UTF-8, or -1.
+int firstByteNotUtf8(const QByteArray &bytes)
+{
+    // What decodes and encodes back to the same bytes is kept as it is.
+    if (QString::fromUtf8(bytes).toUtf8() == bytes)
+        return -1;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const uchar lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        uint codePoint;
+        uint smallest;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, codePoint = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, codePoint = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, codePoint = lead & 0x07, smallest = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
+        }
+        if (codePoint < smallest || codePoint > 0x10FFFF
+            || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return 0;
+}
+
+// The encoding named by the XML declaration at the start of the text, or a null text.
+QByteArray declaredEncoding(const QByteArray &content)
+{
+    if (!content.startsWith("<?xml"))
+        return QByteArray();
+    const int end = content.indexOf("?>");
+    const QByteArray declaration = content.left(end < 0 ? qMin(content.size(), 256) : end);
+    QRegExp pattern(QStringLiteral("\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    if (pattern.indexIn(QString::fromLatin1(declaration)) < 0)
+        return QByteArray();
+    return pattern.cap(1).toLatin1();
+}
+
+// The file's text as UTF-8, which is what its values are taken as: read in the encoding its
+// declaration names, or checked to be UTF-8 already. A byte that is not UTF-8 in a file that
+// names no other encoding is an error at its place, never a replacement character that the
+// next save would write over the byte.
+QByteArray utf8Content(const QString &fileName, const QByteArray &content)
+{
+    const QByteArray encoding = declaredEncoding(content);
+    const QByteArray lower = encoding.toLower();
+    if (!encoding.isEmpty() && lower != "utf-8" && lower != "utf8") {
+        QTextCodec *codec = QTextCodec::codecForName(encoding);
+        if (!codec)
+            throw SolutionLoadError(
+                    fileName,
+                    QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(encoding)),
+                    0,
+                    0);
+        return codec->toUnicode(content).toUtf8();
+    }
+    const int bad = firstByteNotUtf8(content);
+    if (bad < 0)
+        return content;
+    // The place as the XML reader gives its errors: line feeds before it, bytes into its line.
+    const int lineStart = content.lastIndexOf('\n', bad) + 1;
+    const QString byte = QString::number(uchar(content.at(bad)), 16)
+                                 .toUpper()
+                                 .rightJustified(2, QLatin1Char('0'));
+    throw SolutionLoadError(fileName,
+                            QStringLiteral("byte 0x%1 is not UTF-8 (a file in another encoding "
+                                           "names it in its XML declaration)")
+                                    .arg(byte),
+                            int(content.left(bad).count('\n')),
+                            bad - lineStart);
+}
+
+// Character references can make any byte; a value must still be UTF-8 to be kept as it is.
+void checkValuesAreUtf8(const QString &fileName, XMLElement *root)
+{
+    std::vector<XMLNode *> pending{root};
+    while (!pending.empty()) {
+        XMLNode *node = pending.back();
+        pending.pop_back();
+        if (const XMLElement *element = asElement(node)) {
+            for (const XMLAttribute &attribute : element->attributes()) {
+                if (firstByteNotUtf8(attribute.value) >= 0)
+                    throw SolutionLoadError(fileName,
+                                            QStringLiteral("the value of %1 is not UTF-8")
+                                                    .arg(QString::fromLatin1(attribute.name)),
+                                            element->line(),
+                                            0);
+            }
+        }
+        for (XMLNode *child = node->firstChild(); child; child = child->nextSibling())
+            pending.push_back(child);
+    }
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     if (Path(a) == Path(b))
@@ -166,6 +305,15 @@ QString elementDirectory(ProjectElement *element)
         }
     }
     return QString();
+}
+
+bool isLatin1Text(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
 }
 
 // An archive member name that stays inside the folder it is extracted into.
@@ -222,15 +370,53 @@ QStringList splitCommandLine(const QString &text)
     return arguments;
 }
 
-void setLoadCommandConsent(LoadCommandConsent consent)
+void setSolutionConsent(SolutionConsent consent)
 {
     consentStore()->consent = std::move(consent);
 }
 
-void forgetLoadCommandConsents()
+void forgetSolutionConsents()
 {
     consentStore()->agreed.clear();
     consentStore()->refused.clear();
+}
+
+bool changesLoadedCode(const QString &entry, const QString &solutionDirectory)
+{
+    const int equals = entry.indexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? entry : entry.left(equals);
+    if (name.startsWith(QLatin1String("LD_")))
+        return true;
+    static const QStringList loaders{QStringLiteral("GCONV_PATH"),
+                                     QStringLiteral("BASH_ENV"),
+                                     QStringLiteral("ENV"),
+                                     QStringLiteral("PYTHONPATH"),
+                                     QStringLiteral("PYTHONHOME"),
+                                     QStringLiteral("PYTHONSTARTUP"),
+                                     QStringLiteral("PERL5LIB"),
+                                     QStringLiteral("PERLLIB"),
+                                     QStringLiteral("PERL5OPT"),
+                                     QStringLiteral("RUBYLIB"),
+                                     QStringLiteral("RUBYOPT"),
+                                     QStringLiteral("NODE_OPTIONS"),
+                                     QStringLiteral("NODE_PATH"),
+                                     QStringLiteral("GCC_EXEC_PREFIX"),
+                                     QStringLiteral("COMPILER_PATH")};
+    if (loaders.contains(name))
+        return true;
+    if (name != QLatin1String("PATH"))
+        return false;
+    const QString folder = QDir::cleanPath(solutionDirectory);
+    const QString value = equals < 0 ? entry : entry.mid(equals + 1);
+    for (const QString &part : value.split(QLatin1Char(':'))) {
+        if (part.isEmpty() || QDir::isRelativePath(part))
+            return true;
+        const QString cleaned = QDir::cleanPath(part);
+        if (!folder.isEmpty()
+            && (cleaned == folder || cleaned.startsWith(folder + QLatin1Char('/'))))
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<ProjectElement>
@@ -250,8 +436,14 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             throw SolutionLoadError(fileName, QStringLiteral(" does not exist"));
     }
     // Folders, devices and pipes are no solution files; reading one could block or never end.
-    QFile input(file);
-    if (!QFileInfo(file).isFile() || !input.open(QIODevice::ReadOnly))
+    // The bytes are read once: they are the bytes a consent to run commands is given for.
+    QByteArray content;
+    const FileReadResult read = readRegularFile(file, XMLDocument::maximumFileSize, content);
+    if (read == FileReadResult::TooLarge)
+        throw SolutionLoadError(
+                fileName,
+                QLatin1Char(' ') + fileReadProblem(read, file, XMLDocument::maximumFileSize));
+    if (read != FileReadResult::Read)
         throw SolutionLoadError(fileName, QStringLiteral(" cannot access"));
 
     GroupGuard fileGroup(
@@ -262,13 +454,9 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             throw SolutionLoadError(absolute, QStringLiteral(" solution already loaded"));
     }
 
-    // Read once: the bytes parsed are the bytes a consent to run commands is given for.
-    QByteArray content = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        throw SolutionLoadError(fileName, QStringLiteral("couldn't read ") + absolute, 0, 0);
-    input.close();
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
+    content = utf8Content(fileName, content);
     ProjectSystemXMLPP2 document;
     if (content.contains('\0') || !document.parse(content.constData())) {
         const QString text = content.contains('\0') ? QStringLiteral("unexpected NUL character")
@@ -285,6 +473,9 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
         } catch (const HException &error) {
             throw SolutionLoadError(fileName, QString::fromUtf8(error.message));
         }
+        if (!document.preprocessingError().isEmpty())
+            throw SolutionLoadError(fileName, document.preprocessingError());
+        checkValuesAreUtf8(fileName, document.root());
     }
     if (document.doctype() != projectDoctype)
         throw SolutionLoadError(fileName, QStringLiteral(" not a solution file"));
@@ -306,7 +497,9 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             GroupGuard commandGroup(progress, QStringLiteral("Executing load commands"), 2);
             const QString environmentText
                     = replaceGlobalMacros(solution->attributeText("load_command_environment"));
-            QStringList environment = solutionEnvironment;
+            // Only this file's own variables: what other solutions of the load set is for
+            // their builds, not for this file's commands.
+            QStringList environment;
             if (!environmentText.isEmpty()) {
                 for (const QString &entry : environmentText.split(QLatin1Char(';')))
                     if (!entry.isEmpty())
@@ -321,7 +514,13 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
                 commands << arguments;
                 commandTexts << command.trimmed();
             }
-            if (!commands.isEmpty() && mayRunLoadCommands(absolute, content, commandTexts)) {
+            SolutionConsentQuestion question;
+            question.kind = SolutionConsentQuestion::LoadCommands;
+            question.solutionPath = absolute;
+            question.commands = commandTexts;
+            question.workingDirectory = directory;
+            question.environment = environment;
+            if (!commands.isEmpty() && solutionAllows(content, question)) {
                 for (const QStringList &arguments : qAsConst(commands)) {
                     ProjectSystemProcess process(progress, arguments, directory, environment);
                     if (process.exitCode == -1)
@@ -369,11 +568,35 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
     replacedImports.clear();
 
     if (environmentClass) {
-        const QStringList entries = propertyValueList(
+        QStringList entries = propertyValueList(
                 QString(), solution.get(), environmentClass, commonName, true, false, false);
-        for (const QString &entry : entries) {
-            const int equals = entry.indexOf(QLatin1Char('='));
-            solutionEnvironment << (equals < 0 ? entry + QLatin1Char('=') + entry : entry);
+        for (QString &entry : entries) {
+            if (entry.indexOf(QLatin1Char('=')) < 0)
+                entry = entry + QLatin1Char('=') + entry;
+        }
+        // Variables that change which code the build's programs load are used only when the
+        // user allows them.
+        const QString directory = QFileInfo(absolute).absolutePath();
+        QStringList loadingCode;
+        for (const QString &entry : qAsConst(entries)) {
+            if (changesLoadedCode(entry, directory))
+                loadingCode << entry;
+        }
+        bool allowed = true;
+        if (!loadingCode.isEmpty()) {
+            SolutionConsentQuestion question;
+            question.kind = SolutionConsentQuestion::Environment;
+            question.solutionPath = absolute;
+            question.environment = loadingCode;
+            allowed = solutionAllows(content, question);
+            if (!allowed && progress)
+                progress->reportMessage(
+                        QStringLiteral("These environment variables of %1 were not used: %2")
+                                .arg(absolute, loadingCode.join(QStringLiteral(", "))));
+        }
+        for (const QString &entry : qAsConst(entries)) {
+            if (allowed || !loadingCode.contains(entry))
+                solutionEnvironment << entry;
         }
     }
     return solution;
@@ -384,102 +607,154 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
                                                ProjectFileNotFoundErrorHandler *handler,
                                                ProjectLoadProgressInterface *progress)
 {
-    element->readAttributes(element);
-    if (element->hasProperty(QStringLiteral("template_name")))
-        templatedProjects.append(element);
-    else if (isDynamicFolder(element))
-        dynamicFolders.append(element);
-
-    // The children are taken out and put back one by one, so that each enters the
-    // configuration map and an import's root takes the import's place.
-    QList<XMLNode *> nodes;
-    for (XMLNode *node = element->firstChild(); node; node = node->nextSibling())
-        nodes << node;
-    for (XMLNode *node : qAsConst(nodes))
-        element->removeChild(node);
-    std::vector<std::unique_ptr<XMLNode>> pending;
-    for (XMLNode *node : qAsConst(nodes)) {
-        node->setParent(nullptr);
-        node->setNextSibling(nullptr);
-        pending.emplace_back(node);
-    }
-    int elementCount = 0;
-    for (const auto &node : pending)
-        elementCount += dynamic_cast<ProjectElement *>(node.get()) ? 1 : 0;
-
-    int made = 0;
-    for (auto &node : pending) {
-        auto *child = dynamic_cast<ProjectElement *>(node.get());
-        if (!child)
-            continue;
-        if (child->name() == "import") {
-            const QString linked = child->attributeText("file_name");
-            QString macros = replaceGlobalMacros(child->attributeText("macros"));
-            if (macros.isNull())
-                macros = QLatin1String("");
-            std::unique_ptr<ProjectElement> root = loadSolution(
-                    baseDirectory, replaceGlobalMacros(linked), handler, progress, macros);
-            root->setProperty(fileNameKey, linked);
-            root->setImported(true);
-            const bool linkAllowsChanges
-                    = child->attributeText("can_modify_solution") != QLatin1String("No");
-            // A file linked a second time is shown, but read-only: only one copy is saved,
-            // and changes to the other would be lost.
-            const QString linkedPath = root->resolvedPath().absFilePath();
-            bool secondLink = false;
-            for (const QString &earlier : qAsConst(readState.linkedFiles))
-                secondLink = secondLink || sameFile(earlier, linkedPath);
-            readState.linkedFiles << linkedPath;
-            root->setCanModify(linkAllowsChanges && !secondLink);
-            element->addChild(root.release());
-            replacedImports.push_back(std::move(node));
-        } else {
-            readElementTree(baseDirectory, child, handler, progress);
-            element->addChild(static_cast<ProjectElement *>(node.release()));
+    // One level of the tree being read: its children are taken out and put back one by one,
+    // so that each enters the configuration map and an import's root takes the import's
+    // place. The levels wait on a list rather than on the stack, so that any depth reads.
+    struct Level
+    {
+        ProjectElement *element;
+        std::vector<std::unique_ptr<XMLNode>> pending;
+        size_t next = 0;
+        int elementCount = 0;
+        int made = 0;
+    };
+    std::vector<Level> levels;
+    const auto enter = [&](ProjectElement *entered) {
+        entered->readAttributes(entered);
+        if (entered->hasProperty(QStringLiteral("template_name")))
+            templatedProjects.append(entered);
+        else if (isDynamicFolder(entered))
+            dynamicFolders.append(entered);
+        Level level{entered, {}};
+        while (XMLNode *node = entered->firstChild()) {
+            entered->removeChild(node);
+            node->setParent(nullptr);
+            node->setNextSibling(nullptr);
+            level.pending.emplace_back(node);
+            level.elementCount += dynamic_cast<ProjectElement *>(node) ? 1 : 0;
         }
-        ++made;
+        levels.push_back(std::move(level));
+    };
+    const auto childDone = [&](Level &level) {
+        ++level.made;
         if (progress && progress->depth() == 1)
-            progress->setProgress(made, elementCount);
+            progress->setProgress(level.made, level.elementCount);
+    };
+
+    enter(element);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.pending.size()) {
+            ProjectElement *done = level.element;
+            done->setModified(false);
+            levels.pop_back();
+            if (levels.empty())
+                break;
+            Level &parent = levels.back();
+            parent.element->addChild(
+                    static_cast<ProjectElement *>(parent.pending[parent.next++].release()));
+            childDone(parent);
+            continue;
+        }
+        std::unique_ptr<XMLNode> &node = level.pending[level.next];
+        auto *child = dynamic_cast<ProjectElement *>(node.get());
+        if (!child) {
+            ++level.next;
+            continue;
+        }
+        if (child->name() != "import") {
+            enter(child); // added to its parent once its own children are read
+            continue;
+        }
+        const QString linked = child->attributeText("file_name");
+        QString macros = replaceGlobalMacros(child->attributeText("macros"));
+        if (macros.isNull())
+            macros = QLatin1String("");
+        std::unique_ptr<ProjectElement> root = loadSolution(
+                baseDirectory, replaceGlobalMacros(linked), handler, progress, macros);
+        root->setProperty(fileNameKey, linked);
+        root->setImported(true);
+        const bool linkAllowsChanges
+                = child->attributeText("can_modify_solution") != QLatin1String("No");
+        // A file linked a second time is shown, but read-only: only one copy is saved, and
+        // changes to the other would be lost.
+        const QString linkedPath = root->resolvedPath().absFilePath();
+        bool secondLink = false;
+        for (const QString &earlier : qAsConst(readState.linkedFiles))
+            secondLink = secondLink || sameFile(earlier, linkedPath);
+        readState.linkedFiles << linkedPath;
+        root->setCanModify(linkAllowsChanges && !secondLink);
+        Level &current = levels.back();
+        current.element->addChild(root.release());
+        replacedImports.push_back(std::move(current.pending[current.next++]));
+        childDone(current);
     }
-    element->setModified(false);
     return element;
 }
 
 XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElement *element)
 {
-    if (element->isSolution() && element->isImported()) {
-        XMLElement *link = document->createElement("import");
-        link->setAttribute("file_name", element->fileName().toUtf8());
-        if (!element->canModify())
-            link->setAttribute("can_modify_solution", "No");
-        return link;
-    }
-    if (element->isFolder() && isDynamicFolder(element)) {
-        XMLElement *folder = document->createElement("folder");
-        element->writeAttributes(folder);
-        for (ProjectElement *child : element->children()) {
-            if (child->isConfiguration())
-                folder->appendChild(writeElementTree(document, child));
+    // What one element is written as: an import link, a dynamic folder with only its
+    // configurations, or the element with all its children.
+    const auto written = [&](ProjectElement *source, QList<ProjectElement *> &children) {
+        children.clear();
+        if (source->isSolution() && source->isImported()) {
+            XMLElement *link = document->createElement("import");
+            link->setAttribute("file_name", source->fileName().toUtf8());
+            if (!source->canModify())
+                link->setAttribute("can_modify_solution", "No");
+            return link;
         }
-        return folder;
+        if (source->isFolder() && isDynamicFolder(source)) {
+            XMLElement *folder = document->createElement("folder");
+            source->writeAttributes(folder);
+            for (ProjectElement *child : source->children()) {
+                if (child->isConfiguration())
+                    children << child;
+            }
+            return folder;
+        }
+        const QByteArray tag = source->kind() == ProjectElement::Other
+                                       ? source->name()
+                                       : ProjectElement::tagName(source->kind());
+        XMLElement *made = document->createElement(tag);
+        if (source->hasProperty(QStringLiteral("Name"))
+            && source->property(QStringLiteral("Name")).isEmpty()) {
+            source->removeProperty(QStringLiteral("Name"));
+            source->setModified(true);
+        }
+        if (source->isFolder() && source->hasProperty(fileNameKey)) {
+            source->removeProperty(fileNameKey);
+            source->setModified(true);
+        }
+        source->writeAttributes(made);
+        children = source->children();
+        return made;
+    };
+    // Levels wait on a list rather than on the stack, so that any depth is written.
+    struct Level
+    {
+        XMLElement *made;
+        QList<ProjectElement *> children;
+        int next = 0;
+        XMLNode *last = nullptr;
+    };
+    std::vector<Level> levels;
+    QList<ProjectElement *> children;
+    XMLElement *top = written(element, children);
+    levels.push_back({top, children});
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        XMLElement *child = written(level.children.at(level.next++), children);
+        level.made->insertAfter(level.last, child);
+        level.last = child;
+        levels.push_back({child, children});
     }
-    const QByteArray tag = element->kind() == ProjectElement::Other
-                                   ? element->name()
-                                   : ProjectElement::tagName(element->kind());
-    XMLElement *written = document->createElement(tag);
-    if (element->hasProperty(QStringLiteral("Name"))
-        && element->property(QStringLiteral("Name")).isEmpty()) {
-        element->removeProperty(QStringLiteral("Name"));
-        element->setModified(true);
-    }
-    if (element->isFolder() && element->hasProperty(fileNameKey)) {
-        element->removeProperty(fileNameKey);
-        element->setModified(true);
-    }
-    element->writeAttributes(written);
-    for (ProjectElement *child : element->children())
-        written->appendChild(writeElementTree(document, child));
-    return written;
+    return top;
 }
 
 bool ProjectSystem::saveProjectFile(ProjectElement *solution)
@@ -532,9 +807,18 @@ void ProjectSystem::packageSolution(ProjectElement *solution,
     if (!solution)
         return;
     PackageArchive archive;
+    // Member names are stored as Latin-1: any other character would be stored as '?', so
+    // that two such names could become one member and one file be lost on extraction.
+    const auto addToArchive = [&archive](const QString &path, const QString &name) {
+        if (!isLatin1Text(name))
+            throw HException("cannot package " + path.toUtf8()
+                             + ": a package archive cannot store the characters of the name "
+                             + name.toUtf8());
+        archive.addFile(path, name);
+    };
     solution->resolvePath(commonName);
     const QString solutionFile = solution->resolvedPath().absFilePath();
-    archive.addFile(solutionFile, QFileInfo(solutionFile).fileName());
+    addToArchive(solutionFile, QFileInfo(solutionFile).fileName());
     const QString root = m_solution ? elementDirectory(m_solution.get())
                                     : QFileInfo(solutionFile).absolutePath();
 
@@ -545,7 +829,7 @@ void ProjectSystem::packageSolution(ProjectElement *solution,
         if (path.isEmpty() || !QFileInfo(path).isFile() || !makeRelativeFilePath(root, path, name)
             || !isSafeMemberName(name) || archive.findFile(name))
             return;
-        archive.addFile(path, name);
+        addToArchive(path, name);
     };
     std::function<void(ProjectElement *)> walk = [&](ProjectElement *parent) {
         for (ProjectElement *element : parent->children()) {

@@ -23,10 +23,10 @@ enum Position {
 
     // Project explorer.
     ExplorerShowSizes = 46,              // Boolean
-    ExplorerSizeFormat = 47,             // integer
+    ExplorerSizeFormat = 47,             // enumeration: 0 byte counts, 1 units
     ExplorerCountReadOnlyAsCode = 48,    // Boolean
-    ExplorerDependencyRows = 49,         // integer
-    ExplorerOptionRows = 50,             // integer
+    ExplorerDependencyRows = 49,         // enumeration: 0 none, 1 under the row, 2 in a group
+    ExplorerOptionRows = 50,             // enumeration: 0 none, 1 under the row, 2 in a group
     ExplorerShowCommonOptions = 51,      // Boolean
     ExplorerShowOutputFiles = 53,        // Boolean
     StoredPathMacroNames = 54,           // string list of macro names tried before "ProjectDir"
@@ -157,6 +157,7 @@ struct OptionDefinition
     const char *page;
     const char *group;
     const char *shortText;
+    const char *description;  // what the option does, for the options pages; nullptr for none
     const char *enumerations; // ";"-separated, or nullptr
     int minimum = 0;          // the bounds of a ranged integer
     int maximum = 0;

@@ -100,6 +100,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                          "%1.damaged")
                                   .arg(damaged));
     }
+    env.errors += env.settings->unusableStores();
     env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
     KitServices::setSettings(env.layoutSettings.get());
 }

@@ -4,7 +4,6 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "testregistry.h"
-#include "undosteps.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -107,7 +106,7 @@ void tst_CodeEditPrimitives::typingIntoAZeroWidthBlockIsOneStep()
     QVERIFY(model.isZeroWidthBlock());
     QCOMPARE(model.anchorVisual().column, 3);
     QCOMPARE(model.selectionEndVisual(), CodeBufferPosition(2, 3));
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.lines().lines(), (QStringList{"abcd", "efgh", "ijkl"}));
 }
 
@@ -158,7 +157,7 @@ void tst_CodeEditPrimitives::replaceSelectionOfAStreamSelection()
     QVERIFY(!model.hasSelection());
     // Replacing is one undo step that gives the old text back.
     QCOMPARE(model.undoList().size(), 1);
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.text(), QStringLiteral("int alpha = 1;\nint beta = 2;"));
 }
 
@@ -184,7 +183,7 @@ void tst_CodeEditPrimitives::overwriteText()
     QCOMPARE(model.lines().lineText(0), result);
     QCOMPARE(model.lines().lineText(1), QStringLiteral("next"));
     QCOMPARE(model.caret(), CodeBufferPosition(0, caret));
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.text(), QStringLiteral("abcdef\nnext"));
 }
 
@@ -200,7 +199,7 @@ void tst_CodeEditPrimitives::overwriteBlockLeavesAMultiLineCaret()
     QVERIFY(model.isZeroWidthBlock());
     QCOMPARE(model.anchorVisual(), CodeBufferPosition(0, 4));
     QCOMPARE(model.selectionEndVisual(), CodeBufferPosition(2, 4));
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.lines().lines(), (QStringList{"abcd", "efgh", "ijkl"}));
 }
 
@@ -238,7 +237,7 @@ void tst_CodeEditPrimitives::fillToPosition()
     QCOMPARE(model.lines().lines(), after);
     QCOMPARE(model.undoList().isEmpty() ? 0 : model.undoList().first()->count(), records);
     if (records > 0) {
-        QVERIFY(undoStep(model));
+        QVERIFY(model.undo());
         QCOMPARE(model.text(), before.join(QLatin1Char('\n')));
     }
 }
@@ -254,7 +253,7 @@ void tst_CodeEditPrimitives::replaceTextRecordsWhatWasThere()
     auto *replace = dynamic_cast<CodeEditReplaceAction *>(model.undoList().first()->action(0));
     QVERIFY(replace);
     QCOMPARE(replace->oldText(), QStringLiteral("two\nth"));
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.text(), QStringLiteral("one two\nthree"));
 }
 
@@ -276,7 +275,7 @@ void tst_CodeEditPrimitives::replaceContentsIsADeleteAndAnInsert()
     QCOMPARE(removed->text(), QStringLiteral("old\ntext\nhere"));
     QCOMPARE(removed->end(), CodeBufferPosition(2, 4));
     QCOMPARE(inserted->end(), CodeBufferPosition(1, 4));
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.text(), QStringLiteral("old\ntext\nhere"));
 }
 
@@ -291,7 +290,7 @@ void tst_CodeEditPrimitives::deleteSelectionOfABlockLeavesAZeroWidthBlock()
     QCOMPARE(model.lines().lines(), (QStringList{"a\tdef", "ghijm", "nop"}));
     QVERIFY(model.isZeroWidthBlock());
     QCOMPARE(model.undoList().first()->kind(), int(CodeEditTransaction::Delete));
-    QVERIFY(undoStep(model));
+    QVERIFY(model.undo());
     QCOMPARE(model.lines().lines(), (QStringList{"a\tbcdef", "ghijklm", "nop"}));
 }
 

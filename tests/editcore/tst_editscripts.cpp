@@ -6,7 +6,6 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "testregistry.h"
-#include "undosteps.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -192,10 +191,10 @@ void tst_EditScripts::randomScriptsMatchTheOracleAndUndoExactly()
     }
 
     const QString final = model.text();
-    undoAllSteps(model);
+    model.undoAll();
     QCOMPARE(model.text(), start);
     QVERIFY(!model.canUndo());
-    redoAllSteps(model);
+    model.redoAll();
     QCOMPARE(model.text(), final);
 }
 

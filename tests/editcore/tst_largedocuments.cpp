@@ -4,7 +4,6 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "testregistry.h"
-#include "undosteps.h"
 
 #include <QTest>
 
@@ -44,7 +43,7 @@ void tst_LargeDocuments::aMegabyteLine()
     QCOMPARE(model.caret().column, (1 << 20) - 500000);
     model.deleteText({0, 10}, {1, 10});
     QCOMPARE(model.lines().lineLength(0), (1 << 20) - 500000);
-    undoAllSteps(model);
+    model.undoAll();
     QCOMPARE(model.text(), line);
 }
 
@@ -70,7 +69,7 @@ void tst_LargeDocuments::aMillionLines()
         model.deleteText({10, 0}, {999990, 0});
         QCOMPARE(model.lineCount(), 23);
         QCOMPARE(model.lines().lineText(10), QStringLiteral("line 9988"));
-        undoAllSteps(model);
+        model.undoAll();
         QCOMPARE(model.lineCount(), 1000001);
         QCOMPARE(model.text(), text);
     }
@@ -91,7 +90,7 @@ void tst_LargeDocuments::oddCharactersSurviveEditingAndUndo()
     QVERIFY(model.text().contains(QChar(0xD800)));
     QVERIFY(!model.getSelectedText().contains(QLatin1Char('\n')));
     CodeEditModel::visualizeWhitespace(model.lines().lineText(1), 4, true);
-    undoAllSteps(model);
+    model.undoAll();
     QCOMPARE(model.text(), QStringLiteral("plain\nline"));
 }
 

@@ -12,6 +12,7 @@
 
 #include <QTest>
 
+#include <climits>
 #include <memory>
 
 class tst_CodeEditCodeModel : public QObject
@@ -23,6 +24,7 @@ private slots:
     void aChangedTextDropsThePendingAnswer();
     void aClosingEditorCancelsItsRequest();
     void withoutACodeModelNothingIsAsked();
+    void theAnswerServesTheMovementCommands();
 };
 
 namespace {
@@ -190,6 +192,31 @@ void tst_CodeEditCodeModel::withoutACodeModelNothingIsAsked()
     QVERIFY(!editor->refreshSkippedRanges());
     QVERIFY(editor->skippedRanges().isEmpty());
     QCOMPARE(CodeEdit::codeModelRequestOwner(), nullptr);
+}
+
+void tst_CodeEditCodeModel::theAnswerServesTheMovementCommands()
+{
+    // The function list gives the next and previous function (its lines count from 1, the
+    // caret's from 0); the skipped ranges tell the delimiter search which lines to pass over.
+    RecordingCodeModel model;
+    const Service<CodeModel>::Registration registered(&model);
+    const auto editor = sourceEditor();
+    QVERIFY(!editor->refreshSkippedRanges());
+    model.answer();
+    QVERIFY(editor->refreshSkippedRanges());
+    QCOMPARE(editor->functionLine(true), 6);
+    QCOMPARE(editor->functionLine(false), -1);
+    editor->setCaretPosition({6, 0});
+    QCOMPARE(editor->functionLine(true), INT_MAX);
+    QCOMPARE(editor->functionLine(false), -1);
+    editor->setCaretPosition({7, 0});
+    QCOMPARE(editor->functionLine(false), 6);
+    const CodeEditModel &document = editor->model();
+    QVERIFY(!document.isSkippedLine(2));
+    QVERIFY(document.isSkippedLine(3));
+    QVERIFY(document.isSkippedLine(5));
+    QVERIFY(!document.isSkippedLine(6));
+    QVERIFY(document.isSkippedLine(9));
 }
 
 QTEST_MAIN(tst_CodeEditCodeModel)

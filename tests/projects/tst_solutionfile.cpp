@@ -26,6 +26,7 @@
 #include <memory>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ProjectTree;
@@ -71,13 +72,22 @@ private slots:
     void loadCommandFailures_data();
     void loadCommandFailures();
     void environmentStaysWithTheSolution();
+    void loadCommandQuestionShowsWhatTheCommandsRunWith();
+    void importsKeepTheirEnvironmentToThemselves();
+    void environmentThatLoadsCodeNeedsConsent();
+    void changesLoadedCode_data();
+    void changesLoadedCode();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void writingDropsEmptyNamesAndFoundFiles();
     void loadImportStoresRelativeOrMacroNames();
     void packagingKeepsMembersInsideTheFolder();
+    void packagingRefusesNamesTheArchiveCannotHold();
     void openRunsTheStepsInOrder();
     void openRefusesAnotherTarget();
+    void deepSolutionOpensSavesAndReopens();
+    void oversizedOrOddFilesAreRefused();
+    void bytesThatAreNotUtf8AreNeverRewritten();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -89,6 +99,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<StandardProjectSystem> m_system;
     int m_consentQuestions = 0;
+    QList<SolutionConsentQuestion> m_questions;
     bool m_consent = true;
 };
 
@@ -99,16 +110,18 @@ void tst_SolutionFile::init()
     m_system = std::make_unique<StandardProjectSystem>();
     m_consentQuestions = 0;
     m_consent = true;
-    forgetLoadCommandConsents();
-    setLoadCommandConsent([this](const QString &, const QStringList &) {
+    m_questions.clear();
+    forgetSolutionConsents();
+    setSolutionConsent([this](const SolutionConsentQuestion &question) {
         ++m_consentQuestions;
+        m_questions << question;
         return m_consent;
     });
 }
 
 void tst_SolutionFile::cleanup()
 {
-    setLoadCommandConsent(nullptr);
+    setSolutionConsent(nullptr);
     m_system.reset();
     m_dir.reset();
 }
@@ -238,6 +251,20 @@ void tst_SolutionFile::readErrors_data()
     QTest::newRow("unclosed element") << QByteArray(doctype + "<solution>\n<project>") << "" << 1;
     QTest::newRow("embedded NUL") << QByteArray(doctype + QByteArray("<solution/>\0<x/>", 16)) << ""
                                   << 1;
+    // A kilobyte that would put millions of elements: each fragment puts the one before twice.
+    QByteArray fragments = "<xmldef name='f0'><folder/><folder/></xmldef>";
+    for (int level = 1; level <= 24; ++level) {
+        fragments += QStringLiteral("<xmldef name='f%1'><xmlput name='f%2'/><xmlput name='f%2'/>"
+                                    "</xmldef>")
+                             .arg(level)
+                             .arg(level - 1)
+                             .toLatin1();
+    }
+    QTest::newRow("fragments that multiply")
+            << QByteArray(doctype + "<solution>" + fragments + "<xmlput name='f24'/></solution>")
+            << "XmlPP::processConditionals(): the output of includes, loops, fragments and macros "
+               "exceeds 200000 elements"
+            << 0;
 }
 
 void tst_SolutionFile::readErrors()
@@ -402,7 +429,7 @@ void tst_SolutionFile::loadCommandsRunOnlyAfterConsent()
 
 void tst_SolutionFile::loadCommandConsentIsAskedInABox()
 {
-    setLoadCommandConsent(nullptr);
+    setSolutionConsent(nullptr);
     write("s.qvProject",
           doctype + "<solution Name='S' version='2' load_command='touch ran&lt;b&gt;'/>");
     {
@@ -413,7 +440,7 @@ void tst_SolutionFile::loadCommandConsentIsAskedInABox()
                  qPrintable(answerer.messages.value(0)));
     }
     QVERIFY(!QFile::exists(m_dir->filePath("ran<b>")));
-    forgetLoadCommandConsents();
+    forgetSolutionConsents();
     {
         BoxAnswerer answerer({"&Yes"});
         QVERIFY(load("s.qvProject"));
@@ -466,6 +493,110 @@ void tst_SolutionFile::environmentStaysWithTheSolution()
     QVERIFY(qgetenv("SLN_LOAD_VAR").isNull());
     QVERIFY(qgetenv("SLN_A").isNull());
     QVERIFY(qgetenv("SLN_B").isNull());
+}
+
+void tst_SolutionFile::loadCommandQuestionShowsWhatTheCommandsRunWith()
+{
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2' load_command='true' "
+                    "load_command_environment='LD_PRELOAD=./evil.so;;MODE=fast'/>");
+    m_consent = false;
+    QVERIFY(load("s.qvProject"));
+    QCOMPARE(m_questions.size(), 1);
+    const SolutionConsentQuestion &question = m_questions.first();
+    QCOMPARE(question.kind, SolutionConsentQuestion::LoadCommands);
+    QCOMPARE(question.commands, QStringList{"true"});
+    QCOMPARE(question.workingDirectory, m_dir->path());
+    QCOMPARE(question.environment, QStringList({"LD_PRELOAD=./evil.so", "MODE=fast"}));
+
+    // The message box shows the variables too.
+    setSolutionConsent(nullptr);
+    forgetSolutionConsents();
+    BoxAnswerer answerer({"&No"});
+    QVERIFY(load("s.qvProject"));
+    QVERIFY2(answerer.messages.value(0).contains("LD_PRELOAD=./evil.so"),
+             qPrintable(answerer.messages.value(0)));
+    QVERIFY(answerer.messages.value(0).contains(m_dir->path()));
+}
+
+void tst_SolutionFile::importsKeepTheirEnvironmentToThemselves()
+{
+    // The first import's variables are for the builds; the second import's load command does
+    // not run with them.
+    write("a.qvProject",
+          doctype
+                  + "<solution Name='A' version='2'>"
+                    "<configuration Name='Common' environment_variables='FROM_A=1'/></solution>");
+    write("b.qvProject",
+          doctype
+                  + "<solution Name='B' version='2' load_command_environment='FROM_B=2' "
+                    "load_command='sh -c \"env > env.txt\"'/>");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><import file_name='a.qvProject'/>"
+                    "<import file_name='b.qvProject'/></solution>");
+    QVERIFY(load("s.qvProject"));
+    const QByteArray environment = readBytes(m_dir->filePath("env.txt"));
+    QVERIFY(environment.contains("\nFROM_B=2\n") || environment.startsWith("FROM_B=2\n"));
+    QVERIFY2(!environment.contains("FROM_A"), environment.constData());
+    QVERIFY(m_system->solutionEnvironment.contains("FROM_A=1"));
+}
+
+void tst_SolutionFile::environmentThatLoadsCodeNeedsConsent()
+{
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><configuration Name='Common' "
+                    "environment_variables='CFLAGS=-O2;LD_PRELOAD=./evil.so;"
+                    "PATH=tools:/usr/bin'/></solution>");
+    m_consent = false;
+    RecordingProgress progress;
+    QVERIFY(load("s.qvProject", &progress));
+    QCOMPARE(m_questions.size(), 1);
+    QCOMPARE(m_questions.first().kind, SolutionConsentQuestion::Environment);
+    QCOMPARE(m_questions.first().environment,
+             QStringList({"LD_PRELOAD=./evil.so", "PATH=tools:/usr/bin"}));
+    QCOMPARE(m_system->solutionEnvironment, QStringList{"CFLAGS=-O2"});
+    QVERIFY2(progress.lines.join('\n').contains("LD_PRELOAD=./evil.so"),
+             qPrintable(progress.lines.join('\n')));
+
+    // Allowed, they are used; the answer holds for the unchanged file.
+    m_system->solutionEnvironment.clear();
+    forgetSolutionConsents();
+    m_consent = true;
+    QVERIFY(load("s.qvProject"));
+    QCOMPARE(m_system->solutionEnvironment,
+             QStringList({"CFLAGS=-O2", "LD_PRELOAD=./evil.so", "PATH=tools:/usr/bin"}));
+    QVERIFY(load("s.qvProject"));
+    QCOMPARE(m_questions.size(), 2);
+}
+
+void tst_SolutionFile::changesLoadedCode_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("loadsCode");
+    QTest::newRow("preload") << "LD_PRELOAD=/usr/lib/x.so" << true;
+    QTest::newRow("library path") << "LD_LIBRARY_PATH=/opt/lib" << true;
+    QTest::newRow("python path") << "PYTHONPATH=/opt/py" << true;
+    QTest::newRow("shell start-up") << "BASH_ENV=/tmp/x" << true;
+    QTest::newRow("compiler programs") << "GCC_EXEC_PREFIX=/opt/gcc/" << true;
+    QTest::newRow("relative path entry") << "PATH=/usr/bin:bin" << true;
+    QTest::newRow("empty path entry") << "PATH=/usr/bin::/bin" << true;
+    QTest::newRow("path in the solution") << "PATH=@/tools/bin:/usr/bin" << true;
+    QTest::newRow("the solution folder") << "PATH=@" << true;
+    QTest::newRow("system path") << "PATH=/usr/local/bin:/usr/bin:/bin" << false;
+    QTest::newRow("a neighbour's folder") << "PATH=@-other/bin" << false;
+    QTest::newRow("plain variable") << "CFLAGS=-O2" << false;
+    QTest::newRow("similar name") << "MY_LD_PRELOAD=x" << false;
+}
+
+void tst_SolutionFile::changesLoadedCode()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, loadsCode);
+    entry.replace('@', m_dir->path());
+    QCOMPARE(::changesLoadedCode(entry, m_dir->path()), loadsCode);
 }
 
 void tst_SolutionFile::failedSaveKeepsTheOldFile_data()
@@ -636,6 +767,45 @@ void tst_SolutionFile::packagingKeepsMembersInsideTheFolder()
     QVERIFY(!QFile::exists(m_dir->filePath("evil.c")));
 }
 
+void tst_SolutionFile::packagingRefusesNamesTheArchiveCannotHold()
+{
+    // Archive member names are Latin-1: these two would both be stored as "??.c", and one
+    // would be lost on extraction. Latin-1 names are kept as they are.
+    write(QString::fromUtf8("app/caf\xc3\xa9.c"), "int cafe;");
+    write(QString::fromUtf8("app/\xe7\x94\xb5\xe6\x9c\xba.c"), "int a;");
+    write(QString::fromUtf8("app/\xe9\xa9\xac\xe8\xbe\xbe.c"), "int b;");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><project Name='App'>"
+                    "<configuration Name='Common' project_directory='app'/>"
+                    "<file file_name='caf&#xc3;&#xa9;.c'/>"
+                    "<file file_name='&#xe7;&#x94;&#xb5;&#xe6;&#x9c;&#xba;.c'/>"
+                    "<file file_name='&#xe9;&#xa9;&#xac;&#xe8;&#xbe;&#xbe;.c'/>"
+                    "</project></solution>");
+    m_system->setSolution(load("s.qvProject"));
+    const QString archivePath = m_dir->filePath("s.qvArchive");
+    try {
+        m_system->packageSolution(m_system->solution(), archivePath, QString());
+        QFAIL("the solution was packaged");
+    } catch (const HException &error) {
+        const QString message = QString::fromUtf8(error.message);
+        QVERIFY2(message.contains(QString::fromUtf8("app/\xe7\x94\xb5\xe6\x9c\xba.c")),
+                 qPrintable(message));
+    }
+    QVERIFY(!QFile::exists(archivePath));
+
+    ProjectElement *project = m_system->solution()->children().first();
+    for (ProjectElement *file : project->children()) {
+        if (file->isFile() && !file->fileName().startsWith("caf")) {
+            project->detachChild(file);
+            delete file;
+        }
+    }
+    m_system->packageSolution(m_system->solution(), archivePath, QString());
+    PackageArchive archive(archivePath);
+    QVERIFY(archive.findFile(QString::fromUtf8("app/caf\xc3\xa9.c")));
+}
+
 void tst_SolutionFile::openRunsTheStepsInOrder()
 {
     write("src/a.c", "int a;");
@@ -680,4 +850,123 @@ void tst_SolutionFile::openRefusesAnotherTarget()
 }
 
 QTEST_MAIN(tst_SolutionFile)
+void tst_SolutionFile::deepSolutionOpensSavesAndReopens()
+{
+    // Far deeper than any recursion over the program's stack could walk.
+    const int depth = 100000;
+    const QString path = write(
+            "deep.qvProject",
+            doctype + "<solution Name='S' version='2'><project Name='P'>"
+                    + QByteArray("<folder Name='f'>").repeated(depth) + "<file file_name='deep.c'/>"
+                    + QByteArray("</folder>").repeated(depth) + "</project></solution>");
+    const auto innermost = [](ProjectElement *element, int *levels) {
+        *levels = 0;
+        while (!element->children().isEmpty()) {
+            element = element->children().constFirst();
+            ++*levels;
+        }
+        return element;
+    };
+    m_system->openSolution(path, nullptr, nullptr, nullptr, false);
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    int levels = 0;
+    ProjectElement *file = innermost(m_system->solution(), &levels);
+    QCOMPARE(levels, depth + 2);
+    QVERIFY(file->isFile());
+    QCOMPARE(file->fileName(), QString("deep.c"));
+    file->setProperty(QStringLiteral("changed"), QStringLiteral("yes"));
+    file->setModified(true);
+    QVERIFY(ProjectSystem::isModified(m_system->solution(), true));
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    m_system->closeSolution();
+    // Indented no deeper than the writer's deepest level, the file grows with its elements.
+    QVERIFY(QFileInfo(path).size() < 200 * depth);
+
+    m_system->openSolution(path, nullptr, nullptr, nullptr, false);
+    file = innermost(m_system->solution(), &levels);
+    QCOMPARE(levels, depth + 2);
+    QCOMPARE(file->property(QStringLiteral("changed")), QString("yes"));
+
+    // What the project system does with a tree walks it without recursion too.
+    ProjectElement *solution = m_system->solution();
+    ProjectElement *project = solution->children().constFirst();
+    file->resolvePath(QStringLiteral("Common"));
+    const Path filePath = file->resolvedPath();
+    QCOMPARE(ProjectSystem::fileElements(project), QList<ProjectElement *>{file});
+    QCOMPARE(ProjectSystem::countFiles(project), 1);
+    QCOMPARE(ProjectSystem::countProjects(solution), 1);
+    QVERIFY(m_system->containsFile(project, QStringLiteral("Common"), filePath));
+    QCOMPARE(m_system->findElementByPath(solution, QStringLiteral("Common"), filePath), file);
+    QStringList paths;
+    m_system->collectFilePaths(paths, project, QStringLiteral("Common"), false);
+    QCOMPARE(paths, QStringList{filePath.absFilePath()});
+    std::unique_ptr<ProjectElement> copy = m_system->cloneElement(project);
+    QCOMPARE(innermost(copy.get(), &levels)->fileName(), QString("deep.c"));
+    QCOMPARE(levels, depth + 1);
+    copy.reset();
+    QSignalSpy changed(m_system.get(), &ProjectSystem::projectChanged);
+    m_system->invalidatePaths(project);
+    QCOMPARE(changed.count(), depth + 1);
+    QVERIFY(solution->renameConfiguration(QStringLiteral("Debug"), QStringLiteral("Checked")));
+    m_system->removeConfiguration(solution, QStringLiteral("Checked"));
+}
+
+void tst_SolutionFile::oversizedOrOddFilesAreRefused()
+{
+    const QString path = m_dir->filePath("large.qvProject");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(doctype + "<solution>") > 0);
+        QVERIFY(file.resize(XMLDocument::maximumFileSize + 1)); // sparse: no disk is used
+    }
+    QCOMPARE(loadError("large.qvProject"),
+             qMakePair(path,
+                       QStringLiteral(" holds 33554433 bytes, which exceeds the limit of 33554432 "
+                                      "bytes")));
+    const QString fifo = m_dir->filePath("fifo.qvProject");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(loadError("fifo.qvProject"), qMakePair(fifo, QStringLiteral(" cannot access")));
+}
+
+void tst_SolutionFile::bytesThatAreNotUtf8AreNeverRewritten()
+{
+    // Without a declaration the file is UTF-8: a Latin-1 byte is an error at its place.
+    const QString path = write("latin.qvProject",
+                               doctype
+                                       + "<solution Name='S'>\n  <project Name='Caf\xe9'/>\n"
+                                         "</solution>");
+    try {
+        load("latin.qvProject");
+        QFAIL("the file was accepted");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.fileName, path);
+        QCOMPARE(error.kind, int(SolutionLoadError::MessageWithPosition));
+        QCOMPARE(error.text,
+                 QString("byte 0xE9 is not UTF-8 (a file in another encoding names it in its XML "
+                         "declaration)"));
+        QCOMPARE(error.line, 2);
+        QCOMPARE(error.column, 20);
+    }
+    // Nor may a character reference make such a byte.
+    write("reference.qvProject",
+          doctype + "<solution Name='S'>\n<project Name='Caf&#xe9;'/></solution>");
+    QCOMPARE(loadError("reference.qvProject").second, QString("the value of Name is not UTF-8"));
+
+    // With its encoding declared, the file reads as what it says, and is saved as the same text.
+    const QString declared = write(
+            "declared.qvProject",
+            "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + doctype
+                    + "<solution Name='S' version='2'><project Name='Caf\xe9'/></solution>");
+    std::unique_ptr<ProjectElement> solution = load("declared.qvProject");
+    ProjectElement *project = solution->children().constFirst();
+    QCOMPARE(project->property(QStringLiteral("Name")), QString::fromUtf8("Caf\xc3\xa9"));
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    QVERIFY(readBytes(declared).contains("Name=\"Caf&#xc3;&#xa9;\""));
+    solution = load("declared.qvProject");
+    QCOMPARE(solution->children().constFirst()->property(QStringLiteral("Name")),
+             QString::fromUtf8("Caf\xc3\xa9"));
+}
+
 #include "tst_solutionfile.moc"

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 // The second instance of the environment in the on-disk tests: this program started again
 // with "--set-setting FILE NAME VALUE", which changes one setting of the store file the way
@@ -48,9 +49,12 @@ private slots:
     void damagedStoreIsMovedAsideAndSavingWorks_data();
     void damagedStoreIsMovedAsideAndSavingWorks();
     void oddKeysAndValuesSurviveTheFile();
+    void storeThatIsNoFileIsLeftAlone();
     void optionTableHasEveryNamedPosition_data();
     void optionTableHasEveryNamedPosition();
     void optionTableIsConsistent();
+    void enumeratedNumbersShowTheirNames_data();
+    void enumeratedNumbersShowTheirNames();
     void registrationByPageAndName();
 
 private:
@@ -424,6 +428,8 @@ void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks_data()
                                              "  <setting name=\"a\">1</set");
     QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13);
     QTest::newRow("empty") << QByteArray();
+    // Whose reader recursed over the stack's end at every start-up.
+    QTest::newRow("nested without end") << QByteArray("<settings>").repeated(50000);
 }
 
 void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks()
@@ -447,6 +453,27 @@ void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks()
     m_settings = makeSettings();
     QVERIFY(m_settings->damagedStores().isEmpty());
     QCOMPARE(m_settings->option(EnvironmentOption::ExternalEditor)->value(), QStringLiteral("vi"));
+}
+
+void tst_EnvironmentSettings::storeThatIsNoFileIsLeftAlone()
+{
+    m_settings.reset();
+    QFile::remove(storePath(1));
+    // Opening a FIFO for reading waits for a writer: the start-up must not.
+    QCOMPARE(mkfifo(QFile::encodeName(storePath(1)).constData(), 0600), 0);
+    m_settings = makeSettings();
+    QVERIFY(m_settings->damagedStores().isEmpty());
+    QCOMPARE(m_settings->unusableStores(),
+             QStringList{QStringLiteral("The settings file %1 cannot be used: it is not a regular "
+                                        "file")
+                                 .arg(storePath(1))});
+    m_settings->option(EnvironmentOption::ExternalEditor)->setValue(QStringLiteral("vi"));
+    m_settings->saveSettings();
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(storePath(1)).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    m_settings.reset();
+    QFile::remove(storePath(1));
 }
 
 void tst_EnvironmentSettings::oddKeysAndValuesSurviveTheFile()
@@ -554,10 +581,45 @@ void tst_EnvironmentSettings::optionTableIsConsistent()
             const int value = option->toInt();
             QVERIFY(value >= propertyClass->minimum() && value <= propertyClass->maximum());
         }
+        // An option that the options pages show says what it does, in more than its name.
+        if (propertyClass->page() != QLatin1String("(Internal)")) {
+            const QString description = propertyClass->description();
+            QVERIFY2(description.size() > propertyClass->shortText().size()
+                             && description != propertyClass->shortText(),
+                     qPrintable(propertyClass->name()));
+        }
     }
     QCOMPARE(defined, count);
     for (int i = 1; i < count; ++i)
         QVERIFY(definitions[i - 1].position < definitions[i].position);
+}
+
+void tst_EnvironmentSettings::enumeratedNumbersShowTheirNames_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("size format") << int(EnvironmentOption::ExplorerSizeFormat) << 0
+                                 << QStringList{"Byte Count", "Units"};
+    QTest::newRow("dependency rows") << int(EnvironmentOption::ExplorerDependencyRows) << 1
+                                     << QStringList{"None", "Under The File", "In A Group"};
+    QTest::newRow("option rows") << int(EnvironmentOption::ExplorerOptionRows) << 1
+                                 << QStringList{"None", "Under The Element", "In A Group"};
+}
+
+void tst_EnvironmentSettings::enumeratedNumbersShowTheirNames()
+{
+    QFETCH(int, position);
+    QFETCH(int, index);
+    QFETCH(QStringList, names);
+    EnvironmentPropertyValue *option = m_settings->option(position);
+    QCOMPARE(option->propertyClass()->type(), int(PropertyClass::Enumeration));
+    QCOMPARE(option->enumerations(), names);
+    // The readers still take the number: the index of the chosen name.
+    QCOMPARE(option->value(), names.at(index));
+    QCOMPARE(option->toInt(), index);
+    option->setValue(names.last());
+    QCOMPARE(option->toInt(), int(names.size()) - 1);
 }
 
 void tst_EnvironmentSettings::registrationByPageAndName()
