@@ -66,6 +66,7 @@ private slots:
     void matcherListsEntries();
     void typingShowsAtMostTwentyRows();
     void typingWithoutMatchesHidesList();
+    void bigFolderFillsInSteps();
     void tabAndBacktabWrap();
     void arrowAndPageKeysMoveCurrentRow();
     void returnWithoutRowsKeepsText();
@@ -176,6 +177,33 @@ void tst_FileSelector::typingWithoutMatchesHidesList()
     QTest::keyClick(selector.lineEdit(), 'z');
     QCOMPARE(int(selector.matchList()->count()), 0);
     QVERIFY(!selector.matchList()->isVisible());
+}
+
+void tst_FileSelector::bigFolderFillsInSteps()
+{
+    const int count = 5000;
+    QVERIFY(QDir().mkpath(m_root + "/big"));
+    for (int i = 0; i < count; ++i)
+        writeFile(m_root + QStringLiteral("/big/entry%1").arg(i), "x");
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/big/");
+    AmbrelListBox *list = selector.matchList();
+    // The first step is shown at once, the rest arrives between events.
+    QCOMPARE(int(list->count()), int(FileSelectorComboBox::ListingBudget));
+    QVERIFY(list->isVisible());
+    QTRY_COMPARE(int(list->count()), count);
+    QCOMPARE(list->height(), list->itemHeight(0) * 20 + 2 * list->frameWidth());
+
+    // Closing the list ends the listing: it does not come back.
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Backspace);
+    typeInto(selector, "/");
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(int(list->count()), int(FileSelectorComboBox::ListingBudget));
 }
 
 void tst_FileSelector::tabAndBacktabWrap()
