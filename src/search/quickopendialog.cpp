@@ -24,6 +24,12 @@
 namespace {
 const int quickOpenMargin = 4;
 const int quickOpenNoMatchLook = AmbrelLinearGradient::Red | AmbrelLinearGradient::AllEdges;
+// Rows made per step of a long list: the first step is shown at once, the others between
+// events, so that typing in a folder of many thousand entries stays responsive. More than the
+// visible rows, so that the first step already gives the list its final height.
+const int quickOpenRowsPerStep = 2000;
+static_assert(quickOpenRowsPerStep > NarrowingList::MaximumVisibleRows,
+              "the first step fixes the height");
 } // namespace
 
 QuickOpenDialog::QuickOpenDialog(const VirtualLocation &start,
@@ -104,6 +110,10 @@ QuickOpenDialog::QuickOpenDialog(const VirtualLocation &start,
     m_layout->addWidget(m_searchBox);
     m_layout->addWidget(m_listBox);
 
+    m_listingStep.setSingleShot(true);
+    m_listingStep.setInterval(0);
+    connect(&m_listingStep, &QTimer::timeout, this, &QuickOpenDialog::appendRowStep);
+
     connect(m_searchField, &QLineEdit::textChanged, this, &QuickOpenDialog::textChanged);
     connect(m_searchBox, &SearchBox::closeClicked, this, &QuickOpenDialog::close);
     connect(m_listBox, &Q3ListBox::onItem, this, &QuickOpenDialog::listBoxOnItem);
@@ -154,17 +164,19 @@ void QuickOpenDialog::textChanged()
 void QuickOpenDialog::refreshMatches()
 {
     m_filterText = NarrowingList::filterText(m_searchField->text());
+    m_listingStep.stop();
     m_listBox->clear();
-    QList<MatchData> shown;
+    m_pending.clear();
+    m_pendingFrom = 0;
     for (MatchData entry : m_store.entries()) {
         const int position = entry.text.toLower().indexOf(m_filterText);
         entry.matchStart = position;
         entry.matchLength = position >= 0 ? m_filterText.size() : 0;
         if (position >= 0 || m_filterText.isEmpty())
-            shown.append(entry);
+            m_pending.append(entry);
     }
     m_filler.start(m_listBox, m_filterText, true);
-    m_filler.append(shown);
+    appendRowStep();
 
     const int visible = NarrowingList::visibleHeight(m_listBox);
     m_listBox->setFixedHeight(visible + 1);
@@ -177,6 +189,19 @@ void QuickOpenDialog::refreshMatches()
         m_listBox->hide();
         m_searchField->setStatus(QStringLiteral("No match"),
                                  AmbrelLinearGradient(quickOpenNoMatchLook));
+    }
+}
+
+void QuickOpenDialog::appendRowStep()
+{
+    const int count = qMin(int(quickOpenRowsPerStep), m_pending.size() - m_pendingFrom);
+    m_filler.append(m_pending.mid(m_pendingFrom, count));
+    m_pendingFrom += count;
+    if (m_pendingFrom < m_pending.size()) {
+        m_listingStep.start();
+    } else {
+        m_pending.clear();
+        m_pendingFrom = 0;
     }
 }
 
@@ -234,6 +259,7 @@ void QuickOpenDialog::listBoxOnItem(Q3ListBoxItem *item)
 
 bool QuickOpenDialog::close()
 {
+    m_listingStep.stop();
     if (!isVisible())
         return false;
     closeWithPopupMenu(this);

@@ -5,6 +5,8 @@
 #include "widgets/ambrelframe.h"
 #include "widgets/qtxtooltip.h"
 
+#include <QTimer>
+
 #include <memory>
 
 class AmbrelAction;
@@ -47,6 +49,8 @@ public:
     QToolButton *forwardButton() const { return m_forwardButton; }
     // The height of everything but the list.
     int baseHeight() const { return m_baseHeight; }
+    // Whether a long list is still being filled between events.
+    bool isListing() const { return m_listingStep.isActive(); }
 
 public slots:
     void textChanged();
@@ -70,6 +74,7 @@ protected:
 
 private:
     void refreshMatches();
+    void appendRowStep();
     void clearSearchQuietly();
 
     VirtualStore m_store;
@@ -85,6 +90,10 @@ private:
     QVBoxLayout *m_layout = nullptr;
     int m_baseHeight = 0;
     NarrowingList::RowFiller m_filler;
+    // The entries a long list still has to show, from m_pendingFrom on.
+    QList<MatchData> m_pending;
+    int m_pendingFrom = 0;
+    QTimer m_listingStep;
     QTx::ToolTip *m_tip = nullptr; // owned by the list's viewport
 };
 

@@ -79,6 +79,7 @@ private slots:
     void narrowingHighlightsAndPreselects();
     void noMatchShrinksToTheBase();
     void moreThanTwentyRowsScroll();
+    void longListFillsBetweenEvents();
     void dollarAndTildeJumpAndAreRemembered();
     void placeButtons();
     void upGoesToTheParentAndFromARootToTheComputer();
@@ -252,6 +253,42 @@ void tst_QuickOpen::moreThanTwentyRowsScroll()
     QCOMPARE(dialog.height(), dialog.baseHeight() + row * 20);
     QCOMPARE(dialog.baseHeight(),
              dialog.searchBox()->sizeHint().height() + 8 + dialog.strip()->sizeHint().height() + 2);
+}
+
+void tst_QuickOpen::longListFillsBetweenEvents()
+{
+    // A folder of many entries: the only one that begins with the filter comes last.
+    const int count = 9000;
+    QList<MatchData> many;
+    for (int i = 0; i < count - 1; ++i)
+        many << placeEntry(QStringLiteral("Data%1.bin").arg(i, 5, 10, QChar('0')));
+    many << placeEntry(QStringLiteral("data-last.bin"));
+    m_places->listed[VirtualLocation::SolutionFiles] = many;
+    QuickOpenDialog dialog(VirtualLocation(VirtualLocation::SolutionFiles));
+    const int row = dialog.listBox()->itemHeight(0);
+    QVERIFY(dialog.isListing());
+    QVERIFY(dialog.listBox()->count() < uint(count));
+    QCOMPARE(dialog.height(), dialog.baseHeight() + row * 20);
+
+    // Typing while the list fills starts over with the new filter.
+    dialog.searchField()->setText(QStringLiteral("DATA"));
+    QVERIFY(dialog.listBox()->count() < uint(count));
+    QCOMPARE(dialog.listBox()->currentItem(), 0);
+    QTRY_VERIFY(!dialog.isListing());
+    QCOMPARE(dialog.listBox()->count(), uint(count));
+    QCOMPARE(dialog.listBox()->currentText(), QString("data-last.bin"));
+    QCOMPARE(dialog.height(), dialog.baseHeight() + row * 20);
+
+    // The user moved away from the first row before the later rows came: the choice stays.
+    dialog.searchField()->setText(QStringLiteral("data"));
+    dialog.listBox()->setCurrentItem(3);
+    QTRY_VERIFY(!dialog.isListing());
+    QCOMPARE(dialog.listBox()->currentItem(), 3);
+
+    // A narrow filter is shown whole at once.
+    dialog.searchField()->setText(QStringLiteral("last"));
+    QVERIFY(!dialog.isListing());
+    QCOMPARE(rowTexts(dialog.listBox()), QStringList{"data-last.bin"});
 }
 
 void tst_QuickOpen::dollarAndTildeJumpAndAreRemembered()
