@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace {
 
@@ -72,6 +74,41 @@ void appendFolderMacros(QList<MatchData> &entries, const MacroExpander::Table &t
         entry.pixmap = *folderOpenPixmap();
         entries.append(entry);
     }
+}
+
+bool isUserVolume(const QString &rootPath)
+{
+    for (const char *parent : {"/media", "/run/media", "/mnt"}) {
+        const QLatin1String prefix(parent);
+        if (rootPath == prefix
+            || (rootPath.startsWith(prefix) && rootPath.at(prefix.size()) == QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+QPixmap *volumePixmap(const ComputerVolume &volume)
+{
+    const char *const network[]
+            = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "davfs", "fuse.rclone", "9p"};
+    for (const char *type : network) {
+        if (volume.fileSystemType == type)
+            return networkDrivePixmap();
+    }
+    if (volume.fileSystemType == "iso9660" || volume.fileSystemType == "udf")
+        return opticalDrivePixmap();
+    return volume.rootPath.startsWith(QLatin1String("/mnt")) ? fixedDrivePixmap()
+                                                             : removableDrivePixmap();
+}
+
+QList<ComputerVolume> mountedVolumes()
+{
+    QList<ComputerVolume> volumes;
+    for (const QStorageInfo &storage : QStorageInfo::mountedVolumes()) {
+        if (storage.isValid() && storage.isReady())
+            volumes.append({storage.rootPath(), storage.fileSystemType()});
+    }
+    return volumes;
 }
 
 QList<MatchData> solutionFileEntries()
@@ -160,7 +197,7 @@ QList<MatchData> VirtualPlaces::entries(const VirtualLocation &location) const
         appendFolderMacros(entries, MacroExpander::instance()->globalMacros());
         return entries;
     case VirtualLocation::Computer:
-        return fileInfoEntries(QDir::drives());
+        return computerPlaceEntries(mountedVolumes());
     case VirtualLocation::SolutionFiles:
         return solutionFileEntries();
     default:
@@ -168,6 +205,27 @@ QList<MatchData> VirtualPlaces::entries(const VirtualLocation &location) const
             return entries;
         return directoryPlaceEntries(location.directory);
     }
+}
+
+QList<MatchData> computerPlaceEntries(const QList<ComputerVolume> &volumes)
+{
+    MatchData root;
+    root.text = root.name = QDir::rootPath();
+    root.pixmap = *fixedDrivePixmap();
+    QList<MatchData> entries{root};
+    QMap<QString, ComputerVolume> shown;
+    for (const ComputerVolume &volume : volumes) {
+        const QString path = QDir::cleanPath(volume.rootPath);
+        if (isUserVolume(path) && !shown.contains(path))
+            shown.insert(path, volume);
+    }
+    for (auto volume = shown.constBegin(); volume != shown.constEnd(); ++volume) {
+        MatchData entry;
+        entry.text = entry.name = volume.key();
+        entry.pixmap = *volumePixmap(volume.value());
+        entries.append(entry);
+    }
+    return entries;
 }
 
 QList<MatchData> directoryPlaceEntries(const QString &directory)

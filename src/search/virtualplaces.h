@@ -9,6 +9,8 @@
 
 #include "foundation/matchiterator.h"
 
+#include <QByteArray>
+
 class QWidget;
 struct VirtualLocation;
 
@@ -28,6 +30,20 @@ public:
     // Runs the full open dialog, modally, at the solution's files.
     virtual void runOpenDialog(QWidget *parent) { Q_UNUSED(parent) }
 };
+
+// A mounted volume as the computer's place sees it.
+struct ComputerVolume
+{
+    QString rootPath;
+    QByteArray fileSystemType;
+};
+
+// The entries of the computer's place: the root folder first, then the mounted volumes a user
+// keeps files on (those at or below /media, /run/media and /mnt), by path, each shown as its
+// path with the picture of its kind of drive (network, optical, removable or fixed). The
+// system's own mounts (/proc, /sys, /run, /dev, ...) are left out; a path mounted twice is
+// listed once.
+QList<MatchData> computerPlaceEntries(const QList<ComputerVolume> &volumes);
 
 // The entries of a directory's listing as the places show them: the parent ("..") and every
 // entry that is not hidden, folders first (with the folder picture), then by name; each named

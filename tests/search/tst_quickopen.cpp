@@ -10,6 +10,7 @@
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistbox.h"
+#include "widgets/imagecatalogue.h"
 #include "widgets/matchlistboxitem.h"
 #include "widgets/searchbox.h"
 #include "widgets/widgetstrip.h"
@@ -92,6 +93,7 @@ private slots:
     void tipShowsTheFullPath();
     void defaultPlacesListFolders();
     void defaultPlacesKnowTheSpecialFolders();
+    void computerListsTheUsersVolumes();
     void defaultPlacesListTheSolutionFiles();
 
 private:
@@ -330,7 +332,7 @@ void tst_QuickOpen::placeButtons()
     QCOMPARE(dialog.placeAction(VirtualLocation::Home)->text(), QString("Home"));
     dialog.placeAction(VirtualLocation::Computer)->activate();
     QCOMPARE(dialog.store().current().kind, int(VirtualLocation::Computer));
-    QCOMPARE(rowTexts(dialog.listBox()), QStringList{"/"});
+    QCOMPARE(rowTexts(dialog.listBox()).value(0), QString("/"));
     dialog.placeAction(VirtualLocation::Home)->activate();
     QCOMPARE(dialog.store().current().directory, QDir::homePath());
     // The strip holds a button per place, Up, Back and Forward, in that order.
@@ -546,6 +548,42 @@ void tst_QuickOpen::defaultPlacesKnowTheSpecialFolders()
     QVERIFY(QDir().mkpath(m_root + "/tree/sub/samples"));
     QCOMPARE(VirtualLocation::fromDirectory(m_root + "/tree/sub/samples").kind,
              int(VirtualLocation::Samples));
+}
+
+void tst_QuickOpen::computerListsTheUsersVolumes()
+{
+    const QList<ComputerVolume> volumes = {{"/", "ext4"},
+                                           {"/proc", "proc"},
+                                           {"/run/user/1000", "tmpfs"},
+                                           {"/mnt/nas", "nfs4"},
+                                           {"/media/alice/USB STICK", "vfat"},
+                                           {"/mnt/nas/", "nfs4"},
+                                           {"/mediaplayer", "ext4"},
+                                           {"/run/media/bob/DVD", "iso9660"},
+                                           {"/mnt", "ext4"},
+                                           {"/home", "ext4"}};
+    const QList<MatchData> entries = computerPlaceEntries(volumes);
+    QCOMPARE(
+            entryTexts(entries),
+            QStringList({"/", "/media/alice/USB STICK", "/mnt", "/mnt/nas", "/run/media/bob/DVD"}));
+    for (const MatchData &entry : entries) {
+        QCOMPARE(entry.name, entry.text);
+        QVERIFY(!entry.pixmap.isNull());
+    }
+    auto samePicture = [](const MatchData &entry, const QPixmap *picture) {
+        return entry.pixmap.cacheKey() == picture->cacheKey();
+    };
+    QVERIFY(samePicture(entries.at(0), fixedDrivePixmap()));
+    QVERIFY(samePicture(entries.at(1), removableDrivePixmap()));
+    QVERIFY(samePicture(entries.at(2), fixedDrivePixmap()));
+    QVERIFY(samePicture(entries.at(3), networkDrivePixmap()));
+    QVERIFY(samePicture(entries.at(4), opticalDrivePixmap()));
+    // Without mounted volumes the root folder is still there.
+    QCOMPARE(entryTexts(computerPlaceEntries({})), QStringList{"/"});
+    // The default place asks the system: its root folder comes first.
+    VirtualPlaces places;
+    QCOMPARE(places.entries(VirtualLocation(VirtualLocation::Computer, QString())).value(0).text,
+             QString("/"));
 }
 
 void tst_QuickOpen::defaultPlacesListTheSolutionFiles()
