@@ -1,11 +1,13 @@
 // Shows each search window with realistic content and writes one PNG per window into the
 // folder given as the first argument (default: search-gallery): the find dialog with its
-// options, the insert menu, quick open on a small firmware project, the go-to-method popup and
-// the project template chooser. Runs offscreen unless a display is asked for.
+// options, the insert menu, quick open on a small firmware project and at the computer's
+// volumes, the go-to-method popup and the project template chooser. Runs offscreen unless a
+// display is asked for.
 
 #include "codemodel/codemodelrecords.h"
 #include "foundation/findinterface.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "foundation/xml/xmlelement.h"
 #include "output/textlogwidget.h"
 #include "projects/projecttemplates.h"
@@ -17,6 +19,7 @@
 #include "search/methodmatcher.h"
 #include "search/quickopendialog.h"
 #include "search/templatematchiterator.h"
+#include "search/virtualplaces.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/searchbox.h"
@@ -134,6 +137,33 @@ void quickOpen(const QString &root)
     save(&dialog, QStringLiteral("quick-open-no-match"));
 }
 
+// The computer's place on a workstation with a stick, a share and a disc mounted; the
+// volumes are given, so that the picture does not depend on the machine that makes it.
+class GalleryPlaces : public VirtualPlaces
+{
+public:
+    QList<MatchData> entries(const VirtualLocation &location) const override
+    {
+        if (location.kind != VirtualLocation::Computer)
+            return VirtualPlaces::entries(location);
+        return computerPlaceEntries({{QStringLiteral("/"), "ext4"},
+                                     {QStringLiteral("/media/alice/FIRMWARE"), "vfat"},
+                                     {QStringLiteral("/mnt/builds"), "nfs4"},
+                                     {QStringLiteral("/mnt/archive"), "ext4"},
+                                     {QStringLiteral("/run/media/alice/TOOLS_2024"), "iso9660"}});
+    }
+};
+
+void quickOpenComputer()
+{
+    GalleryPlaces places;
+    Service<VirtualPlaces>::Registration registration(&places);
+    QuickOpenDialog dialog(VirtualLocation(VirtualLocation::Computer, QString()));
+    dialog.resize(420, dialog.height());
+    dialog.show();
+    save(&dialog, QStringLiteral("quick-open-computer"));
+}
+
 void methodChooser()
 {
     auto *matcher = new MethodMatcher({{12, "main(void)"},
@@ -195,6 +225,7 @@ int main(int argc, char **argv)
 
     findDialog();
     quickOpen(QDir(work.path()).canonicalPath());
+    quickOpenComputer();
     methodChooser();
     templateChooser();
     environmentSettings = nullptr;
