@@ -90,6 +90,19 @@ void FindDialog::find(bool next)
                                                      flags & FindParameters::RegularExpression,
                                                      flags & FindParameters::MatchCase,
                                                      flags & FindParameters::Greedy);
+    if (!expression.isValid()) {
+        // A pattern that cannot be read finds nothing; say why rather than that it is absent.
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Information,
+                this,
+                QString(),
+                QStringLiteral("Invalid regular expression"),
+                MessageText::compose(
+                        QStringLiteral("The regular expression \"%1\" is not valid: %2."),
+                        {text, expression.errorString()}),
+                Ok);
+        return;
+    }
     const bool found
             = m_target && m_target->find(expression, !next, flags & FindParameters::WholeWords);
     if (found) {

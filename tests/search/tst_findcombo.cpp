@@ -82,6 +82,7 @@ private slots:
     void findUsesTheEditorOptions();
     void successRecordsTheText();
     void failureTellsTheUserAndKeepsTheHistory();
+    void invalidPatternIsReportedAsSuch();
     void optionsLabelSummarisesWhileConcealed();
 
 private:
@@ -352,6 +353,28 @@ void tst_FindCombo::failureTellsTheUserAndKeepsTheHistory()
                      QLatin1String("Cannot find the string \"&lt;b&gt;absent&lt;/b&gt;\"")),
              qPrintable(answerer.messages.first()));
     QCOMPARE(history->toStringList(), QStringList{"older"});
+}
+
+void tst_FindCombo::invalidPatternIsReportedAsSuch()
+{
+    EnvironmentPropertyValue *history = m_environment->option(EnvironmentOption::FindHistory);
+    history->setStringList({"older"});
+    m_environment->option(EnvironmentOption::FindRegularExpression)->setBool(true);
+    RecordingTarget target({"call(x)"});
+    FindDialog dialog(&target);
+    dialog.comboBox()->setCurrentText(QStringLiteral("call("));
+    BoxAnswerer answerer({"OK"});
+    dialog.findNext();
+    QCOMPARE(answerer.headings, QStringList{"Invalid regular expression"});
+    QVERIFY2(answerer.messages.value(0).contains(QLatin1String("\"call(\" is not valid")),
+             qPrintable(answerer.messages.value(0)));
+    QVERIFY(target.calls.isEmpty());
+    QCOMPARE(history->toStringList(), QStringList{"older"});
+    // Read literally, the same text is found.
+    m_environment->option(EnvironmentOption::FindRegularExpression)->setBool(false);
+    dialog.findNext();
+    QCOMPARE(answerer.headings.size(), 1);
+    QCOMPARE(target.selected(), QString("call("));
 }
 
 void tst_FindCombo::optionsLabelSummarisesWhileConcealed()
