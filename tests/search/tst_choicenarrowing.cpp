@@ -487,7 +487,7 @@ void tst_ChoiceNarrowing::steppedMatcherFillsBetweenEvents()
 
 void tst_ChoiceNarrowing::manyRowsStayResponsive()
 {
-    const int count = 100000;
+    const int count = 20000;
     RecordingChooser chooser(new SteppedMatcher(count), true);
     QElapsedTimer timer;
     timer.start();

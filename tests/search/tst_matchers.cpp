@@ -191,7 +191,8 @@ void tst_Matchers::fileMatcherHugeFolderArrivesInSteps()
     QTemporaryDir huge;
     QVERIFY(huge.isValid());
     const QString folder = QDir(huge.path()).canonicalPath();
-    const int count = 100000;
+    // Enough entries for several steps; more would only slow the test.
+    const int count = 12000;
     for (int i = 0; i < count; ++i) {
         const QByteArray name
                 = QFile::encodeName(folder + QStringLiteral("/f%1").arg(i, 6, 10, QChar('0')));
@@ -220,7 +221,7 @@ void tst_Matchers::fileMatcherHugeFolderArrivesInSteps()
     QCOMPARE(matches.size(), count);
 
     // A filter that fits few entries still looks at no more than the budget per step.
-    matcher.startMatch(folder + "/F09999");
+    matcher.startMatch(folder + "/F01199");
     QList<MatchData> few;
     int steps = 0;
     while (matcher.nextMatches(few, budget))
