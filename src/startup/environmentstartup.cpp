@@ -27,6 +27,7 @@
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
+#include "search/finddialog.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 
@@ -112,6 +113,19 @@ Environment &environment()
     static Environment instance;
     return instance;
 }
+
+// The text logs' find command: the search layer's find dialog over the view, modal, gone when
+// it closes.
+class TextLogFindDialogs : public OutputServices::Search
+{
+public:
+    bool runFindDialog(FindInterface *target, QWidget *view) override
+    {
+        FindDialog dialog(target, view, "find-dialog");
+        dialog.exec();
+        return true;
+    }
+};
 
 // Registers provider as the Interface service until stop().
 template<typename Interface, typename Provider>
@@ -225,6 +239,7 @@ bool start(const Options &options)
     qRegisterMetaType<DownloadInfo>();
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
+    provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))

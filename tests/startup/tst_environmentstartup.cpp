@@ -19,6 +19,7 @@
 #include "output/diff/diffdocument.h"
 #include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "output/textlogwidget.h"
 #include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -35,6 +36,8 @@
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertylistdialog.h"
 #include "script/javascript/escontext.h"
+#include "search/finddialog.h"
+#include "search/findstringcombobox.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
@@ -371,6 +374,7 @@ private slots:
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void textLogFindRunsTheFindDialog();
     void registersAWorkingCodeModel();
     void editorsDimWhatTheCodeModelSkips();
     void scriptMemoryLimitFollowsTheUserSetting();
@@ -641,6 +645,39 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     }
     EnvironmentStartup::stop();
     QVERIFY(!Service<ProjectLoadLog>::registered());
+}
+
+void tst_EnvironmentStartup::textLogFindRunsTheFindDialog()
+{
+    TextLogWidget unstarted;
+    // Without the environment the view has no find dialog and nothing happens.
+    unstarted.find();
+
+    QVERIFY(EnvironmentStartup::start());
+    TextLogWidget view;
+    view.appendLines({"first line", "the needle is here", "last"});
+    QString title;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<FindDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        title = dialog->windowTitle();
+        dialog->comboBox()->setCurrentText(QStringLiteral("NEEDLE"));
+        dialog->findNext();
+        dialog->reject();
+    });
+    poll.start();
+    view.find();
+    QVERIFY(title.contains(QLatin1String("Find")));
+    QCOMPARE(view.selectionStart().line, 1);
+    QCOMPARE(view.selectionStart().column, 4);
+    QCOMPARE(view.selectionEnd().column, 10);
+    const EnvironmentPropertyValue *history
+            = environmentSettings->option(EnvironmentOption::FindHistory);
+    QCOMPARE(history->toStringList().value(0), QString("NEEDLE"));
 }
 
 void tst_EnvironmentStartup::scriptMemoryLimitFollowsTheUserSetting()
