@@ -47,12 +47,14 @@ void dropSelection(CodeEditModel &model)
     model.setSelectionMode(CodeEditModel::StreamSelection);
 }
 
-// Deletes a selection the command starts with, and leaves none behind.
-void deleteStartingSelection(CodeEditModel &model)
+// Deletes a selection the command starts with and anchors a new one at the caret, which an
+// extending move inside the command's batch then stretches.
+void anchorAtCaret(CodeEditModel &model)
 {
     if (model.hasSelection())
         model.deleteSelection();
     dropSelection(model);
+    model.setSelectionEndpoint(0, model.caret());
 }
 
 // Selects from the caret to another position on a plain stream selection and deletes it.
@@ -245,7 +247,7 @@ void deleteWordLeft(CodeEditModel &model)
         return;
     KeystrokeMacro::record(Macro::DeleteWordLeft);
     CodeEditBatch batch(model, 0, CodeEditTransaction::Delete);
-    deleteStartingSelection(model);
+    anchorAtCaret(model);
     CodeEditMovement::wordLeftExtend(model);
     if (model.hasSelection())
         model.deleteSelection();
@@ -259,7 +261,7 @@ void deleteWordRight(CodeEditModel &model)
         return;
     KeystrokeMacro::record(Macro::DeleteWordRight);
     CodeEditBatch batch(model, 0, CodeEditTransaction::Delete);
-    deleteStartingSelection(model);
+    anchorAtCaret(model);
     CodeEditMovement::wordRightExtend(model);
     if (model.hasSelection())
         model.deleteSelection();
