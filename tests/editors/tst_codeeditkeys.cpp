@@ -488,10 +488,12 @@ void tst_CodeEditKeys::cTypedLineByLineIsIndented()
     const QImage image = grab(&editor);
     const QColor background = editor.palette().color(QPalette::Base);
     const int left = editor.textLeft();
-    const int cell = editor.charWidth();
     const int row = editor.lineHeight();
     const int start = firstInkColumn(image, 0, row, left, background);
     QVERIFY(start >= left);
+    // The width of a column as painted, from the first indented row (four columns).
+    const double cell = (firstInkColumn(image, 2 * row, row, left, background) - start) / 4.0;
+    QVERIFY(cell >= 4);
     for (int line = 1; line < expected.size(); ++line) {
         const int indent = int(expected.at(line).size() - expected.at(line).trimmed().size());
         const int ink = firstInkColumn(image, line * row, row, left, background);
