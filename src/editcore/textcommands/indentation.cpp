@@ -149,6 +149,15 @@ int smartIndentWidth(const CodeEditModel &model, const IndentRules &rules, bool 
 {
     const CodeBufferPosition caret = model.caret();
     const CodeEditLineList &lines = model.lines();
+    // The caret line first: after a typed character most lines are no lone brace, and then
+    // the lines above need not be read at all.
+    const QString caretText = lines.lineText(caret.line);
+    const int openBrace = loneBraceColumn(caretText, QLatin1Char('{'));
+    const int closeBrace = openBrace < 0 ? loneBraceColumn(caretText, QLatin1Char('}')) : -1;
+    const int brace = openBrace >= 0 ? openBrace : closeBrace;
+    if (!always && (brace < 0 || caret.column != brace + 1))
+        return -1;
+
     BraceLevels levels;
     bool inComment = false;
     for (int line = std::max(0, caret.line - std::max(rules.smartIndentLookBack, 0));
@@ -160,22 +169,14 @@ int smartIndentWidth(const CodeEditModel &model, const IndentRules &rules, bool 
     }
 
     const int n = levels.level();
-    const QString caretText = lines.lineText(caret.line);
     int level = n;
-    int brace = loneBraceColumn(caretText, QLatin1Char('{'));
-    if (brace >= 0) {
-        if (!always && caret.column != brace + 1)
-            return -1;
+    if (openBrace >= 0) {
         if (rules.braceOptions[0])
             level = levels.topIsOneStatement() ? n : n + 1;
         else
             level = levels.topIsOneStatement() ? n - 1 : n;
-    } else if ((brace = loneBraceColumn(caretText, QLatin1Char('}'))) >= 0) {
-        if (!always && caret.column != brace + 1)
-            return -1;
+    } else if (closeBrace >= 0) {
         level = rules.braceOptions[1] || n < 1 ? n : n - 1;
-    } else if (!always) {
-        return -1;
     }
     const int base = levels.reference() < 0 ? 0 : model.indentation(levels.reference());
     return std::max(base + (level - levels.referenceLevel()) * model.indentSize(), 0);
