@@ -318,8 +318,12 @@ private:
     // continues it (state continued), otherwise the line's end ends it.
     void quotedBody(int from, QChar quote, int continued)
     {
+        quotedBody(from, from, quote, continued);
+    }
+    void quotedBody(int from, int scanFrom, QChar quote, int continued)
+    {
         int runStart = from;
-        int i = from;
+        int i = scanFrom;
         while (i < m_length) {
             const QChar c = m_text[i];
             if (c == QLatin1Char('\\')) {
@@ -550,7 +554,7 @@ private:
         const QChar quote = m_text[m_pos];
         const int continued = quote == QLatin1Char('\'') ? CLikeHighlighter::InCharacter
                                                          : CLikeHighlighter::InString;
-        quotedBody(m_pos, quote, continued);
+        quotedBody(m_pos, m_pos + 1, quote, continued);
         m_regexAllowed = false;
     }
 

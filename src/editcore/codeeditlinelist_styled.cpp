@@ -176,8 +176,6 @@ bool CodeEditLineList::isInComment(const CodeBufferPosition &position)
             ++c;
             if (c->unicode() < StyledText::StyleLimit)
                 style = c->unicode();
-            else if (c->unicode() == 0)
-                break;
             continue;
         }
         styles.append(uchar(style));

@@ -121,7 +121,8 @@ private:
 };
 
 // Writes styled text for a lexer: runs of characters, a style escape only where the style
-// changes. Without an output buffer it writes nothing.
+// changes; a NUL or an escape character of the line itself is written as U+2400 or U+FFFD.
+// Without an output buffer it writes nothing.
 class StyledTextWriter
 {
 public:
@@ -138,8 +139,12 @@ public:
             *m_out++ = QChar(ushort(style));
             m_style = style;
         }
-        for (int i = 0; i < length; ++i)
-            *m_out++ = text[i];
+        for (int i = 0; i < length; ++i) {
+            // The two code units the form reserves never pass through from a line.
+            const ushort u = text[i].unicode();
+            *m_out++ = u == StyledText::Escape ? QChar(QChar::ReplacementCharacter)
+                                               : (u == 0 ? QChar(0x2400) : text[i]);
+        }
     }
     // Ends the text with its NUL.
     void finish()
@@ -154,7 +159,8 @@ private:
 };
 
 // Reads styled text back run by run: the characters up to the next escape or the end, with
-// the style and text flags in force for them. Escapes with other codes are passed over.
+// the style and text flags in force for them. Escapes with other codes are passed over. An
+// escape always has its code (style 0 is a code unit 0): only a NUL outside an escape ends.
 class StyledTextReader
 {
 public:
@@ -177,10 +183,6 @@ public:
             return false;
         while (m_p->unicode() == StyledText::Escape) {
             const ushort code = m_p[1].unicode();
-            if (code == 0) {
-                m_p = nullptr;
-                return false;
-            }
             if (code < StyledText::StyleLimit)
                 m_style = code;
             else if ((code & 0xff) == StyledText::SetFlags)
