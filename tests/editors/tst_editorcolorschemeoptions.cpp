@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,11 @@ void tst_EditorColorSchemeOptions::thePageShowsTheStoredScheme()
     QVERIFY(!page.row(28).boldBox);
     QCOMPARE(EditorColorSchemeOptions::roleName(2), QStringLiteral("Comments"));
     QVERIFY(EditorColorSchemeOptions::roleName(29).isNull());
+
+    page.resize(560, 700);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.grab().save(QDir::current().filePath(QStringLiteral("colorschemeoptions.png")));
 
     // Showing the page stores nothing.
     QCOMPARE(schemeOption()->toStringList(true), EditorColorScheme::colorSchemeToSetting(stored));
