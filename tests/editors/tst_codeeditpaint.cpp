@@ -27,9 +27,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -52,6 +55,7 @@ private slots:
     void aBlockSelectionShowsACaretOnEachRow();
     void columnGuidesAreDrawnAtTheirColumns();
     void skippedRangesMoveWithTheLines();
+    void skippedLinesAreDimmed();
     void buildMarksComeFromThisFileOnly();
 
 private:
@@ -504,6 +508,38 @@ void tst_CodeEditPaint::skippedRangesMoveWithTheLines()
         QCOMPARE(editor.skippedRanges().at(i).first, expected.at(i).first);
         QCOMPARE(editor.skippedRanges().at(i).last, expected.at(i).last);
     }
+}
+
+void tst_CodeEditPaint::skippedLinesAreDimmed()
+{
+    RangesCodeModel model;
+    model.answer = {{3, 4}};
+    EditorMainWindow mainWindow;
+    const Service<CodeModel>::Registration registered(&model);
+    const Service<EditorMainWindow>::Registration window(&mainWindow);
+    option(EnvironmentOption::EditorDimSkippedCode)->setBool(true);
+    option(EnvironmentOption::EditorSkippedCodeOpacity)->setValue(30);
+    const QString line = QStringLiteral("int value = 1;");
+    const auto editor = shownEditor(QVector<QString>(6, line).toList().join(QLatin1Char('\n')));
+    QVERIFY(editor);
+    QVERIFY(!editor->refreshSkippedRanges());
+    QVERIFY(editor->refreshSkippedRanges());
+    editor->setCaretPosition({5, 0});
+    const QImage image = grab(editor.get());
+    // The darkest ink of a row: full on lines 1, 2 and 5, faint on the skipped lines 3 and 4.
+    const auto darkest = [&](int row) {
+        int dark = 255;
+        const QRect area = cellRect(*editor, row, 0, line.size());
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark = std::min(dark, image.pixelColor(x, y).lightness());
+        }
+        return dark;
+    };
+    for (const int row : {0, 1, 4})
+        QVERIFY2(darkest(row) < 100, qPrintable(QString::number(row)));
+    for (const int row : {2, 3})
+        QVERIFY2(darkest(row) > 150, qPrintable(QString::number(row)));
 }
 
 void tst_CodeEditPaint::buildMarksComeFromThisFileOnly()
