@@ -229,6 +229,8 @@ void tst_CodeEditView::fontPitch_data()
             << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Auto") << true;
     QTest::newRow("a proportional family, auto")
             << QStringLiteral("DejaVu Sans") << QStringLiteral("Auto") << false;
+    QTest::newRow("the default monospace alias, auto")
+            << QStringLiteral("Monospace") << QStringLiteral("Auto") << true;
     QTest::newRow("a proportional family, said fixed")
             << QStringLiteral("DejaVu Sans") << QStringLiteral("Fixed Pitch") << true;
     QTest::newRow("a fixed-pitch family, said proportional")
