@@ -11,6 +11,7 @@
 #include "foundation/path.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QMap>
@@ -28,8 +29,12 @@ class CodeEditLine;
 class QKeyEvent;
 class Q3Frame;
 class QPainter;
+class PropertyValue;
+class QPaintEvent;
+class QPixmap;
 class QScrollBar;
 class SpellChecker;
+class SyntaxHighlighter;
 
 // The text and code editor widget. Its document, caret, selection, edit batches, undo lists
 // and editing primitives are a CodeEditModel (editcore/codeeditmodel.h), which works without
@@ -48,8 +53,13 @@ class SpellChecker;
 // - codeedit_codemodel.cpp: the code model's requests: the skipped-range refresh, the editor
 //   that owns the pending request (cancelled when it goes); later the cursor-reference and
 //   completion polls, which poll every 15 ms (m_completionPollTimer), never at zero delay;
-// - codeedit_paint.cpp: paintEvent. Until the painting of the code editor is built it draws
-//   the visible lines as plain text in the editor font.
+// - codeedit_paint.cpp: painting row by row (margin, marks, backgrounds, styled runs in the
+//   colour scheme, find marks, selection, matched delimiters, column guides, caret) and the
+//   hit test positionAt; the styled text comes from the document's lexer
+//   (editcore/syntaxhighlighter.h), the colours from editcore/editorcolorscheme.h;
+// - codeedit_marks.cpp: the execution line, bookmark and build marks, the cached breakpoint
+//   states, the skipped ranges' bookkeeping, column guides and the highlighter choice (the
+//   bookmark commands of the bookmarks window will join them);
 // - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), clear() over the model's steps
 //   (the typing step and its merge are the model's typeText, for the key handling);
 // - codeedit_movement.cpp: caret movement, scrolling and selection commands over
@@ -72,7 +82,6 @@ class SpellChecker;
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
 // - codeedit_completion.cpp: suggestions and the completion popup;
 // - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
-// - codeedit_marks.cpp: line marks, build marks, skipped ranges, bookmarks;
 // - codeedit_menu.cpp: the context menus.
 // The editor behaviours every code editor shares, set by the settings pass.
 struct CodeEditSharedOptions
@@ -473,10 +482,8 @@ public:
     int indentMode() const { return m_indentRules.indentMode; }
     bool useTabs() const { return m_model->useTabs(); }
     int indentSize() const { return m_model->indentSize(); }
-    // The language's word list (for its syntax highlighting) and the columns of guide lines.
+    // The language's word list (for its syntax highlighting).
     const QStringList &languageWords() const { return m_languageWords; }
-    const QList<int> &columnGuides() const { return m_columnGuides; }
-    void setColumnGuides(const QList<int> &columns);
     // Takes the tab size, indentation, brace options, look-back, words and column guides from
     // the language settings record of the file's suffix; without an environment (no record)
     // the editor keeps what it has.
@@ -532,6 +539,80 @@ public slots:
     virtual void tabify(int first, int last);
     virtual void untabify();
     virtual void untabify(int first, int last);
+
+public:
+    // Painting, styled text and hit testing (codeedit_paint.cpp).
+    //
+    // The matched-delimiter marks the painter draws: two delimiters (document positions, the
+    // second unset when it has no partner) with the visual start and end of their cells, in
+    // an outline colour (the match or the mismatch colour; invalid: no outline). The marks
+    // go when an outermost edit batch closes.
+    struct DelimiterHighlight
+    {
+        bool shown = false;
+        QColor colour;
+        CodeBufferPosition first;
+        CodeBufferPosition second;
+        int firstStart = 0;
+        int firstEnd = 0;
+        int secondStart = 0;
+        int secondEnd = 0;
+    };
+    const DelimiterHighlight &delimiterHighlight() const { return m_delimiterHighlight; }
+    // Shows marks (repainting their rows), or with shown false takes them away.
+    void setDelimiterHighlight(const DelimiterHighlight &highlight);
+    void hideDelimiterHighlight();
+    // The document position under a point of the widget (a character column; past the end of
+    // a line the column counts on in blanks, above the first row the line is above the top).
+    CodeBufferPosition positionAt(const QPoint &point) const;
+    // Repaints one document line when it is visible.
+    void repaintLine(int line);
+    // The target address of a line for the address numbering mode; -1 when none.
+    virtual int lineAddress(int line);
+    // Draws a picture centred in the icon margin at a line's row.
+    void drawMarginIcon(QPainter *painter, int line, const QPixmap *pixmap);
+    // The columns (character columns) at which guide lines are drawn, and the language's
+    // column-guides setting that toggleColumnGuide writes them to (null: no toggling).
+    const QList<int> &columnGuides() const { return m_columnGuides; }
+    void setColumnGuides(const QList<int> &guides);
+    void setColumnGuideSetting(PropertyValue *setting) { m_columnGuideSetting = setting; }
+
+    // Line marks, skipped ranges and the highlighter (codeedit_marks.cpp).
+    //
+    // The debugger's execution line, 0-based; -1 when none.
+    int executionLine() const { return m_executionLine; }
+    // Marks a 1-based line as the execution point (0 or less: none) and brings it into view.
+    virtual void setExecutionLine(int line);
+    // Shows an address in a disassembly view; nothing in a source editor.
+    virtual void setLocation(int address, bool execution)
+    {
+        Q_UNUSED(address)
+        Q_UNUSED(execution)
+    }
+    // Sets (colour index not 0) or clears a line's bookmark mark; the line's record while a
+    // batch is open, else null (also for a line outside the document).
+    CodeEditLine *setBookmarkMark(int line, int colourIndex);
+    // Takes the error and warning marks of this file's lines from the main build log.
+    virtual void updateBuildMarks();
+    // Forgets the cached breakpoint states of every line (the debugger's breakpoints changed).
+    void forgetBreakpointStates();
+    // Starts the one-second timer after which the skipped ranges are asked for again.
+    void scheduleSkippedRangesRefresh();
+    // The document's highlighter, null when it is plain text.
+    SyntaxHighlighter *syntaxHighlighter() const;
+    // Gives the document a highlighter (null: none) and repaints.
+    void setSyntaxHighlighter(SyntaxHighlighter *highlighter);
+    // The registered highlighter of a language name (null when none), and the names in order.
+    static SyntaxHighlighter *highlighterFor(const QString &name);
+    static QStringList registeredHighlighterNames();
+
+public slots:
+    // Lines changed from a 1-based line by a count: the skipped ranges move with them.
+    void setNumberOfLinesChanged(int line, int delta);
+    // Adds a guide at the caret column, or removes the one there.
+    void toggleColumnGuide();
+    // Chooses the highlighter by its index in registeredHighlighterNames(); 0x9999 none.
+    void setSyntaxHighlight(int index);
 
 signals:
     void finished();
@@ -676,5 +757,20 @@ private:
     int m_language = -1;
     bool m_isAssemblyFile = false;
     QStringList m_languageWords;
+    // Painting and line marks (codeedit_paint.cpp, codeedit_marks.cpp).
+    void paintLine(QPainter &painter,
+                   const QRect &exposed,
+                   int line,
+                   CodeEditLine *record,
+                   const CodeBufferPosition &caretVisual,
+                   bool selectionSet,
+                   int caretRowY);
+    void paintSelectionBand(QPainter &painter, int line, const QColor &colour);
+    void paintCaretShape(QPainter &painter, int x, int y, int width, bool dense);
+    // The document's end shows on screen (disassembly views load more then).
+    virtual void documentEndVisible() {}
+    int m_executionLine = -1;
+    DelimiterHighlight m_delimiterHighlight;
     QList<int> m_columnGuides;
+    PropertyValue *m_columnGuideSetting = nullptr;
 };

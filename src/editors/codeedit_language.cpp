@@ -32,7 +32,7 @@ void CodeEdit::applyLanguageSettings()
     using namespace LanguageSettings;
     const Language chosen = languageForSuffix(m_filePath.extension(false));
     m_isAssemblyFile = chosen == Assembly;
-    const auto setting = [chosen](int which) -> const EnvironmentPropertyValue * {
+    const auto setting = [chosen](int which) -> EnvironmentPropertyValue * {
         return environmentSettings ? environmentSettings->option(
                        EnvironmentOption::languageSettingPosition(chosen, which))
                                    : nullptr;
@@ -57,14 +57,7 @@ void CodeEdit::applyLanguageSettings()
     m_indentRules.smartIndentLookBack = std::max(setting(LookBack)->toInt(), 0);
     m_languageWords = setting(WordList)->toStringList();
     setColumnGuides(parseColumnGuides(setting(ColumnGuides)->effectiveText()));
-}
-
-void CodeEdit::setColumnGuides(const QList<int> &columns)
-{
-    if (columns == m_columnGuides)
-        return;
-    m_columnGuides = columns;
-    update();
+    setColumnGuideSetting(setting(ColumnGuides));
 }
 
 // Smart indentation ------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include "editors/codeedit.h"
 
+#include "editcore/editorcolorscheme.h"
+
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 
@@ -96,6 +98,12 @@ void CodeEdit::loadSettings()
             model.endEdit(CodeEditModel::RepaintAll);
         }
     }
+
+    // The colour scheme every editor paints with.
+    const EnvironmentPropertyValue *scheme = settingsOption(EnvironmentOption::EditorColorScheme);
+    ::EditorColorScheme::current() = ::EditorColorScheme::colorSchemeFromSetting(
+            scheme && !scheme->effectiveText().isEmpty() ? scheme->toStringList(true)
+                                                         : QStringList());
 
     m_skippedTextAlpha = boolOption(EditorDimSkippedCode, true)
                                  ? intOption(EditorSkippedCodeOpacity, 50) * 255 / 100

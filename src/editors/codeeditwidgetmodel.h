@@ -25,6 +25,8 @@ protected:
     int charWidth() const override;
     void documentChanged() override;
     void linesReplaced() override;
+    // Painting: the matched-delimiter marks go when an outermost batch closes.
+    void hideDelimiterHighlight() override;
 
 public:
     // Delimiter search (undo and movement): the lines the code model reported as skipped.

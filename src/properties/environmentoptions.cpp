@@ -542,7 +542,7 @@ constexpr OptionDefinition definitions[] = {
          nullptr},
         {EditorColorScheme,
          "Text Editor/Color Scheme",
-         S,
+         L,
          "",
          0,
          "Text Editor",

@@ -64,7 +64,7 @@ enum Position {
     EditorViewWhitespace = 166,          // Boolean
     EditorDelimiterHighlight = 167,      // enumeration: off, typed delimiters, also at the caret
     EditorOffScreenDelimiters = 168,     // Boolean: highlight a matching delimiter off screen
-    EditorColorScheme = 169,             // text: the colour scheme (name and 29 roles)
+    EditorColorScheme = 169,             // string list: the scheme's name and its 29 roles
     EditorFont = 170,                    // text: the editor font, empty for the default font
     EditorCurrentLineHighlight = 171,    // Boolean
     EditorDimSkippedCode = 172,          // Boolean: dim code the preprocessor skips
