@@ -10,7 +10,7 @@
 
 #include "editors/codeedit.h"
 
-#include "editcore/debuggerbackend.h"
+#include "editcore/debuggerservice.h"
 #include "editcore/editorcolorscheme.h"
 #include "editcore/syntaxhighlighter.h"
 #include "foundation/findexpressions.h"
@@ -627,12 +627,12 @@ void CodeEdit::repaintLine(int line)
 
 int CodeEdit::lineAddress(int line)
 {
-    DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
+    DebuggerService *debugger = Service<DebuggerService>::registered();
     if (!debugger)
         return -1;
     QString error;
     const quint32 address = debugger->addressOfLine(error, debuggerPath(), line + 1);
-    return address == DebuggerBackEnd::NoAddress ? -1 : int(address);
+    return address == DebuggerService::NoAddress ? -1 : int(address);
 }
 
 void CodeEdit::setDelimiterHighlight(const DelimiterHighlight &highlight)
