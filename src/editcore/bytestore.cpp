@@ -195,7 +195,9 @@ bool copyFileData(int in, qint64 offset, qint64 count, int out, qint64 outOffset
         }
         break; // not supported between these files: copy through memory
     }
-    std::vector<char> buffer(size_t(qMin<qint64>(left, 1 << 20)));
+    if (left <= 0)
+        return true;
+    std::vector<char> buffer(size_t(qBound<qint64>(1, left, 1 << 20)));
     while (left > 0) {
         const qint64 n = qMin<qint64>(left, qint64(buffer.size()));
         if (readFully(in, buffer.data(), n, from) != n) {
