@@ -17,6 +17,7 @@
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertyeditorrunner.h"
+#include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
@@ -100,6 +101,32 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
     KitServices::setSettings(env.layoutSettings.get());
 }
 
+// The user setting "JavaScriptMemoryLimit", in MiB, bounds what each new script context
+// may take; without it (or with a value that is no positive number) the engine sizes the
+// limit to the machine.
+const char scriptMemoryLimitSetting[] = "JavaScriptMemoryLimit";
+
+void applyScriptMemoryLimit(const QString &value)
+{
+    bool ok = false;
+    const qint64 megabytes = value.trimmed().toLongLong(&ok);
+    ESContext::setDefaultMemoryLimit(
+            ok && megabytes > 0 && megabytes < (qint64(1) << 40) ? megabytes << 20 : 0);
+}
+
+void followScriptMemoryLimit(EnvironmentSettings *settings)
+{
+    const QString name = QLatin1String(scriptMemoryLimitSetting);
+    applyScriptMemoryLimit(settings->userSetting(name));
+    QObject::connect(settings,
+                     &EnvironmentSettings::userSettingChanged,
+                     settings,
+                     [name](const QString &changed, const QString &value) {
+                         if (changed == name)
+                             applyScriptMemoryLimit(value);
+                     });
+}
+
 void setSystemMacros()
 {
     MacroExpander *expander = MacroExpander::instance();
@@ -128,6 +155,7 @@ bool start(const Options &options)
 
     makeGuiBuilder(env, options);
     makeSettings(env, options);
+    followScriptMemoryLimit(env.settings.get());
     setSystemMacros();
     env.projectSystem = std::make_unique<StandardProjectSystem>();
     env.loadLog = std::make_unique<BuildLogLoadLog>();
@@ -177,6 +205,7 @@ void stop()
     env.layoutSettings.reset();
     env.settings.reset();
     environmentSettings = nullptr;
+    ESContext::setDefaultMemoryLimit(0);
     KitServices::setMessageLookup(KitServices::MessageLookup());
     PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
     env.builder.reset();

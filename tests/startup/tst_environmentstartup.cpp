@@ -20,6 +20,7 @@
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
+#include "script/javascript/escontext.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testregistry.h"
@@ -63,6 +64,7 @@ private slots:
     void solutionLoadingReportsIntoTheMainBuildLog();
     void registersAWorkingCodeModel();
     void editorsDimWhatTheCodeModelSkips();
+    void scriptMemoryLimitFollowsTheUserSetting();
 
 private:
     QTemporaryDir m_dir;
@@ -308,6 +310,32 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
     QVERIFY(!ProjectLoadLog::global());
+}
+
+void tst_EnvironmentStartup::scriptMemoryLimitFollowsTheUserSetting()
+{
+    const qint64 machine = ESContext::defaultMemoryLimit();
+    QVERIFY(machine >= qint64(256) << 20);
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_dir.filePath(QStringLiteral("memory"));
+    QVERIFY(EnvironmentStartup::start(options));
+    QCOMPARE(ESContext::defaultMemoryLimit(), machine);
+
+    environmentSettings->setUserSetting(QStringLiteral("JavaScriptMemoryLimit"),
+                                        QStringLiteral("48"));
+    QCOMPARE(ESContext::defaultMemoryLimit(), qint64(48) << 20);
+    ESContext context;
+    context.initialise();
+    QCOMPARE(context.memoryLimit(), qint64(48) << 20);
+    // A value that is no size leaves the machine's default.
+    environmentSettings->setUserSetting(QStringLiteral("JavaScriptMemoryLimit"),
+                                        QStringLiteral("lots"));
+    QCOMPARE(ESContext::defaultMemoryLimit(), machine);
+
+    environmentSettings->setUserSetting(QStringLiteral("JavaScriptMemoryLimit"),
+                                        QStringLiteral("64"));
+    EnvironmentStartup::stop();
+    QCOMPARE(ESContext::defaultMemoryLimit(), machine);
 }
 
 void tst_EnvironmentStartup::registersAWorkingCodeModel()
