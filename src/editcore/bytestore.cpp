@@ -12,13 +12,13 @@
 
 namespace {
 
-QString systemError(int code)
+QString storeSystemError(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
 // Reads until count bytes arrived, the file ended or it failed; answers the bytes read.
-qint64 readFully(int fd, char *out, qint64 count, qint64 offset)
+qint64 preadFully(int fd, char *out, qint64 count, qint64 offset)
 {
     qint64 done = 0;
     while (done < count) {
@@ -44,7 +44,7 @@ bool writeFully(int fd, const char *bytes, qint64 count, qint64 offset, QString 
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
-            *error = put < 0 ? systemError(errno) : QStringLiteral("nothing could be written");
+            *error = put < 0 ? storeSystemError(errno) : QStringLiteral("nothing could be written");
             return false;
         }
         done += put;
@@ -88,12 +88,12 @@ std::shared_ptr<FileByteStore> FileByteStore::open(const QString &path, QString 
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        *error = systemError(errno);
+        *error = storeSystemError(errno);
         return nullptr;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        *error = systemError(errno);
+        *error = storeSystemError(errno);
         ::close(fd);
         return nullptr;
     }
@@ -139,7 +139,7 @@ const FileByteStore::Page &FileByteStore::page(qint64 index) const
     const qint64 start = index * PageSize;
     const qint64 wanted = qMin(PageSize, m_size - start);
     p.bytes.resize(int(wanted));
-    p.length = readFully(m_fd, p.bytes.data(), wanted, start);
+    p.length = preadFully(m_fd, p.bytes.data(), wanted, start);
     p.index = index;
     p.lastUse = m_clock;
     m_lastPage = victim;
@@ -154,7 +154,7 @@ qint64 FileByteStore::read(qint64 offset, char *out, qint64 count) const
     // Long reads (searching, comparing) go straight to the file and leave the pages of the
     // view alone.
     if (count >= PageSize)
-        return readFully(m_fd, out, count, offset);
+        return preadFully(m_fd, out, count, offset);
     qint64 done = 0;
     while (done < count) {
         const qint64 at = offset + done;
@@ -190,7 +190,7 @@ bool copyFileData(int in, qint64 offset, qint64 count, int out, qint64 outOffset
         if (errno == EINTR)
             continue;
         if (errno == ENOSPC || errno == EFBIG || errno == EIO || errno == EDQUOT) {
-            *error = systemError(errno);
+            *error = storeSystemError(errno);
             return false;
         }
         break; // not supported between these files: copy through memory
@@ -200,7 +200,7 @@ bool copyFileData(int in, qint64 offset, qint64 count, int out, qint64 outOffset
     std::vector<char> buffer(size_t(qBound<qint64>(1, left, 1 << 20)));
     while (left > 0) {
         const qint64 n = qMin<qint64>(left, qint64(buffer.size()));
-        if (readFully(in, buffer.data(), n, from) != n) {
+        if (preadFully(in, buffer.data(), n, from) != n) {
             *error = QString::fromLatin1(shrunkOnDisk);
             return false;
         }
@@ -220,7 +220,7 @@ bool FileByteStore::copyTo(
 {
     struct stat info;
     if (::fstat(m_fd, &info) != 0) {
-        *error = systemError(errno);
+        *error = storeSystemError(errno);
         return false;
     }
     // A hole read beyond a shortened file would silently become zeros: refuse instead.
