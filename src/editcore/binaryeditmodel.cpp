@@ -404,8 +404,10 @@ void BinaryEditModel::undo()
         return;
     }
     --m_undoIndex;
-    if (m_caret >= data.size())
-        goToOffset(data.size() - 1);
+    if (m_caret >= data.size()) {
+        m_caret = m_anchor = std::max<qint64>(data.size() - 1, 0);
+        followCaret();
+    }
 }
 
 void BinaryEditModel::redo()

@@ -128,6 +128,14 @@ void tst_BinaryEditModel::movingPastTheEnd()
         QCOMPARE(model->source().size(), qint64(14));
         QCOMPARE(model->caretOffset(), qint64(13));
     }
+    // Undoing the growth of empty data leaves the caret at its start.
+    auto empty = modelOf(QByteArray(), fixed);
+    empty->setCaretOffset(5);
+    QCOMPARE(empty->source().size(), qint64(fixed ? 0 : 6));
+    empty->undo();
+    QCOMPARE(empty->source().size(), qint64(0));
+    QCOMPARE(empty->caretOffset(), qint64(0));
+
     // Going to an address never grows the data.
     model->goToOffset(100);
     QCOMPARE(model->caretOffset(), model->source().size() - 1);
