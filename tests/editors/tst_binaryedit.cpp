@@ -395,6 +395,9 @@ void tst_BinaryEdit::findDialogHexFieldTakesHexDigitsOnly()
 {
     BinaryEdit editor(nullptr, "binary", Qt::WindowFlags(), Path(write("hex.bin", "abc")));
     BinaryEditFindDialog dialog(&editor);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    grab(&dialog).save(QDir::current().filePath(QStringLiteral("binaryeditfind.png")));
     QCOMPARE(dialog.valueLabel()->text(), QStringLiteral("&Value : 0x"));
     QTest::keyClicks(dialog.valueEdit(), QStringLiteral("1g2"));
     QCOMPARE(dialog.valueEdit()->text(), QStringLiteral("12"));
@@ -415,6 +418,9 @@ void tst_BinaryEdit::gotoDialog()
                       Path(write("goto.bin", QByteArray(16 * 50, 'g'))));
     editor.model().setVisibleRows(5);
     BinaryEditGotoDialog dialog(&editor, "popup", 16 * 50 - 1, 50);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    grab(&dialog).save(QDir::current().filePath(QStringLiteral("binaryeditgoto.png")));
     QCOMPARE(dialog.spinBox()->maximum(), 16 * 50 - 1);
     QCOMPARE(dialog.spinBox()->prefix(), QStringLiteral("0x"));
     dialog.spinBox()->setValue(0x123);
