@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 class tst_BinaryEdit : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private slots:
     void typingThroughKeys();
     void readOnlyIgnoresTypedKeys();
     void loadingAnEmptyFileChangesNothing();
+    void aFileOfFourGigabytes();
     void saveAndSaveAsSignals();
     void failedSaveWarns();
     void findDialogSearches_data();
@@ -301,6 +304,42 @@ void tst_BinaryEdit::loadingAnEmptyFileChangesNothing()
     QCOMPARE(editor.model().caretOffset(), qint64(0));
     QCOMPARE(finished.count(), 1);
     QVERIFY(editor.fileTime.isValid());
+}
+
+// Sparse, so that it costs no disk: shown at its end, a byte typed there and saved.
+void tst_BinaryEdit::aFileOfFourGigabytes()
+{
+    const QString path = m_dir->filePath(QStringLiteral("huge.bin"));
+    const qint64 size = qint64(4) << 30;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(size))
+            QSKIP("the file system takes no file of this size");
+        // Where holes are not known, saving would copy all four gigabytes.
+        if (::lseek(file.handle(), 0, SEEK_DATA) >= 0)
+            QSKIP("the file system keeps no holes");
+    }
+    BinaryEdit editor(nullptr, "binary", Qt::WindowFlags(), Path(path));
+    editor.resize(800, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QCOMPARE(editor.model().source().size(), size);
+    QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(editor.model().caretOffset(), size - 1);
+    QCOMPARE(editor.scrollBar()->maximum(), int(size / 16));
+    QCOMPARE(qint64(editor.scrollBar()->value()) * 16, editor.model().topOffset());
+    QTest::keyClick(&editor, Qt::Key_Home);
+    QTest::keyClicks(&editor, QStringLiteral("4142"));
+    QCOMPARE(editor.statusText(), QStringLiteral("At FFFFFFF2"));
+    const QImage image = grab(&editor);
+    QVERIFY(!image.isNull());
+    QVERIFY(editor.save());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.seek(size - 16));
+    QCOMPARE(file.read(3), QByteArray("AB\0", 3));
+    QCOMPARE(file.size(), size);
 }
 
 void tst_BinaryEdit::saveAndSaveAsSignals()
