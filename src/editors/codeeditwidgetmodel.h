@@ -25,6 +25,8 @@ protected:
     int charWidth() const override;
     void documentChanged() override;
     void linesReplaced() override;
+    // Files: the auto-recovery copy follows the modified state.
+    void updateAutoRecovery() override;
 
 public:
     // Delimiter search (undo and movement): the lines the code model reported as skipped.

@@ -1,0 +1,259 @@
+#include "editcore/textcodecs.h"
+
+#include <QByteArray>
+#include <QSysInfo>
+#include <QTextCodec>
+
+#include <cerrno>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char *const codecTable[] = {
+        "UTF-8~~Common",       "ISO-8859-1~~ISO",     "ISO-8859-2~~ISO",      "ISO-8859-3~~ISO",
+        "ISO-8859-4~~ISO",     "ISO-8859-5~~ISO",     "ISO-8859-6~~ISO",      "ISO-8859-7~~ISO",
+        "ISO-8859-8~~ISO",     "ISO-8859-9~~ISO",     "ISO-8859-10~~ISO",     "ISO-8859-13~~ISO",
+        "ISO-8859-14~~ISO",    "ISO-8859-15~~ISO",    "ISO-8859-16~~ISO",     "CP 850~~Code Pages",
+        "CP 866~~Code Pages",  "CP 874~~Code Pages",  "CP 1250~~Code Pages",  "CP 1251~~Code Pages",
+        "CP 1252~~Code Pages", "CP 1253~~Code Pages", "CP 1254~~Code Pages",  "CP 1255~~Code Pages",
+        "CP 1256~~Code Pages", "CP 1257~~Code Pages", "CP 1258~~Code Pages",  "BIG-5~~Eastern",
+        "BIG5-HKSCS~~Eastern", "EUC-JP~~Eastern",     "EUC-KR~~Eastern",      "GB2312~~Eastern",
+        "GBK~~Eastern",        "GB18030~~Eastern",    "ISO-2022-JP~~Eastern", "Shift-JIS~~Eastern",
+        "TSCII~~Eastern",      "KOI8-R~~Eastern",     "KOI8-U~~Eastern",      "TIS-620~~Eastern",
+        "UTF-16~~Others",      "Apple Roman~~Others", "HP-Roman8~~Others"};
+
+// A codec over glibc's iconv, for encodings whose Qt converter loses bytes: Qt's own TSCII
+// converter drops and reorders characters, ICU's HP-Roman8 cannot read 0xA0, and ICU's
+// ISO-2022-JP writer never switches back to ASCII at the end of a text. Each call
+// converts its buffer whole; bytes of an unfinished sequence at the end wait in the
+// converter state for the next call when there is one (as Qt's own codecs do), else they
+// count as invalid.
+class IconvTextCodec : public QTextCodec
+{
+public:
+    IconvTextCodec(const char *qtName, const char *iconvName, int mib)
+        : m_name(qtName)
+        , m_iconvName(iconvName)
+        , m_mib(mib)
+    {}
+
+    QByteArray name() const override { return m_name; }
+    int mibEnum() const override { return m_mib; }
+
+protected:
+    QString convertToUnicode(const char *in, int length, ConverterState *state) const override;
+    QByteArray
+    convertFromUnicode(const QChar *in, int length, ConverterState *state) const override;
+
+private:
+    static const char *unicodeName()
+    {
+        return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+    }
+
+    QByteArray m_name;
+    const char *m_iconvName;
+    int m_mib;
+};
+
+// Bytes of an unfinished sequence kept between calls: their count in state_data[0], the
+// bytes themselves in state_data[1] and [2].
+constexpr int maxPendingBytes = 8;
+
+QByteArray takePending(QTextCodec::ConverterState *state)
+{
+    if (!state || state->remainingChars <= 0)
+        return QByteArray();
+    const int count = std::min(int(state->state_data[0]), maxPendingBytes);
+    QByteArray bytes(reinterpret_cast<const char *>(&state->state_data[1]), count);
+    state->remainingChars = 0;
+    state->state_data[0] = 0;
+    return bytes;
+}
+
+void keepPending(QTextCodec::ConverterState *state, const char *bytes, int count)
+{
+    state->state_data[0] = uint(count);
+    std::memcpy(&state->state_data[1], bytes, size_t(count));
+    state->remainingChars = count;
+}
+
+QString IconvTextCodec::convertToUnicode(const char *in, int length, ConverterState *state) const
+{
+    QByteArray input = takePending(state);
+    input.append(in, length);
+    const bool invalidToNull = state && (state->flags & ConvertInvalidToNull);
+    const QChar replacement = invalidToNull ? QChar(0) : QChar(QChar::ReplacementCharacter);
+    QString result;
+    iconv_t cd = iconv_open(unicodeName(), m_iconvName);
+    if (cd == iconv_t(-1)) {
+        if (state)
+            state->invalidChars += input.size();
+        return QString(input.size(), replacement);
+    }
+    char *source = input.data();
+    size_t sourceLeft = size_t(input.size());
+    QByteArray output(int(std::max<size_t>(sourceLeft * 4, 64)), Qt::Uninitialized);
+    size_t produced = 0;
+    auto append = [&](QChar c) {
+        result.append(reinterpret_cast<const QChar *>(output.constData()), int(produced / 2));
+        produced = 0;
+        result.append(c);
+    };
+    for (;;) {
+        char *target = output.data() + produced;
+        size_t targetLeft = size_t(output.size()) - produced;
+        const size_t done = sourceLeft > 0 ? iconv(cd, &source, &sourceLeft, &target, &targetLeft)
+                                           : iconv(cd, nullptr, nullptr, &target, &targetLeft);
+        const int error = errno;
+        produced = size_t(output.size()) - targetLeft;
+        if (done != size_t(-1)) {
+            if (sourceLeft == 0 && source != nullptr) {
+                source = nullptr; // one more call flushes what the converter holds back
+                continue;
+            }
+            break;
+        }
+        if (error == E2BIG) {
+            output.resize(output.size() * 2);
+        } else if (!source) {
+            break; // the closing flush failed: nothing more can come out
+        } else if (error == EILSEQ) {
+            append(replacement);
+            if (state)
+                ++state->invalidChars;
+            ++source;
+            --sourceLeft;
+        } else { // EINVAL: the data ends inside a sequence
+            if (state && int(sourceLeft) <= maxPendingBytes) {
+                keepPending(state, source, int(sourceLeft));
+            } else {
+                append(replacement);
+                if (state)
+                    state->invalidChars += int(sourceLeft);
+            }
+            sourceLeft = 0;
+            source = nullptr;
+        }
+    }
+    // Copied: the output buffer goes with this call.
+    result.append(reinterpret_cast<const QChar *>(output.constData()), int(produced / 2));
+    iconv_close(cd);
+    return result;
+}
+
+QByteArray
+IconvTextCodec::convertFromUnicode(const QChar *in, int length, ConverterState *state) const
+{
+    const bool invalidToNull = state && (state->flags & ConvertInvalidToNull);
+    const char replacement = invalidToNull ? '\0' : '?';
+    QByteArray result;
+    iconv_t cd = iconv_open(m_iconvName, unicodeName());
+    if (cd == iconv_t(-1)) {
+        if (state)
+            state->invalidChars += length;
+        return QByteArray(length, replacement);
+    }
+    char *source = reinterpret_cast<char *>(const_cast<QChar *>(in));
+    size_t sourceLeft = size_t(length) * 2;
+    QByteArray output(std::max(length * 4, 64), Qt::Uninitialized);
+    size_t produced = 0;
+    for (;;) {
+        char *target = output.data() + produced;
+        size_t targetLeft = size_t(output.size()) - produced;
+        const size_t done = sourceLeft > 0 ? iconv(cd, &source, &sourceLeft, &target, &targetLeft)
+                                           : iconv(cd, nullptr, nullptr, &target, &targetLeft);
+        const int error = errno;
+        produced = size_t(output.size()) - targetLeft;
+        if (done != size_t(-1)) {
+            if (sourceLeft == 0 && source != nullptr) {
+                source = nullptr;
+                continue;
+            }
+            break;
+        }
+        if (error == E2BIG) {
+            output.resize(output.size() * 2);
+            continue;
+        }
+        if (!source)
+            break;
+        // A character the encoding lacks (EILSEQ), or a lone high surrogate at the end
+        // (EINVAL): one replacement for the character.
+        result.append(output.constData(), int(produced));
+        produced = 0;
+        result.append(replacement);
+        if (state)
+            ++state->invalidChars;
+        const ushort unit = reinterpret_cast<const QChar *>(source)->unicode();
+        const size_t skip = QChar::isHighSurrogate(unit) && sourceLeft >= 4 ? 4 : 2;
+        source += skip;
+        sourceLeft -= std::min(skip, sourceLeft);
+        if (sourceLeft == 0)
+            source = nullptr;
+    }
+    result.append(output.constData(), int(produced));
+    iconv_close(cd);
+    return result;
+}
+
+QTextCodec *iconvCodec(const QString &name)
+{
+    // Made once; Qt owns codecs once they are made and deletes them at exit.
+    static QTextCodec *tscii = new IconvTextCodec("TSCII", "TSCII", -1001);
+    static QTextCodec *roman8 = new IconvTextCodec("HP-ROMAN8", "HP-ROMAN8", -1002);
+    static QTextCodec *jis = new IconvTextCodec("ISO-2022-JP", "ISO-2022-JP", -1003);
+    if (name.compare(QLatin1String("TSCII"), Qt::CaseInsensitive) == 0)
+        return tscii;
+    if (name.compare(QLatin1String("ISO-2022-JP"), Qt::CaseInsensitive) == 0)
+        return jis;
+    if (name.compare(QLatin1String("HP-Roman8"), Qt::CaseInsensitive) == 0)
+        return roman8;
+    return nullptr;
+}
+
+} // namespace
+
+namespace TextCodecs {
+
+QStringList textCodecNames(bool withDefault, bool withGroups)
+{
+    QStringList names;
+    if (withDefault)
+        names << QStringLiteral("Default~~Common");
+    for (const char *entry : codecTable)
+        names << QString::fromLatin1(entry);
+    if (!withGroups) {
+        for (QString &name : names)
+            name.truncate(name.indexOf(QLatin1String("~~")));
+    }
+    return names;
+}
+
+QTextCodec *codecForName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String("Default"))
+        return nullptr;
+    if (QTextCodec *codec = iconvCodec(name))
+        return codec;
+    return QTextCodec::codecForName(name.toLatin1());
+}
+
+QTextCodec *codecOrLocale(const QString &name)
+{
+    QTextCodec *codec = codecForName(name);
+    return codec ? codec : QTextCodec::codecForLocale();
+}
+
+bool isUnicodeCodec(const QTextCodec *codec)
+{
+    if (!codec)
+        return false;
+    const int mib = codec->mibEnum();
+    return mib == 106 || mib == 1013 || mib == 1014 || mib == 1015;
+}
+
+} // namespace TextCodecs
