@@ -38,7 +38,19 @@ public:
         : m_name(qtName)
         , m_iconvName(iconvName)
         , m_mib(mib)
+        // Descriptors held for the codec's life keep glibc's conversion modules loaded:
+        // without them every conversion loads and unloads the module again.
+        , m_keepLoaded{iconv_open(unicodeName(), iconvName), iconv_open(iconvName, unicodeName())}
     {}
+    ~IconvTextCodec() override
+    {
+        for (iconv_t descriptor : m_keepLoaded) {
+            if (descriptor != iconv_t(-1))
+                iconv_close(descriptor);
+        }
+    }
+    IconvTextCodec(const IconvTextCodec &) = delete;
+    IconvTextCodec &operator=(const IconvTextCodec &) = delete;
 
     QByteArray name() const override { return m_name; }
     int mibEnum() const override { return m_mib; }
@@ -57,6 +69,7 @@ private:
     QByteArray m_name;
     const char *m_iconvName;
     int m_mib;
+    iconv_t m_keepLoaded[2];
 };
 
 // Bytes of an unfinished sequence kept between calls: their count in state_data[0], the
