@@ -70,7 +70,14 @@ inline QString roundTripFault(const QByteArray &bytes)
         const DecodedText reloaded = decode(saved, again);
         if (reloaded.lines != loaded.lines || reloaded.undecodable != 0
             || reloaded.inconsistentLineEndings)
-            return where + QLatin1String("saved lines read back differently from ")
+            return where
+                   + QStringLiteral("saved lines read back differently (%1 lines against %2, "
+                                    "%3 undecodable, %4) from ")
+                             .arg(reloaded.lines.size())
+                             .arg(loaded.lines.size())
+                             .arg(reloaded.undecodable)
+                             .arg(reloaded.inconsistentLineEndings ? "mixed endings"
+                                                                   : "one ending")
                    + QString::fromLatin1(bytes.toHex(' '));
     }
     return QString();

@@ -1,8 +1,9 @@
 #include "editcore/textcodecs.h"
 
 #include <QByteArray>
-#include <QSysInfo>
+#include <QString>
 #include <QTextCodec>
+#include <QVector>
 
 #include <cerrno>
 #include <iconv.h>
@@ -61,10 +62,11 @@ protected:
     convertFromUnicode(const QChar *in, int length, ConverterState *state) const override;
 
 private:
-    static const char *unicodeName()
-    {
-        return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
-    }
+    // glibc's own form of characters (UCS-4 in the machine's byte order): a conversion to or
+    // from it is one step, with no buffer of glibc's own between two steps. glibc's TSCII
+    // converter loses a character whenever an output buffer fills in the middle of a byte
+    // that stands for several characters, and the buffer between two steps does fill.
+    static const char *unicodeName() { return "WCHAR_T"; }
 
     QByteArray m_name;
     const char *m_iconvName;
@@ -94,6 +96,16 @@ void keepPending(QTextCodec::ConverterState *state, const char *bytes, int count
     state->remainingChars = count;
 }
 
+static_assert(sizeof(wchar_t) == sizeof(uint), "iconv's WCHAR_T is UCS-4");
+
+// Input is converted in chunks, each with room for the most output a chunk can give, so
+// that the converter never runs out of output space (see unicodeName).
+constexpr size_t chunkBytes = 16 * 1024;
+// A TSCII byte gives up to four characters and may release one held back before it; a
+// character gives at most five bytes (an ISO-2022-JP escape and a double-byte code). Both
+// fit in 32 bytes.
+constexpr size_t outputPerInputByte = 32;
+
 QString IconvTextCodec::convertToUnicode(const char *in, int length, ConverterState *state) const
 {
     QByteArray input = takePending(state);
@@ -107,53 +119,51 @@ QString IconvTextCodec::convertToUnicode(const char *in, int length, ConverterSt
             state->invalidChars += input.size();
         return QString(input.size(), replacement);
     }
+    QByteArray output(int(chunkBytes * outputPerInputByte + 64), Qt::Uninitialized);
     char *source = input.data();
-    size_t sourceLeft = size_t(input.size());
-    QByteArray output(int(std::max<size_t>(sourceLeft * 4, 64)), Qt::Uninitialized);
-    size_t produced = 0;
-    auto append = [&](QChar c) {
-        result.append(reinterpret_cast<const QChar *>(output.constData()), int(produced / 2));
-        produced = 0;
-        result.append(c);
-    };
+    size_t left = size_t(input.size());
+    // Each pass converts up to a chunk, or (with source null) flushes what the converter
+    // holds back; what came out is appended at once.
     for (;;) {
-        char *target = output.data() + produced;
-        size_t targetLeft = size_t(output.size()) - produced;
-        const size_t done = sourceLeft > 0 ? iconv(cd, &source, &sourceLeft, &target, &targetLeft)
-                                           : iconv(cd, nullptr, nullptr, &target, &targetLeft);
+        const size_t take = std::min(left, chunkBytes);
+        size_t sourceLeft = take;
+        char *target = output.data();
+        size_t targetLeft = size_t(output.size());
+        const size_t done = source ? iconv(cd, &source, &sourceLeft, &target, &targetLeft)
+                                   : iconv(cd, nullptr, nullptr, &target, &targetLeft);
         const int error = errno;
-        produced = size_t(output.size()) - targetLeft;
-        if (done != size_t(-1)) {
-            if (sourceLeft == 0 && source != nullptr) {
+        result.append(QString::fromUcs4(reinterpret_cast<const uint *>(output.constData()),
+                                        int((size_t(output.size()) - targetLeft) / 4)));
+        if (!source)
+            break; // flushed (or the flush failed: nothing more can come out)
+        const size_t consumed = take - sourceLeft;
+        left -= consumed;
+        if (done != size_t(-1) || error == E2BIG) {
+            if (left == 0)
                 source = nullptr; // one more call flushes what the converter holds back
-                continue;
-            }
-            break;
+            continue;
         }
-        if (error == E2BIG) {
-            output.resize(output.size() * 2);
-        } else if (!source) {
-            break; // the closing flush failed: nothing more can come out
-        } else if (error == EILSEQ) {
-            append(replacement);
+        if (error == EILSEQ || (consumed == 0 && left > take)) {
+            result.append(replacement);
             if (state)
                 ++state->invalidChars;
             ++source;
-            --sourceLeft;
-        } else { // EINVAL: the data ends inside a sequence
-            if (state && int(sourceLeft) <= maxPendingBytes) {
-                keepPending(state, source, int(sourceLeft));
+            if (--left == 0)
+                source = nullptr;
+        } else if (left > sourceLeft) {
+            continue; // the chunk ends inside a sequence that the next chunk completes
+        } else {      // EINVAL: the data ends inside a sequence
+            if (state && int(left) <= maxPendingBytes) {
+                keepPending(state, source, int(left));
             } else {
-                append(replacement);
+                result.append(replacement);
                 if (state)
-                    state->invalidChars += int(sourceLeft);
+                    state->invalidChars += int(left);
             }
-            sourceLeft = 0;
+            left = 0;
             source = nullptr;
         }
     }
-    // Copied: the output buffer goes with this call.
-    result.append(reinterpret_cast<const QChar *>(output.constData()), int(produced / 2));
     iconv_close(cd);
     return result;
 }
@@ -170,45 +180,39 @@ IconvTextCodec::convertFromUnicode(const QChar *in, int length, ConverterState *
             state->invalidChars += length;
         return QByteArray(length, replacement);
     }
-    char *source = reinterpret_cast<char *>(const_cast<QChar *>(in));
-    size_t sourceLeft = size_t(length) * 2;
-    QByteArray output(std::max(length * 4, 64), Qt::Uninitialized);
-    size_t produced = 0;
+    // A lone surrogate becomes a code point of its own, which no encoding here has.
+    QVector<uint> characters = QString::fromRawData(in, length).toUcs4();
+    QByteArray output(int(chunkBytes * outputPerInputByte + 64), Qt::Uninitialized);
+    char *source = reinterpret_cast<char *>(characters.data());
+    size_t left = size_t(characters.size()) * 4;
+    if (left == 0)
+        source = nullptr;
     for (;;) {
-        char *target = output.data() + produced;
-        size_t targetLeft = size_t(output.size()) - produced;
-        const size_t done = sourceLeft > 0 ? iconv(cd, &source, &sourceLeft, &target, &targetLeft)
-                                           : iconv(cd, nullptr, nullptr, &target, &targetLeft);
+        const size_t take = std::min(left, chunkBytes);
+        size_t sourceLeft = take;
+        char *target = output.data();
+        size_t targetLeft = size_t(output.size());
+        const size_t done = source ? iconv(cd, &source, &sourceLeft, &target, &targetLeft)
+                                   : iconv(cd, nullptr, nullptr, &target, &targetLeft);
         const int error = errno;
-        produced = size_t(output.size()) - targetLeft;
-        if (done != size_t(-1)) {
-            if (sourceLeft == 0 && source != nullptr) {
-                source = nullptr;
-                continue;
-            }
-            break;
-        }
-        if (error == E2BIG) {
-            output.resize(output.size() * 2);
-            continue;
-        }
+        result.append(output.constData(), int(size_t(output.size()) - targetLeft));
         if (!source)
             break;
-        // A character the encoding lacks (EILSEQ), or a lone high surrogate at the end
-        // (EINVAL): one replacement for the character.
-        result.append(output.constData(), int(produced));
-        produced = 0;
+        left -= take - sourceLeft;
+        if (done != size_t(-1) || error == E2BIG) {
+            if (left == 0)
+                source = nullptr;
+            continue;
+        }
+        // A character the encoding lacks: one replacement for it.
         result.append(replacement);
         if (state)
             ++state->invalidChars;
-        const ushort unit = reinterpret_cast<const QChar *>(source)->unicode();
-        const size_t skip = QChar::isHighSurrogate(unit) && sourceLeft >= 4 ? 4 : 2;
-        source += skip;
-        sourceLeft -= std::min(skip, sourceLeft);
-        if (sourceLeft == 0)
+        source += std::min<size_t>(4, left);
+        left -= std::min<size_t>(4, left);
+        if (left == 0)
             source = nullptr;
     }
-    result.append(output.constData(), int(produced));
     iconv_close(cd);
     return result;
 }

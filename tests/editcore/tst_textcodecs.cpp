@@ -147,6 +147,16 @@ void tst_TextCodecs::iconvFilesReadAndWriteBackUnchanged_data()
                 << QString::fromLatin1(row.codec) << QString::fromLatin1(row.iconv) << QByteArray()
                 << sample << QString::fromLatin1(row.codec) << 0;
     }
+    // Long enough for the converter to work in several pieces: a TSCII byte that stands for
+    // four characters, and ISO-2022-JP switching its character set at every character, so
+    // that pieces end inside escape sequences.
+    QTest::newRow("TSCII, many bytes of four characters")
+            << "TSCII"
+            << "TSCII" << QByteArray() << QString::fromUtf8("ஸ்ரீ").repeated(20000) << "TSCII" << 0;
+    QTest::newRow("ISO-2022-JP, a switch at every character")
+            << "ISO-2022-JP"
+            << "ISO-2022-JP" << QByteArray() << QString::fromUtf8("aあ").repeated(8000)
+            << "ISO-2022-JP" << 0;
     const QString text = QString::fromUtf8("Grüße 日本語 \xF0\x9F\x98\x80");
     QTest::newRow("UTF-8 with mark, chosen by it")
             << "Default"
