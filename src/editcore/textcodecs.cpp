@@ -98,6 +98,8 @@ void keepPending(QTextCodec::ConverterState *state, const char *bytes, int count
 
 static_assert(sizeof(wchar_t) == sizeof(uint), "iconv's WCHAR_T is UCS-4");
 
+constexpr int iso2022JpMib = -1003;
+
 // Input is converted in chunks, each with room for the most output a chunk can give, so
 // that the converter never runs out of output space (see unicodeName).
 constexpr size_t chunkBytes = 16 * 1024;
@@ -119,9 +121,10 @@ QString IconvTextCodec::convertToUnicode(const char *in, int length, ConverterSt
             state->invalidChars += input.size();
         return QString(input.size(), replacement);
     }
-    QByteArray output(int(chunkBytes * outputPerInputByte + 64), Qt::Uninitialized);
     char *source = input.data();
     size_t left = size_t(input.size());
+    // No later chunk is larger than the first.
+    QByteArray output(int(std::min(left, chunkBytes) * outputPerInputByte + 64), Qt::Uninitialized);
     // Each pass converts up to a chunk, or (with source null) flushes what the converter
     // holds back; what came out is appended at once.
     for (;;) {
@@ -182,9 +185,15 @@ IconvTextCodec::convertFromUnicode(const QChar *in, int length, ConverterState *
     }
     // A lone surrogate becomes a code point of its own, which no encoding here has.
     QVector<uint> characters = QString::fromRawData(in, length).toUcs4();
-    QByteArray output(int(chunkBytes * outputPerInputByte + 64), Qt::Uninitialized);
+    if (m_mib == iso2022JpMib) {
+        // ESC starts the encoding's own switches: one written as a character may read back
+        // as a switch (or as an unfinished one), so it counts as a character the encoding
+        // lacks. U+FFFF is one that iconv refuses.
+        std::replace(characters.begin(), characters.end(), uint(0x1B), uint(0xFFFF));
+    }
     char *source = reinterpret_cast<char *>(characters.data());
     size_t left = size_t(characters.size()) * 4;
+    QByteArray output(int(std::min(left, chunkBytes) * outputPerInputByte + 64), Qt::Uninitialized);
     if (left == 0)
         source = nullptr;
     for (;;) {
@@ -222,7 +231,7 @@ QTextCodec *iconvCodec(const QString &name)
     // Made once; Qt owns codecs once they are made and deletes them at exit.
     static QTextCodec *tscii = new IconvTextCodec("TSCII", "TSCII", -1001);
     static QTextCodec *roman8 = new IconvTextCodec("HP-ROMAN8", "HP-ROMAN8", -1002);
-    static QTextCodec *jis = new IconvTextCodec("ISO-2022-JP", "ISO-2022-JP", -1003);
+    static QTextCodec *jis = new IconvTextCodec("ISO-2022-JP", "ISO-2022-JP", iso2022JpMib);
     if (name.compare(QLatin1String("TSCII"), Qt::CaseInsensitive) == 0)
         return tscii;
     if (name.compare(QLatin1String("ISO-2022-JP"), Qt::CaseInsensitive) == 0)

@@ -308,6 +308,18 @@ void tst_TextFileCoding::charactersTheCodecLacksAreCounted()
     encoder.finish();
     QCOMPARE(encoder.unencodable(), 3);
     QCOMPARE(encoder.lines(), 10003);
+
+    // ISO-2022-JP reserves ESC for its switches: one written as a character could read back
+    // as a switch, so it is not written.
+    int unencodable = 0;
+    const QByteArray jis = TextFileCoding::encodeLines(
+            {QString::fromUtf8("日本 \x1B[0m"), QStringLiteral("\x1B")},
+            TextCodecs::codecForName(QStringLiteral("ISO-2022-JP")),
+            TextFileCoding::NoMark,
+            TextFileCoding::Lf,
+            &unencodable);
+    QCOMPARE(unencodable, 2);
+    QVERIFY(!jis.contains("\x1B[0m"));
 }
 
 void tst_TextFileCoding::tabConversions_data()
