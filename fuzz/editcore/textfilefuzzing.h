@@ -76,8 +76,7 @@ inline QString roundTripFault(const QByteArray &bytes)
                              .arg(reloaded.lines.size())
                              .arg(loaded.lines.size())
                              .arg(reloaded.undecodable)
-                             .arg(reloaded.inconsistentLineEndings ? "mixed endings"
-                                                                   : "one ending")
+                             .arg(reloaded.inconsistentLineEndings ? "mixed endings" : "one ending")
                    + QString::fromLatin1(bytes.toHex(' '));
     }
     return QString();
