@@ -8,6 +8,7 @@
 #include "editcore/debuggerbackend.h"
 #include "editcore/keystrokemacro.h"
 #include "editcore/spellchecker.h"
+#include "editcore/syntaxhighlighter.h"
 #include "editors/codeeditwidgetmodel.h"
 #include "editors/editorservices.h"
 #include "foundation/directories.h"
@@ -173,6 +174,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
             this,
             &CodeEdit::numberOfLinesChanged);
     connect(this, &CodeEdit::numberOfLinesChanged, this, [this] { linesChanged(); });
+    connect(this, &CodeEdit::numberOfLinesChanged, this, &CodeEdit::setNumberOfLinesChanged);
 
     // The timers of the mouse, suggestions, auto-recovery, skipped ranges and code-model
     // polls: their concerns connect them. The code-model poll runs every 15 ms, never as a
@@ -367,6 +369,7 @@ bool CodeEdit::setNextStatement()
 
 void CodeEdit::linesChanged()
 {
+    forgetBreakpointStates();
     updateScrollRange();
 }
 

@@ -8,6 +8,7 @@
 #include "editcore/codeedittransaction.h"
 #include "editcore/debuggerbackend.h"
 #include "editcore/documentfile.h"
+#include "editcore/syntaxhighlighter.h"
 #include "editcore/textcodecs.h"
 #include "editcore/textfilecoding.h"
 #include "editors/codeedit.h"
@@ -133,6 +134,9 @@ void CodeEdit::setFileName(const Path &file, bool named)
                                      QStringLiteral("cc"),
                                      QStringLiteral("hh")};
     m_cFamily = cFamily.contains(m_filePath.extension(false).toLower());
+    applyLanguageSettings();
+    // The highlighter by the full file name, else by the extension; also the document's lexer.
+    setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(m_filePath.toString()));
     update();
 }
 

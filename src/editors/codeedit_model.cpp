@@ -81,6 +81,11 @@ void CodeEditWidgetModel::updateAutoRecovery()
     m_editor->updateAutoRecovery();
 }
 
+void CodeEditWidgetModel::hideDelimiterHighlight()
+{
+    m_editor->hideDelimiterHighlight();
+}
+
 bool CodeEditWidgetModel::isSkippedLine(int line) const
 {
     for (const CodeModelLineRange &range : m_editor->skippedRanges()) {

@@ -27,10 +27,16 @@ protected:
     void linesReplaced() override;
     // Files: the auto-recovery copy follows the modified state.
     void updateAutoRecovery() override;
+    // Painting: the matched-delimiter marks go when an outermost batch closes.
+    void hideDelimiterHighlight() override;
 
 public:
     // Delimiter search (undo and movement): the lines the code model reported as skipped.
     bool isSkippedLine(int line) const override;
+
+protected:
+    // Key handling (codeedit_language.cpp): smart indentation inside a typing step.
+    void afterTyping(const QString &text) override;
 
 private:
     CodeEdit *m_editor;

@@ -64,7 +64,7 @@ enum Position {
     EditorViewWhitespace = 166,          // Boolean
     EditorDelimiterHighlight = 167,      // enumeration: off, typed delimiters, also at the caret
     EditorOffScreenDelimiters = 168,     // Boolean: highlight a matching delimiter off screen
-    EditorColorScheme = 169,             // text: the colour scheme (name and 29 roles)
+    EditorColorScheme = 169,             // string list: the scheme's name and its 29 roles
     EditorFont = 170,                    // text: the editor font, empty for the default font
     EditorCurrentLineHighlight = 171,    // Boolean
     EditorDimSkippedCode = 172,          // Boolean: dim code the preprocessor skips
@@ -89,6 +89,15 @@ enum Position {
     EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
     EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
     EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
+    // Indentation (key handling and language settings).
+    EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
+    // The language settings: four records (plain text, Java, C and C++, assembly) of nine
+    // options each, at languageSettingPosition: tab size, indent size (ranged integers), use
+    // tabs (Boolean), indent mode (enumeration: none, indent, smart), the two brace options
+    // (Booleans), the smart indentation look-back (ranged integer), the language's words
+    // (string list) and the column guides (text).
+    LanguageSettingsFirst = 228,
+    LanguageSettingsLast = 263,
 
     // Find and find in files.
     FindHistory = 102,           // string list, latest first
@@ -154,6 +163,12 @@ constexpr int editorContextToggles[] = {EditorVirtualSpace,
                                         EditorSurroundSelection,
                                         EditorSlashCommentsSelection,
                                         EditorIconMargin};
+
+// The position of one setting of a language record of the language settings.
+constexpr int languageSettingPosition(int language, int setting)
+{
+    return LanguageSettingsFirst + language * 9 + setting;
+}
 
 // The class of the option at one position, as the option table defines it.
 struct OptionDefinition
