@@ -225,9 +225,10 @@ void CodeEdit::setFileName(const Path &file, bool named)
     m_filePath = file;
     m_named = named;
     setWindowTitle(file.fileName());
-    applyLanguageSettings();
     // The highlighter by the full file name, else by the extension; also the document's lexer.
+    // It comes first, so that the language settings hand it their word list.
     setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(file.toString()));
+    applyLanguageSettings();
     update();
 }
 
