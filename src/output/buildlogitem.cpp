@@ -424,7 +424,9 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
         const int top = (h - fh - 18) / 2;
         p->setPen(QColor(164, 191, 229));
         p->setBrush(Qt::NoBrush);
-        p->drawRect(QRect(QPoint(left, top), QPoint(left + 159, top + 13)));
+        // A stroked rectangle covers its width and height plus the pen: this one spans the
+        // 160 by 14 pixels from (left, top) to (left + 159, top + 13).
+        p->drawRect(QRect(left, top, 159, 13));
         const int e = m_stepsDone >= m_stepTotal ? 158 : qMax(0, m_stepsDone) * 158 / m_stepTotal;
         if (e > 0) {
             AmbrelLinearGradient(AmbrelLinearGradient::RowProgressGreen)

@@ -420,6 +420,17 @@ void tst_BuildLogPainting::paintsARealisticBuild()
                       QColor(164, 191, 229),
                       2)
             > 100);
+    // The frame is 160 by 14 pixels, as its corners (L, Y) and (L + 159, Y + 13) say.
+    QRect frame;
+    const QRect statusCell(statusLeft, buildRect.top(), 180, buildRect.height());
+    for (int y = statusCell.top(); y <= statusCell.bottom(); ++y) {
+        for (int x = statusCell.left(); x <= statusCell.right(); ++x) {
+            if (viewport.pixelColor(x, y) == QColor(164, 191, 229))
+                frame |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(frame.size(), QSize(160, 14));
+    QCOMPARE(frame.left() - statusLeft, (180 - 160) / 2);
     // The failed build: error badge in the status column, failed picture in the message.
     const QRect failedRect = log.listView()->itemRect(failed);
     QVERIFY(countNear(viewport,
