@@ -144,6 +144,7 @@ private slots:
     void whitespaceModes();
     void collidingLinesNeverMatch_data();
     void collidingLinesNeverMatch();
+    void leadingBlankCountsInModeOneEvenWhenHashesCollide();
     void lineFoldingToZeroDoesNotEndItsSide();
     void engineServesSeveralComparisons();
     void agreesWithGnuDiffOnEditedSources();
@@ -270,21 +271,28 @@ void TestDiffEngine::whitespaceModes()
 
 void TestDiffEngine::collidingLinesNeverMatch_data()
 {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("last");
-    QTest::newRow("inside") << false;
-    QTest::newRow("as the last left line") << true;
+    for (int mode = 0; mode <= 2; ++mode) {
+        const QByteArray name = "mode " + QByteArray::number(mode);
+        QTest::newRow(QByteArray(name + ", inside").constData()) << mode << false;
+        QTest::newRow(QByteArray(name + ", as the last left line").constData()) << mode << true;
+    }
 }
 
 void TestDiffEngine::collidingLinesNeverMatch()
 {
+    QFETCH(int, mode);
     QFETCH(bool, last);
-    // Search for two different lines with the same hash.
+    // Search for two different lines with the same hash in the mode. The numbers have one
+    // width, so that the colliding lines have words of the same lengths in the same places:
+    // only comparing the words themselves tells them apart.
     QHash<int, QString> seen;
     QString first;
     QString second;
     for (int i = 0; first.isEmpty(); ++i) {
-        const QString line = QStringLiteral("line %1").arg(i);
-        const int hash = DiffEngine::lineHash(line, 0);
+        const QString line = QStringLiteral("line %1 end").arg(i, 7, 10, QLatin1Char('0'));
+        const int hash = DiffEngine::lineHash(line, mode);
         if (seen.contains(hash)) {
             first = seen.value(hash);
             second = line;
@@ -299,11 +307,40 @@ void TestDiffEngine::collidingLinesNeverMatch()
         right << "z";
     }
     DiffEngine engine;
+    engine.setWhitespaceMode(mode);
     QCOMPARE(engine.diffLists(left, right), Hunks{hunk(2, 2, 2, 2, DiffHunk::Changed)});
     // Also when the colliding lines could be matched out of the prefix.
     DiffEngine other;
+    other.setWhitespaceMode(mode);
     QCOMPARE(other.diffLists({first, "b"}, {second, "b"}),
              Hunks{hunk(1, 1, 1, 1, DiffHunk::Changed)});
+}
+
+void TestDiffEngine::leadingBlankCountsInModeOneEvenWhenHashesCollide()
+{
+    // A text X whose hash with a blank in front collides with its own hash: the hashes cannot
+    // tell " X" from "X", so the text check must, as "diff -b" tells them apart.
+    QString word;
+    QRandomGenerator random(1957);
+    for (int i = 0; word.isEmpty() && i < 10000000; ++i) {
+        QString candidate(6, Qt::Uninitialized);
+        for (QChar &c : candidate)
+            c = QLatin1Char(char('a' + random.bounded(26)));
+        if (DiffEngine::lineHash(QString(QLatin1Char(' ') + candidate), 1)
+            == DiffEngine::lineHash(candidate, 1))
+            word = candidate;
+    }
+    QVERIFY(!word.isEmpty());
+    const QString indented = QStringLiteral(" \t ") + word + QStringLiteral("  ");
+    DiffEngine engine;
+    engine.setWhitespaceMode(DiffEngine::IgnoreWhitespaceAmount);
+    QCOMPARE(engine.diffLists({"a", indented, "z"}, {"a", word, "z"}),
+             Hunks{hunk(2, 2, 2, 2, DiffHunk::Changed)});
+    // The amount of leading white space still does not count.
+    DiffEngine amount;
+    amount.setWhitespaceMode(DiffEngine::IgnoreWhitespaceAmount);
+    QCOMPARE(amount.diffLists({"a", indented, "z"}, {"a", QString(QLatin1Char(' ') + word), "z"}),
+             Hunks{});
 }
 
 void TestDiffEngine::lineFoldingToZeroDoesNotEndItsSide()

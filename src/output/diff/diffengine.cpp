@@ -35,6 +35,16 @@ bool equalSimplified(QStringView a, QStringView b)
     }
 }
 
+// Whether two texts are equal once every run of white space is one blank and trailing white
+// space is gone, as "diff -b" compares lines: the same words in the same order, and white
+// space in front of the first word on both sides or on neither.
+bool equalIgnoringAmount(QStringView a, QStringView b)
+{
+    const bool leadingA = !a.isEmpty() && a.front().isSpace();
+    const bool leadingB = !b.isEmpty() && b.front().isSpace();
+    return leadingA == leadingB && equalSimplified(a, b);
+}
+
 } // namespace
 
 int DiffEngine::lineHash(QStringView line, int whitespaceMode)
@@ -428,6 +438,8 @@ bool DiffEngine::sameText(int left, int right) const
     const QStringView b = m_lines[1][right];
     if (m_whitespaceMode == ExactWhitespace)
         return a == b;
+    if (m_whitespaceMode == IgnoreWhitespaceAmount)
+        return equalIgnoringAmount(a, b);
     return equalSimplified(a, b);
 }
 
