@@ -43,6 +43,13 @@ QDateTime publishedNow()
     return now;
 }
 
+// Stepping stops only where there is a place to open: an entry without a location (a
+// message, or a note the log was given as text) is passed over.
+bool isSteppable(const Bookmark &entry)
+{
+    return !entry.location.isEmpty();
+}
+
 int plainStepping()
 {
     if (!environmentSettings)
@@ -631,8 +638,11 @@ int BuildLog::locateNextIndex() const
     if (n == 0)
         return -1;
     if (plainStepping() != 0) {
-        const int next = m_currentLocatedIndex + 1;
-        return next < n ? next : -1;
+        for (int next = qMax(0, m_currentLocatedIndex + 1); next < n; ++next) {
+            if (isSteppable(m_located[size_t(next)].bookmark))
+                return next;
+        }
+        return -1;
     }
     const bool hasCurrent = m_currentLocatedIndex >= 0 && m_currentLocatedIndex < n;
     int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark.severity : 5;
@@ -640,7 +650,7 @@ int BuildLog::locateNextIndex() const
     for (; sought >= 0; --sought) {
         for (int i = qMax(0, from); i < n; ++i) {
             const Bookmark &b = m_located[size_t(i)].bookmark;
-            if (b.severity == sought && !b.title.isEmpty())
+            if (b.severity == sought && !b.title.isEmpty() && isSteppable(b))
                 return i;
         }
         from = 0;
@@ -658,8 +668,11 @@ int BuildLog::locatePreviousIndex() const
     // entry itself is the first one found.
     const int start = selected ? selected->rtti() : n;
     if (plainStepping() != 0) {
-        const int previous = (start < 0 ? n : start) - 1;
-        return previous >= 0 && previous < n ? previous : -1;
+        for (int previous = qMin(start < 0 ? n : start, n) - 1; previous >= 0; --previous) {
+            if (isSteppable(m_located[size_t(previous)].bookmark))
+                return previous;
+        }
+        return -1;
     }
     const bool hasCurrent = m_currentLocatedIndex >= 0 && m_currentLocatedIndex < n;
     int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark.severity : 5;
@@ -670,7 +683,7 @@ int BuildLog::locatePreviousIndex() const
         if (from < n) {
             for (int i = from; i >= 0; --i) {
                 const Bookmark &b = m_located[size_t(i)].bookmark;
-                if (b.severity == sought && !b.title.isEmpty())
+                if (b.severity == sought && !b.title.isEmpty() && isSteppable(b))
                     return i;
             }
         }

@@ -12,8 +12,10 @@
 #include "widgets/listitempainter.h"
 #include "widgets/textformatting.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <utility>
 
@@ -46,6 +48,30 @@ bool boolOption(int position, bool fallback)
 int byteUnitMode()
 {
     return intOption(EnvironmentOption::SizeUnitStyle, 0);
+}
+
+// The expand arrow of a row with rows below it: a solid triangle in the box, pointing right
+// when the row is closed and down when it is open, in a soft shade of the text colour.
+void paintArrow(QPainter *p, const QRect &box, bool open, const QColor &text)
+{
+    QColor colour = text;
+    colour.setAlpha(170);
+    const qreal l = box.left();
+    const qreal t = box.top();
+    const qreal s = box.width();
+    QPolygonF triangle;
+    if (open)
+        triangle << QPointF(l, t + s * 0.25) << QPointF(l + s, t + s * 0.25)
+                 << QPointF(l + s / 2, t + s * 0.8);
+    else
+        triangle << QPointF(l + s * 0.25, t) << QPointF(l + s * 0.8, t + s / 2)
+                 << QPointF(l + s * 0.25, t + s);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour);
+    p->drawPolygon(triangle);
+    p->restore();
 }
 
 // The small font of status lines and badges: four fifths of the size, at least 8.
@@ -582,9 +608,34 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
         }
     }
 
-    if (childCount() > 0) {
-        const QPixmap *arrow = isOpen() ? expandedArrowPixmap() : collapsedArrowPixmap();
-        if (arrow)
-            p->drawPixmap(20, h - 16, *arrow);
+    if (childCount() > 0)
+        paintArrow(p, QRect(20, h - 16, 10, 10), isOpen(), cg.text());
+}
+
+void BuildLogItem::paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h)
+{
+    if (childCount() == 0 && !isExpandable())
+        return;
+    // Centred in the indentation step the row stands in.
+    const int size = qMin(10, qMin(w, h) - 2);
+    paintArrow(p, QRect((w - size) / 2, y + (h - size) / 2, size, size), isOpen(), cg.text());
+}
+
+QString BuildLogItem::locationText() const
+{
+    if (m_bookmark.location.isEmpty() || m_bookmark.severity < 2)
+        return QString();
+    const QString name = QFileInfo(m_bookmark.location).fileName();
+    return m_bookmark.line > 0 ? name + QLatin1Char(':') + QString::number(m_bookmark.line) : name;
+}
+
+QString BuildLogItem::text(int column) const
+{
+    // Top-level rows paint their own status column.
+    if (column == 1 && isNested()) {
+        const QString location = locationText();
+        if (!location.isEmpty())
+            return location;
     }
+    return AmbrelListViewItem::text(column);
 }

@@ -56,6 +56,13 @@ public:
     QString badgeText(int column, int index) const override;
     void
     paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
+    // The open and closed arrows of nested rows with rows below them.
+    void paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h) override;
+    // Column 1 of a nested diagnostic row shows where it points: "motor.c:14".
+    QString text(int column) const override;
+    // The place a diagnostic row points at as the Status column shows it; empty for rows
+    // that point nowhere and for rows that are not diagnostics.
+    QString locationText() const;
 
     // Refreshes the time and rate texts of a clocked row and repaints it.
     void updateTimes();

@@ -63,6 +63,15 @@ const QRegularExpression &linkerLine()
     return re;
 }
 
+// The linker's name in front of a message about an object, as binutils writes it before
+// every undefined reference after the first: "/usr/bin/ld: main.c:(.text+0x14): ...".
+const QRegularExpression &linkerPrefix()
+{
+    static const QRegularExpression re(
+            QStringLiteral("^(?:\\S*/)?ld(?:\\.\\w+)?: (?=[^:\\s][^:]*:(?:\\(|\\d))"));
+    return re;
+}
+
 bool isContext(const QString &text)
 {
     static const char *const openings[] = {"required from",
@@ -143,6 +152,11 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &out, bool isError
         text.chop(1);
     if (!text.contains(QLatin1Char(':')))
         return false;
+    if (text.contains(QLatin1String("ld"))) {
+        const QRegularExpressionMatch prefix = linkerPrefix().match(text);
+        if (prefix.hasMatch())
+            text.remove(0, prefix.capturedLength());
+    }
 
     auto fill = [&](const QString &file,
                     int lineNumber,

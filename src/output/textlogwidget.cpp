@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -28,6 +29,7 @@
 
 #include <climits>
 #include <utility>
+#include <vector>
 
 using AnsiText::Escape;
 
@@ -37,6 +39,18 @@ namespace {
 int floorDivide(int value, int divisor)
 {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+// Whether letters narrow and wide advance as far as a blank.
+bool isMonospaced(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const char c : {'i', 'l', 'm', 'W', '0', '.'}) {
+        if (qAbs(metrics.horizontalAdvance(QLatin1Char(c)) - blank) > 0.01)
+            return false;
+    }
+    return blank > 0;
 }
 
 QColor inverted(const QColor &color)
@@ -74,7 +88,7 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
                  QColor(Qt::magenta),
                  QColor(Qt::cyan),
                  QColor()};
-    TextLogWidget::setTextFont(sharedFont());
+    TextLogWidget::setTextFont(defaultTextFont());
 
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     m_verticalBar = new QScrollBar(Qt::Vertical, this);
@@ -175,7 +189,7 @@ void TextLogWidget::addToLastLine(const QString &added)
             scan.column = m_tailColumn;
             scan.attributes = m_tailAttributes;
         }
-        AnsiText::walk(text.constData(), position, m_tabWidth, scan);
+        AnsiText::walk(text.constData(), position, m_tabWidth, scan, &m_cells);
         return scan.attributes;
     };
 
@@ -239,7 +253,7 @@ void TextLogWidget::scanLastLine(int unchangedPrefix)
     scan.position = m_tailPosition;
     scan.column = m_tailColumn;
     scan.attributes = m_tailAttributes;
-    AnsiText::walk(line.text.constData(), line.text.size(), m_tabWidth, scan);
+    AnsiText::walk(line.text.constData(), line.text.size(), m_tabWidth, scan, &m_cells);
     m_tailPosition = scan.position;
     m_tailColumn = scan.column;
     m_tailAttributes = scan.attributes;
@@ -305,7 +319,7 @@ quint8 TextLogWidget::attributesAt(const TextLogPosition &position) const
 int TextLogWidget::displayWidth(const QString &text, int length) const
 {
     AnsiText::Scan scan;
-    AnsiText::walk(text.constData(), qBound(0, length, text.size()), m_tabWidth, scan);
+    AnsiText::walk(text.constData(), qBound(0, length, text.size()), m_tabWidth, scan, &m_cells);
     return scan.column;
 }
 
@@ -597,6 +611,30 @@ void TextLogWidget::resizeEvent(QResizeEvent *event)
 
 // --- Fonts and colours -----------------------------------------------------------------------
 
+QFont TextLogWidget::defaultTextFont()
+{
+    // The platform's fixed-pitch font where it has one; otherwise the first fixed-pitch face
+    // of the usual ones, at the size of the windows' own font. Whether a face is fixed pitch
+    // is measured: not every monospaced font file says so.
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (isMonospaced(system))
+        return system;
+    const QFont shared = sharedFont();
+    for (const char *family :
+         {"monospace", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        if (shared.pointSizeF() > 0)
+            font.setPointSizeF(shared.pointSizeF());
+        else if (shared.pixelSize() > 0)
+            font.setPixelSize(shared.pixelSize());
+        if (isMonospaced(font))
+            return font;
+    }
+    return system;
+}
+
 void TextLogWidget::setTextFont(const QFont &font)
 {
     setFont(font);
@@ -618,10 +656,33 @@ void TextLogWidget::setTextFont(const QFont &font)
         const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char(' '));
         variant.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
     }
+    m_cells.setFonts(m_fonts[0], m_fonts[1], m_charWidth);
+    remeasureLines();
     if (m_verticalBar) {
         beginUpdate();
         endUpdate(UpdateScrollBars);
     }
+}
+
+void TextLogWidget::remeasureLines()
+{
+    if (m_lines.empty())
+        return;
+    m_widthCounts.clear();
+    for (Line &line : m_lines) {
+        AnsiText::Scan scan;
+        scan.attributes = line.attributes;
+        AnsiText::walk(line.text.constData(), line.text.size(), m_tabWidth, scan, &m_cells);
+        line.width = scan.column;
+        ++m_widthCounts[line.width];
+    }
+    // The walk over the last line starts again from its beginning.
+    m_tailPosition = 0;
+    m_tailColumn = 0;
+    m_tailAttributes = m_lines.back().attributes;
+    scanLastLine(0);
+    m_widestLine = m_widthCounts.rbegin()->first + 1;
+    m_leftColumn = 0;
 }
 
 const QFont &TextLogWidget::attributeFont(quint8 attributes) const
@@ -724,20 +785,50 @@ void TextLogWidget::paintLine(
     const QChar *data = text.constData();
     const int length = text.size();
     const int left = m_leftColumn;
+    const int cw = m_charWidth;
     // Columns from here on lie past the right edge.
-    const int end = left + (right - 2) / m_charWidth + 1;
+    const int end = left + (right - 2) / cw + 1;
     const bool topRow = y == 2;
     int column = 0;
     int runColumn = 0;
     bool selected = selectFrom <= 0 && 0 < selectTo;
     bool firstRun = true;
-    QString run;
+
+    // The visible characters of the run, in pieces placed on the cell grid: characters that
+    // advance exactly one cell go together, every other one alone in the middle of its cells.
+    struct Piece
+    {
+        int column;
+        int cells;
+        bool onGrid;
+        qreal advance;
+        QString text;
+    };
+    std::vector<Piece> pieces;
+    const auto addCharacter = [&](int position, QChar c, int cells, bool onGrid) {
+        if (cells == 0) {
+            // Joins the character before it, when that one is shown.
+            if (!pieces.empty() && pieces.back().column + pieces.back().cells == column)
+                pieces.back().text += c;
+            return;
+        }
+        if (column + cells <= left || column >= end)
+            return;
+        Piece *last = pieces.empty() ? nullptr : &pieces.back();
+        if (onGrid && last && last->onGrid && last->column + last->cells == column) {
+            last->text += c;
+            last->cells += cells;
+        } else {
+            const qreal advance = onGrid ? 0 : m_cells.advance(data, length, position);
+            pieces.push_back({column, cells, onGrid, advance, QString(c)});
+        }
+    };
 
     const auto flush = [&](bool last) {
         const int from = qMax(runColumn, left);
         const int to = qMin(column, end);
         if (!last && to <= from) {
-            run.clear();
+            pieces.clear();
             return;
         }
         QColor foreground = foregroundColor(attributes);
@@ -753,8 +844,8 @@ void TextLogWidget::paintLine(
                 foreground = inverted(foreground);
             }
         }
-        const int x = 2 + (from - left) * m_charWidth;
-        const int xEnd = last ? right : 2 + (to - left) * m_charWidth;
+        const int x = 2 + (from - left) * cw;
+        const int xEnd = last ? right : 2 + (to - left) * cw;
         if (firstRun) {
             painter.fillRect(0, y, 2, m_lineSpacing, background);
             if (topRow)
@@ -766,11 +857,22 @@ void TextLogWidget::paintLine(
             if (topRow)
                 painter.fillRect(x, 0, xEnd - x, 2, background);
         }
-        if (!run.isEmpty()) {
+        if (!pieces.empty()) {
             painter.setFont(attributeFont(attributes));
             painter.setPen(foreground);
-            painter.drawText(x, y + m_ascent, run);
-            run.clear();
+            // A wide character cut by the left edge must not reach into the margin.
+            const bool cut = pieces.front().column < left;
+            if (cut)
+                painter.setClipRect(QRect(2, y, right - 2, m_lineSpacing));
+            for (const Piece &piece : pieces) {
+                qreal px = 2 + (piece.column - left) * cw;
+                if (!piece.onGrid)
+                    px += (piece.cells * cw - piece.advance) / 2;
+                painter.drawText(QPointF(px, y + m_ascent), piece.text);
+            }
+            if (cut)
+                painter.setClipping(false);
+            pieces.clear();
         }
     };
 
@@ -801,14 +903,14 @@ void TextLogWidget::paintLine(
         }
         if (c == QLatin1Char('\t') && m_tabWidth > 0) {
             const int next = (column / m_tabWidth + 1) * m_tabWidth;
-            for (; column < next; ++column) {
-                if (column >= left && column < end)
-                    run += QLatin1Char(' ');
+            while (column < next) {
+                addCharacter(n, QLatin1Char(' '), 1, true);
+                ++column;
             }
         } else {
-            if (column >= left)
-                run += c;
-            ++column;
+            const int cells = m_cells.cells(data, length, n);
+            addCharacter(n, c, cells, cells == 0 || m_cells.onGrid(data, length, n));
+            column += cells;
         }
         ++n;
     }
@@ -1038,7 +1140,8 @@ TextLogPosition TextLogWidget::positionAt(const QPoint &point) const
         return TextLogPosition();
     if (line >= lineCount())
         return {lineCount() - 1, m_lines.back().text.size()};
-    return {line, AnsiText::indexAtColumn(m_lines[size_t(line)].text, column, m_tabWidth)};
+    return {line,
+            AnsiText::indexAtColumn(m_lines[size_t(line)].text, column, m_tabWidth, &m_cells)};
 }
 
 void TextLogWidget::mousePressEvent(QMouseEvent *event)

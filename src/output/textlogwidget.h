@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/findinterface.h"
+#include "output/textcells.h"
 
 #include <QColor>
 #include <QFont>
@@ -75,6 +76,9 @@ public:
 
     explicit TextLogWidget(QWidget *parent = nullptr, const char *name = nullptr);
     ~TextLogWidget() override;
+
+    // The font every view starts with: a fixed-pitch one, so that columns line up.
+    static QFont defaultTextFont();
 
     // The size of the whole text: sizeFor(widest line, number of lines).
     virtual QSize contentsSize() const;
@@ -231,6 +235,8 @@ private:
     // before that point changed) so that its width and end attributes are known.
     void scanLastLine(int unchangedPrefix);
     void setLineWidth(Line &line, int width);
+    // Measures every line again, after the font changed.
+    void remeasureLines();
     int trimLines();
     bool search(bool backwards);
     void scrollToShow(int line, int column);
@@ -292,4 +298,6 @@ private:
     std::array<QColor, 16> m_palette;
     // The widget font in the four weight and underline combinations.
     std::array<QFont, 4> m_fonts;
+    // The cells each character takes in the font.
+    TextCells m_cells;
 };

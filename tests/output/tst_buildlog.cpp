@@ -41,10 +41,15 @@ Bookmark diagnostic(const QString &file, int line, int severity, const QString &
     return b;
 }
 
-// One diagnostic per severity, titled by its index, on lines 1, 2, 3...
+// One diagnostic per severity, titled by its index, on lines 1, 2, 3...; a negative severity
+// is a message of that kind added as text, which points nowhere.
 void addDiagnostics(BuildLog &log, const QVector<int> &severities)
 {
     for (int i = 0; i < severities.size(); ++i) {
+        if (severities.at(i) < 0) {
+            log.addMessage(QString::number(i), -severities.at(i));
+            continue;
+        }
         log.addProcessedOutput(
                 0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
     }
@@ -464,6 +469,11 @@ void tst_BuildLog::locateNextBySeverity_data()
             << QVector<int>{2, 3, 2, 3} << 0 << QVector<int>{1, 3, 0, 2, -1};
     QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{0, 1, 2, -1};
     QTest::newRow("nothing") << QVector<int>{} << 0 << QVector<int>{-1};
+    // Messages without a place (a note added as text, a plain message) are never stopped on.
+    QTest::newRow("only located rows")
+            << QVector<int>{-5, 4, -2, 3, -4, 0} << 0 << QVector<int>{1, 3, -1};
+    QTest::newRow("only located rows, plain stepping")
+            << QVector<int>{-2, 5, -3, 3, -1} << 1 << QVector<int>{1, 3, -1};
 }
 
 void tst_BuildLog::locateNextBySeverity()
@@ -497,6 +507,10 @@ void tst_BuildLog::locatePreviousBySeverity_data()
     QTest::newRow("fatal at the end") << QVector<int>{4, 3, 5} << 0 << QVector<int>{2, 0, 1, -1};
     QTest::newRow("errors backwards") << QVector<int>{4, 3, 4} << 0 << QVector<int>{2, 0, 1, -1};
     QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{2, 1, 0, -1};
+    QTest::newRow("only located rows")
+            << QVector<int>{-5, 4, -2, 3, -4} << 0 << QVector<int>{1, 3, -1};
+    QTest::newRow("only located rows, plain stepping")
+            << QVector<int>{3, -2, 4, -3} << 1 << QVector<int>{2, 0, -1};
 }
 
 void tst_BuildLog::locatePreviousBySeverity()
@@ -507,7 +521,9 @@ void tst_BuildLog::locatePreviousBySeverity()
     setPlainStepping(plain);
     BuildLog log;
     addDiagnostics(log, severities);
-    QVERIFY(!log.listView()->selectedItem());
+    // Messages take the selection as they arrive; stepping back starts from none.
+    if (Q3ListViewItem *selected = log.listView()->selectedItem())
+        log.listView()->setSelected(selected, false);
     for (int expected : steps) {
         log.locatePrevious();
         QCOMPARE(log.currentLocatedIndex(), expected);
