@@ -453,6 +453,24 @@ void tst_BuildLogPainting::paintsARealisticBuild()
     QVERIFY(error);
     QCOMPARE(error->bookmark().location, QStringLiteral("/home/dev/robot/src/motor.c"));
     QCOMPARE(error->pixmap(0)->toImage(), errorPixmap()->toImage());
+    // Its status column says where it points; group rows have no such text.
+    QCOMPARE(error->text(1), QStringLiteral("motor.c:41"));
+    QCOMPARE(error->parent()->text(1), QString());
+    const QRect errorRect = log.listView()->itemRect(error);
+    QVERIFY(countNear(viewport,
+                      QRect(statusLeft, errorRect.top(), 180, errorRect.height()),
+                      QColor(0, 0, 0),
+                      140)
+            > 20);
+    // Rows with rows below them show a clear arrow: the build row at its place in the message
+    // column, the nested group in its indentation step.
+    const auto dark = [&](const QRect &area) {
+        return countNear(viewport, area, Qt::black, 130);
+    };
+    QVERIFY(dark(QRect(20, buildRect.top() + buildRect.height() - 16, 10, 10)) >= 15);
+    const QRect groupRect = log.listView()->itemRect(error->parent());
+    QVERIFY(dark(QRect(0, groupRect.top(), log.listView()->treeStepSize(), groupRect.height()))
+            >= 15);
 }
 
 QTEST_MAIN(tst_BuildLogPainting)
