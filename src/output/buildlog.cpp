@@ -107,6 +107,10 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
 
     m_lineTracker = new FileLineTracker(this, "output-log-file-line-tracker", false);
     m_textView = new OutputLog(this);
+    // A step may print without end: the plain text keeps its newest lines and says how many
+    // went before them. Rows of diagnostics are kept whatever the text drops.
+    m_textView->setDropNotice(QStringLiteral("(%1 earlier lines of output not kept)"));
+    m_textView->setMaximumLines(MaximumTextLines);
     addWidget(m_listView);
     addWidget(m_textView);
 

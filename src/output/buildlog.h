@@ -50,6 +50,10 @@ class BuildLog : public QStackedWidget
     Q_OBJECT
 
 public:
+    // The lines of plain output the text view keeps; older ones are dropped, with a line
+    // that says how many.
+    static constexpr int MaximumTextLines = 100000;
+
     explicit BuildLog(QWidget *parent = nullptr, const char *name = nullptr);
     ~BuildLog() override;
 

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -296,6 +297,7 @@ void TextLogWidget::clear()
     m_tailPosition = 0;
     m_tailColumn = 0;
     m_tailAttributes = AnsiText::Reset;
+    m_droppedLines = 0;
     startNewLine(QString());
     endUpdate(ResetSelection | UpdateScrollBars);
 }
@@ -365,25 +367,53 @@ int TextLogWidget::trimLines()
     if (m_maximumLines <= 0 || excess <= 0)
         return 0;
     int flags = CursorToEnd;
+    // With a notice the first line says how many lines went: the first trim puts it in place
+    // of the oldest lines, later ones drop the lines after it.
+    const bool notice = !m_dropNotice.isEmpty() && m_maximumLines >= 2;
+    const bool firstNotice = notice && m_droppedLines == 0;
+    const int removedFrom = notice && !firstNotice ? 1 : 0;
+    const int removed = firstNotice ? excess + 1 : excess;
     for (TextLogPosition *end : {&m_selectionStart, &m_selectionEnd}) {
-        end->line -= excess;
-        if (end->line < 0)
+        if (end->line < removedFrom)
+            continue;
+        if (end->line < removedFrom + removed)
             *end = TextLogPosition();
+        else
+            end->line -= excess;
     }
     if (!m_atBottom) {
         m_topLine = qMax(0, m_topLine - excess);
         flags |= UpdateScrollBars;
     }
-    for (int i = 0; i < excess; ++i) {
-        const int width = m_lines.front().width;
-        if (width + 1 >= m_widestLine)
+    const auto forget = [&](const Line &line) {
+        if (line.width + 1 >= m_widestLine)
             flags |= RecomputeWidestLine;
-        const auto count = m_widthCounts.find(width);
+        const auto count = m_widthCounts.find(line.width);
         if (count != m_widthCounts.end() && --count->second == 0)
             m_widthCounts.erase(count);
-        m_lines.pop_front();
+    };
+    const auto first = m_lines.begin() + removedFrom;
+    for (auto it = first; it != first + removed; ++it)
+        forget(*it);
+    m_lines.erase(first, first + removed);
+    if (notice) {
+        m_droppedLines += removed;
+        if (firstNotice) {
+            m_lines.emplace_front();
+            ++m_widthCounts[0];
+        }
+        Line &line = m_lines.front();
+        line.text = m_dropNotice.arg(QLocale::system().toString(qlonglong(m_droppedLines)));
+        line.attributes = AnsiText::Reset;
+        setLineWidth(line, AnsiText::displayWidth(line.text, line.text.size(), 0, &m_cells));
+        flags |= RecomputeWidestLine;
     }
     return flags;
+}
+
+void TextLogWidget::setDropNotice(const QString &format)
+{
+    m_dropNotice = format;
 }
 
 // --- Update batches --------------------------------------------------------------------------

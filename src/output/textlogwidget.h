@@ -95,6 +95,11 @@ public:
     int maximumLines() const { return m_maximumLines; }
     // 0 keeps every line; another value drops the oldest lines at once.
     void setMaximumLines(int lines);
+    // With a notice format (its "%1" the number of lines dropped so far), the first line
+    // of a trimmed view says what went instead of showing a line cut loose from its start.
+    void setDropNotice(const QString &format);
+    // Lines dropped from the start since the view was last cleared, when a notice is set.
+    qint64 droppedLines() const { return m_droppedLines; }
     bool canPaste() const { return m_canPaste; }
     void setCanPaste(bool canPaste) { m_canPaste = canPaste; }
 
@@ -295,6 +300,8 @@ private:
     QRegExp m_findExpression;
     bool m_findWholeWords = false;
     bool m_carriageReturnPending = false;
+    QString m_dropNotice;
+    qint64 m_droppedLines = 0;
     std::array<QColor, 16> m_palette;
     // The widget font in the four weight and underline combinations.
     std::array<QFont, 4> m_fonts;

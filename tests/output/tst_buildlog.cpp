@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,6 +107,7 @@ private slots:
     void contextMenuEntries();
     void dragCarriesTheBookmark();
     void survivesRowsDeletedBehindItsBack();
+    void endlessOutputKeepsItsDiagnostics();
     void survivesHugeAndDeepOutput();
 
 private:
@@ -791,6 +793,46 @@ void tst_BuildLog::survivesRowsDeletedBehindItsBack()
     BuildLogItem *fresh = log.addMessage(QStringLiteral("after"), 0);
     QCOMPARE(fresh->parent(), nullptr);
     QCOMPARE(log.listView()->firstChild(), fresh);
+}
+
+void tst_BuildLog::endlessOutputKeepsItsDiagnostics()
+{
+    BuildLog log;
+    auto parser = std::make_unique<GccDiagnosticParser>();
+    parser->setWorkingDirectory(QStringLiteral("/p"));
+    log.setParser(std::move(parser));
+    // The bound as the log sets it, then made small for the test.
+    QCOMPARE(log.textView()->maximumLines(), BuildLog::MaximumTextLines);
+    log.textView()->setMaximumLines(100);
+    log.beginGroup(QStringLiteral("Running the generator"), 0);
+    int diagnostics = 0;
+    for (int i = 1; i <= 5000; ++i) {
+        if (i % 50 == 0) {
+            log.processOutput(QStringLiteral("gen.c:%1:1: warning: step %1").arg(i), true);
+            ++diagnostics;
+        } else {
+            log.processOutput(QStringLiteral("progress line %1").arg(i), false);
+        }
+    }
+    OutputLog *text = log.textView();
+    // The text holds the newest lines, under a first line that says how many went.
+    QCOMPARE(text->lineCount(), 100);
+    const qint64 dropped = 5000 + 2 - 99; // the group's line, the lines, the empty last line
+    QCOMPARE(text->droppedLines(), dropped);
+    QCOMPARE(text->lineText(0),
+             QStringLiteral("(%1 earlier lines of output not kept)")
+                     .arg(QLocale::system().toString(dropped)));
+    QCOMPARE(text->lineText(98), QStringLiteral("gen.c:5000:1: warning: step 5000"));
+    // Every diagnostic is still a row and an entry, the first one too.
+    QCOMPARE(log.locatedCount(), diagnostics);
+    QCOMPARE(log.groupItem()->childCount(), diagnostics);
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    log.locateNext();
+    QCOMPARE(located.last().at(0).value<Bookmark>().line, 50);
+    // Clearing starts the count again.
+    log.clear();
+    QCOMPARE(text->droppedLines(), 0);
+    QCOMPARE(text->lineText(0), QString());
 }
 
 void tst_BuildLog::survivesHugeAndDeepOutput()
