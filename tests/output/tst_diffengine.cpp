@@ -148,6 +148,9 @@ private slots:
     void lineFoldingToZeroDoesNotEndItsSide();
     void engineServesSeveralComparisons();
     void agreesWithGnuDiffOnEditedSources();
+    void editScriptSearchIsMinimal_data();
+    void editScriptSearchIsMinimal();
+    void budgetRunsOutOnFewRecurringLines();
     void agreesWithGnuDiffOnLargeRepetitiveFiles();
     void exactOutputOfGnuDiffForDistinctLines();
 };
@@ -439,6 +442,90 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
                                     .arg(changedLines(hunks))
                                     .arg(gnuCount)));
     }
+}
+
+void TestDiffEngine::editScriptSearchIsMinimal_data()
+{
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+    QRandomGenerator random(404);
+    const QStringList four{"{", "}", "", "    break;"};
+    const auto pick = [&](const QStringList &texts, int count) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << texts[random.bounded(texts.size())];
+        return lines;
+    };
+    QTest::newRow("four texts, independent") << pick(four, 3000) << pick(four, 3000);
+    QTest::newRow("two texts, lengths differ") << pick({"a", "b"}, 2500) << pick({"a", "b"}, 1800);
+    const auto run = [](const char *text, int count) {
+        return QStringList(QVector<QString>(count, QString::fromLatin1(text)).toList());
+    };
+    QTest::newRow("long runs swapped")
+            << run("a", 1500) + run("b", 1500) << run("b", 1500) + run("a", 1500);
+    QFile file(QStringLiteral(PROJECT_SOURCE_DIR "/src/output/buildlog.cpp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList source = QString::fromUtf8(file.readAll()).split('\n');
+    QStringList edited = source;
+    for (int e = 0; e < 40; ++e) {
+        const int at = random.bounded(edited.size());
+        if (e % 3 == 0)
+            edited.removeAt(at);
+        else if (e % 3 == 1)
+            edited.insert(at, source[random.bounded(source.size())]);
+        else
+            edited[at] = QStringLiteral("changed %1").arg(e);
+    }
+    QTest::newRow("edited source") << source << edited;
+}
+
+void TestDiffEngine::editScriptSearchIsMinimal()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+    if (QStandardPaths::findExecutable("diff").isEmpty())
+        QSKIP("GNU diff is not installed");
+    // With no budget at all for the candidate search, the edit script search does the work.
+    DiffEngine engine;
+    engine.setCandidateBudget(1);
+    const Hunks hunks = engine.diffLists(left, right);
+    QVERIFY(engine.usedEditScriptSearch());
+    QCOMPARE(applied(left, right, hunks), right);
+    QTemporaryDir dir;
+    QVERIFY(writeLines(dir.filePath("l"), left));
+    QVERIFY(writeLines(dir.filePath("r"), right));
+    QProcess diff;
+    diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
+    QVERIFY(diff.waitForFinished(60000));
+    int gnuCount = 0;
+    for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
+        gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
+    QCOMPARE(changedLines(hunks), gnuCount);
+    // The hunks are those of a script: in order, and apart from each other.
+    for (int i = 1; i < hunks.size(); ++i)
+        QVERIFY(hunks[i].leftFirst > hunks[i - 1].leftLast);
+}
+
+void TestDiffEngine::budgetRunsOutOnFewRecurringLines()
+{
+    // Long sides of a few recurring lines make the candidate search's work grow with the
+    // product of their lengths; the default budget hands them to the edit script search,
+    // whose result is still a script that turns one side into the other.
+    QRandomGenerator random(77);
+    QStringList left;
+    QStringList right;
+    for (int i = 0; i < 6000; ++i) {
+        left << QString(random.bounded(3), QLatin1Char('}'));
+        right << QString(random.bounded(3), QLatin1Char('}'));
+    }
+    DiffEngine engine;
+    const Hunks hunks = engine.diffLists(left, right);
+    QVERIFY(engine.usedEditScriptSearch());
+    QCOMPARE(applied(left, right, hunks), right);
+    // Ordinary files never reach it.
+    DiffEngine ordinary;
+    ordinary.diffLists(letters("abcdefgh"), letters("abXdefYh"));
+    QVERIFY(!ordinary.usedEditScriptSearch());
 }
 
 void TestDiffEngine::agreesWithGnuDiffOnLargeRepetitiveFiles()
