@@ -2,9 +2,10 @@
 // diagnostics (warnings, errors and notes in many files, every line a diagnostic) through
 // processOutput with the gcc parser, under one project group, with the tree shown; then the
 // view is laid out and painted. The peer does the same work with Qt's own widgets: the lines
-// into a QPlainTextEdit (the plain text every build log keeps too) and a QTreeWidget under one
-// group row, filled by a regular-expression parse of each line into a message and a
-// "file:line" column. Time and the heap each side keeps are printed as ratios.
+// into a QPlainTextEdit (the plain text every build log keeps too; a thousand lines per
+// append, which spares it most of its per-line cost) and a QTreeWidget under one group row,
+// filled by a regular-expression parse of each line into a message and a "file:line" column.
+// Time and the heap each side keeps are printed as ratios.
 // A second pair runs 100,000 lines of coloured gcc output, where most lines are no diagnostic,
 // against the text alone.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench_buildlog
@@ -130,8 +131,15 @@ void QtWidgets_Diagnostics200k(benchmark::State &state)
             window.show();
             auto *group = new QTreeWidgetItem(tree, {QStringLiteral("Building robot (Debug)")});
             group->setExpanded(true);
+            // The text goes in a thousand lines at a time, as a pipe's reads bring them:
+            // line by line QPlainTextEdit lays out and scrolls for each, ten times slower.
+            QStringList batch;
             for (const QString &line : diagnostics()) {
-                text->appendPlainText(line);
+                batch << line;
+                if (batch.size() == 1000) {
+                    text->appendPlainText(batch.join(QLatin1Char('\n')));
+                    batch.clear();
+                }
                 const QRegularExpressionMatch match = diagnostic.match(line);
                 if (!match.hasMatch())
                     continue;
@@ -141,6 +149,8 @@ void QtWidgets_Diagnostics200k(benchmark::State &state)
                              QFileInfo(match.captured(1)).fileName() + QLatin1Char(':')
                                      + match.captured(2));
             }
+            if (!batch.isEmpty())
+                text->appendPlainText(batch.join(QLatin1Char('\n')));
             paint(window);
             reportHeap(state, before, heapInUse(), DiagnosticCount);
             rows = group->childCount();

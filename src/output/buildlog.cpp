@@ -45,9 +45,9 @@ QDateTime publishedNow()
 
 // Stepping stops only where there is a place to open: an entry without a location (a
 // message, or a note the log was given as text) is passed over.
-bool isSteppable(const Bookmark &entry)
+bool isSteppable(const StoredBookmark &entry)
 {
-    return !entry.location.isEmpty();
+    return !entry.location().isEmpty();
 }
 
 int plainStepping()
@@ -257,9 +257,9 @@ void BuildLog::countIntoAncestors(BuildLogItem *from, int kind)
     });
 }
 
-void BuildLog::appendLocated(const Bookmark &bookmark, BuildLogItem *row)
+void BuildLog::appendLocated(std::shared_ptr<const StoredBookmark> bookmark, BuildLogItem *row)
 {
-    m_located.push_back(LocatedEntry{bookmark, row});
+    m_located.push_back(LocatedEntry{std::move(bookmark), row});
 }
 
 void BuildLog::trackLine(const Bookmark &bookmark)
@@ -316,7 +316,7 @@ BuildLog::addMessage(int buildIndex, BuildLogItem *parent, const QString &text, 
     entry.title = text;
     entry.published = publishedNow();
     entry.severity = kind;
-    appendLocated(entry, row);
+    appendLocated(std::make_shared<StoredBookmark>(std::move(entry)), row);
     keepVisible(row, wasAtBottom);
     return row;
 }
@@ -438,7 +438,7 @@ void BuildLog::endGroup(BuildLogItem *group, const Bookmark &location)
         return;
     endGroup(group);
     if (group->childCount() == 0) {
-        group->bookmark() = location;
+        group->setBookmark(location);
         group->setDragEnabled(!location.location.isEmpty());
     }
 }
@@ -483,15 +483,17 @@ BuildLog::addProcessedOutput(int buildIndex, BuildLogItem *parent, Bookmark diag
 
     diagnostic.category = buildResults;
     diagnostic.published = publishedNow();
-    row->bookmark() = diagnostic;
-    row->setDragEnabled(!diagnostic.location.isEmpty());
-
-    countIntoAncestors(row, diagnostic.severity);
-
-    if (!diagnostic.location.isEmpty() && diagnostic.severity > 0 && diagnostic.line > 0)
+    const int severity = diagnostic.severity;
+    const bool located = !diagnostic.location.isEmpty();
+    if (located && severity > 0 && diagnostic.line > 0)
         trackLine(diagnostic);
-    if (diagnostic.severity > 0)
-        appendLocated(diagnostic, row);
+    row->setBookmark(std::move(diagnostic));
+    row->setDragEnabled(located);
+
+    countIntoAncestors(row, severity);
+
+    if (severity > 0)
+        appendLocated(row->sharedBookmark(), row);
     return row;
 }
 
@@ -519,7 +521,7 @@ BuildLogItem *BuildLog::addResult(
 {
     const bool wasAtBottom = isScrolledToBottom();
     BuildLogItem *row = placeRow(group);
-    row->bookmark() = result;
+    row->setBookmark(result);
     row->setDragEnabled(!result.location.isEmpty());
 
     QString text = result.title;
@@ -544,7 +546,7 @@ BuildLogItem *BuildLog::addResult(
     if (!result.location.isEmpty() && result.line > 0)
         trackLine(result);
     countIntoAncestors(row, result.severity);
-    appendLocated(result, row);
+    appendLocated(row->sharedBookmark(), row);
     return row;
 }
 
@@ -633,7 +635,7 @@ void BuildLog::locate(int index)
         m_listView->setCurrentItem(entry.row);
         m_listView->ensureItemVisible(entry.row);
     }
-    emit locateBookmark(mappedBookmark(entry.bookmark));
+    emit locateBookmark(mappedBookmark(entry.bookmark->bookmark()));
 }
 
 int BuildLog::locateNextIndex() const
@@ -643,18 +645,18 @@ int BuildLog::locateNextIndex() const
         return -1;
     if (plainStepping() != 0) {
         for (int next = qMax(0, m_currentLocatedIndex + 1); next < n; ++next) {
-            if (isSteppable(m_located[size_t(next)].bookmark))
+            if (isSteppable(*m_located[size_t(next)].bookmark))
                 return next;
         }
         return -1;
     }
     const bool hasCurrent = m_currentLocatedIndex >= 0 && m_currentLocatedIndex < n;
-    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark.severity : 5;
+    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark->severity() : 5;
     int from = hasCurrent ? m_currentLocatedIndex + 1 : 0;
     for (; sought >= 0; --sought) {
         for (int i = qMax(0, from); i < n; ++i) {
-            const Bookmark &b = m_located[size_t(i)].bookmark;
-            if (b.severity == sought && !b.title.isEmpty() && isSteppable(b))
+            const StoredBookmark &b = *m_located[size_t(i)].bookmark;
+            if (b.severity() == sought && !b.title().isEmpty() && isSteppable(b))
                 return i;
         }
         from = 0;
@@ -673,21 +675,21 @@ int BuildLog::locatePreviousIndex() const
     const int start = selected ? selected->rtti() : n;
     if (plainStepping() != 0) {
         for (int previous = qMin(start < 0 ? n : start, n) - 1; previous >= 0; --previous) {
-            if (isSteppable(m_located[size_t(previous)].bookmark))
+            if (isSteppable(*m_located[size_t(previous)].bookmark))
                 return previous;
         }
         return -1;
     }
     const bool hasCurrent = m_currentLocatedIndex >= 0 && m_currentLocatedIndex < n;
-    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark.severity : 5;
+    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark->severity() : 5;
     // With a current entry the search starts before the selected row's entry; without one it
     // starts at that entry itself, never after it.
     int from = hasCurrent ? start - 1 : qMin(start, n - 1);
     for (; sought >= 0; --sought) {
         if (from < n) {
             for (int i = from; i >= 0; --i) {
-                const Bookmark &b = m_located[size_t(i)].bookmark;
-                if (b.severity == sought && !b.title.isEmpty() && isSteppable(b))
+                const StoredBookmark &b = *m_located[size_t(i)].bookmark;
+                if (b.severity() == sought && !b.title().isEmpty() && isSteppable(b))
                     return i;
             }
         }
@@ -728,12 +730,12 @@ void BuildLog::locatePrevious()
 
 void BuildLog::activateRow(BuildLogItem *row)
 {
-    if (!row || row->bookmark().location.isEmpty())
+    if (!row || std::as_const(*row).bookmark().location.isEmpty())
         return;
     const int index = row->rtti();
     if (index >= 0 && index < locatedCount() && m_located[size_t(index)].row == row)
         m_currentLocatedIndex = index;
-    emit locateBookmark(mappedBookmark(row->bookmark()));
+    emit locateBookmark(mappedBookmark(std::as_const(*row).bookmark()));
 }
 
 void BuildLog::taskDoubleClicked(Q3ListViewItem *item)
@@ -763,8 +765,8 @@ void BuildLog::fillContextMenu(AmbrelPopupMenu *menu, BuildLogItem *row)
     menu->insertItem(QStringLiteral("Copy &All"), this, SLOT(copyAll()));
     const int clearId = menu->insertItem(QStringLiteral("Clea&r"), this, SLOT(clear()));
     menu->setItemEnabled(clearId, BuildLogServices::runState() != 1);
-    if (row && !row->bookmark().location.isEmpty()) {
-        const Bookmark &bookmark = row->bookmark();
+    if (row && !std::as_const(*row).bookmark().location.isEmpty()) {
+        const Bookmark &bookmark = std::as_const(*row).bookmark();
         QString text
                 = QStringLiteral("&Locate \"%1\"").arg(QFileInfo(bookmark.location).fileName());
         if (bookmark.line >= 1)
@@ -832,17 +834,17 @@ bool BuildLog::messagesAtLine(const QString &file, int line, QString &text) cons
     text = QString();
     const Path path(file);
     for (const LocatedEntry &entry : m_located) {
-        const Bookmark &b = entry.bookmark;
-        if (!(Path(b.location) == path))
+        const StoredBookmark &b = *entry.bookmark;
+        if (b.location().isEmpty() || !(Path(b.location()) == path))
             continue;
-        int entryLine = b.line;
+        int entryLine = b.line();
         if (entryLine >= 0)
             entryLine = m_lineTracker->currentLine(path, entryLine);
         if (entryLine != line)
             continue;
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += b.title;
+        text += b.title();
     }
     return !text.isEmpty();
 }

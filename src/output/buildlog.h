@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/bookmark.h"
+#include "output/storedbookmark.h"
 #include "widgets/ambrellistview.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ public:
     // it was deleted.
     const Bookmark &locatedBookmark(int index) const
     {
-        return m_located.at(size_t(index)).bookmark;
+        return m_located.at(size_t(index)).bookmark->bookmark();
     }
     BuildLogItem *locatedRow(int index) const { return m_located.at(size_t(index)).row; }
     FileLineTracker *lineTracker() const { return m_lineTracker; }
@@ -149,9 +150,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The bookmark is shared with the row as long as neither changes.
     struct LocatedEntry
     {
-        Bookmark bookmark;
+        std::shared_ptr<const StoredBookmark> bookmark;
         BuildLogItem *row = nullptr;
     };
 
@@ -169,7 +171,7 @@ private:
     bool isScrolledToBottom() const;
     BuildLogItem *bottomVisibleRow() const;
     void countIntoAncestors(BuildLogItem *from, int kind);
-    void appendLocated(const Bookmark &bookmark, BuildLogItem *row);
+    void appendLocated(std::shared_ptr<const StoredBookmark> bookmark, BuildLogItem *row);
     void trackLine(const Bookmark &bookmark);
     // The bookmark with its line followed through the edits of its file.
     Bookmark mappedBookmark(const Bookmark &bookmark) const;

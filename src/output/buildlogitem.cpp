@@ -12,11 +12,16 @@
 #include "widgets/listitempainter.h"
 #include "widgets/textformatting.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStringView>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -72,6 +77,96 @@ void paintArrow(QPainter *p, const QRect &box, bool open, const QColor &text)
     p->setBrush(colour);
     p->drawPolygon(triangle);
     p->restore();
+}
+
+// The advances of a font's Latin-1 characters one by one, so that a row's text is measured
+// without shaping it; the table is made again when the font changes.
+const std::array<qreal, 256> *advanceTable(const QFont &font)
+{
+    struct Table
+    {
+        QFont font;
+        bool made = false;
+        std::array<qreal, 256> advances{};
+    };
+    static Table table;
+    if (!table.made || !(table.font == font)) {
+        const QFontMetricsF metrics(font);
+        for (int c = 0; c < 256; ++c)
+            table.advances[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+        table.font = font;
+        table.made = true;
+    }
+    return &table.advances;
+}
+
+// The width the kit gives a word when it wraps a row's text: the shaped width of the word and
+// a blank. Log messages repeat their words, so each is shaped once per font.
+int wordWidth(const QFontMetrics &metrics, const QFont &font, QStringView word)
+{
+    struct Cache
+    {
+        QFont font;
+        bool made = false;
+        QHash<QString, int> widths;
+    };
+    static Cache cache;
+    if (!cache.made || !(cache.font == font) || cache.widths.size() > 20000) {
+        cache.widths.clear();
+        cache.font = font;
+        cache.made = true;
+    }
+    const QString key = word.toString();
+    const auto found = cache.widths.constFind(key);
+    if (found != cache.widths.constEnd())
+        return *found;
+    const int width = metrics.horizontalAdvance(key + QLatin1Char(' '));
+    cache.widths.insert(key, width);
+    return width;
+}
+
+// The lines the kit's word wrapping gives a text (its own rule, word widths taken from the
+// cache), or -1 when the text has a tab or a character outside Latin-1, or when whether it
+// fits whole is too close to tell without shaping it all.
+int wrappedLineCount(
+        const QString &text, const QFont &font, const QFontMetrics &metrics, int start, int limit)
+{
+    const std::array<qreal, 256> &advances = *advanceTable(font);
+    const QChar *data = text.constData();
+    const int length = text.size();
+    // The kit keeps a text that fits whole, with room to spare, on one line; the sum of the
+    // characters' advances is the shaped width within a pixel or two.
+    qreal whole = 0;
+    for (int i = 0; i < length; ++i) {
+        const ushort c = data[i].unicode();
+        if (c >= 256 || c == '\t')
+            return -1;
+        whole += advances[c];
+    }
+    const qreal reach = start + whole + 2 * metrics.averageCharWidth();
+    if (qAbs(reach - limit) <= 3)
+        return -1;
+    if (reach < limit)
+        return 1;
+    int lineWidth = 0;
+    int lines = 1;
+    for (int i = 0; i < length;) {
+        if (data[i] == QLatin1Char(' ')) {
+            ++i;
+            continue;
+        }
+        const int wordStart = i;
+        while (i < length && data[i] != QLatin1Char(' '))
+            ++i;
+        const int ww = wordWidth(metrics, font, QStringView(data + wordStart, i - wordStart));
+        if (lineWidth != 0 && start + lineWidth + ww >= limit) {
+            ++lines;
+            lineWidth = ww;
+        } else {
+            lineWidth += ww;
+        }
+    }
+    return lines;
 }
 
 // The small font of status lines and badges: four fifths of the size, at least 8.
@@ -161,6 +256,25 @@ int BuildLogItem::width(const QFontMetrics &fm, const Q3ListView *lv, int column
 void BuildLogItem::setupHeight()
 {
     if (!paintsItself() || !listView()) {
+        // A wrapped row whose text plainly fits takes one line: the kit measures the text by
+        // shaping it, which costs more than everything else a diagnostic row needs, and logs
+        // bring hundreds of thousands of them.
+        if (wordWrap && renderStyle == Plain && listView()) {
+            const QFont font = itemFont(listView(), 0, bold, underline, monospace);
+            const QFontMetrics metrics(font);
+            const QPixmap *picture = pixmap(0);
+            const int indent
+                    = picture ? qMax(picture->width(), 16) + 7 : listView()->itemMargin() + 4;
+            const int limit = listView()->columnWidth(0) - indent - 10;
+            const int lines = wrappedLineCount(text(0), font, metrics, indent, limit);
+            if (lines > 0) {
+                const int f = metrics.height();
+                const int e = qMax(picture ? picture->height() : 0, f) + (lines - 1) * f;
+                setHeight(qMax(e + 2 * listView()->itemMargin(),
+                               QApplication::globalStrut().height()));
+                return;
+            }
+        }
         AmbrelListViewItem::setupHeight();
         return;
     }
@@ -223,9 +337,38 @@ void BuildLogItem::setBadge(const QString &text)
 
 void BuildLogItem::setCustomPixmap(const QPixmap &picture)
 {
-    m_customPixmap = picture;
+    if (picture.isNull())
+        m_customPixmap.reset();
+    else
+        m_customPixmap = std::make_unique<QPixmap>(picture);
     if (!picture.isNull())
         setPixmap(0, picture);
+}
+
+const QPixmap &BuildLogItem::customPixmap() const
+{
+    static const QPixmap none;
+    return m_customPixmap ? *m_customPixmap : none;
+}
+
+const Bookmark &BuildLogItem::bookmark() const
+{
+    static const Bookmark none;
+    return m_bookmark ? m_bookmark->bookmark() : none;
+}
+
+Bookmark &BuildLogItem::bookmark()
+{
+    if (!m_bookmark)
+        m_bookmark = std::make_shared<StoredBookmark>(Bookmark());
+    else if (m_bookmark.use_count() > 1)
+        m_bookmark = std::make_shared<StoredBookmark>(m_bookmark->bookmark());
+    return m_bookmark->edit();
+}
+
+void BuildLogItem::setBookmark(Bookmark bookmark)
+{
+    m_bookmark = std::make_shared<StoredBookmark>(std::move(bookmark));
 }
 
 void BuildLogItem::setLook(const AmbrelLinearGradient &look)
@@ -259,7 +402,7 @@ void BuildLogItem::applyFlags(uint flags)
 
 void BuildLogItem::refresh()
 {
-    if (childCount() == 0 && m_customPixmap.isNull()) {
+    if (childCount() == 0 && !m_customPixmap) {
         if (m_fatalCount > 0 || m_errorCount > 0)
             setPixmap(0, *errorPixmap());
         else if (m_warningCount > 0)
@@ -269,8 +412,22 @@ void BuildLogItem::refresh()
         else if (m_noteCount > 0)
             setPixmap(0, *messagePixmap());
     }
-    if (text(0) != m_text)
-        setText(0, m_text);
+    // Column 0 shows the message itself (see text), which needs no copy of its own.
+    if (m_shownText != m_text) {
+        m_shownText = m_text;
+        widthChanged(0);
+        repaint();
+    }
+}
+
+void BuildLogItem::setText(int column, const QString &text)
+{
+    if (column != 0) {
+        AmbrelListViewItem::setText(column, text);
+        return;
+    }
+    m_text = text;
+    refresh();
 }
 
 void BuildLogItem::count(int kind)
@@ -295,7 +452,8 @@ void BuildLogItem::count(int kind)
     default:
         break;
     }
-    m_bookmark.severity = kind;
+    if ((m_bookmark ? m_bookmark->severity() : 0) != kind)
+        bookmark().severity = kind;
 }
 
 bool BuildLogItem::markCompleted(bool terminated)
@@ -623,10 +781,11 @@ void BuildLogItem::paintBranches(QPainter *p, const QColorGroup &cg, int w, int 
 
 QString BuildLogItem::locationText() const
 {
-    if (m_bookmark.location.isEmpty() || m_bookmark.severity < 2)
+    if (!m_bookmark || m_bookmark->location().isEmpty() || m_bookmark->severity() < 2)
         return QString();
-    const QString name = QFileInfo(m_bookmark.location).fileName();
-    return m_bookmark.line > 0 ? name + QLatin1Char(':') + QString::number(m_bookmark.line) : name;
+    const QString name = QFileInfo(m_bookmark->location()).fileName();
+    const int line = m_bookmark->line();
+    return line > 0 ? name + QLatin1Char(':') + QString::number(line) : name;
 }
 
 QString BuildLogItem::text(int column) const
@@ -637,5 +796,7 @@ QString BuildLogItem::text(int column) const
         if (!location.isEmpty())
             return location;
     }
+    if (column == 0)
+        return m_shownText;
     return AmbrelListViewItem::text(column);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/bookmark.h"
+#include "output/storedbookmark.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QDateTime>
@@ -58,8 +59,11 @@ public:
     paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
     // The open and closed arrows of nested rows with rows below them.
     void paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h) override;
-    // Column 1 of a nested diagnostic row shows where it points: "motor.c:14".
+    // Column 0 shows the message; column 1 of a nested diagnostic row where it points:
+    // "motor.c:14".
     QString text(int column) const override;
+    // Column 0 takes the text as the row's message.
+    void setText(int column, const QString &text) override;
     // The place a diagnostic row points at as the Status column shows it; empty for rows
     // that point nowhere and for rows that are not diagnostics.
     QString locationText() const;
@@ -92,14 +96,22 @@ public:
     void setBadge(const QString &text);
     QString timeText() const { return m_timeText; }
     QString rateText() const { return m_rateText; }
-    const QPixmap &customPixmap() const { return m_customPixmap; }
+    // A null picture when none was set.
+    const QPixmap &customPixmap() const;
     void setCustomPixmap(const QPixmap &picture);
     int stepTotal() const { return m_stepTotal; }
     void setStepTotal(int total) { m_stepTotal = total; }
     int stepsDone() const { return m_stepsDone; }
     void setStepsDone(int done) { m_stepsDone = done; }
-    const Bookmark &bookmark() const { return m_bookmark; }
-    Bookmark &bookmark() { return m_bookmark; }
+    // Where the row points; an empty bookmark when it points nowhere.
+    const Bookmark &bookmark() const;
+    // The row's own bookmark to change: made on first use, and copied first while the log's
+    // located entry still shares it, so that the entry keeps what was logged.
+    Bookmark &bookmark();
+    void setBookmark(Bookmark bookmark);
+    // The bookmark as the log's located entry keeps it, shared with the row (null for a row
+    // that points nowhere).
+    std::shared_ptr<const StoredBookmark> sharedBookmark() const { return m_bookmark; }
     // Null when the row has no look.
     const AmbrelLinearGradient *look() const { return m_look.get(); }
     void setLook(const AmbrelLinearGradient &look);
@@ -142,14 +154,18 @@ private:
     bool m_completed = false;
     QDateTime m_startTime;
     QString m_text;
+    // The message as column 0 shows it, which follows m_text at each refresh.
+    QString m_shownText;
     QString m_statusText;
     QString m_badgeText;
     QString m_timeText;
     QString m_rateText;
-    QPixmap m_customPixmap;
+    // Null unless a picture was set: most rows never have one.
+    std::unique_ptr<QPixmap> m_customPixmap;
     int m_stepTotal = 0;
     int m_stepsDone = 0;
-    Bookmark m_bookmark;
+    // Null for rows that point nowhere; shared with the row's located entry.
+    std::shared_ptr<StoredBookmark> m_bookmark;
     std::unique_ptr<AmbrelLinearGradient> m_look;
     const QPixmap *m_animationPixmap = nullptr;
     // The parent's last child when this row was added, kept so that adding after it needs

@@ -128,6 +128,15 @@ QString GccDiagnosticParser::resolved(const QString &file) const
     return QDir::cleanPath(QDir(workingDirectory()).filePath(file));
 }
 
+QString GccDiagnosticParser::interned(const QString &location)
+{
+    // A build reports many diagnostics of few files: every diagnostic of a file shares one
+    // text of its name. The set is bounded, should a run name files without end.
+    if (m_locations.size() >= 65536)
+        m_locations.clear();
+    return *m_locations.insert(location);
+}
+
 const QString &GccDiagnosticParser::plain(const QString &line)
 {
     // skip and parse see the same line in turn; strip its colours once.
@@ -163,7 +172,7 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &out, bool isError
                     int column,
                     const QString &title,
                     int severity) {
-        out.location = file.isEmpty() ? QString() : resolved(file);
+        out.location = file.isEmpty() ? QString() : interned(resolved(file));
         out.line = lineNumber;
         out.column = column;
         out.title = title;

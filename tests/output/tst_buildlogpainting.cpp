@@ -11,6 +11,7 @@
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 #include "widgets/ambrellineargradient.h"
+#include "widgets/ambrellistviewitem.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QDateTime>
@@ -80,6 +81,7 @@ private slots:
     void badgesCountDiagnosticsOfGroups();
     void animationFollowsTheClock();
     void rowHeights();
+    void wrappedRowsTakeTheKitsHeight();
     void terminatedRowShowsDotsAndFailedPicture();
     void paintsARealisticBuild();
 
@@ -321,6 +323,59 @@ void tst_BuildLogPainting::rowHeights()
     const QFontMetrics metrics(log.listView()->font());
     QCOMPARE(nested->width(metrics, log.listView(), 0),
              metrics.horizontalAdvance(QStringLiteral("nested")) + 10);
+}
+
+void tst_BuildLogPainting::wrappedRowsTakeTheKitsHeight()
+{
+    // Diagnostic rows wrap their text; the log reckons their height without shaping the whole
+    // text. Whatever the length, it must come out as the kit's own rule gives it.
+    BuildLog log;
+    log.resize(520, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Compiling main.c"), 0);
+    const QStringList words{"expected",
+                            "';'",
+                            "before",
+                            "'}'",
+                            "token",
+                            "in",
+                            "an",
+                            "initializer",
+                            "of",
+                            "'struct",
+                            "motor'",
+                            "[-Wmissing-braces]"};
+    QList<BuildLogItem *> rows;
+    QStringList texts;
+    QString text;
+    for (int i = 0; i < 90; ++i) {
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words[i % words.size()];
+        Bookmark b;
+        b.location = QStringLiteral("/p/main.c");
+        b.line = i + 1;
+        b.severity = 2 + i % 3;
+        b.title = text;
+        rows << log.addProcessedOutput(0, group, b);
+        texts << text;
+    }
+    QCoreApplication::processEvents();
+    int wrapped = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *kit = new AmbrelListViewItem(log.listView(), nullptr);
+        kit->wordWrap = true;
+        kit->setPixmap(0, *rows[i]->pixmap(0));
+        kit->setText(0, texts[i]);
+        kit->setup();
+        QVERIFY2(rows[i]->height() == kit->height(),
+                 qPrintable(QStringLiteral("%1 words: %2 against the kit's %3")
+                                    .arg(i + 1)
+                                    .arg(rows[i]->height())
+                                    .arg(kit->height())));
+        wrapped += kit->height() > rows[0]->height() ? 1 : 0;
+        delete kit;
+    }
+    QVERIFY(wrapped > 60);
 }
 
 void tst_BuildLogPainting::terminatedRowShowsDotsAndFailedPicture()
