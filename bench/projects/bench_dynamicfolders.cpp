@@ -2,8 +2,11 @@
 // with the same patterns: 100,000 files in 1,000 directories, and 100,000 files in one
 // directory (where appending each file by walking the folder's children would be quadratic).
 // Both sides list every directory, keep the files matching "*.c;*.h" and leave out those
-// matching "*_test.c"; find prints the names, the folder makes one element per name. Prints
-// the time ratios at the end.
+// matching "*_test.c"; find prints the names, the folder makes one element per name. Both
+// trees are made and walked once before anything is timed, so that both sides find the
+// directories in the cache. Prints the time ratios at the end; on a busy machine run it with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, which keeps the
+// medians.
 #include "projects/projectelement.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/propertyclass.h"
@@ -95,6 +98,27 @@ void populate(benchmark::State &state, bool flat)
     state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
+QStringList findArguments(const QString &root)
+{
+    return {root,
+            QStringLiteral("-mindepth"),
+            QStringLiteral("1"),
+            QStringLiteral("-name"),
+            QStringLiteral("*_test.c"),
+            QStringLiteral("-prune"),
+            QStringLiteral("-o"),
+            QStringLiteral("-type"),
+            QStringLiteral("f"),
+            QStringLiteral("("),
+            QStringLiteral("-name"),
+            QStringLiteral("*.c"),
+            QStringLiteral("-o"),
+            QStringLiteral("-name"),
+            QStringLiteral("*.h"),
+            QStringLiteral(")"),
+            QStringLiteral("-print")};
+}
+
 void find(benchmark::State &state, bool flat)
 {
     const QString root = makeTree(flat);
@@ -103,23 +127,7 @@ void find(benchmark::State &state, bool flat)
         return;
     }
     const QString output = workDir().filePath(QStringLiteral("found.txt"));
-    const QStringList arguments = {root,
-                                   QStringLiteral("-mindepth"),
-                                   QStringLiteral("1"),
-                                   QStringLiteral("-name"),
-                                   QStringLiteral("*_test.c"),
-                                   QStringLiteral("-prune"),
-                                   QStringLiteral("-o"),
-                                   QStringLiteral("-type"),
-                                   QStringLiteral("f"),
-                                   QStringLiteral("("),
-                                   QStringLiteral("-name"),
-                                   QStringLiteral("*.c"),
-                                   QStringLiteral("-o"),
-                                   QStringLiteral("-name"),
-                                   QStringLiteral("*.h"),
-                                   QStringLiteral(")"),
-                                   QStringLiteral("-print")};
+    const QStringList arguments = findArguments(root);
     bool ok = true;
     timeEachIteration(state, [&] { ok = runChild("find", arguments, QString(), output).ok && ok; });
     if (!ok)
@@ -154,6 +162,15 @@ BENCHMARK(BM_FindFlat)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // Made and read once before timing: neither side pays for the files just written.
+    for (const bool flat : {false, true}) {
+        const QString root = makeTree(flat);
+        if (!root.isEmpty())
+            runChild("find",
+                     findArguments(root),
+                     QString(),
+                     workDir().filePath(QStringLiteral("warm.txt")));
+    }
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;

@@ -114,6 +114,9 @@ void AmbrelBuilder::setBuildFailed()
 
 void AmbrelBuilder::reset()
 {
+    // Rows deleted before now are no concern of the groups to come: catching up here keeps
+    // the next group from being forgotten for a deletion that happened before it was opened.
+    forgetDeletedRows();
     m_groups.clear();
 }
 
@@ -221,8 +224,10 @@ bool AmbrelBuilder::verifyOutput(const QString &filePath)
 
 void AmbrelBuilder::attachTo(ProjectElement *element, const QString &configuration)
 {
-    if (m_idler)
-        m_groups.append(m_idler->findLogItem(element, configuration));
+    if (!m_idler)
+        return;
+    forgetDeletedRows();
+    m_groups.append(m_idler->findLogItem(element, configuration));
 }
 
 QString AmbrelBuilder::echoText(const QStringList &arguments)

@@ -118,6 +118,7 @@ int BuildDriver::build(ProjectElement *element,
 {
     m_system->buildCancelled = false;
     m_system->buildFailed = false;
+    m_system->failedOutputs.clear();
     m_collecting.clear();
     m_failedWhileKeepingGoing = false;
     if (builders.isEmpty() || !builders.first()) {
@@ -402,8 +403,10 @@ bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,
                         thread.element(), thread.configuration(), builders[0], idler, workDone);
         }
         // The thread's flags are the request's: a barrier step carries none, and keep-going
-        // must hold while one waits too.
-        if (m_system->buildFailed && (thread.flags() & KeepGoing)) {
+        // must hold while one waits too. A keep-going thread goes on after its own failure
+        // and reports it when it ends.
+        if ((m_system->buildFailed || thread.failedWhileKeepingGoing())
+            && (thread.flags() & KeepGoing)) {
             builders[slot]->note(QStringLiteral(
                     "Build failed - continuing because 'keep going on error' has been enabled"));
             builders[slot]->endGroup(nullptr, QString());

@@ -1,7 +1,16 @@
 #include "build/buildthread.h"
 
+#include "build/buildservices.h"
 #include "foundation/fileutils.h"
 #include "projects/projectsystem.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const int keepGoingFlag = 0x80;
+
+} // namespace
 
 BuildThread::BuildThread(ProjectElement *element,
                          const QString &configuration,
@@ -111,6 +120,31 @@ void BuildThread::endStep(ProjectElement *element, const QString &configuration)
     record(BuildOperation::EndStep, element, configuration);
 }
 
+QString BuildThread::failedInput(const BuildOperation &run) const
+{
+    const ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !(m_flags & keepGoingFlag) || system->failedOutputs.isEmpty())
+        return QString();
+    if (!run.outputFile.isEmpty() && system->failedOutputs.contains(run.outputFile))
+        return run.outputFile;
+    for (const QString &argument : run.arguments) {
+        if (system->failedOutputs.contains(argument))
+            return argument;
+    }
+    return QString();
+}
+
+void BuildThread::noteKeptGoingFailure(const QString &output)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system)
+        return;
+    if (!output.isEmpty())
+        system->failedOutputs.insert(output);
+    system->buildFailed = false;
+    m_failedWhileKeepingGoing = true;
+}
+
 bool BuildThread::step()
 {
     ProjectSystem *system = ProjectSystem::instance();
@@ -128,16 +162,45 @@ bool BuildThread::step()
             if (m_builder)
                 m_builder->endGroup(operation.element, operation.configuration);
             break;
-        case BuildOperation::RunCommand:
+        case BuildOperation::RunCommand: {
+            // Going on after a failure, a command that would make a file that failed before,
+            // or read one, is not run: it could only fail again or use a stale file.
+            const QString failed = failedInput(operation);
+            if (!failed.isEmpty()) {
+                if (m_builder)
+                    m_builder->note(QStringLiteral("Not run because ")
+                                    + BuildServices::quoted(QFileInfo(failed).fileName())
+                                    + QStringLiteral(" was not built"));
+                noteKeptGoingFailure(operation.outputFile);
+                // Past the command's end, and past the check of what it would have made.
+                ++m_cursor;
+                if (m_cursor < m_operations.size()
+                    && m_operations[m_cursor]->kind == BuildOperation::CommandFinished)
+                    ++m_cursor;
+                if (m_cursor < m_operations.size()
+                    && m_operations[m_cursor]->kind == BuildOperation::VerifyOutput
+                    && !operation.outputFile.isEmpty()
+                    && m_operations[m_cursor]->text == operation.outputFile)
+                    ++m_cursor;
+                continue;
+            }
             if (m_builder)
                 m_builder->startCommand(
                         operation.workingDirectory, operation.arguments, operation.outputFile);
             ++m_cursor;
             return false;
+        }
         case BuildOperation::CommandFinished:
             if (m_builder
                 && !m_builder->commandFinished(operation.element, operation.configuration))
                 return false;
+            if (system && system->buildFailed && !system->buildCancelled
+                && (m_flags & keepGoingFlag)) {
+                // This command failed (a build that keeps going clears the flag at once, so
+                // it is not another step's): the step goes on with its next command.
+                noteKeptGoingFailure(operation.outputFile);
+                break;
+            }
             if (system && (system->buildFailed || system->buildCancelled)) {
                 // The step's group shows that it was cut short; closing the idler's step
                 // afterwards leaves that mark in place.
@@ -169,6 +232,8 @@ bool BuildThread::step()
                 removeFile(operation.text);
                 if (system)
                     system->buildFailed = true;
+                if (m_flags & keepGoingFlag)
+                    noteKeptGoingFailure(operation.text);
             }
             break;
         default:

@@ -79,8 +79,12 @@ public:
 
     // Replays operations up to the next command that is still running; true when none is
     // left. After a command ends while the build has failed or is cancelled, the step ends
-    // its idler step and replays nothing more.
+    // its idler step and replays nothing more. A build that keeps going (flag 0x80) instead
+    // notes the file the command failed to make in the project system's failedOutputs and
+    // goes on; a later command that would make or read such a file is not run.
     bool step();
+    // Whether a command of this step failed in a build that keeps going.
+    bool failedWhileKeepingGoing() const { return m_failedWhileKeepingGoing; }
 
     ProjectElement *element() const { return m_element; }
     QString configuration() const { return m_configuration; }
@@ -94,6 +98,10 @@ public:
 
 private:
     BuildOperation &record(int kind, ProjectElement *element, const QString &configuration);
+    // In a build that keeps going: the file that makes the recorded command pointless (its own
+    // output or an input that failed before), else an empty text.
+    QString failedInput(const BuildOperation &run) const;
+    void noteKeptGoingFailure(const QString &output);
 
     std::vector<std::unique_ptr<BuildOperation>> m_operations;
     ProjectElement *m_element;
@@ -104,4 +112,5 @@ private:
     int m_flags;
     int m_result = 0;
     size_t m_cursor = 0;
+    bool m_failedWhileKeepingGoing = false;
 };

@@ -2,12 +2,12 @@
 
 #include "compat/q3action.h"
 #include "compat/q3header.h"
+#include "editcore/linetracker.h"
 #include "foundation/path.h"
 #include "output/bookmarkdragobject.h"
 #include "output/buildlogitem.h"
 #include "output/buildlogservices.h"
 #include "output/diagnosticparser.h"
-#include "output/linetracker.h"
 #include "output/outputlog.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"

@@ -1,3 +1,4 @@
+#include "foundation/trace.h"
 #include "foundation/xml/xmlnode.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
@@ -5,20 +6,38 @@
 #include "properties/propertyclass.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QFileInfoList>
 #include <QHash>
 #include <QRegExp>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextCodec>
 #include <QVector>
 
-namespace {
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-// Deeper than any source tree a folder is meant to show; it stops walks that canonical
-// directories alone cannot (a file system that keeps making new directories).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FolderWalk {
+
+// Deeper than any source tree a folder is meant to show; it stops walks that the ancestor
+// check alone cannot (a file system that keeps making new directories).
 constexpr int maximumDepth = 64;
+
+// A directory can be reached a second time, through a symbolic link to it; both ways are
+// shown. Links that each lead twice to the next level would double the walk at every level, so
+// what directories walked before add is bounded: as many entries as the first walks found,
+// and this many more.
+constexpr qint64 repeatedEntryAllowance = 10000;
 
 // The wildcard patterns of one population, made once instead of once per name: the same
 // matching as matchesWildcardList (whole name, case-sensitive, '*' and '?').
@@ -47,69 +66,257 @@ private:
     QVector<QRegExp> m_expressions;
 };
 
-} // namespace
+// Which directory a handle is open on, whatever name led to it.
+struct DirectoryIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator==(const DirectoryIdentity &other) const
+    {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+uint qHash(const DirectoryIdentity &identity, uint seed = 0)
+{
+    return ::qHash(quint64(identity.inode), seed) ^ ::qHash(quint64(identity.device), seed);
+}
+
+bool identify(int descriptor, DirectoryIdentity &identity)
+{
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return false;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    return true;
+}
+
+int openDirectory(int parent, const char *name)
+{
+    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+struct ListedEntry
+{
+    std::string encodedName;
+    QString name;
+    // The name in lower case, made only for names that are not plain ASCII: those are ordered
+    // byte by byte with ASCII letters lowered, which gives the same order without a copy.
+    QString key;
+    bool ascii = true;
+    bool directory = false;
+};
+
+bool isAscii(const char *text)
+{
+    for (; *text; ++text) {
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The listing's order: by name ignoring case, then by the name itself.
+bool listedBefore(const ListedEntry &a, const ListedEntry &b)
+{
+    if (a.ascii && b.ascii) {
+        const std::string &x = a.encodedName;
+        const std::string &y = b.encodedName;
+        const size_t length = std::min(x.size(), y.size());
+        for (size_t i = 0; i < length; ++i) {
+            const int p = (x[i] >= 'A' && x[i] <= 'Z') ? x[i] + 32 : x[i];
+            const int q = (y[i] >= 'A' && y[i] <= 'Z') ? y[i] + 32 : y[i];
+            if (p != q)
+                return p < q;
+        }
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return x < y;
+    }
+    const QString x = a.ascii ? a.name.toLower() : a.key;
+    const QString y = b.ascii ? b.name.toLower() : b.key;
+    const int order = x.compare(y);
+    return order != 0 ? order < 0 : a.name < b.name;
+}
+
+QString decodedName(const char *name, bool ascii)
+{
+    if (ascii)
+        return QString::fromLatin1(name);
+    static const bool utf8
+            = QTextCodec::codecForLocale() && QTextCodec::codecForLocale()->mibEnum() == 106;
+    return utf8 ? QString::fromUtf8(name) : QFile::decodeName(name);
+}
+
+// Lists an open directory as a file dialog would: files, and directories when asked; names
+// beginning with '.' are hidden; a symbolic link counts as what it leads to, and broken links,
+// pipes, sockets and devices are left out. Sorted by name ignoring case. The kind of an entry
+// comes from the listing itself; only links and file systems that do not say cost a stat.
+std::vector<ListedEntry> listDirectory(DIR *directory, bool withDirectories)
+{
+    std::vector<ListedEntry> entries;
+    const int descriptor = ::dirfd(directory);
+    while (const dirent *entry = ::readdir(directory)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool isDirectory = false;
+        switch (entry->d_type) {
+        case DT_REG:
+            break;
+        case DT_DIR:
+            isDirectory = true;
+            break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat status;
+            if (::fstatat(descriptor, entry->d_name, &status, 0) != 0)
+                continue;
+            if (S_ISDIR(status.st_mode))
+                isDirectory = true;
+            else if (!S_ISREG(status.st_mode))
+                continue;
+            break;
+        }
+        default:
+            continue;
+        }
+        if (isDirectory && !withDirectories)
+            continue;
+        entries.emplace_back();
+        ListedEntry &listed = entries.back();
+        listed.encodedName = entry->d_name;
+        listed.ascii = isAscii(entry->d_name);
+        listed.name = decodedName(entry->d_name, listed.ascii);
+        if (!listed.ascii)
+            listed.key = listed.name.toLower();
+        listed.directory = isDirectory;
+    }
+    std::sort(entries.begin(), entries.end(), listedBefore);
+    return entries;
+}
+
+struct DirectoryCloser
+{
+    void operator()(DIR *directory) const { ::closedir(directory); }
+};
+using DirectoryHandle = std::unique_ptr<DIR, DirectoryCloser>;
+
+} // namespace FolderWalk
 
 struct ProjectSystem::Population
 {
     QString sourceName;
-    WildcardList filters;
-    WildcardList excludes;
+    FolderWalk::WildcardList filters;
+    FolderWalk::WildcardList excludes;
     bool recurse = false;
-    // The canonical directories walked so far. Each is walked once: a link back to a directory
-    // being walked would repeat it at every level, and links that each lead twice to the
-    // next directory would repeat it twice as often at every level.
-    QSet<QString> walked;
+    // The directories from the source down to the one being walked: a way back into one of
+    // them is a loop.
+    QVector<FolderWalk::DirectoryIdentity> ancestors;
+    // Every directory walked so far; what a directory walked again adds is bounded.
+    QSet<FolderWalk::DirectoryIdentity> walked;
+    int repeatDepth = 0;
+    qint64 firstEntries = 0;
+    qint64 repeatedEntries = 0;
+    bool limitReported = false;
+
+    // Whether one more entry may be added: always, except inside a directory walked before
+    // once the bound for those is reached.
+    bool takeEntry()
+    {
+        if (repeatDepth == 0) {
+            ++firstEntries;
+            return true;
+        }
+        if (repeatedEntries < firstEntries + FolderWalk::repeatedEntryAllowance) {
+            ++repeatedEntries;
+            return true;
+        }
+        if (!limitReported && (traceLevelMask & 2))
+            traceMessage("warning",
+                         1,
+                         "dynamic folder: directories reached again through links were left "
+                         "out after %lld entries",
+                         repeatedEntries);
+        limitReported = true;
+        return false;
+    }
 };
 
 void ProjectSystem::populate(Population &population,
                              ProjectElement *element,
-                             const QString &directory,
+                             int directoryDescriptor,
                              const QString &written,
                              int depth)
 {
-    QDir::Filters filters = QDir::Files;
-    if (population.recurse)
-        filters |= QDir::Dirs | QDir::NoDotAndDotDot;
-    const QFileInfoList entries
-            = QDir(directory).entryInfoList(filters, QDir::Name | QDir::IgnoreCase);
-    if (entries.isEmpty())
+    FolderWalk::DirectoryHandle directory(::fdopendir(directoryDescriptor));
+    if (!directory) {
+        ::close(directoryDescriptor);
+        return;
+    }
+    const std::vector<FolderWalk::ListedEntry> entries
+            = FolderWalk::listDirectory(directory.get(), population.recurse);
+    if (entries.empty())
         return;
 
     // The folders already there, so that a subdirectory reuses the folder of its name without
     // a search through every child.
     QHash<QString, ProjectElement *> folders;
-    for (ProjectElement *child : element->children()) {
-        if (child->isFolder()) {
-            const QString name = child->displayName();
-            if (!folders.contains(name))
-                folders.insert(name, child);
+    if (population.recurse) {
+        for (ProjectElement *child : element->children()) {
+            if (child->isFolder()) {
+                const QString name = child->displayName();
+                if (!folders.contains(name))
+                    folders.insert(name, child);
+            }
         }
     }
 
-    for (const QFileInfo &entry : entries) {
-        const QString name = entry.fileName();
-        const QString writtenPath = written + QLatin1Char('/') + name;
-        if (entry.isDir()) {
-            if (population.excludes.matches(name) || depth >= maximumDepth)
+    const QString prefix = written + QLatin1Char('/');
+    for (const FolderWalk::ListedEntry &entry : entries) {
+        if (entry.directory) {
+            if (population.excludes.matches(entry.name) || depth >= FolderWalk::maximumDepth)
                 continue;
-            const QString canonical = entry.canonicalFilePath();
-            if (canonical.isEmpty() || population.walked.contains(canonical))
+            // A directory that cannot be read is shown, empty.
+            const int descriptor = FolderWalk::openDirectory(::dirfd(directory.get()),
+                                                             entry.encodedName.c_str());
+            FolderWalk::DirectoryIdentity identity;
+            if (descriptor >= 0
+                && (!FolderWalk::identify(descriptor, identity)
+                    || population.ancestors.contains(identity))) {
+                ::close(descriptor);
                 continue;
+            }
+            const bool repeated = descriptor >= 0 && population.walked.contains(identity);
+            if (repeated)
+                ++population.repeatDepth;
+            // Once the bound for directories walked before is reached, they are shown unfilled.
+            const bool walk = descriptor >= 0 && population.takeEntry();
+            if (descriptor >= 0 && !walk)
+                ::close(descriptor);
+            const QString writtenPath = prefix + entry.name;
             // What addFolder does, with the lookup made once for the whole directory.
-            ProjectElement *&folder = folders[name];
+            ProjectElement *&folder = folders[entry.name];
             if (!folder)
-                folder = newFolder(element, name, QString());
+                folder = newFolder(element, entry.name, QString());
             folder->setCanModify(false);
             folder->setProperty(population.sourceName, writtenPath);
             folder->setModified(true);
-            population.walked.insert(canonical);
-            populate(population, folder, entry.filePath(), writtenPath, depth + 1);
+            if (walk) {
+                population.walked.insert(identity);
+                population.ancestors.append(identity);
+                populate(population, folder, descriptor, writtenPath, depth + 1);
+                population.ancestors.removeLast();
+            }
+            if (repeated)
+                --population.repeatDepth;
         } else {
-            if (!population.filters.isEmpty() && !population.filters.matches(name))
+            if (!population.filters.isEmpty() && !population.filters.matches(entry.name))
                 continue;
-            if (population.excludes.matches(name))
+            if (population.excludes.matches(entry.name) || !population.takeEntry())
                 continue;
-            addFile(element, writtenPath)->setCanModify(false);
+            addFile(element, prefix + entry.name)->setCanModify(false);
         }
     }
 }
@@ -132,20 +339,24 @@ void ProjectSystem::populateDirectory(ProjectElement *element,
                                       bool recurse,
                                       const QStringList &excludes)
 {
-    if (!element || !dynamicFolderSourceClass)
+    if (!element || !dynamicFolderSourceClass || directory.isEmpty())
         return;
-    const QFileInfo info(directory);
-    if (!info.isDir())
+    const int descriptor
+            = FolderWalk::openDirectory(AT_FDCWD, QFile::encodeName(directory).constData());
+    if (descriptor < 0)
         return;
+    FolderWalk::DirectoryIdentity identity;
+    if (!FolderWalk::identify(descriptor, identity)) {
+        ::close(descriptor);
+        return;
+    }
     Population population{dynamicFolderSourceClass->name(),
-                          WildcardList(filters),
-                          WildcardList(excludes),
+                          FolderWalk::WildcardList(filters),
+                          FolderWalk::WildcardList(excludes),
                           recurse,
-                          {}};
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        population.walked.insert(canonical);
-    populate(population, element, directory, writtenDirectory, 0);
+                          {identity},
+                          {identity}};
+    populate(population, element, descriptor, writtenDirectory, 0);
 }
 
 void ProjectSystem::populateDynamicFolder(ProjectElement *folder)

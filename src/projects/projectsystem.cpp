@@ -8,6 +8,7 @@
 #include "properties/propertyvalue.h"
 #include "properties/stringlistcoding.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -224,7 +225,14 @@ bool ProjectSystem::projectFilesChanged() const
     const QString cmake = m_solution->property(QStringLiteral("cmakelists_file_name"));
     if (cmake.isEmpty())
         return false;
-    return openTime < QFileInfo(cmake).lastModified();
+    // A relative name is taken in the solution's folder, never in whatever folder we run in.
+    QFileInfo file(cmake);
+    if (file.isRelative())
+        file.setFile(QDir(solutionDirectory()), cmake);
+    // A file that is not there has not changed, as for the solution files above.
+    if (!file.exists() || !openTime.isValid())
+        return false;
+    return openTime < file.lastModified();
 }
 
 bool ProjectSystem::isModified(const ProjectElement *element, bool includeNestedSolutions)
@@ -263,7 +271,12 @@ void ProjectSystem::setInheritedConfigurations(ProjectElement *solution,
     const QString key = QStringLiteral("inherited_configurations");
     const QString joined = names.join(QLatin1Char(';'));
     ProjectElement *holder = solution->configuration(configuration);
-    if (holder && holder->hasProperty(key) && holder->property(key) == joined)
+    // The list as it is read back: a configuration without the property, or without a
+    // configuration element, inherits nothing.
+    const QStringList current
+            = holder ? holder->property(key).split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                     : QStringList();
+    if (current == joined.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         return;
     if (!holder) {
         holder = new ProjectElement(ProjectElement::tagName(ProjectElement::Configuration));
@@ -412,64 +425,72 @@ ProjectSystem::MacroTable ProjectSystem::macros(ProjectElement *element,
     MacroTable table;
     const MacroClasses &m = macroClasses;
 
-    // The user's own macros first, so that every built-in entry overrides one of its name.
-    // They are expanded with the global and system tables alone: the project table is what
-    // is being built.
-    if (element && macroListClass) {
-        const QString text
-                = expander->replaceMacros(propertyValue(element, macroListClass, configuration));
-        const XmlPP::Variables defines = XmlPP::definesFromList(decodeStringList(text));
-        for (auto it = defines.cbegin(); it != defines.cend(); ++it)
-            table.insert(it.key(), it.value());
-    }
-
+    // The entries known without the user's macros: the element's names and paths, the
+    // configuration and the concrete system's values. They go in after the user's macros,
+    // so that each overrides a user macro of its name.
+    MacroTable builtIns;
     if (element) {
-        insertEntry(table, m.elementName, element->displayName());
+        insertEntry(builtIns, m.elementName, element->displayName());
         ProjectElement *parent = element->parentElement();
         if (parent && parent->isFolder())
-            insertEntry(table, m.folderName, parent->displayName());
+            insertEntry(builtIns, m.folderName, parent->displayName());
         QStringList folders;
         for (ProjectElement *level = element; level; level = level->parentElement()) {
             if (level->isFolder())
                 folders.prepend(level->displayName());
         }
-        insertEntry(table, m.folderPath, folders.join(QLatin1Char('/')));
+        insertEntry(builtIns, m.folderPath, folders.join(QLatin1Char('/')));
 
         if (ProjectElement *project = element->nearestProject()) {
-            insertEntry(table, m.projectDirectory, project->projectDirectory());
-            insertEntry(table, m.projectName, project->displayName());
+            insertEntry(builtIns, m.projectDirectory, project->projectDirectory());
+            insertEntry(builtIns, m.projectName, project->displayName());
         }
         if (ProjectElement *solution = element->nearestSolution()) {
             solution->resolvePath(configuration);
             const Path &file = solution->resolvedPath();
             insertEntry(
-                    table, m.solutionDirectory, file.isEmpty() ? QString() : file.dirPath(true));
-            insertEntry(table, m.solutionBaseName, file.baseName(false));
-            insertEntry(table, m.solutionFileName, file.fileName());
-            insertEntry(table, m.solutionPath, file.isEmpty() ? QString() : file.absFilePath());
-            insertEntry(table, m.solutionSuffix, file.extension(true));
+                    builtIns, m.solutionDirectory, file.isEmpty() ? QString() : file.dirPath(true));
+            insertEntry(builtIns, m.solutionBaseName, file.baseName(false));
+            insertEntry(builtIns, m.solutionFileName, file.fileName());
+            insertEntry(builtIns, m.solutionPath, file.isEmpty() ? QString() : file.absFilePath());
+            insertEntry(builtIns, m.solutionSuffix, file.extension(true));
         }
         if (element->isFolder() || element->isFile()) {
             element->resolvePath(configuration);
             const Path &file = element->resolvedPath();
-            insertEntry(table, m.inputDirectory, file.isEmpty() ? QString() : file.dirPath(false));
-            insertEntry(table, m.inputBaseName, file.baseName(true));
-            insertEntry(table, m.inputFileName, file.fileName());
-            insertEntry(table, m.inputSuffix, file.extension(false));
-            insertEntry(table, m.inputPath, file.isEmpty() ? QString() : file.absFilePath());
+            insertEntry(
+                    builtIns, m.inputDirectory, file.isEmpty() ? QString() : file.dirPath(false));
+            insertEntry(builtIns, m.inputBaseName, file.baseName(true));
+            insertEntry(builtIns, m.inputFileName, file.fileName());
+            insertEntry(builtIns, m.inputSuffix, file.extension(false));
+            insertEntry(builtIns, m.inputPath, file.isEmpty() ? QString() : file.absFilePath());
             const QString expanded = element->expandedFileName();
-            insertEntry(table, m.inputExpandedName, expanded);
+            insertEntry(builtIns, m.inputExpandedName, expanded);
             const int cut = qMax(expanded.lastIndexOf(QLatin1Char('/')),
                                  expanded.lastIndexOf(QLatin1Char('\\')));
-            insertEntry(table, m.inputExpandedDirectory, cut < 0 ? QString() : expanded.left(cut));
+            insertEntry(
+                    builtIns, m.inputExpandedDirectory, cut < 0 ? QString() : expanded.left(cut));
         }
     }
+    insertEntry(builtIns, m.configuration, configuration);
+    insertEntry(builtIns, m.toolPrefix, toolPrefixValue(element, configuration));
+    insertEntry(builtIns, m.outputExtension, outputExtensionValue(element, configuration));
+    insertEntry(builtIns, m.hostPlatform, hostPlatformValue(element, configuration));
+    insertEntry(builtIns, m.packageFileType, QStringLiteral("qvPackage"));
 
-    insertEntry(table, m.configuration, configuration);
-    insertEntry(table, m.toolPrefix, toolPrefixValue(element, configuration));
-    insertEntry(table, m.outputExtension, outputExtensionValue(element, configuration));
-    insertEntry(table, m.hostPlatform, hostPlatformValue(element, configuration));
-    insertEntry(table, m.packageFileType, QStringLiteral("qvPackage"));
+    // The user's own macros may use those entries besides the global and system macros, so
+    // that "Out=$(ProjectDir)/out" means the project's folder. They cannot use each other, the
+    // property group macros or the entries derived from properties below: those are made
+    // with this table, user macros included, and would go round in a circle.
+    if (element && macroListClass) {
+        const QString text = expander->expand(
+                propertyValue(element, macroListClass, configuration), builtIns, true, true);
+        const XmlPP::Variables defines = XmlPP::definesFromList(decodeStringList(text));
+        for (auto it = defines.cbegin(); it != defines.cend(); ++it)
+            table.insert(it.key(), it.value());
+    }
+    for (auto it = builtIns.cbegin(); it != builtIns.cend(); ++it)
+        table.insert(it.key(), it.value());
 
     if (element && propertyGroupFileClass) {
         // The file is usually named relative to the project ("$(ProjectDir)/..."): the entries
@@ -482,6 +503,10 @@ ProjectSystem::MacroTable ProjectSystem::macros(ProjectElement *element,
 
     addProjectMacros(element, configuration, table);
 
+    // Entries taken from the element's properties; without an element there are none (the
+    // class defaults would only be half expanded).
+    if (!element)
+        return table;
     auto derived = [&](const PropertyClass *property, bool dotWhenEmpty) {
         if (!property)
             return QString();

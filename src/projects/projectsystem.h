@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -209,7 +210,8 @@ public:
     // Writes the solution to its own file, whole or not at all; false when it could not.
     bool saveProjectFile(ProjectElement *solution);
     // Writes the solution's file and the files below its directory into a package archive.
-    // Throws HException when the archive cannot be written.
+    // Throws HException when the archive cannot be written or a file's name cannot be stored
+    // in it (characters outside Latin-1); nothing is written then.
     void packageSolution(ProjectElement *solution,
                          const QString &archivePath,
                          const QString &extraFile = QString());
@@ -276,8 +278,9 @@ public:
 
     // Dynamic folders: fills the folder from every directory or file its source property
     // names, or the element from one directory (written as writtenDirectory in the file names
-    // it makes). Each directory is walked once: a second way into it (through a symbolic link)
-    // is left out, so that links can neither loop nor multiply the walk.
+    // it makes). Symbolic links to directories are shown like the directories, except links
+    // back to a directory being walked, which would loop; what directories reached a second
+    // time may add is bounded, so that links cannot multiply the walk without end.
     void populateDynamicFolder(ProjectElement *folder);
     void populateDirectory(ProjectElement *element,
                            const QString &directory,
@@ -369,6 +372,10 @@ public:
     // Build state that the builders share.
     bool buildFailed = false;
     bool buildCancelled = false;
+    // In a build that keeps going after a failure: the files that commands of this build
+    // failed to make, or were not run to make. Such a file is not made again in the same
+    // build, and no command that reads it runs. Emptied when a build starts.
+    QSet<QString> failedOutputs;
 
     // The classes of the project options; not owned, filled by the concrete system.
     PropertyClass *fileEncodingClass = nullptr;
@@ -476,11 +483,12 @@ private:
                               const QString &configuration,
                               const std::function<bool()> &edit);
     void makeListClasses();
-    // One dynamic-folder fill: its patterns and the directories walked so far.
+    // One dynamic-folder fill: its patterns and the directories walked so far. populate
+    // takes over the open directory descriptor.
     struct Population;
     void populate(Population &population,
                   ProjectElement *element,
-                  const QString &directory,
+                  int directoryDescriptor,
                   const QString &written,
                   int depth);
     void mapElements(ProjectElement *parent,

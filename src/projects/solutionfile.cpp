@@ -39,7 +39,7 @@ const QByteArray projectDoctype = QByteArrayLiteral("Pelvane_Project_File");
 
 struct ConsentStore
 {
-    LoadCommandConsent consent;
+    SolutionConsent consent;
     QSet<QString> agreed;
     QSet<QString> refused;
 };
@@ -73,26 +73,50 @@ QString replaceGlobalMacros(const QString &text)
     return expander && text.contains(QLatin1Char('$')) ? expander->replaceMacros(text) : text;
 }
 
-bool askLoadCommandConsent(const QString &solutionPath, const QStringList &commands)
+QString escapedLines(const QStringList &lines)
 {
-    // Without a window to ask in, commands from a file never run.
+    QStringList escaped;
+    escaped.reserve(lines.size());
+    for (const QString &line : lines)
+        escaped << MessageText::escaped(line);
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+bool askSolutionConsent(const SolutionConsentQuestion &question)
+{
+    // Without a window to ask in, a file is never allowed what it asks.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
-    QStringList lines;
-    for (const QString &command : commands)
-        lines << MessageText::escaped(command);
-    const QString message
-            = MessageText::compose(QStringLiteral("The solution file '%1' runs these commands "
-                                                  "when it is opened:"),
-                                   {solutionPath})
-              + QStringLiteral("<br><br>") + lines.join(QStringLiteral("<br>"))
-              + QStringLiteral("<br><br>Do you want to run them? Answer No to open the "
-                               "solution without running them.");
+    QString heading;
+    QString message;
+    if (question.kind == SolutionConsentQuestion::LoadCommands) {
+        heading = QStringLiteral("Run solution load commands?");
+        message = MessageText::compose(QStringLiteral("The solution file '%1' runs these commands "
+                                                      "in the folder '%2' when it is opened:"),
+                                       {question.solutionPath, question.workingDirectory})
+                  + QStringLiteral("<br><br>") + escapedLines(question.commands);
+        if (!question.environment.isEmpty())
+            message += QStringLiteral("<br><br>They run with these environment variables set "
+                                      "by the solution file:<br><br>")
+                       + escapedLines(question.environment);
+        message += QStringLiteral("<br><br>Do you want to run them? Answer No to open the "
+                                  "solution without running them.");
+    } else {
+        heading = QStringLiteral("Use the solution's environment variables?");
+        message = MessageText::compose(
+                          QStringLiteral("The solution file '%1' sets these environment "
+                                         "variables for the programs its builds run. They "
+                                         "change which programs and libraries those load:"),
+                          {question.solutionPath})
+                  + QStringLiteral("<br><br>") + escapedLines(question.environment)
+                  + QStringLiteral("<br><br>Do you want to use them? Answer No to open the "
+                                   "solution without them.");
+    }
     QWidget *active = QApplication::activeWindow();
     const int answer = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
                                                active ? active->window() : nullptr,
                                                QStringLiteral("Warning"),
-                                               QStringLiteral("Run solution load commands?"),
+                                               heading,
                                                message,
                                                AmbrelDialog::Yes,
                                                AmbrelDialog::No | AmbrelDialog::Default
@@ -100,13 +124,14 @@ bool askLoadCommandConsent(const QString &solutionPath, const QStringList &comma
     return (answer & 0xff) == AmbrelDialog::Yes;
 }
 
-// Asks once per file content: the key is the canonical path and a hash of the bytes read, so
-// a changed file is asked about again.
-bool mayRunLoadCommands(const QString &path, const QByteArray &content, const QStringList &commands)
+// Asks once per kind of question and file content: the key is the kind, the canonical path
+// and a hash of the bytes read, so a changed file is asked about again.
+bool solutionAllows(const QByteArray &content, const SolutionConsentQuestion &question)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString canonical = QFileInfo(question.solutionPath).canonicalFilePath();
     const QString key
-            = (canonical.isEmpty() ? path : canonical) + QLatin1Char('\n')
+            = QString::number(int(question.kind)) + QLatin1Char('\n')
+              + (canonical.isEmpty() ? question.solutionPath : canonical) + QLatin1Char('\n')
               + QString::fromLatin1(
                       QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
     ConsentStore *store = consentStore();
@@ -114,8 +139,7 @@ bool mayRunLoadCommands(const QString &path, const QByteArray &content, const QS
         return true;
     if (store->refused.contains(key))
         return false;
-    const bool agreed = store->consent ? store->consent(path, commands)
-                                       : askLoadCommandConsent(path, commands);
+    const bool agreed = store->consent ? store->consent(question) : askSolutionConsent(question);
     (agreed ? store->agreed : store->refused).insert(key);
     return agreed;
 }
@@ -166,6 +190,15 @@ QString elementDirectory(ProjectElement *element)
         }
     }
     return QString();
+}
+
+bool isLatin1Text(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
 }
 
 // An archive member name that stays inside the folder it is extracted into.
@@ -222,15 +255,53 @@ QStringList splitCommandLine(const QString &text)
     return arguments;
 }
 
-void setLoadCommandConsent(LoadCommandConsent consent)
+void setSolutionConsent(SolutionConsent consent)
 {
     consentStore()->consent = std::move(consent);
 }
 
-void forgetLoadCommandConsents()
+void forgetSolutionConsents()
 {
     consentStore()->agreed.clear();
     consentStore()->refused.clear();
+}
+
+bool changesLoadedCode(const QString &entry, const QString &solutionDirectory)
+{
+    const int equals = entry.indexOf(QLatin1Char('='));
+    const QString name = equals < 0 ? entry : entry.left(equals);
+    if (name.startsWith(QLatin1String("LD_")))
+        return true;
+    static const QStringList loaders{QStringLiteral("GCONV_PATH"),
+                                     QStringLiteral("BASH_ENV"),
+                                     QStringLiteral("ENV"),
+                                     QStringLiteral("PYTHONPATH"),
+                                     QStringLiteral("PYTHONHOME"),
+                                     QStringLiteral("PYTHONSTARTUP"),
+                                     QStringLiteral("PERL5LIB"),
+                                     QStringLiteral("PERLLIB"),
+                                     QStringLiteral("PERL5OPT"),
+                                     QStringLiteral("RUBYLIB"),
+                                     QStringLiteral("RUBYOPT"),
+                                     QStringLiteral("NODE_OPTIONS"),
+                                     QStringLiteral("NODE_PATH"),
+                                     QStringLiteral("GCC_EXEC_PREFIX"),
+                                     QStringLiteral("COMPILER_PATH")};
+    if (loaders.contains(name))
+        return true;
+    if (name != QLatin1String("PATH"))
+        return false;
+    const QString folder = QDir::cleanPath(solutionDirectory);
+    const QString value = equals < 0 ? entry : entry.mid(equals + 1);
+    for (const QString &part : value.split(QLatin1Char(':'))) {
+        if (part.isEmpty() || QDir::isRelativePath(part))
+            return true;
+        const QString cleaned = QDir::cleanPath(part);
+        if (!folder.isEmpty()
+            && (cleaned == folder || cleaned.startsWith(folder + QLatin1Char('/'))))
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<ProjectElement>
@@ -306,7 +377,9 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             GroupGuard commandGroup(progress, QStringLiteral("Executing load commands"), 2);
             const QString environmentText
                     = replaceGlobalMacros(solution->attributeText("load_command_environment"));
-            QStringList environment = solutionEnvironment;
+            // Only this file's own variables: what other solutions of the load set is for
+            // their builds, not for this file's commands.
+            QStringList environment;
             if (!environmentText.isEmpty()) {
                 for (const QString &entry : environmentText.split(QLatin1Char(';')))
                     if (!entry.isEmpty())
@@ -321,7 +394,13 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
                 commands << arguments;
                 commandTexts << command.trimmed();
             }
-            if (!commands.isEmpty() && mayRunLoadCommands(absolute, content, commandTexts)) {
+            SolutionConsentQuestion question;
+            question.kind = SolutionConsentQuestion::LoadCommands;
+            question.solutionPath = absolute;
+            question.commands = commandTexts;
+            question.workingDirectory = directory;
+            question.environment = environment;
+            if (!commands.isEmpty() && solutionAllows(content, question)) {
                 for (const QStringList &arguments : qAsConst(commands)) {
                     ProjectSystemProcess process(progress, arguments, directory, environment);
                     if (process.exitCode == -1)
@@ -369,11 +448,35 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
     replacedImports.clear();
 
     if (environmentClass) {
-        const QStringList entries = propertyValueList(
+        QStringList entries = propertyValueList(
                 QString(), solution.get(), environmentClass, commonName, true, false, false);
-        for (const QString &entry : entries) {
-            const int equals = entry.indexOf(QLatin1Char('='));
-            solutionEnvironment << (equals < 0 ? entry + QLatin1Char('=') + entry : entry);
+        for (QString &entry : entries) {
+            if (entry.indexOf(QLatin1Char('=')) < 0)
+                entry = entry + QLatin1Char('=') + entry;
+        }
+        // Variables that change which code the build's programs load are used only when the
+        // user allows them.
+        const QString directory = QFileInfo(absolute).absolutePath();
+        QStringList loadingCode;
+        for (const QString &entry : qAsConst(entries)) {
+            if (changesLoadedCode(entry, directory))
+                loadingCode << entry;
+        }
+        bool allowed = true;
+        if (!loadingCode.isEmpty()) {
+            SolutionConsentQuestion question;
+            question.kind = SolutionConsentQuestion::Environment;
+            question.solutionPath = absolute;
+            question.environment = loadingCode;
+            allowed = solutionAllows(content, question);
+            if (!allowed && progress)
+                progress->reportMessage(
+                        QStringLiteral("These environment variables of %1 were not used: %2")
+                                .arg(absolute, loadingCode.join(QStringLiteral(", "))));
+        }
+        for (const QString &entry : qAsConst(entries)) {
+            if (allowed || !loadingCode.contains(entry))
+                solutionEnvironment << entry;
         }
     }
     return solution;
@@ -532,9 +635,18 @@ void ProjectSystem::packageSolution(ProjectElement *solution,
     if (!solution)
         return;
     PackageArchive archive;
+    // Member names are stored as Latin-1: any other character would be stored as '?', so
+    // that two such names could become one member and one file be lost on extraction.
+    const auto addToArchive = [&archive](const QString &path, const QString &name) {
+        if (!isLatin1Text(name))
+            throw HException("cannot package " + path.toUtf8()
+                             + ": a package archive cannot store the characters of the name "
+                             + name.toUtf8());
+        archive.addFile(path, name);
+    };
     solution->resolvePath(commonName);
     const QString solutionFile = solution->resolvedPath().absFilePath();
-    archive.addFile(solutionFile, QFileInfo(solutionFile).fileName());
+    addToArchive(solutionFile, QFileInfo(solutionFile).fileName());
     const QString root = m_solution ? elementDirectory(m_solution.get())
                                     : QFileInfo(solutionFile).absolutePath();
 
@@ -545,7 +657,7 @@ void ProjectSystem::packageSolution(ProjectElement *solution,
         if (path.isEmpty() || !QFileInfo(path).isFile() || !makeRelativeFilePath(root, path, name)
             || !isSafeMemberName(name) || archive.findFile(name))
             return;
-        archive.addFile(path, name);
+        addToArchive(path, name);
     };
     std::function<void(ProjectElement *)> walk = [&](ProjectElement *parent) {
         for (ProjectElement *element : parent->children()) {

@@ -30,15 +30,36 @@ public:
 // before a double quote makes it literal, and every other character is kept as it is.
 QStringList splitCommandLine(const QString &text);
 
-// Decides whether the load commands of a solution file may run. Gets the file's path and the
-// command lines exactly as they would run; true runs them, false opens the solution without
-// running them.
-using LoadCommandConsent
-        = std::function<bool(const QString &solutionPath, const QStringList &commands)>;
+// What a solution file asks for that the user must allow before it happens: running its load
+// commands, or setting variables that change which code the programs of its builds load.
+struct SolutionConsentQuestion
+{
+    enum Kind { LoadCommands, Environment };
 
-// Replaces the question asked before a solution's load commands run; a null function brings
-// back the message box. Without a GUI application the default answer is no.
-void setLoadCommandConsent(LoadCommandConsent consent);
-// Answers are remembered for this run per canonical file path and content, so that an
+    Kind kind = LoadCommands;
+    QString solutionPath;
+    // LoadCommands: the command lines exactly as they would run, and the folder they run in.
+    QStringList commands;
+    QString workingDirectory;
+    // LoadCommands: every variable the file gives the commands, as name=value. Environment:
+    // the variables the file sets for the programs its builds run that change which code
+    // those load (see changesLoadedCode).
+    QStringList environment;
+};
+
+// Decides whether the solution may do what the question says; true allows it, false opens
+// the solution without it.
+using SolutionConsent = std::function<bool(const SolutionConsentQuestion &question)>;
+
+// Replaces the question asked; a null function brings back the message box. Without a GUI
+// application the default answer is no.
+void setSolutionConsent(SolutionConsent consent);
+// Answers are remembered for this run per kind, canonical file path and content, so that an
 // unchanged file is not asked about twice; this forgets them.
-void forgetLoadCommandConsents();
+void forgetSolutionConsents();
+
+// Whether a variable (name=value) from a solution file changes which code a program loads:
+// the dynamic loader's variables (LD_*), the start-up and search paths of shells, interpreters
+// and the compiler's own programs, and a PATH with an entry that is relative, empty (the
+// working folder) or inside the solution's folder.
+bool changesLoadedCode(const QString &entry, const QString &solutionDirectory);

@@ -49,45 +49,69 @@ std::unique_ptr<PropertyClass> macroClass(const QString &name, const QString &lo
     return made;
 }
 
-// The names in a dependency file written by gcc -MMD: "target: input input \" lines, where a
-// blank inside a name is written "\ ".
+// The names in a dependency file written by gcc -MMD: "target: input input \" lines, read as
+// make reads them. A blank inside a name is written "\ " (with the backslashes before it
+// doubled), '#' as "\#" and '$' as "$$"; other backslashes are part of the name.
 QStringList readDependencyFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringList();
-    const QString text = QString::fromLocal8Bit(file.readAll());
+    const QByteArray text = file.readAll();
     QStringList names;
-    QString name;
+    QByteArray name;
     bool targetSeen = false;
     auto finish = [&]() {
         if (name.isEmpty())
             return;
-        if (!targetSeen && name.endsWith(QLatin1Char(':'))) {
+        if (!targetSeen && name.endsWith(':')) {
             targetSeen = true;
         } else if (targetSeen) {
-            names.append(name);
+            names.append(QFile::decodeName(name));
         }
         name.clear();
     };
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            const QChar next = text.at(i + 1);
-            if (next == QLatin1Char(' ') || next == QLatin1Char('#')) {
-                name += next;
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('\n') || next == QLatin1Char('\r')) {
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const char c = text.at(i);
+        if (c == '\\') {
+            int run = 1;
+            while (i + run < size && text.at(i + run) == '\\')
+                ++run;
+            const char next = i + run < size ? text.at(i + run) : '\0';
+            if (run == 1 && (next == '\n' || next == '\r')) {
+                // A continued line.
                 finish();
                 ++i;
                 continue;
             }
+            if (next == ' ' || next == '\t') {
+                // Backslashes before a blank are doubled; an odd one escapes the blank.
+                name.append(run / 2, '\\');
+                i += run - 1;
+                if (run % 2 == 1) {
+                    name += next;
+                    ++i;
+                }
+                continue;
+            }
+            if (run == 1 && next == '#') {
+                name += '#';
+                ++i;
+                continue;
+            }
+            name.append(run, '\\');
+            i += run - 1;
+            continue;
         }
-        if (c.isSpace()) {
+        if (c == '$' && i + 1 < size && text.at(i + 1) == '$') {
+            name += '$';
+            ++i;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
             finish();
-            if (c == QLatin1Char('\n'))
+            if (c == '\n')
                 targetSeen = false;
             continue;
         }
@@ -767,6 +791,9 @@ int StandardProjectSystem::buildFile(ProjectElement *file,
                                      int flags)
 {
     const QString object = targetPath(file, configuration, true);
+    // A build that keeps going compiles a file that failed once only once.
+    if (failedOutputs.contains(object))
+        return 0;
     const QString dependencies = dependencyFilePath(file, configuration, object, true);
     if ((flags & Rebuild) && (flags & CleanOnly)) {
         const bool removedObject = QFile::remove(object);

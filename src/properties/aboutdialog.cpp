@@ -92,9 +92,19 @@ AboutDialog::AboutDialog(QWidget *parent, const AboutFacts &facts)
     label->setAlignment(Qt::AlignBottom);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("QLabel { color: #808080; background-color: white; }"));
+    // A darker grey than the traditional #808080, which reads at only 3.9:1 on white at this
+    // size; #666666 keeps the quiet look at 5.7:1.
+    label->setStyleSheet(QStringLiteral("QLabel { color: #666666; background-color: white; }"));
     label->setFrameStyle(QFrame::NoFrame);
     label->setTextFormat(Qt::RichText);
-    label->setGeometry(30, 80, 280, ok->y() - 80);
     label->setText(aboutText(facts));
+    // The block ends one pixel above the button; when the text needs more than the space
+    // from y 80 down, it grows upwards instead of losing its last lines.
+    label->ensurePolished();
+    const int bottom = ok->y();
+    const int needed = label->heightForWidth(280);
+    const int top = qBound(0, qMin(80, bottom - needed), 80);
+    label->setGeometry(30, top, 280, bottom - top);
+
+    setWindowTitle(tr("About %1").arg(QString::fromUtf8(productShortName())));
 }

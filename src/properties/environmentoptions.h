@@ -23,10 +23,10 @@ enum Position {
 
     // Project explorer.
     ExplorerShowSizes = 46,              // Boolean
-    ExplorerSizeFormat = 47,             // integer
+    ExplorerSizeFormat = 47,             // enumeration: 0 byte counts, 1 units
     ExplorerCountReadOnlyAsCode = 48,    // Boolean
-    ExplorerDependencyRows = 49,         // integer
-    ExplorerOptionRows = 50,             // integer
+    ExplorerDependencyRows = 49,         // enumeration: 0 none, 1 under the row, 2 in a group
+    ExplorerOptionRows = 50,             // enumeration: 0 none, 1 under the row, 2 in a group
     ExplorerShowCommonOptions = 51,      // Boolean
     ExplorerShowOutputFiles = 53,        // Boolean
     StoredPathMacroNames = 54,           // string list of macro names tried before "ProjectDir"
@@ -53,6 +53,33 @@ enum Position {
     EditorDragAndDrop = 147,
     EditorSlashCommentsSelection = 157,
     EditorSurroundSelection = 158,
+
+    // Text editor options that its settings pass reads.
+    EditorInsertCaretStyle = 160,        // enumeration: "Vertical", "Block", "Blinking" in the text
+    EditorOverwriteCaretStyle = 161,     // enumeration, as the insert caret style
+    EditorLineNumbering = 162,           // enumeration: none, caret line, every line, 5th, 10th
+    EditorBuildMarks = 163,              // Boolean: build errors and warnings in the margin
+    EditorHorizontalScrollBar = 164,     // Boolean
+    EditorVerticalScrollBar = 165,       // Boolean
+    EditorViewWhitespace = 166,          // Boolean
+    EditorDelimiterHighlight = 167,      // enumeration: off, typed delimiters, also at the caret
+    EditorOffScreenDelimiters = 168,     // Boolean: highlight a matching delimiter off screen
+    EditorColorScheme = 169,             // text: the colour scheme (name and 29 roles)
+    EditorFont = 170,                    // text: the editor font, empty for the default font
+    EditorCurrentLineHighlight = 171,    // Boolean
+    EditorDimSkippedCode = 172,          // Boolean: dim code the preprocessor skips
+    EditorSkippedCodeOpacity = 173,      // integer 0 to 100, percent
+    EditorScrollMarginsEnabled = 174,    // Boolean
+    EditorTopScrollMargin = 175,         // integer, rows
+    EditorBottomScrollMargin = 176,      // integer, rows
+    EditorLeftScrollMargin = 177,        // integer, columns
+    EditorRightScrollMargin = 178,       // integer, columns
+    EditorCopyOnSelect = 179,            // Boolean
+    EditorCtrlWheelZoom = 180,           // Boolean
+    EditorAntiAliasingThreshold = 181,   // integer, points: 0 prefers anti-aliasing
+    EditorFontPitch = 182,               // enumeration: "Auto", "Fixed Pitch", "Proportional"
+    EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
+    EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
 
     // Find and find in files.
     FindHistory = 102,           // string list, latest first
@@ -130,6 +157,7 @@ struct OptionDefinition
     const char *page;
     const char *group;
     const char *shortText;
+    const char *description;  // what the option does, for the options pages; nullptr for none
     const char *enumerations; // ";"-separated, or nullptr
     int minimum = 0;          // the bounds of a ranged integer
     int maximum = 0;

@@ -138,7 +138,7 @@ void EnvironmentSettings::makeOptionTable()
                 = std::make_unique<PropertyClass>(QString::fromUtf8(definition.name),
                                                   QString::fromUtf8(definition.group),
                                                   QString::fromUtf8(definition.shortText),
-                                                  QString(),
+                                                  QString::fromUtf8(definition.description),
                                                   QString::fromUtf8(definition.defaultValue),
                                                   QString::fromUtf8(definition.page),
                                                   definition.type,

@@ -31,8 +31,11 @@ void EnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
         m_combo->setEditText(value()->value());
     } else {
         m_combo->setCurrentItem(value()->toInt());
-        m_combo->setFocusPolicy(Qt::NoFocus);
     }
+    // The choice is made with the keyboard too: the arrows and initial letters pick an entry
+    // and Return accepts it.
+    m_combo->setFocusPolicy(Qt::StrongFocus);
+    m_combo->setFocus();
 }
 
 QString EnumerationEditor::text() const

@@ -9,6 +9,7 @@
 #include "widgets/ambrellabel.h"
 #include "widgets/ambrelpopupmenu.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPalette>
 #include <QVBoxLayout>
@@ -22,6 +23,11 @@ void useBaseBackground(QWidget *widget)
 }
 
 } // namespace
+
+QSize PropertySheet::sizeHint() const
+{
+    return QSize(minimumSizeHint().width(), Q3Frame::sizeHint().height());
+}
 
 EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *parent,
                                                                    const char *name,
@@ -82,6 +88,41 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
                 this,
                 SLOT(contextMenuRequested(Q3ListViewItem *, const QPoint &, int)));
         propertySelected(m_listView->selectedItem());
+    } else {
+        m_focusConnection
+                = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+                      sheetFocusChanged(now);
+                  });
+    }
+}
+
+EnvironmentPropertyOptionsWidget::~EnvironmentPropertyOptionsWidget()
+{
+    // The children go after this part of the object, and the focus moves while they go.
+    disconnect(m_focusConnection);
+}
+
+void EnvironmentPropertyOptionsWidget::describe(const PropertyClass *propertyClass)
+{
+    if (!propertyClass) {
+        m_descriptionLabel->setText(QStringLiteral("<b>(No Property)</b>"));
+        return;
+    }
+    m_descriptionLabel->setText(QStringLiteral("<b>") + propertyClass->shortText()
+                                + QStringLiteral("</b><p>") + propertyClass->longText()
+                                + QStringLiteral("</p>"));
+}
+
+void EnvironmentPropertyOptionsWidget::sheetFocusChanged(QWidget *now)
+{
+    if (!now || !m_sheet || !m_sheet->isAncestorOf(now))
+        return;
+    for (QWidget *widget = now; widget && widget != m_sheet; widget = widget->parentWidget()) {
+        auto *acceptor = dynamic_cast<PropertyAcceptorInterface *>(widget);
+        if (acceptor && acceptor->propertyValue) {
+            describe(acceptor->propertyValue->propertyClass());
+            return;
+        }
     }
 }
 
@@ -95,13 +136,7 @@ void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
 {
     PropertyListViewItem *row
             = m_listView ? PropertyListViewItem::fromItem(m_listView->currentItem()) : nullptr;
-    if (!row || !row->propertyValue()) {
-        m_descriptionLabel->setText(QStringLiteral("<b>(No Property)</b>"));
-        return;
-    }
-    const PropertyClass *c = row->propertyValue()->propertyClass();
-    m_descriptionLabel->setText(QStringLiteral("<b>") + c->shortText() + QStringLiteral("</b><p>")
-                                + c->longText() + QStringLiteral("</p>"));
+    describe(row && row->propertyValue() ? row->propertyValue()->propertyClass() : nullptr);
 }
 
 bool EnvironmentPropertyOptionsWidget::canSetToDefault() const

@@ -3,10 +3,12 @@
 #include "compat/q3frame.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 class AmbrelLabel;
+class PropertyClass;
 class PropertyListView;
 class PropertyValueList;
 class Q3ListViewItem;
@@ -19,6 +21,9 @@ class PropertySheet : public Q3Frame
 
 public:
     using Q3Frame::Q3Frame;
+    // The sheet fits its page in width and scrolls in height: it asks for no more width than
+    // its rows need at the least.
+    QSize sizeHint() const override;
 };
 
 // One options page: the values of a page as a property list (list mode) or as an option sheet
@@ -36,6 +41,7 @@ public:
                                      const QString &page,
                                      bool listMode,
                                      int spacing);
+    ~EnvironmentPropertyOptionsWidget() override;
 
     const QString &page() const { return m_page; }
     // Null in sheet mode.
@@ -55,12 +61,17 @@ public slots:
     void setToDefault();
 
 private:
+    void describe(const PropertyClass *propertyClass);
+    // In sheet mode the description follows the acceptor that has the focus.
+    void sheetFocusChanged(QWidget *now);
+
     QString m_page;
     PropertyValueList *m_values;
     QVBoxLayout *m_layout;
     PropertyListView *m_listView = nullptr;
     PropertySheet *m_sheet = nullptr;
     AmbrelLabel *m_descriptionLabel = nullptr;
+    QMetaObject::Connection m_focusConnection;
 };
 
 // The description a properties chooser shows for a row: "<b>", the short text, "</b><p>" and

@@ -35,6 +35,8 @@ void IntegerEditor::createEditingWidget(QGridLayout *grid, int row)
         m_spinBox->setSuffix(QLatin1Char(' ') + propertyClass->suffix());
     if (!propertyClass->specialValueText().isEmpty())
         m_spinBox->setSpecialValueText(propertyClass->specialValueText());
+    // The number is what the dialog is for: typing replaces it and Return accepts it.
+    m_spinBox->setFocus();
     m_spinBox->selectAll();
 }
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include <limits>
+
 PropertyAcceptorInterface::~PropertyAcceptorInterface() = default;
 
 BooleanCheckBoxPropertyAcceptor::BooleanCheckBoxPropertyAcceptor(QWidget *parent)
@@ -32,7 +34,12 @@ IntegerSpinBoxPropertyAcceptor::IntegerSpinBoxPropertyAcceptor(QWidget *parent,
 {
     propertyValue = value;
     const PropertyClass *c = value->propertyClass();
-    setRange(c->minimum(), c->maximum());
+    // A class without limits (both 0) allows every number, as the integer editor does; a
+    // range of 0 to 0 would show 0 and store it over the user's value.
+    if (c->minimum() == 0 && c->maximum() == 0)
+        setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    else
+        setRange(c->minimum(), c->maximum());
     setSingleStep(1);
     if (!c->specialValueText().isEmpty())
         setSpecialValueText(c->specialValueText());
@@ -83,6 +90,13 @@ void StringLineEditPropertyAcceptor::acceptValue()
 {
     if (propertyValue)
         propertyValue->setValue(text());
+}
+
+QSize StringLineEditPropertyAcceptor::sizeHint() const
+{
+    QSize hint = AmbrelLineEdit::sizeHint();
+    hint.setWidth(qMax(hint.width(), preferredWidth));
+    return hint;
 }
 
 PathEditPropertyAcceptor::PathEditPropertyAcceptor(QWidget *parent,
@@ -216,10 +230,15 @@ void populatePropertySheet(QWidget *sheet, PropertyValueList *values, const QStr
             case PropertyClass::LocationAlt:
             case PropertyClass::StringList:
             case PropertyClass::LocationSecondMode:
-            case PropertyClass::CustomEditor:
-                widget = new StringLineEditPropertyAcceptor(sheet, value);
-                widget->setMinimumWidth(400);
+            case PropertyClass::CustomEditor: {
+                // 400 pixels wide where the page has room, narrower on a narrow page rather
+                // than making the sheet wider than its page.
+                auto *line = new StringLineEditPropertyAcceptor(sheet, value);
+                line->preferredWidth = 400;
+                line->setMinimumWidth(200);
+                widget = line;
                 break;
+            }
             case PropertyClass::Enumeration:
                 if (!c->enumerations().isEmpty()) {
                     widget = new StringComboBoxPropertyAcceptor(sheet, value);
@@ -239,4 +258,6 @@ void populatePropertySheet(QWidget *sheet, PropertyValueList *values, const QStr
             ++row;
         }
     }
+    // The rows stay together at the top of a taller page.
+    grid->setRowStretch(row, 1);
 }

@@ -4,6 +4,7 @@
 #include "widgets/ambrellineedit.h"
 
 #include <QCheckBox>
+#include <QSize>
 #include <QSpinBox>
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,11 @@ class StringLineEditPropertyAcceptor : public AmbrelLineEdit, public PropertyAcc
 public:
     StringLineEditPropertyAcceptor(QWidget *parent, PropertyValue *value);
     void acceptValue() override;
+
+    // The width the field asks for when there is room (0: the line edit's own); it may still
+    // shrink to its minimum width on a narrow page.
+    int preferredWidth = 0;
+    QSize sizeHint() const override;
 };
 
 // A path field with a browse and an open button, for a file or a directory. It writes its

@@ -9,12 +9,18 @@
 #include "widgets/disclosurewidget.h"
 #include "widgets/messageboxtitlelabel.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpacerItem>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -132,14 +138,29 @@ void PropertyEditor::init(bool showMacros)
         m_macroDisclosure->setText(tr("Macros:"));
         m_macroDisclosure->setRevealTooltip(tr("Show Macros"));
         m_macroDisclosure->setConcealTooltip(tr("Hide Macros"));
+        // The chevron stays in view: a heading that shows its button only under the mouse
+        // gives no hint that it opens.
+        m_macroDisclosure->buttonAlwaysShown = true;
+        m_macroDisclosure->toggleButton()->show();
         column->addWidget(m_macroDisclosure);
         m_macroText = new QTextEdit(frame);
         m_macroText->setReadOnly(true);
         m_macroText->setFrameStyle(QFrame::Box | QFrame::Plain);
         m_macroText->setLineWidth(1);
         m_macroText->setLineWrapMode(QTextEdit::NoWrap);
-        m_macroText->setPlainText(macroListText(
-                ProjectValueContext::macroTable(context.element, context.configuration)));
+        const QString macroLines = macroListText(
+                ProjectValueContext::macroTable(context.element, context.configuration));
+        m_macroText->setPlainText(macroLines);
+        // Room for whole lines (up to eight, the rest scrolls), below them the horizontal
+        // scroll bar that long values bring.
+        QTextDocument *document = m_macroText->document();
+        const int lines = qBound(1, int(macroLines.count(QLatin1Char('\n'))), 8);
+        const qreal bottom = document->documentLayout()
+                                     ->blockBoundingRect(document->findBlockByNumber(lines - 1))
+                                     .bottom();
+        m_macroText->setMinimumHeight(qCeil(bottom + document->documentMargin())
+                                      + 2 * m_macroText->frameWidth()
+                                      + m_macroText->horizontalScrollBar()->sizeHint().height());
         column->addWidget(m_macroText);
         m_macroDisclosure->addWidget(m_macroText);
         m_macroDisclosure->setConcealed(true);

@@ -204,8 +204,14 @@ int PropertyListViewItem::compare(Q3ListViewItem *other, int column, bool ascend
 
 void PropertyListViewItem::setup()
 {
-    // The row height follows the font, not the kit's styled heights.
+    // The row height follows the font, not the kit's styled heights; but never so tight that
+    // the grid line along its bottom covers the descenders and underscores of the text.
     Q3ListViewItem::setup();
+    if (Q3ListView *view = listView()) {
+        const int needed = QFontMetrics(view->font()).height() + 2;
+        if (height() < needed)
+            setHeight(needed);
+    }
 }
 
 int PropertyListViewItem::rtti() const
@@ -259,7 +265,8 @@ void PropertyListViewItem::paintCell(
         p->drawPixmap(margin, (h - picture->height()) / 2, *picture);
         x = margin + picture->width() + 4;
     }
-    const QRect textRect(x, 0, qMax(0, width - x), h);
+    // The text is centred above the grid line, which takes the cell's last pixel row.
+    const QRect textRect(x, 0, qMax(0, width - x), qMax(0, h - 1));
     const bool readOnly = m_value && m_value->isReadOnly();
 
     if (column == 0) {
@@ -272,10 +279,12 @@ void PropertyListViewItem::paintCell(
             QFont italic = font;
             italic.setItalic(true);
             p->setFont(italic);
-            p->setPen(readOnly ? cg.mid() : QColor(Qt::black));
+            // An editable "None" keeps whatever pen the painter has.
+            if (readOnly)
+                p->setPen(cg.mid());
             shown = QStringLiteral("None");
         } else {
-            p->setPen(readOnly ? cg.mid() : QColor(Qt::black));
+            p->setPen(readOnly ? cg.mid() : paletteSwitch ? cg.text() : QColor(Qt::black));
             shown = displayText();
         }
         QRect bounds;
@@ -287,25 +296,30 @@ void PropertyListViewItem::paintCell(
             const bool focus = view && view->hasFocus();
             const bool selected = view && view->currentItem() == this;
             const bool hover = isHyperlinkItem(this);
-            const int left = (shown.isEmpty() ? x : bounds.right() + 1) + 8;
-            paintBadge(badgeGradient(focus, selected, hover),
-                       p,
-                       badge,
-                       badgeFont,
-                       QRect(left, 0, qMax(0, width - left), h),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       5,
-                       0,
-                       7,
-                       -1.0,
-                       0);
+            int left = (shown.isEmpty() ? x : bounds.right() + 1) + 8;
+            // A value set here and inherited too ("modified;inherits") shows one badge per
+            // word, side by side, rather than the joined text.
+            for (const QString &word : badge.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const QRect drawn = paintBadge(badgeGradient(focus, selected, hover),
+                                               p,
+                                               word,
+                                               badgeFont,
+                                               QRect(left, 0, qMax(0, width - left), h - 1),
+                                               Qt::AlignLeft | Qt::AlignVCenter,
+                                               5,
+                                               0,
+                                               7,
+                                               -1.0,
+                                               0);
+                left = drawn.right() + 1 + 4;
+            }
         }
     } else {
         p->setPen(cg.text());
         p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text(column));
     }
 
-    p->setPen(QColor(0xE0E0E0));
+    p->setPen(paletteSwitch ? cg.mid() : QColor(0xE0E0E0));
     p->drawLine(-99, h - 1, width, h - 1);
     if (column > 0)
         p->drawLine(0, 0, 0, h - 1);

@@ -1,5 +1,6 @@
 #include "startup/environmentstartup.h"
 
+#include "editors/editorenvironment.h"
 #include "foundation/directories.h"
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
@@ -129,6 +130,7 @@ bool start(const Options &options)
     FileTypeRegistry::instance();
     registerXmlPPServices();
     registerPropertyEditorRunner();
+    EditorEnvironment::start();
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -157,6 +159,7 @@ void stop()
         return;
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    EditorEnvironment::stop();
     ProjectLoadLog::setGlobal(nullptr);
     env.loadLog.reset();
     env.projectSystem.reset();

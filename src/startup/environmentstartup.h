@@ -26,7 +26,10 @@
 // - the project system for GNU tool chains (projects/standardprojectsystem.h), and the log
 //   that solution loading reports into: the main build log (startup/buildlogloadlog.h);
 // - the XML preprocessor's services (script/xmlppserviceregistration.h);
-// - the desktop services whose beep rings the application's bell (platform/desktopservices.h).
+// - the desktop services whose beep rings the application's bell (platform/desktopservices.h);
+// - the editors' spell checker from the installation's dictionary, and on stop the editors'
+//   shared state put back (editors/editorenvironment.h). The editors read their options
+//   through the option table and follow its changes themselves.
 // Layers built later add their objects here: the actions register their shortcut hints
 // themselves (widgets/shortcuthints.h); the bookmark layer registers the link-bookmark drag
 // (widgets/linkbookmark.h); the main window registers itself with the kit.

@@ -44,20 +44,21 @@ AdornedListViewItem::~AdornedListViewItem()
 {
     // An open popup would otherwise outlive the row that watches it, with nobody to close it.
     closePopups();
-    if (button)
-        button->deleteLater();
-    if (editor)
-        editor->deleteLater();
+    hideAdornments();
 }
 
 void AdornedListViewItem::showAdornments() {}
 
 void AdornedListViewItem::hideAdornments()
 {
-    if (button)
-        button->deleteLater();
-    if (editor)
-        editor->deleteLater();
+    // Deleted later, because they may be the sender of the signal being handled; hidden now,
+    // so that none stays on screen over a list that no longer has its row.
+    for (QWidget *adornment : {static_cast<QWidget *>(button), static_cast<QWidget *>(editor)}) {
+        if (adornment) {
+            adornment->hide();
+            adornment->deleteLater();
+        }
+    }
     button = nullptr;
     editor = nullptr;
 }

@@ -26,13 +26,19 @@ void DisclosureWidget::initialise(double fontScale)
     m_button->setObjectName(QStringLiteral("disclosure-no-background"));
     m_button->setAutoRaise(true);
     m_button->setAutoFillBackground(false);
+    // The heading keeps the button's place while it waits for the mouse, so the text does
+    // not jump when the button appears.
+    QSizePolicy buttonPolicy = m_button->sizePolicy();
+    buttonPolicy.setRetainSizeWhenHidden(true);
+    m_button->setSizePolicy(buttonPolicy);
     if (m_buttonOnRight) {
         layout->addWidget(m_label, 100);
         layout->addWidget(m_button, 0);
         layout->addSpacing(5);
         layout->setSpacing(5);
     } else {
-        m_button->setFixedWidth(6);
+        // Wide enough for its chevron: a narrower button would clip the picture to a sliver.
+        m_button->setFixedWidth(chevronUpCirclePixmap()->width() + 8);
         layout->addWidget(m_button, 0);
         layout->addWidget(m_label, 100);
         layout->setSpacing(0);
@@ -131,7 +137,11 @@ void DisclosureWidget::setRevealTooltip(const QString &text)
 
 void DisclosureWidget::updateToolTip()
 {
-    m_button->setToolTip(m_concealed ? m_revealTooltip : m_concealTooltip);
+    // The whole heading toggles, so the whole heading tells what a click does.
+    const QString tip = m_concealed ? m_revealTooltip : m_concealTooltip;
+    m_button->setToolTip(tip);
+    m_label->setToolTip(tip);
+    setToolTip(tip);
 }
 
 void DisclosureWidget::mousePressEvent(QMouseEvent *event)
@@ -173,8 +183,8 @@ void DisclosureWidget::paintEvent(QPaintEvent *)
     QColor color = palette().color(QPalette::WindowText);
     color.setAlpha(150);
     p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const int side = m_button->iconSize().width();
-    const qreal cx = m_buttonOnRight ? width() - 4 - side / 2.0 : 2 + side / 2.0;
+    // In the hidden button's place, so that it never runs into the heading text.
+    const qreal cx = m_button->geometry().center().x() + 0.5;
     const qreal cy = height() / 2.0;
     const qreal dy = m_concealed ? 1.6 : -1.6;
     const QPointF points[3]

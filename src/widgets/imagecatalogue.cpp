@@ -1,6 +1,47 @@
 #include "widgets/imagecatalogue.h"
 
+#include "foundation/productinfo.h"
 #include "widgets/icons/pictureaccessors.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+namespace {
+
+// The about banner carries the product's name at its upper left, its first word in the
+// vendor's blue and the rest in orange, as large as fits beside the chip.
+void paintProductName(QPixmap *banner)
+{
+    if (!banner || banner->isNull())
+        return;
+    const QString name = QString::fromUtf8(productShortName());
+    const int blank = name.indexOf(QLatin1Char(' '));
+    const QString first = blank < 0 ? name : name.left(blank + 1);
+    const QString rest = blank < 0 ? QString() : name.mid(blank + 1);
+    constexpr int left = 30;
+    constexpr int room = 290; // up to the chip
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    int pixels = 34;
+    for (; pixels > 10; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(name) <= room)
+            break;
+    }
+    QPainter painter(banner);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int baseline = 28 + metrics.ascent();
+    painter.setPen(QColor(31, 58, 110));
+    painter.drawText(left, baseline, first);
+    painter.setPen(QColor(214, 104, 20));
+    painter.drawText(left + metrics.horizontalAdvance(first), baseline, rest);
+}
+
+} // namespace
 
 AMBREL_PICTURE(errorPixmap, error)
 AMBREL_PICTURE(warningPixmap, warning)
@@ -83,8 +124,8 @@ AMBREL_THEMED_PICTURE(cppFilePixmap, cppFile, "text-x-c++src")
 AMBREL_THEMED_PICTURE(headerFilePixmap, headerFile, "text-x-chdr")
 AMBREL_PICTURE(asmFilePixmap, asmFile)
 AMBREL_PICTURE(includeFilePixmap, includeFile)
-AMBREL_THEMED_PICTURE(newFilePixmap, newFile, "document-new")
-AMBREL_THEMED_PICTURE(binaryFilePixmap, binaryFile, "application-octet-stream")
+AMBREL_PICTURE(newFilePixmap, newFile)
+AMBREL_PICTURE(binaryFilePixmap, binaryFile)
 AMBREL_PICTURE(documentPixmap, document)
 AMBREL_PICTURE(blankDocumentPixmap, blankDocument)
 AMBREL_THEMED_PICTURE(textDocumentPixmap, textDocument, "text-plain")
@@ -189,7 +230,15 @@ AMBREL_PICTURE(taskNote4Pixmap, taskNote4)
 AMBREL_PICTURE(taskNote1Pixmap, taskNote1)
 AMBREL_PICTURE(taskNote2Pixmap, taskNote2)
 AMBREL_PICTURE(taskNote3Pixmap, taskNote3)
-AMBREL_PICTURE(aboutLogoPixmap, aboutLogo)
+QPixmap *aboutLogoPixmap()
+{
+    static QPixmap *slot = nullptr;
+    if (slot)
+        return slot;
+    EmbeddedImages::singlePicture(slot, PictureData::aboutLogoPng, PictureData::aboutLogoPngLength);
+    paintProductName(slot);
+    return slot;
+}
 AMBREL_PICTURE(devicePixmap, device)
 AMBREL_ICON(closeIcon, close)
 AMBREL_ICON(nextDifferenceIcon, nextDifference)

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+bool paletteSwitch = false;
+
 void paintSelection(const Q3ListViewItem *item,
                     QPainter *painter,
                     const QColorGroup &cg,

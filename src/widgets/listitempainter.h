@@ -13,6 +13,10 @@ class QColorGroup;
 class QFont;
 class QPainter;
 
+// Off unless set: when on, item painters take the colour group's text colour for values and
+// its mid colour for grid lines, instead of black and the light grey of the grid.
+extern bool paletteSwitch;
+
 // The selection background of a row: the focused look while the row's view has the focus,
 // else the unfocused one.
 void paintSelection(const Q3ListViewItem *item,

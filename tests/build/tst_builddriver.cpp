@@ -111,6 +111,8 @@ private slots:
     void failureStopsAndTerminates();
     void keepGoingContinuesButFails();
     void cancelDuringCollection();
+    void rowsNestAfterTheLogWasCleared_data();
+    void rowsNestAfterTheLogWasCleared();
 
 private:
     ProjectElement *addProject(const QString &name, const QString &dependencies = QString());
@@ -620,6 +622,34 @@ void tst_BuildDriver::cancelDuringCollection()
     QCOMPARE(driver.build(m_solution, "Debug", 2, m_builderList, &idler, 0, true, false), 3);
     QVERIFY(m_system->calls.isEmpty());
     QVERIFY(m_system->trace().isEmpty());
+}
+
+void tst_BuildDriver::rowsNestAfterTheLogWasCleared_data()
+{
+    QTest::addColumn<int>("builders");
+    QTest::newRow("one builder") << 1;
+    QTest::newRow("two builders") << 2;
+}
+
+void tst_BuildDriver::rowsNestAfterTheLogWasCleared()
+{
+    // The builders outlive a build, as the main window's do; the user clears the log between
+    // two builds.
+    QFETCH(int, builders);
+    ProjectElement *lib = addProject("lib");
+    addFile(lib, "a.c");
+    m_system->sleepSeconds = "0";
+    QStringList expected{"Building 'lib' from solution 'Sol' in configuration 'Debug'",
+                         "  Work a.c",
+                         "  Work lib"};
+    // One builder builds the project as one step.
+    if (builders == 1)
+        expected.removeAt(1);
+    QCOMPARE(build(m_solution, builders), 1);
+    QCOMPARE(rowTexts(*m_log), expected);
+    m_log->clear();
+    QCOMPARE(build(m_solution, builders), 1);
+    QCOMPARE(rowTexts(*m_log), expected);
 }
 
 QTEST_MAIN(tst_BuildDriver)

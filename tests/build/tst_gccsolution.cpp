@@ -9,7 +9,9 @@
 #include "output/buildlog.h"
 #include "output/gccdiagnosticparser.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -30,6 +32,9 @@ private slots:
     void buildsLinksAndStaysUpToDate_data();
     void buildsLinksAndStaysUpToDate();
     void compileErrorBecomesALocatedDiagnostic();
+    void namesWithMakeEscapesStayUpToDate();
+    void keepGoingRunsEachStepOnce_data();
+    void keepGoingRunsEachStepOnce();
 
 private:
     int build(int builderCount, int flags = 0);
@@ -142,6 +147,76 @@ void tst_GccSolution::compileErrorBecomesALocatedDiagnostic()
     QVERIFY(QFileInfo(m_log->locatedBookmark(found).location).isAbsolute());
     QCOMPARE(findRow(*m_log, "Building 'mathlib'")->statusText(), QString("Terminated"));
     QVERIFY(!findRow(*m_log, QString::fromUtf8("Building 'calc-ζήτα'")));
+}
+
+void tst_GccSolution::namesWithMakeEscapesStayUpToDate()
+{
+    // gcc's dependency file writes '$' as "$$", a blank as "\ ", '#' as "\#" and doubles the
+    // backslashes before a blank; read otherwise, a name is missing and always out of date.
+    const QStringList headers{
+            "dol$ar.h", "two$$.h", "sp ace.h", "ha#sh.h", "back\\ slash.h", "plain\\x.h"};
+    QByteArray includes;
+    for (const QString &header : headers) {
+        ProjectTree::writeFile(m_fixture->path("mathlib/" + header), "\n");
+        includes += "#include \"" + header.toUtf8() + "\"\n";
+    }
+    m_fixture->addSource(
+            m_library, "sub$tract.c", includes + "int sub(int a, int b) { return a - b; }\n");
+    QCOMPARE(build(1), 1);
+    m_log->clear();
+    QCOMPARE(build(1), 0);
+    QVERIFY2(!rowTexts(*m_log).join('\n').contains("Compiling"),
+             qPrintable(rowTexts(*m_log).join('\n')));
+
+    // A changed header is still seen.
+    const QString object = m_fixture->path("mathlib/Debug/obj/sub$tract.c.o");
+    QFile header(m_fixture->path("mathlib/ha#sh.h"));
+    QVERIFY(header.open(QIODevice::ReadWrite));
+    QVERIFY(header.setFileTime(QFileInfo(object).lastModified().addSecs(5),
+                               QFileDevice::FileModificationTime));
+    header.close();
+    m_log->clear();
+    QCOMPARE(build(1), 1);
+    QVERIFY(findRow(*m_log, "Compiling sub$tract.c"));
+    QVERIFY(!findRow(*m_log, "Compiling add.c"));
+}
+
+void tst_GccSolution::keepGoingRunsEachStepOnce_data()
+{
+    QTest::addColumn<int>("builders");
+    QTest::newRow("one builder") << 1;
+    QTest::newRow("two builders") << 2;
+    QTest::newRow("three builders") << 3;
+}
+
+void tst_GccSolution::keepGoingRunsEachStepOnce()
+{
+    QFETCH(int, builders);
+    ProjectTree::writeFile(m_fixture->path("mathlib/mul.c"),
+                           "int mul(int a, int b)\n{\n    return a * c;\n}\n");
+    m_fixture->addSource(m_library, "sub.c", "int sub(int a, int b) { return a - b; }\n");
+    // Still a failed build; every file is compiled once, and what needs the failed file is
+    // not made.
+    QCOMPARE(build(builders, 0x80), 2);
+    const QStringList rows = rowTexts(*m_log);
+    const QString log = rows.join('\n');
+    int errors = 0;
+    for (int i = 0; i < m_log->locatedCount(); ++i) {
+        if (m_log->locatedBookmark(i).severity == 4)
+            ++errors;
+    }
+    QVERIFY2(errors == 1, qPrintable(log));
+    QCOMPARE(rows.filter(QRegularExpression("^ *Compiling mul\\.c$")).size(), 1);
+    QVERIFY2(QFileInfo::exists(m_fixture->path("mathlib/Debug/obj/add.c.o")), qPrintable(log));
+    QVERIFY2(QFileInfo::exists(m_fixture->path("mathlib/Debug/obj/sub.c.o")), qPrintable(log));
+    const QString programName = m_program->displayName();
+    QVERIFY2(QFileInfo::exists(m_fixture->path(programName + "/Debug/obj/main.c.o")),
+             qPrintable(log));
+    QVERIFY(!QFileInfo::exists(m_fixture->path("mathlib/Debug/mathlib.a")));
+    QVERIFY(!QFileInfo::exists(m_programPath));
+    QVERIFY(findRow(*m_log,
+                    "Build failed - continuing because 'keep going on error' has been enabled"));
+    QVERIFY2(!log.contains("No such file"), qPrintable(log));
 }
 
 QTEST_MAIN(tst_GccSolution)

@@ -108,13 +108,13 @@ void TestCrashDialog::initTestCase()
     QVERIFY(QDir().mkpath(path("dumps")));
     QProcess sample;
     sample.start(QStringLiteral(CRASH_SAMPLE), {path("dumps")});
-    QVERIFY(sample.waitForFinished(30000));
+    QVERIFY(sample.waitForFinished(childDeadlineMs));
     m_masterDump = QString::fromLocal8Bit(sample.readAllStandardOutput()).trimmed();
     QVERIFY(QFile::exists(m_masterDump));
 
     QProcess dumpSyms;
     dumpSyms.start(QStringLiteral(DUMP_SYMS), {QStringLiteral(CRASH_SAMPLE)});
-    QVERIFY(dumpSyms.waitForFinished(30000));
+    QVERIFY(dumpSyms.waitForFinished(childDeadlineMs));
     m_symbols = path("crashsample.sym");
     const QByteArray symbols = dumpSyms.readAllStandardOutput();
     QVERIFY(writeBytes(m_symbols, symbols));
@@ -123,7 +123,7 @@ void TestCrashDialog::initTestCase()
     m_archive = path("symbols.sym");
     QProcess pack;
     pack.start(QStringLiteral(PACK_SYMBOLS), {m_archive, m_symbols});
-    QVERIFY(pack.waitForFinished(30000));
+    QVERIFY(pack.waitForFinished(childDeadlineMs));
     QVERIFY(QFile::exists(m_archive));
 
     m_mailbox = std::make_unique<SmtpMailbox>();

@@ -41,7 +41,7 @@ Run runProgram(const QStringList &arguments)
     process.setProcessEnvironment(programEnvironment());
     process.start(program, arguments);
     Run run;
-    if (!process.waitForFinished(30000)) {
+    if (!process.waitForFinished(childDeadlineMs)) {
         process.kill();
         process.waitForFinished();
         return run;
@@ -76,7 +76,7 @@ private slots:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(program, QStringList());
-        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(process.waitForFinished(childDeadlineMs));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
@@ -131,10 +131,10 @@ private slots:
         // waits for the user, so the program is still running; no test mail goes out.
         QProcess process;
         process.start(program, {option, QString::number(mailbox.port()), "127.0.0.1"});
-        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(process.waitForStarted(childDeadlineMs));
         QVERIFY(!process.waitForFinished(3000));
         process.kill();
-        process.waitForFinished(10000);
+        process.waitForFinished(childDeadlineMs);
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
         QCOMPARE(mailbox.messages().size(), 0);
     }

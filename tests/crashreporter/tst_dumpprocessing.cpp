@@ -104,7 +104,7 @@ void TestDumpProcessing::initTestCase()
     QVERIFY(QDir().mkpath(path("dumps")));
     QProcess sample;
     sample.start(QStringLiteral(CRASH_SAMPLE), {path("dumps")});
-    QVERIFY(sample.waitForFinished(30000));
+    QVERIFY(sample.waitForFinished(childDeadlineMs));
     QCOMPARE(sample.exitStatus(), QProcess::CrashExit);
     m_dump = QString::fromLocal8Bit(sample.readAllStandardOutput()).trimmed();
     QVERIFY2(QFile::exists(m_dump), qPrintable(m_dump));

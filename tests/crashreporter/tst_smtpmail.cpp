@@ -117,7 +117,7 @@ bool run(const QString &program, const QStringList &arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+    const bool ok = process.waitForFinished(childDeadlineMs) && process.exitCode() == 0;
     if (!ok)
         qWarning("%s", process.readAll().constData());
     return ok;

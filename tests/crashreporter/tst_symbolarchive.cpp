@@ -172,7 +172,7 @@ void TestSymbolArchive::packingTool()
     QVERIFY(writeBytes(path("bad.sym"), "not a symbol file\n"));
     QProcess tool;
     tool.start(QStringLiteral(PACK_SYMBOLS), {path("none.sym"), path("one.sym"), path("bad.sym")});
-    QVERIFY(tool.waitForFinished(30000));
+    QVERIFY(tool.waitForFinished(childDeadlineMs));
     QCOMPARE(tool.exitCode(), 1);
     QVERIFY(tool.readAllStandardError().contains("not a symbol file"));
     QVERIFY(!QFile::exists(path("none.sym")));

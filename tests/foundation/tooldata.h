@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testdeadlines.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,7 +31,7 @@ inline QByteArray pipeThrough(const QString &program,
         return QByteArray();
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(20000);
+    process.waitForFinished(childDeadlineMs);
     return process.readAllStandardOutput();
 }
 

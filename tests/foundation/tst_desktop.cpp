@@ -157,7 +157,7 @@ private slots:
                                      "print(json.dumps([r.scheme, u.unquote(r.path), r.fragment,"
                                      " u.parse_qs(r.query, keep_blank_values=True)]))"),
                       QString::fromLatin1(url)});
-        QVERIFY(python.waitForFinished(20000));
+        QVERIFY(python.waitForFinished(childDeadlineMs));
         QCOMPARE(python.exitCode(), 0);
         const QJsonArray parsed = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
         QCOMPARE(parsed.at(0).toString(), QStringLiteral("mailto"));

@@ -315,7 +315,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString marker = dir.filePath(QStringLiteral("marker"));
         QCOMPARE(runProcess({"sh", "-c", "touch \"$0\"", marker}, false), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), eventDeadlineMs);
     }
 };
 

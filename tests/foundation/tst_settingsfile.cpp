@@ -436,7 +436,7 @@ void tst_SettingsFile::lockHeldByAnotherProcessMakesLoadAndSaveFail()
     holder.setProcessEnvironment(environment);
     holder.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(holder.waitForStarted());
-    QVERIFY(holder.waitForReadyRead(10000));
+    QVERIFY(holder.waitForReadyRead(childDeadlineMs));
     QCOMPARE(holder.readLine(), QByteArray("locked\n"));
 
     QElapsedTimer timer;
@@ -450,7 +450,7 @@ void tst_SettingsFile::lockHeldByAnotherProcessMakesLoadAndSaveFail()
     QVERIFY(QFileInfo::exists(path + ".lck")); // the holder's file is left alone
 
     holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(holder.waitForFinished(childDeadlineMs));
     QCOMPARE(holder.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(path + ".lck"));
     QVERIFY(store.save());

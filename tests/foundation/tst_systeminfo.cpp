@@ -14,7 +14,7 @@ QByteArray runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(20000);
+    process.waitForFinished(childDeadlineMs);
     return process.readAllStandardOutput().trimmed();
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/trace.h"
+#include "testdeadlines.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -91,7 +92,7 @@ private slots:
         child.setWorkingDirectory(dir.path());
         child.start(QCoreApplication::applicationFilePath(),
                     {QString::fromLatin1(childSwitch), sink});
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.waitForFinished(childDeadlineMs));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), stream == 1 ? expectedTrace : QByteArray());
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(qEnvironmentVariable("AMBREL_TRACE_TEST"), QStringLiteral("v\u00e4lue"));
         QProcess child;
         child.start(QStringLiteral("printenv"), {QStringLiteral("AMBREL_TRACE_TEST")});
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.waitForFinished(childDeadlineMs));
         QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("v\u00e4lue\n"));
         QCOMPARE(setEnvironmentVariable(QStringLiteral("A=B"), QStringLiteral("x")), -1);
         QCOMPARE(setEnvironmentVariable(QString(), QStringLiteral("x")), -1);

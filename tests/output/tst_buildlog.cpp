@@ -3,6 +3,7 @@
 
 #include "../support/menutexts.h"
 #include "compat/q3action.h"
+#include "editcore/linetracker.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
 #include "output/bookmarkdragobject.h"
@@ -10,7 +11,6 @@
 #include "output/buildlogitem.h"
 #include "output/buildlogservices.h"
 #include "output/gccdiagnosticparser.h"
-#include "output/linetracker.h"
 #include "output/outputlog.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"

@@ -431,7 +431,7 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
         QVERIFY(writeLines(rightPath, right));
         QProcess diff;
         diff.start("diff", {"--minimal", leftPath, rightPath});
-        QVERIFY(diff.waitForFinished(30000));
+        QVERIFY(diff.waitForFinished(childDeadlineMs));
         int gnuCount = 0;
         for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
             gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
@@ -565,7 +565,7 @@ void TestDiffEngine::agreesWithGnuDiffOnLargeRepetitiveFiles()
         QVERIFY(writeLines(dir.filePath("r"), right));
         QProcess diff;
         diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
-        QVERIFY(diff.waitForFinished(60000));
+        QVERIFY(diff.waitForFinished(childDeadlineMs));
         int gnuCount = 0;
         for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
             gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
@@ -600,7 +600,7 @@ void TestDiffEngine::exactOutputOfGnuDiffForDistinctLines()
         QVERIFY(writeLines(dir.filePath("r"), right));
         QProcess diff;
         diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
-        QVERIFY(diff.waitForFinished(30000));
+        QVERIFY(diff.waitForFinished(childDeadlineMs));
         QStringList commands;
         for (const QByteArray &line : diff.readAllStandardOutput().split('\n')) {
             if (!line.isEmpty() && QChar(line[0]).isDigit())

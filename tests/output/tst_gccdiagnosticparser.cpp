@@ -3,11 +3,11 @@
 // and without colour, and both captures must give the same located diagnostics.
 
 #include "../support/testfiles.h"
+#include "editcore/linetracker.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/gccdiagnosticparser.h"
-#include "output/linetracker.h"
 #include "output/outputlog.h"
 #include "testregistry.h"
 
@@ -126,7 +126,7 @@ QString tst_GccDiagnosticParser::run(const QStringList &arguments, const QString
     process.setWorkingDirectory(m_dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(childDeadlineMs))
         return QString();
     return QString::fromUtf8(process.readAll());
 }

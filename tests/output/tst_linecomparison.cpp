@@ -75,7 +75,7 @@ QStringList xxdLines(const QString &fileName, quint32 address)
 {
     QProcess xxd;
     xxd.start("xxd", {"-u", "-g1", "-c16", "-o", "0x" + QString::number(address, 16), fileName});
-    if (!xxd.waitForFinished(10000))
+    if (!xxd.waitForFinished(childDeadlineMs))
         return {};
     QStringList result;
     for (const QByteArray &line : xxd.readAllStandardOutput().split('\n')) {
@@ -278,7 +278,7 @@ void TestLineComparison::dumpMatchesXxd()
         file.close();
         QProcess xxd;
         xxd.start("xxd", {"-u", "-g1", "-c16", "-o", "0x1000", file.fileName()});
-        QVERIFY(xxd.waitForFinished(10000));
+        QVERIFY(xxd.waitForFinished(childDeadlineMs));
         QStringList expected;
         for (const QByteArray &line : xxd.readAllStandardOutput().split('\n')) {
             if (line.isEmpty())
@@ -421,7 +421,7 @@ void TestLineComparison::loadFilesComparedAsXxdDumps()
         QProcess objcopy;
         objcopy.start("objcopy",
                       {"-I", "binary", "-O", "srec", "--change-addresses", "0x1000", binary, srec});
-        QVERIFY(objcopy.waitForFinished(10000));
+        QVERIFY(objcopy.waitForFinished(childDeadlineMs));
         QCOMPARE(objcopy.exitCode(), 0);
         images << binary;
     }

@@ -57,7 +57,7 @@ QString run(const QString &directory, const QString &program, const QStringList 
     process.setProcessEnvironment(toolEnvironment(directory));
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(childDeadlineMs))
         return QString();
     return QString::fromUtf8(process.readAll());
 }

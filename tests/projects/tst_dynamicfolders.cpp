@@ -12,6 +12,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ProjectTree;
 
 // Folders filled from real directories made under a temporary directory that holds the
@@ -32,7 +35,9 @@ private slots:
     void singleFileAndMacroSources();
     void missingSourcesSkipped();
     void symlinkToAncestorNotWalked();
-    void linksWalkEachDirectoryOnce();
+    void linkAndRealFolderBothShown();
+    void linksCannotMultiplyTheWalk();
+    void unreadableAndOddEntries();
 
 private:
     QString dir(const QString &relative) const { return m_dir->filePath(relative); }
@@ -247,10 +252,24 @@ void tst_DynamicFolders::symlinkToAncestorNotWalked()
     QVERIFY2(text.count("b.c") == 1, qPrintable(text));
 }
 
-void tst_DynamicFolders::linksWalkEachDirectoryOnce()
+void tst_DynamicFolders::linkAndRealFolderBothShown()
+{
+    // The link sorts before the directory it leads to; both are shown in full.
+    touch("src/b/x.c");
+    touch("src/b/deep/y.c");
+    touch("src/c.c");
+    QVERIFY(QFile::link("b", dir("src/a")));
+    ProjectElement *folder = dynamicFolder("src", QString(), true);
+    m_system->populateDynamicFolder(folder);
+    QCOMPARE(outline(folder),
+             QString("[a]([deep](src/a/deep/y.c) src/a/x.c) "
+                     "[b]([deep](src/b/deep/y.c) src/b/x.c) src/c.c"));
+}
+
+void tst_DynamicFolders::linksCannotMultiplyTheWalk()
 {
     // Two links at every level to the next level: followed each time, the walk would double
-    // at every one of forty levels.
+    // at every one of forty levels. Both links are shown; what they add again is bounded.
     const int levels = 40;
     for (int i = 0; i < levels; ++i) {
         touch(QString("dag/%1/f%1.c").arg(i));
@@ -262,9 +281,30 @@ void tst_DynamicFolders::linksWalkEachDirectoryOnce()
     }
     ProjectElement *folder = dynamicFolder("dag/0", QString(), true);
     m_system->populateDynamicFolder(folder);
-    QCOMPARE(ProjectSystem::countFiles(folder), levels);
-    QVERIFY(m_system->findFolder(folder, "a"));
-    QVERIFY(!m_system->findFolder(folder, "b"));
+    const int files = ProjectSystem::countFiles(folder);
+    QVERIFY2(files >= levels && files < 12000, qPrintable(QString::number(files)));
+    ProjectElement *a = m_system->findFolder(folder, "a");
+    QVERIFY(a && m_system->findFolder(folder, "b"));
+    QVERIFY(m_system->findFolder(a, "a") && m_system->findFolder(a, "b"));
+}
+
+void tst_DynamicFolders::unreadableAndOddEntries()
+{
+    touch("odd/plain.c");
+    QVERIFY(QDir().mkpath(dir("odd/locked")));
+    touch("odd/locked/inside.c");
+    QVERIFY(QFile::setPermissions(dir("odd/locked"), QFile::WriteOwner));
+    QVERIFY(QFile::link("nowhere", dir("odd/broken.c")));
+    QVERIFY(QFile::link("plain.c", dir("odd/linked.c")));
+    touch("odd/.hidden.c");
+    QVERIFY(::mkfifo(QFile::encodeName(dir("odd/pipe.c")).constData(), 0600) == 0);
+    ProjectElement *folder = dynamicFolder("odd", QString(), true);
+    m_system->populateDynamicFolder(folder);
+    QFile::setPermissions(dir("odd/locked"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Running as root reads the locked directory all the same.
+    const QString locked = ::geteuid() == 0 ? "[locked](odd/locked/inside.c)" : "[locked]()";
+    QCOMPARE(outline(folder), QString("odd/linked.c " + locked + " odd/plain.c"));
 }
 
 QTEST_GUILESS_MAIN(tst_DynamicFolders)

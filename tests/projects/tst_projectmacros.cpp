@@ -25,6 +25,7 @@ private slots:
     void configurationChangesEntries();
     void builtInsOverrideUserMacros();
     void userMacrosAreParsedAndExpanded();
+    void userMacrosUseProjectEntries();
     void noElementLeavesElementEntriesOut();
     void textWithoutMacroBuildsNoTable();
     void derivedDirectoriesFollowSettings();
@@ -158,6 +159,26 @@ void tst_ProjectMacros::userMacrosAreParsedAndExpanded()
     QVERIFY(!m_system->macros(m_file, "Release").contains("Semi"));
 }
 
+void tst_ProjectMacros::userMacrosUseProjectEntries()
+{
+    // A user macro may use the entries of the element and the configuration; the entries
+    // derived from properties may use user macros.
+    set(m_project,
+        "Common",
+        "macros",
+        "Out=$(ProjectDir)/x;Tag=$(Configuration)-$(ItemName);Later=$(OutDir)");
+    set(m_project, "Common", "build_output_directory", "$(Out)/bin");
+    const QString blinky = m_dir->filePath("work/blinky");
+    const ProjectSystem::MacroTable table = m_system->macros(m_file, "Debug");
+    QCOMPARE(table.value("Out"), blinky + "/x");
+    QCOMPARE(table.value("Tag"), QString("Debug-uart.driver.c"));
+    QCOMPARE(table.value("OutDir"), blinky + "/x/bin");
+    QCOMPARE(table.value("IntDir"), blinky + "/x/bin/obj");
+    QCOMPARE(m_system->replaceMacros(m_file, "$(Out)/a.o", "Debug"), blinky + "/x/a.o");
+    // Entries made with the user's macros are not available to them.
+    QCOMPARE(table.value("Later"), QString("$(OutDir)"));
+}
+
 void tst_ProjectMacros::noElementLeavesElementEntriesOut()
 {
     const ProjectSystem::MacroTable table = m_system->macros(nullptr, "Debug");
@@ -165,6 +186,8 @@ void tst_ProjectMacros::noElementLeavesElementEntriesOut()
     QCOMPARE(table.value("PackageExt"), QString("qvPackage"));
     QVERIFY(!table.contains("ProjectDir"));
     QVERIFY(!table.contains("SolutionDir"));
+    for (const char *derived : {"OutDir", "IntDir", "WorkingDir", "RelIntDir", "OutputPath"})
+        QVERIFY2(!table.contains(derived), derived);
     QCOMPARE(m_system->replaceMacros(nullptr, "$(Configuration)", "X"), QString("X"));
 }
 

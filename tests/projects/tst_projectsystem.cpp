@@ -4,6 +4,7 @@
 #include "foundation/projectloadprogressinterface.h"
 #include "projects/standardprojectsystem.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +171,14 @@ void tst_ProjectSystem::cmakeFileNewerThanOpening()
     QVERIFY(!m_system->projectFilesChanged());
     m_system->openTime = QDateTime::currentDateTime().addSecs(-60);
     QVERIFY(m_system->projectFilesChanged());
+    // A relative name is taken in the solution's folder.
+    m_a->setProperty("cmakelists_file_name", "CMakeLists.txt");
+    QVERIFY(m_system->projectFilesChanged());
+    // A missing file is no change, whenever the solution was opened.
+    QVERIFY(QFile::remove(cmake));
+    QVERIFY(!m_system->projectFilesChanged());
+    m_system->openTime = QDateTime();
+    QVERIFY(!m_system->projectFilesChanged());
     m_a->removeProperty("cmakelists_file_name");
     QVERIFY(!m_system->projectFilesChanged());
 }
@@ -202,6 +211,22 @@ void tst_ProjectSystem::inheritedConfigurationsSignal()
     m_system->setInheritedConfigurations(m_a, "Debug", {});
     QCOMPARE(spy.count(), 2);
     QVERIFY(m_a->inheritedConfigurations("Debug").isEmpty());
+    m_system->setInheritedConfigurations(m_a, "Debug", {});
+    QCOMPARE(spy.count(), 2);
+
+    // An empty list for a configuration that inherits nothing changes nothing: no signal, no
+    // configuration element made, nothing modified.
+    m_system->clearModified(m_a, true);
+    m_system->setInheritedConfigurations(m_a, "Release", {});
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(!m_a->configuration("Release"));
+    QVERIFY(!m_system->isModified(m_a, true));
+    ProjectElement *plain = configuration(m_a, "Plain");
+    m_system->clearModified(m_a, true);
+    m_system->setInheritedConfigurations(m_a, "Plain", {});
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(!plain->hasProperty("inherited_configurations"));
+    QVERIFY(!m_system->isModified(m_a, true));
 }
 
 void tst_ProjectSystem::pathHelpers()

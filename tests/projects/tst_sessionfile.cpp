@@ -223,7 +223,7 @@ void tst_SessionFile::roundTripReopensEditors()
     QVERIFY2(text.contains(QString::fromUtf8("Ünï/漢字 файл.c").toUtf8()), text.constData());
     QProcess lint;
     lint.start("xmllint", {"--noout", path});
-    QVERIFY(lint.waitForFinished(20000));
+    QVERIFY(lint.waitForFinished(childDeadlineMs));
     QCOMPARE(lint.exitCode(), 0);
 
     FakeWindow restored;

@@ -39,7 +39,7 @@ QString xmllintErrors(const QString &path)
 {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(20000))
+    if (!lint.waitForFinished(childDeadlineMs))
         return QStringLiteral("xmllint did not finish");
     return lint.exitCode() == 0 ? QString()
                                 : QString::fromUtf8(lint.readAllStandardError()) + "(exit "
@@ -71,11 +71,17 @@ private slots:
     void loadCommandFailures_data();
     void loadCommandFailures();
     void environmentStaysWithTheSolution();
+    void loadCommandQuestionShowsWhatTheCommandsRunWith();
+    void importsKeepTheirEnvironmentToThemselves();
+    void environmentThatLoadsCodeNeedsConsent();
+    void changesLoadedCode_data();
+    void changesLoadedCode();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void writingDropsEmptyNamesAndFoundFiles();
     void loadImportStoresRelativeOrMacroNames();
     void packagingKeepsMembersInsideTheFolder();
+    void packagingRefusesNamesTheArchiveCannotHold();
     void openRunsTheStepsInOrder();
     void openRefusesAnotherTarget();
 
@@ -89,6 +95,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<StandardProjectSystem> m_system;
     int m_consentQuestions = 0;
+    QList<SolutionConsentQuestion> m_questions;
     bool m_consent = true;
 };
 
@@ -99,16 +106,18 @@ void tst_SolutionFile::init()
     m_system = std::make_unique<StandardProjectSystem>();
     m_consentQuestions = 0;
     m_consent = true;
-    forgetLoadCommandConsents();
-    setLoadCommandConsent([this](const QString &, const QStringList &) {
+    m_questions.clear();
+    forgetSolutionConsents();
+    setSolutionConsent([this](const SolutionConsentQuestion &question) {
         ++m_consentQuestions;
+        m_questions << question;
         return m_consent;
     });
 }
 
 void tst_SolutionFile::cleanup()
 {
-    setLoadCommandConsent(nullptr);
+    setSolutionConsent(nullptr);
     m_system.reset();
     m_dir.reset();
 }
@@ -402,7 +411,7 @@ void tst_SolutionFile::loadCommandsRunOnlyAfterConsent()
 
 void tst_SolutionFile::loadCommandConsentIsAskedInABox()
 {
-    setLoadCommandConsent(nullptr);
+    setSolutionConsent(nullptr);
     write("s.qvProject",
           doctype + "<solution Name='S' version='2' load_command='touch ran&lt;b&gt;'/>");
     {
@@ -413,7 +422,7 @@ void tst_SolutionFile::loadCommandConsentIsAskedInABox()
                  qPrintable(answerer.messages.value(0)));
     }
     QVERIFY(!QFile::exists(m_dir->filePath("ran<b>")));
-    forgetLoadCommandConsents();
+    forgetSolutionConsents();
     {
         BoxAnswerer answerer({"&Yes"});
         QVERIFY(load("s.qvProject"));
@@ -466,6 +475,110 @@ void tst_SolutionFile::environmentStaysWithTheSolution()
     QVERIFY(qgetenv("SLN_LOAD_VAR").isNull());
     QVERIFY(qgetenv("SLN_A").isNull());
     QVERIFY(qgetenv("SLN_B").isNull());
+}
+
+void tst_SolutionFile::loadCommandQuestionShowsWhatTheCommandsRunWith()
+{
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2' load_command='true' "
+                    "load_command_environment='LD_PRELOAD=./evil.so;;MODE=fast'/>");
+    m_consent = false;
+    QVERIFY(load("s.qvProject"));
+    QCOMPARE(m_questions.size(), 1);
+    const SolutionConsentQuestion &question = m_questions.first();
+    QCOMPARE(question.kind, SolutionConsentQuestion::LoadCommands);
+    QCOMPARE(question.commands, QStringList{"true"});
+    QCOMPARE(question.workingDirectory, m_dir->path());
+    QCOMPARE(question.environment, QStringList({"LD_PRELOAD=./evil.so", "MODE=fast"}));
+
+    // The message box shows the variables too.
+    setSolutionConsent(nullptr);
+    forgetSolutionConsents();
+    BoxAnswerer answerer({"&No"});
+    QVERIFY(load("s.qvProject"));
+    QVERIFY2(answerer.messages.value(0).contains("LD_PRELOAD=./evil.so"),
+             qPrintable(answerer.messages.value(0)));
+    QVERIFY(answerer.messages.value(0).contains(m_dir->path()));
+}
+
+void tst_SolutionFile::importsKeepTheirEnvironmentToThemselves()
+{
+    // The first import's variables are for the builds; the second import's load command does
+    // not run with them.
+    write("a.qvProject",
+          doctype
+                  + "<solution Name='A' version='2'>"
+                    "<configuration Name='Common' environment_variables='FROM_A=1'/></solution>");
+    write("b.qvProject",
+          doctype
+                  + "<solution Name='B' version='2' load_command_environment='FROM_B=2' "
+                    "load_command='sh -c \"env > env.txt\"'/>");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><import file_name='a.qvProject'/>"
+                    "<import file_name='b.qvProject'/></solution>");
+    QVERIFY(load("s.qvProject"));
+    const QByteArray environment = readBytes(m_dir->filePath("env.txt"));
+    QVERIFY(environment.contains("\nFROM_B=2\n") || environment.startsWith("FROM_B=2\n"));
+    QVERIFY2(!environment.contains("FROM_A"), environment.constData());
+    QVERIFY(m_system->solutionEnvironment.contains("FROM_A=1"));
+}
+
+void tst_SolutionFile::environmentThatLoadsCodeNeedsConsent()
+{
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><configuration Name='Common' "
+                    "environment_variables='CFLAGS=-O2;LD_PRELOAD=./evil.so;"
+                    "PATH=tools:/usr/bin'/></solution>");
+    m_consent = false;
+    RecordingProgress progress;
+    QVERIFY(load("s.qvProject", &progress));
+    QCOMPARE(m_questions.size(), 1);
+    QCOMPARE(m_questions.first().kind, SolutionConsentQuestion::Environment);
+    QCOMPARE(m_questions.first().environment,
+             QStringList({"LD_PRELOAD=./evil.so", "PATH=tools:/usr/bin"}));
+    QCOMPARE(m_system->solutionEnvironment, QStringList{"CFLAGS=-O2"});
+    QVERIFY2(progress.lines.join('\n').contains("LD_PRELOAD=./evil.so"),
+             qPrintable(progress.lines.join('\n')));
+
+    // Allowed, they are used; the answer holds for the unchanged file.
+    m_system->solutionEnvironment.clear();
+    forgetSolutionConsents();
+    m_consent = true;
+    QVERIFY(load("s.qvProject"));
+    QCOMPARE(m_system->solutionEnvironment,
+             QStringList({"CFLAGS=-O2", "LD_PRELOAD=./evil.so", "PATH=tools:/usr/bin"}));
+    QVERIFY(load("s.qvProject"));
+    QCOMPARE(m_questions.size(), 2);
+}
+
+void tst_SolutionFile::changesLoadedCode_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("loadsCode");
+    QTest::newRow("preload") << "LD_PRELOAD=/usr/lib/x.so" << true;
+    QTest::newRow("library path") << "LD_LIBRARY_PATH=/opt/lib" << true;
+    QTest::newRow("python path") << "PYTHONPATH=/opt/py" << true;
+    QTest::newRow("shell start-up") << "BASH_ENV=/tmp/x" << true;
+    QTest::newRow("compiler programs") << "GCC_EXEC_PREFIX=/opt/gcc/" << true;
+    QTest::newRow("relative path entry") << "PATH=/usr/bin:bin" << true;
+    QTest::newRow("empty path entry") << "PATH=/usr/bin::/bin" << true;
+    QTest::newRow("path in the solution") << "PATH=@/tools/bin:/usr/bin" << true;
+    QTest::newRow("the solution folder") << "PATH=@" << true;
+    QTest::newRow("system path") << "PATH=/usr/local/bin:/usr/bin:/bin" << false;
+    QTest::newRow("a neighbour's folder") << "PATH=@-other/bin" << false;
+    QTest::newRow("plain variable") << "CFLAGS=-O2" << false;
+    QTest::newRow("similar name") << "MY_LD_PRELOAD=x" << false;
+}
+
+void tst_SolutionFile::changesLoadedCode()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, loadsCode);
+    entry.replace('@', m_dir->path());
+    QCOMPARE(::changesLoadedCode(entry, m_dir->path()), loadsCode);
 }
 
 void tst_SolutionFile::failedSaveKeepsTheOldFile_data()
@@ -634,6 +747,45 @@ void tst_SolutionFile::packagingKeepsMembersInsideTheFolder()
             reopened.extractFileInto(reopened.files().first(), m_dir->filePath("x/y"), true),
             HException);
     QVERIFY(!QFile::exists(m_dir->filePath("evil.c")));
+}
+
+void tst_SolutionFile::packagingRefusesNamesTheArchiveCannotHold()
+{
+    // Archive member names are Latin-1: these two would both be stored as "??.c", and one
+    // would be lost on extraction. Latin-1 names are kept as they are.
+    write(QString::fromUtf8("app/caf\xc3\xa9.c"), "int cafe;");
+    write(QString::fromUtf8("app/\xe7\x94\xb5\xe6\x9c\xba.c"), "int a;");
+    write(QString::fromUtf8("app/\xe9\xa9\xac\xe8\xbe\xbe.c"), "int b;");
+    write("s.qvProject",
+          doctype
+                  + "<solution Name='S' version='2'><project Name='App'>"
+                    "<configuration Name='Common' project_directory='app'/>"
+                    "<file file_name='caf&#xc3;&#xa9;.c'/>"
+                    "<file file_name='&#xe7;&#x94;&#xb5;&#xe6;&#x9c;&#xba;.c'/>"
+                    "<file file_name='&#xe9;&#xa9;&#xac;&#xe8;&#xbe;&#xbe;.c'/>"
+                    "</project></solution>");
+    m_system->setSolution(load("s.qvProject"));
+    const QString archivePath = m_dir->filePath("s.qvArchive");
+    try {
+        m_system->packageSolution(m_system->solution(), archivePath, QString());
+        QFAIL("the solution was packaged");
+    } catch (const HException &error) {
+        const QString message = QString::fromUtf8(error.message);
+        QVERIFY2(message.contains(QString::fromUtf8("app/\xe7\x94\xb5\xe6\x9c\xba.c")),
+                 qPrintable(message));
+    }
+    QVERIFY(!QFile::exists(archivePath));
+
+    ProjectElement *project = m_system->solution()->children().first();
+    for (ProjectElement *file : project->children()) {
+        if (file->isFile() && !file->fileName().startsWith("caf")) {
+            project->detachChild(file);
+            delete file;
+        }
+    }
+    m_system->packageSolution(m_system->solution(), archivePath, QString());
+    PackageArchive archive(archivePath);
+    QVERIFY(archive.findFile(QString::fromUtf8("app/caf\xc3\xa9.c")));
 }
 
 void tst_SolutionFile::openRunsTheStepsInOrder()

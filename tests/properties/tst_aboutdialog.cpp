@@ -1,3 +1,4 @@
+#include "foundation/productinfo.h"
 #include "properties/aboutdialog.h"
 #include "properties/waitcursor.h"
 #include "testregistry.h"
@@ -7,6 +8,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 #include <stdexcept>
 
@@ -19,6 +23,8 @@ private slots:
     void textWithCreditsAndToolchains();
     void productTextNamesLinux();
     void layoutFollowsTheLogo();
+    void logoIsTheWhiteBannerWithNameAndChip();
+    void productTextIsWholeReadableAndTitled();
     void okAccepts();
     void nestedWaitCursors();
     void waitCursorEndsOnException();
@@ -103,6 +109,70 @@ void tst_AboutDialog::layoutFollowsTheLogo()
         }
     }
     QVERIFY(grey);
+}
+
+void tst_AboutDialog::logoIsTheWhiteBannerWithNameAndChip()
+{
+    const QImage logo = aboutLogoPixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(logo.size(), QSize(550, 300));
+    // White and opaque: the corners and the band where the text and the button lie.
+    for (const QPoint &at : {QPoint(0, 0),
+                             QPoint(549, 0),
+                             QPoint(0, 299),
+                             QPoint(549, 299),
+                             QPoint(150, 200),
+                             QPoint(480, 262)})
+        QCOMPARE(logo.pixel(at), qRgb(255, 255, 255));
+    // The product's name in two colours at the upper left; a dark chip at the right.
+    int blue = 0;
+    int orange = 0;
+    for (int y = 10; y < 80; ++y) {
+        for (int x = 20; x < 330; ++x) {
+            const QColor c = logo.pixelColor(x, y);
+            blue += c.blue() > c.red() + 60 ? 1 : 0;
+            orange += c.red() > c.blue() + 100 && c.green() > 60 ? 1 : 0;
+        }
+    }
+    QVERIFY2(blue > 100 && orange > 100, qPrintable(QString("%1 %2").arg(blue).arg(orange)));
+    int dark = 0;
+    for (int y = 40; y < 230; ++y) {
+        for (int x = 340; x < 530; ++x)
+            dark += qGray(logo.pixel(x, y)) < 90 ? 1 : 0;
+    }
+    QVERIFY2(dark > 5000, qPrintable(QString::number(dark)));
+}
+
+void tst_AboutDialog::productTextIsWholeReadableAndTitled()
+{
+    AboutDialog dialog(nullptr);
+    QVERIFY(dialog.windowTitle().contains(QString::fromUtf8(productShortName())));
+    auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("ok"));
+    auto *text = dialog.findChild<QLabel *>(QStringLiteral("text"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Every line fits: the block is as tall as its text needs and still ends above the button.
+    QCOMPARE(text->width(), 280);
+    QVERIFY2(text->heightForWidth(280) <= text->height(),
+             qPrintable(QString("%1 > %2").arg(text->heightForWidth(280)).arg(text->height())));
+    QCOMPARE(text->geometry().bottom(), ok->y() - 1);
+
+    // The darkest ink of the text stands out from the white by at least 4.5:1.
+    const auto luminance = [](QRgb rgb) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb))
+               + 0.0722 * channel(qBlue(rgb));
+    };
+    const QImage shot = dialog.grab().toImage();
+    double darkest = 1.0;
+    const QRect area = text->geometry();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = std::min(darkest, luminance(shot.pixel(x, y)));
+    }
+    QVERIFY2((1.0 + 0.05) / (darkest + 0.05) >= 4.5, qPrintable(QString::number(darkest)));
 }
 
 void tst_AboutDialog::okAccepts()

@@ -3,6 +3,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 #include "properties/windowstate.h"
+#include "testdeadlines.h"
 
 #include "compat/q3action.h"
 #include <QProcess>
@@ -47,6 +48,8 @@ private slots:
     void optionTableHasEveryNamedPosition_data();
     void optionTableHasEveryNamedPosition();
     void optionTableIsConsistent();
+    void enumeratedNumbersShowTheirNames_data();
+    void enumeratedNumbersShowTheirNames();
     void registrationByPageAndName();
 
 private:
@@ -344,7 +347,7 @@ void tst_EnvironmentSettings::storeChangedByAnotherProcessIsMerged()
                      storePath(i),
                      browser->propertyClass()->name(),
                      QStringLiteral("firefox %s")});
-        QVERIFY(other.waitForFinished(30000));
+        QVERIFY(other.waitForFinished(childDeadlineMs));
         QCOMPARE(other.exitStatus(), QProcess::NormalExit);
         QCOMPARE(other.exitCode(), 0);
     }
@@ -496,10 +499,45 @@ void tst_EnvironmentSettings::optionTableIsConsistent()
             const int value = option->toInt();
             QVERIFY(value >= propertyClass->minimum() && value <= propertyClass->maximum());
         }
+        // An option that the options pages show says what it does, in more than its name.
+        if (propertyClass->page() != QLatin1String("(Internal)")) {
+            const QString description = propertyClass->description();
+            QVERIFY2(description.size() > propertyClass->shortText().size()
+                             && description != propertyClass->shortText(),
+                     qPrintable(propertyClass->name()));
+        }
     }
     QCOMPARE(defined, count);
     for (int i = 1; i < count; ++i)
         QVERIFY(definitions[i - 1].position < definitions[i].position);
+}
+
+void tst_EnvironmentSettings::enumeratedNumbersShowTheirNames_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("size format") << int(EnvironmentOption::ExplorerSizeFormat) << 0
+                                 << QStringList{"Byte Count", "Units"};
+    QTest::newRow("dependency rows") << int(EnvironmentOption::ExplorerDependencyRows) << 1
+                                     << QStringList{"None", "Under The File", "In A Group"};
+    QTest::newRow("option rows") << int(EnvironmentOption::ExplorerOptionRows) << 1
+                                 << QStringList{"None", "Under The Element", "In A Group"};
+}
+
+void tst_EnvironmentSettings::enumeratedNumbersShowTheirNames()
+{
+    QFETCH(int, position);
+    QFETCH(int, index);
+    QFETCH(QStringList, names);
+    EnvironmentPropertyValue *option = m_settings->option(position);
+    QCOMPARE(option->propertyClass()->type(), int(PropertyClass::Enumeration));
+    QCOMPARE(option->enumerations(), names);
+    // The readers still take the number: the index of the chosen name.
+    QCOMPARE(option->value(), names.at(index));
+    QCOMPARE(option->toInt(), index);
+    option->setValue(names.last());
+    QCOMPARE(option->toInt(), int(names.size()) - 1);
 }
 
 void tst_EnvironmentSettings::registrationByPageAndName()

@@ -13,6 +13,7 @@
 #include "widgets/ambrellabel.h"
 #include "widgets/titlelabel.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -57,6 +58,9 @@ private slots:
     void sheetRowsFollowTheType();
     void acceptorsWriteOnlyWhenAsked();
     void spinBoxClampsToTheRange();
+    void spinBoxOfAClassWithoutLimitsTakesAnyNumber_data();
+    void spinBoxOfAClassWithoutLimitsTakesAnyNumber();
+    void sheetFitsItsPageAndDescribesTheFocusedOption();
     void comboFallsBackToTheFirstEnumeration();
     void checkBoxWithoutValueDoesNothing();
     void pathEditEnablesItsPartsOnly();
@@ -185,7 +189,9 @@ void tst_PropertyAcceptors::sheetRowsFollowTheType()
                           "pick:  |StringComboBoxPropertyAcceptor"}));
     auto *line = sheet.findChild<StringLineEditPropertyAcceptor *>();
     QCOMPARE(line->text(), QString("a;b\\;c"));
-    QCOMPARE(line->minimumWidth(), 400);
+    // 400 pixels where there is room; narrower on a narrow page.
+    QCOMPARE(line->sizeHint().width(), 400);
+    QVERIFY(line->minimumWidth() < 400);
     QCOMPARE(sheet.findChild<IntegerSpinBoxPropertyAcceptor *>()->value(), 16);
 }
 
@@ -221,6 +227,77 @@ void tst_PropertyAcceptors::spinBoxClampsToTheRange()
     QCOMPARE(box.specialValueText(), QString("Off"));
     box.acceptValue();
     QCOMPARE(v->value(), QString("10"));
+}
+
+void tst_PropertyAcceptors::spinBoxOfAClassWithoutLimitsTakesAnyNumber_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("integer") << int(PropertyClass::Integer) << "10" << 10;
+    QTest::newRow("large integer") << int(PropertyClass::Integer) << "1000000" << 1000000;
+    QTest::newRow("negative integer") << int(PropertyClass::Integer) << "-5" << -5;
+    QTest::newRow("ranged integer without range")
+            << int(PropertyClass::RangedInteger) << "250" << 250;
+}
+
+void tst_PropertyAcceptors::spinBoxOfAClassWithoutLimitsTakesAnyNumber()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(int, shown);
+    PropertyValue *v = add(makeClass("n", "", "G", "n", type), text);
+    IntegerSpinBoxPropertyAcceptor box(nullptr, v);
+    QCOMPARE(box.value(), shown);
+    // Accepting what the user did not change stores the same number.
+    box.acceptValue();
+    QCOMPARE(v->value(), text);
+    box.setValue(shown + 7);
+    QCOMPARE(box.value(), shown + 7);
+    box.acceptValue();
+    QCOMPARE(v->toInt(), shown + 7);
+}
+
+void tst_PropertyAcceptors::sheetFitsItsPageAndDescribesTheFocusedOption()
+{
+    add(makeClass("check",
+                  "P",
+                  "Package Options",
+                  "Check Solution Package Dependencies",
+                  PropertyClass::Boolean,
+                  "Checks the packages a solution needs."),
+        "Yes");
+    add(makeClass("dir",
+                  "P",
+                  "Package Options",
+                  "Packages Directory",
+                  PropertyClass::LocationSecondMode,
+                  "Where packages are installed."),
+        "/opt/packages");
+    EnvironmentPropertyOptionsWidget page(nullptr, "P", m_values.get(), "P", false, 5);
+    page.resize(700, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QApplication::processEvents();
+    auto *scroll
+            = qobject_cast<QAbstractScrollArea *>(page.sheet()->parentWidget()->parentWidget());
+    QVERIFY(scroll);
+    // No wider than its page, the field narrower than its usual 400 pixels to fit.
+    QVERIFY2(page.sheet()->width() <= scroll->viewport()->width(),
+             qPrintable(QString("%1 > %2")
+                                .arg(page.sheet()->width())
+                                .arg(scroll->viewport()->width())));
+    auto *line = page.sheet()->findChild<StringLineEditPropertyAcceptor *>();
+    QVERIFY(line->width() >= line->minimumWidth() && line->width() < 400);
+    QVERIFY(line->geometry().right() < page.sheet()->width());
+    // The rows stay at the top of the page.
+    QVERIFY(page.sheet()->findChild<TitleLabel *>()->y() < 40);
+
+    // The description tells about the option whose widget has the focus.
+    line->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(page.descriptionLabel()->text(),
+             QString("<b>Packages Directory</b><p>Where packages are installed.</p>"));
 }
 
 void tst_PropertyAcceptors::comboFallsBackToTheFirstEnumeration()

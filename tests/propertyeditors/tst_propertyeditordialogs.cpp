@@ -29,7 +29,9 @@
 #include "widgets/searchbox.h"
 #include "widgets/targetselectionwidget.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -39,7 +41,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <limits>
 #include <memory>
@@ -113,7 +118,9 @@ private slots:
     void integerRange_data();
     void integerRange();
     void integerSuffixAndSpecialText();
+    void typedNumberIsAcceptedWithReturn();
     void booleanPreselectsByIndex();
+    void enumerationIsChosenWithTheKeyboard();
     void editableEnumerationKeepsTypedText();
     void titleRowDisablesOkAndReturn();
     void extendedEnumerationTakesChoice();
@@ -334,6 +341,24 @@ void tst_PropertyEditorDialogs::integerSuffixAndSpecialText()
     QCOMPARE(editor.text(), QStringLiteral("7"));
 }
 
+void tst_PropertyEditorDialogs::typedNumberIsAcceptedWithReturn()
+{
+    auto propertyClass = makeClass(QStringLiteral("limit"), PropertyClass::Integer);
+    SimplePropertyValue value(propertyClass.get(), QStringLiteral("1000"));
+    const EditResult result = runEditor(value, [](QWidget *dialog) {
+        // The number has the focus and is selected: typing replaces it.
+        QWidget *focus = dialog->focusWidget();
+        QVERIFY(focus
+                && (qobject_cast<QSpinBox *>(focus)
+                    || qobject_cast<QSpinBox *>(focus->parentWidget())));
+        QTest::keyClicks(focus, QStringLiteral("250"));
+        QTest::keyClick(focus, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(result.accepted);
+    QCOMPARE(result.text, QStringLiteral("250"));
+}
+
 void tst_PropertyEditorDialogs::booleanPreselectsByIndex()
 {
     const auto propertyClass = makeClass(QStringLiteral("flag"), PropertyClass::Boolean);
@@ -345,9 +370,27 @@ void tst_PropertyEditorDialogs::booleanPreselectsByIndex()
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->text(0), QStringLiteral("No"));
     QCOMPARE(combo->currentText(), QStringLiteral("Yes"));
-    QCOMPARE(combo->focusPolicy(), Qt::NoFocus);
     combo->setCurrentItem(0);
     QCOMPARE(editor.text(), QStringLiteral("No"));
+}
+
+void tst_PropertyEditorDialogs::enumerationIsChosenWithTheKeyboard()
+{
+    const auto propertyClass = makeClass(
+            QStringLiteral("level"),
+            PropertyClass::Enumeration,
+            {QStringLiteral("Off"), QStringLiteral("Errors"), QStringLiteral("Warnings")});
+    SimplePropertyValue value(propertyClass.get(), QStringLiteral("Off"));
+    const EditResult result = runEditor(value, [](QWidget *dialog) {
+        QWidget *focus = dialog->focusWidget();
+        QVERIFY(qobject_cast<QComboBox *>(focus));
+        QTest::keyClick(focus, Qt::Key_Down);
+        QTest::keyClick(focus, Qt::Key_Down);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(result.accepted);
+    QCOMPARE(result.text, QStringLiteral("Warnings"));
 }
 
 void tst_PropertyEditorDialogs::editableEnumerationKeepsTypedText()
@@ -658,6 +701,9 @@ void tst_PropertyEditorDialogs::revealingMacrosGrowsDialog()
 {
     FakeProjectValue::registerRecogniser();
     MacroExpander::instance()->setGlobalMacro(QStringLiteral("ToolRoot"), QStringLiteral("/opt"));
+    const QStringList more{"BoardName", "ChipFamily", "FlashSize", "LinkerScript", "RamSize"};
+    for (const QString &name : more)
+        MacroExpander::instance()->setGlobalMacro(name, name.toLower());
     const auto propertyClass = makeClass(QStringLiteral("tool"), PropertyClass::String);
     FakeProjectValue value(propertyClass.get(), nullptr, QStringLiteral("Common"), QString());
     StringEditor editor(&value);
@@ -672,7 +718,21 @@ void tst_PropertyEditorDialogs::revealingMacrosGrowsDialog()
     macros->reveal();
     QVERIFY(editor.macroText()->isVisible());
     QVERIFY(editor.height() >= editor.minimumSizeHint().height());
+    // Its chevron stays in view, and the first lines of the list are whole.
+    QVERIFY(macros->toggleButton()->isVisible());
+    QApplication::processEvents();
+    QTextDocument *document = editor.macroText()->document();
+    const int whole = qMin(5, document->blockCount() - 1);
+    QCOMPARE(whole, 5);
+    const QRectF last
+            = document->documentLayout()->blockBoundingRect(document->findBlockByNumber(whole - 1));
+    QVERIFY2(last.bottom() <= editor.macroText()->viewport()->height(),
+             qPrintable(QString("%1 > %2")
+                                .arg(last.bottom())
+                                .arg(editor.macroText()->viewport()->height())));
     MacroExpander::instance()->setGlobalMacro(QStringLiteral("ToolRoot"), QString());
+    for (const QString &name : more)
+        MacroExpander::instance()->setGlobalMacro(name, QString());
 }
 
 void tst_PropertyEditorDialogs::screenshotOfStringListEditor()

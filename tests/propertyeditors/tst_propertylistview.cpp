@@ -11,11 +11,14 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/listitempainter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +98,10 @@ private slots:
     void valueTextsFollowTheType_data();
     void valueTextsFollowTheType();
     void emptyValuesPaintNoneExceptStringLists();
+    void valueColoursFollowThePaletteSwitch();
+    void underscoresStayAboveTheGridLine();
+    void settingThatAlsoInheritsShowsTwoBadges();
+    void noEditorStaysOverAListWithoutItsRow();
     void adornmentsFollowTheType();
     void dropDownOpensAndSecondPressCloses();
     void lineEditStoresEveryKeystroke();
@@ -496,6 +503,146 @@ void tst_PropertyListView::emptyValuesPaintNoneExceptStringLists()
     };
     QVERIFY(darkPixels(rowFor(m_view.get(), "Str")) > 10);
     QCOMPARE(darkPixels(rowFor(m_view.get(), "Lst")), 0);
+}
+
+void tst_PropertyListView::valueColoursFollowThePaletteSwitch()
+{
+    struct SwitchOff
+    {
+        ~SwitchOff() { paletteSwitch = false; }
+    } restore;
+    addSimple(addClass(makeClass("e", "P", "G", "Empty", PropertyClass::String)), "");
+    addSimple(addClass(makeClass("v", "P", "G", "Value", PropertyClass::String)), "HHHH");
+    const QColor ink(200, 0, 0);
+    const QColor mid(0, 160, 0);
+    QPalette palette = m_view->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        palette.setColor(role, ink);
+    palette.setColor(QPalette::Mid, mid);
+    m_view->setPalette(palette);
+    m_view->header()->resizeSection(0, 150);
+    m_view->header()->resizeSection(1, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+
+    // Pixels of the ink colour in the value cell of a row, and the grid line under it.
+    const auto look = [&](const QString &row, int *inked, QColor *grid) {
+        QApplication::processEvents();
+        const QImage image = m_view->viewport()->grab().toImage();
+        const QRect r = m_view->itemRect(rowFor(m_view.get(), row));
+        const int left = m_view->header()->sectionPos(1) + 2;
+        *inked = 0;
+        for (int y = r.top(); y < r.bottom(); ++y) {
+            for (int x = left; x < image.width() - 2; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                *inked += c.red() > 120 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        }
+        *grid = image.pixelColor(left + 40, r.bottom());
+    };
+    int inked = 0;
+    QColor grid;
+    // An editable "None" is drawn with the painter's own pen, the view's text colour here.
+    look("Empty", &inked, &grid);
+    QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
+    // Values are black on the light grey grid unless the switch is on.
+    look("Value", &inked, &grid);
+    QCOMPARE(inked, 0);
+    QCOMPARE(grid, QColor(0xE0E0E0));
+    paletteSwitch = true;
+    m_view->viewport()->update();
+    look("Value", &inked, &grid);
+    QVERIFY2(inked > 10, qPrintable(QString::number(inked)));
+    QCOMPARE(grid, mid);
+}
+
+void tst_PropertyListView::underscoresStayAboveTheGridLine()
+{
+    addSimple(addClass(makeClass("u", "P", "G", "Joined", PropertyClass::String)), "TRACE_LEVEL");
+    addSimple(addClass(makeClass("p", "P", "G", "Plain", PropertyClass::String)), "TRACELEVEL");
+    m_view->header()->resizeSection(0, 150);
+    m_view->header()->resizeSection(1, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    QApplication::processEvents();
+    const QImage image = m_view->viewport()->grab().toImage();
+    // The lowest row of dark ink in the value cell, counted from the top of the row.
+    const auto lowestInk = [&](const QString &row) {
+        const QRect r = m_view->itemRect(rowFor(m_view.get(), row));
+        int lowest = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = m_view->header()->sectionPos(1) + 2; x < image.width() - 2; ++x) {
+                if (qGray(image.pixel(x, y)) < 140)
+                    lowest = y - r.top();
+            }
+        }
+        return lowest;
+    };
+    const int plain = lowestInk("Plain");
+    const int joined = lowestInk("Joined");
+    QVERIFY(plain > 0);
+    // The underscore lies below the letters, and the grid line does not cover it.
+    QVERIFY2(joined > plain, qPrintable(QString("%1 <= %2").arg(joined).arg(plain)));
+    QVERIFY(rowFor(m_view.get(), "Joined")->height() >= QFontMetrics(m_view->font()).height() + 2);
+}
+
+void tst_PropertyListView::settingThatAlsoInheritsShowsTwoBadges()
+{
+    PropertyClass *list = addClass(makeClass("l", "P", "G", "List", PropertyClass::StringList));
+    set(m_solution, "Debug", "l", "outer");
+    set(m_project, "Debug", "l", "in");
+    addProject(list, m_project, "Debug");
+    m_view->header()->resizeSection(0, 150);
+    m_view->header()->resizeSection(1, 400);
+    m_view->resize(600, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    PropertyListViewItem *row = rowFor(m_view.get(), "List");
+    QCOMPARE(row->badgeText(1, 0), QString("modified;inherits"));
+    QApplication::processEvents();
+    const QImage image = m_view->viewport()->grab().toImage();
+    const QRect r = m_view->itemRect(row);
+    const int y = r.top() + (r.height() - 1) / 2;
+    // Runs of painted pixels along the middle of the row, after the value text.
+    const int start = m_view->header()->sectionPos(1) + 4
+                      + QFontMetrics(m_view->font()).horizontalAdvance(row->displayText()) + 4;
+    const QRgb base = m_view->viewport()->palette().color(QPalette::Base).rgb();
+    int runs = 0;
+    bool inRun = false;
+    for (int x = start; x < image.width(); ++x) {
+        const bool painted = image.pixel(x, y) != base;
+        if (painted && !inRun)
+            ++runs;
+        inRun = painted;
+    }
+    QCOMPARE(runs, 2);
+}
+
+void tst_PropertyListView::noEditorStaysOverAListWithoutItsRow()
+{
+    addSimple(addClass(makeClass("s", "P", "G", "Name", PropertyClass::String)), "text");
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    m_view->setCurrentItem(rowFor(m_view.get(), "Name"));
+    const auto shownAdornments = [&] {
+        int shown = 0;
+        for (QWidget *child : m_view->viewport()->findChildren<QWidget *>()) {
+            if (child->isVisible()
+                && (qobject_cast<QToolButton *>(child) || qobject_cast<AmbrelLineEdit *>(child)))
+                ++shown;
+        }
+        return shown;
+    };
+    QCOMPARE(shownAdornments(), 2);
+    // A search that leaves no row: the editor of the row it removed is gone at once, before
+    // the event loop has deleted it.
+    m_view->populate(m_values.get(), QString(), "no such option", true, QString(), false);
+    QCOMPARE(m_view->childCount(), 0);
+    QCOMPARE(shownAdornments(), 0);
 }
 
 void tst_PropertyListView::adornmentsFollowTheType()

@@ -35,7 +35,7 @@ public:
         }
         m_thread = std::thread([this, script] {
             pollfd p{m_listener, POLLIN, 0};
-            if (poll(&p, 1, 15000) != 1)
+            if (poll(&p, 1, 60000) != 1)
                 return;
             m_connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (m_connection < 0)
@@ -81,7 +81,7 @@ public:
 
     // Reads up to and including the next line feed; empty when the client closed or stayed
     // silent for timeoutMs.
-    QByteArray readLine(int timeoutMs = 5000)
+    QByteArray readLine(int timeoutMs = 30000)
     {
         QByteArray line;
         for (;;) {

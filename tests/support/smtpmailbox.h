@@ -1,19 +1,18 @@
 #pragma once
 
+#include "testdeadlines.h"
+
 // A real SMTP server (Debian's aiosmtpd) on a free 127.0.0.1 port for the length of a test,
 // keeping every message it accepts in a folder of its own.
 
-#include "loopbackpeer.h"
 #include "testpaths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <poll.h>
 
 // The message text after the header block.
 inline QByteArray bodyOf(const QByteArray &message)
@@ -25,27 +24,27 @@ inline QByteArray bodyOf(const QByteArray &message)
 class SmtpMailbox
 {
 public:
-    // With a certificate and key, the server offers STARTTLS and insists on it.
+    // With a certificate and key, the server offers STARTTLS and insists on it. Waits for the
+    // server's own "listening PORT" line, however long a loaded machine takes to start Python.
     explicit SmtpMailbox(const QString &certificate = QString(), const QString &key = QString())
     {
-        for (int attempt = 0; attempt < 5 && !m_ready; ++attempt)
-            m_ready = start(certificate, key);
+        m_ready = start(certificate, key);
     }
 
     ~SmtpMailbox()
     {
         if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(3000)) {
+            m_server.closeWriteChannel();
+            if (!m_server.waitForFinished(childDeadlineMs)) {
                 m_server.kill();
-                m_server.waitForFinished(3000);
+                m_server.waitForFinished(childDeadlineMs);
             }
         }
     }
 
     bool isReady() const { return m_ready; }
     int port() const { return m_port; }
-    QString serverOutput() { return QString::fromLocal8Bit(m_server.readAll()); }
+    QString serverOutput() { return m_startOutput + QString::fromLocal8Bit(m_server.readAll()); }
 
     // The messages received so far, as the server got them.
     QList<QByteArray> messages() const { return read(QStringLiteral("*.eml")); }
@@ -57,46 +56,32 @@ public:
 private:
     bool start(const QString &certificate, const QString &key)
     {
-        m_port = closedLoopbackPort();
-        QStringList arguments{QStringLiteral("-m"),
-                              QStringLiteral("aiosmtpd"),
-                              QStringLiteral("-n"),
-                              QStringLiteral("-l"),
-                              QStringLiteral("127.0.0.1:%1").arg(m_port),
-                              QStringLiteral("-c"),
-                              QStringLiteral("mailrecorder.Recorder")};
+        QStringList arguments{QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/mailserver.py"),
+                              m_folder.path()};
         if (!certificate.isEmpty())
-            arguments << QStringLiteral("--tlscert") << certificate << QStringLiteral("--tlskey")
-                      << key;
-        arguments << m_folder.path();
+            arguments << certificate << key;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"),
                            QStringLiteral(PROJECT_SOURCE_DIR "/tests/support"));
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::MergedChannels);
         m_server.start(QStringLiteral("/usr/bin/python3"), arguments);
-        if (!m_server.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100; ++i) {
-            if (m_server.state() == QProcess::NotRunning)
-                return false;
-            if (accepts(m_port))
-                return true;
-            QThread::msleep(50);
+        QDeadlineTimer deadline(60000);
+        QByteArray output;
+        while (!deadline.hasExpired()) {
+            if (!m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                break;
+            output += m_server.readAll();
+            const int line = output.indexOf("listening ");
+            const int end = line < 0 ? -1 : output.indexOf('\n', line);
+            if (end >= 0) {
+                m_port = output.mid(line + 10, end - line - 10).trimmed().toInt();
+                m_startOutput = QString::fromLocal8Bit(output.left(line) + output.mid(end + 1));
+                return m_port > 0;
+            }
         }
+        m_startOutput = QString::fromLocal8Bit(output);
         return false;
-    }
-
-    static bool accepts(int port)
-    {
-        const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(quint16(port));
-        const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-        ::close(s);
-        return ok;
     }
 
     QList<QByteArray> read(const QString &pattern) const
@@ -113,6 +98,7 @@ private:
 
     QTemporaryDir m_folder;
     QProcess m_server;
+    QString m_startOutput;
     int m_port = 0;
     bool m_ready = false;
 };

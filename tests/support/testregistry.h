@@ -5,6 +5,7 @@
 // the program's first argument (testmain.cpp). A test source includes this header, so that its
 // QTEST_MAIN or QTEST_GUILESS_MAIN registers the topic's entry instead of defining main.
 
+#include "testdeadlines.h"
 #include "testtopics.h"
 
 #include <QTest>

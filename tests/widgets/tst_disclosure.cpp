@@ -118,12 +118,48 @@ private slots:
         QVERIFY(panel->heading->isConcealed());
     }
 
+    void chevronAtTheLeftIsWholeAndHeadingTellsWhatItDoes()
+    {
+        QWidget host;
+        auto *column = new Q3VBoxLayout(&host);
+        auto *heading = new DisclosureWidget(&host, false);
+        heading->initialise(1.0);
+        heading->setText(QStringLiteral("Macros:"));
+        heading->setRevealTooltip(QStringLiteral("Show Macros"));
+        heading->setConcealTooltip(QStringLiteral("Hide Macros"));
+        heading->buttonAlwaysShown = true;
+        heading->toggleButton()->show();
+        column->addWidget(heading);
+        host.resize(240, 40);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        // The whole chevron is drawn: far more of the button is painted than a sliver.
+        const QImage button = heading->toggleButton()->grab().toImage();
+        const QRgb background = button.pixel(0, 0);
+        int painted = 0;
+        for (int y = 0; y < button.height(); ++y) {
+            for (int x = 0; x < button.width(); ++x)
+                painted += button.pixel(x, y) != background ? 1 : 0;
+        }
+        QVERIFY2(painted >= 120, qPrintable(QString::number(painted)));
+        // The heading text starts after the button.
+        QVERIFY(heading->headingLabel()->x() >= heading->toggleButton()->geometry().right());
+
+        // Hovering anywhere on the heading tells what a click does.
+        QCOMPARE(heading->headingLabel()->toolTip(), QStringLiteral("Show Macros"));
+        QCOMPARE(heading->toolTip(), QStringLiteral("Show Macros"));
+        heading->reveal();
+        QCOMPARE(heading->headingLabel()->toolTip(), QStringLiteral("Hide Macros"));
+    }
+
     void widgetsAreRegisteredOnce()
     {
         QWidget host;
         DisclosureWidget heading(&host, false);
         heading.initialise(1.0);
-        QCOMPARE(heading.toggleButton()->width(), 6);
+        // The button at the left is as wide as its chevron needs.
+        QVERIFY(heading.toggleButton()->width() >= chevronUpCirclePixmap()->width());
         QWidget content(&host);
         heading.addWidget(&content);
         heading.addWidget(&content);

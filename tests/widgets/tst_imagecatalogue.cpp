@@ -256,6 +256,91 @@ private slots:
                  own22.convertToFormat(QImage::Format_ARGB32));
     }
 
+    // Pictures whose looks the catalogue tells apart must not come out the same.
+    void picturesOfDifferentLooksDiffer_data()
+    {
+        QTest::addColumn<PixmapAccessor>("one");
+        QTest::addColumn<PixmapAccessor>("other");
+        QTest::newRow("error, stop") << &errorPixmap << &stopPixmap;
+        QTest::newRow("redCross, crossedOut") << &redCrossPixmap << &crossedOutPixmap;
+        QTest::newRow("blueSquare, blueDot") << &blueSquarePixmap << &blueDotPixmap;
+        QTest::newRow("symbolMethod, symbolMagenta") << &symbolMethodPixmap << &symbolMagentaPixmap;
+        QTest::newRow("symbolField, symbolCyan") << &symbolFieldPixmap << &symbolCyanPixmap;
+        QTest::newRow("symbolPrivateMethod, symbolPrivateMagenta")
+                << &symbolPrivateMethodPixmap << &symbolPrivateMagentaPixmap;
+    }
+    void picturesOfDifferentLooksDiffer()
+    {
+        QFETCH(PixmapAccessor, one);
+        QFETCH(PixmapAccessor, other);
+        const QImage first = one()->toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage second = other()->toImage().convertToFormat(QImage::Format_ARGB32);
+        int differing = 0;
+        for (int y = 0; y < first.height(); ++y) {
+            for (int x = 0; x < first.width(); ++x)
+                differing += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
+        }
+        // Not a stray pixel or two: a difference the eye sees at the picture's size.
+        QVERIFY2(differing >= 12, qPrintable(QString::number(differing)));
+    }
+
+    // A square, rounded or not, fills the corners of its own outline; a disc leaves them empty.
+    void squaresKeepTheirCorners_data()
+    {
+        QTest::addColumn<PixmapAccessor>("accessor");
+        QTest::newRow("greenSquare") << &greenSquarePixmap;
+        QTest::newRow("redSquare") << &redSquarePixmap;
+        QTest::newRow("greySquare") << &greySquarePixmap;
+        QTest::newRow("yellowSquare") << &yellowSquarePixmap;
+        QTest::newRow("blueSquare") << &blueSquarePixmap;
+        QTest::newRow("greenDot") << &greenDotPixmap;
+        QTest::newRow("greyDot") << &greyDotPixmap;
+        QTest::newRow("blueDot") << &blueDotPixmap;
+    }
+    void squaresKeepTheirCorners()
+    {
+        QFETCH(PixmapAccessor, accessor);
+        const QImage image = accessor()->toImage().convertToFormat(QImage::Format_ARGB32);
+        QRect outline;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) >= 128)
+                    outline |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(outline.width() >= 4 && outline.height() >= 4);
+        // One pixel in from each corner: inside a square with softened corners, outside a disc.
+        for (const QPoint &corner : {outline.topLeft() + QPoint(1, 1),
+                                     outline.topRight() + QPoint(-1, 1),
+                                     outline.bottomLeft() + QPoint(1, -1),
+                                     outline.bottomRight() + QPoint(-1, -1)}) {
+            QVERIFY2(qAlpha(image.pixel(corner)) >= 128,
+                     qPrintable(QString("%1,%2").arg(corner.x()).arg(corner.y())));
+        }
+    }
+
+    // The binary file picture is ours, a grey page with digits drawn as strokes, and never an
+    // icon theme's picture of an unknown file.
+    void binaryFileIsThePageWithDigits()
+    {
+        QImage own;
+        QVERIFY(own.loadFromData(
+                PictureData::binaryFilePng, PictureData::binaryFilePngLength, "PNG"));
+        QCOMPARE(binaryFilePixmap()->toImage().convertToFormat(QImage::Format_ARGB32),
+                 own.convertToFormat(QImage::Format_ARGB32));
+        // The "1" strokes: dark, one pixel wide, at least three pixels tall.
+        int strokes = 0;
+        for (int x = 3; x < 13; ++x) {
+            int run = 0;
+            for (int y = 3; y < 15; ++y) {
+                run = qGray(own.pixel(x, y)) < 120 && qAlpha(own.pixel(x, y)) > 200 ? run + 1 : 0;
+                if (run == 3)
+                    ++strokes;
+            }
+        }
+        QVERIFY2(strokes >= 3, qPrintable(QString::number(strokes)));
+    }
+
     void transparentPictureIsEmpty()
     {
         const QImage image = faintPixmap()->toImage().convertToFormat(QImage::Format_ARGB32);

@@ -1,3 +1,4 @@
+#include "testdeadlines.h"
 #include "widgets/ambrelprogressbar.h"
 #include "widgets/ambrelprogressdialog.h"
 #include "widgets/backofftimer.h"
@@ -225,7 +226,7 @@ private slots:
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
                     {QString::fromLatin1(childSwitch), scenario});
-        QVERIFY(child.waitForFinished(20000));
+        QVERIFY(child.waitForFinished(childDeadlineMs));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), output);
     }

@@ -122,9 +122,9 @@ private slots:
                           subControlCentre(bar, QStyle::SC_ScrollBarAddLine));
         QCOMPARE(downs.count(), 1);
         // Nothing more before 500 ms, then a signal every 50 ms.
-        QTRY_VERIFY_WITH_TIMEOUT(downs.count() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(downs.count() >= 2, eventDeadlineMs);
         QVERIFY(clock.elapsed() >= 450);
-        QTRY_VERIFY_WITH_TIMEOUT(downs.count() >= 5, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(downs.count() >= 5, eventDeadlineMs);
         QTest::mouseRelease(&bar,
                             Qt::LeftButton,
                             Qt::NoModifier,

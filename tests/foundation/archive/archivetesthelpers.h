@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testdeadlines.h"
+
 #include "../../support/testfiles.h"
 #include "foundation/hexception.h"
 
@@ -36,11 +38,11 @@ inline QByteArray runTool(const QString &program,
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(childDeadlineMs))
         return QByteArray("<cannot start ") + program.toUtf8() + '>';
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(60000);
+    process.waitForFinished(childDeadlineMs);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
         return QByteArray("<failed>");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testdeadlines.h"
+
 #include "../../support/testfiles.h"
 #include "foundation/loadfile/binaryloadfile.h"
 #include "foundation/loadfile/hexbuffer.h"
@@ -41,7 +43,7 @@ inline int runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(childDeadlineMs))
         return -1;
     if (process.exitCode() != 0)
         qWarning("%s: %s", qPrintable(program), process.readAllStandardError().constData());

@@ -25,7 +25,7 @@ QByteArray runTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+    if (!process.waitForFinished(childDeadlineMs) || process.exitCode() != 0)
         return QByteArray();
     return process.readAllStandardOutput();
 }

@@ -97,7 +97,7 @@ QString xmllintError(const QByteArray &bytes)
     file.flush();
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
-    if (!xmllint.waitForFinished(20000))
+    if (!xmllint.waitForFinished(childDeadlineMs))
         return QStringLiteral("xmllint did not run");
     if (xmllint.exitStatus() != QProcess::NormalExit || xmllint.exitCode() != 0)
         return QString::fromLocal8Bit(xmllint.readAllStandardError());

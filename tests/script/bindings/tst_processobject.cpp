@@ -85,7 +85,7 @@ void tst_ProcessObject::readsBothStreams()
     auto process = makeObject();
     QVERIFY(process->start(
             shell, script(QStringLiteral("echo out; printf 'err \\303\\251\\n' >&2; exit 3"))));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QVERIFY(!process->isRunning());
     QCOMPARE(process->readStandardOutput(), QStringLiteral("out\n"));
     QCOMPARE(process->readStandardError(), QStringLiteral("err \u00e9\n"));
@@ -98,7 +98,7 @@ void tst_ProcessObject::lineReadsKeepCarriageReturn()
 {
     auto process = makeObject();
     QVERIFY(process->start(QStringLiteral("printf"), {QStringLiteral("one\\r\\ntwo\\n\\nlast")}));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QVERIFY(process->canReadStandardOutputLine());
     QCOMPARE(process->readStandardOutputLine(), QStringLiteral("one\r"));
     QCOMPARE(process->readStandardOutputLine(), QStringLiteral("two"));
@@ -113,7 +113,7 @@ void tst_ProcessObject::lineReadersDoNotChangeWholeReads()
 {
     auto process = makeObject();
     QVERIFY(process->start(shell, script(QStringLiteral("echo a; echo b >&2; echo c"))));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QVERIFY(process->canReadStandardErrorLine());
     QCOMPARE(process->readStandardOutput(), QStringLiteral("a\nc\n"));
     QCOMPARE(process->readStandardErrorLine(), QStringLiteral("b"));
@@ -131,7 +131,7 @@ void tst_ProcessObject::argumentsReachTheProgramAsGiven()
                                 QStringLiteral("'\"`id`"),
                                 QString()};
     QVERIFY(process->start(QStringLiteral("printf"), arguments));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("a b|$HOME|; rm -rf x|*|'\"`id`||"));
 }
 
@@ -157,14 +157,14 @@ void tst_ProcessObject::emptyEnvironmentUntilSet()
              QStringLiteral("none"));
     // Nothing set yet: the program gets our environment.
     QVERIFY(process->start(shell, script(QStringLiteral("echo \"$AMBREL_TEST_OUTER\""))));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("outer\n"));
     // Once one is set, only what is set.
     process->setEnvironmentVariable(QStringLiteral("FOO"), QStringLiteral("a b=c"));
     QCOMPARE(process->getEnvironmentVariable(QStringLiteral("FOO"), QString()),
              QStringLiteral("a b=c"));
     QVERIFY(process->start(shell, script(QStringLiteral("echo \"$FOO|$AMBREL_TEST_OUTER\""))));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("a b=c|\n"));
     // A name that would spell another variable is refused.
     process->setEnvironmentVariable(QStringLiteral("X=Y"), QStringLiteral("z"));
@@ -183,7 +183,7 @@ void tst_ProcessObject::inheritedEnvironment()
     QVERIFY(process->start(
             shell,
             script(QStringLiteral("echo \"$FOO|${AMBREL_TEST_OUTER-unset}|${PATH:+path}\""))));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("1|unset|path\n"));
 }
 
@@ -193,7 +193,7 @@ void tst_ProcessObject::environmentChangesWaitForTheNextStart()
     QVERIFY(process->start(shell, script(QStringLiteral("read x; echo \"[$LATE]\""))));
     process->setEnvironmentVariable(QStringLiteral("LATE"), QStringLiteral("set"));
     process->writeStandardInput(QStringLiteral("go\n"));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("[]\n"));
 }
 
@@ -204,7 +204,7 @@ void tst_ProcessObject::workingDirectory()
     auto process = makeObject();
     process->setWorkingDirectory(directory.path());
     QVERIFY(process->start(QStringLiteral("pwd")));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(QFileInfo(process->readStandardOutputLine()).canonicalFilePath(),
              QFileInfo(directory.path()).canonicalFilePath());
 }
@@ -214,11 +214,11 @@ void tst_ProcessObject::standardInputRoundTrip()
     auto process = makeObject();
     QVERIFY(process->start(QStringLiteral("cat")));
     process->writeStandardInput(QStringLiteral("h\u00e9llo\nsecond"));
-    QTRY_VERIFY_WITH_TIMEOUT(process->canReadStandardOutputLine(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(process->canReadStandardOutputLine(), eventDeadlineMs);
     QCOMPARE(process->readStandardOutputLine(), QStringLiteral("h\u00e9llo"));
     QVERIFY(process->isRunning());
     process->kill();
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("second"));
 }
 
@@ -229,7 +229,7 @@ void tst_ProcessObject::largeInputReachesTheProgram()
     const int size = 1 << 21;
     QVERIFY(process->start(shell, script(QStringLiteral("head -c %1 | wc -c").arg(size))));
     process->writeStandardInput(QString(size, QLatin1Char('x')));
-    QVERIFY(process->waitForFinished(20000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput().trimmed(), QString::number(size));
     QCOMPARE(process->exitCode(), 0);
 }
@@ -242,7 +242,7 @@ void tst_ProcessObject::writingToAProgramThatStoppedReading()
     QTest::qWait(100);
     process->writeStandardInput(QString(1 << 20, QLatin1Char('y')));
     process->writeStandardInput(QStringLiteral("more"));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("done\n"));
     // After the end, input goes nowhere.
     process->writeStandardInput(QStringLiteral("late"));
@@ -256,7 +256,7 @@ void tst_ProcessObject::killedProgramIsNotANormalExit()
     QVERIFY(process->isRunning());
     QVERIFY(!process->start(QStringLiteral("true")));
     process->kill();
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QVERIFY(!process->normalExit());
     QVERIFY(!process->isRunning());
 }
@@ -269,7 +269,7 @@ void tst_ProcessObject::signalsFromTheEventLoop()
     QSignalSpy finished(process.get(), &JavaScriptProcessObject::finished);
     QVERIFY(process->start(shell,
                            script(QStringLiteral("echo a; sleep 0.2; echo b >&2; sleep 0.2"))));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, eventDeadlineMs);
     QVERIFY(output.count() >= 1);
     QVERIFY(error.count() >= 1);
     QCOMPARE(process->readStandardOutput(), QStringLiteral("a\n"));
@@ -287,15 +287,15 @@ void tst_ProcessObject::waitingInsideAnOutputSlot()
     bool waited = false;
     connect(process.get(), &JavaScriptProcessObject::standardOutputAvailable, this, [&] {
         if (!waited)
-            waited = process->waitForFinished(10000);
+            waited = process->waitForFinished(childDeadlineMs);
     });
     QVERIFY(process->start(shell, script(QStringLiteral("echo a; sleep 0.1; echo b"))));
-    QTRY_VERIFY_WITH_TIMEOUT(waited, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(waited, eventDeadlineMs);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(process->readStandardOutput(), QStringLiteral("a\nb\n"));
     QTest::qWait(50);
     QVERIFY(process->start(shell, script(QStringLiteral("echo again"))));
-    QVERIFY(process->waitForFinished(10000));
+    QVERIFY(process->waitForFinished(childDeadlineMs));
     QCOMPARE(process->readStandardOutput(), QStringLiteral("again\n"));
 }
 
@@ -304,7 +304,7 @@ void tst_ProcessObject::restartAfterFinishing()
     auto process = makeObject();
     for (int i = 0; i < 3; ++i) {
         QVERIFY(process->start(shell, script(QStringLiteral("echo %1; exit %1").arg(i))));
-        QVERIFY(process->waitForFinished(10000));
+        QVERIFY(process->waitForFinished(childDeadlineMs));
         QCOMPARE(process->readStandardOutput(), QStringLiteral("%1\n").arg(i));
         QCOMPARE(process->exitCode(), i);
     }
@@ -314,7 +314,7 @@ void tst_ProcessObject::destroyingEndsTheProgram()
 {
     auto process = makeObject();
     QVERIFY(process->start(shell, script(QStringLiteral("echo $$; exec sleep 100"))));
-    QTRY_VERIFY_WITH_TIMEOUT(process->canReadStandardOutputLine(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(process->canReadStandardOutputLine(), eventDeadlineMs);
     const pid_t pid = pid_t(process->readStandardOutputLine().toInt());
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid, 0), 0);

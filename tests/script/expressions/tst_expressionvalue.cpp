@@ -562,7 +562,7 @@ void tst_ExpressionValue::numbersIgnoreTheProcessLocale()
     QTemporaryDir locales;
     QProcess localedef;
     localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
-    localedef.waitForFinished(60000);
+    localedef.waitForFinished(childDeadlineMs);
     qputenv("LOCPATH", QFile::encodeName(locales.path()));
     if (!setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         QSKIP("localedef could not make a locale with a decimal comma");

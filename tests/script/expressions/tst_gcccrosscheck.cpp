@@ -216,12 +216,12 @@ void tst_GccCrossCheck::integerArithmeticMatchesC()
     compile.setProcessChannelMode(QProcess::MergedChannels);
     compile.start(
             gcc, {"-std=gnu11", "-O0", "-w", "-o", dir.filePath("expressions"), source.fileName()});
-    QVERIFY(compile.waitForFinished(60000));
+    QVERIFY(compile.waitForFinished(childDeadlineMs));
     QVERIFY2(compile.exitCode() == 0, compile.readAll().constData());
 
     QProcess run;
     run.start(dir.filePath("expressions"), QStringList());
-    QVERIFY(run.waitForFinished(30000));
+    QVERIFY(run.waitForFinished(childDeadlineMs));
     QCOMPARE(run.exitCode(), 0);
     const QList<QByteArray> results = run.readAllStandardOutput().split('\n');
     QVERIFY(results.size() > int(expressions.size()));

@@ -223,7 +223,7 @@ void tst_Conversions::conversionTable()
                   {QStringLiteral("-e"),
                    QStringLiteral("for (const v of [%1]) console.log(v);")
                            .arg(scripts.join(QLatin1Char(',')))});
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(childDeadlineMs));
     QCOMPARE(process.exitCode(), 0);
     const QStringList fromNode = QString::fromUtf8(process.readAllStandardOutput())
                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -335,7 +335,7 @@ void tst_Date::agreesWithNode()
                    QStringLiteral("for (const s of %1) console.log(String((0, eval)(s)));")
                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(scripts))
                                                           .toJson(QJsonDocument::Compact)))});
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(childDeadlineMs));
     QCOMPARE(process.exitCode(), 0);
     const QStringList fromNode = QString::fromUtf8(process.readAllStandardOutput())
                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

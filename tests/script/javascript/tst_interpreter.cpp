@@ -376,7 +376,7 @@ void tst_Interpreter::agreesWithNode()
     QVERIFY(process.waitForStarted());
     process.write(QJsonDocument(sources).toJson(QJsonDocument::Compact));
     process.closeWriteChannel();
-    QVERIFY(process.waitForFinished(60000));
+    QVERIFY(process.waitForFinished(childDeadlineMs));
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput())
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);

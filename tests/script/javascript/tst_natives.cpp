@@ -336,7 +336,7 @@ void tst_Natives::agreesWithNode()
                    QStringLiteral("console.log(JSON.stringify(%1.map(s => String((0, eval)(s)))))")
                            .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(scripts))
                                                           .toJson(QJsonDocument::Compact)))});
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(childDeadlineMs));
     QCOMPARE(process.exitCode(), 0);
     const QJsonArray fromNode = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
     QCOMPARE(fromNode.size(), expected.size());

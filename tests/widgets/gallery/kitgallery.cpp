@@ -37,10 +37,14 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -382,12 +386,13 @@ void imageCatalogue()
     for (size_t i = 0; i < shown.size(); ++i) {
         const int x = int(i % columns) * cellWidth;
         const int y = int(i / columns) * cellHeight;
-        p.drawPixmap(x + 4, y + 4, shown[i].second);
-        p.drawPixmap(QRect(x + 40,
-                           y + 2,
-                           shown[i].second.width() * 2 > 60 ? 60 : shown[i].second.width() * 2,
-                           shown[i].second.height() * 2 > 28 ? 28 : shown[i].second.height() * 2),
-                     shown[i].second);
+        const QPixmap &picture = shown[i].second;
+        p.drawPixmap(x + 4, y + 4, picture);
+        // Beside it enlarged, keeping its proportions, to see the detail.
+        const qreal zoom = std::min({2.0, 100.0 / picture.width(), 28.0 / picture.height()});
+        p.drawPixmap(QRectF(x + 44, y + 2, picture.width() * zoom, picture.height() * zoom),
+                     picture,
+                     QRectF(picture.rect()));
         p.drawText(QRect(x + 2, y + 30, cellWidth - 4, 12), Qt::AlignLeft, shown[i].first);
     }
     p.end();
@@ -521,6 +526,80 @@ void disclosure()
     save(&window, QStringLiteral("disclosure"));
 }
 
+// A heading with its chevron at the left, as the property editors' "Macros:" list uses it,
+// once concealed and once revealed.
+void disclosureAtTheLeft()
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    for (bool revealed : {false, true}) {
+        auto *heading = new DisclosureWidget(&window, false);
+        heading->initialise(1.0);
+        heading->setText(QStringLiteral("Macros:"));
+        heading->setRevealTooltip(QStringLiteral("Show Macros"));
+        heading->setConcealTooltip(QStringLiteral("Hide Macros"));
+        heading->buttonAlwaysShown = true;
+        heading->toggleButton()->show();
+        auto *list = new QLabel(QStringLiteral("$(BoardName)=nucleo-f407\n$(ToolRoot)=/opt/arm"),
+                                &window);
+        column->addWidget(heading);
+        column->addWidget(list);
+        heading->addWidget(list);
+        heading->setConcealed(!revealed);
+    }
+    column->addStretch();
+    window.resize(300, 140);
+    window.show();
+    save(&window, QStringLiteral("disclosure-left"));
+}
+
+// The pictures whose looks the catalogue sets apart, side by side and enlarged four times.
+void pictureCloseUps()
+{
+    const std::vector<std::pair<const char *, QPixmap *(*)()>> pictures = {
+            {"error", errorPixmap},
+            {"stop", stopPixmap},
+            {"redCross", redCrossPixmap},
+            {"crossedOut", crossedOutPixmap},
+            {"blueSquare", blueSquarePixmap},
+            {"blueDot", blueDotPixmap},
+            {"greenDot", greenDotPixmap},
+            {"greyDot", greyDotPixmap},
+            {"symbolMethod", symbolMethodPixmap},
+            {"symbolMagenta", symbolMagentaPixmap},
+            {"symbolField", symbolFieldPixmap},
+            {"symbolCyan", symbolCyanPixmap},
+            {"greenSquare", greenSquarePixmap},
+            {"redSquare", redSquarePixmap},
+            {"greySquare", greySquarePixmap},
+            {"yellowSquare", yellowSquarePixmap},
+            {"binaryFile", binaryFilePixmap},
+            {"document", documentPixmap},
+    };
+    constexpr int cell = 100;
+    constexpr int columns = 6;
+    const int rows = int(pictures.size() + columns - 1) / columns;
+    QPixmap sheet(columns * cell, rows * (cell - 16));
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int x = int(i % columns) * cell;
+        const int y = int(i / columns) * (cell - 16);
+        const QPixmap &picture = *pictures[i].second();
+        p.drawPixmap(x + 4, y + 4, picture);
+        p.drawPixmap(QRect(x + 26, y + 4, picture.width() * 4, picture.height() * 4), picture);
+        p.drawText(QRect(x + 2, y + 68, cell - 4, 14), Qt::AlignLeft, pictures[i].first);
+    }
+    p.end();
+    if (!sheet.save(outputDir + QStringLiteral("/picture-closeups.png")))
+        ++failures;
+    if (!aboutLogoPixmap()->save(outputDir + QStringLiteral("/aboutlogo.png")))
+        ++failures;
+}
+
 void popupMenu()
 {
     AmbrelPopupMenu menu;
@@ -558,6 +637,8 @@ int main(int argc, char **argv)
     listView();
     searchBox();
     disclosure();
+    disclosureAtTheLeft();
+    pictureCloseUps();
     popupMenu();
     return failures == 0 ? 0 : 1;
 }

@@ -331,8 +331,8 @@ void drawCatalogue(QPainter &p, int width, int height, const QString &text)
     const QRectF full(0.5, 0.5, width - 1.0, height - 1.0);
     const qreal side = std::min(full.width(), full.height());
     QRectF box = full;
-    if (has(look, "small") || has(look, "dot")) {
-        const qreal s = std::max(3.0, side * 0.5);
+    if (has(look, "small") || has(look, "dot") || has(look, "larger than the dots")) {
+        const qreal s = std::max(3.0, side * (has(look, "larger than") ? 0.66 : 0.5));
         box = QRectF(full.center().x() - s / 2, full.center().y() - s / 2, s, s);
     }
     if (width >= 3 * height) { // strips such as the ratings: a row of small marks
@@ -368,6 +368,11 @@ void drawCatalogue(QPainter &p, int width, int height, const QString &text)
         shape.lineTo(box.right(), box.bottom());
         shape.lineTo(box.left(), box.bottom());
         shape.closeSubpath();
+    } else if (has(look, "square") && !has(look, "window") && !has(look, "page")) {
+        // Squares keep their corners: a rounded one only softens them.
+        const QRectF inner = has(look, "rounded") ? box.adjusted(1, 1, -1, -1) : box;
+        const qreal radius = has(look, "rounded") ? inner.width() * 0.2 : 0.0;
+        shape.addRoundedRect(inner, radius, radius);
     } else if ((has(look, "arrow") && !has(look, "button") && !has(look, "disc")
                 && !has(look, "window") && !has(look, "page"))
                || has(look, "chevron")) {

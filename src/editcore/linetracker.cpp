@@ -1,4 +1,4 @@
-#include "output/linetracker.h"
+#include "editcore/linetracker.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 // Line trackers follow remembered lines of files through reported insertions and deletions.
 
+#include "editcore/linetracker.h"
 #include "foundation/path.h"
-#include "output/linetracker.h"
 #include "testregistry.h"
 
 #include <QTest>

@@ -1,0 +1,249 @@
+#include "editcore/codeeditlinelist.h"
+
+#include <QStringRef>
+
+#include <algorithm>
+
+namespace {
+
+// The parts of an inserted text: split at line feeds, keeping empty parts, each without one
+// trailing carriage return.
+QVector<QStringRef> insertionParts(const QString &text)
+{
+    QVector<QStringRef> parts = text.splitRef(QLatin1Char('\n'));
+    for (QStringRef &part : parts) {
+        if (part.endsWith(QLatin1Char('\r')))
+            part.chop(1);
+    }
+    return parts;
+}
+
+CodeEditLine freshLine(const QString &text)
+{
+    CodeEditLine line;
+    line.text = text;
+    return line;
+}
+
+} // namespace
+
+void CodeEditLineList::setHighlighter(SyntaxHighlighter *highlighter)
+{
+    m_highlighter = highlighter;
+    m_statesOutOfDate = true;
+}
+
+void CodeEditLineList::markChanged()
+{
+    m_statesOutOfDate = true;
+    ++m_changeCount;
+}
+
+void CodeEditLineList::append(const QString &text)
+{
+    m_lines.append(freshLine(text));
+}
+
+void CodeEditLineList::clear()
+{
+    m_lines.clear();
+    m_cursor = 0;
+}
+
+void CodeEditLineList::setLines(const QStringList &lines)
+{
+    QVector<CodeEditLine> records;
+    records.reserve(lines.size());
+    for (const QString &text : lines)
+        records.append(freshLine(text));
+    m_lines.swap(records);
+    m_cursor = 0;
+    markChanged();
+}
+
+void CodeEditLineList::extendTo(int index)
+{
+    if (index >= m_lines.size())
+        m_lines.resize(index + 1);
+}
+
+const QString *CodeEditLineList::getLine(int index)
+{
+    if (index < 0 || index >= m_lines.size()) {
+        m_cursor = m_lines.size();
+        return nullptr;
+    }
+    m_cursor = index;
+    return &m_lines.at(index).text;
+}
+
+const QString *CodeEditLineList::next()
+{
+    if (m_cursor < m_lines.size())
+        ++m_cursor;
+    return m_cursor < m_lines.size() ? &m_lines.at(m_cursor).text : nullptr;
+}
+
+CodeEditLine *CodeEditLineList::first()
+{
+    m_cursor = 0;
+    return m_lines.isEmpty() ? nullptr : &m_lines.first();
+}
+
+CodeEditLine *CodeEditLineList::record(int index)
+{
+    return index >= 0 && index < m_lines.size() ? &m_lines[index] : nullptr;
+}
+
+const CodeEditLine *CodeEditLineList::record(int index) const
+{
+    return index >= 0 && index < m_lines.size() ? &m_lines.at(index) : nullptr;
+}
+
+QString CodeEditLineList::lineText(int index) const
+{
+    return index >= 0 && index < m_lines.size() ? m_lines.at(index).text : QString();
+}
+
+int CodeEditLineList::lineLength(int index) const
+{
+    return index >= 0 && index < m_lines.size() ? m_lines.at(index).text.size() : 0;
+}
+
+CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
+{
+    index = std::max(index, 0);
+    extendTo(index);
+    CodeEditLine &line = m_lines[index];
+    line.text = text;
+    line.needsLexing = true;
+    markChanged();
+    return line;
+}
+
+CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &position,
+                                                const QString &inserted)
+{
+    // A copy shares the characters: a text that is itself a line of this list stays intact
+    // while that line changes.
+    const QString text = inserted;
+    markChanged();
+    const int lineIndex = std::max(position.line, 0);
+    const int column = std::max(position.column, 0);
+    if (text.isEmpty())
+        return {lineIndex, column};
+
+    const QVector<QStringRef> parts = insertionParts(text);
+    if (lineIndex >= m_lines.size()) {
+        // Past the end: the missing lines become empty lines, then the parts are lines of
+        // their own behind them (the first one padded out to the column).
+        extendTo(lineIndex - 1);
+        QVector<CodeEditLine> added;
+        added.reserve(parts.size());
+        for (int i = 0; i < parts.size(); ++i) {
+            QString lineText = i == 0 ? QString(column, QLatin1Char(' ')) : QString();
+            lineText += parts.at(i);
+            added.append(freshLine(lineText));
+        }
+        m_lines.append(added);
+        const int lastColumn
+                = parts.size() == 1 ? column + parts.first().size() : parts.last().size();
+        return {lineIndex + int(parts.size()) - 1, lastColumn};
+    }
+
+    CodeEditLine &line = m_lines[lineIndex];
+    if (line.text.size() < column)
+        line.text.append(QString(column - line.text.size(), QLatin1Char(' ')));
+    line.needsLexing = true;
+    if (parts.size() == 1) {
+        line.text.insert(column, parts.first().constData(), parts.first().size());
+        return {lineIndex, column + parts.first().size()};
+    }
+
+    const QString tail = line.text.mid(column);
+    line.text.truncate(column);
+    line.text.append(parts.first());
+    QVector<CodeEditLine> added;
+    added.reserve(parts.size() - 1);
+    for (int i = 1; i < parts.size() - 1; ++i)
+        added.append(freshLine(parts.at(i).toString()));
+    added.append(freshLine(parts.last() + tail));
+    // One move of the records behind the insertion, however many lines come in.
+    m_lines.insert(lineIndex + 1, added.size(), CodeEditLine());
+    std::move(added.begin(), added.end(), m_lines.begin() + lineIndex + 1);
+    return {lineIndex + int(parts.size()) - 1, int(parts.last().size())};
+}
+
+void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBufferPosition &end)
+{
+    markChanged();
+    const int first = std::max(start.line, 0);
+    if (first >= m_lines.size() || end < start)
+        return;
+    const int startColumn = std::max(start.column, 0);
+    CodeEditLine &line = m_lines[first];
+    line.needsLexing = true;
+    if (end.line <= first) {
+        if (startColumn < line.text.size())
+            line.text.remove(startColumn, std::max(end.column, startColumn) - startColumn);
+        return;
+    }
+    const int last = std::min(end.line, int(m_lines.size()) - 1);
+    // The end line's tail only when the end lies inside the document.
+    const QString tail
+            = end.line == last ? m_lines.at(last).text.mid(std::max(end.column, 0)) : QString();
+    line.text.truncate(startColumn);
+    line.text.append(tail);
+    m_lines.remove(first + 1, last - first);
+    if (m_cursor > m_lines.size())
+        m_cursor = m_lines.size();
+}
+
+QString CodeEditLineList::text(const CodeBufferPosition &from, const CodeBufferPosition &to) const
+{
+    if (from == to)
+        return QString();
+    if (from.line < 0 || from.line >= m_lines.size())
+        return QString(QLatin1String(""));
+    const int fromColumn = std::max(from.column, 0);
+    const QString &first = m_lines.at(from.line).text;
+    if (to.line <= from.line)
+        return first.mid(fromColumn, std::max(to.column, fromColumn) - fromColumn);
+    QString result = first.mid(fromColumn);
+    const int last = std::min(to.line, int(m_lines.size()) - 1);
+    for (int i = from.line + 1; i < last; ++i) {
+        result += QLatin1Char('\n');
+        result += m_lines.at(i).text;
+    }
+    if (last > from.line) {
+        result += QLatin1Char('\n');
+        // The end line is whole when the end lies past the document.
+        const QString &end = m_lines.at(last).text;
+        result += last == to.line ? end.left(std::max(to.column, 0)) : end;
+    }
+    return result;
+}
+
+QString CodeEditLineList::toPlainText() const
+{
+    qsizetype size = 0;
+    for (const CodeEditLine &line : m_lines)
+        size += line.text.size() + 1;
+    QString result;
+    result.reserve(int(std::max<qsizetype>(size - 1, 0)));
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (i > 0)
+            result += QLatin1Char('\n');
+        result += m_lines.at(i).text;
+    }
+    return result;
+}
+
+QStringList CodeEditLineList::lines() const
+{
+    QStringList result;
+    result.reserve(m_lines.size());
+    for (const CodeEditLine &line : m_lines)
+        result.append(line.text);
+    return result;
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "editcore/codebufferposition.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class SyntaxHighlighter;
+
+// One line of a code editor's document. The text never holds a line break.
+struct CodeEditLine
+{
+    // Flag bits of a line.
+    enum Flag : quint32 {
+        Marked = 0x1,            // mark-all, the marked-line clipboard commands, a bookmark
+        ErrorMark = 0x2,         // a build error on the line
+        WarningMark = 0x4,       // a build warning on the line
+        NestingMask = 0x38,      // the highlighting pass's nesting marker (bits 3 to 5)
+        BreakpointCached = 0x80, // bits 8 to 10 hold the cached breakpoint kind
+        BreakpointKindMask = 0x700,
+        BreakpointEnabled = 0x8000,
+        BookmarkFillMask = 0x1f0000, // bits 16 to 20: the bookmark's flag colour
+    };
+    enum { BreakpointKindShift = 8, BookmarkFillShift = 16 };
+
+    QString text;
+    quint32 flags = 0;
+    // The highlighter's state at the start of the line; -1 until the highlighting pass ran.
+    int startState = -1;
+    // Nesting depth at the start of the line, written by the highlighting pass.
+    int depth = 0;
+    // The target address of the line (disassembly views); -1 while not known.
+    int address = -1;
+    // The text changed since the highlighting pass last saw the line.
+    bool needsLexing = true;
+};
+
+Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
+
+// A code editor's document: its lines in order, a walking cursor for commands that visit many
+// consecutive lines, the highlighter that styles them (none for plain text), and the change
+// bookkeeping that the highlighting pass and the editor read. The list changes only through
+// the operations below; none of them records undo: that is the editor's business
+// (CodeEditModel). Lines are kept in one array, so indexed access costs the same anywhere and a
+// line costs its text plus one small record; inserting or removing lines moves the records
+// after them once per operation.
+//
+// Positions are (line, character column). A line index at or beyond the end reads as an
+// empty line. GUI thread only; not copyable (an editor owns its document).
+class CodeEditLineList
+{
+public:
+    CodeEditLineList() = default;
+    CodeEditLineList(const CodeEditLineList &) = delete;
+    CodeEditLineList &operator=(const CodeEditLineList &) = delete;
+
+    SyntaxHighlighter *highlighter() const { return m_highlighter; }
+    // Sets the lexer; the line states are then out of date.
+    void setHighlighter(SyntaxHighlighter *highlighter);
+
+    int count() const { return m_lines.size(); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    // Appends a line with a fresh record.
+    void append(const QString &text);
+    // Drops every line.
+    void clear();
+    // Replaces every line by the texts, as fresh records; a change like any other.
+    void setLines(const QStringList &lines);
+
+    // The line's text, or null outside 0 .. count() - 1; on success the walking cursor stands
+    // on the line, otherwise past the end.
+    const QString *getLine(int index);
+    // Moves the cursor one line on and answers that line's text, or null past the end.
+    const QString *next();
+    // Puts the cursor on the first line and answers its record; null for an empty document.
+    CodeEditLine *first();
+    // The cursor's line index (count() once past the end).
+    int cursor() const { return m_cursor; }
+
+    // The record of a line, or null outside the document.
+    CodeEditLine *record(int index);
+    const CodeEditLine *record(int index) const;
+    // The line's text; the empty text outside the document.
+    QString lineText(int index) const;
+    // The length of the line's text; 0 outside the document.
+    int lineLength(int index) const;
+
+    // Sets the text of a line, appending an empty line first when index equals count(). The
+    // line and the list are marked for re-lexing and the change is counted, also when the
+    // text is the same. Callers pass an index from 0 to count(); returns the line's record.
+    CodeEditLine &setLine(int index, const QString &text);
+
+    // Inserts text at a position, split at line feeds with one carriage return dropped from
+    // the end of each part, and answers the position after it. A line beyond the end is made
+    // of empty lines first; a column beyond the line's end is reached with blanks.
+    CodeBufferPosition insertText(const CodeBufferPosition &position, const QString &text);
+    // Removes the text between two positions (start not after end); an end beyond the last
+    // line removes up to the last line. Positions outside the text change nothing but the
+    // change count.
+    void deleteText(const CodeBufferPosition &start, const CodeBufferPosition &end);
+    // The text between two positions (from not after to): null for equal positions; on one
+    // line the part between the columns; over several lines the rest of the first line, the
+    // whole middle lines and the start of the last, joined with line feeds. A from line
+    // outside the document gives the empty text; the walk stops at the end of the document.
+    QString text(const CodeBufferPosition &from, const CodeBufferPosition &to) const;
+    // Every line joined with line feeds, no line end after the last one.
+    QString toPlainText() const;
+    // Every line's text in order.
+    QStringList lines() const;
+
+    // Set by every change; the highlighting pass clears it.
+    bool statesOutOfDate() const { return m_statesOutOfDate; }
+    void setStatesOutOfDate(bool outOfDate) { m_statesOutOfDate = outOfDate; }
+    // Counts every change.
+    int changeCount() const { return m_changeCount; }
+
+private:
+    void markChanged();
+    // Appends empty lines until the index exists.
+    void extendTo(int index);
+
+    SyntaxHighlighter *m_highlighter = nullptr;
+    QVector<CodeEditLine> m_lines;
+    int m_cursor = 0;
+    bool m_statesOutOfDate = false;
+    int m_changeCount = 0;
+};

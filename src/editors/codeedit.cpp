@@ -1,0 +1,512 @@
+// The code editor's construction and destruction, the Edit interface, its state queries, the
+// events that belong to no other concern and the state shared by every editor.
+
+#include "editors/codeedit.h"
+
+#include "compat/q3frame.h"
+#include "editcore/debuggerbackend.h"
+#include "editcore/keystrokemacro.h"
+#include "editcore/spellchecker.h"
+#include "editors/codeeditwidgetmodel.h"
+#include "editors/editorservices.h"
+#include "foundation/directories.h"
+#include "foundation/service.h"
+#include "output/bookmark.h"
+#include "output/historymanager.h"
+#include "properties/environmentsettings.h"
+#include "widgets/ambrelscrollbar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct SharedEditorState
+{
+    QList<CodeEdit *> openEditors;
+    CodeEdit *current = nullptr;
+    bool overwrite = false;
+    int typingUndoGrouping = 1;
+    int cutCopyWithoutSelection = 1;
+    bool dragAndDrop = true;
+    std::unique_ptr<SpellChecker> spellChecker;
+};
+
+SharedEditorState &shared()
+{
+    static SharedEditorState state;
+    return state;
+}
+
+} // namespace
+
+// Program-wide state --------------------------------------------------------------------
+
+CodeEdit *CodeEdit::currentCodeEdit()
+{
+    return shared().current;
+}
+
+const QList<CodeEdit *> &CodeEdit::openCodeEdits()
+{
+    return shared().openEditors;
+}
+
+bool CodeEdit::isOverwriteMode()
+{
+    return shared().overwrite;
+}
+
+void CodeEdit::setOverwriteMode(bool overwrite)
+{
+    shared().overwrite = overwrite;
+}
+
+int CodeEdit::macroState()
+{
+    return KeystrokeMacro::state();
+}
+
+void CodeEdit::setMacroState(int state)
+{
+    KeystrokeMacro::setState(state);
+}
+
+int CodeEdit::typingUndoGrouping()
+{
+    return shared().typingUndoGrouping;
+}
+
+int CodeEdit::cutCopyWithoutSelection()
+{
+    return shared().cutCopyWithoutSelection;
+}
+
+bool CodeEdit::dragAndDropEditing()
+{
+    return shared().dragAndDrop;
+}
+
+void CodeEdit::setSharedOptions(const CodeEditSharedOptions &options)
+{
+    shared().dragAndDrop = options.dragAndDrop;
+    shared().cutCopyWithoutSelection = options.cutCopyWithoutSelection;
+    shared().typingUndoGrouping = options.typingUndoGrouping;
+}
+
+SpellChecker *CodeEdit::spellChecker()
+{
+    return shared().spellChecker.get();
+}
+
+void CodeEdit::loadSpellChecker()
+{
+    const QString bin = installDirectory() + QLatin1String("/bin");
+    shared().spellChecker = std::make_unique<SpellChecker>(bin + QLatin1String("/en_us.aff"),
+                                                           bin + QLatin1String("/en_us.dic"));
+}
+
+void CodeEdit::resetSharedState()
+{
+    SharedEditorState &state = shared();
+    state.spellChecker.reset();
+    state.overwrite = false;
+    KeystrokeMacro::setState(KeystrokeMacro::Off);
+    KeystrokeMacro::clear();
+    setSharedOptions(CodeEditSharedOptions());
+}
+
+// Construction and destruction ----------------------------------------------------------
+
+CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int editorType)
+    : QWidget(parent, flags)
+    , m_model(std::make_unique<CodeEditWidgetModel>(this))
+    , m_editorType(editorType)
+{
+    Q_UNUSED(name)
+    setObjectName(QStringLiteral("$code-edit"));
+    shared().openEditors.append(this);
+
+    if (!shared().spellChecker)
+        loadSpellChecker();
+
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+
+    m_textFont = defaultFont(10);
+    m_smallFont = m_textFont;
+    m_smallFont.setPointSize(8);
+    updateFontMetrics();
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+    setAcceptDrops(true);
+
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_verticalScrollBar = new AmbrelScrollBar(Qt::Vertical, this);
+    m_verticalScrollBar->setCursor(Qt::ArrowCursor);
+    m_verticalScrollBar->setFixedWidth(extent);
+    m_verticalScrollBar->setMinimum(0);
+    m_horizontalScrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalScrollBar->setCursor(Qt::ArrowCursor);
+    m_horizontalScrollBar->setFixedHeight(extent);
+    m_horizontalScrollBar->setRange(0, 1000);
+    m_horizontalScrollBar->setPageStep(50);
+    m_cornerFrame = new Q3Frame(this);
+    m_cornerFrame->setFixedSize(extent, extent);
+    m_cornerFrame->setAutoFillBackground(true);
+
+    connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, &CodeEdit::setTopLine);
+    connect(m_horizontalScrollBar, &QScrollBar::valueChanged, this, &CodeEdit::setLeftColumn);
+    m_blinkTimer.setSingleShot(true);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &CodeEdit::blinkSlot);
+    connect(m_model.get(), &CodeEditModel::finished, this, &CodeEdit::finished);
+    connect(m_model.get(), &CodeEditModel::readOnlyFileEdit, this, &CodeEdit::readOnlyFileEdit);
+    connect(m_model.get(),
+            &CodeEditModel::numberOfLinesChanged,
+            this,
+            &CodeEdit::numberOfLinesChanged);
+    connect(this, &CodeEdit::numberOfLinesChanged, this, [this] { linesChanged(); });
+
+    // The timers of the mouse, suggestions, auto-recovery, skipped ranges and code-model
+    // polls: their concerns connect them. The code-model poll runs every 15 ms, never as a
+    // zero-interval loop that would keep the GUI thread busy while the model works.
+    m_mouseTickTimer.setInterval(50);
+    m_suggestionTimer.setSingleShot(true);
+    m_autoRecoveryTimer.setSingleShot(true);
+    m_skippedRangesTimer.setSingleShot(true);
+    m_skippedRangesTimer.setInterval(1000);
+    connect(&m_skippedRangesTimer, &QTimer::timeout, this, &CodeEdit::skippedRangesRefreshTimeout);
+    m_completionPollTimer.setInterval(15);
+
+    layoutScrollBars();
+    loadSettings();
+    if (environmentSettings) {
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &CodeEdit::settingChanged);
+    }
+}
+
+CodeEdit::~CodeEdit()
+{
+    shared().openEditors.removeAll(this);
+    if (shared().current == this)
+        shared().current = nullptr;
+    cancelCodeModelRequest();
+    // The model's hooks call back into this widget; nothing may reach them from here on.
+    m_model->blockSignals(true);
+}
+
+// Edit ------------------------------------------------------------------------------------
+
+void CodeEdit::setModState(ModState state, bool force)
+{
+    m_model->setModState(state, force);
+}
+
+void CodeEdit::setFileName(const Path &file, bool named)
+{
+    m_filePath = file;
+    m_named = named;
+    setWindowTitle(file.fileName());
+    update();
+}
+
+void CodeEdit::setText(const QString &text)
+{
+    m_model->setText(text);
+}
+
+void CodeEdit::setText(const QStringList &lines)
+{
+    m_model->setLines(lines);
+}
+
+bool CodeEdit::loadFile(const Path &file)
+{
+    QFile input(file.toString());
+    if (!input.open(QIODevice::ReadOnly)) {
+        emit message(
+                QStringLiteral("Cannot open %1: %2").arg(file.toString(), input.errorString()));
+        return false;
+    }
+    const QByteArray bytes = input.readAll();
+    // A byte-order mark names its encoding; anything else is read as UTF-8.
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
+    m_model->setText(codec->toUnicode(bytes));
+    m_fileSize = int(std::min<qint64>(bytes.size(), INT_MAX));
+    fileTime = QFileInfo(input).lastModified();
+    setFileName(file);
+    m_savedOnce = true;
+    m_model->setCaretPosition({0, 0});
+    m_model->resetModified();
+    return true;
+}
+
+bool CodeEdit::save()
+{
+    if (m_filePath.isEmpty())
+        return false;
+    // Written whole or not at all: a failed write leaves the file as it was and the document
+    // modified.
+    QSaveFile output(m_filePath.toString());
+    const QByteArray bytes = m_model->text().toUtf8();
+    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size()
+        || !output.commit()) {
+        emit message(QStringLiteral("Cannot save %1: %2")
+                             .arg(m_filePath.toString(), output.errorString()));
+        return false;
+    }
+    m_fileSize = bytes.size();
+    m_savedOnce = true;
+    fileTime = QFileInfo(m_filePath.toString()).lastModified();
+    m_model->resetModified();
+    emit saved(this);
+    emit finished();
+    return true;
+}
+
+bool CodeEdit::close(bool alsoDelete)
+{
+    const int answer = maybeSave();
+    if (answer == -1)
+        return false;
+    if (answer == 0)
+        m_model->resetModified();
+    if (HistoryManager *history = Service<EditorMainWindow>::get().recentFiles()) {
+        if (history->isEnabled()) {
+            Bookmark visit = bookmark();
+            history->addVisit(visit);
+        }
+    }
+    m_closing = true;
+    setAttribute(Qt::WA_DeleteOnClose, alsoDelete);
+    return QWidget::close();
+}
+
+bool CodeEdit::isActionEnabled(int command) const
+{
+    switch (command) {
+    case 1:
+    case 28:
+    case 29:
+    case 124:
+    case 125:
+    case 126:
+    case 127:
+        return false;
+    case UndoCommand:
+    case UndoAllCommand:
+        return m_model->canUndo();
+    case RedoCommand:
+    case RedoAllCommand:
+        return m_model->canRedo();
+    case SaveCommand:
+        return isSaved();
+    case CompileCommand:
+        return canCompile();
+    case TidyCommand:
+        return canTidyDocument();
+    default:
+        break;
+    }
+    static const int modifying[] = {7,  8,  9,  10,  11,  12,  13,  14,  15,  16,  30,  45, 46, 70,
+                                    71, 73, 74, 75,  76,  88,  89,  90,  91,  92,  93,  94, 95, 96,
+                                    97, 98, 99, 100, 110, 113, 114, 116, 117, 118, 121, 122};
+    for (const int number : modifying) {
+        if (number == command)
+            return canModify();
+    }
+    return true;
+}
+
+Bookmark CodeEdit::bookmark() const
+{
+    const int line = m_model->caret().line;
+    return Bookmark(m_filePath, line + 1, -1, m_model->lines().lineText(line).trimmed());
+}
+
+// State queries ---------------------------------------------------------------------------
+
+bool CodeEdit::isSaved() const
+{
+    return m_savedOnce && m_filePath.exists();
+}
+
+Path CodeEdit::debuggerPath() const
+{
+    return m_debugPath.isEmpty() ? m_filePath : m_debugPath;
+}
+
+Path CodeEdit::displayPath() const
+{
+    return m_alternatePath.isEmpty() ? m_filePath : m_alternatePath;
+}
+
+bool CodeEdit::canTidyDocument() const
+{
+    const QString suffix = m_filePath.extension(false);
+    return suffix == QLatin1String("xml")
+           || suffix.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0
+           || suffix.compare(QLatin1String("vez"), Qt::CaseInsensitive) == 0;
+}
+
+bool CodeEdit::canToggleBreakpointEnable() const
+{
+    bool enabled = false;
+    return const_cast<CodeEdit *>(this)->breakpointState(m_model->caret().line, nullptr, &enabled)
+           > 1;
+}
+
+bool CodeEdit::canCompile() const
+{
+    return Service<EditorMainWindow>::get().canBuildFile(m_filePath);
+}
+
+int CodeEdit::breakpointState(int line, CodeEditLine *record, bool *enabled)
+{
+    bool on = false;
+    if (record && (record->flags & CodeEditLine::BreakpointCached)) {
+        if (enabled)
+            *enabled = (record->flags & CodeEditLine::BreakpointEnabled) != 0;
+        return int((record->flags & CodeEditLine::BreakpointKindMask)
+                   >> CodeEditLine::BreakpointKindShift);
+    }
+    EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();
+    EditorBreakpoints &breakpoints = Service<EditorBreakpoints>::get();
+    int state = -1;
+    const int debugState = mainWindow.debugState();
+    if (debugState == EditorMainWindow::Running || debugState == EditorMainWindow::Stopped) {
+        if (!isModified()) {
+            DebuggerBreakpoint *breakpoint = nullptr;
+            mainWindow.debuggerLocation(QString(), displayPath(), line + 1, &breakpoint);
+            if (breakpoint) {
+                state = mainWindow.breakpointUnusable(breakpoint)
+                                ? 0
+                                : (mainWindow.breakpointFlag(breakpoint) ? 2 : 4);
+            } else {
+                const int stored = breakpoints.state(m_filePath, line + 1, &on);
+                if (stored != -1)
+                    state = stored == 1 ? 0 : stored;
+            }
+        }
+    }
+    if (state == -1) {
+        int kind = 1;
+        on = false;
+        if (!breakpoints.find(m_filePath, line + 1, &kind, &on)) {
+            kind = 1;
+            on = false;
+        }
+        state = kind;
+    }
+    if (enabled)
+        *enabled = on;
+    if (record) {
+        record->flags &= ~(CodeEditLine::BreakpointCached | CodeEditLine::BreakpointKindMask
+                           | CodeEditLine::BreakpointEnabled);
+        record->flags |= CodeEditLine::BreakpointCached
+                         | ((quint32(state) << CodeEditLine::BreakpointKindShift)
+                            & CodeEditLine::BreakpointKindMask)
+                         | (on ? quint32(CodeEditLine::BreakpointEnabled) : 0u);
+    }
+    return state;
+}
+
+bool CodeEdit::setNextStatement()
+{
+    DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
+    return debugger && debugger->setNextStatement(debuggerPath(), m_model->caret().line + 1);
+}
+
+void CodeEdit::linesChanged()
+{
+    updateScrollRange();
+}
+
+// Events ----------------------------------------------------------------------------------
+
+bool CodeEdit::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Tab and Backtab reach the editor instead of moving the focus.
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        keyPressEvent(keyEvent);
+        return keyEvent->isAccepted();
+    }
+    case QEvent::DeferredDelete:
+        if (Service<EditorMainWindow>::get().deletionDeferred()) {
+            // Asked again shortly: a delete request posted from inside its own handling is
+            // not delivered again reliably, and a zero delay would spin while the
+            // environment stays busy.
+            QTimer::singleShot(50, this, &QObject::deleteLater);
+            return true;
+        }
+        break;
+    case QEvent::InputMethod: {
+        auto *inputEvent = static_cast<QInputMethodEvent *>(event);
+        // Composed text is typed like a key's text: one typing step that joins the one before.
+        if (!inputEvent->commitString().isEmpty())
+            m_model->typeText(inputEvent->commitString(), isOverwriteMode(), typingUndoGrouping());
+        inputEvent->accept();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void CodeEdit::closeEvent(QCloseEvent *event)
+{
+    // A close that close() started has asked already; one from the window system asks now.
+    if (m_closing || close(testAttribute(Qt::WA_DeleteOnClose)))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CodeEdit::focusNextPrevChild(bool next)
+{
+    Q_UNUSED(next)
+    setFocus();
+    return true;
+}
+
+void CodeEdit::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    shared().current = this;
+    m_model->setCaretEnabled(true);
+    startCaretBlink();
+    emit editorFocused();
+}
+
+void CodeEdit::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    stopCaretBlink();
+    m_model->setCaretEnabled(false);
+    repaintCaretLines();
+}
+
+void CodeEdit::enterEvent(QEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_mouseInside = true;
+}

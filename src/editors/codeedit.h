@@ -1,0 +1,531 @@
+#pragma once
+
+#include "codemodel/codemodelrecords.h"
+#include "editcore/codebufferposition.h"
+#include "editcore/codeeditmodel.h"
+#include "editors/edit.h"
+#include "editors/printinterface.h"
+#include "editors/spotlightinterface.h"
+#include "editors/urlinterface.h"
+#include "foundation/path.h"
+
+#include <QFont>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class AmbrelScrollBar;
+class Bookmark;
+class CodeEditLine;
+class Q3Frame;
+class QPainter;
+class QScrollBar;
+class SpellChecker;
+
+// The text and code editor widget. Its document, caret, selection, edit batches, undo lists
+// and editing primitives are a CodeEditModel (editcore/codeeditmodel.h), which works without
+// a window; the widget owns one, shows it, feeds it the view's geometry and options, and turns
+// its hooks into repaints, scroll bars and the caret's blinking.
+//
+// The class is large; its sources are split by concern, one file each, so that the concerns
+// can grow apart:
+// - codeedit.cpp: construction, destruction, the Edit interface, state queries, events that
+//   belong to no other concern, the program-wide editor state;
+// - codeedit_model.cpp: the model subclass that forwards the model's view hooks here;
+// - codeedit_settings.cpp: the settings pass (loadSettings) and settingChanged;
+// - codeedit_geometry.cpp: visible rows, scroll bars, fonts and metrics, text size, tab size,
+//   scroll margins, numbering mode, status text, printing preparation, the debugger names;
+// - codeedit_caret.cpp: caret blinking, the caret's rows, pixel positions of columns;
+// - codeedit_codemodel.cpp: the code model's requests: the skipped-range refresh, the editor
+//   that owns the pending request (cancelled when it goes); later the cursor-reference and
+//   completion polls, which poll every 15 ms (m_completionPollTimer), never at zero delay;
+// - codeedit_paint.cpp: paintEvent. Until the painting of the code editor is built it draws
+//   the visible lines as plain text in the editor font.
+// - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), clear() over the model's steps
+//   (the typing step and its merge are the model's typeText, for the key handling);
+// - codeedit_movement.cpp: caret movement, scrolling and selection commands over
+//   editcore/codeeditmovement.h, with the numeric argument, the beep and the function list.
+// Concerns still to come, each in a file of its own next to these (the model keeps the
+// editing rules, editcore/textcommands the line and selection commands):
+// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macro playback
+//   (the shared step list and the command numbers: editcore/keystrokemacro.h);
+// - codeedit_mouse.cpp: mouse, wheel, drag and drop, focus, the text size popup;
+// - codeedit_clipboard.cpp: cut, copy, paste family, clipboard ring;
+// - codeedit_commands.cpp: the slots of the text commands (case, sort, tabify, comment,
+//   align, transpose, duplicate ...);
+// - codeedit_language.cpp: language settings, smart indent, templates, markup;
+// - codeedit_file.cpp: load, save, codecs, backups, auto-recovery;
+// - codeedit_find.cpp: find, replace, mark all, the find bar;
+// - codeedit_completion.cpp: suggestions and the completion popup;
+// - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
+// - codeedit_marks.cpp: line marks, build marks, skipped ranges, bookmarks;
+// - codeedit_menu.cpp: the context menus.
+// The editor behaviours every code editor shares, set by the settings pass.
+struct CodeEditSharedOptions
+{
+    bool dragAndDrop = true;
+    // What cut and copy take without a selection: 1 the line, 2 the word, other nothing.
+    int cutCopyWithoutSelection = 1;
+    // Typed text grouping for undo: 0 none, 1 merge except blanks, 2 merge all.
+    int typingUndoGrouping = 1;
+};
+
+class CodeEdit : public QWidget,
+                 public Edit,
+                 public PrintInterface,
+                 public SpotlightInterface,
+                 public URLInterface
+{
+    Q_OBJECT
+
+public:
+    // Command numbers that the editor's own queries know (the key handling has the full
+    // table): undo, redo, undo all, redo all, save, compile, tidy.
+    enum Command {
+        UndoCommand = 41,
+        RedoCommand = 42,
+        UndoAllCommand = 43,
+        RedoAllCommand = 44,
+        SaveCommand = 128,
+        CompileCommand = 129,
+        TidyCommand = 130
+    };
+    // Caret style bits: low bits 1 block, 2 vertical bar, 0 underline; 4 blinking.
+    enum CaretStyle { UnderlineCaret = 0, BlockCaret = 1, BarCaret = 2, BlinkingCaret = 4 };
+
+    // The name argument is not used: the object name is always "$code-edit". The main
+    // window passes the window flags 0x100000 (Qt::WindowFlags of an embedded document).
+    explicit CodeEdit(QWidget *parent = nullptr,
+                      const char *name = nullptr,
+                      Qt::WindowFlags flags = Qt::WindowFlags(),
+                      int editorType = 0);
+    ~CodeEdit() override;
+
+    // Program-wide state of the editor family.
+    // The most recently focused editor, null when none has focus.
+    static CodeEdit *currentCodeEdit();
+    // Every live code editor, in the order they were made.
+    static const QList<CodeEdit *> &openCodeEdits();
+    // The typing mode shared by every editor (false: insert).
+    static bool isOverwriteMode();
+    static void setOverwriteMode(bool overwrite);
+    // The keystroke macro state: 0 off, 1 recording, 2 paused.
+    static int macroState();
+    static void setMacroState(int state);
+    // Typed text grouping for undo: 0 none, 1 merge except blanks, 2 merge all.
+    static int typingUndoGrouping();
+    // What cut and copy take without a selection: 1 the line, 2 the word, other nothing.
+    static int cutCopyWithoutSelection();
+    static bool dragAndDropEditing();
+    static void setSharedOptions(const CodeEditSharedOptions &options);
+    // The spell checker, made by the first editor from the installation's dictionary.
+    static SpellChecker *spellChecker();
+    // Makes the spell checker from the installation root's "bin/en_us.aff" and
+    // "bin/en_us.dic" (a missing dictionary leaves it without words).
+    static void loadSpellChecker();
+    // Drops the spell checker and puts the shared typing mode, macro state and options back
+    // to their start values.
+    static void resetSharedState();
+    // The first available of "Consolas", "Monospace", "Courier New" and "courier" at a size.
+    static QFont defaultFont(int pointSize);
+    // The caret style of a caret option text: "Vertical" 2 (before "Block" 1), else 0, plus 4
+    // for "Blinking".
+    static int caretStyleFromText(const QString &text);
+
+    CodeEditModel &model() { return *m_model; }
+    const CodeEditModel &model() const { return *m_model; }
+
+    // The document.
+    CodeEditLineList &lines() { return m_model->lines(); }
+    QString text() const { return m_model->text(); }
+    // Replaces the document by lines, without undo.
+    void setText(const QStringList &lines);
+    // Binds the editor to a file name; named says it was given by the user.
+    void setFileName(const Path &file, bool named = true);
+
+    // Edit.
+    int fileSize() const override { return m_fileSize; }
+    int lineCount() const override { return m_model->lineCount(); }
+    Path fileName() const override { return m_filePath; }
+    void setModState(ModState state, bool force) override;
+    ModState modState() const { return ModState(m_model->modState()); }
+    bool loadFile(const Path &file) override;
+    bool isModified() const override { return m_model->isModified(); }
+    bool isReadOnly() const override { return m_model->modState() != Modifiable; }
+    void resetModified() override { m_model->resetModified(); }
+    bool canModify() const override { return m_model->canModify(); }
+    QString statusText() const override;
+    bool save() override;
+    bool close(bool alsoDelete) override;
+    void setTitle(const QString &title) override { setWindowTitle(title); }
+    bool isActionEnabled(int command) const override;
+
+    // URLInterface: the caret line as a bookmark.
+    Bookmark bookmark() const override;
+
+    // PrintInterface.
+    void initPrint(QPainter *painter) override;
+    void beginPrint(const PageLayout &layout) override;
+    int pageCount() const override;
+    int printLinesPerPage() const { return m_linesPerPage; }
+    int printLineHeight() const { return m_printLineHeight; }
+
+    // State queries.
+    bool canUndo() const { return m_model->canUndo(); }
+    bool canRedo() const { return m_model->canRedo(); }
+    bool isSaved() const;
+    bool isType(int type) const { return m_editorType == type; }
+    bool isClosing() const { return m_closing; }
+    QString debugFileName() const { return m_debugFileName; }
+    void setDebugFileName(const QString &name) { m_debugFileName = name; }
+    // The path given to the debugger: the debug path when set, else the file's path.
+    Path debuggerPath() const;
+    virtual void setDebugPath(const Path &path) { m_debugPath = path; }
+    virtual Path displayPath() const;
+    virtual bool hasAlternatePath() const { return !m_alternatePath.isEmpty(); }
+    void setAlternatePath(const Path &path) { m_alternatePath = path; }
+    bool canTidyDocument() const;
+    bool canToggleBreakpointEnable() const;
+    virtual bool canCompile() const;
+    virtual int addressWidth() const { return 8; }
+    // The breakpoint state of a line (1 none; 2 and above breakpoint kinds), cached in the
+    // line's record when one is given; enabled receives whether it is enabled.
+    virtual int breakpointState(int line, CodeEditLine *record, bool *enabled);
+    // Asks the debugger to continue at the caret line.
+    virtual bool setNextStatement();
+
+    // The code model's answers about the document.
+    // The editor whose skipped-range or cursor request the code model is working on, or null.
+    static CodeEdit *codeModelRequestOwner();
+    // Lines the preprocessor skips (1-based, first and last included), the include
+    // directives and the functions, as the code model last reported them.
+    const CodeModelLineRanges &skippedRanges() const { return m_skippedRanges; }
+    const CodeModelNamedLines &includeList() const { return m_includeList; }
+    const CodeModelNamedLines &functionList() const { return m_functionList; }
+    // Takes the code model's answer when it has arrived (true: repaint), asks again later
+    // while the model is busy, otherwise sends a new request. With dimming off the ranges are
+    // emptied and nothing is asked.
+    bool refreshSkippedRanges();
+
+    // Caret and selection (the model's, with the widget's repaints).
+    CodeBufferPosition caret() const { return m_model->caret(); }
+    void setCaretPosition(const CodeBufferPosition &position, bool noClamp = false)
+    {
+        m_model->setCaretPosition(position, noClamp);
+    }
+    void setSelection(const CodeEditSelection &selection, bool leaveBlockMode = false)
+    {
+        m_model->setSelection(selection, leaveBlockMode);
+    }
+    bool hasSelection() const { return m_model->hasSelection(); }
+    QString selectedText() const { return m_model->getSelectedText(); }
+    void replaceSelection(const QString &text) { m_model->replaceSelection(text); }
+    void beginEdit(int flags = 0, int kind = 0) { m_model->beginEdit(flags, kind); }
+    // Undo and redo (codeedit_undo.cpp): the lists newest first, for the main window's Undo
+    // and Redo entries, and the restore points that commands moving selected lines begin their
+    // step with (an edit batch must be open).
+    const QList<CodeEditTransaction *> &undoList() const { return m_model->undoList(); }
+    const QList<CodeEditTransaction *> &redoList() const { return m_model->redoList(); }
+    void addCaretRestorePoint() { m_model->addCaretRestorePoint(); }
+    void addSelectionRestorePoint() { m_model->addSelectionRestorePoint(); }
+    // Caret and selection state (codeedit_movement.cpp).
+    bool atDocumentStart() const { return m_model->caret() == CodeBufferPosition(0, 0); }
+    bool isMultiLineBlock() const { return m_model->isMultiLineBlock(); }
+    void deselect() { m_model->deselect(); }
+    void deselectMultiLineBlock() { m_model->deselectMultiLineBlock(); }
+    void ensureCaretVisible(bool centre = false);
+    // The 0-based line of the function after (next) or before the caret line, from the code
+    // model's function list: INT_MAX or -1 when there is none.
+    int functionLine(bool next) const;
+    // The numeric argument of the next command (0 none); the key handling sets it.
+    int repeatCount() const { return m_repeatCount; }
+    void setRepeatCount(int count) { m_repeatCount = count; }
+    void endEdit(int flags = 0) { m_model->endEdit(flags); }
+    // The pixel offset of a visual position from the text area's left edge; width receives
+    // the width of the character there.
+    int xOfPosition(const CodeBufferPosition &visual, int *width = nullptr) const;
+    void repaintCaretLines();
+
+    // Geometry and fonts.
+    int topLine() const { return m_model->topLine(); }
+    int leftColumn() const { return m_model->leftColumn(); }
+    int visibleLines() const { return m_model->visibleLines(); }
+    int lineHeight() const { return m_lineHeight; }
+    int charWidth() const { return m_charWidth; }
+    int fontAscent() const { return m_ascent; }
+    int digitWidth() const { return m_digitWidth; }
+    bool isFixedPitch() const { return m_fixedPitch; }
+    const QFont &editorFont() const { return m_textFont; }
+    const QFont &styleFont(int index) const { return m_styleFonts[index & 7]; }
+    const QFont &lineNumberFont() const { return m_lineNumberFont; }
+    bool isTextSizeZoomed() const { return m_fontSizeOverridden; }
+    int lineNumberingMode() const { return m_lineNumberingMode; }
+    int iconMarginWidth() const { return m_iconMarginWidth; }
+    bool viewsWhitespace() const { return m_viewWhitespace; }
+    int insertCaretStyle() const { return m_insertCaretStyle; }
+    int overwriteCaretStyle() const { return m_overwriteCaretStyle; }
+    int skippedTextAlpha() const { return m_skippedTextAlpha; }
+    // The x where the text area starts: the icon margin and, by the numbering mode, the
+    // line numbers.
+    int textLeft() const;
+    // The widget width less the text's left edge and a shown vertical scroll bar.
+    int textAreaWidth() const;
+    QScrollBar *horizontalScrollBar() const;
+    QScrollBar *verticalScrollBar() const;
+    virtual void setFont(const QFont &font);
+    void updateFontMetrics();
+    void layoutScrollBars();
+    // The document as 8-bit text: every line as UTF-8 followed by a line feed, and a closing
+    // NUL; length receives the bytes before the NUL.
+    QByteArray toCString(int *length = nullptr) const;
+
+public slots:
+    void setText(const QString &text);
+    void setTopLine(int line) { m_model->setTopLine(line); }
+    void setLeftColumn(int column) { m_model->setLeftColumn(column); }
+    void setFontSize(int pointSize);
+    void increaseTextSize();
+    void decreaseTextSize();
+    void saveTextSize();
+    void restoreTextSize();
+    virtual void setTabSize(int tabSize);
+    virtual void setMarginsEnabled(bool enabled);
+    virtual void setTopMargin(int rows);
+    virtual void setBottomMargin(int rows);
+    virtual void setLeftMargin(int columns);
+    virtual void setRightMargin(int columns);
+    void setLineNumberingMode(int mode);
+    virtual void viewWhitespace();
+    virtual void settingChanged(const QString &name);
+    void deleteTrailingWhitespace() { m_model->deleteTrailingWhitespace(); }
+    void swapAnchors() { m_model->swapAnchors(); }
+    void limitCursor() { m_model->limitCursor(); }
+    // Scrolls by the margin rules so that a position's line shows; true when it lay outside.
+    bool testCaretVisible(const CodeBufferPosition &position, bool centre, bool testOnly)
+    {
+        return m_model->testCaretVisible(position, centre, testOnly);
+    }
+    bool testCaretVisible(const CodeBufferPosition &position, bool centre)
+    {
+        return m_model->testCaretVisible(position, centre, false);
+    }
+    bool testCaretVisible(const CodeBufferPosition &position)
+    {
+        return m_model->testCaretVisible(position, false, false);
+    }
+    void putCursorOn(const QString &text) { m_model->putCursorOn(text); }
+    void putCursorOn(int column, int length) { m_model->putCursorOn(column, length); }
+
+    // Undo and redo (codeedit_undo.cpp). Undo All and Redo All report "Undone %1 actions" and
+    // "Redone %1 actions" through message().
+    virtual void undo();
+    virtual void redo();
+    virtual void undoAll();
+    virtual void redoAll();
+    // Empties the document and its undo history.
+    virtual void clear();
+
+    // Caret movement, scrolling and selection (codeedit_movement.cpp); the editcore functions
+    // of the same names (editcore/codeeditmovement.h) say what each does. The plain character
+    // moves repeat by the numeric argument and reset it.
+    virtual void caretOn();
+    virtual void caretOff();
+    virtual void charLeft();
+    virtual void charLeftExtend();
+    virtual void charLeftBlockExtend();
+    virtual void charLeftNoWrap();
+    virtual void charRight();
+    virtual void charRightExtend();
+    virtual void charRightBlockExtend();
+    virtual void charRightNoWrap();
+    virtual void wordLeft();
+    virtual void wordLeftExtend();
+    virtual void wordLeftEnd();
+    virtual void wordLeftEndExtend();
+    virtual void wordRight();
+    virtual void wordRightExtend();
+    virtual void wordRightEnd();
+    virtual void wordRightEndExtend();
+    virtual void lineUp();
+    virtual void lineUpExtend();
+    virtual void lineUpBlockExtend();
+    virtual void lineUpChunk();
+    virtual void lineDown();
+    virtual void lineDownExtend();
+    virtual void lineDownBlockExtend();
+    virtual void lineDownChunk();
+    virtual void lineScrollUp();
+    virtual void lineScrollDown();
+    virtual void lineStartToggle();
+    virtual void lineStartToggleExtend();
+    virtual void lineStart();
+    virtual void lineStartFirstNonSpace();
+    virtual void lineEnd();
+    virtual void lineEndExtend();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void lineNextEnd();
+    virtual void pageUp();
+    virtual void pageUpExtend();
+    virtual void pageDown();
+    virtual void pageDownExtend();
+    virtual void topOfWindow();
+    virtual void topOfWindowExtend();
+    virtual void bottomOfWindow();
+    virtual void bottomOfWindowExtend();
+    virtual void documentStart();
+    virtual void documentStartExtend();
+    virtual void documentEndExtend();
+    virtual void documentEnd();
+    virtual void downLine();
+    virtual void scrollWindow(int lines);
+    virtual void scrollUp();
+    virtual void scrollDown();
+    virtual void scrollTop();
+    virtual void scrollMiddle();
+    virtual void scrollBottom();
+    void moveCaretYToVisibleArea();
+    // A beep when the caret is at no delimiter with a partner.
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void selectAll();
+    virtual void selectLine();
+    virtual void selectWord(bool wide);
+    virtual void selectWord();
+    void selectBlock();
+
+signals:
+    void finished();
+    void editorFocused();
+    void error(const QString &text);
+    void note(const QString &text);
+    void message(const QString &text);
+    void dataTipRequested(CodeEdit *editor, int line, const QString &text);
+    void marginTipRequested(CodeEdit *editor, int line);
+    void renamed(Edit *editor);
+    void saved(Edit *editor);
+    void numberOfLinesChanged(int line, int delta);
+    void readOnlyFileEdit();
+    void help(const QString &topic);
+    void textCut(const QString &text);
+    void textCopied(const QString &text);
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+    // The settings pass: every editor option into the editor.
+    virtual void loadSettings();
+    // The hook run after the document was replaced or its line count changed.
+    virtual void linesChanged();
+
+private slots:
+    void blinkSlot();
+    // The skipped-ranges timer: refreshes, and repaints when the ranges changed.
+    void skippedRangesRefreshTimeout();
+
+private:
+    friend class CodeEditWidgetModel;
+
+    // The document changed: an answer for an older text is not taken, and the ranges are
+    // asked for again once the typing pauses.
+    void forgetCodeModelRequest();
+    // Cancels the code model's pending request when this editor owns it.
+    void cancelCodeModelRequest();
+    void startCaretBlink();
+    void stopCaretBlink();
+    void restartCaretBlink();
+    void updateScrollRange();
+    void applyTextSizeStrategy(QFont &font) const;
+    // The font, its metrics and the rows it gives, without storing it as the option.
+    void applyFont(const QFont &font);
+
+    std::unique_ptr<CodeEditModel> m_model;
+
+    // Document and file.
+    Path m_filePath;
+    Path m_alternatePath;
+    Path m_debugPath;
+    QString m_debugFileName;
+    int m_editorType = 0;
+    bool m_named = false;
+    bool m_savedOnce = false;
+    bool m_closing = false;
+    int m_fileSize = -1;
+
+    // View.
+    int m_lineNumberingMode = 0;
+    int m_iconMarginWidth = 30;
+    QScrollBar *m_horizontalScrollBar = nullptr;
+    AmbrelScrollBar *m_verticalScrollBar = nullptr;
+    Q3Frame *m_cornerFrame = nullptr;
+    bool m_showHorizontalScrollBar = true;
+    bool m_showVerticalScrollBar = true;
+    bool m_viewWhitespace = false;
+    bool m_buildMarks = true;
+    int m_skippedTextAlpha = 255;
+
+    // Caret.
+    int m_insertCaretStyle = BarCaret | BlinkingCaret;
+    int m_overwriteCaretStyle = BlockCaret | BlinkingCaret;
+    QTimer m_blinkTimer;
+
+    // Fonts and metrics.
+    QFont m_textFont;
+    QFont m_styleFonts[8];
+    QFont m_printFonts[8];
+    QFont m_smallFont;
+    QFont m_lineNumberFont;
+    int m_lineHeight = 1;
+    int m_charWidth = 1;
+    int m_ascent = 0;
+    int m_digitWidth = 1;
+    bool m_fixedPitch = true;
+    bool m_fontSizeOverridden = false;
+    int m_antiAliasingThreshold = 0;
+    QString m_fontPitch;
+    QPointer<QWidget> m_textSizePopup;
+
+    // Printing.
+    QPainter *m_printPainter = nullptr;
+    PageLayout m_pageLayout;
+    int m_printLineHeight = 0;
+    int m_printAscent = 0;
+    int m_linesPerPage = 0;
+
+    // Options and input state.
+    bool m_ibeamCursor = true;
+    bool m_hideMouseWhileTyping = false;
+    bool m_copyOnSelect = false;
+    bool m_ctrlWheelZoom = true;
+    bool m_suppressContextMenu = false;
+    bool m_mouseInside = false;
+    int m_repeatCount = 0;
+
+    // The code model's answers and the lists a pending request fills.
+    CodeModelLineRanges m_skippedRanges;
+    CodeModelNamedLines m_includeList;
+    CodeModelNamedLines m_functionList;
+    std::shared_ptr<CodeModelLineRanges> m_pendingRanges;
+    std::shared_ptr<CodeModelNamedLines> m_pendingIncludes;
+    std::shared_ptr<CodeModelNamedLines> m_pendingFunctions;
+
+    // Timers: the mouse tick, suggestions, auto-recovery and the completion poll belong to
+    // concerns still to come, which connect them; the skipped-ranges refresh is connected.
+    QTimer m_mouseTickTimer;
+    QTimer m_suggestionTimer;
+    QTimer m_autoRecoveryTimer;
+    QTimer m_skippedRangesTimer;
+    QTimer m_completionPollTimer;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editcore/codeeditmodel.h"
+
+class CodeEdit;
+
+// The model of a code editor widget: the view hooks of CodeEditModel turned into the widget's
+// repaints, scroll bars, caret blinking and pixel measures.
+class CodeEditWidgetModel : public CodeEditModel
+{
+    Q_OBJECT
+
+public:
+    explicit CodeEditWidgetModel(CodeEdit *editor);
+
+protected:
+    void repaintAll() override;
+    void repaintLines(int first, int last) override;
+    void repaintCaretLines() override;
+    void restartCaretBlink() override;
+    void topLineChanged() override;
+    void leftColumnChanged() override;
+    int caretX() const override;
+    int editorWidth() const override;
+    int charWidth() const override;
+    void documentChanged() override;
+    void linesReplaced() override;
+
+public:
+    // Delimiter search (undo and movement): the lines the code model reported as skipped.
+    bool isSkippedLine(int line) const override;
+
+private:
+    CodeEdit *m_editor;
+};

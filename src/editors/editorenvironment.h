@@ -1,0 +1,15 @@
+#pragma once
+
+// The editors' part of the environment's start-up (startup/environmentstartup.cpp): the
+// program-wide editor state that belongs to a running environment.
+namespace EditorEnvironment {
+
+// Reads the spell checker's dictionary from the installation root ("bin/en_us.aff" and
+// "bin/en_us.dic"); a missing dictionary gives a checker without words.
+void start();
+// Drops the spell checker and puts the state every editor shares (typing mode, macro
+// state, scroll margins, shared options) back to its start values, so that an environment
+// started again begins clean. Editors still open keep working.
+void stop();
+
+} // namespace EditorEnvironment

@@ -1,0 +1,7 @@
+#include "editors/editorservices.h"
+
+EditorMainWindow::~EditorMainWindow() = default;
+
+EditorBreakpoints::~EditorBreakpoints() = default;
+
+EditorFindDialogs::~EditorFindDialogs() = default;

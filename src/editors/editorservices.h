@@ -1,0 +1,260 @@
+#pragma once
+
+// What the editors need of the layers above them, each as a small interface reached through
+// Service<> (foundation/service.h). Nothing has to be registered: every default answers
+// "nothing" or does nothing, so an editor works alone (in tests, in a program without a main
+// window) with the features that need a provider switched off.
+//
+// Who registers what, in the assembled program:
+// - the code model (codemodel/): Service<CodeModel>, by the code model's start-up; null means
+//   completion, navigation requests and the dimming of skipped code are off;
+// - the debugger back end: Service<DebuggerBackEnd> (editcore/debuggerbackend.h) while a
+//   debugger exists; null means no debugger;
+// - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
+// - the debugger windows: Service<EditorBreakpoints>;
+// - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs.
+// Tests register fakes with Service<...>::Registration.
+
+#include "codemodel/codemodelrecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class AmbrelAction;
+class Bookmark;
+class BuildLog;
+class CodeEdit;
+class DebuggerBreakpoint;
+class Edit;
+class HistoryManager;
+class Path;
+class QDialog;
+class QMenu;
+class QObject;
+class QWidget;
+
+// What the editors use of the main window. The main window derives from this and registers
+// itself; the editors never include the main window's headers.
+class EditorMainWindow
+{
+public:
+    virtual ~EditorMainWindow();
+
+    // The window's debug state: 0 idle, 1 building, 2 running, 3 stopped.
+    enum DebugState { Idle = 0, Building = 1, Running = 2, Stopped = 3 };
+
+    // An editor is being destroyed: drop every reference to it.
+    virtual void editorDestroyed(Edit *editor) { Q_UNUSED(editor) }
+    virtual int debugState() const { return Idle; }
+    // While true, deferred deletes of editors are posted again (the environment is busy,
+    // e.g. inside a modal loop that still uses the editor).
+    virtual bool deletionDeferred() const { return false; }
+    // The object whose parent holds every command action (the keyboard map walks it).
+    virtual QObject *actionAnchor() const { return nullptr; }
+    // The shared action with a number of the main window's action table, or null.
+    virtual AmbrelAction *action(int number) const
+    {
+        Q_UNUSED(number)
+        return nullptr;
+    }
+    virtual QString productName() const { return QString(); }
+    virtual QString buildConfiguration() const { return QString(); }
+    virtual bool compactMode() const { return false; }
+    // Reports an error in the status bar and a message box.
+    virtual void displayError(const QString &text) { Q_UNUSED(text) }
+    virtual void hideActiveMenu() {}
+    virtual void focusWindow(QWidget *window) { Q_UNUSED(window) }
+    virtual void showOutputWindow() {}
+    virtual void findInFiles() {}
+    virtual void externalBrowserShowURL(const QString &url) { Q_UNUSED(url) }
+    virtual void linkClicked(const QString &url) { Q_UNUSED(url) }
+
+    // Session settings.
+    virtual QString sessionSetting(const QString &name, const QString &defaultValue) const
+    {
+        Q_UNUSED(name)
+        return defaultValue;
+    }
+    virtual void setSessionSetting(const QString &name, const QString &value)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(value)
+    }
+    virtual void removeSessionSetting(const QString &name) { Q_UNUSED(name) }
+
+    // Editors and files.
+    // Every open code editor in window order.
+    virtual QList<CodeEdit *> codeEdits() const { return {}; }
+    // The open code editor of a file, or null.
+    virtual CodeEdit *findEditor(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return nullptr;
+    }
+    // Opens a file in the editor its file type selects (mode 0 for none); the code editor or
+    // null.
+    virtual CodeEdit *openFile(const Path &file, int mode)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(mode)
+        return nullptr;
+    }
+    // Opens a file in a code editor at a 1-based line and column; the editor or null.
+    virtual CodeEdit *locateTextEditor(const Path &file, int line, int column)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(column)
+        return nullptr;
+    }
+    // Records a waypoint, then opens the bookmark's file at its line and column.
+    virtual CodeEdit *goToBookmarkWithSnapback(const Bookmark &bookmark)
+    {
+        Q_UNUSED(bookmark)
+        return nullptr;
+    }
+    virtual void locateBookmark(const Bookmark &bookmark) { Q_UNUSED(bookmark) }
+    // The window group that holds an editor (dropped files open next to it), or null.
+    virtual QWidget *windowGroup(Edit *editor) const
+    {
+        Q_UNUSED(editor)
+        return nullptr;
+    }
+    // The recent-files history that closing an editor records a visit in, or null.
+    virtual HistoryManager *recentFiles() const { return nullptr; }
+    // Whether the file belongs to a loaded project and can be built with the active
+    // configuration (the project window's look-up and the project system's answer).
+    virtual bool canBuildFile(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return false;
+    }
+
+    // Build output and tools.
+    // The main build log, whose located rows become the editors' build marks; or null.
+    virtual BuildLog *buildLog() const { return nullptr; }
+    // The build log of the code formatter tool, or null.
+    virtual BuildLog *formatterBuildLog() const { return nullptr; }
+    virtual bool hasWebSearchActions() const { return false; }
+    virtual void populateWebSearchMenu(QMenu *menu) { Q_UNUSED(menu) }
+    // Runs a script text under a file name.
+    virtual void runScript(const QString &text, const QString &fileName)
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(fileName)
+    }
+
+    // The unsaved editor buffers for a code-model request: the given editor first, then the
+    // other modified editors that take part in code completion.
+    virtual CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const
+    {
+        Q_UNUSED(editor)
+        return {};
+    }
+    // The compiler arguments that parse the editor's file.
+    virtual QStringList codeModelArguments(CodeEdit *editor) const
+    {
+        Q_UNUSED(editor)
+        return {};
+    }
+
+    // Debugging.
+    // Whether the debugger knows a location (the editor's display path, a 1-based line); its
+    // breakpoint there, if any, goes to breakpoint.
+    virtual bool debuggerLocation(const QString &text,
+                                  const Path &file,
+                                  int line,
+                                  DebuggerBreakpoint **breakpoint)
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        if (breakpoint)
+            *breakpoint = nullptr;
+        return false;
+    }
+    // Whether a breakpoint the debugger answered with cannot be used, and whether its flag
+    // is set (the two facts the editor's margin shows).
+    virtual bool breakpointUnusable(DebuggerBreakpoint *breakpoint) const
+    {
+        Q_UNUSED(breakpoint)
+        return false;
+    }
+    virtual bool breakpointFlag(DebuggerBreakpoint *breakpoint) const
+    {
+        Q_UNUSED(breakpoint)
+        return false;
+    }
+    // Shows the source line or disassembly of an address.
+    virtual void locateToPC(quint32 address) { Q_UNUSED(address) }
+    virtual void locateDisassembly(quint32 address) { Q_UNUSED(address) }
+};
+
+// The breakpoint store of the debugger windows, as the editor's margin and breakpoint
+// commands use it. Lines are 1-based.
+class EditorBreakpoints
+{
+public:
+    virtual ~EditorBreakpoints();
+
+    // The breakpoint state of a line for the margin (0 to 4; 2 and above mean a breakpoint),
+    // -1 when the store has none there; enabled is set with it.
+    virtual int state(const Path &file, int line, bool *enabled) const
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        if (enabled)
+            *enabled = false;
+        return -1;
+    }
+    // The kind of the breakpoint at a line and whether it is enabled; false when none.
+    virtual bool find(const Path &file, int line, int *kind, bool *enabled) const
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(kind)
+        Q_UNUSED(enabled)
+        return false;
+    }
+    // Changes the state at a line (1 removes, 2 enabled, 3 disabled; 2 makes one when none).
+    virtual void setBreakpoint(const Path &file, int line, int state)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(state)
+    }
+    // Adds an expression breakpoint at a line.
+    virtual void setExpressionBreakpoint(const Path &file, int line, const QString &expression)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+    }
+};
+
+// Makes the editor's find dialogs, which live in the search layer above the editors. Each
+// returns null when none can be made (then the command does nothing).
+class EditorFindDialogs
+{
+public:
+    virtual ~EditorFindDialogs();
+
+    // The find (replace false) or find-and-replace dialog of an editor.
+    virtual QDialog *createFindDialog(CodeEdit *editor, bool replace, QWidget *parent)
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(replace)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    // The chooser of the editor's functions (includes false) or included files.
+    virtual QWidget *createMethodChooser(CodeEdit *editor, bool includes, QWidget *parent)
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(includes)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+class HistoryManager;
+class QString;
+
+// A view that the quick search can search: it adds its matches of a text to the search's
+// result store. Nothing by default.
+class SpotlightInterface
+{
+public:
+    virtual ~SpotlightInterface();
+    virtual void spotlightFind(const QString &text, HistoryManager *results);
+};
