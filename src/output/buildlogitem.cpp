@@ -213,6 +213,19 @@ void BuildLogItem::init(int locatedIndex)
     setPixmap(0, *faintPixmap());
 }
 
+const BuildLogItem::Work &BuildLogItem::workOrNone() const
+{
+    static const Work none;
+    return m_work ? *m_work : none;
+}
+
+BuildLogItem::Work &BuildLogItem::work()
+{
+    if (!m_work)
+        m_work = std::make_unique<Work>();
+    return *m_work;
+}
+
 BuildLogItem::~BuildLogItem()
 {
     if (auto *up = dynamic_cast<BuildLogItem *>(parent())) {
@@ -288,8 +301,8 @@ QString BuildLogItem::badgeText(int column, int index) const
     const bool hasChildren = childCount() > 0;
     switch (index) {
     case 0:
-        if (!m_badgeText.isEmpty())
-            return m_badgeText;
+        if (!workOrNone().badgeText.isEmpty())
+            return workOrNone().badgeText;
         if (hasChildren && m_errorCount > 0) {
             return m_errorCount == 1 ? QStringLiteral("1 Error")
                                      : QStringLiteral("%1 Errors").arg(m_errorCount);
@@ -325,14 +338,53 @@ void BuildLogItem::setMessage(const QString &text)
 
 void BuildLogItem::setStatusText(const QString &text)
 {
-    m_statusText = text;
+    work().statusText = text;
     repaint();
 }
 
 void BuildLogItem::setBadge(const QString &text)
 {
-    m_badgeText = text;
+    work().badgeText = text;
     repaint();
+}
+
+void BuildLogItem::setPixmap(int column, const QPixmap &picture)
+{
+    if (column != 0) {
+        AmbrelListViewItem::setPixmap(column, picture);
+        return;
+    }
+    const int oldHeight = m_picture.height();
+    m_picture = picture;
+    if (picture.height() != oldHeight)
+        invalidateHeight();
+    widthChanged(0);
+    repaint();
+}
+
+const QPixmap *BuildLogItem::pixmap(int column) const
+{
+    if (column != 0)
+        return AmbrelListViewItem::pixmap(column);
+    return m_picture.isNull() ? nullptr : &m_picture;
+}
+
+void BuildLogItem::setup()
+{
+    AmbrelListViewItem::setup();
+    // The list's own reckoning of a plain row's height looks only at the pictures it keeps
+    // itself; this row's picture is taken into account here by the same rule.
+    if (paintsItself() || !listView() || m_picture.isNull() || bold || underline || monospace
+        || wordWrap || renderStyle != Plain) {
+        return;
+    }
+    const QFontMetrics metrics(listView()->font());
+    int h = qMax(metrics.height(), m_picture.height()) + 2 * listView()->itemMargin();
+    h = qMax(h, QApplication::globalStrut().height());
+    if (h % 2 > 0)
+        ++h;
+    if (h > height())
+        setHeight(h);
 }
 
 void BuildLogItem::setCustomPixmap(const QPixmap &picture)
@@ -373,7 +425,7 @@ void BuildLogItem::setBookmark(Bookmark bookmark)
 
 void BuildLogItem::setLook(const AmbrelLinearGradient &look)
 {
-    m_look = std::make_unique<AmbrelLinearGradient>(look);
+    work().look = std::make_unique<AmbrelLinearGradient>(look);
     // Nested and compact rows are painted by the kit's painter, which paints cell looks.
     if (!paintsItself())
         setBackgroundColor(-1, look.fill);
@@ -397,7 +449,7 @@ void BuildLogItem::applyFlags(uint flags)
     if (flags & OpenRow)
         setOpen(true);
     if (flags & Clock)
-        m_startTime = currentTime();
+        work().startTime = currentTime();
 }
 
 void BuildLogItem::refresh()
@@ -464,7 +516,7 @@ bool BuildLogItem::markCompleted(bool terminated)
     if (terminated)
         m_flags |= TerminatedRow;
     updateTimes();
-    m_statusText = terminated ? QStringLiteral("Terminated") : QStringLiteral("Completed");
+    work().statusText = terminated ? QStringLiteral("Terminated") : QStringLiteral("Completed");
     repaint();
     return true;
 }
@@ -481,7 +533,8 @@ BuildLogItem *BuildLogItem::lastChild() const
 
 qint64 BuildLogItem::elapsedMilliseconds() const
 {
-    const qint64 e = m_startTime.isValid() ? m_startTime.msecsTo(currentTime()) : 0;
+    const qint64 e
+            = workOrNone().startTime.isValid() ? workOrNone().startTime.msecsTo(currentTime()) : 0;
     return e <= 0 ? 1 : e;
 }
 
@@ -492,26 +545,28 @@ void BuildLogItem::updateTimes()
     const qint64 e = elapsedMilliseconds();
     qint64 t = e;
     if (!m_completed) {
-        t = qint64(double(e) / double(m_stepsDone + 1) * double(m_stepTotal - m_stepsDone));
+        t = qint64(double(e) / double(workOrNone().stepsDone + 1)
+                   * double(workOrNone().stepTotal - workOrNone().stepsDone));
         if (t < 0)
             t = 0;
     }
-    m_timeText = timeTextOf(t);
+    work().timeText = timeTextOf(t);
 
-    m_rateText = QString();
-    if (m_completed && m_stepTotal > 1) {
+    work().rateText = QString();
+    if (m_completed && workOrNone().stepTotal > 1) {
         const qint64 divisor = t > 0 ? t : 1;
-        const unsigned r = unsigned(float(m_stepTotal) * 1000.0f / float(divisor) + 0.5f);
+        const unsigned r
+                = unsigned(float(workOrNone().stepTotal) * 1000.0f / float(divisor) + 0.5f);
         if (m_flags & UnitFiles)
-            m_rateText = QStringLiteral("%1 files/s").arg(r);
+            work().rateText = QStringLiteral("%1 files/s").arg(r);
         else if (m_flags & UnitTargets)
-            m_rateText = QStringLiteral("%1 targets/s").arg(r);
+            work().rateText = QStringLiteral("%1 targets/s").arg(r);
         else if (m_flags & UnitProjects)
-            m_rateText = QStringLiteral("%1 projects/s").arg(r);
+            work().rateText = QStringLiteral("%1 projects/s").arg(r);
         else if (m_flags & UnitFolders)
-            m_rateText = QStringLiteral("%1 folders/s").arg(r);
+            work().rateText = QStringLiteral("%1 folders/s").arg(r);
         else if (m_flags & UnitBytes)
-            m_rateText = QStringLiteral("%1/s").arg(formatByteSize(
+            work().rateText = QStringLiteral("%1/s").arg(formatByteSize(
                     r, byteUnitMode(), QStringLiteral("bytes"), QStringLiteral("B"), true, false));
     }
     repaint();
@@ -526,15 +581,15 @@ bool BuildLogItem::advanceAnimation()
                              : phase < 2000 ? taskNote1Pixmap()
                              : phase < 3000 ? taskNote2Pixmap()
                                             : taskNote3Pixmap();
-    const bool changed = picture != m_animationPixmap;
-    m_animationPixmap = picture;
+    const bool changed = picture != workOrNone().animationPixmap;
+    work().animationPixmap = picture;
     return changed;
 }
 
 QString BuildLogItem::progressText() const
 {
-    const int total = m_stepTotal;
-    const int done = m_stepsDone;
+    const int total = workOrNone().stepTotal;
+    const int done = workOrNone().stepsDone;
     QString text;
     if (m_flags & UnitFiles) {
         text = m_completed ? QStringLiteral("%1 files").arg(total)
@@ -563,7 +618,8 @@ QString BuildLogItem::progressText() const
         text = m_completed ? QStringLiteral("%1 steps").arg(formatThousands(total, false))
                            : QStringLiteral("%1 of %2").arg(done).arg(total);
     }
-    return text + (m_completed ? QStringLiteral(" in ") : QStringLiteral(", ETA ")) + m_timeText;
+    return text + (m_completed ? QStringLiteral(" in ") : QStringLiteral(", ETA "))
+           + workOrNone().timeText;
 }
 
 void BuildLogItem::paintCell(
@@ -579,8 +635,8 @@ void BuildLogItem::paintCell(
     p->fillRect(cell, cg.base());
     if (isSelected())
         paintSelection(this, p, cg, cell);
-    else if (m_look)
-        m_look->paintGradient(p, QRectF(cell), true, 0);
+    else if (workOrNone().look)
+        workOrNone().look->paintGradient(p, QRectF(cell), true, 0);
     if (column == 1)
         paintStatusColumn(p, cg, width);
     else
@@ -602,7 +658,7 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
     const int fh = QFontMetrics(small).height();
 
     int baseLine = h / 2;
-    if (m_stepTotal > 1 && !m_completed
+    if (workOrNone().stepTotal > 1 && !m_completed
         && boolOption(EnvironmentOption::BuildLogProgressBar, true)) {
         const int left = (w - 160) / 2;
         const int top = (h - fh - 18) / 2;
@@ -611,7 +667,9 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
         // A stroked rectangle covers its width and height plus the pen: this one spans the
         // 160 by 14 pixels from (left, top) to (left + 159, top + 13).
         p->drawRect(QRect(left, top, 159, 13));
-        const int e = m_stepsDone >= m_stepTotal ? 158 : qMax(0, m_stepsDone) * 158 / m_stepTotal;
+        const int e = workOrNone().stepsDone >= workOrNone().stepTotal
+                              ? 158
+                              : qMax(0, workOrNone().stepsDone) * 158 / workOrNone().stepTotal;
         if (e > 0) {
             AmbrelLinearGradient(AmbrelLinearGradient::RowProgressGreen)
                     .paintGradient(
@@ -634,17 +692,17 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
 
     p->setPen(cg.text());
     p->setFont(small);
-    if ((m_flags & Clock) && m_stepTotal > 1
+    if ((m_flags & Clock) && workOrNone().stepTotal > 1
         && boolOption(EnvironmentOption::BuildLogProgressText, true)) {
         p->drawText(QRect(QPoint(10, baseLine - fh - 1), QPoint(w - 1, baseLine - 2)),
                     leftCentredLine,
                     progressText());
     }
-    if (m_completed && !m_rateText.isEmpty()) {
-        p->setPen(m_look ? cg.text() : cg.shadow());
+    if (m_completed && !workOrNone().rateText.isEmpty()) {
+        p->setPen(workOrNone().look ? cg.text() : cg.shadow());
         p->drawText(QRect(QPoint(10, baseLine + 1), QPoint(w - 1, baseLine + fh)),
                     leftCentredLine,
-                    m_rateText);
+                    workOrNone().rateText);
     }
 
     const QRect badgeRoom(QPoint(0, 0), QPoint(w - 11, h - 1));
@@ -665,7 +723,8 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
         }
         return;
     }
-    if (m_timeText.isEmpty() && m_errorCount == 0 && m_warningCount == 0 && m_findCount == 0)
+    if (workOrNone().timeText.isEmpty() && m_errorCount == 0 && m_warningCount == 0
+        && m_findCount == 0)
         return;
     int look = 0;
     QString text;
@@ -710,19 +769,19 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
         picture = taskFailedPixmap();
     } else if ((m_flags & Clock) && !m_completed) {
         advanceAnimation();
-        picture = m_animationPixmap;
-    } else if (!m_statusText.isEmpty() || childCount() > 0 || itemBelow()) {
+        picture = workOrNone().animationPixmap;
+    } else if (!workOrNone().statusText.isEmpty() || childCount() > 0 || itemBelow()) {
         const bool failed = m_errorCount > 0 || kind() == 4 || kind() == 5;
         picture = failed ? taskFailedPixmap() : taskDonePixmap();
     } else {
         picture = taskNote4Pixmap();
     }
 
-    QString status = m_statusText;
+    QString status = workOrNone().statusText;
     if (status.isEmpty()) {
         if (const BuildLogItem *last = lastChild())
             status = last->text(0);
-        else if ((m_flags & Clock) && m_stepsDone == 0 && m_stepTotal == 0)
+        else if ((m_flags & Clock) && workOrNone().stepsDone == 0 && workOrNone().stepTotal == 0)
             status = QStringLiteral("Pending");
         else if (!m_completed)
             status = QStringLiteral("Working");
@@ -736,7 +795,7 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
     QFont small = smallFont(p->font());
     small.setWeight(QFont::Normal);
     p->setFont(small);
-    if (!m_look)
+    if (!workOrNone().look)
         p->setPen(cg.shadow());
     p->drawText(QRect(QPoint(pw + 13, h / 2), QPoint(w + pw - 1, h / 2 + h / 2 - 3)),
                 leftCentredLine,

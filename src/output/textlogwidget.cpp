@@ -120,6 +120,18 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
 
 TextLogWidget::~TextLogWidget() = default;
 
+void TextLogWidget::Line::compact()
+{
+    if (isCompact() || text.isEmpty())
+        return;
+    for (const QChar c : qAsConst(text)) {
+        if (c.unicode() > 0xff)
+            return;
+    }
+    latin1 = text.toLatin1();
+    text = QString();
+}
+
 // --- Text ------------------------------------------------------------------------------------
 
 void TextLogWidget::append(const QString &text)
@@ -150,6 +162,7 @@ void TextLogWidget::startNewLine(const QString &text)
     if (!m_lines.empty()) {
         scanLastLine(m_lines.back().text.size());
         attributes = m_tailAttributes;
+        m_lines.back().compact();
     }
     Line line;
     line.attributes = attributes;
@@ -304,7 +317,7 @@ void TextLogWidget::clear()
 
 QString TextLogWidget::lineText(int line) const
 {
-    return line >= 0 && line < lineCount() ? m_lines[size_t(line)].text : QString();
+    return line >= 0 && line < lineCount() ? m_lines[size_t(line)].string() : QString();
 }
 
 quint8 TextLogWidget::lineAttributes(int line) const
@@ -336,7 +349,7 @@ QString TextLogWidget::textBetween(const TextLogPosition &start, const TextLogPo
     QString text = lineText(from.line).mid(from.column);
     for (int line = from.line + 1; line < to.line; ++line) {
         text += QLatin1Char('\n');
-        text += m_lines[size_t(line)].text;
+        text += m_lines[size_t(line)].string();
     }
     text += QLatin1Char('\n');
     text += lineText(to.line).left(to.column);
@@ -348,8 +361,8 @@ TextLogPosition TextLogWidget::clamped(const TextLogPosition &position) const
     if (position.line < 0)
         return TextLogPosition();
     if (position.line >= lineCount())
-        return {lineCount() - 1, m_lines.back().text.size()};
-    return {position.line, qBound(0, position.column, m_lines[size_t(position.line)].text.size())};
+        return {lineCount() - 1, m_lines.back().size()};
+    return {position.line, qBound(0, position.column, m_lines[size_t(position.line)].size())};
 }
 
 void TextLogWidget::setMaximumLines(int lines)
@@ -403,7 +416,7 @@ int TextLogWidget::trimLines()
             ++m_widthCounts[0];
         }
         Line &line = m_lines.front();
-        line.text = m_dropNotice.arg(QLocale::system().toString(qlonglong(m_droppedLines)));
+        line.setString(m_dropNotice.arg(QLocale::system().toString(qlonglong(m_droppedLines))));
         line.attributes = AnsiText::Reset;
         setLineWidth(line, AnsiText::displayWidth(line.text, line.text.size(), 0, &m_cells));
         flags |= RecomputeWidestLine;
@@ -702,7 +715,8 @@ void TextLogWidget::remeasureLines()
     for (Line &line : m_lines) {
         AnsiText::Scan scan;
         scan.attributes = line.attributes;
-        AnsiText::walk(line.text.constData(), line.text.size(), m_tabWidth, scan, &m_cells);
+        const QString text = line.string();
+        AnsiText::walk(text.constData(), text.size(), m_tabWidth, scan, &m_cells);
         line.width = scan.column;
         ++m_widthCounts[line.width];
     }
@@ -810,7 +824,7 @@ void TextLogWidget::paintLine(
 {
     static const QString noText;
     const bool exists = lineIndex >= 0 && lineIndex < lineCount();
-    const QString &text = exists ? m_lines[size_t(lineIndex)].text : noText;
+    const QString text = exists ? m_lines[size_t(lineIndex)].string() : noText;
     quint8 attributes = exists ? m_lines[size_t(lineIndex)].attributes : AnsiText::Reset;
     const QChar *data = text.constData();
     const int length = text.size();
@@ -1119,7 +1133,7 @@ bool TextLogWidget::search(bool backwards)
     int column = from.column;
     bool wrapped = false;
     for (;;) {
-        const QString &text = m_lines[size_t(line)].text;
+        const QString text = m_lines[size_t(line)].string();
         QString matched;
         int found = -1;
         // A start before the first or after the last character leaves nothing to search.
@@ -1149,7 +1163,7 @@ bool TextLogWidget::search(bool backwards)
                 line = lineCount() - 1;
                 wrapped = true;
             }
-            column = m_lines[size_t(line)].text.size();
+            column = m_lines[size_t(line)].size();
         } else {
             if (++line >= lineCount()) {
                 line = 0;
@@ -1171,7 +1185,7 @@ TextLogPosition TextLogWidget::positionAt(const QPoint &point) const
     if (line >= lineCount())
         return {lineCount() - 1, m_lines.back().text.size()};
     return {line,
-            AnsiText::indexAtColumn(m_lines[size_t(line)].text, column, m_tabWidth, &m_cells)};
+            AnsiText::indexAtColumn(m_lines[size_t(line)].string(), column, m_tabWidth, &m_cells)};
 }
 
 void TextLogWidget::mousePressEvent(QMouseEvent *event)

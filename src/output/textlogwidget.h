@@ -3,6 +3,7 @@
 #include "foundation/findinterface.h"
 #include "output/textcells.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -229,9 +230,23 @@ protected:
 private:
     struct Line
     {
+        // The text, unless the line is finished and all Latin-1: then it is kept in latin1,
+        // in half the room, for logs keep hundreds of thousands of finished lines.
         QString text;
+        QByteArray latin1;
         int width = 0; // display columns
         quint8 attributes = 0;
+
+        bool isCompact() const { return !latin1.isNull(); }
+        int size() const { return isCompact() ? latin1.size() : text.size(); }
+        QString string() const { return isCompact() ? QString::fromLatin1(latin1) : text; }
+        void setString(const QString &value)
+        {
+            text = value;
+            latin1 = QByteArray();
+        }
+        // Keeps a finished line as Latin-1 when it is.
+        void compact();
     };
 
     void addToLastLine(const QString &text);
