@@ -31,6 +31,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -215,7 +216,9 @@ void BuildLog_Coloured100k(benchmark::State &state)
             log.processOutput(line, true);
         paint(log);
         rows = group->childCount();
-        if (log.textView()->lineCount() != ColouredLineCount + 2 || log.locatedCount() != rows)
+        // The text keeps its newest lines, under the line that says how many went.
+        const int kept = std::min(ColouredLineCount + 2, BuildLog::MaximumTextLines);
+        if (log.textView()->lineCount() != kept || log.locatedCount() != rows)
             state.SkipWithError("the build log lost lines or rows");
     });
     state.counters["rows"] = rows;

@@ -49,9 +49,11 @@ struct TextLogPosition
 // The scrolling text view of logs and consoles. It keeps lines that may carry terminal escape
 // sequences and paints them in the colours and weights those select, with its own scroll
 // bars, mouse selection, copy, find, a blinking cursor, a maximum line count and following
-// the end of the text while output arrives. Appending and trimming take constant time per
-// line and painting walks only the visible lines, so that the whole output of long builds
-// stays quick to show.
+// the end of the text while output arrives. Text is laid out on a grid of cells as wide as a
+// blank of a fixed-pitch font; a character takes the cells its real advance needs, so that
+// nothing overlaps whatever font is set and the horizontal bar reaches the end of every line.
+// Appending and trimming take constant time per line and painting walks only the visible
+// lines, so that the whole output of long builds stays quick to show.
 class TextLogWidget : public QWidget, public FindInterface
 {
     Q_OBJECT

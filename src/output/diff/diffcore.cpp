@@ -233,11 +233,11 @@ public:
         size_t w = size_t(p) / 64;
         std::uint64_t bits = m_words[w] & (~std::uint64_t(0) << (p % 64));
         if (!bits) {
-            const size_t nextWord = w + 1;
-            size_t s = nextWord / 64;
+            const size_t following = w + 1;
+            size_t s = following / 64;
             if (s >= m_summary.size())
                 return end;
-            std::uint64_t summary = m_summary[s] & (~std::uint64_t(0) << (nextWord % 64));
+            std::uint64_t summary = m_summary[s] & (~std::uint64_t(0) << (following % 64));
             while (!summary) {
                 if (++s >= m_summary.size() || int(s * 4096) >= end)
                     return end;
