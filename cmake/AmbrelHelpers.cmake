@@ -1,6 +1,7 @@
-# ambrel_add_library(<name> [DEPS <targets>...] [SUBDIRS <dirs>...])
+# ambrel_add_library(<name> [DEPS <targets>...] [SUBDIRS <dirs>...] [SUBDIRS_ONLY])
 # One static library per subsystem directory, made of every .cpp/.h in the directory and in
-# the named subdirectories. With AMBREL_UNITY_BUILD its sources compile in batches of eight,
+# the named subdirectories (only in those with SUBDIRS_ONLY, for a part of a subsystem that
+# other programs link without the rest). With AMBREL_UNITY_BUILD its sources compile in batches of eight,
 # which parse the Qt headers once per batch instead of once per source; names in anonymous
 # namespaces must therefore differ between the sources of one library. Includes are written
 # from src/: #include "foundation/path.h".
@@ -8,8 +9,11 @@
 # code uses (Qt::Core, Qt::Widgets, Qt::Network, PkgConfig::HUNSPELL...); a module the layers
 # below link need not be repeated. Nothing else is linked.
 function(ambrel_add_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
-    set(patterns *.cpp *.h *.qrc)
+    cmake_parse_arguments(ARG "SUBDIRS_ONLY" "" "DEPS;SUBDIRS" ${ARGN})
+    set(patterns)
+    if(NOT ARG_SUBDIRS_ONLY)
+        set(patterns *.cpp *.h *.qrc)
+    endif()
     foreach(dir ${ARG_SUBDIRS})
         list(APPEND patterns ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
     endforeach()

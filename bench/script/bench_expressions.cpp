@@ -1,8 +1,11 @@
 // Evaluating the short conditions that XML preprocessor directives carry once their macros are
-// expanded. Aim: a microsecond or less per evaluation with the parser made once. The peer is
-// duktape on the same texts (they mean the same in its language), both compiled once and
-// called, and compiled and run afresh each time as our parser does. Per-evaluation times and
-// the ratios are printed at the end.
+// expanded, and that a breakpoint carries. Aim: a microsecond or less per evaluation with the
+// parser made once. The peer is duktape on the same texts (they mean the same in its
+// language), each side doing the same work: the text parsed (compiled) and evaluated every
+// time, as the preprocessor does; and the text parsed once into a tree (compiled once into a
+// function) that is evaluated (called) every time, as a breakpoint condition is.
+// Per-evaluation times and the ratios are printed at the end.
+#include "script/expressions/expression.h"
 #include "script/expressions/simpleexpressionparser.h"
 
 #include "support/ratioreporter.h"
@@ -17,6 +20,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +55,26 @@ void conditionParserMadeOnce(benchmark::State &state)
     }
 }
 BENCHMARK(conditionParserMadeOnce)->Iterations(1000000);
+
+// Each text parsed once into its tree; only the evaluations are timed.
+void conditionTreeParsedOnce(benchmark::State &state)
+{
+    SimpleExpressionParser parser;
+    std::vector<std::unique_ptr<Expression>> trees;
+    for (const QString &text : conditions())
+        trees.push_back(parser.parse(text));
+    const int count = int(trees.size());
+    int i = 0;
+    for (auto _ : state) {
+        if (trees[size_t(i)]->evaluate().toUnsigned() == 0) {
+            state.SkipWithError("a condition evaluated wrongly");
+            break;
+        }
+        if (++i == count)
+            i = 0;
+    }
+}
+BENCHMARK(conditionTreeParsedOnce)->Iterations(1000000);
 
 // The preprocessor makes a parser for every condition, so making one must stay cheap too.
 void conditionParserPerEvaluation(benchmark::State &state)
@@ -165,11 +190,11 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    reporter.printRatio("conditions / duktape, compiled each time",
+    reporter.printRatio("conditions parsed each time / duktape, compiled each time",
                         "conditionParserMadeOnce",
                         "duktapeCompiledEachTime");
-    reporter.printRatio("conditions / duktape, compiled once",
-                        "conditionParserMadeOnce",
+    reporter.printRatio("conditions parsed once / duktape, compiled once",
+                        "conditionTreeParsedOnce",
                         "duktapeCompiledOnce");
     const double seconds = reporter.seconds("conditionParserMadeOnce");
     if (seconds > 0) {

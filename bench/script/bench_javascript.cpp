@@ -1,7 +1,11 @@
 // The JavaScript engine on small whole programs (numeric loop, property access, string
-// building, function calls, array sort) against duktape and mujs from Debian, each run in
-// its own library on the same script text: every iteration makes a fresh engine, compiles
-// the text and runs it, and the programs' results are checked to agree before timing.
+// building, function calls, array sort, sort with a comparator, push and join, additions)
+// against duktape and mujs from Debian, each run in its own library on the same script text:
+// every iteration makes a fresh engine, compiles the text and runs it, and the programs'
+// results are checked to agree before timing. The same programs, and an empty one for the
+// start-up, also run as whole processes: bench_jsrun (the engine and QtCore only) against the
+// same small program on each peer.
+#include "support/childprocess.h"
 #include "support/ratioreporter.h"
 
 #include "script/javascript/escontext.h"
@@ -9,11 +13,16 @@
 #include "script/javascript/esexception.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifdef AMBREL_BENCH_DUKTAPE
 #include <duktape.h>
@@ -89,7 +98,80 @@ const Program programs[] = {
          "  return check * 1000000 + a[0] + a[n - 1];"
          "}"
          "run()"},
+        {"SortWithComparator",
+         "var a = []; var seed = 7;"
+         "for (var i = 0; i < 100000; i++) {"
+         "  seed = (seed * 16807) % 2147483647; a[i] = seed % 1000000;"
+         "}"
+         "a.sort(function (x, y) { return x - y; });"
+         "a[0] + ',' + a[50000] + ',' + a[99999]"},
+        {"PushJoin",
+         "var parts = [];"
+         "for (var i = 0; i < 200000; i++) parts.push('item' + i);"
+         "parts.join(',').length"},
+        {"Additions",
+         "function run() { var s = 0; for (var i = 0; i < 5000000; i++) s = s + i; return s; }"
+         "run()"},
 };
+
+// The programs run as whole processes, and the empty program for the start-up alone.
+const char *const wholeProcessPrograms[] = {"SortWithComparator", "PushJoin", "Additions"};
+const Program startUp = {"StartUp", "1"};
+
+QTemporaryDir &scriptDirectory()
+{
+    static QTemporaryDir directory;
+    return directory;
+}
+
+QString scriptFile(const Program &p)
+{
+    const QString path = scriptDirectory().filePath(QString::fromLatin1(p.name) + ".js");
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(p.source);
+    }
+    return path;
+}
+
+QString runner(const char *suffix)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bench_jsrun")
+           + QString::fromLatin1(suffix);
+}
+
+// What the runner prints for the program, or an empty text when it cannot run.
+std::string wholeProcessResult(const QString &program, const Program &p)
+{
+    const QString output = scriptDirectory().filePath(QStringLiteral("output.txt"));
+    if (!QFile::exists(program) || !runChild(program, {scriptFile(p)}, QString(), output).ok)
+        return std::string();
+    QFile file(output);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string();
+    return file.readAll().trimmed().toStdString();
+}
+
+void wholeProcess(benchmark::State &state, QString program, const Program *p)
+{
+    const QString file = scriptFile(*p);
+    for (auto _ : state) {
+        if (!runChild(program, {file}).ok) {
+            state.SkipWithError("the runner failed");
+            break;
+        }
+    }
+}
+
+const Program *findProgram(const char *name)
+{
+    for (const Program &p : programs) {
+        if (std::string(p.name) == name)
+            return &p;
+    }
+    return nullptr;
+}
 
 // The program's result as text, or the error.
 std::string runOurs(const char *source)
@@ -155,8 +237,47 @@ void mujs(benchmark::State &state, const char *source)
 
 } // namespace
 
+// Registers the whole-process runs of the program on each runner whose output agrees with
+// ours.
+bool registerWholeProcess(const Program &p)
+{
+    const std::string expected = wholeProcessResult(runner(""), p);
+    if (expected.empty()) {
+        std::fprintf(stderr, "%s: bench_jsrun did not run\n", p.name);
+        return false;
+    }
+    bool agree = true;
+    const struct
+    {
+        const char *suffix;
+        const char *label;
+    } runners[] = {{"", "Ours"}, {"_duktape", "Duktape"}, {"_mujs", "Mujs"}};
+    for (const auto &r : runners) {
+        const QString program = runner(r.suffix);
+        if (!QFile::exists(program))
+            continue;
+        const std::string result = wholeProcessResult(program, p);
+        if (result != expected) {
+            std::fprintf(stderr,
+                         "%s, whole process: %s gives %s, bench_jsrun %s\n",
+                         p.name,
+                         r.label,
+                         result.c_str(),
+                         expected.c_str());
+            agree = false;
+            continue;
+        }
+        benchmark::RegisterBenchmark(
+                (std::string("BM_Process") + r.label + p.name).c_str(), wholeProcess, program, &p)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    return agree;
+}
+
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bool agree = true;
     for (const Program &p : programs) {
@@ -191,6 +312,9 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
 #endif
     }
+    for (const char *name : wholeProcessPrograms)
+        agree = registerWholeProcess(*findProgram(name)) && agree;
+    agree = registerWholeProcess(startUp) && agree;
     if (!agree)
         return 1;
     RatioReporter reporter;
@@ -200,6 +324,17 @@ int main(int argc, char **argv)
         reporter.printRatio(
                 (name + ", ours / duktape").c_str(), "BM_Ours" + name, "BM_Duktape" + name);
         reporter.printRatio((name + ", ours / mujs").c_str(), "BM_Ours" + name, "BM_Mujs" + name);
+    }
+    std::vector<std::string> processNames(std::begin(wholeProcessPrograms),
+                                          std::end(wholeProcessPrograms));
+    processNames.push_back(startUp.name);
+    for (const std::string &name : processNames) {
+        reporter.printRatio((name + ", whole process, ours / duktape").c_str(),
+                            "BM_ProcessOurs" + name,
+                            "BM_ProcessDuktape" + name);
+        reporter.printRatio((name + ", whole process, ours / mujs").c_str(),
+                            "BM_ProcessOurs" + name,
+                            "BM_ProcessMujs" + name);
     }
     benchmark::Shutdown();
     return 0;

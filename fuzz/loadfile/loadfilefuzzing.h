@@ -8,6 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// Where the sections' bytes go, so that reading them is not optimised away.
+inline volatile quint64 loadFileSink;
+
 // Feeds the input to a reader as a file (an in-memory one, reused), then takes the sections,
 // sorts them and makes them contiguous. Every failure must be an HException.
 template<typename Reader>
@@ -26,8 +29,7 @@ int fuzzLoadFile(const uint8_t *data, size_t size)
             if (section->size())
                 total += section->data()[section->size() - 1];
         }
-        static volatile quint64 sink;
-        sink = total;
+        loadFileSink = total;
         reader.sortSections();
         reader.makeContiguous(0xFF);
         return 0;

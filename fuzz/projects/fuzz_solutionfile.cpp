@@ -13,6 +13,9 @@
 
 #include <memory>
 
+// Where the written text's size goes, so that writing it is not optimised away.
+volatile int writtenSink;
+
 // Reads the input as a solution file, then writes the tree it made back to text. Every
 // failure must be a SolutionLoadError; load commands never run.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir directory;
     static StandardProjectSystem system;
     static const bool setUp = [] {
-        setLoadCommandConsent([](const QString &, const QStringList &) { return false; });
+        setSolutionConsent([](const SolutionConsentQuestion &) { return false; });
         return true;
     }();
     Q_UNUSED(setUp)
@@ -41,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QXMLDocument document;
         document.setDoctype("Pelvane_Project_File");
         document.setRoot(system.writeElementTree(&document, solution.get()));
-        static volatile int sink;
-        sink = document.toBytes(2, 75).size();
+        writtenSink = document.toBytes(2, 75).size();
     } catch (const SolutionLoadError &) {
     }
     system.templatedProjects.clear();

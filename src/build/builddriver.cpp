@@ -7,6 +7,7 @@
 #include "foundation/process.h"
 #include "platform/childprocess.h"
 #include "projects/builder.h"
+#include "projects/elementwalk.h"
 #include "projects/idler.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
@@ -179,10 +180,13 @@ void BuildDriver::collectSolutionSteps(ProjectElement *element,
                                        bool asOneStep,
                                        QList<BuildStep> &steps)
 {
-    for (ProjectElement *child : element->children()) {
+    // Folders nest as deep as the solution file says: the walk keeps its way back in a list.
+    walkElements(element, [&](ProjectElement *child) {
+        if (child == element)
+            return true;
         if (m_system->buildCancelled)
-            return;
-        if (child->isProject())
+            return false;
+        if (child->isProject()) {
             collectProjectSteps(child,
                                 configuration,
                                 flags,
@@ -193,10 +197,10 @@ void BuildDriver::collectSolutionSteps(ProjectElement *element,
                                 asOneStep,
                                 true,
                                 steps);
-        else if (child->isSolution() || child->isFolder())
-            collectSolutionSteps(
-                    child, configuration, flags, batch, builder, idler, asOneStep, steps);
-    }
+            return false;
+        }
+        return child->isSolution() || child->isFolder();
+    });
 }
 
 bool BuildDriver::buildProjectOrFolder(ProjectElement *element,
@@ -366,20 +370,22 @@ void BuildDriver::collectFileSteps(ProjectElement *element,
                                    int flags,
                                    QList<BuildStep> &steps)
 {
-    for (ProjectElement *child : element->children()) {
+    walkElements(element, [&](ProjectElement *child) {
+        if (child == element)
+            return true;
         BuildStep step;
         step.element = child;
         step.configuration = configuration;
         step.flags = flags;
         if (child->isFolder()) {
-            if (m_system->buildsAsUnit(child, configuration, flags))
-                steps << step;
-            else
-                collectFileSteps(child, configuration, flags, steps);
+            if (!m_system->buildsAsUnit(child, configuration, flags))
+                return true;
+            steps << step;
         } else if (child->isFile()) {
             steps << step;
         }
-    }
+        return false;
+    });
 }
 
 bool BuildDriver::runBuildSteps(const QList<BuildStep> &steps,

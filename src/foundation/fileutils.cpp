@@ -376,6 +376,116 @@ QString makeTempFileName(const QString &directory)
     return QFile::decodeName(pattern);
 }
 
+namespace {
+
+// Opens a regular file for reading; anything else is refused before a read could block:
+// opening a FIFO for reading waits for a writer, so the open itself must not block.
+FileReadResult openRegularFile(const QString &path, int *fd, qint64 *size)
+{
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0)
+        return FileReadResult::CannotOpen;
+    struct stat status;
+    if (::fstat(*fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(*fd);
+        *fd = -1;
+        return FileReadResult::NotRegular;
+    }
+    *size = status.st_size;
+    return FileReadResult::Read;
+}
+
+} // namespace
+
+FileReadResult readRegularFileHead(const QString &path, int count, QByteArray &bytes)
+{
+    bytes.clear();
+    int fd = -1;
+    qint64 size = 0;
+    const FileReadResult opened = openRegularFile(path, &fd, &size);
+    if (opened != FileReadResult::Read)
+        return opened;
+    QByteArray head(count, Qt::Uninitialized);
+    int done = 0;
+    FileReadResult result = FileReadResult::Read;
+    while (done < count) {
+        const ssize_t got = ::read(fd, head.data() + done, size_t(count - done));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            result = FileReadResult::ReadError;
+            break;
+        }
+        done += int(got);
+    }
+    ::close(fd);
+    if (result == FileReadResult::Read)
+        bytes = head.left(done);
+    return result;
+}
+
+FileReadResult readRegularFile(const QString &path, qint64 maximumSize, QByteArray &bytes)
+{
+    bytes.clear();
+    int fd = -1;
+    qint64 size = 0;
+    const FileReadResult opened = openRegularFile(path, &fd, &size);
+    if (opened != FileReadResult::Read)
+        return opened;
+    if (size > maximumSize) {
+        ::close(fd);
+        return FileReadResult::TooLarge;
+    }
+    QByteArray read;
+    read.reserve(int(size));
+    char chunk[65536];
+    FileReadResult result = FileReadResult::Read;
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            result = FileReadResult::ReadError;
+            break;
+        }
+        // The file may have grown since it was looked at.
+        if (read.size() + qint64(count) > maximumSize) {
+            result = FileReadResult::TooLarge;
+            break;
+        }
+        read.append(chunk, int(count));
+    }
+    ::close(fd);
+    if (result == FileReadResult::Read)
+        bytes = read;
+    return result;
+}
+
+QString fileReadProblem(FileReadResult result, const QString &path, qint64 maximumSize)
+{
+    switch (result) {
+    case FileReadResult::Read:
+        return QString();
+    case FileReadResult::CannotOpen:
+        return QStringLiteral("cannot be opened");
+    case FileReadResult::NotRegular:
+        return QStringLiteral("is not a regular file");
+    case FileReadResult::TooLarge: {
+        const qint64 size = QFileInfo(path).size();
+        return QStringLiteral("holds %1 bytes, which exceeds the limit of %2 bytes")
+                .arg(qMax(size, maximumSize + 1))
+                .arg(maximumSize);
+    }
+    case FileReadResult::ReadError:
+        return QStringLiteral("cannot be read");
+    }
+    return QString();
+}
+
 bool saveFileWhole(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);

@@ -44,6 +44,16 @@ bool writeFileKeepingTime(const QString &path, const QByteArray &data, bool read
 // former file left as it was, when any byte could not be written. (A buffered QSaveFile
 // reports a short write on a full disk as success and would commit the truncated file.)
 bool saveFileWhole(const QString &path, const QByteArray &data);
+// Reads a whole regular file of at most maximumSize bytes. Anything else is refused before a
+// read could block or never end: a FIFO, a device or a folder. On failure the bytes are left
+// empty and fileReadProblem() tells why.
+enum class FileReadResult { Read, CannotOpen, NotRegular, TooLarge, ReadError };
+FileReadResult readRegularFile(const QString &path, qint64 maximumSize, QByteArray &bytes);
+// The first count bytes of a regular file (fewer when it is shorter), refusing the same files.
+FileReadResult readRegularFileHead(const QString &path, int count, QByteArray &bytes);
+// The reason in words, to follow the file's name: "is not a regular file", "holds 1073741824
+// bytes, which exceeds the limit of 33554432 bytes" and so on; empty for Read.
+QString fileReadProblem(FileReadResult result, const QString &path, qint64 maximumSize);
 // Seconds since 1970 UTC of the last modification, or 0 when the file cannot be examined.
 qint64 fileModificationTime(const QString &path);
 // A file descriptor opened with the given open(2) flags and permission, or -1.

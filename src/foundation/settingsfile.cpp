@@ -3,10 +3,14 @@
 #include "foundation/fileutils.h"
 #include "foundation/lockfile.h"
 #include "foundation/textutils.h"
+#include "foundation/xml/xmlnesting.h"
 
-#include <QDomDocument>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
+#include <QStringList>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 
@@ -17,6 +21,11 @@ constexpr unsigned lockTimeoutMs = 1000;
 QString companion(const Path &file, const char *suffix)
 {
     return file.toString() + QLatin1String(suffix);
+}
+
+QByteArray contentHash(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 QByteArray settingsDocument(const SettingsMap &entries)
@@ -41,57 +50,148 @@ bool writeComplete(QFile &file, const QByteArray &bytes)
            && Platform::syncFileData(file.handle());
 }
 
-} // namespace
-
-bool readSettingsFile(const Path &file, SettingsMap &entries, Platform::FileVersion *version)
+bool isEntityNameCharacter(QChar c)
 {
-    const QString name = file.toString();
-    if (!QFileInfo::exists(name))
-        return false;
-    QTx::LockFile lock(companion(file, ".lck"));
-    if (!lock.lock(lockTimeoutMs))
-        return false;
-    QFile input(name);
-    if (!input.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return false;
-    if (version)
-        *version = Platform::fileVersion(name);
-    input.close();
-    // XML does not know the middle-dot entity the writer uses; a reader that does not know
-    // it either would silently drop the character.
-    bytes.replace("&middot;", "&#183;");
-    QDomDocument document;
-    if (!document.setContent(bytes))
-        return false;
-    SettingsMap read;
-    const QDomNodeList settings = document.elementsByTagName(QStringLiteral("setting"));
-    for (int i = 0; i < settings.count(); ++i) {
-        const QDomElement setting = settings.at(i).toElement();
-        const QString settingName = setting.attribute(QStringLiteral("name"));
-        if (settingName.isEmpty())
-            continue;
-        read.insert(settingName, SettingsEntry{setting.text(), SettingsEntry::Read});
-    }
-    entries = read;
-    return true;
+    return c.isLetterOrNumber() || c == QLatin1Char('#') || c == QLatin1Char('_')
+           || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
 
-bool writeSettingsFile(const Path &file, const SettingsMap &entries, Platform::FileVersion *version)
+// The file's text as a conforming XML reader must see it to give what the settings have
+// always meant: a carriage return in a value stays one (such a reader would make it a line
+// feed), the middle-dot entity the writer uses is the character, and a reference to an entity
+// XML does not know reads as nothing, as it always did. Markup is left as it stands, but for
+// the line ends and tabs in the values of start tags.
+QString settingsText(const QByteArray &bytes)
+{
+    const QString in = decodeXmlText(QByteArray(bytes).replace("&middot;", "&#183;"));
+    QString out;
+    out.reserve(in.size());
+    const int size = in.size();
+    int i = 0;
+    while (i < size) {
+        const QChar c = in.at(i);
+        if (c == QLatin1Char('<')) {
+            const int end = XmlNesting::endOfMarkup(in, i);
+            const QStringRef markup = in.midRef(i, end - i);
+            if (markup.startsWith(QLatin1String("<!")) || markup.startsWith(QLatin1String("<?"))
+                || markup.startsWith(QLatin1String("</"))) {
+                out += markup;
+            } else {
+                // In a start tag's values, line ends and tabs stay what they are, where such a
+                // reader would make each a blank.
+                QChar quote;
+                for (const QChar m : markup) {
+                    if (!quote.isNull() && m == QLatin1Char('\n'))
+                        out += QLatin1String("&#10;");
+                    else if (!quote.isNull() && m == QLatin1Char('\r'))
+                        out += QLatin1String("&#13;");
+                    else if (!quote.isNull() && m == QLatin1Char('\t'))
+                        out += QLatin1String("&#9;");
+                    else
+                        out += m;
+                    if (quote.isNull() && (m == QLatin1Char('"') || m == QLatin1Char('\'')))
+                        quote = m;
+                    else if (m == quote)
+                        quote = QChar();
+                }
+            }
+            i = end;
+        } else if (c == QLatin1Char('\r')) {
+            out += QLatin1String("&#13;");
+            ++i;
+        } else if (c == QLatin1Char('&')) {
+            int end = i + 1;
+            while (end < size && end - i <= 32 && isEntityNameCharacter(in.at(end)))
+                ++end;
+            if (end >= size || in.at(end) != QLatin1Char(';')) {
+                out += c; // not a reference: the reader reports it
+                ++i;
+                continue;
+            }
+            const QStringRef name = in.midRef(i + 1, end - i - 1);
+            static const QStringList known{QStringLiteral("amp"),
+                                           QStringLiteral("lt"),
+                                           QStringLiteral("gt"),
+                                           QStringLiteral("quot"),
+                                           QStringLiteral("apos")};
+            if (name.startsWith(QLatin1Char('#')) || known.contains(name.toString()))
+                out += in.midRef(i, end + 1 - i);
+            i = end + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The settings of a document: every element named "setting", at any depth and in document
+// order, with a name, and its whole text content as the value. Read by a streaming reader,
+// which keeps the open elements in memory rather than on the stack: no nesting can end the
+// process. False, with the reason, for a text that is not a settings document.
+bool parseSettings(const QByteArray &bytes, SettingsMap &read, QString *reason)
+{
+    QXmlStreamReader reader(settingsText(bytes));
+    reader.setNamespaceProcessing(false);
+    bool inSetting = false;
+    QString name;
+    QString value;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (reader.name() != QLatin1String("setting"))
+                break;
+            if (inSetting) {
+                // The writer never nests them, and the text of nested ones would be counted
+                // again at every level.
+                reader.raiseError(QStringLiteral("a setting inside a setting"));
+                break;
+            }
+            inSetting = true;
+            name = reader.attributes().value(QLatin1String("name")).toString();
+            value.clear();
+            break;
+        case QXmlStreamReader::Characters:
+            if (inSetting)
+                value += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (inSetting && reader.name() == QLatin1String("setting")) {
+                inSetting = false;
+                if (!name.isEmpty())
+                    read.insert(name, SettingsEntry{value, SettingsEntry::Read});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError())
+        return true;
+    if (reason) {
+        *reason = QStringLiteral("line %1, column %2: %3")
+                          .arg(reader.lineNumber())
+                          .arg(reader.columnNumber())
+                          .arg(reader.errorString());
+    }
+    return false;
+}
+
+void setProblem(SettingsReadProblem *problem, SettingsReadProblem::Kind kind, const QString &text)
+{
+    if (problem)
+        *problem = SettingsReadProblem{kind, text};
+}
+
+// Writes the document beside the file and renames it into place; the caller holds the lock.
+bool replaceFile(const Path &file, const QByteArray &document, Platform::FileVersion *version)
 {
     const QString name = file.toString();
-    // The directory first: the lock file lives in it.
-    ensureDirectory(QFileInfo(name).absolutePath());
-    QTx::LockFile lock(companion(file, ".lck"));
-    if (!lock.lock(lockTimeoutMs))
-        return false;
     const QString newName = companion(file, ".new");
     QFile output(newName);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const bool written = writeComplete(output, settingsDocument(entries));
+    const bool written = writeComplete(output, document);
     output.close();
     if (!written || output.error() != QFileDevice::NoError) {
         // A short file must never take the place of the settings.
@@ -110,6 +210,92 @@ bool writeSettingsFile(const Path &file, const SettingsMap &entries, Platform::F
     if (version)
         *version = Platform::fileVersion(name);
     return true;
+}
+
+} // namespace
+
+bool readSettingsFile(const Path &file,
+                      SettingsMap &entries,
+                      Platform::FileVersion *version,
+                      SettingsReadProblem *problem,
+                      QByteArray *hash)
+{
+    const QString name = file.toString();
+    setProblem(problem, SettingsReadProblem::None, QString());
+    if (!QFileInfo::exists(name)) {
+        setProblem(problem, SettingsReadProblem::Missing, QStringLiteral("it does not exist"));
+        return false;
+    }
+    QTx::LockFile lock(companion(file, ".lck"));
+    if (!lock.lock(lockTimeoutMs)) {
+        setProblem(
+                problem,
+                SettingsReadProblem::Locked,
+                QStringLiteral("its lock file %1 is held elsewhere").arg(companion(file, ".lck")));
+        return false;
+    }
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(name, SettingsFile::maximumFileSize, bytes);
+    if (read != FileReadResult::Read) {
+        const QString reason = QStringLiteral("it ")
+                               + fileReadProblem(read, name, SettingsFile::maximumFileSize);
+        if (read == FileReadResult::NotRegular)
+            setProblem(problem, SettingsReadProblem::Refused, reason);
+        else if (read == FileReadResult::TooLarge)
+            setProblem(problem, SettingsReadProblem::Damaged, reason);
+        else
+            setProblem(problem, SettingsReadProblem::Unreadable, reason);
+        return false;
+    }
+    if (version)
+        *version = Platform::fileVersion(name);
+    SettingsMap settings;
+    QString reason;
+    if (!parseSettings(bytes, settings, &reason)) {
+        setProblem(problem, SettingsReadProblem::Damaged, reason);
+        return false;
+    }
+    if (hash)
+        *hash = contentHash(bytes);
+    entries = settings;
+    return true;
+}
+
+bool writeSettingsFile(const Path &file, const SettingsMap &entries, Platform::FileVersion *version)
+{
+    // The directory first: the lock file lives in it.
+    ensureDirectory(QFileInfo(file.toString()).absolutePath());
+    QTx::LockFile lock(companion(file, ".lck"));
+    if (!lock.lock(lockTimeoutMs))
+        return false;
+    return replaceFile(file, settingsDocument(entries), version);
+}
+
+SettingsWriteResult writeSettingsFileOver(const Path &file,
+                                          const SettingsMap &entries,
+                                          const QByteArray &expectedHash,
+                                          Platform::FileVersion *version,
+                                          QByteArray *writtenHash)
+{
+    const QString name = file.toString();
+    ensureDirectory(QFileInfo(name).absolutePath());
+    QTx::LockFile lock(companion(file, ".lck"));
+    if (!lock.lock(lockTimeoutMs))
+        return SettingsWriteResult::Failed;
+    // A file that went away holds nothing to lose; one that is there must be the one merged.
+    if (QFileInfo::exists(name)) {
+        QByteArray current;
+        if (readRegularFile(name, SettingsFile::maximumFileSize, current) != FileReadResult::Read)
+            return SettingsWriteResult::Failed;
+        if (expectedHash.isNull() || contentHash(current) != expectedHash)
+            return SettingsWriteResult::Changed;
+    }
+    const QByteArray document = settingsDocument(entries);
+    if (!replaceFile(file, document, version))
+        return SettingsWriteResult::Failed;
+    if (writtenHash)
+        *writtenHash = contentHash(document);
+    return SettingsWriteResult::Written;
 }
 
 bool mergeSettingChanges(SettingsMap &target, const SettingsMap &source)
@@ -175,7 +361,7 @@ void SettingsFile::recordFileVersion()
 
 bool SettingsFile::load()
 {
-    if (!readSettingsFile(m_file, m_entries, &m_version))
+    if (!readSettingsFile(m_file, m_entries, &m_version, &m_readProblem, &m_contentHash))
         return false;
     recordFileVersion();
     return true;
@@ -185,6 +371,7 @@ bool SettingsFile::save()
 {
     if (!writeSettingsFile(m_file, m_entries, &m_version))
         return false;
+    m_contentHash = contentHash(settingsDocument(m_entries));
     recordFileVersion();
     return true;
 }
@@ -195,37 +382,69 @@ bool SettingsFile::fileChanged() const
     return current.exists && current != m_version;
 }
 
+// Reads what another instance wrote, applies this store's changes to it and writes the
+// result, as long as nobody writes in between; otherwise reads and merges again.
+bool SettingsFile::mergeAndWrite()
+{
+    for (int attempt = 0; attempt < MaximumMergeAttempts; ++attempt) {
+        SettingsMap merged;
+        QByteArray mergedHash;
+        if (!readSettingsFile(m_file, merged, nullptr, nullptr, &mergedHash)) {
+            // Merging into nothing and saving would drop every setting this store did not
+            // change; keep everything and try again at the next sync.
+            return false;
+        }
+        mergeSettingChanges(merged, m_entries);
+        Platform::FileVersion written;
+        QByteArray writtenHash;
+        switch (writeSettingsFileOver(m_file, merged, mergedHash, &written, &writtenHash)) {
+        case SettingsWriteResult::Written:
+            m_entries = merged;
+            m_version = written;
+            m_contentHash = writtenHash;
+            recordFileVersion();
+            return true;
+        case SettingsWriteResult::Changed:
+            continue;
+        case SettingsWriteResult::Failed:
+            return false;
+        }
+    }
+    return false;
+}
+
 bool SettingsFile::sync()
 {
     if (!fileChanged()) {
-        if (m_dirty)
-            save();
-        return false;
-    }
-    if (!m_dirty) {
+        if (!m_dirty)
+            return false;
+        // The file looked unchanged; the write itself makes sure, under its lock.
+        Platform::FileVersion written;
+        QByteArray writtenHash;
+        switch (writeSettingsFileOver(m_file, m_entries, m_contentHash, &written, &writtenHash)) {
+        case SettingsWriteResult::Written:
+            m_version = written;
+            m_contentHash = writtenHash;
+            recordFileVersion();
+            return false;
+        case SettingsWriteResult::Failed:
+            return false;
+        case SettingsWriteResult::Changed:
+            break;
+        }
+    } else if (!m_dirty) {
         load();
         return true;
     }
-    SettingsMap merged;
-    if (!readSettingsFile(m_file, merged)) {
-        // Merging into nothing and saving would drop every setting this store did not
-        // change; keep everything and try again at the next sync.
-        return true;
-    }
-    mergeSettingChanges(merged, m_entries);
-    Platform::FileVersion written;
-    if (writeSettingsFile(m_file, merged, &written)) {
-        m_entries = merged;
-        m_version = written;
-        recordFileVersion();
-    }
     // Otherwise the changes keep their marks, so that the next sync merges them again.
+    mergeAndWrite();
     return true;
 }
 
 void SettingsFile::reset()
 {
     m_entries.clear();
+    m_contentHash.clear();
     const QString name = m_file.toString();
     const QString backupName = companion(m_file, ".bak");
     QFile::remove(backupName);

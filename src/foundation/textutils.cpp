@@ -3,6 +3,8 @@
 #include "foundation/checksums.h"
 
 #include <QDomNode>
+#include <QRegExp>
+#include <QTextCodec>
 #include <QTextStream>
 
 QString escapeHtml(const QString &text)
@@ -73,4 +75,16 @@ QString pairValue(const QList<QPair<QString, QString>> &pairs, const QString &ke
             return pair.second;
     }
     return QString();
+}
+
+QString decodeXmlText(const QByteArray &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, nullptr);
+    if (!codec && bytes.trimmed().startsWith("<?xml")) {
+        const int end = bytes.indexOf("?>");
+        QRegExp declared(QStringLiteral("\\sencoding\\s*=\\s*[\"']([^\"']+)[\"']"));
+        if (end > 0 && declared.indexIn(QString::fromLatin1(bytes.left(end))) >= 0)
+            codec = QTextCodec::codecForName(declared.cap(1).toLatin1());
+    }
+    return (codec ? codec : QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
 }

@@ -24,3 +24,6 @@ QString textMd5(const QString &text);
 QString domChildrenText(const QDomNode &node);
 // The value of the first pair whose key is exactly key; a null text when none is.
 QString pairValue(const QList<QPair<QString, QString>> &pairs, const QString &key);
+// The text of an XML file's bytes, decoded as Qt's XML input decodes them: by a byte-order
+// mark, else by the encoding its declaration names (when Qt knows it), else as UTF-8.
+QString decodeXmlText(const QByteArray &bytes);

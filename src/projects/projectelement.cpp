@@ -1,5 +1,6 @@
 #include "projects/projectelement.h"
 
+#include "projects/elementwalk.h"
 #include "projects/macroexpander.h"
 #include "projects/projectnames.h"
 #include "projects/projectsystem.h"
@@ -318,6 +319,22 @@ bool ProjectElement::renameConfiguration(const QString &oldName, const QString &
 {
     if (oldName == newName)
         return true;
+    // Each element below that is no configuration renames its own, unless the new name is
+    // taken there; then nothing below it changes either.
+    bool renamed = true;
+    walkElements(this, [&](ProjectElement *element) {
+        if (element != this && element->isConfiguration())
+            return false;
+        const bool here = element->renameOwnConfiguration(oldName, newName);
+        if (element == this)
+            renamed = here;
+        return here;
+    });
+    return renamed;
+}
+
+bool ProjectElement::renameOwnConfiguration(const QString &oldName, const QString &newName)
+{
     if (newName == commonName || m_configurations.contains(newName))
         return false;
 
@@ -348,10 +365,6 @@ bool ProjectElement::renameConfiguration(const QString &oldName, const QString &
         m_configurations.insert(newName, renamed);
     }
     updateInheritedConfigurations();
-    for (ProjectElement *child : children()) {
-        if (!child->isConfiguration())
-            child->renameConfiguration(oldName, newName);
-    }
     return true;
 }
 

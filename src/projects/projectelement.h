@@ -151,6 +151,9 @@ public:
     QMap<QString, ProjectElement *> &nameIndex() { return m_nameIndex; }
 
 private:
+    // The rename at this element only, without the elements below it.
+    bool renameOwnConfiguration(const QString &oldName, const QString &newName);
+
     ProjectElement *nearest(Kind kind) const;
     static Kind kindOf(const QByteArray &tagName);
     void resolveFilePath(const QString &configuration);

@@ -1,6 +1,7 @@
 #include "projects/projectqueries.h"
 
 #include "foundation/path.h"
+#include "projects/elementwalk.h"
 #include "projects/macroexpander.h"
 #include "projects/projectnames.h"
 #include "projects/projectsystem.h"
@@ -142,15 +143,13 @@ namespace {
 template<typename Predicate>
 ProjectElement *findDepthFirst(ProjectElement *element, const Predicate &matches)
 {
-    if (!element)
-        return nullptr;
-    if (matches(element))
-        return element;
-    for (ProjectElement *child : element->children()) {
-        if (ProjectElement *found = findDepthFirst(child, matches))
-            return found;
-    }
-    return nullptr;
+    ProjectElement *found = nullptr;
+    walkElements(element, [&](ProjectElement *candidate) {
+        if (!found && matches(candidate))
+            found = candidate;
+        return !found;
+    });
+    return found;
 }
 
 } // namespace
@@ -376,14 +375,13 @@ bool ProjectSystem::buildsInParallel(ProjectElement *project, const QString &con
 QList<ProjectElement *> ProjectSystem::fileElements(ProjectElement *element)
 {
     QList<ProjectElement *> files;
-    if (!element)
-        return files;
-    for (ProjectElement *child : element->children()) {
-        if (child->isFile())
-            files.append(child);
-        else if (child->isFolder())
-            files += fileElements(child);
-    }
+    walkElements(element, [&](ProjectElement *below) {
+        if (below == element)
+            return true;
+        if (below->isFile())
+            files.append(below);
+        return below->isFolder();
+    });
     return files;
 }
 
@@ -393,15 +391,18 @@ void ProjectSystem::collectFilePaths(QStringList &paths,
                                      bool withDependencies) const
 {
     for (ProjectElement *element = first; element;) {
-        const QList<ProjectElement *> children = element->children();
-        if (!children.isEmpty())
-            collectFilePaths(paths, children.first(), configuration, withDependencies);
-        if (element->isFile()) {
-            element->resolvePath(configuration);
-            paths.append(element->resolvedPath().absFilePath());
-            if (withDependencies)
-                targetDependencies(element, configuration, true, false, true, paths);
-        }
+        // The files below an element come before the element itself.
+        walkElementsChildrenFirst(
+                element,
+                [](ProjectElement *) { return true; },
+                [&](ProjectElement *below) {
+                    if (!below->isFile())
+                        return;
+                    below->resolvePath(configuration);
+                    paths.append(below->resolvedPath().absFilePath());
+                    if (withDependencies)
+                        targetDependencies(below, configuration, true, false, true, paths);
+                });
         XMLNode *next = element->nextSibling();
         while (next && !dynamic_cast<ProjectElement *>(next))
             next = next->nextSibling();
@@ -442,31 +443,28 @@ bool ProjectSystem::containsFile(ProjectElement *element,
                                  const QString &configuration,
                                  const Path &path) const
 {
-    if (!element)
-        return false;
-    for (ProjectElement *child : element->children()) {
-        if (child->isFile()) {
-            child->resolvePath(configuration);
-            if (child->resolvedPath() == path)
-                return true;
-        } else if (containsFile(child, configuration, path)) {
+    bool found = false;
+    walkElements(element, [&](ProjectElement *below) {
+        if (found || below == element)
+            return !found;
+        if (!below->isFile())
             return true;
-        }
-    }
-    return false;
+        below->resolvePath(configuration);
+        found = below->resolvedPath() == path;
+        return false;
+    });
+    return found;
 }
 
 int ProjectSystem::countFiles(ProjectElement *element)
 {
     int count = 0;
-    if (!element)
-        return count;
-    for (ProjectElement *child : element->children()) {
-        if (child->isFile())
-            ++count;
-        else if (child->isFolder())
-            count += countFiles(child);
-    }
+    walkElements(element, [&](ProjectElement *below) {
+        if (below == element)
+            return true;
+        count += below->isFile() ? 1 : 0;
+        return below->isFolder();
+    });
     return count;
 }
 
@@ -477,13 +475,11 @@ int ProjectSystem::countProjects(ProjectElement *first)
         auto *element = dynamic_cast<ProjectElement *>(node);
         if (!element)
             continue;
-        if (element->isProject()) {
-            ++count;
-        } else {
-            const QList<ProjectElement *> children = element->children();
-            if (!children.isEmpty())
-                count += countProjects(children.first());
-        }
+        // Projects are counted, and not what lies below them.
+        walkElements(element, [&](ProjectElement *below) {
+            count += below->isProject() ? 1 : 0;
+            return !below->isProject();
+        });
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/projectloadprogressinterface.h"
 #include "foundation/xml/xmlpp.h"
+#include "projects/elementwalk.h"
 #include "projects/macroexpander.h"
 #include "projects/projectnames.h"
 #include "properties/propertyclass.h"
@@ -28,8 +29,10 @@ QList<ProjectSystem *> &liveSystems()
 int countAllProjects(const ProjectElement *element)
 {
     int count = 0;
-    for (const ProjectElement *child : element->children())
-        count += (child->isProject() ? 1 : 0) + countAllProjects(child);
+    walkElements(element, [&](const ProjectElement *below) {
+        count += below != element && below->isProject() ? 1 : 0;
+        return true;
+    });
     return count;
 }
 
@@ -177,12 +180,15 @@ void ProjectSystem::rebuildIndexes(ProjectLoadProgressInterface *progress)
     m_solutionNames = m_solutionFiles.keys();
 }
 
-void ProjectSystem::mapElements(ProjectElement *parent,
+void ProjectSystem::mapElements(ProjectElement *top,
                                 ProjectLoadProgressInterface *progress,
                                 int &mapped,
                                 int total)
 {
-    for (ProjectElement *child : parent->children()) {
+    walkElements(top, [&](ProjectElement *child) {
+        if (child == top)
+            return true;
+        ProjectElement *parent = child->parentElement();
         if (child->isProject()) {
             const QString name = child->displayName();
             if (progress) {
@@ -205,8 +211,8 @@ void ProjectSystem::mapElements(ProjectElement *parent,
             m_solutionFiles.insert(child->displayName(), child);
             child->updateInheritedConfigurations();
         }
-        mapElements(child, progress, mapped, total);
-    }
+        return true;
+    });
 }
 
 bool ProjectSystem::projectFilesChanged() const
@@ -237,29 +243,24 @@ bool ProjectSystem::projectFilesChanged() const
 
 bool ProjectSystem::isModified(const ProjectElement *element, bool includeNestedSolutions)
 {
-    if (!element)
-        return false;
-    if (element->isModified())
-        return true;
-    for (const ProjectElement *child : element->children()) {
-        if (child->isSolution() && !includeNestedSolutions)
-            continue;
-        if (isModified(child, includeNestedSolutions))
-            return true;
-    }
-    return false;
+    bool modified = false;
+    walkElements(element, [&](const ProjectElement *below) {
+        if (modified || (below != element && below->isSolution() && !includeNestedSolutions))
+            return false;
+        modified = below->isModified();
+        return !modified;
+    });
+    return modified;
 }
 
 void ProjectSystem::clearModified(ProjectElement *element, bool includeNestedSolutions)
 {
-    if (!element)
-        return;
-    element->setModified(false);
-    for (ProjectElement *child : element->children()) {
-        if (child->isSolution() && !includeNestedSolutions)
-            continue;
-        clearModified(child, includeNestedSolutions);
-    }
+    walkElements(element, [&](ProjectElement *below) {
+        if (below != element && below->isSolution() && !includeNestedSolutions)
+            return false;
+        below->setModified(false);
+        return true;
+    });
 }
 
 void ProjectSystem::setInheritedConfigurations(ProjectElement *solution,

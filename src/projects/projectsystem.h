@@ -491,7 +491,8 @@ private:
                   int directoryDescriptor,
                   const QString &written,
                   int depth);
-    void mapElements(ProjectElement *parent,
+    // Enters every project and solution below the element in the indexes.
+    void mapElements(ProjectElement *top,
                      ProjectLoadProgressInterface *progress,
                      int &mapped,
                      int total);

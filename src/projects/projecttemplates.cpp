@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -192,19 +193,27 @@ ProjectTemplates::ProjectTemplates(const QString &fileList, ProjectSystem *syste
 
 ProjectTemplates::~ProjectTemplates() = default;
 
-void ProjectTemplates::indexElement(XMLElement *element)
+void ProjectTemplates::indexElement(XMLElement *top)
 {
-    const bool isProject = element->name() == "project";
-    if (isProject)
-        m_projectTemplates.add(text(element, "template_name"), element);
-    const bool isConfigurations = element->name() == "configurations";
-    for (XMLNode *node = element->firstChild(); node; node = node->nextSibling()) {
-        XMLElement *child = elementOf(node);
-        if (!child)
-            continue;
-        indexElement(child);
-        if (isConfigurations)
-            m_configurationTemplates.add(text(child, "name"), child);
+    // In document order, with the way back on a list rather than on the stack: template files
+    // come with packages and may nest as deep as memory allows.
+    std::vector<XMLElement *> pending{top};
+    while (!pending.empty()) {
+        XMLElement *element = pending.back();
+        pending.pop_back();
+        if (element->name() == "project")
+            m_projectTemplates.add(text(element, "template_name"), element);
+        const bool isConfigurations = element->name() == "configurations";
+        std::vector<XMLElement *> children;
+        for (XMLNode *node = element->firstChild(); node; node = node->nextSibling()) {
+            XMLElement *child = elementOf(node);
+            if (!child)
+                continue;
+            children.push_back(child);
+            if (isConfigurations)
+                m_configurationTemplates.add(text(child, "name"), child);
+        }
+        pending.insert(pending.end(), children.rbegin(), children.rend());
     }
 }
 
@@ -226,19 +235,38 @@ void ProjectTemplates::expandProject(ProjectElement *solution,
     walk(project, projectTemplate->firstChild(), configurations);
 }
 
-void ProjectTemplates::walk(ProjectElement *element,
+void ProjectTemplates::walk(ProjectElement *top,
                             XMLNode *first,
-                            const QStringList &configurations)
+                            const QStringList &topConfigurations)
 {
-    for (XMLNode *node = first; node; node = node->nextSibling()) {
+    // The folders and files of a template nest as deep as its file does; the levels being
+    // walked wait on a list rather than on the stack.
+    struct Level
+    {
+        ProjectElement *element;
+        XMLNode *next;
+        QStringList configurations;
+    };
+    std::vector<Level> levels{{top, first, topConfigurations}};
+    while (!levels.empty()) {
+        XMLNode *node = levels.back().next;
+        if (!node) {
+            levels.pop_back();
+            continue;
+        }
+        levels.back().next = node->nextSibling();
+        ProjectElement *element = levels.back().element;
+        const QStringList configurations = levels.back().configurations;
         XMLElement *templateNode = elementOf(node);
         if (!templateNode)
             continue;
         const QByteArray kind = templateNode->name();
         if (kind == "folder") {
-            walkFolder(element, templateNode);
+            if (ProjectElement *folder = walkFolder(element, templateNode))
+                levels.push_back({folder, templateNode->firstChild(), QStringList()});
         } else if (kind == "file") {
-            walkFile(element, templateNode);
+            if (ProjectElement *file = walkFile(element, templateNode))
+                levels.push_back({file, templateNode->firstChild(), QStringList()});
         } else if (kind == "property" || kind == "solutionproperty") {
             applyProperty(element, templateNode, configurations);
         } else if (kind == "configuration") {
@@ -251,10 +279,10 @@ void ProjectTemplates::walk(ProjectElement *element,
     }
 }
 
-void ProjectTemplates::walkFolder(ProjectElement *element, XMLElement *node)
+ProjectElement *ProjectTemplates::walkFolder(ProjectElement *element, XMLElement *node)
 {
     if (!node->hasAttribute("name"))
-        return;
+        return nullptr;
     const QString name = text(node, "name");
     const QString filter = text(node, "filter");
     const QString filterKey = m_system && m_system->folderFilterClass
@@ -270,7 +298,7 @@ void ProjectTemplates::walkFolder(ProjectElement *element, XMLElement *node)
         if (!filter.isNull())
             setConfigurationProperty(folder, commonName, filterKey, filter);
     } else if (node->hasAttribute("choose")) {
-        return;
+        return nullptr;
     } else {
         folder = addChildElement(element, "folder", QStringLiteral("Name"), name);
         if (m_system && m_system->dynamicFolderSourceClass) {
@@ -288,13 +316,13 @@ void ProjectTemplates::walkFolder(ProjectElement *element, XMLElement *node)
             m_system->dynamicFolders.append(folder);
         }
     }
-    walk(folder, node->firstChild(), QStringList());
+    return folder;
 }
 
-void ProjectTemplates::walkFile(ProjectElement *element, XMLElement *node)
+ProjectElement *ProjectTemplates::walkFile(ProjectElement *element, XMLElement *node)
 {
     if (!node->hasAttribute("name") || node->hasAttribute("source"))
-        return;
+        return nullptr;
     QString name = text(node, "name");
     if (text(node, "expand").toLower() != QLatin1String("no") && name.contains(QLatin1Char('$'))
         && m_system) {
@@ -309,7 +337,7 @@ void ProjectTemplates::walkFile(ProjectElement *element, XMLElement *node)
     }
     if (!file)
         file = addChildElement(element, "file", QStringLiteral("file_name"), name);
-    walk(file, node->firstChild(), QStringList());
+    return file;
 }
 
 void ProjectTemplates::applyProperty(ProjectElement *element,
@@ -388,9 +416,40 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement *solution,
     // Templates may name each other in a ring; each is applied once per request.
     if (applied.contains(name))
         return true;
-    applied.insert(name);
-    ProjectElement *configuration = configurationChild(solution, name);
-    for (XMLNode *node = configurationTemplate->firstChild(); node; node = node->nextSibling()) {
+    // A template's entries apply in order, and the templates an entry inherits from apply
+    // before the entries after it. The templates under way wait on a list rather than on the
+    // stack, since a chain of them is as long as a file makes it.
+    struct Applying
+    {
+        QString name;
+        ProjectElement *configuration;
+        XMLNode *next;
+        QStringList inherited; // of the entry just met, still to apply
+    };
+    std::vector<Applying> applying;
+    const auto start = [&](const QString &templateName, XMLElement *found) {
+        applied.insert(templateName);
+        applying.push_back({templateName,
+                            configurationChild(solution, templateName),
+                            found->firstChild(),
+                            QStringList()});
+    };
+    start(name, configurationTemplate);
+    while (!applying.empty()) {
+        Applying &top = applying.back();
+        if (!top.inherited.isEmpty()) {
+            const QString inherited = top.inherited.takeFirst();
+            XMLElement *found = m_configurationTemplates.find(inherited);
+            if (found && !applied.contains(inherited))
+                start(inherited, found);
+            continue;
+        }
+        XMLNode *node = top.next;
+        if (!node) {
+            applying.pop_back();
+            continue;
+        }
+        top.next = node->nextSibling();
         const XMLElement *entry = elementOf(node);
         if (!entry)
             continue;
@@ -398,16 +457,16 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement *solution,
         const QString value = text(entry, "value");
         if (property.isEmpty() || value.isEmpty())
             continue;
+        ProjectElement *configuration = top.configuration;
         if (property == inheritedKey) {
             configuration->setProperty(property, value);
             configuration->setModified(true);
-            for (const QString &inherited : splitList(value))
-                applyConfigurationTemplate(solution, project, inherited, applied);
+            top.inherited = splitList(value);
         } else if (!configuration->hasProperty(property)) {
             configuration->setProperty(property, value);
             configuration->setModified(true);
         } else if (configuration->property(property) != value && project) {
-            setConfigurationProperty(project, name, property, value);
+            setConfigurationProperty(project, top.name, property, value);
         }
     }
     return true;

@@ -112,8 +112,10 @@ public:
 private:
     void indexElement(XMLElement *element);
     void walk(ProjectElement *element, XMLNode *first, const QStringList &configurations);
-    void walkFolder(ProjectElement *element, XMLElement *node);
-    void walkFile(ProjectElement *element, XMLElement *node);
+    // Apply a folder or file node; each gives the element its children are walked below, or
+    // null when they are not walked.
+    ProjectElement *walkFolder(ProjectElement *element, XMLElement *node);
+    ProjectElement *walkFile(ProjectElement *element, XMLElement *node);
     void
     applyProperty(ProjectElement *element, XMLElement *node, const QStringList &configurations);
     void applyConfigurationNode(XMLElement *node, const QStringList &configurations);

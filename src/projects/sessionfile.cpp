@@ -3,6 +3,8 @@
 #include "foundation/fileutils.h"
 #include "foundation/guimetrics.h"
 #include "foundation/path.h"
+#include "foundation/textutils.h"
+#include "foundation/xml/xmlnesting.h"
 #include "projects/macroexpander.h"
 
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QDomImplementation>
 #include <QDomNode>
 #include <QDomProcessingInstruction>
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMetaProperty>
@@ -33,14 +34,31 @@ QString variantText(const QVariant &value)
     }
 }
 
-// Files written before sessions were UTF-8 hold Latin-1 bytes and no declaration.
-bool parseSession(const QByteArray &bytes, QDomDocument &document)
+// The text of the file as the DOM reads it: files written before sessions were UTF-8 hold
+// Latin-1 bytes and no declaration; others are decoded as their declaration says.
+QString sessionText(const QByteArray &bytes)
 {
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0 && !bytes.trimmed().startsWith("<?xml"))
-        return document.setContent(QString::fromLatin1(bytes));
-    return document.setContent(bytes);
+        return QString::fromLatin1(bytes);
+    return decodeXmlText(bytes);
+}
+
+// Parses the session, unless its elements nest deeper than the DOM can take.
+bool parseSession(const QByteArray &bytes, QDomDocument &document, QString *error)
+{
+    const QString text = sessionText(bytes);
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (XmlNesting::exceeds(text, XmlNesting::domLimit, &line, &column))
+        message = XmlNesting::message(XmlNesting::domLimit);
+    else if (document.setContent(text, &message, &line, &column))
+        return true;
+    if (error)
+        *error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
+    return false;
 }
 
 // Relative when the file lies in or below the directory, else absolute.
@@ -164,20 +182,27 @@ bool saveSessionFile(SessionWindow *window,
 
 bool loadSessionFile(SessionWindow *window,
                      const SessionParticipants &participants,
-                     const QString &path)
+                     const QString &path,
+                     QString *error)
 {
     for (SessionParticipant *participant : participants) {
         if (participant)
             participant->clear();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, maximumSessionFileSize, bytes);
+    if (read != FileReadResult::Read) {
+        if (error)
+            *error = path + QLatin1Char(' ') + fileReadProblem(read, path, maximumSessionFileSize);
         return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    }
     QDomDocument document;
-    if (!parseSession(bytes, document))
+    QString problem;
+    if (!parseSession(bytes, document, &problem)) {
+        if (error)
+            *error = path + QStringLiteral(", ") + problem;
         return false;
+    }
 
     const QString sessionDirectory = QFileInfo(path).absolutePath();
     const QDomElement session = document.firstChildElement(QStringLiteral("session"));

@@ -115,11 +115,17 @@ public:
 bool saveSessionFile(SessionWindow *window,
                      const SessionParticipants &participants,
                      const QString &path);
+// The largest session file that is read.
+constexpr qint64 maximumSessionFileSize = qint64(32) << 20;
+
 // Reads the session and reopens its editors; false when the file cannot be read or is not
-// well-formed XML (the participants are cleared either way).
+// well-formed XML (the participants are cleared either way), with the reason in *error when
+// asked for. A file that is not a regular file, is larger than maximumSessionFileSize or nests
+// its elements deeper than the DOM can take (XmlNesting) is refused as well.
 bool loadSessionFile(SessionWindow *window,
                      const SessionParticipants &participants,
-                     const QString &path);
+                     const QString &path,
+                     QString *error = nullptr);
 
 // Appends an element named after the object's class, with one attribute per stored property
 // declared in fromClass and the classes derived from it (all properties when fromClass is not

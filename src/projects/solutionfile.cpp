@@ -26,9 +26,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegExp>
 #include <QSet>
+#include <QTextCodec>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -168,6 +172,117 @@ public:
 private:
     ProjectLoadProgressInterface *m_progress;
 };
+
+// The index of the first byte that is not part of well-formed UTF-8, or -1.
+int firstByteNotUtf8(const QByteArray &bytes)
+{
+    // What decodes and encodes back to the same bytes is kept as it is.
+    if (QString::fromUtf8(bytes).toUtf8() == bytes)
+        return -1;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const uchar lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        uint codePoint;
+        uint smallest;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, codePoint = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, codePoint = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, codePoint = lead & 0x07, smallest = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + length > size)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
+        }
+        if (codePoint < smallest || codePoint > 0x10FFFF
+            || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return i;
+        i += length;
+    }
+    return 0;
+}
+
+// The encoding named by the XML declaration at the start of the text, or a null text.
+QByteArray declaredEncoding(const QByteArray &content)
+{
+    if (!content.startsWith("<?xml"))
+        return QByteArray();
+    const int end = content.indexOf("?>");
+    const QByteArray declaration = content.left(end < 0 ? qMin(content.size(), 256) : end);
+    QRegExp pattern(QStringLiteral("\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    if (pattern.indexIn(QString::fromLatin1(declaration)) < 0)
+        return QByteArray();
+    return pattern.cap(1).toLatin1();
+}
+
+// The file's text as UTF-8, which is what its values are taken as: read in the encoding its
+// declaration names, or checked to be UTF-8 already. A byte that is not UTF-8 in a file that
+// names no other encoding is an error at its place, never a replacement character that the
+// next save would write over the byte.
+QByteArray utf8Content(const QString &fileName, const QByteArray &content)
+{
+    const QByteArray encoding = declaredEncoding(content);
+    const QByteArray lower = encoding.toLower();
+    if (!encoding.isEmpty() && lower != "utf-8" && lower != "utf8") {
+        QTextCodec *codec = QTextCodec::codecForName(encoding);
+        if (!codec)
+            throw SolutionLoadError(
+                    fileName,
+                    QStringLiteral("unknown encoding \"%1\"").arg(QString::fromLatin1(encoding)),
+                    0,
+                    0);
+        return codec->toUnicode(content).toUtf8();
+    }
+    const int bad = firstByteNotUtf8(content);
+    if (bad < 0)
+        return content;
+    // The place as the XML reader gives its errors: line feeds before it, bytes into its line.
+    const int lineStart = content.lastIndexOf('\n', bad) + 1;
+    const QString byte = QString::number(uchar(content.at(bad)), 16)
+                                 .toUpper()
+                                 .rightJustified(2, QLatin1Char('0'));
+    throw SolutionLoadError(fileName,
+                            QStringLiteral("byte 0x%1 is not UTF-8 (a file in another encoding "
+                                           "names it in its XML declaration)")
+                                    .arg(byte),
+                            int(content.left(bad).count('\n')),
+                            bad - lineStart);
+}
+
+// Character references can make any byte; a value must still be UTF-8 to be kept as it is.
+void checkValuesAreUtf8(const QString &fileName, XMLElement *root)
+{
+    std::vector<XMLNode *> pending{root};
+    while (!pending.empty()) {
+        XMLNode *node = pending.back();
+        pending.pop_back();
+        if (const XMLElement *element = asElement(node)) {
+            for (const XMLAttribute &attribute : element->attributes()) {
+                if (firstByteNotUtf8(attribute.value) >= 0)
+                    throw SolutionLoadError(fileName,
+                                            QStringLiteral("the value of %1 is not UTF-8")
+                                                    .arg(QString::fromLatin1(attribute.name)),
+                                            element->line(),
+                                            0);
+            }
+        }
+        for (XMLNode *child = node->firstChild(); child; child = child->nextSibling())
+            pending.push_back(child);
+    }
+}
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -321,8 +436,14 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             throw SolutionLoadError(fileName, QStringLiteral(" does not exist"));
     }
     // Folders, devices and pipes are no solution files; reading one could block or never end.
-    QFile input(file);
-    if (!QFileInfo(file).isFile() || !input.open(QIODevice::ReadOnly))
+    // The bytes are read once: they are the bytes a consent to run commands is given for.
+    QByteArray content;
+    const FileReadResult read = readRegularFile(file, XMLDocument::maximumFileSize, content);
+    if (read == FileReadResult::TooLarge)
+        throw SolutionLoadError(
+                fileName,
+                QLatin1Char(' ') + fileReadProblem(read, file, XMLDocument::maximumFileSize));
+    if (read != FileReadResult::Read)
         throw SolutionLoadError(fileName, QStringLiteral(" cannot access"));
 
     GroupGuard fileGroup(
@@ -333,13 +454,9 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
             throw SolutionLoadError(absolute, QStringLiteral(" solution already loaded"));
     }
 
-    // Read once: the bytes parsed are the bytes a consent to run commands is given for.
-    QByteArray content = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        throw SolutionLoadError(fileName, QStringLiteral("couldn't read ") + absolute, 0, 0);
-    input.close();
     if (content.startsWith("\xEF\xBB\xBF"))
         content.remove(0, 3);
+    content = utf8Content(fileName, content);
     ProjectSystemXMLPP2 document;
     if (content.contains('\0') || !document.parse(content.constData())) {
         const QString text = content.contains('\0') ? QStringLiteral("unexpected NUL character")
@@ -356,6 +473,9 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
         } catch (const HException &error) {
             throw SolutionLoadError(fileName, QString::fromUtf8(error.message));
         }
+        if (!document.preprocessingError().isEmpty())
+            throw SolutionLoadError(fileName, document.preprocessingError());
+        checkValuesAreUtf8(fileName, document.root());
     }
     if (document.doctype() != projectDoctype)
         throw SolutionLoadError(fileName, QStringLiteral(" not a solution file"));
@@ -487,102 +607,154 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
                                                ProjectFileNotFoundErrorHandler *handler,
                                                ProjectLoadProgressInterface *progress)
 {
-    element->readAttributes(element);
-    if (element->hasProperty(QStringLiteral("template_name")))
-        templatedProjects.append(element);
-    else if (isDynamicFolder(element))
-        dynamicFolders.append(element);
-
-    // The children are taken out and put back one by one, so that each enters the
-    // configuration map and an import's root takes the import's place.
-    QList<XMLNode *> nodes;
-    for (XMLNode *node = element->firstChild(); node; node = node->nextSibling())
-        nodes << node;
-    for (XMLNode *node : qAsConst(nodes))
-        element->removeChild(node);
-    std::vector<std::unique_ptr<XMLNode>> pending;
-    for (XMLNode *node : qAsConst(nodes)) {
-        node->setParent(nullptr);
-        node->setNextSibling(nullptr);
-        pending.emplace_back(node);
-    }
-    int elementCount = 0;
-    for (const auto &node : pending)
-        elementCount += dynamic_cast<ProjectElement *>(node.get()) ? 1 : 0;
-
-    int made = 0;
-    for (auto &node : pending) {
-        auto *child = dynamic_cast<ProjectElement *>(node.get());
-        if (!child)
-            continue;
-        if (child->name() == "import") {
-            const QString linked = child->attributeText("file_name");
-            QString macros = replaceGlobalMacros(child->attributeText("macros"));
-            if (macros.isNull())
-                macros = QLatin1String("");
-            std::unique_ptr<ProjectElement> root = loadSolution(
-                    baseDirectory, replaceGlobalMacros(linked), handler, progress, macros);
-            root->setProperty(fileNameKey, linked);
-            root->setImported(true);
-            const bool linkAllowsChanges
-                    = child->attributeText("can_modify_solution") != QLatin1String("No");
-            // A file linked a second time is shown, but read-only: only one copy is saved,
-            // and changes to the other would be lost.
-            const QString linkedPath = root->resolvedPath().absFilePath();
-            bool secondLink = false;
-            for (const QString &earlier : qAsConst(readState.linkedFiles))
-                secondLink = secondLink || sameFile(earlier, linkedPath);
-            readState.linkedFiles << linkedPath;
-            root->setCanModify(linkAllowsChanges && !secondLink);
-            element->addChild(root.release());
-            replacedImports.push_back(std::move(node));
-        } else {
-            readElementTree(baseDirectory, child, handler, progress);
-            element->addChild(static_cast<ProjectElement *>(node.release()));
+    // One level of the tree being read: its children are taken out and put back one by one,
+    // so that each enters the configuration map and an import's root takes the import's
+    // place. The levels wait on a list rather than on the stack, so that any depth reads.
+    struct Level
+    {
+        ProjectElement *element;
+        std::vector<std::unique_ptr<XMLNode>> pending;
+        size_t next = 0;
+        int elementCount = 0;
+        int made = 0;
+    };
+    std::vector<Level> levels;
+    const auto enter = [&](ProjectElement *entered) {
+        entered->readAttributes(entered);
+        if (entered->hasProperty(QStringLiteral("template_name")))
+            templatedProjects.append(entered);
+        else if (isDynamicFolder(entered))
+            dynamicFolders.append(entered);
+        Level level{entered, {}};
+        while (XMLNode *node = entered->firstChild()) {
+            entered->removeChild(node);
+            node->setParent(nullptr);
+            node->setNextSibling(nullptr);
+            level.pending.emplace_back(node);
+            level.elementCount += dynamic_cast<ProjectElement *>(node) ? 1 : 0;
         }
-        ++made;
+        levels.push_back(std::move(level));
+    };
+    const auto childDone = [&](Level &level) {
+        ++level.made;
         if (progress && progress->depth() == 1)
-            progress->setProgress(made, elementCount);
+            progress->setProgress(level.made, level.elementCount);
+    };
+
+    enter(element);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.pending.size()) {
+            ProjectElement *done = level.element;
+            done->setModified(false);
+            levels.pop_back();
+            if (levels.empty())
+                break;
+            Level &parent = levels.back();
+            parent.element->addChild(
+                    static_cast<ProjectElement *>(parent.pending[parent.next++].release()));
+            childDone(parent);
+            continue;
+        }
+        std::unique_ptr<XMLNode> &node = level.pending[level.next];
+        auto *child = dynamic_cast<ProjectElement *>(node.get());
+        if (!child) {
+            ++level.next;
+            continue;
+        }
+        if (child->name() != "import") {
+            enter(child); // added to its parent once its own children are read
+            continue;
+        }
+        const QString linked = child->attributeText("file_name");
+        QString macros = replaceGlobalMacros(child->attributeText("macros"));
+        if (macros.isNull())
+            macros = QLatin1String("");
+        std::unique_ptr<ProjectElement> root = loadSolution(
+                baseDirectory, replaceGlobalMacros(linked), handler, progress, macros);
+        root->setProperty(fileNameKey, linked);
+        root->setImported(true);
+        const bool linkAllowsChanges
+                = child->attributeText("can_modify_solution") != QLatin1String("No");
+        // A file linked a second time is shown, but read-only: only one copy is saved, and
+        // changes to the other would be lost.
+        const QString linkedPath = root->resolvedPath().absFilePath();
+        bool secondLink = false;
+        for (const QString &earlier : qAsConst(readState.linkedFiles))
+            secondLink = secondLink || sameFile(earlier, linkedPath);
+        readState.linkedFiles << linkedPath;
+        root->setCanModify(linkAllowsChanges && !secondLink);
+        Level &current = levels.back();
+        current.element->addChild(root.release());
+        replacedImports.push_back(std::move(current.pending[current.next++]));
+        childDone(current);
     }
-    element->setModified(false);
     return element;
 }
 
 XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElement *element)
 {
-    if (element->isSolution() && element->isImported()) {
-        XMLElement *link = document->createElement("import");
-        link->setAttribute("file_name", element->fileName().toUtf8());
-        if (!element->canModify())
-            link->setAttribute("can_modify_solution", "No");
-        return link;
-    }
-    if (element->isFolder() && isDynamicFolder(element)) {
-        XMLElement *folder = document->createElement("folder");
-        element->writeAttributes(folder);
-        for (ProjectElement *child : element->children()) {
-            if (child->isConfiguration())
-                folder->appendChild(writeElementTree(document, child));
+    // What one element is written as: an import link, a dynamic folder with only its
+    // configurations, or the element with all its children.
+    const auto written = [&](ProjectElement *source, QList<ProjectElement *> &children) {
+        children.clear();
+        if (source->isSolution() && source->isImported()) {
+            XMLElement *link = document->createElement("import");
+            link->setAttribute("file_name", source->fileName().toUtf8());
+            if (!source->canModify())
+                link->setAttribute("can_modify_solution", "No");
+            return link;
         }
-        return folder;
+        if (source->isFolder() && isDynamicFolder(source)) {
+            XMLElement *folder = document->createElement("folder");
+            source->writeAttributes(folder);
+            for (ProjectElement *child : source->children()) {
+                if (child->isConfiguration())
+                    children << child;
+            }
+            return folder;
+        }
+        const QByteArray tag = source->kind() == ProjectElement::Other
+                                       ? source->name()
+                                       : ProjectElement::tagName(source->kind());
+        XMLElement *made = document->createElement(tag);
+        if (source->hasProperty(QStringLiteral("Name"))
+            && source->property(QStringLiteral("Name")).isEmpty()) {
+            source->removeProperty(QStringLiteral("Name"));
+            source->setModified(true);
+        }
+        if (source->isFolder() && source->hasProperty(fileNameKey)) {
+            source->removeProperty(fileNameKey);
+            source->setModified(true);
+        }
+        source->writeAttributes(made);
+        children = source->children();
+        return made;
+    };
+    // Levels wait on a list rather than on the stack, so that any depth is written.
+    struct Level
+    {
+        XMLElement *made;
+        QList<ProjectElement *> children;
+        int next = 0;
+        XMLNode *last = nullptr;
+    };
+    std::vector<Level> levels;
+    QList<ProjectElement *> children;
+    XMLElement *top = written(element, children);
+    levels.push_back({top, children});
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        XMLElement *child = written(level.children.at(level.next++), children);
+        level.made->insertAfter(level.last, child);
+        level.last = child;
+        levels.push_back({child, children});
     }
-    const QByteArray tag = element->kind() == ProjectElement::Other
-                                   ? element->name()
-                                   : ProjectElement::tagName(element->kind());
-    XMLElement *written = document->createElement(tag);
-    if (element->hasProperty(QStringLiteral("Name"))
-        && element->property(QStringLiteral("Name")).isEmpty()) {
-        element->removeProperty(QStringLiteral("Name"));
-        element->setModified(true);
-    }
-    if (element->isFolder() && element->hasProperty(fileNameKey)) {
-        element->removeProperty(fileNameKey);
-        element->setModified(true);
-    }
-    element->writeAttributes(written);
-    for (ProjectElement *child : element->children())
-        written->appendChild(writeElementTree(document, child));
-    return written;
+    return top;
 }
 
 bool ProjectSystem::saveProjectFile(ProjectElement *solution)

@@ -2,6 +2,7 @@
 
 #include "foundation/path.h"
 #include "projects/builder.h"
+#include "projects/elementwalk.h"
 #include "projects/idler.h"
 #include "projects/macroexpander.h"
 #include "projects/projectnames.h"
@@ -603,18 +604,15 @@ QList<ProjectElement *> StandardProjectSystem::compiledFiles(ProjectElement *ele
                                                              const QString &configuration) const
 {
     QList<ProjectElement *> files;
-    if (!element)
-        return files;
-    if (element->isFile()) {
-        if (!sourceLanguage(element, configuration).isEmpty()
-            && !isExcluded(element, configuration))
-            files.append(element);
-        return files;
-    }
-    for (ProjectElement *child : element->children()) {
-        if (child->isFolder() || child->isFile())
-            files += compiledFiles(child, configuration);
-    }
+    walkElements(element, [&](ProjectElement *below) {
+        if (below->isFile()) {
+            if (!sourceLanguage(below, configuration).isEmpty()
+                && !isExcluded(below, configuration))
+                files.append(below);
+            return false;
+        }
+        return below == element || below->isFolder();
+    });
     return files;
 }
 

@@ -1,4 +1,5 @@
 #include "projects/ambrelcheckedfile.h"
+#include "projects/elementwalk.h"
 #include "projects/projectelement.h"
 #include "projects/projectnames.h"
 #include "projects/projectsystem.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,9 +42,10 @@ QString lowerExtension(const QString &path)
 
 void collectSubtree(ProjectElement *element, QSet<const ProjectElement *> &elements)
 {
-    elements.insert(element);
-    for (ProjectElement *child : element->children())
-        collectSubtree(child, elements);
+    walkElements(element, [&](ProjectElement *below) {
+        elements.insert(below);
+        return true;
+    });
 }
 
 QString fileNameOf(const QString &path)
@@ -123,9 +127,18 @@ std::unique_ptr<ProjectElement> ProjectSystem::cloneElement(ProjectElement *elem
     if (!element)
         return nullptr;
     auto copy = std::make_unique<ProjectElement>(*element);
-    for (ProjectElement *child : element->children())
-        copy->addChild(cloneElement(child).release());
-    copy->setModified(true);
+    // Level by level from a list, so that a deep element costs no stack.
+    std::vector<std::pair<ProjectElement *, ProjectElement *>> pending{{element, copy.get()}};
+    while (!pending.empty()) {
+        const auto [source, made] = pending.back();
+        pending.pop_back();
+        for (ProjectElement *child : source->children()) {
+            auto *childCopy = new ProjectElement(*child);
+            made->addChild(childCopy);
+            pending.emplace_back(child, childCopy);
+        }
+        made->setModified(true);
+    }
     return copy;
 }
 
@@ -180,19 +193,18 @@ void ProjectSystem::removeElement(ProjectElement *element, bool destroy)
 
 void ProjectSystem::removeConfiguration(ProjectElement *element, const QString &name)
 {
-    if (!element)
-        return;
-    for (ProjectElement *child : element->children()) {
-        if (child->isConfiguration()) {
-            if (child->property(nameKey) == name) {
-                element->detachChild(child);
+    walkElements(element, [&](ProjectElement *below) {
+        if (below != element && below->isConfiguration())
+            return false;
+        for (ProjectElement *child : below->children()) {
+            if (child->isConfiguration() && child->property(nameKey) == name) {
+                below->detachChild(child);
                 forgetSubtree(child);
                 delete child;
             }
-        } else {
-            removeConfiguration(child, name);
         }
-    }
+        return true;
+    });
 }
 
 bool ProjectSystem::hasChildNamed(ProjectElement *node, const QString &name) const
@@ -208,17 +220,21 @@ bool ProjectSystem::hasChildNamed(ProjectElement *node, const QString &name) con
 
 void ProjectSystem::invalidatePaths(ProjectElement *element)
 {
-    if (!element)
-        return;
-    element->invalidatePath();
-    for (ProjectElement *child : element->children()) {
-        if (child->isFile())
-            child->invalidatePath();
-        else if (child->isFolder())
-            invalidatePaths(child);
-    }
-    // After the walk, so that whoever follows the signal reads fresh paths everywhere below.
-    emit projectChanged(element);
+    // Each folder's signal after the walk below it, so that whoever follows the signal reads
+    // fresh paths everywhere below.
+    walkElementsChildrenFirst(
+            element,
+            [](ProjectElement *below) {
+                if (below->isFile())
+                    below->invalidatePath();
+                return below->isFolder();
+            },
+            [&](ProjectElement *below) {
+                if (below != element && !below->isFolder())
+                    return;
+                below->invalidatePath();
+                emit projectChanged(below);
+            });
 }
 
 bool ProjectSystem::setPropertyText(ProjectElement *element,

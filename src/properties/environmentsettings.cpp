@@ -4,7 +4,6 @@
 #include "properties/propertyclass.h"
 #include "properties/propertytrace.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,21 +103,25 @@ void EnvironmentSettings::loadStore(SettingsFile &store)
     if (store.load())
         return;
     const QString name = store.file().toString();
-    QFile file(name);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const SettingsReadProblem &problem = store.readProblem();
+    if (problem.kind == SettingsReadProblem::Refused) {
+        // A FIFO or a device is left alone; the settings of this run are not kept there.
+        m_unusableStores.append(
+                QStringLiteral("The settings file %1 cannot be used: %2").arg(name, problem.text));
+        propertyError(m_unusableStores.last());
         return;
-    // Not read although it is there: a lock held elsewhere or a damaged document. Only the
-    // latter is moved aside; the user can still look at it.
-    QDomDocument document;
-    if (document.setContent(file.readAll()))
+    }
+    // Not read although it is there: a lock held elsewhere leaves it for the next read; a
+    // damaged document is moved aside, so that the first save does not stop at it for ever,
+    // and the user can still look at it.
+    if (problem.kind != SettingsReadProblem::Damaged)
         return;
-    file.close();
     const QString damaged = name + QLatin1String(".damaged");
     QFile::remove(damaged);
     if (QFile::rename(name, damaged)) {
         m_damagedStores.append(name);
-        propertyError(QStringLiteral("The settings file %1 is damaged; it was moved to %2")
-                              .arg(name, damaged));
+        propertyError(QStringLiteral("The settings file %1 is damaged (%2); it was moved to %3")
+                              .arg(name, problem.text, damaged));
     }
 }
 

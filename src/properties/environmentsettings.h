@@ -86,6 +86,9 @@ public:
     // Null for an index other than 0 or 1.
     SettingsFile *store(int index) const;
     QStringList damagedStores() const { return m_damagedStores; }
+    // Store files that are there but not regular files (a FIFO, a device): never read and
+    // never replaced. One sentence each, naming the file.
+    QStringList unusableStores() const { return m_unusableStores; }
 
     bool isSavingEnabled() const { return m_savingEnabled; }
     void setSavingEnabled(bool enabled) { m_savingEnabled = enabled; }
@@ -135,6 +138,7 @@ private:
 
     std::unique_ptr<SettingsFile> m_stores[StoreCount];
     QStringList m_damagedStores;
+    QStringList m_unusableStores;
     bool m_savingEnabled = false;
     std::vector<std::unique_ptr<PropertyClass>> m_optionClasses;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> m_optionValues;

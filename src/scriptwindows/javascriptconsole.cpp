@@ -145,9 +145,11 @@ void JavaScriptConsole::showResult(MyESContext2 *context, const ESResult &result
     // Showing a value may run script code of its own (an object's toString), which can fail
     // too; such a failure is shown as the error it raised.
     try {
+        // A line that ends with a var statement declares; it shows nothing, as an
+        // undefined value does.
         if (result.kind == ESResult::Error)
             showError(context, result.value);
-        else if (!result.value.isUndefined())
+        else if (!result.value.isUndefined() && !result.valueOfDeclaration)
             append(text(context, result.value) + QLatin1Char('\n'));
     } catch (const ESException &exception) {
         try {

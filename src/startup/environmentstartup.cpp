@@ -1,7 +1,10 @@
 #include "startup/environmentstartup.h"
 
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
 #include "editors/editorenvironment.h"
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -14,6 +17,7 @@
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertyeditorrunner.h"
+#include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
@@ -47,6 +51,7 @@ struct Environment
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
+    std::unique_ptr<ClangCodeModel> codeModel;
 };
 
 Environment &environment()
@@ -91,8 +96,35 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                          "%1.damaged")
                                   .arg(damaged));
     }
+    env.errors += env.settings->unusableStores();
     env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
     KitServices::setSettings(env.layoutSettings.get());
+}
+
+// The user setting "JavaScriptMemoryLimit", in MiB, bounds what each new script context
+// may take; without it (or with a value that is no positive number) the engine sizes the
+// limit to the machine.
+const char scriptMemoryLimitSetting[] = "JavaScriptMemoryLimit";
+
+void applyScriptMemoryLimit(const QString &value)
+{
+    bool ok = false;
+    const qint64 megabytes = value.trimmed().toLongLong(&ok);
+    ESContext::setDefaultMemoryLimit(
+            ok && megabytes > 0 && megabytes < (qint64(1) << 40) ? megabytes << 20 : 0);
+}
+
+void followScriptMemoryLimit(EnvironmentSettings *settings)
+{
+    const QString name = QLatin1String(scriptMemoryLimitSetting);
+    applyScriptMemoryLimit(settings->userSetting(name));
+    QObject::connect(settings,
+                     &EnvironmentSettings::userSettingChanged,
+                     settings,
+                     [name](const QString &changed, const QString &value) {
+                         if (changed == name)
+                             applyScriptMemoryLimit(value);
+                     });
 }
 
 void setSystemMacros()
@@ -123,6 +155,7 @@ bool start(const Options &options)
 
     makeGuiBuilder(env, options);
     makeSettings(env, options);
+    followScriptMemoryLimit(env.settings.get());
     setSystemMacros();
     env.projectSystem = std::make_unique<StandardProjectSystem>();
     env.loadLog = std::make_unique<BuildLogLoadLog>();
@@ -139,6 +172,9 @@ bool start(const Options &options)
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
+    // Without a working libclang the pointer stays null and the C and C++ features are off.
+    env.codeModel = ClangCodeModel::create();
+    Service<CodeModel>::set(env.codeModel.get());
     return env.errors.isEmpty();
 }
 
@@ -157,6 +193,8 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
+    Service<CodeModel>::reset();
+    env.codeModel.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
     EditorEnvironment::stop();
@@ -167,6 +205,7 @@ void stop()
     env.layoutSettings.reset();
     env.settings.reset();
     environmentSettings = nullptr;
+    ESContext::setDefaultMemoryLimit(0);
     KitServices::setMessageLookup(KitServices::MessageLookup());
     PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
     env.builder.reset();

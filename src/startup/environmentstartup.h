@@ -27,6 +27,8 @@
 //   that solution loading reports into: the main build log (startup/buildlogloadlog.h);
 // - the XML preprocessor's services (script/xmlppserviceregistration.h);
 // - the desktop services whose beep rings the application's bell (platform/desktopservices.h);
+// - the code model on libclang, as Service<CodeModel> (clangcodemodel/clangcodemodel.h), when
+//   libclang works here; otherwise that service stays null;
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
 //   through the option table and follow its changes themselves.

@@ -95,6 +95,7 @@ private slots:
     void buildStatusText();
     void oneBuilderMakesOneStepPerProject();
     void filesBecomeStepsBeforeABarrier();
+    void deeplyNestedFoldersAreCollected();
     void serialDependenciesAreFenced();
     void sharedDependencyIsCollectedOnce();
     void excludedProjectsAddNothing();
@@ -301,6 +302,31 @@ void tst_BuildDriver::filesBecomeStepsBeforeABarrier()
     QCOMPARE(describe(steps),
              QStringList({"begin app 4", "a.c", "b.c", "c.c", "|", "end app 4090"}));
     QCOMPARE(steps.at(1).flags, 0x80);
+}
+
+// Folders nested far deeper than a thread's stack allows recursion for are walked all the same.
+void tst_BuildDriver::deeplyNestedFoldersAreCollected()
+{
+    const int depth = 100000;
+    ProjectElement *app = addProject("app");
+    ProjectElement *folder = app;
+    for (int i = 0; i < depth; ++i)
+        folder = ProjectTree::add(folder, "folder", QString::number(i));
+    addFile(folder, "deep.c");
+    ProjectElement *outer = ProjectTree::add(m_solution, "folder", "outer");
+    for (int i = 0; i < depth; ++i)
+        outer = ProjectTree::add(outer, "folder", QString::number(i));
+    ProjectElement *lib = ProjectTree::add(outer, "project", "lib");
+    addFile(lib, "l.c");
+
+    BuildDriver driver(m_system.get());
+    QList<BuildStep> steps;
+    driver.collectFileSteps(app, "Debug", 0, steps);
+    QCOMPARE(describe(steps), QStringList({"deep.c"}));
+    steps.clear();
+    driver.collectSolutionSteps(
+            m_solution, "Debug", 0, false, m_builderList.first(), m_idler.get(), true, steps);
+    QVERIFY(describe(steps).contains("begin lib 2"));
 }
 
 void tst_BuildDriver::serialDependenciesAreFenced()

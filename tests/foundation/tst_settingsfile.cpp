@@ -4,12 +4,16 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +41,42 @@ bool holdLockWhenAsked()
     std::_Exit(status);
 }
 const bool heldLock = holdLockWhenAsked();
+
+// Started again with this variable set to "file|prefix|count|paced", the program is another
+// instance writing the settings file: it reads the file and says "ready", then sets the
+// settings "prefix/0" ... one by one and syncs after each, saying "synced <n>" once n of them
+// are in the file. Paced, it waits for a line on its input before each setting, otherwise only
+// before the first. It leaves before the tests would start.
+const char writeSettingsVariable[] = "SETTINGSFILE_TEST_WRITER";
+
+bool writeSettingsWhenAsked()
+{
+    const QList<QByteArray> parts = qgetenv(writeSettingsVariable).split('|');
+    if (parts.size() != 4)
+        return false;
+    SettingsFile store(QFile::decodeName(parts.at(0)));
+    const QString prefix = QString::fromUtf8(parts.at(1));
+    const int count = parts.at(2).toInt();
+    const bool paced = parts.at(3) == "paced";
+    store.load();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    char line[16];
+    for (int i = 0; i < count; ++i) {
+        if ((paced || i == 0) && !std::fgets(line, sizeof line, stdin))
+            std::_Exit(2);
+        store.setValue(prefix + QLatin1Char('/') + QString::number(i), QStringLiteral("v"));
+        // A sync that could not write (a lock held too long) leaves the change marked.
+        for (int attempt = 0; store.isDirty() && attempt < 50; ++attempt)
+            store.sync();
+        if (store.isDirty())
+            std::_Exit(3);
+        std::printf("synced %d\n", i + 1);
+        std::fflush(stdout);
+    }
+    std::_Exit(0);
+}
+const bool wroteSettings = writeSettingsWhenAsked();
 
 QByteArray readAll(const QString &name)
 {
@@ -72,6 +112,72 @@ bool seed(const QString &path, std::initializer_list<std::pair<const char *, con
     return store.save();
 }
 
+// Another instance writing the settings file (writeSettingsWhenAsked), started and waited for.
+class Writer
+{
+public:
+    Writer(const QString &path, const QString &prefix, int count, bool paced = false)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(writeSettingsVariable,
+                           path + QLatin1Char('|') + prefix + QLatin1Char('|')
+                                   + QString::number(count) + QLatin1Char('|')
+                                   + QLatin1String(paced ? "paced" : "free"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QCoreApplication::applicationFilePath(), QStringList());
+    }
+    ~Writer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(childDeadlineMs);
+        }
+    }
+
+    // Waits for the next line it writes; empty when none came in time.
+    QByteArray line()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(childDeadlineMs))
+                return QByteArray();
+        }
+        return note(m_process.readLine().trimmed());
+    }
+    // Lets it go on; the line is in its input when this returns.
+    void go()
+    {
+        m_process.write("go\n");
+        m_process.waitForBytesWritten(childDeadlineMs);
+    }
+    // Stops it at once, wherever it is.
+    void kill()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(childDeadlineMs);
+    }
+    // Waits for its end; its exit code, or -1 when it did not exit normally.
+    int finish()
+    {
+        m_process.waitForFinished(childDeadlineMs);
+        for (const QByteArray &text : m_process.readAllStandardOutput().split('\n'))
+            note(text);
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    // The number of settings it reported to be in the file so far.
+    int synced() const { return m_synced; }
+
+private:
+    QByteArray note(const QByteArray &text)
+    {
+        if (text.startsWith("synced "))
+            m_synced = text.mid(7).toInt();
+        return text;
+    }
+
+    QProcess m_process;
+    int m_synced = 0;
+};
+
 } // namespace
 
 class tst_SettingsFile : public QObject
@@ -93,6 +199,11 @@ private slots:
     void shortWriteLeavesOldFileIntact();
     void resetMovesFileAside();
     void lockHeldByAnotherProcessMakesLoadAndSaveFail();
+    void instancesSavingTogetherKeepEveryChange();
+    void killedWriterNeverDamagesTheFile();
+    void readsDeeplyNestedFile();
+    void refusesFilesThatAreNoSettingsFile_data();
+    void refusesFilesThatAreNoSettingsFile();
 };
 
 void tst_SettingsFile::escapesNamesAndValues_data()
@@ -173,10 +284,17 @@ void tst_SettingsFile::readsHandWrittenFile()
     for (const SettingsEntry &entry : store.entries())
         QCOMPARE(entry.state, int(SettingsEntry::Read));
 
+    // A hand-written file in another encoding that says so reads as what it says.
+    writeAll(path,
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<settings><setting "
+             "name=\"caf\xe9\">\xe9t\xe9</setting></settings>");
+    QVERIFY(store.load());
+    QCOMPARE(store.value(QString::fromUtf8("caf\xc3\xa9")), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+
     // A file that is not XML leaves the map as it was.
     writeAll(path, "<settings><setting name=\"x\">1</settings>");
     QVERIFY(!store.load());
-    QCOMPARE(store.value("twice"), QString("second"));
+    QCOMPARE(store.value(QString::fromUtf8("caf\xc3\xa9")), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
     QVERIFY(!SettingsFile(settingsPath("absent.xml")).load());
 }
 
@@ -455,6 +573,158 @@ void tst_SettingsFile::lockHeldByAnotherProcessMakesLoadAndSaveFail()
     QVERIFY(!QFileInfo::exists(path + ".lck"));
     QVERIFY(store.save());
     QVERIFY(readAll(path).contains(">2<"));
+}
+
+void tst_SettingsFile::instancesSavingTogetherKeepEveryChange()
+{
+    const QString path = settingsPath("together.xml");
+    QVERIFY(seed(path, {{"base", "1"}}));
+    // In each round both instances change a setting and sync at the same moment. The lock is
+    // held here while they start, so that both look at the file before either writes: the
+    // one that wrote last finds it as it left it, and the other merges.
+    const int count = 12;
+    Writer one(path, "one", count, true);
+    Writer two(path, "two", count, true);
+    QCOMPARE(one.line(), QByteArray("ready"));
+    QCOMPARE(two.line(), QByteArray("ready"));
+    for (int round = 1; round <= count; ++round) {
+        {
+            QTx::LockFile lock(path + ".lck");
+            QVERIFY(lock.lock(eventDeadlineMs));
+            one.go();
+            two.go();
+            QThread::msleep(50);
+        }
+        QCOMPARE(one.line(), QByteArray("synced ") + QByteArray::number(round));
+        QCOMPARE(two.line(), QByteArray("synced ") + QByteArray::number(round));
+        SettingsFile check(path);
+        QVERIFY(check.load());
+        for (const QString &name : {QStringLiteral("one/%1"), QStringLiteral("two/%1")})
+            QVERIFY2(check.value(name.arg(round - 1)) == QLatin1String("v"),
+                     qPrintable(name.arg(round - 1) + " is not in the file"));
+    }
+    QCOMPARE(one.finish(), 0);
+    QCOMPARE(two.finish(), 0);
+
+    // Each instance wrote its own map again and again while the other did too; every
+    // change of both is in the file.
+    SettingsFile check(path);
+    QVERIFY(check.load());
+    QCOMPARE(check.entries().size(), 2 * count + 1);
+    for (const char *prefix : {"one", "two"}) {
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("%1/%2").arg(QLatin1String(prefix)).arg(i);
+            QVERIFY2(check.value(name) == QLatin1String("v"), qPrintable(name + " was lost"));
+        }
+    }
+}
+
+void tst_SettingsFile::killedWriterNeverDamagesTheFile()
+{
+    const QString path = settingsPath("killed.xml");
+    QVERIFY(seed(path, {{"base", "1"}}));
+    // One instance keeps writing while others are killed in the middle of theirs.
+    const int survivorCount = 40;
+    Writer survivor(path, "survivor", survivorCount);
+    QCOMPARE(survivor.line(), QByteArray("ready"));
+    survivor.go();
+    QMap<QString, int> confirmed;
+    for (int round = 0; round < 12; ++round) {
+        const QString prefix = QStringLiteral("victim%1").arg(round);
+        Writer victim(path, prefix, 100000);
+        QCOMPARE(victim.line(), QByteArray("ready"));
+        victim.go();
+        const int before = 1 + round % 3;
+        while (victim.synced() < before) {
+            const QByteArray text = victim.line();
+            QVERIFY2(text.startsWith("synced "), text.constData());
+        }
+        // Somewhere inside a later sync: reading, merging, writing or renaming.
+        QThread::usleep(QRandomGenerator::global()->bounded(3000));
+        victim.kill();
+        QCOMPARE(victim.finish(), -1);
+        confirmed.insert(prefix, victim.synced());
+
+        // Always the old or the new file, never a damaged one, and nothing confirmed lost.
+        SettingsFile check(path);
+        QVERIFY2(check.load(), qPrintable(check.readProblem().text));
+        QCOMPARE(check.value("base"), QString("1"));
+        for (auto it = confirmed.cbegin(); it != confirmed.cend(); ++it) {
+            for (int i = 0; i < it.value(); ++i)
+                QCOMPARE(check.value(QStringLiteral("%1/%2").arg(it.key()).arg(i)), QString("v"));
+        }
+    }
+    QCOMPARE(survivor.finish(), 0);
+    QCOMPARE(survivor.synced(), survivorCount);
+    SettingsFile check(path);
+    QVERIFY(check.load());
+    for (int i = 0; i < survivorCount; ++i)
+        QCOMPARE(check.value(QStringLiteral("survivor/%1").arg(i)), QString("v"));
+}
+
+void tst_SettingsFile::readsDeeplyNestedFile()
+{
+    // A file nested this deep ended every start-up when its reader recursed.
+    const QString path = settingsPath("deep.xml");
+    const int depth = 50000;
+    writeAll(path,
+             "<!DOCTYPE Drevon_Settings_File>\n<settings>" + QByteArray("<g>").repeated(depth)
+                     + "<setting name=\"deep\">1</setting>" + QByteArray("</g>").repeated(depth)
+                     + "</settings>\n");
+    SettingsFile store(path);
+    QVERIFY2(store.load(), qPrintable(store.readProblem().text));
+    QCOMPARE(store.value("deep"), QString("1"));
+}
+
+void tst_SettingsFile::refusesFilesThatAreNoSettingsFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO") << "fifo" << int(SettingsReadProblem::Refused)
+                          << "it is not a regular file";
+    QTest::newRow("larger than any settings file")
+            << "large" << int(SettingsReadProblem::Damaged)
+            << "it holds 67108865 bytes, which exceeds the limit of 67108864 bytes";
+    QTest::newRow("settings nested in a setting")
+            << "nested" << int(SettingsReadProblem::Damaged)
+            << "line 1, column 46: a setting inside a setting";
+    QTest::newRow("unclosed") << "unclosed" << int(SettingsReadProblem::Damaged)
+                              << "line 1, column 28: Premature end of document.";
+}
+
+void tst_SettingsFile::refusesFilesThatAreNoSettingsFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+    QFETCH(QString, reason);
+    const QString path = settingsPath("refused.xml");
+    QFile::remove(path);
+    if (kind == "fifo") {
+        // Opening it for reading would wait for a writer that never comes.
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(SettingsFile::maximumFileSize + 1)); // sparse: no disk is used
+    } else if (kind == "nested") {
+        writeAll(path, "<settings><setting name=\"a\"><setting name=\"b\">x</setting></setting>");
+    } else {
+        writeAll(path, "<settings><setting name=\"a\">");
+    }
+    SettingsFile store(path);
+    store.setValue("mine", "1");
+    QVERIFY(!store.load());
+    QCOMPARE(int(store.readProblem().kind), problem);
+    QCOMPARE(store.readProblem().text, reason);
+    QCOMPARE(store.value("mine"), QString("1")); // the map is left as it was
+
+    // A sync never writes over a file it could not read.
+    const QFileInfo before(path);
+    store.sync();
+    QCOMPARE(QFileInfo(path).isFile(), before.isFile());
+    QCOMPARE(QFileInfo(path).size(), before.size());
+    QFile::remove(path);
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsFile)

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ProjectTree;
@@ -174,6 +175,8 @@ private slots:
     void textToVariant();
     void propertiesFromAClassOn();
     void failedSaveKeepsTheOldFile();
+    void hostileFilesAreRefusedWithAReason_data();
+    void hostileFilesAreRefusedWithAReason();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -384,4 +387,46 @@ void tst_SessionFile::failedSaveKeepsTheOldFile()
 }
 
 QTEST_GUILESS_MAIN(tst_SessionFile)
+void tst_SessionFile::hostileFilesAreRefusedWithAReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nested beyond what the DOM can take")
+            << "deep"
+            << "line 3, column 3002: elements nested deeper than 1000 levels";
+    QTest::newRow("FIFO") << "fifo"
+                          << "is not a regular file";
+    QTest::newRow("larger than any session")
+            << "large"
+            << "holds 33554433 bytes, which exceeds the limit of 33554432 bytes";
+}
+
+void tst_SessionFile::hostileFilesAreRefusedWithAReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString path = m_dir->filePath("s.qvSession");
+    if (kind == "deep") {
+        // Without the limit Qt's DOM recurses through these until the stack ends.
+        writeFile(path,
+                  "<!DOCTYPE Pelvane_Session_File>\n<session>\n<Files>"
+                          + QByteArray("<x>").repeated(50000) + QByteArray("</x>").repeated(50000)
+                          + "</Files></session>\n");
+    } else if (kind == "fifo") {
+        // Opening it for reading would wait for a writer that never comes.
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(maximumSessionFileSize + 1)); // sparse: no disk is used
+    }
+    FakeWindow window;
+    FakeParticipant participant;
+    QString error;
+    QVERIFY(!loadSessionFile(&window, {{"Breakpoints", &participant}}, path, &error));
+    QVERIFY2(error.startsWith(path) && error.endsWith(reason), qPrintable(error));
+    QCOMPARE(participant.clears, 1);
+    QVERIFY(window.opened.isEmpty());
+}
+
 #include "tst_sessionfile.moc"

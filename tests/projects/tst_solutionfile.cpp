@@ -26,6 +26,7 @@
 #include <memory>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ProjectTree;
@@ -84,6 +85,9 @@ private slots:
     void packagingRefusesNamesTheArchiveCannotHold();
     void openRunsTheStepsInOrder();
     void openRefusesAnotherTarget();
+    void deepSolutionOpensSavesAndReopens();
+    void oversizedOrOddFilesAreRefused();
+    void bytesThatAreNotUtf8AreNeverRewritten();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -247,6 +251,20 @@ void tst_SolutionFile::readErrors_data()
     QTest::newRow("unclosed element") << QByteArray(doctype + "<solution>\n<project>") << "" << 1;
     QTest::newRow("embedded NUL") << QByteArray(doctype + QByteArray("<solution/>\0<x/>", 16)) << ""
                                   << 1;
+    // A kilobyte that would put millions of elements: each fragment puts the one before twice.
+    QByteArray fragments = "<xmldef name='f0'><folder/><folder/></xmldef>";
+    for (int level = 1; level <= 24; ++level) {
+        fragments += QStringLiteral("<xmldef name='f%1'><xmlput name='f%2'/><xmlput name='f%2'/>"
+                                    "</xmldef>")
+                             .arg(level)
+                             .arg(level - 1)
+                             .toLatin1();
+    }
+    QTest::newRow("fragments that multiply")
+            << QByteArray(doctype + "<solution>" + fragments + "<xmlput name='f24'/></solution>")
+            << "XmlPP::processConditionals(): the output of includes, loops, fragments and macros "
+               "exceeds 200000 elements"
+            << 0;
 }
 
 void tst_SolutionFile::readErrors()
@@ -832,4 +850,123 @@ void tst_SolutionFile::openRefusesAnotherTarget()
 }
 
 QTEST_MAIN(tst_SolutionFile)
+void tst_SolutionFile::deepSolutionOpensSavesAndReopens()
+{
+    // Far deeper than any recursion over the program's stack could walk.
+    const int depth = 100000;
+    const QString path = write(
+            "deep.qvProject",
+            doctype + "<solution Name='S' version='2'><project Name='P'>"
+                    + QByteArray("<folder Name='f'>").repeated(depth) + "<file file_name='deep.c'/>"
+                    + QByteArray("</folder>").repeated(depth) + "</project></solution>");
+    const auto innermost = [](ProjectElement *element, int *levels) {
+        *levels = 0;
+        while (!element->children().isEmpty()) {
+            element = element->children().constFirst();
+            ++*levels;
+        }
+        return element;
+    };
+    m_system->openSolution(path, nullptr, nullptr, nullptr, false);
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    int levels = 0;
+    ProjectElement *file = innermost(m_system->solution(), &levels);
+    QCOMPARE(levels, depth + 2);
+    QVERIFY(file->isFile());
+    QCOMPARE(file->fileName(), QString("deep.c"));
+    file->setProperty(QStringLiteral("changed"), QStringLiteral("yes"));
+    file->setModified(true);
+    QVERIFY(ProjectSystem::isModified(m_system->solution(), true));
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    m_system->closeSolution();
+    // Indented no deeper than the writer's deepest level, the file grows with its elements.
+    QVERIFY(QFileInfo(path).size() < 200 * depth);
+
+    m_system->openSolution(path, nullptr, nullptr, nullptr, false);
+    file = innermost(m_system->solution(), &levels);
+    QCOMPARE(levels, depth + 2);
+    QCOMPARE(file->property(QStringLiteral("changed")), QString("yes"));
+
+    // What the project system does with a tree walks it without recursion too.
+    ProjectElement *solution = m_system->solution();
+    ProjectElement *project = solution->children().constFirst();
+    file->resolvePath(QStringLiteral("Common"));
+    const Path filePath = file->resolvedPath();
+    QCOMPARE(ProjectSystem::fileElements(project), QList<ProjectElement *>{file});
+    QCOMPARE(ProjectSystem::countFiles(project), 1);
+    QCOMPARE(ProjectSystem::countProjects(solution), 1);
+    QVERIFY(m_system->containsFile(project, QStringLiteral("Common"), filePath));
+    QCOMPARE(m_system->findElementByPath(solution, QStringLiteral("Common"), filePath), file);
+    QStringList paths;
+    m_system->collectFilePaths(paths, project, QStringLiteral("Common"), false);
+    QCOMPARE(paths, QStringList{filePath.absFilePath()});
+    std::unique_ptr<ProjectElement> copy = m_system->cloneElement(project);
+    QCOMPARE(innermost(copy.get(), &levels)->fileName(), QString("deep.c"));
+    QCOMPARE(levels, depth + 1);
+    copy.reset();
+    QSignalSpy changed(m_system.get(), &ProjectSystem::projectChanged);
+    m_system->invalidatePaths(project);
+    QCOMPARE(changed.count(), depth + 1);
+    QVERIFY(solution->renameConfiguration(QStringLiteral("Debug"), QStringLiteral("Checked")));
+    m_system->removeConfiguration(solution, QStringLiteral("Checked"));
+}
+
+void tst_SolutionFile::oversizedOrOddFilesAreRefused()
+{
+    const QString path = m_dir->filePath("large.qvProject");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(doctype + "<solution>") > 0);
+        QVERIFY(file.resize(XMLDocument::maximumFileSize + 1)); // sparse: no disk is used
+    }
+    QCOMPARE(loadError("large.qvProject"),
+             qMakePair(path,
+                       QStringLiteral(" holds 33554433 bytes, which exceeds the limit of 33554432 "
+                                      "bytes")));
+    const QString fifo = m_dir->filePath("fifo.qvProject");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(loadError("fifo.qvProject"), qMakePair(fifo, QStringLiteral(" cannot access")));
+}
+
+void tst_SolutionFile::bytesThatAreNotUtf8AreNeverRewritten()
+{
+    // Without a declaration the file is UTF-8: a Latin-1 byte is an error at its place.
+    const QString path = write("latin.qvProject",
+                               doctype
+                                       + "<solution Name='S'>\n  <project Name='Caf\xe9'/>\n"
+                                         "</solution>");
+    try {
+        load("latin.qvProject");
+        QFAIL("the file was accepted");
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.fileName, path);
+        QCOMPARE(error.kind, int(SolutionLoadError::MessageWithPosition));
+        QCOMPARE(error.text,
+                 QString("byte 0xE9 is not UTF-8 (a file in another encoding names it in its XML "
+                         "declaration)"));
+        QCOMPARE(error.line, 2);
+        QCOMPARE(error.column, 20);
+    }
+    // Nor may a character reference make such a byte.
+    write("reference.qvProject",
+          doctype + "<solution Name='S'>\n<project Name='Caf&#xe9;'/></solution>");
+    QCOMPARE(loadError("reference.qvProject").second, QString("the value of Name is not UTF-8"));
+
+    // With its encoding declared, the file reads as what it says, and is saved as the same text.
+    const QString declared = write(
+            "declared.qvProject",
+            "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + doctype
+                    + "<solution Name='S' version='2'><project Name='Caf\xe9'/></solution>");
+    std::unique_ptr<ProjectElement> solution = load("declared.qvProject");
+    ProjectElement *project = solution->children().constFirst();
+    QCOMPARE(project->property(QStringLiteral("Name")), QString::fromUtf8("Caf\xc3\xa9"));
+    QVERIFY(m_system->saveProjectFile(solution.get()));
+    QVERIFY(readBytes(declared).contains("Name=\"Caf&#xc3;&#xa9;\""));
+    solution = load("declared.qvProject");
+    QCOMPARE(solution->children().constFirst()->property(QStringLiteral("Name")),
+             QString::fromUtf8("Caf\xc3\xa9"));
+}
+
 #include "tst_solutionfile.moc"

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 // The second instance of the environment in the on-disk tests: this program started again
 // with "--set-setting FILE NAME VALUE", which changes one setting of the store file the way
@@ -45,6 +46,7 @@ private slots:
     void damagedStoreIsMovedAsideAndSavingWorks_data();
     void damagedStoreIsMovedAsideAndSavingWorks();
     void oddKeysAndValuesSurviveTheFile();
+    void storeThatIsNoFileIsLeftAlone();
     void optionTableHasEveryNamedPosition_data();
     void optionTableHasEveryNamedPosition();
     void optionTableIsConsistent();
@@ -369,6 +371,8 @@ void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks_data()
                                              "  <setting name=\"a\">1</set");
     QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13);
     QTest::newRow("empty") << QByteArray();
+    // Whose reader recursed over the stack's end at every start-up.
+    QTest::newRow("nested without end") << QByteArray("<settings>").repeated(50000);
 }
 
 void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks()
@@ -392,6 +396,27 @@ void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks()
     m_settings = makeSettings();
     QVERIFY(m_settings->damagedStores().isEmpty());
     QCOMPARE(m_settings->option(EnvironmentOption::ExternalEditor)->value(), QStringLiteral("vi"));
+}
+
+void tst_EnvironmentSettings::storeThatIsNoFileIsLeftAlone()
+{
+    m_settings.reset();
+    QFile::remove(storePath(1));
+    // Opening a FIFO for reading waits for a writer: the start-up must not.
+    QCOMPARE(mkfifo(QFile::encodeName(storePath(1)).constData(), 0600), 0);
+    m_settings = makeSettings();
+    QVERIFY(m_settings->damagedStores().isEmpty());
+    QCOMPARE(m_settings->unusableStores(),
+             QStringList{QStringLiteral("The settings file %1 cannot be used: it is not a regular "
+                                        "file")
+                                 .arg(storePath(1))});
+    m_settings->option(EnvironmentOption::ExternalEditor)->setValue(QStringLiteral("vi"));
+    m_settings->saveSettings();
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(storePath(1)).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    m_settings.reset();
+    QFile::remove(storePath(1));
 }
 
 void tst_EnvironmentSettings::oddKeysAndValuesSurviveTheFile()

@@ -68,6 +68,9 @@ private slots:
     void includeAsDocumentRoot();
     void includeNameSeesSystemMacros();
     void fragmentsOutliveTheirPlace();
+    void processesAnyDepth();
+    void outputBudgetStopsTheRun_data();
+    void outputBudgetStopsTheRun();
 
 private:
     QTemporaryDir m_dir;
@@ -421,6 +424,96 @@ void TestXmlPP::fragmentsOutliveTheirPlace()
              QByteArray("r(a,p,q)"));
     QVERIFY(document.fragment(QStringLiteral("f")));
     QCOMPARE(dumpTree(document.fragment(QStringLiteral("f"))), QByteArray("xmldef[name=f](q)"));
+}
+
+void TestXmlPP::processesAnyDepth()
+{
+    // Directives at the bottom of nesting far deeper than recursion over the stack could walk:
+    // a condition, an include, a fragment put, and a loop copying a deep element.
+    const int depth = 50000;
+    const QByteArray open = QByteArray("<e>").repeated(depth);
+    const QByteArray close = QByteArray("</e>").repeated(depth);
+    writeFile(m_dir.filePath("deep/inc.xml"),
+              "<envelope>" + open + "<inc/>" + close + "</envelope>");
+    const QByteArray text = "<r><xmldef name='f'>" + open + "<put/>" + close + "</xmldef>" + open
+                            + "<if v='1'><held/></if><include filename='deep/inc.xml'/>"
+                              "<xmlput name='f'/><for index='i' start='0' end='1' incr='1'>"
+                            + open + "<c n='$(i)'/>" + close + "</for>" + close + "</r>";
+    RecordingDocument document;
+    QVERIFY(document.parse(text.constData()));
+    XmlPP::processConditionals(&document,
+                               document.root(),
+                               m_dir.filePath("doc.xml"),
+                               XmlPP::definesFromText(QStringLiteral("v=1")),
+                               false);
+    QVERIFY2(document.warnings.isEmpty(), qPrintable(document.warnings.join('\n')));
+    // Down to the directives' level, then each one's work at the bottom of its own nesting.
+    XMLNode *level = document.root();
+    for (int i = 0; i < depth; ++i)
+        level = level->firstChild();
+    QStringList found;
+    for (XMLNode *node = level->firstChild(); node; node = node->nextSibling()) {
+        int below = 0;
+        XMLNode *bottom = node;
+        while (bottom->firstChild()) {
+            bottom = bottom->firstChild();
+            ++below;
+        }
+        found << QStringLiteral("%1 below %2")
+                         .arg(QString::fromLatin1(dumpTree(bottom)))
+                         .arg(below);
+    }
+    QCOMPARE(found,
+             QStringList(
+                     {"held below 0", "inc below 50000", "put below 50000", "c[n=0] below 50000"}));
+}
+
+void TestXmlPP::outputBudgetStopsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("limit");
+    // A kilobyte that would put 67 million elements: each fragment puts the one before twice.
+    QByteArray fragments = "<xmldef name='f0'><a/><a/></xmldef>";
+    for (int level = 1; level <= 25; ++level) {
+        fragments += QStringLiteral("<xmldef name='f%1'><xmlput name='f%2'/><xmlput name='f%2'/>"
+                                    "</xmldef>")
+                             .arg(level)
+                             .arg(level - 1)
+                             .toLatin1();
+    }
+    QTest::newRow("fragments that multiply")
+            << QByteArray("<r>" + fragments + "<xmlput name='f25'/></r>") << "200000 elements";
+    // Files that include the next one twenty times: 800,000 elements.
+    for (int level = 0; level < 3; ++level) {
+        const QByteArray next = level == 2 ? QByteArray("<a/>").repeated(2000)
+                                           : QByteArray("<include filename='i"
+                                                        + QByteArray::number(level + 1) + ".xml'/>")
+                                                     .repeated(20);
+        writeFile(m_dir.filePath(QStringLiteral("budget/i%1.xml").arg(level)),
+                  "<envelope>" + next + "</envelope>");
+    }
+    QTest::newRow("includes that multiply")
+            << QByteArray("<r><include filename='budget/i0.xml'/></r>") << "200000 elements";
+    // A value that macros make a thousand times longer in each of many copies.
+    QTest::newRow("macros that multiply") << QByteArray(
+            "<r><xmldef name='big'><a v='" + QByteArray("$(v)").repeated(1000) + "'/></xmldef>"
+            + QByteArray("<xmlput name='big' expand_macros='' macros='v=" + QByteArray(6000, 'x')
+                         + "'/>")
+                      .repeated(20)
+            + "</r>") << "67108864 bytes";
+}
+
+void TestXmlPP::outputBudgetStopsTheRun()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, limit);
+    RecordingDocument document;
+    QCOMPARE(preprocess(document, text, m_dir.filePath("doc.xml"), QString(), false),
+             QByteArray("null"));
+    const QString message
+            = prefix + "the output of includes, loops, fragments and macros exceeds " + limit;
+    QCOMPARE(document.preprocessingError(), message);
+    QCOMPARE(document.warnings, QStringList{message});
 }
 
 QTEST_GUILESS_MAIN(TestXmlPP)

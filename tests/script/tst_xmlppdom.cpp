@@ -70,6 +70,9 @@ private slots:
     void findDefineElement_data();
     void findDefineElement();
     void combinations();
+    void deepDocumentsAreRefusedWithTheirPlace();
+    void includesMayNotNestDeeperThanTheDomTakes();
+    void includesThatMultiplyStopTheRun();
 
 private:
     QString traceText() const;
@@ -402,6 +405,78 @@ void TestXmlPPDom::combinations()
     result.clear();
     appendCombinations({}, result, 0, QStringList());
     QCOMPARE(result, QList<QStringList>{QStringList()});
+}
+
+void TestXmlPPDom::deepDocumentsAreRefusedWithTheirPlace()
+{
+    // Qt's DOM recursed through a document nested this deep until the stack ended.
+    const QString path = writeFile(m_dir.filePath("deep.xml"),
+                                   "<r>\n" + QByteArray("<e>").repeated(50000)
+                                           + QByteArray("</e>").repeated(50000) + "</r>");
+    XmlPP preprocessor;
+    int line = -1;
+    int column = -1;
+    QVERIFY(!preprocessor.loadFile(path, QString(), false, &line, &column));
+    QCOMPARE(line, 2);
+    QCOMPARE(column, 2998); // the first start tag 1,001 levels down
+    try {
+        loadXmlDocument(path, 0);
+        QFAIL("no exception for a document nested too deeply");
+    } catch (const HException &exception) {
+        QCOMPARE(messageOf(exception),
+                 QStringLiteral("Cannot load xml file: ") + path
+                         + " - elements nested deeper than 1000 levels line: 2 column: 2998");
+    }
+    // As deep as the limit is read.
+    writeFile(path, QByteArray("<e>").repeated(1000) + QByteArray("</e>").repeated(1000));
+    QVERIFY(preprocessor.loadFile(path, QString(), false, nullptr, nullptr));
+}
+
+void TestXmlPPDom::includesMayNotNestDeeperThanTheDomTakes()
+{
+    // Each file is shallow; the levels an include adds count from where it stands.
+    writeFile(m_dir.filePath("nest/part.xml"),
+              "<part>" + QByteArray("<e>").repeated(600) + QByteArray("</e>").repeated(600)
+                      + "</part>");
+    const QString path = writeFile(
+            m_dir.filePath("nest/doc.xml"),
+            "<r>" + QByteArray("<e>").repeated(600) + "<include filename='part.xml'/>"
+                    + QByteArray("</e>").repeated(600) + "<include filename='part.xml'/></r>");
+    XmlPP preprocessor;
+    QVERIFY(preprocessor.loadFile(path, QString(), false, nullptr, nullptr));
+    QDomElement deep = preprocessor.doc.documentElement();
+    for (int i = 0; i < 600; ++i)
+        deep = deep.firstChildElement();
+    QCOMPARE(deep.firstChildElement().tagName(), QStringLiteral("include"));
+    QCOMPARE(preprocessor.doc.documentElement().lastChildElement().tagName(),
+             QStringLiteral("part"));
+    QVERIFY2(traceText().startsWith("error: XmlPP: error reading XML - elements nested deeper "
+                                    "than 1000 levels on line 1 column "),
+             qPrintable(traceText()));
+}
+
+void TestXmlPPDom::includesThatMultiplyStopTheRun()
+{
+    // Each file includes the next twenty times: 800,000 elements from three small files.
+    for (int level = 0; level < 3; ++level) {
+        const QByteArray next = level == 2 ? QByteArray("<a/>").repeated(2000)
+                                           : QByteArray("<include filename='i"
+                                                        + QByteArray::number(level + 1) + ".xml'/>")
+                                                     .repeated(20);
+        writeFile(m_dir.filePath(QStringLiteral("many/i%1.xml").arg(level)), "<e>" + next + "</e>");
+    }
+    const QString path
+            = writeFile(m_dir.filePath("many/doc.xml"), "<r><include filename='i0.xml'/></r>");
+    XmlPP preprocessor;
+    QVERIFY(!preprocessor.loadFile(path, QString(), false, nullptr, nullptr));
+    try {
+        loadXmlDocument(path, 0);
+        QFAIL("no exception for a run beyond its budget");
+    } catch (const HException &exception) {
+        QCOMPARE(messageOf(exception),
+                 QStringLiteral("XmlPP::processConditionals(): the output of includes, loops, "
+                                "fragments and macros exceeds 200000 elements"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmlPPDom)

@@ -148,8 +148,12 @@ void TestJavaScriptConsole::linesShowTheirValues_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("sum") << "1+2" << QStringList{">1+2", "3", ">"};
-    // A program ending in a var list has the value of that list in this dialect.
-    QTest::newRow("var list") << "var x = 5" << QStringList{">var x = 5", "5", ">"};
+    // A line ending in a var statement shows nothing, though its program has the value.
+    QTest::newRow("var list") << "var x = 5" << QStringList{">var x = 5", ">"};
+    QTest::newRow("var of an object")
+            << "var board = {w: 8, h: 8};" << QStringList{">var board = {w: 8, h: 8};", ">"};
+    QTest::newRow("expression after a var")
+            << "var y = 2; y * 3" << QStringList{">var y = 2; y * 3", "6", ">"};
     QTest::newRow("undefined value") << "undefined" << QStringList{">undefined", ">"};
     QTest::newRow("empty line") << "" << QStringList{">", ">"};
     QTest::newRow("fraction") << "1/4" << QStringList{">1/4", "0.25", ">"};
@@ -240,14 +244,14 @@ void TestJavaScriptConsole::theContextSurvivesErrors()
     enter(QStringLiteral("1 +"));
     enter(QStringLiteral("y = y + 1"));
     const QStringList lines = viewLines(*m_console);
-    QCOMPARE(lines.mid(2, 3),
+    QCOMPARE(lines.mid(1, 3),
              (QStringList{">bad(null)", "can't convert null to an object", "undefined:1"}));
-    QCOMPARE(lines.mid(5, 3),
+    QCOMPARE(lines.mid(4, 3),
              (QStringList{">bad(1)", "can't convert undefined to an object", "undefined:1"}));
     // A line that does not compile shows the compiler's error the same way.
-    QCOMPARE(lines.at(8), QString(">1 +"));
-    QCOMPARE(lines.at(10), QString("undefined:1"));
-    QCOMPARE(lines.mid(11), (QStringList{">y = y + 1", "8", ">"}));
+    QCOMPARE(lines.at(7), QString(">1 +"));
+    QCOMPARE(lines.at(9), QString("undefined:1"));
+    QCOMPARE(lines.mid(10), (QStringList{">y = y + 1", "8", ">"}));
 
     // The same context, with its registers as they were.
     QCOMPARE(m_console->context(), context);
@@ -291,7 +295,7 @@ void TestJavaScriptConsole::engineFaultsEndOnlyTheLine()
     enter(QStringLiteral("var kept = 3; function deep(n) { return deep(n + 1) }"));
     enter(QStringLiteral("deep(0)"));
     enter(QStringLiteral("kept"));
-    QCOMPARE(viewLines(*m_console).mid(2),
+    QCOMPARE(viewLines(*m_console).mid(1),
              (QStringList{">deep(0)", "virtual machine stack too small", ">kept", "3", ">"}));
     QCOMPARE(m_console->context()->stackTop(), 0);
 }
@@ -376,7 +380,7 @@ void TestJavaScriptConsole::deleteContextForgetsTheVariables()
     m_console->deleteContext();
     enter(QStringLiteral("z"));
     enter(QStringLiteral("typeof z"));
-    QCOMPARE(viewLines(*m_console).mid(2), (QStringList{">z", ">typeof z", "undefined", ">"}));
+    QCOMPARE(viewLines(*m_console).mid(1), (QStringList{">z", ">typeof z", "undefined", ">"}));
     QCOMPARE(m_mainWindow.prepared.size(), 2);
     QCOMPARE(m_mainWindow.prepared.first(), first);
     QCOMPARE(m_mainWindow.prepared.last(), m_console->context());

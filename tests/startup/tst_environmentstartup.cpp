@@ -1,4 +1,9 @@
+#include "clangcodemodel/clangcodemodel.h"
+#include "codemodel/codemodel.h"
+#include "editors/codeedit.h"
 #include "foundation/directories.h"
+#include "foundation/path.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppservices.h"
@@ -15,12 +20,17 @@
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
 #include "properties/userdirectories.h"
+#include "script/javascript/escontext.h"
 #include "startup/environmentstartup.h"
+#include "testdeadlines.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -52,6 +62,9 @@ private slots:
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void registersAWorkingCodeModel();
+    void editorsDimWhatTheCodeModelSkips();
+    void scriptMemoryLimitFollowsTheUserSetting();
 
 private:
     QTemporaryDir m_dir;
@@ -169,9 +182,11 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
              (QStringList{"a;b", "c"}));
     QVERIFY(PropertyClass::hasMessageLookup());
     QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
+    QVERIFY(qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered()));
     EnvironmentStartup::stop();
     QCOMPARE(&Platform::desktopServices(), system);
     QVERIFY(!ProjectSystem::instance());
+    QVERIFY(!Service<CodeModel>::registered());
 }
 
 void tst_EnvironmentStartup::stopWithdrawsRegistrations()
@@ -295,6 +310,74 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
     QVERIFY(!ProjectLoadLog::global());
+}
+
+void tst_EnvironmentStartup::scriptMemoryLimitFollowsTheUserSetting()
+{
+    const qint64 machine = ESContext::defaultMemoryLimit();
+    QVERIFY(machine >= qint64(256) << 20);
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_dir.filePath(QStringLiteral("memory"));
+    QVERIFY(EnvironmentStartup::start(options));
+    QCOMPARE(ESContext::defaultMemoryLimit(), machine);
+
+    environmentSettings->setUserSetting(QStringLiteral("JavaScriptMemoryLimit"),
+                                        QStringLiteral("48"));
+    QCOMPARE(ESContext::defaultMemoryLimit(), qint64(48) << 20);
+    ESContext context;
+    context.initialise();
+    QCOMPARE(context.memoryLimit(), qint64(48) << 20);
+    // A value that is no size leaves the machine's default.
+    environmentSettings->setUserSetting(QStringLiteral("JavaScriptMemoryLimit"),
+                                        QStringLiteral("lots"));
+    QCOMPARE(ESContext::defaultMemoryLimit(), machine);
+
+    environmentSettings->setUserSetting(QStringLiteral("JavaScriptMemoryLimit"),
+                                        QStringLiteral("64"));
+    EnvironmentStartup::stop();
+    QCOMPARE(ESContext::defaultMemoryLimit(), machine);
+}
+
+void tst_EnvironmentStartup::registersAWorkingCodeModel()
+{
+    const QString source = m_dir.filePath(QStringLiteral("started.c"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int startedUp(void) { return 1; }\n");
+    file.close();
+    QVERIFY(EnvironmentStartup::start());
+    CodeModel *model = Service<CodeModel>::registered();
+    QVERIFY(model);
+    auto symbols = std::make_shared<CodeModelSymbols>();
+    model->indexFile({}, {source}, false, false, false, QString(), symbols, nullptr);
+    QTRY_VERIFY(model->indexReady());
+    QCOMPARE(symbols->size(), 1);
+    QCOMPARE(symbols->first().name, QStringLiteral("startedUp"));
+}
+
+void tst_EnvironmentStartup::editorsDimWhatTheCodeModelSkips()
+{
+    const QString source = m_dir.filePath(QStringLiteral("dimmed.c"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#include <stddef.h>\n#if 0\nint hidden;\n#endif\nint shown(void) { return 0; }\n");
+    file.close();
+    QVERIFY(EnvironmentStartup::start());
+    CodeEdit editor;
+    QVERIFY(editor.loadFile(Path(source)));
+    QVERIFY(editor.skippedTextAlpha() != 255);
+    // The first refresh asks, a later one takes the answer once it is there (and the one after
+    // that would ask again).
+    bool taken = false;
+    QTRY_VERIFY((taken = taken || editor.refreshSkippedRanges()));
+    QCOMPARE(editor.skippedRanges().size(), 1);
+    QCOMPARE(editor.skippedRanges().first().first, 3);
+    QCOMPARE(editor.skippedRanges().first().last, 3);
+    QCOMPARE(editor.includeList().size(), 1);
+    QCOMPARE(editor.includeList().first().name, QStringLiteral("stddef.h"));
+    QCOMPARE(editor.functionList().size(), 1);
+    QCOMPARE(editor.functionList().first().line, 5);
+    QCOMPARE(editor.functionList().first().name, QStringLiteral("shown()"));
 }
 
 QTEST_MAIN(tst_EnvironmentStartup)

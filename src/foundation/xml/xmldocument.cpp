@@ -1,11 +1,10 @@
 #include "foundation/xml/xmldocument.h"
 
+#include "foundation/fileutils.h"
 #include "foundation/xml/xmlcharacternode.h"
 #include "foundation/xml/xmlelement.h"
 #include "foundation/xml/xmlreader.h"
 #include "foundation/xml/xmlwriter.h"
-
-#include <QFile>
 
 #include <cstring>
 #include <utility>
@@ -59,14 +58,19 @@ void XMLDocument::setError(const QByteArray &text, int line, int column)
 
 bool XMLDocument::load(const QString &path)
 {
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file) {
-        setError("couldn't read " + path.toLocal8Bit(), 0, 0);
+    QByteArray buffer;
+    const FileReadResult read = readRegularFile(path, maximumFileSize, buffer);
+    if (read != FileReadResult::Read) {
+        QByteArray text = "couldn't read " + path.toLocal8Bit();
+        if (read != FileReadResult::CannotOpen)
+            text += ": it " + fileReadProblem(read, path, maximumFileSize).toLocal8Bit();
+        setError(text, 0, 0);
         return false;
     }
-    const bool ok = loadFile(file);
-    std::fclose(file);
-    return ok;
+    const char *text = buffer.constData();
+    if (buffer.startsWith("\xEF\xBB\xBF"))
+        text += 3;
+    return parseBuffer(text);
 }
 
 bool XMLDocument::loadFile(FILE *file)
@@ -76,6 +80,13 @@ bool XMLDocument::loadFile(FILE *file)
     bool readable = std::fseek(file, 0, SEEK_SET) == 0;
     while (readable) {
         const size_t count = std::fread(chunk, 1, sizeof chunk, file);
+        if (buffer.size() + qint64(count) > maximumFileSize) {
+            setError("couldn't read file: it holds more than " + QByteArray::number(maximumFileSize)
+                             + " bytes, the limit",
+                     0,
+                     0);
+            return false;
+        }
         buffer.append(chunk, int(count));
         if (count < sizeof chunk) {
             readable = !std::ferror(file);
@@ -174,11 +185,10 @@ XMLNode *XMLDocument::importNode(const XMLNode *node, XMLNode *newParent)
 
 QByteArray XMLDocument::doctypeOfFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device among the files of a list must not stop the list.
+    QByteArray head;
+    if (readRegularFileHead(path, doctypeProbeSize, head) != FileReadResult::Read)
         return QByteArray();
-    const QByteArray head = file.read(doctypeProbeSize);
-    file.close();
 
     int tag = -1;
     for (int i = head.indexOf('<'); i >= 0; i = head.indexOf('<', i + 1)) {

@@ -23,8 +23,13 @@ public:
     // Makes every element the reader creates; the caller owns the result.
     virtual XMLElement *createElement(const QByteArray &name);
 
+    // The largest file load and loadFile read: a file is read whole, and its elements take
+    // some hundred times its bytes in memory.
+    static constexpr qint64 maximumFileSize = qint64(32) << 20;
+
     // Each loading operation replaces the root with what the reader made (also on an error)
-    // and returns false on an error, with its text and place in errorText/errorLine.
+    // and returns false on an error, with its text and place in errorText/errorLine. load
+    // reads only regular files.
     bool load(const QString &path);
     bool loadFile(FILE *file); // from the stream's start; skips a UTF-8 byte-order mark
     bool parse(const char *text);

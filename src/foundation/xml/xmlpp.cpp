@@ -7,6 +7,12 @@
 #include "foundation/xml/xmlppcontext.h"
 #include "foundation/xml/xmlppservices.h"
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using Variables = XmlPP::Variables;
@@ -26,6 +32,23 @@ QString expand(const QString &text, const Variables &variables)
     return XmlPPServices::current().expandMacros(text, variables);
 }
 
+// The length of the longest value, which bounds what one macro can expand to.
+int longestValue(const Variables &variables)
+{
+    int longest = 0;
+    for (const QString &value : variables)
+        longest = qMax(longest, value.size());
+    return longest;
+}
+
+// The most characters that expanding the text can make: every macro in it replaced by the
+// longest value. Expanding only this much is affordable for the run's output budget.
+qint64 expansionBound(const QString &text, int longest)
+{
+    const qint64 macros = text.count(QLatin1String("$("));
+    return text.size() + macros * longest;
+}
+
 QString hexText(quint32 value)
 {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper();
@@ -40,7 +63,33 @@ XMLNode *detachChildren(XMLNode *node)
     return chain;
 }
 
-// Runs the own-tree engine over a chain of siblings.
+// What a copy of the node and its descendants made by the preprocessor costs against its
+// output budget: every node, and the bytes of every name, attribute and text.
+void measureTree(const XMLNode *top, qint64 &nodes, qint64 &bytes)
+{
+    std::vector<const XMLNode *> pending{top};
+    while (!pending.empty()) {
+        const XMLNode *node = pending.back();
+        pending.pop_back();
+        ++nodes;
+        if (const XMLElement *element = asElement(node)) {
+            bytes += element->name().size();
+            for (const XMLAttribute &attribute : element->attributes())
+                bytes += attribute.name.size() + attribute.value.size();
+        } else if (node->type() != XMLNode::Node) {
+            bytes += static_cast<const XMLCharacterNode *>(node)->text().size();
+        }
+        for (const XMLNode *child = node->firstChild(); child; child = child->nextSibling())
+            pending.push_back(child);
+    }
+}
+
+// Runs the own-tree engine. The walk keeps its place in every open chain of siblings on an
+// explicit stack of frames instead of recursing, so that the depth of a document never
+// decides whether it can be processed: a frame is one chain being walked with its own copy
+// of the variables, and what the enclosing chain does once the nested one is done (splice a
+// processed body into its place, leave an included file ...) waits in the frame as its
+// continuation.
 class OwnEngine
 {
 public:
@@ -52,141 +101,228 @@ public:
     void process(XMLNode *first, const QString &fileName, Variables variables, bool expandAll);
 
 private:
+    // Gives the node the enclosing chain goes on with.
+    using Continuation = std::function<XMLNode *()>;
+    struct Frame
+    {
+        XMLNode *node;
+        QString fileName;
+        Variables variables;
+        bool expandAll;
+        Continuation then;
+        // The length of the longest variable value, or -1 until someone needs it.
+        int longest = -1;
+    };
+
+    // A handler's answer: the next node of the current chain, or that a nested chain was
+    // opened and the current one waits for it.
+    static XMLNode *suspended() { return reinterpret_cast<XMLNode *>(&suspendedMark); }
+    static char suspendedMark;
+
     void warn(const QString &text) { m_document->reportWarning(XmlPPContext::message(text)); }
 
-    XMLNode *ordinary(XMLElement *element,
-                      const QString &fileName,
-                      const Variables &variables,
-                      bool expandAll);
-    XMLNode *remove(XMLElement *element);
-    XMLNode *replace(XMLElement *directive,
-                     XMLNode *holder,
-                     bool processFirst,
+    // Expansion of a text or of every attribute of an element with the frame's variables, after
+    // the output budget has been found to afford the most it could make.
+    QString expandIn(const QString &text, Frame &frame);
+    void expandAttributesIn(XMLElement *element, const Variables &variables, int longest);
+    static int longestIn(Frame &frame);
+    // Counts a tree the run makes against its output budget.
+    void spendOnTree(const XMLNode *top);
+
+    XMLNode *step(XMLElement *element, Frame &frame);
+    // Processes the chain from first in a nested frame, then goes on with what then gives.
+    XMLNode *descend(XMLNode *first,
                      const QString &fileName,
                      const Variables &variables,
-                     bool expandAll);
+                     bool expandAll,
+                     Continuation then);
+
+    XMLNode *ordinary(XMLElement *element, const Frame &frame);
+    XMLNode *remove(XMLElement *element);
+    // The holder's children take the directive's place, processed first when asked; the
+    // walk goes on after them, so what was spliced in is not visited twice.
+    XMLNode *replace(XMLElement *directive, XMLNode *holder, bool processFirst, const Frame &frame);
+    static XMLNode *splice(XMLElement *directive, XMLNode *holder);
     XMLNode *insertCopies(XMLElement *loop, const QList<Variables> &iterations);
 
-    XMLNode *define(XMLElement *element, Variables &variables);
-    XMLNode *forLoop(XMLElement *element, const Variables &variables);
+    XMLNode *define(XMLElement *element, Frame &frame);
+    XMLNode *forLoop(XMLElement *element, Frame &frame);
     XMLNode *foreachLoop(XMLElement *element);
-    XMLNode *include(XMLElement *element,
-                     const QString &fileName,
-                     const Variables &variables,
-                     bool expandAll);
-    XMLNode *
-    put(XMLElement *element, const QString &fileName, const Variables &variables, bool expandAll);
+    XMLNode *include(XMLElement *element, const Frame &frame);
+    XMLNode *put(XMLElement *element, const Frame &frame);
 
     XMLPP2 *m_document;
     XmlPPContext &m_context;
+    // A deque keeps references to its frames valid while more are pushed.
+    std::deque<Frame> m_frames;
 };
+
+char OwnEngine::suspendedMark = 0;
 
 void OwnEngine::process(XMLNode *first,
                         const QString &fileName,
                         Variables variables,
                         bool expandAll)
 {
-    XMLNode *node = first;
-    while (node) {
+    m_frames.push_back({first, fileName, std::move(variables), expandAll, nullptr});
+    while (!m_frames.empty()) {
+        Frame &frame = m_frames.back();
+        XMLNode *node = frame.node;
+        if (!node) {
+            // The chain is done: the enclosing chain goes on where the continuation says.
+            const Continuation then = std::move(frame.then);
+            m_frames.pop_back();
+            if (!m_frames.empty())
+                m_frames.back().node = then ? then() : nullptr;
+            continue;
+        }
         if (node->type() != XMLNode::Element) {
-            node = node->nextSibling();
+            frame.node = node->nextSibling();
             continue;
         }
-        auto element = static_cast<XMLElement *>(node);
-        if (expandAll)
-            XmlPP::expandElementAttributes(m_document, element, variables);
-        const QByteArray name = element->name();
-
-        // The root element has no parent to splice into; only an include may take its place,
-        // any other directive there stays as an ordinary element.
-        if (!element->parent() && name != "include") {
-            node = ordinary(element, fileName, variables, expandAll);
-            continue;
-        }
-
-        if (name == "if" || name == "ifnot") {
-            if (element->attributes().size() != 1) {
-                warn(QStringLiteral("one condition required for <if[not]>"));
-                node = ordinary(element, fileName, variables, expandAll);
-                continue;
-            }
-            const XMLAttribute &condition = element->attributes().constFirst();
-            const QString value
-                    = XmlPPContext::lookupDefining(variables, bytesText(condition.name));
-            const QStringList alternatives = XmlPPContext::commaList(bytesText(condition.value));
-            const bool listed = alternatives.contains(value);
-            node = (listed == (name == "if"))
-                           ? replace(element, element, true, fileName, variables, expandAll)
-                           : remove(element);
-        } else if (name == "ifdef" || name == "ifndef") {
-            const bool defined = variables.contains(bytesText(element->attribute("name")));
-            node = (defined == (name == "ifdef"))
-                           ? replace(element, element, true, fileName, variables, expandAll)
-                           : remove(element);
-        } else if (name == "ifex") {
-            const QString expression = bytesText(element->attribute("expression"));
-            if (expression.isEmpty()) {
-                node = ordinary(element, fileName, variables, expandAll);
-                continue;
-            }
-            bool ok = false;
-            const bool value
-                    = XmlPPServices::current().evaluateBoolean(expand(expression, variables), &ok);
-            node = (ok && value) ? replace(element, element, true, fileName, variables, expandAll)
-                                 : remove(element);
-        } else if (name == "switch") {
-            const QString value = XmlPPContext::lookupDefining(
-                    variables, bytesText(element->attribute("name")));
-            XMLNode *chosen = nullptr;
-            XMLNode *fallback = nullptr;
-            for (XMLNode *child = element->firstChild(); child && !chosen;
-                 child = child->nextSibling()) {
-                if (child->type() != XMLNode::Element)
-                    continue;
-                auto option = static_cast<XMLElement *>(child);
-                if (option->name() == "case"
-                    && XmlPPContext::commaList(bytesText(option->attribute("value")))
-                               .contains(value)) {
-                    chosen = option;
-                } else if (option->name() == "default") {
-                    fallback = option;
-                }
-            }
-            if (!chosen)
-                chosen = fallback;
-            node = chosen ? replace(element, chosen, true, fileName, variables, expandAll)
-                          : remove(element);
-        } else if (name == "define") {
-            node = define(element, variables);
-        } else if (name == "xmldef" && element->hasAttribute("name")) {
-            XMLNode *next = element->nextSibling();
-            element->parent()->removeChild(element);
-            element->setParent(nullptr);
-            element->setNextSibling(nullptr);
-            m_document->setFragment(bytesText(element->attribute("name")), element);
-            node = next;
-        } else if (name == "xmlput" && element->hasAttribute("name")) {
-            node = put(element, fileName, variables, expandAll);
-        } else if (name == "for") {
-            node = forLoop(element, variables);
-        } else if (name == "foreach") {
-            node = foreachLoop(element);
-        } else if (name == "include") {
-            node = include(element, fileName, variables, expandAll);
-        } else {
-            node = ordinary(element, fileName, variables, expandAll);
-        }
+        XMLNode *next = step(static_cast<XMLElement *>(node), frame);
+        // The frame is still there: a deque does not move its elements when one is added.
+        if (next != suspended())
+            frame.node = next;
     }
 }
 
-XMLNode *OwnEngine::ordinary(XMLElement *element,
-                             const QString &fileName,
-                             const Variables &variables,
-                             bool expandAll)
+XMLNode *OwnEngine::descend(XMLNode *first,
+                            const QString &fileName,
+                            const Variables &variables,
+                            bool expandAll,
+                            Continuation then)
 {
-    if (element->firstChild())
-        process(element->firstChild(), fileName, variables, expandAll);
-    return element->nextSibling();
+    if (!first)
+        return then();
+    const int longest
+            = m_frames.back().variables.isSharedWith(variables) ? m_frames.back().longest : -1;
+    m_frames.push_back({first, fileName, variables, expandAll, std::move(then), longest});
+    return suspended();
+}
+
+int OwnEngine::longestIn(Frame &frame)
+{
+    if (frame.longest < 0)
+        frame.longest = longestValue(frame.variables);
+    return frame.longest;
+}
+
+QString OwnEngine::expandIn(const QString &text, Frame &frame)
+{
+    if (text.contains(QLatin1String("$(")))
+        m_context.affordExpansion(expansionBound(text, longestIn(frame)));
+    return expand(text, frame.variables);
+}
+
+void OwnEngine::expandAttributesIn(XMLElement *element, const Variables &variables, int longest)
+{
+    qint64 before = 0;
+    for (const XMLAttribute &attribute : element->attributes()) {
+        before += attribute.value.size();
+        if (attribute.value.contains("$("))
+            m_context.affordExpansion(expansionBound(bytesText(attribute.value), longest));
+    }
+    XmlPP::expandElementAttributes(m_document, element, variables);
+    qint64 after = 0;
+    for (const XMLAttribute &attribute : element->attributes())
+        after += attribute.value.size();
+    m_context.spend(0, qMax<qint64>(0, after - before));
+}
+
+void OwnEngine::spendOnTree(const XMLNode *top)
+{
+    qint64 nodes = 0;
+    qint64 bytes = 0;
+    measureTree(top, nodes, bytes);
+    m_context.spend(nodes, bytes);
+}
+
+XMLNode *OwnEngine::step(XMLElement *element, Frame &frame)
+{
+    Variables &variables = frame.variables;
+    if (frame.expandAll)
+        expandAttributesIn(element, variables, longestIn(frame));
+    const QByteArray name = element->name();
+
+    // The root element has no parent to splice into; only an include may take its place,
+    // any other directive there stays as an ordinary element.
+    if (!element->parent() && name != "include")
+        return ordinary(element, frame);
+
+    if (name == "if" || name == "ifnot") {
+        if (element->attributes().size() != 1) {
+            warn(QStringLiteral("one condition required for <if[not]>"));
+            return ordinary(element, frame);
+        }
+        const XMLAttribute &condition = element->attributes().constFirst();
+        const QString value = XmlPPContext::lookupDefining(variables, bytesText(condition.name));
+        const QStringList alternatives = XmlPPContext::commaList(bytesText(condition.value));
+        const bool listed = alternatives.contains(value);
+        return (listed == (name == "if")) ? replace(element, element, true, frame)
+                                          : remove(element);
+    }
+    if (name == "ifdef" || name == "ifndef") {
+        const bool defined = variables.contains(bytesText(element->attribute("name")));
+        return (defined == (name == "ifdef")) ? replace(element, element, true, frame)
+                                              : remove(element);
+    }
+    if (name == "ifex") {
+        const QString expression = bytesText(element->attribute("expression"));
+        if (expression.isEmpty())
+            return ordinary(element, frame);
+        bool ok = false;
+        const bool value
+                = XmlPPServices::current().evaluateBoolean(expandIn(expression, frame), &ok);
+        return (ok && value) ? replace(element, element, true, frame) : remove(element);
+    }
+    if (name == "switch") {
+        const QString value
+                = XmlPPContext::lookupDefining(variables, bytesText(element->attribute("name")));
+        XMLNode *chosen = nullptr;
+        XMLNode *fallback = nullptr;
+        for (XMLNode *child = element->firstChild(); child && !chosen;
+             child = child->nextSibling()) {
+            if (child->type() != XMLNode::Element)
+                continue;
+            auto option = static_cast<XMLElement *>(child);
+            if (option->name() == "case"
+                && XmlPPContext::commaList(bytesText(option->attribute("value"))).contains(value)) {
+                chosen = option;
+            } else if (option->name() == "default") {
+                fallback = option;
+            }
+        }
+        if (!chosen)
+            chosen = fallback;
+        return chosen ? replace(element, chosen, true, frame) : remove(element);
+    }
+    if (name == "define")
+        return define(element, frame);
+    if (name == "xmldef" && element->hasAttribute("name")) {
+        XMLNode *next = element->nextSibling();
+        element->parent()->removeChild(element);
+        element->setParent(nullptr);
+        element->setNextSibling(nullptr);
+        m_document->setFragment(bytesText(element->attribute("name")), element);
+        return next;
+    }
+    if (name == "xmlput" && element->hasAttribute("name"))
+        return put(element, frame);
+    if (name == "for")
+        return forLoop(element, frame);
+    if (name == "foreach")
+        return foreachLoop(element);
+    if (name == "include")
+        return include(element, frame);
+    return ordinary(element, frame);
+}
+
+XMLNode *OwnEngine::ordinary(XMLElement *element, const Frame &frame)
+{
+    return descend(element->firstChild(), frame.fileName, frame.variables, frame.expandAll, [=] {
+        return element->nextSibling();
+    });
 }
 
 XMLNode *OwnEngine::remove(XMLElement *element)
@@ -197,17 +333,8 @@ XMLNode *OwnEngine::remove(XMLElement *element)
     return next;
 }
 
-// The holder's children take the directive's place; the walk goes on after them, so what was
-// spliced in is not visited twice.
-XMLNode *OwnEngine::replace(XMLElement *directive,
-                            XMLNode *holder,
-                            bool processFirst,
-                            const QString &fileName,
-                            const Variables &variables,
-                            bool expandAll)
+XMLNode *OwnEngine::splice(XMLElement *directive, XMLNode *holder)
 {
-    if (processFirst && holder->firstChild())
-        process(holder->firstChild(), fileName, variables, expandAll);
     XMLNode *next = directive->nextSibling();
     XMLNode *parent = directive->parent();
     parent->insertAfter(directive, detachChildren(holder));
@@ -216,26 +343,41 @@ XMLNode *OwnEngine::replace(XMLElement *directive,
     return next;
 }
 
-XMLNode *OwnEngine::define(XMLElement *element, Variables &variables)
+XMLNode *
+OwnEngine::replace(XMLElement *directive, XMLNode *holder, bool processFirst, const Frame &frame)
+{
+    if (!processFirst)
+        return splice(directive, holder);
+    return descend(holder->firstChild(), frame.fileName, frame.variables, frame.expandAll, [=] {
+        return splice(directive, holder);
+    });
+}
+
+XMLNode *OwnEngine::define(XMLElement *element, Frame &frame)
 {
     const auto &services = XmlPPServices::current();
+    const auto set = [&frame](const QString &name, const QString &value) {
+        frame.variables.insert(name, value);
+        if (frame.longest >= 0)
+            frame.longest = qMax(frame.longest, value.size());
+    };
     if (!element->hasAttribute("name")) {
         warn(QStringLiteral("missing name in <define>"));
     } else {
         const QString name = bytesText(element->attribute("name"));
         bool ok = false;
         if (element->hasAttribute("value")) {
-            variables.insert(name, bytesText(element->attribute("value")));
+            set(name, bytesText(element->attribute("value")));
         } else if (element->hasAttribute("expression")) {
             const quint64 value = services.evaluateUnsigned(
-                    expand(bytesText(element->attribute("expression")), variables), &ok);
+                    expandIn(bytesText(element->attribute("expression")), frame), &ok);
             if (ok)
-                variables.insert(name, QString::number(quint32(value)));
+                set(name, QString::number(quint32(value)));
         } else if (element->hasAttribute("hex_expression")) {
             const quint64 value = services.evaluateUnsigned(
-                    expand(bytesText(element->attribute("hex_expression")), variables), &ok);
+                    expandIn(bytesText(element->attribute("hex_expression")), frame), &ok);
             if (ok)
-                variables.insert(name, hexText(quint32(value)));
+                set(name, hexText(quint32(value)));
         } else {
             warn(QStringLiteral("missing value or expression in <define>"));
         }
@@ -253,6 +395,7 @@ XMLNode *OwnEngine::insertCopies(XMLElement *loop, const QList<Variables> &itera
             XMLElement *copy = XmlPP::copyWithVariables(
                     m_document, static_cast<XMLElement *>(child), iteration);
             loop->parent()->insertAfter(last, copy);
+            spendOnTree(copy);
             last = copy;
             if (!firstCopy)
                 firstCopy = copy;
@@ -262,7 +405,7 @@ XMLNode *OwnEngine::insertCopies(XMLElement *loop, const QList<Variables> &itera
     return firstCopy ? firstCopy : next;
 }
 
-XMLNode *OwnEngine::forLoop(XMLElement *element, const Variables &variables)
+XMLNode *OwnEngine::forLoop(XMLElement *element, Frame &frame)
 {
     const auto &services = XmlPPServices::current();
     if (!element->hasAttribute("index") || !element->hasAttribute("start")
@@ -280,7 +423,7 @@ XMLNode *OwnEngine::forLoop(XMLElement *element, const Variables &variables)
     const auto signedNumber = [&](const char *attribute) {
         bool ok = false;
         const qint64 value = services.evaluateInteger(
-                expand(bytesText(element->attribute(attribute)), variables), &ok);
+                expandIn(bytesText(element->attribute(attribute)), frame), &ok);
         return ok ? quint32(value) : quint32(0);
     };
     const quint32 start = number("start");
@@ -365,24 +508,21 @@ bool contentVariables(const XMLElement *element, bool expandAll, Variables &vari
     return true;
 }
 
-XMLNode *OwnEngine::include(XMLElement *element,
-                            const QString &fileName,
-                            const Variables &variables,
-                            bool expandAll)
+XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
 {
     if (!element->hasAttribute("filename")) {
         warn(QStringLiteral("missing filename in <include>"));
-        return ordinary(element, fileName, variables, expandAll);
+        return ordinary(element, frame);
     }
     const bool noRoot = element->hasAttribute("no_root");
     const bool atRoot = !element->parent();
     const auto failed = [&] {
-        return noRoot && !atRoot ? replace(element, element, true, fileName, variables, expandAll)
-                                 : ordinary(element, fileName, variables, expandAll);
+        return noRoot && !atRoot ? replace(element, element, true, frame)
+                                 : ordinary(element, frame);
     };
     const QString written = XmlPPServices::current().replaceSystemMacros(
             QString::fromUtf8(element->attribute("filename")));
-    const QString path = XmlPPContext::resolve(written, fileName);
+    const QString path = XmlPPContext::resolve(written, frame.fileName);
     const QString refusal = m_context.includeRefusal(written, path);
     if (!refusal.isEmpty()) {
         m_document->reportWarning(refusal);
@@ -404,9 +544,15 @@ XMLNode *OwnEngine::include(XMLElement *element,
         warn(QStringLiteral("error: include file '%1' is empty").arg(path));
         return failed();
     }
+    try {
+        spendOnTree(included);
+    } catch (...) {
+        delete included; // not in the tree yet
+        throw;
+    }
 
-    Variables contentVars = variables;
-    const bool contentExpandAll = contentVariables(element, expandAll, contentVars);
+    Variables contentVars = frame.variables;
+    const bool contentExpandAll = contentVariables(element, frame.expandAll, contentVars);
     QList<XMLAttribute> inherited;
     for (const QString &attribute : bytesText(element->attribute("inherit_attributes"))
                                             .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -423,44 +569,38 @@ XMLNode *OwnEngine::include(XMLElement *element,
     delete element;
 
     if (contentExpandAll)
-        XmlPP::expandElementAttributes(m_document, included, contentVars);
-    if (included->firstChild()) {
-        m_context.enterInclude(path);
-        process(included->firstChild(), path, contentVars, contentExpandAll);
+        expandAttributesIn(included, contentVars, longestValue(contentVars));
+    m_context.enterInclude(path);
+    const bool unwrap = !atRoot && (noRoot || included->name() == "envelope");
+    return descend(included->firstChild(), path, contentVars, contentExpandAll, [=] {
         m_context.leaveInclude();
-    }
-    for (const XMLAttribute &attribute : qAsConst(inherited))
-        included->setAttribute(attribute.name, attribute.value);
-
-    if (!atRoot && (noRoot || included->name() == "envelope"))
-        return replace(included, included, false, fileName, variables, expandAll);
-    return included->nextSibling();
+        for (const XMLAttribute &attribute : inherited)
+            included->setAttribute(attribute.name, attribute.value);
+        return unwrap ? splice(included, included) : included->nextSibling();
+    });
 }
 
-XMLNode *OwnEngine::put(XMLElement *element,
-                        const QString &fileName,
-                        const Variables &variables,
-                        bool expandAll)
+XMLNode *OwnEngine::put(XMLElement *element, const Frame &frame)
 {
     const QString name = bytesText(element->attribute("name"));
     XMLNode *fragment = m_document->fragment(name);
     if (!fragment) {
         warn(QStringLiteral("xmlput cannot fine xmldef named ") + name);
-        return ordinary(element, fileName, variables, expandAll);
+        return ordinary(element, frame);
     }
     if (!m_context.enterFragment(name)) {
         warn(QStringLiteral("xmlput of xmldef named %1 puts itself").arg(name));
-        return ordinary(element, fileName, variables, expandAll);
+        return ordinary(element, frame);
     }
-    XMLNode *copy = m_document->importNode(fragment, nullptr);
-    Variables contentVars = variables;
-    const bool contentExpandAll = contentVariables(element, expandAll, contentVars);
-    if (copy->firstChild())
-        process(copy->firstChild(), fileName, contentVars, contentExpandAll);
-    m_context.leaveFragment();
-    XMLNode *next = replace(element, copy, false, fileName, variables, expandAll);
-    delete copy;
-    return next;
+    spendOnTree(fragment);
+    // Held by the continuation, so that a run stopped before it is done still frees it.
+    const std::shared_ptr<XMLNode> copy(m_document->importNode(fragment, nullptr));
+    Variables contentVars = frame.variables;
+    const bool contentExpandAll = contentVariables(element, frame.expandAll, contentVars);
+    return descend(copy->firstChild(), frame.fileName, contentVars, contentExpandAll, [=] {
+        m_context.leaveFragment();
+        return splice(element, copy.get());
+    });
 }
 
 } // namespace
@@ -529,7 +669,14 @@ void XmlPP::processConditionals(XMLPP2 *document,
                                 bool expandAll)
 {
     XmlPPContext context(fileName, false);
-    OwnEngine(document, context).process(first, fileName, variables, expandAll);
+    try {
+        OwnEngine(document, context).process(first, fileName, variables, expandAll);
+    } catch (const XmlPPContext::BudgetExceeded &exceeded) {
+        // Half a document is no document: the tree goes, and the reason stays for the loader.
+        document->reportWarning(exceeded.message);
+        document->setPreprocessingError(exceeded.message);
+        document->setRoot(nullptr);
+    }
 }
 
 void XmlPP::expandElementAttributes(XMLPP2 *document,
@@ -549,17 +696,31 @@ void XmlPP::expandElementAttributes(XMLPP2 *document,
 XMLElement *
 XmlPP::copyWithVariables(XMLPP2 *document, const XMLElement *element, const Variables &variables)
 {
-    XMLElement *copy = document->createElement(element->name());
-    for (const XMLAttribute &attribute : element->attributes())
-        copy->setAttribute(attribute.name,
-                           textBytes(expand(bytesText(attribute.value), variables)));
-    for (const XMLNode *child = element->firstChild(); child; child = child->nextSibling()) {
-        if (child->type() == XMLNode::Element) {
-            auto childElement = static_cast<const XMLElement *>(child);
-            copy->appendChild(copyWithVariables(document, childElement, variables));
+    const auto copyOf = [&](const XMLElement *source) {
+        XMLElement *copy = document->createElement(source->name());
+        for (const XMLAttribute &attribute : source->attributes())
+            copy->setAttribute(attribute.name,
+                               textBytes(expand(bytesText(attribute.value), variables)));
+        return copy;
+    };
+    XMLElement *top = copyOf(element);
+    // Level by level from a work list, so that a deep element costs no stack.
+    std::vector<std::pair<const XMLElement *, XMLElement *>> pending{{element, top}};
+    while (!pending.empty()) {
+        const auto [source, copy] = pending.back();
+        pending.pop_back();
+        XMLNode *last = nullptr;
+        for (const XMLNode *child = source->firstChild(); child; child = child->nextSibling()) {
+            const XMLElement *childElement = asElement(child);
+            if (!childElement)
+                continue;
+            XMLElement *childCopy = copyOf(childElement);
+            copy->insertAfter(last, childCopy);
+            last = childCopy;
+            pending.emplace_back(childElement, childCopy);
         }
     }
-    return copy;
+    return top;
 }
 
 void appendCombinations(const QList<QStringList> &lists,
@@ -567,10 +728,28 @@ void appendCombinations(const QList<QStringList> &lists,
                         int depth,
                         const QStringList &prefix)
 {
-    if (depth == lists.size()) {
-        result.append(prefix);
-        return;
+    // Counted like an odometer rather than by recursion, since an element may carry any number
+    // of lists: the last list turns fastest.
+    const int count = int(lists.size());
+    for (int i = depth; i < count; ++i) {
+        if (lists.at(i).isEmpty())
+            return;
     }
-    for (const QString &value : lists.at(depth))
-        appendCombinations(lists, result, depth + 1, QStringList(prefix) << value);
+    std::vector<int> position(size_t(qMax(0, count - depth)), 0);
+    for (;;) {
+        QStringList combination = prefix;
+        for (int i = depth; i < count; ++i)
+            combination << lists.at(i).at(position[size_t(i - depth)]);
+        result.append(combination);
+        int turning = count - 1;
+        while (turning >= depth) {
+            int &at = position[size_t(turning - depth)];
+            if (++at < lists.at(turning).size())
+                break;
+            at = 0;
+            --turning;
+        }
+        if (turning < depth)
+            return;
+    }
 }

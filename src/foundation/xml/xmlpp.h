@@ -22,6 +22,8 @@ public:
     // Includes nested deeper than this stop with a message; so do loops that would make more
     // copies than MaximumLoopIterations, since either would otherwise hang or exhaust memory.
     enum { MaximumIncludeDepth = 32, MaximumLoopIterations = 65536 };
+    // The largest file the Qt DOM engine reads (loaded or included).
+    static constexpr qint64 MaximumFileSize = qint64(32) << 20;
 
     XmlPP();
     virtual ~XmlPP();
@@ -34,7 +36,9 @@ public:
     static Variables mergeDefines(const Variables &base, const Variables &defines);
 
     // The own-tree engine: processes the node and the siblings after it. Messages go to the
-    // document's reportWarning.
+    // document's reportWarning. When the output of includes, loops, fragments and macros grows
+    // past the run's budget, the document's tree is dropped and the reason is its
+    // preprocessingError().
     static void processConditionals(XMLPP2 *document,
                                     XMLNode *first,
                                     const QString &fileName,
@@ -42,6 +46,7 @@ public:
                                     bool expandAll);
     // The Qt DOM engine: processes the node and the siblings after it; one variable map serves
     // the whole run. Files may only be included from the folder of fileName and below it.
+    // Throws HException when the output of includes and macros grows past the run's budget.
     static void processConditionals(QDomNode node,
                                     const QString &fileName,
                                     Variables &variables,

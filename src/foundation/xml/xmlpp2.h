@@ -21,6 +21,12 @@ public:
     // Takes the node; a former fragment of that name is destroyed.
     void setFragment(const QString &name, XMLNode *node);
 
+    // Why the preprocessor gave up on the document and dropped its tree (its output grew past
+    // what a run may make); empty when it did not.
+    QString preprocessingError() const { return m_preprocessingError; }
+    void setPreprocessingError(const QString &text) { m_preprocessingError = text; }
+
 private:
     QMap<QString, XMLNode *> m_fragments;
+    QString m_preprocessingError;
 };

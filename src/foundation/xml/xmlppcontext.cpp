@@ -69,6 +69,28 @@ void XmlPPContext::leaveFragment()
     m_openFragments.removeLast();
 }
 
+void XmlPPContext::exceeded(const QString &what)
+{
+    throw BudgetExceeded{message(
+            QStringLiteral("the output of includes, loops, fragments and macros exceeds ") + what)};
+}
+
+void XmlPPContext::spend(qint64 nodes, qint64 bytes)
+{
+    m_nodesMade += nodes;
+    m_bytesMade += bytes;
+    if (m_nodesMade > MaximumOutputNodes)
+        exceeded(QStringLiteral("%1 elements").arg(MaximumOutputNodes));
+    if (m_bytesMade > MaximumOutputBytes)
+        exceeded(QStringLiteral("%1 bytes").arg(MaximumOutputBytes));
+}
+
+void XmlPPContext::affordExpansion(qint64 characters) const
+{
+    if (m_bytesMade + characters > MaximumOutputBytes)
+        exceeded(QStringLiteral("%1 bytes").arg(MaximumOutputBytes));
+}
+
 QStringList XmlPPContext::commaList(const QString &text)
 {
     return text.split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -5,11 +5,25 @@
 #include <QStringList>
 
 // What one preprocessor run remembers across its recursion: the files being included, the
-// fragments being put, and the folder that included files must stay in. Both guard against
-// files that would make the run recurse without end or reach files it has no business with.
+// fragments being put, the folder that included files must stay in, and what the run has made
+// so far. They guard against files that would make the run recurse without end, reach files it
+// has no business with, or grow from a few bytes into more than memory holds.
 class XmlPPContext
 {
 public:
+    // What includes, loops, fragments and macro expansion may add to a document in one run.
+    // Real files stay far below; a few nested fragments or includes that repeat each other
+    // would otherwise multiply a file of some kilobytes into millions of elements. A project
+    // element takes some 430 bytes: the nodes are about 90 MB at most.
+    static constexpr qint64 MaximumOutputNodes = 200000;
+    static constexpr qint64 MaximumOutputBytes = qint64(64) << 20;
+
+    // Thrown when a run would make more than its budget; the message says which limit.
+    struct BudgetExceeded
+    {
+        QString message;
+    };
+
     // The top file is the first open file. With confine set, includes must name a relative path
     // that stays in the top file's folder (content that came from elsewhere, such as packages).
     XmlPPContext(const QString &topFile, bool confine);
@@ -34,10 +48,20 @@ public:
     bool enterFragment(const QString &name);
     void leaveFragment();
 
+    // Counts nodes and bytes made against the budget; throws BudgetExceeded past it.
+    void spend(qint64 nodes, qint64 bytes);
+    // Throws BudgetExceeded when an expansion that may make that many characters would not fit
+    // in what is left of the budget.
+    void affordExpansion(qint64 characters) const;
+
 private:
+    [[noreturn]] static void exceeded(const QString &what);
+
     static QString identity(const QString &path);
 
     QStringList m_openFiles;
     QStringList m_openFragments;
     QString m_root;
+    qint64 m_nodesMade = 0;
+    qint64 m_bytesMade = 0;
 };

@@ -1,5 +1,7 @@
+#include "foundation/fileutils.h"
 #include "foundation/hexception.h"
 #include "foundation/trace.h"
+#include "foundation/xml/xmlnesting.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlppcontext.h"
 #include "foundation/xml/xmlppservices.h"
@@ -8,6 +10,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QXmlSimpleReader>
+
+#include <vector>
 
 namespace {
 
@@ -31,6 +35,33 @@ void traceWarning(const QString &text)
         traceMessage("warning", 1, "%s", text.toUtf8().constData());
 }
 
+// The most characters that expanding the text can make: every macro in it replaced by the
+// longest value.
+qint64 expansionBound(const QString &text, const Variables &variables)
+{
+    const qint64 macros = text.count(QLatin1String("$("));
+    if (macros == 0)
+        return text.size();
+    int longest = 0;
+    for (const QString &value : variables)
+        longest = qMax(longest, value.size());
+    return text.size() + macros * longest;
+}
+
+// Levels of elements from the document down to the node.
+int depthOf(QDomNode node)
+{
+    int depth = 0;
+    for (; !node.isNull(); node = node.parentNode()) {
+        if (node.isElement())
+            ++depth;
+    }
+    return depth;
+}
+
+// Runs the Qt DOM engine. Qt's DOM is itself recursive, so its documents are kept shallow
+// (XmlNesting) and the walk may recurse with them; an include may add only as many levels as
+// its place leaves.
 class DomEngine
 {
 public:
@@ -46,9 +77,42 @@ private:
     void
     include(QDomElement element, const QString &fileName, Variables &variables, bool expandAll);
     void expansionOnRequest(QDomElement element, const Variables &variables);
+    // Every attribute expanded, after the budget was found to afford what it may make.
+    void expandAll(QDomNode node, const Variables &variables);
+    void affordAttributes(const QDomElement &element,
+                          const QStringList &names,
+                          const Variables &variables);
 
     XmlPPContext &m_context;
 };
+
+void DomEngine::affordAttributes(const QDomElement &element,
+                                 const QStringList &names,
+                                 const Variables &variables)
+{
+    qint64 bound = 0;
+    for (const QString &name : names)
+        bound += expansionBound(element.attribute(name), variables);
+    m_context.affordExpansion(bound);
+    m_context.spend(0, bound);
+}
+
+void DomEngine::expandAll(QDomNode node, const Variables &variables)
+{
+    const QDomElement element = node.toElement();
+    if (element.isNull())
+        return;
+    QStringList names;
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QString value = attributes.item(i).toAttr().value();
+        if (value.contains(QLatin1String("$(")))
+            names << attributes.item(i).toAttr().name();
+    }
+    if (!names.isEmpty())
+        affordAttributes(element, names, variables);
+    expandAttributeMacros(node, variables);
+}
 
 void DomEngine::splice(QDomNode directive, QDomNode holder)
 {
@@ -62,7 +126,9 @@ void DomEngine::expansionOnRequest(QDomElement element, const Variables &variabl
 {
     const QString names = element.attribute(QStringLiteral("expand_attributes"));
     element.removeAttribute(QStringLiteral("expand_attributes"));
-    for (const QString &name : XmlPPContext::commaList(names))
+    const QStringList list = XmlPPContext::commaList(names);
+    affordAttributes(element, list, variables);
+    for (const QString &name : list)
         element.setAttribute(name, expandText(element.attribute(name), variables));
 }
 
@@ -75,7 +141,7 @@ void DomEngine::process(QDomNode node,
         const QDomNode next = node.nextSibling();
         QDomElement element = node.toElement();
         if (expandAll)
-            expandAttributeMacros(node, variables);
+            this->expandAll(node, variables);
         else if (!element.isNull() && element.hasAttribute(QStringLiteral("expand_attributes")))
             expansionOnRequest(element, variables);
         const QString tag = element.isNull() ? QString() : element.tagName();
@@ -191,17 +257,21 @@ void DomEngine::include(QDomElement element,
         traceError(refusal);
         return ordinary();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        traceError(QStringLiteral("XmlPP::processConditionals could not open include file ")
-                   + path);
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(path, XmlPP::MaximumFileSize, bytes);
+    if (read != FileReadResult::Read) {
+        QString text
+                = QStringLiteral("XmlPP::processConditionals could not open include file ") + path;
+        if (read != FileReadResult::CannotOpen)
+            text += QStringLiteral(": it ") + fileReadProblem(read, path, XmlPP::MaximumFileSize);
+        traceError(text);
         return ordinary();
     }
+    m_context.spend(bytes.count('<'), bytes.size());
     QDomDocument owner = element.ownerDocument();
     QDomNode parent = element.parentNode();
 
     if (attribute("type") == QLatin1String("text")) {
-        const QByteArray bytes = file.readAll();
         // A codec Qt does not know reads the file one byte per character, as without one.
         QTextCodec *codec = has("encoding") && !attribute("encoding").isEmpty()
                                     ? QTextCodec::codecForName(attribute("encoding").toLatin1())
@@ -222,7 +292,13 @@ void DomEngine::include(QDomElement element,
     QString message;
     int line = 0;
     int column = 0;
-    if (!included.setContent(QString::fromUtf8(file.readAll()), false, &message, &line, &column)) {
+    const QString content = QString::fromUtf8(bytes);
+    // What the included root brings must fit below the place it takes.
+    const int levelsLeft = qMax(1, XmlNesting::domLimit - depthOf(parent));
+    const bool tooDeep = XmlNesting::exceeds(content, levelsLeft, &line, &column);
+    if (tooDeep)
+        message = XmlNesting::message(XmlNesting::domLimit);
+    if (tooDeep || !included.setContent(content, false, &message, &line, &column)) {
         traceError(QStringLiteral("XmlPP: error reading XML - %1 on line %2 column %3")
                            .arg(message)
                            .arg(line)
@@ -263,7 +339,12 @@ void XmlPP::processConditionals(QDomNode node,
                                 bool expandAll)
 {
     XmlPPContext context(fileName, true);
-    DomEngine(context).process(node, fileName, variables, expandAll);
+    try {
+        DomEngine(context).process(node, fileName, variables, expandAll);
+    } catch (const XmlPPContext::BudgetExceeded &exceeded) {
+        traceError(exceeded.message);
+        throw HException(exceeded.message.toUtf8());
+    }
 }
 
 bool XmlPP::loadFile(const QString &fileName,
@@ -272,22 +353,29 @@ bool XmlPP::loadFile(const QString &fileName,
                      int *errorLine,
                      int *errorColumn)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     Variables forThisLoad = variables;
     if (!defines.isEmpty())
         forThisLoad = mergeDefines(variables, definesFromText(defines));
     int line = 0;
     int column = 0;
-    if (!doc.setContent(QString::fromUtf8(file.readAll()), false, nullptr, &line, &column)) {
+    QByteArray bytes;
+    if (readRegularFile(fileName, MaximumFileSize, bytes) != FileReadResult::Read)
+        return false;
+    const QString content = QString::fromUtf8(bytes);
+    if (XmlNesting::exceeds(content, XmlNesting::domLimit, &line, &column)
+        || !doc.setContent(content, false, nullptr, &line, &column)) {
         if (errorLine)
             *errorLine = line;
         if (errorColumn)
             *errorColumn = column;
         return false;
     }
-    processConditionals(doc, fileName, forThisLoad, expandAll);
+    try {
+        processConditionals(doc, fileName, forThisLoad, expandAll);
+    } catch (const HException &) {
+        doc.clear();
+        return false;
+    }
     return true;
 }
 
@@ -299,12 +387,29 @@ QDomDocument loadXmlDocument(const QString &fileName, int outputKind)
     else if (outputKind == 2)
         preprocessor.variables.insert(QStringLiteral("output"), QStringLiteral("html"));
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw HException("cannot open xml file " + fileName.toLocal8Bit());
-    QTextStream stream(&file);
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(fileName, XmlPP::MaximumFileSize, bytes);
+    if (read != FileReadResult::Read) {
+        QString text = QStringLiteral("cannot open xml file ") + fileName;
+        if (read != FileReadResult::CannotOpen)
+            text += QStringLiteral(": it ")
+                    + fileReadProblem(read, fileName, XmlPP::MaximumFileSize);
+        throw HException(text.toLocal8Bit());
+    }
+    QTextStream stream(bytes);
+    const QString content = stream.readAll();
+    const auto failure = [&](const QString &message, int line, int column) {
+        const QString text = QStringLiteral("Cannot load xml file: ") + fileName
+                             + QStringLiteral(" - ")
+                             + (message.isEmpty() ? QStringLiteral("No error") : message);
+        return HException(text.toLocal8Bit(), line, column);
+    };
+    int line = 0;
+    int column = 0;
+    if (XmlNesting::exceeds(content, XmlNesting::domLimit, &line, &column))
+        throw failure(XmlNesting::message(XmlNesting::domLimit), line, column);
     QXmlInputSource source;
-    source.setData(stream.readAll());
+    source.setData(content);
     QXmlSimpleReader reader;
     reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
     reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
@@ -316,14 +421,8 @@ QDomDocument loadXmlDocument(const QString &fileName, int outputKind)
 
     QDomDocument document;
     QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&source, &reader, &message, &line, &column)) {
-        const QString text = QStringLiteral("Cannot load xml file: ") + fileName
-                             + QStringLiteral(" - ")
-                             + (message.isEmpty() ? QStringLiteral("No error") : message);
-        throw HException(text.toLocal8Bit(), line, column);
-    }
+    if (!document.setContent(&source, &reader, &message, &line, &column))
+        throw failure(message, line, column);
     XmlPP::processConditionals(document, fileName, preprocessor.variables, false);
     return document;
 }
@@ -342,15 +441,23 @@ void expandAttributeMacros(QDomNode node, const XmlPP::Variables &variables)
 
 QDomElement findDefineElement(const QDomNode &node, const QString &name)
 {
-    for (QDomNode current = node; !current.isNull(); current = current.nextSibling()) {
+    // Depth first in document order, from the node on through its following siblings, with
+    // the way back up kept in a list rather than on the stack.
+    std::vector<QDomNode> resume;
+    QDomNode current = node;
+    for (;;) {
+        while (current.isNull()) {
+            if (resume.empty())
+                return QDomElement();
+            current = resume.back();
+            resume.pop_back();
+        }
         const QDomElement element = current.toElement();
         if (!element.isNull() && element.tagName().startsWith(QLatin1String("define"))
             && element.hasAttribute(QStringLiteral("name"))
             && element.attribute(QStringLiteral("name")) == name)
             return element;
-        const QDomElement found = findDefineElement(current.firstChild(), name);
-        if (!found.isNull())
-            return found;
+        resume.push_back(current.nextSibling());
+        current = current.firstChild();
     }
-    return QDomElement();
 }

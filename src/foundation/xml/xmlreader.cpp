@@ -361,10 +361,6 @@ bool Reader::readStartTag(int line)
         fail(XMLReader::BadName, tagName);
         return false;
     }
-    if (int(m_stack.size()) >= XMLReader::maximumDepth) {
-        fail(XMLReader::TooDeep, tagName);
-        return false;
-    }
     XMLElement *element = m_document->createElement(intern(name));
     element->setLine(line);
     m_stack.push_back({element, nullptr});
@@ -489,8 +485,6 @@ const char *XMLReader::errorMessage(Error error)
         return "tagName mismatch";
     case UnexpectedEnd:
         return "unexpected end of document";
-    case TooDeep:
-        return "elements nested too deeply";
     }
     return "";
 }

@@ -5,7 +5,8 @@ class XMLElement;
 
 // The single-pass, non-validating reader of the framework's XML model. It scans a
 // zero-terminated byte text once, keeps open elements on an explicit stack rather than
-// recursing, and builds elements through the document's createElement.
+// recursing, and builds elements through the document's createElement. It makes an element
+// for whatever nesting it finds: only memory bounds the depth.
 class XMLReader
 {
 public:
@@ -14,12 +15,7 @@ public:
         BadName = 1,       // an attribute (or a tag) begins with a byte a name cannot start with
         Mismatch = 2,      // an end tag names another element than the innermost open one
         UnexpectedEnd = 3, // the text ends while elements are still open
-        TooDeep = 4,       // elements nest deeper than maximumDepth
     };
-
-    // Deep enough for any solution or template, shallow enough that the recursive users of a
-    // tree (writer, copies) stay far from the end of the stack.
-    static constexpr int maximumDepth = 1024;
 
     struct Result
     {

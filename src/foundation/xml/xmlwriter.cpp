@@ -4,28 +4,9 @@
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
 
+#include <vector>
+
 namespace {
-
-class Writer
-{
-public:
-    Writer(QByteArray &out, int indent, int lineWidth)
-        : m_out(out)
-        , m_indent(indent)
-        , m_lineWidth(lineWidth)
-    {}
-
-    void writeNode(const XMLNode *node, int depth, bool inlined);
-
-private:
-    void writeBlanks(int count) { m_out.append(qMax(0, count), ' '); }
-    void writeElement(const XMLElement *element, int depth, bool inlined);
-    bool wrapsAttributes(const XMLElement *element, int depth) const;
-
-    QByteArray &m_out;
-    const int m_indent;
-    const int m_lineWidth;
-};
 
 // Text mixed with other nodes is written exactly as it stands, with no layout added inside:
 // any blank or line feed the writer put there would become part of the text.
@@ -41,12 +22,53 @@ bool holdsMixedContent(const XMLNode *element)
     return false;
 }
 
+// Writes a tree in document order with an explicit stack of open elements, so that no depth
+// of nesting can reach the end of the program's stack.
+class Writer
+{
+public:
+    Writer(QByteArray &out, int indent, int lineWidth)
+        : m_out(out)
+        , m_indent(indent)
+        , m_lineWidth(lineWidth)
+    {}
+
+    void write(const XMLNode *root);
+
+private:
+    // An element whose children are being written.
+    struct Open
+    {
+        const XMLElement *element;
+        const XMLNode *nextChild;
+        int depth;
+        bool inlined; // written inside mixed content: no layout of its own
+        bool mixed;   // its children are written without layout
+    };
+
+    int indentation(int depth) const
+    {
+        return qMin(depth, XMLWriter::maximumIndentedDepth) * m_indent;
+    }
+    void writeIndentation(int depth) { m_out.append(qMax(0, indentation(depth)), ' '); }
+    // Writes the node, or the start of an element whose children follow.
+    void writeNode(const XMLNode *node, int depth, bool inlined);
+    void writeStartTag(const XMLElement *element, int depth, bool inlined);
+    void writeEndTag(const Open &open);
+    bool wrapsAttributes(const XMLElement *element, int depth) const;
+
+    QByteArray &m_out;
+    const int m_indent;
+    const int m_lineWidth;
+    std::vector<Open> m_open;
+};
+
 bool Writer::wrapsAttributes(const XMLElement *element, int depth) const
 {
     const QVector<XMLAttribute> &attributes = element->attributes();
     if (m_lineWidth == 0 || attributes.size() < 2)
         return false;
-    qint64 width = qint64(depth) * m_indent + 1 + element->name().size();
+    qint64 width = qint64(indentation(depth)) + 1 + element->name().size();
     for (const XMLAttribute &attribute : attributes) {
         width += attribute.name.size() + attribute.value.size() + 4;
         if (width > m_lineWidth)
@@ -55,11 +77,10 @@ bool Writer::wrapsAttributes(const XMLElement *element, int depth) const
     return false;
 }
 
-void Writer::writeElement(const XMLElement *element, int depth, bool inlined)
+void Writer::writeStartTag(const XMLElement *element, int depth, bool inlined)
 {
-    const QByteArray name = element->name();
     m_out.append('<');
-    m_out.append(name);
+    m_out.append(element->name());
     const bool wrap = !inlined && wrapsAttributes(element, depth);
     for (const XMLAttribute &attribute : element->attributes()) {
         if (attribute.value.isNull()) {
@@ -70,7 +91,7 @@ void Writer::writeElement(const XMLElement *element, int depth, bool inlined)
         }
         if (wrap) {
             m_out.append('\n');
-            writeBlanks((depth + 1) * m_indent);
+            writeIndentation(depth + 1);
         } else {
             m_out.append(' ');
         }
@@ -84,36 +105,40 @@ void Writer::writeElement(const XMLElement *element, int depth, bool inlined)
         if (!element->attributes().isEmpty())
             m_out.append(' ');
         m_out.append("/>");
-    } else {
-        m_out.append('>');
-        const bool mixed = inlined || holdsMixedContent(element);
-        if (first->type() == XMLNode::Data && !first->nextSibling()) {
-            XMLWriter::writeEscaped(m_out, static_cast<const XMLData *>(first)->text());
-        } else if (mixed) {
-            for (const XMLNode *child = first; child; child = child->nextSibling())
-                writeNode(child, 0, true);
-        } else {
-            if (m_indent != 0)
-                m_out.append('\n');
-            for (const XMLNode *child = first; child; child = child->nextSibling())
-                writeNode(child, depth + 1, false);
-            writeBlanks(depth * m_indent);
-        }
-        m_out.append("</");
-        m_out.append(name);
-        m_out.append('>');
+        if (m_indent != 0 && !inlined)
+            m_out.append('\n');
+        return;
     }
-    if (m_indent != 0 && !inlined)
+    m_out.append('>');
+    if (first->type() == XMLNode::Data && !first->nextSibling()) {
+        XMLWriter::writeEscaped(m_out, static_cast<const XMLData *>(first)->text());
+        writeEndTag({element, nullptr, depth, inlined, true});
+        return;
+    }
+    const bool mixed = inlined || holdsMixedContent(element);
+    if (!mixed && m_indent != 0)
+        m_out.append('\n');
+    m_open.push_back({element, first, depth, inlined, mixed});
+}
+
+void Writer::writeEndTag(const Open &open)
+{
+    if (!open.mixed)
+        writeIndentation(open.depth);
+    m_out.append("</");
+    m_out.append(open.element->name());
+    m_out.append('>');
+    if (m_indent != 0 && !open.inlined)
         m_out.append('\n');
 }
 
 void Writer::writeNode(const XMLNode *node, int depth, bool inlined)
 {
     if (!inlined)
-        writeBlanks(depth * m_indent);
+        writeIndentation(depth);
     switch (node->type()) {
     case XMLNode::Element:
-        writeElement(static_cast<const XMLElement *>(node), depth, inlined);
+        writeStartTag(static_cast<const XMLElement *>(node), depth, inlined);
         break;
     case XMLNode::Data:
         XMLWriter::writeEscaped(m_out, static_cast<const XMLCharacterNode *>(node)->text());
@@ -130,6 +155,26 @@ void Writer::writeNode(const XMLNode *node, int depth, bool inlined)
         break;
     case XMLNode::Node:
         break;
+    }
+}
+
+void Writer::write(const XMLNode *root)
+{
+    writeNode(root, 0, false);
+    while (!m_open.empty()) {
+        Open &open = m_open.back();
+        const XMLNode *child = open.nextChild;
+        if (!child) {
+            const Open closed = open;
+            m_open.pop_back();
+            writeEndTag(closed);
+            continue;
+        }
+        open.nextChild = child->nextSibling();
+        if (open.mixed)
+            writeNode(child, 0, true);
+        else
+            writeNode(child, open.depth + 1, false);
     }
 }
 
@@ -198,7 +243,7 @@ QByteArray XMLWriter::write(const XMLDocument &document)
     }
     if (document.m_root) {
         Writer writer(out, document.m_indent, document.m_lineWidth);
-        writer.writeNode(document.m_root, 0, false);
+        writer.write(document.m_root);
     }
     return out;
 }

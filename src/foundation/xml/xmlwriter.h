@@ -11,6 +11,11 @@ class XMLNode;
 class XMLWriter
 {
 public:
+    // Elements below this depth are indented as at this depth. Indentation is layout only,
+    // and blanks growing with the depth would make a file grow with the square of its
+    // nesting: 100,000 nested elements would take 20 GB instead of 15 MB.
+    static constexpr int maximumIndentedDepth = 32;
+
     // Uses the document's indent and lineWidth.
     static QByteArray write(const XMLDocument &document);
     static void writeEscaped(QByteArray &out, const QByteArray &text);

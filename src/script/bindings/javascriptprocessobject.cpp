@@ -1,4 +1,4 @@
-#include "javascriptprocessobject.h"
+#include "script/bindings/javascriptprocessobject.h"
 
 #include "platform/childprocess.h"
 

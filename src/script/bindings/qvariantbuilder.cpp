@@ -1,4 +1,4 @@
-#include "qvariantbuilder.h"
+#include "script/bindings/qvariantbuilder.h"
 
 #include "script/expressions/expressionvalue.h"
 

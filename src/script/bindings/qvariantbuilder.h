@@ -1,6 +1,6 @@
 #pragma once
 
-#include "variablelistbuilder.h"
+#include "script/bindings/variablelistbuilder.h"
 
 #include <QVariant>
 

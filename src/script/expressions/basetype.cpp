@@ -1,6 +1,6 @@
-#include "basetype.h"
+#include "script/expressions/basetype.h"
 
-#include "expression.h"
+#include "script/expressions/expression.h"
 
 BaseType::~BaseType() = default;
 

@@ -1,4 +1,4 @@
-#include "cnumbers.h"
+#include "script/expressions/cnumbers.h"
 
 #include <clocale>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cstylelexer.h"
+#include "script/expressions/cstylelexer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lexer.h"
+#include "script/expressions/lexer.h"
 
 // The lexer of the debugger expression language: C-like tokens plus @register names.
 class CStyleLexer : public Lexer

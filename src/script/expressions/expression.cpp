@@ -1,7 +1,7 @@
-#include "expression.h"
+#include "script/expressions/expression.h"
 
-#include "basetype.h"
-#include "expressionparser.h"
+#include "script/expressions/basetype.h"
+#include "script/expressions/expressionparser.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "expressionvalue.h"
+#include "script/expressions/expressionvalue.h"
 
 #include <QByteArray>
 #include <QList>

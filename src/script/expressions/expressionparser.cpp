@@ -1,9 +1,9 @@
-#include "expressionparser.h"
+#include "script/expressions/expressionparser.h"
 
-#include "basetype.h"
-#include "cnumbers.h"
-#include "cstylelexer.h"
-#include "expression.h"
+#include "script/expressions/basetype.h"
+#include "script/expressions/cnumbers.h"
+#include "script/expressions/cstylelexer.h"
+#include "script/expressions/expression.h"
 
 #include <vector>
 
@@ -49,14 +49,20 @@ ExpressionParser::~ExpressionParser() = default;
 
 ExpressionValue ExpressionParser::evaluate(const QString &text, int *position)
 {
+    const std::unique_ptr<Expression> tree = parse(text, position);
+    return tree ? tree->evaluate() : ExpressionValue();
+}
+
+std::unique_ptr<Expression> ExpressionParser::parse(const QString &text, int *position)
+{
     if (text.isEmpty())
-        return ExpressionValue();
+        return nullptr;
     m_nesting = 0;
     m_lexer->setText(text);
     std::unique_ptr<Expression> tree = parseBinary(-4);
     if (position)
         *position = m_lexer->position();
-    return tree->evaluate();
+    return tree;
 }
 
 void ExpressionParser::expect(int kind, const char *message)

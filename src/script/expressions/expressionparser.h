@@ -1,6 +1,6 @@
 #pragma once
 
-#include "expressionvalue.h"
+#include "script/expressions/expressionvalue.h"
 
 #include <QList>
 #include <QString>
@@ -48,6 +48,10 @@ public:
     // Parses and evaluates; *position receives the end of the last token looked at. Throws
     // ParserException.
     ExpressionValue evaluate(const QString &text, int *position = nullptr);
+    // The same text as a tree, not evaluated: a condition that is evaluated many times (a
+    // breakpoint's) is parsed once. Null for an empty text. The tree uses this parser's hooks
+    // and must not outlive it. Throws ParserException.
+    std::unique_ptr<Expression> parse(const QString &text, int *position = nullptr);
 
     Lexer *lexer() const { return m_lexer.get(); }
 

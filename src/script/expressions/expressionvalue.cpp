@@ -1,7 +1,7 @@
-#include "expressionvalue.h"
+#include "script/expressions/expressionvalue.h"
 
-#include "cnumbers.h"
-#include "expressionparser.h"
+#include "script/expressions/cnumbers.h"
+#include "script/expressions/expressionparser.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "expressionobject.h"
-#include "parserexception.h"
+#include "script/expressions/expressionobject.h"
+#include "script/expressions/parserexception.h"
 
 #include <QString>
 #include <QtGlobal>

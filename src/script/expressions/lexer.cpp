@@ -1,8 +1,8 @@
-#include "lexer.h"
+#include "script/expressions/lexer.h"
 
-#include "cnumbers.h"
-#include "parserexception.h"
-#include "simplepattern.h"
+#include "script/expressions/cnumbers.h"
+#include "script/expressions/parserexception.h"
+#include "script/expressions/simplepattern.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
-#include "simpleexpressionparser.h"
+#include "script/expressions/simpleexpressionparser.h"
 
-#include "cstylelexer.h"
+#include "script/expressions/cstylelexer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "expressionparser.h"
+#include "script/expressions/expressionparser.h"
 
 // The parser that knows no target: it evaluates arithmetic on literals and fails on every
 // name. It serves the XML preprocessor's conditions and the immediate window's numbers.

@@ -1,4 +1,4 @@
-#include "simplepattern.h"
+#include "script/expressions/simplepattern.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
-#include "escontext.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 ESClass::ESClass(const char *name)
     : m_name(name)
@@ -12,7 +12,16 @@ ESClass::~ESClass() = default;
 
 void ESClass::getProperty(ESValue &result, ESContext *, ESObject *object, ESString *name)
 {
+    const qint32 index = name->arrayIndex;
     for (ESObject *o = object; o; o = o->prototype) {
+        if (index >= 0 && size_t(index) < o->elements.size()) {
+            const ESValue &element = o->elements[size_t(index)];
+            if (element.type != ESHole) {
+                result = element;
+                return;
+            }
+            continue;
+        }
         if (const ESSlot *slot = o->findOwn(name)) {
             result = slot->value;
             return;
@@ -21,13 +30,17 @@ void ESClass::getProperty(ESValue &result, ESContext *, ESObject *object, ESStri
     result = ESValue();
 }
 
-void ESClass::putProperty(ESContext *, ESObject *object, ESString *name, const ESValue &value)
+void ESClass::putProperty(ESContext *context,
+                          ESObject *object,
+                          ESString *name,
+                          const ESValue &value)
 {
     if (ESSlot *slot = object->findOwn(name)) {
         if (!(slot->attributes & ReadOnly))
             slot->value = value;
         return;
     }
+    context->noteEntryGrowth(object);
     object->appendProperty(name, 0, value);
 }
 

@@ -1,4 +1,4 @@
-#include "escode.h"
+#include "script/javascript/escode.h"
 
 void ESCode::appendByte(quint8 byte, int line)
 {

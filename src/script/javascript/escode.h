@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esobject.h"
+#include "script/javascript/esobject.h"
 
 #include <QtGlobal>
 
@@ -21,6 +21,8 @@ struct ESCode
     bool activation = false;
     // The code begins with a store to the arguments variable.
     bool needsArguments = false;
+    // A program whose value is that of a var statement (its last statement).
+    bool valueOfDeclaration = false;
     std::vector<ESSlot> variables;
     // The names and strings the code refers to; symbol operands index this list, so that
     // they stay within 16 bits however large the process-wide intern table grows.

@@ -1,15 +1,15 @@
 // The code generator members of ESCompiler: byte code with name resolution, jump chains and
 // the two-pass generation of functions whose variables live in an activation object.
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esexception.h"
-#include "esnativefunctionspec.h"
-#include "esobject.h"
-#include "esopcodes.h"
-#include "esproperties.h"
-#include "estokens.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
+#include "script/javascript/esproperties.h"
+#include "script/javascript/estokens.h"
 
 #include <cmath>
 
@@ -126,6 +126,11 @@ int compoundOpcode(int kind)
     default:
         return OpMod;
     }
+}
+
+bool hasFinally(const ESNode *node)
+{
+    return node->kind == NodeTryFinally || node->kind == NodeTryCatchFinally;
 }
 
 bool isTarget(const ESNode *node)
@@ -803,13 +808,45 @@ void ESCompiler::genBreak(ESNode *node, bool isContinue)
         if (isContinue && !isLoop(target->kind))
             syntaxError(QStringLiteral("labeled 'continue' doesn't mark a loop"));
     }
-    for (size_t i = m_statementStack.size() - 1; i-- > 0;) {
-        if (m_statementStack[i] == target)
-            break;
-        if (m_statementStack[i]->kind == TokWith)
-            emitByte(OpEndWith);
-    }
+    // A break to a labelled try statement leaves its try block too.
+    const bool leavesTarget = !isContinue && hasFinally(target);
+    genLeaving(leavesTarget ? target : nullptr, target, false);
     emitChainedJump(OpJ, isContinue ? target->continueChain : target->breakChain);
+}
+
+void ESCompiler::genLeaving(ESNode *last, ESNode *stop, bool returning)
+{
+    // The statements being left, innermost first: with blocks end, try blocks run their
+    // finally blocks, and a finally block being left drops what its entry saved. A return
+    // leaves the stack to the call; it ends with blocks only where a finally block follows,
+    // which must run in the scope outside them.
+    size_t outermost = 0;
+    if (returning) {
+        outermost = m_statementStack.size();
+        for (size_t i = 0; i < m_statementStack.size(); ++i) {
+            const ESNode *n = m_statementStack[i];
+            if (hasFinally(n) && n->tryPart == 1) {
+                outermost = i;
+                break;
+            }
+        }
+    }
+    for (size_t i = m_statementStack.size() - 1; i-- > 0;) {
+        ESNode *n = m_statementStack[i];
+        if (n == stop && n != last)
+            break;
+        if (n->kind == TokWith && (!returning || i > outermost)) {
+            emitByte(OpEndWith);
+        } else if (hasFinally(n) && n->tryPart == 1) {
+            emitByte(OpEndTry);
+            emitChainedJump(OpFinally, n->continueChain);
+        } else if (hasFinally(n) && n->tryPart == 2 && !returning) {
+            emitByte(OpDrop);
+            emitByte(OpDrop);
+        }
+        if (n == stop)
+            break;
+    }
 }
 
 void ESCompiler::genCaseTests(ESNode *switchNode)
@@ -962,8 +999,10 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
     case TokReturn:
         if (node->first()) {
             genExpression(node->first(), true);
+            genLeaving(nullptr, nullptr, true);
             emitByte(OpRet);
         } else {
+            genLeaving(nullptr, nullptr, true);
             emitByte(OpRetU);
         }
         break;
@@ -976,12 +1015,31 @@ void ESCompiler::genStatement(ESNode *node, bool valueWanted)
         emitByte(OpThrow);
         break;
     case NodeTryCatch:
-    case NodeTryFinally:
-    case NodeTryCatchFinally:
-        // The try block and the finally block run; a catch block never can.
+        // The try block runs; a catch block never can, script errors being uncatchable.
         genStatement(node->first(), false);
-        genStatement(node->third(), false);
         break;
+    case NodeTryFinally:
+    case NodeTryCatchFinally: {
+        // The finally block is generated once, after the try block, and entered as a
+        // subroutine from each way out: the end of the try block, a break, continue or
+        // return inside it (genLeaving), and a script error raised inside it (TRY). The
+        // continue chain of the node collects the references to the finally block.
+        emitChainedJump(OpTry, node->continueChain);
+        node->tryPart = 1;
+        genStatement(node->first(), false);
+        node->tryPart = 0;
+        emitByte(OpEndTry);
+        emitChainedJump(OpFinally, node->continueChain);
+        const int end = emitJump(OpJ);
+        patchHere(node->continueChain);
+        node->continueChain = chainEnd;
+        node->tryPart = 2;
+        genStatement(node->third(), false);
+        node->tryPart = 0;
+        emitByte(OpEndFinally);
+        patchHere(end);
+        break;
+    }
     default:
         isExpression = true;
         genExpression(node, valueWanted);
@@ -1070,6 +1128,7 @@ std::unique_ptr<ESCode> ESCompiler::compileProgram(const QString &source)
         genStatementList(tree->first());
         for (size_t i = 0; i < statements.size(); ++i)
             genStatement(statements[i], i + 1 == statements.size());
+        program->valueOfDeclaration = !statements.empty() && statements.back()->declaration;
         if (statements.empty()) {
             m_genLine = m_line;
             emitByte(OpUndefined);

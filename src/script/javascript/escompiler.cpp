@@ -1,9 +1,9 @@
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esobject.h"
-#include "esopcodes.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
 
 #include <cstdio>
 
@@ -17,22 +17,24 @@ namespace {
 
 const char *mnemonic(int op)
 {
-    static const char *const names[] = {
-            "NUM",      "NUM_0",   "NUM_1",     "NUM_2", "NUM_3", "NUM_4",   "NUM_M1",   "NULL",
-            "TRUE",     "FALSE",   "UNDEFINED", "THIS",  "STR",   "NEW",     "NEWA",     "DROP",
-            "DUP",      "VOID",    "TYPEOF",    "ENUM",  "NEXT",  "CLOSURE", "MKARRAY",  "NEWOBJ",
-            "WITH",     "ENDWITH", "INITF",     "CALLW", "CALLF", "CALLG",   "CALLA",    "CALLAM",
-            "CALLL",    "CALLLM",  "CALLX",     "GETW",  "GETF",  "GETG",    "GETA",     "GETL",
-            "GETAM",    "GETLM",   "GETX",      "PUTW",  "PUTF",  "PUTG",    "PUTA",     "PUTL",
-            "PUTAM",    "PUTLM",   "PUTX",      "ADD",   "ADDX",  "SUB",     "SUBX",     "MUL",
-            "MULX",     "DIV",     "DIVX",      "MOD",   "MODX",  "BITAND",  "BITANDX",  "BITOR",
-            "BITORX",   "BITXOR",  "BITXORX",   "SHL",   "SHLX",  "SHR",     "SHRX",     "USHR",
-            "USHRX",    "INC",     "INCG",      "INCA",  "INCL",  "INCM",    "INCLM",    "DEC",
-            "DECG",     "DECA",    "DECL",      "DECAM", "DECLM", "PREINCX", "POSTINCX", "PREDECX",
-            "POSTDECX", "DELETEW", "DELETEX",   "LT",    "LE",    "EQ",      "NE",       "IDENTITY",
-            nullptr,    "LOGNOT",  "BITNOT",    "POS",   "NEG",   "LOGAND",  "LOGOR",    "J",
-            "JT",       "JF",      "JT_DROP",   "JLT",   "RET",   "RETU",    "THROW",    "CALLV",
-            "ARGUMENTS"};
+    static const char *const names[]
+            = {"NUM",       "NUM_0",   "NUM_1",    "NUM_2",     "NUM_3",     "NUM_4",   "NUM_M1",
+               "NULL",      "TRUE",    "FALSE",    "UNDEFINED", "THIS",      "STR",     "NEW",
+               "NEWA",      "DROP",    "DUP",      "VOID",      "TYPEOF",    "ENUM",    "NEXT",
+               "CLOSURE",   "MKARRAY", "NEWOBJ",   "WITH",      "ENDWITH",   "INITF",   "CALLW",
+               "CALLF",     "CALLG",   "CALLA",    "CALLAM",    "CALLL",     "CALLLM",  "CALLX",
+               "GETW",      "GETF",    "GETG",     "GETA",      "GETL",      "GETAM",   "GETLM",
+               "GETX",      "PUTW",    "PUTF",     "PUTG",      "PUTA",      "PUTL",    "PUTAM",
+               "PUTLM",     "PUTX",    "ADD",      "ADDX",      "SUB",       "SUBX",    "MUL",
+               "MULX",      "DIV",     "DIVX",     "MOD",       "MODX",      "BITAND",  "BITANDX",
+               "BITOR",     "BITORX",  "BITXOR",   "BITXORX",   "SHL",       "SHLX",    "SHR",
+               "SHRX",      "USHR",    "USHRX",    "INC",       "INCG",      "INCA",    "INCL",
+               "INCM",      "INCLM",   "DEC",      "DECG",      "DECA",      "DECL",    "DECAM",
+               "DECLM",     "PREINCX", "POSTINCX", "PREDECX",   "POSTDECX",  "DELETEW", "DELETEX",
+               "LT",        "LE",      "EQ",       "NE",        "IDENTITY",  nullptr,   "LOGNOT",
+               "BITNOT",    "POS",     "NEG",      "LOGAND",    "LOGOR",     "J",       "JT",
+               "JF",        "JT_DROP", "JLT",      "RET",       "RETU",      "THROW",   "CALLV",
+               "ARGUMENTS", "TRY",     "ENDTRY",   "FINALLY",   "ENDFINALLY"};
     static_assert(sizeof(names) / sizeof(names[0]) == OpLast + 1, "one name per opcode");
     return op >= 0 && op <= OpLast ? names[op] : nullptr;
 }
@@ -109,6 +111,8 @@ OperandKind operandKind(int op)
     case OpJF:
     case OpJTDrop:
     case OpJLT:
+    case OpTry:
+    case OpFinally:
         return Target;
     default:
         return NoOperand;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "esnode.h"
-#include "esvalue.h"
+#include "script/javascript/esnode.h"
+#include "script/javascript/esvalue.h"
 
 #include <QString>
 
@@ -145,6 +145,9 @@ private:
     void genStatementList(ESNode *list);
     void genFunctionBody(ESNode *function, bool bothPasses);
     void genBreak(ESNode *node, bool isContinue);
+    // Emits what leaving the statements on the statement stack needs, innermost first,
+    // up to stop (included when it is last) or, for a return, all of them.
+    void genLeaving(ESNode *last, ESNode *stop, bool returning);
     void genDrop(bool valueWanted);
 
     ESContext *m_context;

@@ -1,36 +1,44 @@
-#include "escontext.h"
+#include "script/javascript/escontext.h"
 
-#include "escode.h"
-#include "escompiler.h"
-#include "esconversions.h"
-#include "esexception.h"
-#include "esnativearray.h"
-#include "esnativeboolean.h"
-#include "esnativedate.h"
-#include "esnativeerror.h"
-#include "esnativefunction.h"
-#include "esnativefunctionspec.h"
-#include "esnativeglobal.h"
-#include "esnativemath.h"
-#include "esnativenumber.h"
-#include "esnativeobject.h"
-#include "esnativestring.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escompiler.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativearray.h"
+#include "script/javascript/esnativeboolean.h"
+#include "script/javascript/esnativedate.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunction.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esnativeglobal.h"
+#include "script/javascript/esnativemath.h"
+#include "script/javascript/esnativenumber.h"
+#include "script/javascript/esnativeobject.h"
+#include "script/javascript/esnativestring.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <new>
 
 #ifdef __linux__
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
 constexpr int poolBlockSize = 64;
+
+constexpr size_t textBlockBytes = 4096;
+// As many texts as fit a block with their state bytes.
+constexpr int textBlockSize = int(textBlockBytes / (sizeof(QString) + 1));
+enum TextState : quint8 { TextFree = 0, TextInUse = 1, TextMarked = 2 };
 
 constexpr int stackEntries = 0x100000;
 
@@ -65,6 +73,23 @@ quintptr nativeStackLimit()
 }
 
 } // namespace
+
+struct ESContext::TextBlock
+{
+    QString texts[textBlockSize];
+    quint8 state[textBlockSize];
+};
+
+void ESContext::TextBlockDeleter::operator()(TextBlock *block) const
+{
+    block->~TextBlock();
+    std::free(block);
+}
+
+ESContext::TextBlock *ESContext::textBlockOf(const QString *text)
+{
+    return reinterpret_cast<TextBlock *>(quintptr(text) & ~quintptr(textBlockBytes - 1));
+}
 
 // Saves the caller's registers for a script call and puts them back however the call ends,
 // so that a script error deep in nested calls leaves the context as it was before the
@@ -205,6 +230,8 @@ void ESContext::initialise()
     m_functionPrototype->setCallRecord(std::make_unique<ESFunctionRecord>());
     m_functionPrototype->value = ESValue::fromString(QStringLiteral("Function.prototype"));
     putProperty(this, m_functionPrototype, standardNames().length, ESValue::fromNumber(0));
+    // What setting up took is the engine's, not a script's.
+    m_internedBytesAtStart = internedStringBytes();
 }
 
 void ESContext::installGlobalFunctions()
@@ -323,6 +350,7 @@ ESResult ESContext::evaluate(const QString &fileName, const QString &sourceText)
         m_run = restore.run;
         run(program.get());
         result.value = m_accumulator;
+        result.valueOfDeclaration = program->valueOfDeclaration;
         // The caller may keep the result past later collections.
         if (result.value.type == ESText)
             result.value = ESValue::fromString(result.value.stringText());
@@ -375,6 +403,19 @@ void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCou
     ESValue *const base = m_stack.get() + (m_stackTop - argumentCount);
 
     if (function->nativeId >= 0 || !record->code) {
+        // Natives that call natives (an array holding itself, joined) nest like script
+        // calls and meet the same bounds.
+        if (m_callDepth >= maxCallDepth)
+            stackTooSmall();
+        checkNativeStack();
+        struct NativeDepth
+        {
+            int &depth;
+            explicit NativeDepth(int &depth)
+                : depth(++depth)
+            {}
+            ~NativeDepth() { --depth; }
+        } nativeDepth(m_callDepth);
         // The native writes its result over the first argument; keep that entry even
         // without arguments.
         if (argumentCount == 0)
@@ -431,7 +472,9 @@ void ESContext::invoke(ESObject *function, ESObject *thisObject, int argumentCou
             push(ESValue());
     }
     m_thisObject = thisObject;
-    safePoint();
+    if (m_handedOutSinceCollection >= collectionThreshold
+        || m_textBytesSinceCollection + m_storageBytesSinceCollection >= m_nextByteCheck)
+        safePoint();
     run(code);
 }
 
@@ -462,6 +505,7 @@ void ESContext::truncateCodeObjects(int count)
 ESObject *ESContext::newObject()
 {
     if (!m_freeObjects) {
+        m_storageBytesSinceCollection += qint64(poolBlockSize) * qint64(sizeof(ESObject));
         auto block = std::make_unique<ESObject[]>(poolBlockSize);
         for (int i = 0; i < poolBlockSize; ++i) {
             ESObject *object = &block[i];
@@ -790,6 +834,8 @@ void ESContext::markFrom(std::vector<ESObject *> &work)
             markRecord(object->constructRecord);
         for (const ESSlot &slot : object->properties)
             markValue(slot.value);
+        for (const ESValue &element : object->elements)
+            markValue(element);
     }
 }
 
@@ -852,9 +898,11 @@ void ESContext::collectGarbage()
     // Unreachable objects go back to the free list; the blocks stay with the pool.
     m_freeObjects = nullptr;
     int live = 0;
+    qint64 storage = 0;
     for (ESObject *object = m_allObjects; object; object = object->allNext) {
         if (object->marked) {
             object->marked = false;
+            storage += storageBytes(object);
             ++live;
         } else {
             object->reset();
@@ -864,43 +912,225 @@ void ESContext::collectGarbage()
     }
     m_liveAfterCollection = live;
     m_handedOutSinceCollection = 0;
+    m_liveStorageBytes = qint64(m_pooledObjectCount) * qint64(sizeof(ESObject))
+                         + qint64(m_textBlocks.size()) * qint64(textBlockBytes) + storage;
+    m_storageBytesSinceCollection = 0;
 
     m_liveTextBytes = 0;
-    for (auto it = m_texts.begin(); it != m_texts.end();) {
-        if (m_markedTexts.count(it->first)) {
-            m_liveTextBytes += it->second->size() * qint64(sizeof(QChar));
-            ++it;
-        } else {
-            it = m_texts.erase(it);
+    m_freeTexts.clear();
+    m_textsInUse = 0;
+    for (const auto &block : m_textBlocks) {
+        for (int i = 0; i < textBlockSize; ++i) {
+            quint8 &state = block->state[i];
+            if (state == (TextInUse | TextMarked)) {
+                state = TextInUse;
+                m_liveTextBytes += block->texts[i].size() * qint64(sizeof(QChar));
+                ++m_textsInUse;
+                continue;
+            }
+            if (state == TextInUse) {
+                block->texts[i] = QString();
+                state = TextFree;
+            }
+            m_freeTexts.push_back(&block->texts[i]);
         }
     }
-    m_markedTexts.clear();
     m_textBytesSinceCollection = 0;
+    updateByteCheck();
 }
 
 void ESContext::markText(const ESValue &value)
 {
-    if (m_texts.count(value.text))
-        m_markedTexts.insert(value.text);
+    // Every Text value but the global object's constant text is a block's.
+    if (value.text == &globalPrimitiveText())
+        return;
+    TextBlock *block = textBlockOf(value.text);
+    block->state[value.text - block->texts] |= TextMarked;
 }
 
 ESValue ESContext::newText(const QString &text)
 {
-    auto owned = std::make_unique<QString>(text);
-    const QString *address = owned.get();
-    m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar)) + qint64(sizeof(QString));
-    m_texts.emplace(address, std::move(owned));
-    return ESValue::fromText(address);
+    static_assert(sizeof(TextBlock) <= textBlockBytes, "a text block fits its page");
+    if (m_freeTexts.empty()) {
+        void *memory = std::aligned_alloc(textBlockBytes, textBlockBytes);
+        if (!memory)
+            throw std::bad_alloc();
+        std::unique_ptr<TextBlock, TextBlockDeleter> block(new (memory) TextBlock);
+        std::fill(std::begin(block->state), std::end(block->state), quint8(TextFree));
+        for (int i = textBlockSize; i-- > 0;)
+            m_freeTexts.push_back(&block->texts[i]);
+        m_textBlocks.push_back(std::move(block));
+        m_storageBytesSinceCollection += qint64(textBlockBytes);
+    }
+    QString *place = m_freeTexts.back();
+    m_freeTexts.pop_back();
+    TextBlock *block = textBlockOf(place);
+    block->state[place - block->texts] = TextInUse;
+    *place = text;
+    ++m_textsInUse;
+    m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar));
+    return ESValue::fromText(place);
+}
+
+namespace {
+
+qint64 &processMemoryLimit()
+{
+    static qint64 limit = 0;
+    return limit;
+}
+
+qint64 machineMemoryLimit()
+{
+    static const qint64 limit = [] {
+        qint64 physical = 0;
+#ifdef __linux__
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            physical = qint64(pages) * pageSize;
+#endif
+        return std::max(physical / 4, qint64(256) << 20);
+    }();
+    return limit;
+}
+
+} // namespace
+
+qint64 ESContext::defaultMemoryLimit()
+{
+    const qint64 set = processMemoryLimit();
+    return set > 0 ? set : machineMemoryLimit();
+}
+
+void ESContext::setDefaultMemoryLimit(qint64 bytes)
+{
+    processMemoryLimit() = std::max<qint64>(bytes, 0);
+}
+
+void ESContext::setMemoryLimit(qint64 bytes)
+{
+    m_memoryLimit = bytes > 0 ? bytes : defaultMemoryLimit();
+    updateByteCheck();
+}
+
+qint64 ESContext::memoryInUse() const
+{
+    // Names interned since the context was made stay for the process's life; they count
+    // against the context that made them.
+    return m_liveTextBytes + m_textBytesSinceCollection + m_liveStorageBytes
+           + m_storageBytesSinceCollection + (internedStringBytes() - m_internedBytesAtStart);
+}
+
+void ESContext::updateByteCheck()
+{
+    // Often enough that the garbage between two looks stays a small part of the limit.
+    m_nextByteCheck = m_textBytesSinceCollection + m_storageBytesSinceCollection
+                      + std::min(textCollectionThreshold, m_memoryLimit / 16 + 1);
+}
+
+void ESContext::reserveMemory(qint64 bytes)
+{
+    if (bytes > m_memoryLimit - memoryInUse() && !m_raisingMemoryError)
+        memoryExceeded();
+}
+
+void ESContext::reserveText(qint64 length)
+{
+    if (length > maxTextLength)
+        throwError(m_rangeErrorClass.get(), QStringLiteral("string too long"));
+    reserveMemory(length * qint64(sizeof(QChar)));
+}
+
+void ESContext::noteElementGrowth(const ESObject *array, size_t count)
+{
+    const size_t capacity = array->elements.capacity();
+    if (count <= capacity)
+        return;
+    // A vector that grows doubles its room; the old room is in use while it moves.
+    const qint64 grown = qint64(std::max(count, capacity * 2)) * qint64(sizeof(ESValue));
+    reserveMemory(grown);
+    m_storageBytesSinceCollection += grown - qint64(capacity) * qint64(sizeof(ESValue));
+}
+
+void ESContext::noteEntryGrowth(const ESObject *object)
+{
+    const size_t size = object->properties.size();
+    if (size < object->properties.capacity())
+        return;
+    // The room that appendProperty adds; past a few entries each also takes four places in
+    // the object's name index.
+    const qint64 entries = qint64(std::max<size_t>(50, size / 2));
+    constexpr qint64 indexed = 4 * 2 * qint64(sizeof(void *));
+    const qint64 grown = entries * (qint64(sizeof(ESSlot)) + (size >= 12 ? indexed : 0));
+    reserveMemory(grown);
+    m_storageBytesSinceCollection += grown;
+}
+
+qint64 ESContext::storageBytes(const ESObject *object)
+{
+    qint64 bytes = qint64(object->properties.capacity()) * qint64(sizeof(ESSlot))
+                   + qint64(object->elements.capacity()) * qint64(sizeof(ESValue))
+                   + object->nameIndexBytes();
+    for (const ESFunctionRecord *record : {object->callRecord, object->constructRecord}) {
+        if (!record || !record->code
+            || (record == object->constructRecord && record == object->callRecord))
+            continue;
+        const ESCode &code = *record->code;
+        bytes += qint64(code.code.capacity()) + qint64(code.lines.capacity()) * 4
+                 + qint64(code.numbers.capacity()) * 8
+                 + qint64(code.variables.capacity()) * qint64(sizeof(ESSlot))
+                 + qint64(code.symbols.capacity()) * 8;
+    }
+    return bytes;
+}
+
+void ESContext::memoryExceeded()
+{
+    // The error object is made past the limit; what it needs is not counted against it.
+    struct Raising
+    {
+        bool &flag;
+        ~Raising() { flag = false; }
+    } raising{m_raisingMemoryError};
+    m_raisingMemoryError = true;
+    syncLine();
+    const QString message
+            = QStringLiteral("script memory limit of %1 MB exceeded").arg(m_memoryLimit >> 20);
+    // The error is small; it is made even past the limit.
+    const ESValue argument = ESValue::fromString(message);
+    ESObject *error = construct(m_errorClass->constructorObject(), 1, &argument);
+    const int line = m_currentLine;
+    const QStringList lines = m_sourceText.split(QLatin1Char('\n'));
+    if (line > 0 && line <= lines.size()) {
+        putProperty(
+                this, error, internString(QStringLiteral("lineNumber")), ESValue::fromNumber(line));
+        putProperty(this,
+                    error,
+                    internString(QStringLiteral("sourceLine")),
+                    ESValue::fromString(lines.at(line - 1)));
+    }
+    throw ESException(ESValue::fromObject(error), false);
 }
 
 void ESContext::safePoint()
 {
-    if (m_collectionBlocks == 0
-        && (m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection)
+    if (m_collectionBlocks == 0) {
+        const qint64 storageDue = std::max(qint64(textCollectionThreshold), m_liveStorageBytes);
+        const bool nearLimit = memoryInUse() > m_memoryLimit / 2
+                               && m_textBytesSinceCollection + m_storageBytesSinceCollection
+                                          >= m_memoryLimit / 16;
+        if (m_handedOutSinceCollection >= std::max(collectionThreshold, m_liveAfterCollection)
             || m_textBytesSinceCollection >= std::max({textCollectionThreshold,
                                                        m_liveTextBytes,
-                                                       qint64(m_liveAfterCollection) * 256})))
-        collectGarbage();
+                                                       qint64(m_liveAfterCollection) * 256})
+            || m_storageBytesSinceCollection >= storageDue || nearLimit
+            || memoryInUse() > m_memoryLimit)
+            collectGarbage();
+        if (memoryInUse() > m_memoryLimit)
+            memoryExceeded();
+    }
+    updateByteCheck();
 }
 
 ESContext::CollectionBlocker::CollectionBlocker(ESContext *context)

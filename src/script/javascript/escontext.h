@@ -1,14 +1,12 @@
 #pragma once
 
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class ESClass;
@@ -29,6 +27,8 @@ struct ESResult
     int kind = Normal;
     ESValue value;
     QString text;
+    // The value is that of a var statement, the program's last: a console shows none.
+    bool valueOfDeclaration = false;
 };
 
 // One JavaScript interpreter instance: the object pool, the global object, the standard
@@ -71,8 +71,9 @@ public:
     int stackTop() const { return m_stackTop; }
     int stackCapacity() const { return m_stackCapacity; }
     int argumentCount() const { return m_argumentCount; }
-    // Script calls nest at most this deep; a deeper call is the fatal error "virtual
-    // machine stack too small", as is a call that would leave too little native stack.
+    // Calls, of scripts and of natives, nest at most this deep; a deeper call is the fatal
+    // error "virtual machine stack too small", as is a call that would leave too little
+    // native stack.
     static constexpr int maxCallDepth = 3000;
     int callDepth() const { return m_callDepth; }
 
@@ -127,7 +128,7 @@ public:
     // names and the result of an evaluation are interned instead.
     ESValue newText(const QString &text);
     // The number of texts the context keeps now.
-    int ownedTextCount() const { return int(m_texts.size()); }
+    int ownedTextCount() const { return m_textsInUse; }
     // An array whose "length" is count and whose elements are the values.
     ESObject *newArray(int count, const ESValue *values);
     // The first argument as an object: a new plain object for undefined or null, a wrapper
@@ -182,6 +183,31 @@ public:
     int pooledObjectCount() const { return m_pooledObjectCount; }
     int freeObjectCount() const;
 
+    // The most memory the context's objects, elements and texts may take, in bytes. A script
+    // that needs more ends with a script error (Error "script memory limit of N MB
+    // exceeded"); no finally block runs for it. New contexts start with the default.
+    qint64 memoryLimit() const { return m_memoryLimit; }
+    void setMemoryLimit(qint64 bytes);
+    // The limit new contexts take: one set for the process (0 for none set), else a quarter
+    // of the machine's physical memory, at least 256 MiB.
+    static qint64 defaultMemoryLimit();
+    static void setDefaultMemoryLimit(qint64 bytes);
+    // What the context's objects, elements and texts take now, as counted: exact after a
+    // collection, with what was made since added.
+    qint64 memoryInUse() const;
+    // Raises the memory-limit error unless bytes more fit in the limit; for what is about
+    // to be made where no collection can run.
+    void reserveMemory(qint64 bytes);
+    // Counts an array's elements growing to count.
+    void noteElementGrowth(const ESObject *array, size_t count);
+    // Counts an object's named entries growing past their room.
+    void noteEntryGrowth(const ESObject *object);
+    // The longest text the engine makes; a longer one raises RangeError "string too long".
+    static constexpr qint64 maxTextLength = (qint64(1) << 30) - 64;
+    // Before a text of that length is made: raises that error, or the memory-limit error
+    // when it does not fit.
+    void reserveText(qint64 length);
+
     // Holds off collection while native code keeps object pointers of its own.
     class CollectionBlocker
     {
@@ -209,17 +235,30 @@ private:
         int savedPassedCount;
         CallFrame *outer;
     };
-    // The code and instruction of each running level, for the current line.
+    // A finally block registered by TRY: where it starts, and the stack and scope chain
+    // it runs with when a script error leaves its try block.
+    struct TryHandler
+    {
+        int finallyOffset;
+        int stackTop;
+        ESObject *scopeChain;
+    };
+    // The code and instruction of each running level, for the current line, and the
+    // finally blocks of the try blocks it is in.
     struct RunState
     {
         const ESCode *code;
         const quint8 *ip;
         RunState *outer;
+        std::vector<TryHandler> tryHandlers;
     };
     friend struct RunScope;
     friend struct CallScope;
 
     void markFrom(std::vector<ESObject *> &work);
+    [[noreturn]] void memoryExceeded();
+    void updateByteCheck();
+    static qint64 storageBytes(const ESObject *object);
     void markText(const ESValue &value);
     void installGlobalFunctions();
     void allocateStack();
@@ -321,10 +360,30 @@ private:
     int m_collectionBlocks = 0;
     std::map<ESObject *, int> m_roots;
     // The texts of newText by the address of their characters' holder.
-    std::unordered_map<const QString *, std::unique_ptr<QString>> m_texts;
-    std::unordered_set<const QString *> m_markedTexts;
+    // The texts of newText live in page-aligned blocks of QStrings with a state byte each, so
+    // that a Text value (which points at its QString) finds its block from its address; free
+    // places are kept on a stack.
+    struct TextBlock;
+    struct TextBlockDeleter
+    {
+        void operator()(TextBlock *block) const;
+    };
+    static TextBlock *textBlockOf(const QString *text);
+    std::vector<std::unique_ptr<TextBlock, TextBlockDeleter>> m_textBlocks;
+    std::vector<QString *> m_freeTexts;
+    int m_textsInUse = 0;
     qint64 m_textBytesSinceCollection = 0;
     qint64 m_liveTextBytes = 0;
+    // Objects with their entries, elements and code, as counted at the last collection and
+    // grown since.
+    qint64 m_liveStorageBytes = 0;
+    qint64 m_storageBytesSinceCollection = 0;
+    // The backward jumps of running code look at the collector once the bytes made since
+    // the last collection reach this.
+    qint64 m_nextByteCheck = 0;
+    qint64 m_memoryLimit = defaultMemoryLimit();
+    bool m_raisingMemoryError = false;
+    qint64 m_internedBytesAtStart = internedStringBytes();
 
     std::vector<std::unique_ptr<ESCode>> m_codeObjects;
     int m_currentLine = 0;

@@ -1,8 +1,8 @@
-#include "esconversions.h"
+#include "script/javascript/esconversions.h"
 
-#include "escontext.h"
-#include "esexception.h"
-#include "esobject.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esobject.h"
 
 #include <cmath>
 
@@ -54,7 +54,7 @@ void toNumber(ESContext *context, ESValue &value)
     }
 }
 
-double numberValue(ESContext *context, const ESValue &value)
+double convertedNumber(ESContext *context, const ESValue &value)
 {
     ESValue copy = value;
     toNumber(context, copy);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -15,7 +15,11 @@ class ESContext;
 // Converts the value in place to a Number.
 void toNumber(ESContext *context, ESValue &value);
 // toNumber of a copy; the value is left as it is.
-double numberValue(ESContext *context, const ESValue &value);
+double convertedNumber(ESContext *context, const ESValue &value);
+inline double numberValue(ESContext *context, const ESValue &value)
+{
+    return value.type == ESNumber ? value.number : convertedNumber(context, value);
+}
 bool toBoolean(ESContext *context, const ESValue &value);
 QString toString(ESContext *context, const ESValue &value, int radix = 10);
 // The text of a number in the radix, as toString gives it.

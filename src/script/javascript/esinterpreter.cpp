@@ -1,19 +1,19 @@
 // The byte-code interpreter of ESContext: a stack machine whose top value lives in the
 // accumulator register, with the operators, comparisons and object operations it needs.
-#include "escode.h"
-#include "escompiler.h"
-#include "escontext.h"
-#include "esconversions.h"
-#include "esexception.h"
-#include "esnativeerror.h"
-#include "esnativeglobal.h"
-#include "esobject.h"
-#include "esopcodes.h"
-#include "esproperties.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escompiler.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativearray.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativeglobal.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esopcodes.h"
+#include "script/javascript/esproperties.h"
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -88,6 +88,56 @@ ESString *quickName(ESValue key)
     return nullptr;
 }
 
+// The text of one side of a concatenation. A whole number (the common 'item' + i) is written
+// into a buffer of its own rather than made into a text first.
+class TextPiece
+{
+public:
+    TextPiece(ESContext *context, const ESValue &value)
+    {
+        const double n = value.number;
+        if (value.type == ESNumber && n == std::trunc(n) && std::fabs(n) < 1e15) {
+            quint64 magnitude = quint64(std::fabs(n));
+            char reversed[20];
+            int count = 0;
+            do {
+                reversed[count++] = char('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude);
+            m_digitCount = 0;
+            if (n < 0)
+                m_digits[m_digitCount++] = '-';
+            while (count > 0)
+                m_digits[m_digitCount++] = reversed[--count];
+        } else {
+            m_text = toString(context, value);
+        }
+    }
+
+    int size() const { return m_digitCount >= 0 ? m_digitCount : m_text.size(); }
+    void appendTo(QString &text) const
+    {
+        if (m_digitCount >= 0)
+            text.append(QLatin1String(m_digits, m_digitCount));
+        else
+            text.append(m_text);
+    }
+
+private:
+    QString m_text;
+    char m_digits[24];
+    int m_digitCount = -1;
+};
+
+// Whether the key is a number that indexes an array element.
+inline bool elementIndex(const ESValue &key, quint32 *index)
+{
+    if (key.type != ESNumber || !(key.number >= 0 && key.number <= 2147483646.0))
+        return false;
+    *index = quint32(key.number);
+    return double(*index) == key.number;
+}
+
 // SUB, MUL, DIV or MOD of two numbers.
 double arithmeticResult(int opcode, double l, double r)
 {
@@ -160,15 +210,14 @@ struct RunScope
 {
     RunScope(ESContext *context, const ESCode *code)
         : context(context)
-        , state{code, code->code.data(), context->m_run}
-        , exceptions(std::uncaught_exceptions())
+        , state{code, code->code.data(), context->m_run, {}}
     {
         context->m_run = &state;
     }
     ~RunScope()
     {
         // An error already recorded the line of the instruction that raised it.
-        if (std::uncaught_exceptions() == exceptions)
+        if (finished)
             context->syncLine();
         context->m_run = state.outer;
     }
@@ -177,7 +226,8 @@ struct RunScope
 
     ESContext *context;
     ESContext::RunState state;
-    int exceptions;
+    // Set where the code returns, as against an error leaving it.
+    bool finished = false;
 };
 
 int ESContext::currentLine() const
@@ -251,6 +301,14 @@ void ESContext::enumerate()
     std::vector<ESString *> names;
     std::unordered_set<const ESString *> seen;
     for (const ESObject *o = m_accumulator.object; o; o = o->prototype) {
+        // An array's elements come first, in index order.
+        for (size_t i = 0; i < o->elements.size(); ++i) {
+            if (o->elements[i].type == ESHole)
+                continue;
+            ESString *name = indexName(quint32(i));
+            if (seen.insert(name).second)
+                names.push_back(name);
+        }
         for (const ESSlot &slot : o->properties) {
             if (!slot.name || (slot.attributes & DontEnum) || !seen.insert(slot.name).second)
                 continue;
@@ -275,10 +333,18 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
         toPrimitive(right, ESHintNone);
         toPrimitive(left, ESHintNone);
     }
-    if (left.isString() || right.isString())
-        m_accumulator = newText(toString(this, left) + toString(this, right));
-    else
+    if (left.isString() || right.isString()) {
+        const TextPiece l(this, left);
+        const TextPiece r(this, right);
+        reserveText(qint64(l.size()) + r.size());
+        QString text;
+        text.reserve(l.size() + r.size());
+        l.appendTo(text);
+        r.appendTo(text);
+        m_accumulator = newText(text);
+    } else {
         m_accumulator = ESValue::fromNumber(numberValue(this, left) + numberValue(this, right));
+    }
 }
 
 bool ESContext::lessThan(ESValue &left, ESValue &right, bool orEqual, bool *undefinedResult)
@@ -669,7 +735,12 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         popInto(object);
         if (!object.isObject())
             toObject(object);
-        a = getProperty(this, object.object, toPropertyName(a));
+        // An array's element is read by its number, without a name for it.
+        quint32 index;
+        if (isArray(this, object.object) && elementIndex(a, &index))
+            a = getIndex(this, object.object, index);
+        else
+            a = getProperty(this, object.object, toPropertyName(a));
         ++ip;
         break;
     }
@@ -720,7 +791,11 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         popInto(value);
         if (!object.isObject())
             toObject(object);
-        putProperty(this, object.object, toPropertyName(a), value);
+        quint32 index;
+        if (isArray(this, object.object) && elementIndex(a, &index))
+            ESNativeArray::putElement(this, object.object, index, value);
+        else
+            putProperty(this, object.object, toPropertyName(a), value);
         popInto(a);
         ++ip;
         break;
@@ -989,6 +1064,39 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         a = ESValue::fromObject(newArgumentsObject());
         ++ip;
         break;
+    case OpTry:
+        m_run->tryHandlers.push_back(TryHandler{operandAt(ip, 0), m_stackTop, m_scopeChain});
+        ip += 3;
+        break;
+    case OpEndTry:
+        if (!m_run->tryHandlers.empty())
+            m_run->tryHandlers.pop_back();
+        ++ip;
+        break;
+    case OpFinally: {
+        // Below the return offset: the accumulator, and no error.
+        const int back = int(ip + 3 - start);
+        pushAccumulator();
+        a = ESValue();
+        pushAccumulator();
+        a = ESValue::fromNumber(back);
+        ES_JUMP(operandAt(ip, 0));
+        break;
+    }
+    case OpEndFinally: {
+        const ESValue back = a;
+        ESValue error;
+        popInto(error);
+        popInto(a);
+        if (!back.isNumber() || back.number != std::trunc(back.number)
+            || back.number >= double(length))
+            throw ESFatalError(QStringLiteral("finally without its entry"));
+        // Entered for a script error: it goes on its way out.
+        if (back.number < 0)
+            throw ESException(error);
+        ES_JUMP(int(back.number));
+        break;
+    }
     default:
         // INC, DEC and codes no generator emits.
         unexecutable(code, ip);
@@ -1011,13 +1119,15 @@ void ESContext::run(const ESCode *code)
     ESValue *const stack = m_stack.get();
     const int capacity = m_stackCapacity;
     ESValue *const arguments = m_argumentBase;
+    const ESClass *const arrays = m_arrayClass.get();
+    const ESString *const lengthName = standardNames().length;
     const int argumentCount = m_argumentCount;
     // The common instructions work on local copies of the accumulator and the stack top;
     // the fields are brought up to date before anything that may read them (calls,
     // conversions of objects, the collector, errors) and read back afterwards. The rest
     // run in step() on the fields.
-    ESValue acc = m_accumulator;
-    int top = m_stackTop;
+    ESValue acc;
+    int top;
     const quint8 *ip = start;
 
     // Each instruction jumps straight to the next one's handler (threaded dispatch).
@@ -1066,21 +1176,20 @@ void ESContext::run(const ESCode *code)
             &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
             &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,
     };
+    static void *const polled[256] = {
+#define ES_POLL4 &&op_poll, &&op_poll, &&op_poll, &&op_poll
+#define ES_POLL32 ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4, ES_POLL4
+            ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32, ES_POLL32
+#undef ES_POLL32
+#undef ES_POLL4
+    };
+    void *const *const dispatch = poll ? polled : handlers;
 
 #define ES_SYNC() (m_stackTop = top, m_accumulator = acc)
 #define ES_RELOAD() (top = m_stackTop, acc = m_accumulator)
-#define ES_NEXT() \
-    do { \
-        if (poll) { \
-            scope.state.ip = ip; \
-            ES_SYNC(); \
-            const bool goOn = keepRunning(); \
-            ES_RELOAD(); \
-            if (!goOn) \
-                return; \
-        } \
-        goto *handlers[*ip]; \
-    } while (0)
+// A host that replaces keepRunning is asked before every instruction: its dispatch goes
+// through op_poll first, so that a run without one tests nothing per instruction.
+#define ES_NEXT() goto *dispatch[*ip]
 #define ES_PUSH() \
     do { \
         if (top >= capacity) { \
@@ -1096,7 +1205,10 @@ void ESContext::run(const ESCode *code)
             scope.state.ip = ip; \
             throw ESFatalError(QStringLiteral("jump out of the code")); \
         } \
-        if (start + to <= ip && m_handedOutSinceCollection >= collectionThreshold) { \
+        if (start + to <= ip \
+            && (m_handedOutSinceCollection >= collectionThreshold \
+                || m_textBytesSinceCollection + m_storageBytesSinceCollection \
+                           >= m_nextByteCheck)) { \
             ES_SYNC(); \
             safePoint(); \
         } \
@@ -1136,164 +1248,233 @@ void ESContext::run(const ESCode *code)
         ES_NEXT(); \
     } while (0)
 
-    ES_NEXT();
+    // A script error raised in a try block with a finally block (TRY) enters that block
+    // and resumes the loop there; the block raises the error again at its end.
+    for (;;) {
+        try {
+            ES_RELOAD();
+            ES_NEXT();
 
-op_num:
-    ES_PUSH();
-    acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
-    ip += 3;
-    ES_NEXT();
-op_small:
-    ES_PUSH();
-    acc = ESValue::fromNumber(*ip - OpNum0);
-    ++ip;
-    ES_NEXT();
-op_drop:
-    acc = stack[--top];
-    ++ip;
-    ES_NEXT();
-op_dup:
-    ES_PUSH();
-    ++ip;
-    ES_NEXT();
-op_getG:
-    ES_PUSH();
-    acc = globalSlot(operandAt(ip, 0));
-    ip += 3;
-    ES_NEXT();
-op_getA:
-    ES_PUSH();
-    acc = arguments[operandAt(ip, 0)];
-    ip += 3;
-    ES_NEXT();
-op_getL:
-    ES_PUSH();
-    acc = arguments[argumentCount + operandAt(ip, 0)];
-    ip += 3;
-    ES_NEXT();
-op_putG:
-    globalSlot(operandAt(ip, 0)) = acc;
-    acc = stack[--top];
-    ip += 3;
-    ES_NEXT();
-op_putA:
-    arguments[operandAt(ip, 0)] = acc;
-    acc = stack[--top];
-    ip += 3;
-    ES_NEXT();
-op_putL:
-    arguments[argumentCount + operandAt(ip, 0)] = acc;
-    acc = stack[--top];
-    ip += 3;
-    ES_NEXT();
-op_add:
-    ES_ARITHMETIC(l + r);
-op_sub:
-    ES_ARITHMETIC(l - r);
-op_mul:
-    ES_ARITHMETIC(l * r);
-op_div:
-    ES_ARITHMETIC(l / r);
-op_mod:
-    ES_ARITHMETIC(floatRemainder(l, r));
-op_bitwise : {
-    ES_NUMBERS_OR_SLOW();
-    const ESValue left = stack[--top];
-    const ESValue right = acc; // a copy, so that acc can stay in registers
-    acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
-    ++ip;
-    ES_NEXT();
-}
-op_getX : {
-    // An element or member of an object by a number or string key; a host class's
-    // getProperty may run script code, so the fields are brought up to date first.
-    ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
-    ESString *name = o ? quickName(acc) : nullptr;
-    if (!name)
-        goto op_slow;
-    --top;
-    scope.state.ip = ip;
-    ES_SYNC();
-    acc = getProperty(this, o, name);
-    m_accumulator = acc;
-    ++ip;
-    ES_NEXT();
-}
-op_putX : {
-    ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
-    ESString *name = o ? quickName(acc) : nullptr;
-    if (!name)
-        goto op_slow;
-    const ESValue value = stack[top - 2];
-    top -= 2;
-    acc = stack[--top];
-    scope.state.ip = ip;
-    ES_SYNC();
-    putProperty(this, o, name, value);
-    ++ip;
-    ES_NEXT();
-}
-op_incG:
-    ES_STEP(globalSlot(operandAt(ip, 0)), 1);
-op_incA:
-    ES_STEP(arguments[operandAt(ip, 0)], 1);
-op_incL:
-    ES_STEP(arguments[argumentCount + operandAt(ip, 0)], 1);
-op_decG:
-    ES_STEP(globalSlot(operandAt(ip, 0)), -1);
-op_decA:
-    ES_STEP(arguments[operandAt(ip, 0)], -1);
-op_decL:
-    ES_STEP(arguments[argumentCount + operandAt(ip, 0)], -1);
-op_lt:
-    ES_COMPARISON(std::isnan(l) || std::isnan(r) ? ESValue() : ESValue::fromBoolean(l < r));
-op_le:
-    ES_COMPARISON(ESValue::fromBoolean(l <= r));
-op_eq:
-    ES_COMPARISON(ESValue::fromBoolean(l == r));
-op_ne:
-    ES_COMPARISON(ESValue::fromBoolean(l != r));
-op_jlt : {
-    ES_NUMBERS_OR_SLOW();
-    const bool less = stack[top - 1].number < acc.number;
-    --top;
-    acc = stack[--top];
-    if (less)
-        ES_JUMP_TO(operandAt(ip, 0));
-    ip += 3;
-    ES_NEXT();
-}
-op_jump:
-    ES_JUMP_TO(operandAt(ip, 0));
-op_jt:
-op_jf : {
-    if (acc.type != ESBoolean)
-        goto op_slow;
-    const bool condition = acc.number != 0;
-    acc = stack[--top];
-    if (condition == (*ip == OpJT))
-        ES_JUMP_TO(operandAt(ip, 0));
-    ip += 3;
-    ES_NEXT();
-}
-op_ret:
-    ES_SYNC();
-    return;
-op_retU:
-    ES_PUSH();
-    acc = ESValue();
-    ES_SYNC();
-    return;
-op_slow:
-    // Only here and before what may fail in the handlers above is the instruction recorded
-    // for the current line.
-    scope.state.ip = ip;
-    ES_SYNC();
-    ip = step(code, ip);
-    ES_RELOAD();
-    if (!ip)
-        return;
-    ES_NEXT();
+        op_poll:
+            scope.state.ip = ip;
+            ES_SYNC();
+            if (!keepRunning()) {
+                scope.finished = true;
+                return;
+            }
+            ES_RELOAD();
+            goto *handlers[*ip];
+        op_num:
+            ES_PUSH();
+            acc = ESValue::fromNumber(numbers[operandAt(ip, 0)]);
+            ip += 3;
+            ES_NEXT();
+        op_small:
+            ES_PUSH();
+            acc = ESValue::fromNumber(*ip - OpNum0);
+            ++ip;
+            ES_NEXT();
+        op_drop:
+            acc = stack[--top];
+            ++ip;
+            ES_NEXT();
+        op_dup:
+            ES_PUSH();
+            ++ip;
+            ES_NEXT();
+        op_getG:
+            ES_PUSH();
+            acc = globalSlot(operandAt(ip, 0));
+            ip += 3;
+            ES_NEXT();
+        op_getA:
+            ES_PUSH();
+            acc = arguments[operandAt(ip, 0)];
+            ip += 3;
+            ES_NEXT();
+        op_getL:
+            ES_PUSH();
+            acc = arguments[argumentCount + operandAt(ip, 0)];
+            ip += 3;
+            ES_NEXT();
+        op_putG:
+            globalSlot(operandAt(ip, 0)) = acc;
+            acc = stack[--top];
+            ip += 3;
+            ES_NEXT();
+        op_putA:
+            arguments[operandAt(ip, 0)] = acc;
+            acc = stack[--top];
+            ip += 3;
+            ES_NEXT();
+        op_putL:
+            arguments[argumentCount + operandAt(ip, 0)] = acc;
+            acc = stack[--top];
+            ip += 3;
+            ES_NEXT();
+        op_add:
+            ES_ARITHMETIC(l + r);
+        op_sub:
+            ES_ARITHMETIC(l - r);
+        op_mul:
+            ES_ARITHMETIC(l * r);
+        op_div:
+            ES_ARITHMETIC(l / r);
+        op_mod:
+            ES_ARITHMETIC(floatRemainder(l, r));
+        op_bitwise : {
+            ES_NUMBERS_OR_SLOW();
+            const ESValue left = stack[--top];
+            const ESValue right = acc; // a copy, so that acc can stay in registers
+            acc = ESValue::fromNumber(bitwiseResult(this, *ip, left, right));
+            ++ip;
+            ES_NEXT();
+        }
+        op_getX : {
+            // An element or member of an object by a number or string key; a host class's
+            // getProperty may run script code, so the fields are brought up to date first.
+            ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+            // An array's element by its number: no name and no class.
+            if (o && acc.type == ESNumber && !o->elements.empty()) {
+                const double key = acc.number;
+                if (key >= 0 && key < double(o->elements.size())) {
+                    const size_t index = size_t(key);
+                    if (double(index) == key && o->elements[index].type != ESHole) {
+                        acc = o->elements[index];
+                        --top;
+                        ++ip;
+                        ES_NEXT();
+                    }
+                }
+            }
+            // Other element reads of arrays take the slow path, which names no index.
+            if (o && acc.type == ESNumber && o->objectClass == arrays)
+                goto op_slow;
+            ESString *name = o ? quickName(acc) : nullptr;
+            if (!name)
+                goto op_slow;
+            --top;
+            scope.state.ip = ip;
+            ES_SYNC();
+            acc = getProperty(this, o, name);
+            m_accumulator = acc;
+            ++ip;
+            ES_NEXT();
+        }
+        op_putX : {
+            ESObject *o = stack[top - 1].type == ESObjectType ? stack[top - 1].object : nullptr;
+            // An array's element by its number, inside its elements and its length.
+            if (o && acc.type == ESNumber && !o->elements.empty() && !o->properties.empty()
+                && o->properties.front().name == lengthName
+                && o->properties.front().value.type == ESNumber) {
+                const double key = acc.number;
+                if (key >= 0 && key < double(o->elements.size())
+                    && key < o->properties.front().value.number) {
+                    const size_t index = size_t(key);
+                    if (double(index) == key) {
+                        o->elements[index] = stack[top - 2];
+                        top -= 2;
+                        acc = stack[--top];
+                        ++ip;
+                        ES_NEXT();
+                    }
+                }
+            }
+            if (o && acc.type == ESNumber && o->objectClass == arrays)
+                goto op_slow;
+            ESString *name = o ? quickName(acc) : nullptr;
+            if (!name)
+                goto op_slow;
+            const ESValue value = stack[top - 2];
+            top -= 2;
+            acc = stack[--top];
+            scope.state.ip = ip;
+            ES_SYNC();
+            putProperty(this, o, name, value);
+            ++ip;
+            ES_NEXT();
+        }
+        op_incG:
+            ES_STEP(globalSlot(operandAt(ip, 0)), 1);
+        op_incA:
+            ES_STEP(arguments[operandAt(ip, 0)], 1);
+        op_incL:
+            ES_STEP(arguments[argumentCount + operandAt(ip, 0)], 1);
+        op_decG:
+            ES_STEP(globalSlot(operandAt(ip, 0)), -1);
+        op_decA:
+            ES_STEP(arguments[operandAt(ip, 0)], -1);
+        op_decL:
+            ES_STEP(arguments[argumentCount + operandAt(ip, 0)], -1);
+        op_lt:
+            ES_COMPARISON(std::isnan(l) || std::isnan(r) ? ESValue() : ESValue::fromBoolean(l < r));
+        op_le:
+            ES_COMPARISON(ESValue::fromBoolean(l <= r));
+        op_eq:
+            ES_COMPARISON(ESValue::fromBoolean(l == r));
+        op_ne:
+            ES_COMPARISON(ESValue::fromBoolean(l != r));
+        op_jlt : {
+            ES_NUMBERS_OR_SLOW();
+            const bool less = stack[top - 1].number < acc.number;
+            --top;
+            acc = stack[--top];
+            if (less)
+                ES_JUMP_TO(operandAt(ip, 0));
+            ip += 3;
+            ES_NEXT();
+        }
+        op_jump:
+            ES_JUMP_TO(operandAt(ip, 0));
+        op_jt:
+        op_jf : {
+            if (acc.type != ESBoolean)
+                goto op_slow;
+            const bool condition = acc.number != 0;
+            acc = stack[--top];
+            if (condition == (*ip == OpJT))
+                ES_JUMP_TO(operandAt(ip, 0));
+            ip += 3;
+            ES_NEXT();
+        }
+        op_ret:
+            ES_SYNC();
+            scope.finished = true;
+            return;
+        op_retU:
+            ES_PUSH();
+            acc = ESValue();
+            ES_SYNC();
+            scope.finished = true;
+            return;
+        op_slow:
+            // Only here and before what may fail in the handlers above is the instruction recorded
+            // for the current line.
+            scope.state.ip = ip;
+            ES_SYNC();
+            ip = step(code, ip);
+            ES_RELOAD();
+            if (!ip) {
+                scope.finished = true;
+                return;
+            }
+            ES_NEXT();
+        } catch (const ESException &exception) {
+            std::vector<TryHandler> &tryHandlers = scope.state.tryHandlers;
+            if (!exception.runsFinally() || tryHandlers.empty())
+                throw;
+            const TryHandler handler = tryHandlers.back();
+            tryHandlers.pop_back();
+            m_stackTop = handler.stackTop;
+            m_scopeChain = handler.scopeChain;
+            // What OpFinally saves: an accumulator, here none, and the error.
+            push(ESValue());
+            push(exception.value());
+            m_accumulator = ESValue::fromNumber(-1);
+            ip = start + handler.finallyOffset;
+            scope.state.ip = ip;
+        }
+    }
 
 #undef ES_STEP
 #undef ES_COMPARISON

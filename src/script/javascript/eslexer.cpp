@@ -1,10 +1,10 @@
 // The lexer members of ESCompiler: tokens with one token of look-ahead and line counting.
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esnativeerror.h"
-#include "estokens.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/estokens.h"
 
 #include <QMap>
 

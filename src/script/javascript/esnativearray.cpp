@@ -1,37 +1,18 @@
-#include "esnativearray.h"
+#include "script/javascript/esnativearray.h"
 
-#include "escontext.h"
-#include "esconversions.h"
-#include "esnativeerror.h"
-#include "esnativefunctionspec.h"
-#include "esnativeobject.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esnativeobject.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <QStringBuilder>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
-
-qint64 arrayIndexOf(const ESString *name)
-{
-    const QString &text = name->text;
-    const int size = text.size();
-    if (size == 0 || size > 10)
-        return -1;
-    const QChar *c = text.constData();
-    if (c[0] == QLatin1Char('0'))
-        return size == 1 ? 0 : -1;
-    qint64 value = 0;
-    for (int i = 0; i < size; ++i) {
-        const ushort u = c[i].unicode();
-        if (u < '0' || u > '9')
-            return -1;
-        value = value * 10 + (u - '0');
-    }
-    return value <= 2147483646 ? value : -1;
-}
 
 namespace {
 
@@ -47,20 +28,31 @@ void setLength(ESContext *context, ESObject *object, double length)
 
 ESValue element(ESContext *context, ESObject *object, quint32 index)
 {
-    ESString *name = existingIndexName(index);
-    return name ? getProperty(context, object, name) : ESValue();
+    if (const ESValue *value = object->element(index))
+        return *value;
+    return getIndex(context, object, index);
 }
 
 bool hasElement(ESObject *object, quint32 index)
 {
-    ESString *name = existingIndexName(index);
-    return name && hasProperty(object, name);
+    for (ESObject *o = object; o; o = o->prototype) {
+        if (o->element(index))
+            return true;
+        if (index < o->elements.size())
+            continue;
+        ESString *name = existingIndexName(index);
+        if (!name)
+            return false;
+        if (o->findOwn(name))
+            return true;
+    }
+    return false;
 }
 
-void removeElement(ESObject *object, quint32 index)
+// Deletes the element (an own one; a prototype's stays).
+void deleteElement(ESObject *object, quint32 index)
 {
-    if (ESString *name = existingIndexName(index))
-        deleteOwnProperty(object, name);
+    deleteIndex(object, index);
 }
 
 // The most elements a method visits one by one; a longer (normally sparse) array gets an
@@ -80,10 +72,15 @@ quint32 visitedLength(ESContext *context, ESObject *object)
 // Writes the element, or deletes it when the value is undefined.
 void storeOrDelete(ESContext *context, ESObject *object, quint32 index, const ESValue &value)
 {
-    if (value.isUndefined())
-        removeElement(object, index);
-    else
+    if (value.isUndefined()) {
+        deleteElement(object, index);
+    } else if (index < object->elements.size() && isArray(context, object)
+               && double(index) < ESNativeArray::lengthSlot(object).value.number) {
+        // Inside the elements and the length: nothing else changes.
+        object->elements[index] = value;
+    } else {
         putIndex(context, object, index, value);
+    }
 }
 
 void requireArray(ESContext *context, ESObject *object)
@@ -97,17 +94,41 @@ QString joined(ESContext *context, ESObject *object, const QString &separator, b
 {
     const quint32 n = visitedLength(context, object);
     QString text;
+    // An array of strings (the common push-and-join) is joined into room made once.
+    if (n > 0 && n <= object->elements.size()) {
+        qint64 length = qint64(n - 1) * separator.size();
+        for (quint32 i = 0; i < n && length >= 0; ++i) {
+            const ESValue &value = object->elements[i];
+            if (value.type == ESStringType)
+                length += value.string->text.size();
+            else if (value.type == ESText)
+                length += value.text->size();
+            else
+                length = -1;
+        }
+        if (length > 0) {
+            context->reserveText(length);
+            text.reserve(int(length));
+        }
+    }
+    const auto add = [&](const QString &piece) {
+        // Room is asked for as the text grows.
+        const qint64 length = qint64(text.size()) + piece.size();
+        if (length > text.capacity())
+            context->reserveText(length);
+        text += piece;
+    };
     for (quint32 i = 0; i < n; ++i) {
         const ESValue value = element(context, object, i);
         if (asToString) {
             if (i > 0)
-                text += separator;
+                add(separator);
             if (!value.isNull())
-                text += toString(context, value);
+                add(toString(context, value));
         } else if (!value.isUndefined() && !value.isNull()) {
             if (i > 0)
-                text += separator;
-            text += toString(context, value);
+                add(separator);
+            add(toString(context, value));
         }
     }
     return text;
@@ -190,20 +211,92 @@ void ESNativeArray::putProperty(ESContext *context,
                                 ESString *name,
                                 const ESValue &value)
 {
-    ESClass::putProperty(context, object, name, value);
-    if (object->callRecord)
+    // Array and its methods are functions of this class, with ordinary entries.
+    if (object->callRecord) {
+        ESClass::putProperty(context, object, name, value);
         return;
+    }
+    if (name->arrayIndex >= 0) {
+        putElement(context, object, quint32(name->arrayIndex), value);
+        return;
+    }
+    ESClass::putProperty(context, object, name, value);
     if (name == standardNames().length) {
         ESClass::putProperty(context, object, name, ESValue::fromNumber(toUint32(context, value)));
         // An array's length is not one of its elements: for-in skips it, delete keeps it.
         if (ESSlot *slot = object->findOwn(name))
             slot->attributes |= DontEnum | DontDelete;
-        return;
     }
-    const qint64 index = arrayIndexOf(name);
-    if (index >= 0 && index >= qint64(lengthOf(context, object)))
-        ESClass::putProperty(
-                context, object, standardNames().length, ESValue::fromNumber(double(index + 1)));
+}
+
+ESSlot &ESNativeArray::lengthSlot(ESObject *array)
+{
+    ESString *const length = standardNames().length;
+    // Arrays are made with their length as their first entry.
+    if (!array->properties.empty() && array->properties.front().name == length)
+        return array->properties.front();
+    if (ESSlot *slot = array->findOwn(length))
+        return *slot;
+    return array->appendProperty(length, DontEnum | DontDelete, ESValue::fromNumber(0));
+}
+
+namespace {
+
+// Elements are kept dense up to this far past the end (or inside the length a script
+// gave), so that a sparse array does not cost the room of every index below its highest.
+bool fitsDense(quint32 index, size_t size, double length)
+{
+    constexpr size_t slack = 1024;
+    constexpr double lengthReach = 1 << 24;
+    return index <= size * 2 + slack || (double(index) < length && double(index) < lengthReach);
+}
+
+// Named entries of indexes that the elements now reach become elements.
+void takeNamedIndexes(ESObject *array)
+{
+    bool more = false;
+    const size_t size = array->elements.size();
+    for (ESSlot &slot : array->properties) {
+        if (!slot.name || slot.name->arrayIndex < 0)
+            continue;
+        if (size_t(slot.name->arrayIndex) < size) {
+            array->elements[size_t(slot.name->arrayIndex)] = slot.value;
+            slot = ESSlot();
+        } else {
+            more = true;
+        }
+    }
+    array->namedIndexes = more;
+}
+
+} // namespace
+
+void ESNativeArray::putElement(ESContext *context,
+                               ESObject *array,
+                               quint32 index,
+                               const ESValue &value)
+{
+    ESSlot &length = lengthSlot(array);
+    const double oldLength = length.value.isNumber() ? length.value.number : 0;
+    ESElements &elements = array->elements;
+    const size_t size = elements.size();
+    if (index < size) {
+        elements[index] = value;
+    } else if (fitsDense(index, size, oldLength)) {
+        context->noteElementGrowth(array, size_t(index) + 1);
+        ESValue hole;
+        hole.type = ESHole;
+        elements.resize(index, hole);
+        elements.push_back(value);
+        if (array->namedIndexes)
+            takeNamedIndexes(array);
+    } else {
+        context->arrayClass()->ESClass::putProperty(context, array, indexName(index), value);
+        array->namedIndexes = true;
+    }
+    // The length entry may have moved while the entries grew.
+    if (double(index) >= oldLength)
+        lengthSlot(array).value = ESValue::fromNumber(double(index) + 1);
 }
 
 void ESNativeArray::call(ESContext *context,
@@ -261,7 +354,7 @@ void ESNativeArray::call(ESContext *context,
             for (quint32 i = 1; i < n; ++i)
                 storeOrDelete(context, thisObject, i - 1, element(context, thisObject, i));
         }
-        removeElement(thisObject, n - 1);
+        deleteElement(thisObject, n - 1);
         setLength(context, thisObject, n - 1);
         arguments[0] = taken;
         return;

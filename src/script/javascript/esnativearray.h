@@ -1,9 +1,16 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
+#include "script/javascript/esvalue.h"
 
-// The class of arrays and of Array and its methods. An array keeps its elements as entries
-// named by their decimal index; storing an element at or past the end moves "length".
+#include <QtGlobal>
+
+struct ESSlot;
+
+// The class of arrays and of Array and its methods. An array keeps its elements in a dense
+// part apart from its named entries (a sparse index far past them is a named entry);
+// element i answers to the name of the decimal index. Storing an element at or past the end
+// moves "length".
 class ESNativeArray : public ESClass
 {
 public:
@@ -28,6 +35,11 @@ public:
                      ESObject *object,
                      ESString *name,
                      const ESValue &value) override;
+    // Stores element index of an array and moves "length" past it when it is not already.
+    static void
+    putElement(ESContext *context, ESObject *array, quint32 index, const ESValue &value);
+    // The array's "length" entry (made when it has none).
+    static ESSlot &lengthSlot(ESObject *array);
     void call(ESContext *context,
               ESObject *function,
               ESObject *thisObject,
@@ -44,4 +56,7 @@ void installArrayClass(ESContext *context);
 
 // The index that a property name spells in canonical decimal form (no sign, no leading
 // zero), from 0 to 2147483646; -1 for any other name.
-qint64 arrayIndexOf(const ESString *name);
+inline qint64 arrayIndexOf(const ESString *name)
+{
+    return name->arrayIndex;
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of Boolean objects and of Boolean and its methods.
 class ESNativeBoolean : public ESClass

@@ -1,11 +1,11 @@
-#include "esnativedate.h"
+#include "script/javascript/esnativedate.h"
 
-#include "escontext.h"
-#include "esconversions.h"
-#include "esnativeerror.h"
-#include "esnativefunctionspec.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <QDateTime>
 
@@ -46,7 +46,8 @@ double nan()
 // The local time zone's offset from UTC, in milliseconds, at the instant t (finite).
 double localOffset(double t)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(t), Qt::LocalTime).offsetFromUtc() * 1000.0;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(t)), Qt::LocalTime).offsetFromUtc()
+           * 1000.0;
 }
 
 // The instant whose local wall-clock time is local. A time repeated when clocks go back
@@ -71,12 +72,20 @@ double localToUtc(double local)
     return first;
 }
 
-// A time value: whole milliseconds, NaN for values out of range or not finite; -0 becomes +0.
+// A time value as the setters and the constructor store it: NaN and the infinities stay, a
+// value above 8.64e15 becomes NaN, any other stays as it is with -0 made +0.
 double timeClip(double t)
 {
-    if (!std::isfinite(t) || std::fabs(t) > maxTimeValue)
+    if (t > maxTimeValue && std::isfinite(t))
         return nan();
-    return std::trunc(t) + 0.0;
+    return t + 0.0;
+}
+
+// Whether the time value names a date: the calendar is read only for these; every other
+// value (NaN, an infinity, one below -8.64e15) reads as an invalid date.
+bool isDateValue(double t)
+{
+    return std::isfinite(t) && std::fabs(t) <= maxTimeValue;
 }
 
 // Days since 1 January 1970 of a proleptic Gregorian date, month 1 to 12.
@@ -143,8 +152,9 @@ double joinFields(const double *field)
     const double monthInYear = month - std::floor(month / 12) * 12;
     const double days = double(daysFromCivil(qint64(year), qint64(monthInYear) + 1, 1))
                         + std::trunc(field[Day]) - 1;
-    const double time = std::trunc(field[Hours]) * 3600000.0 + std::trunc(field[Minutes]) * 60000.0
-                        + std::trunc(field[Seconds]) * 1000.0 + std::trunc(field[Milliseconds]);
+    // The date fields are truncated, the time fields floored (MakeTime).
+    const double time = std::floor(field[Hours]) * 3600000.0 + std::floor(field[Minutes]) * 60000.0
+                        + std::floor(field[Seconds]) * 1000.0 + std::floor(field[Milliseconds]);
     return days * msPerDay + time;
 }
 
@@ -166,10 +176,10 @@ double timeValue(const ESObject *object)
 
 QString dateText(double t, int id)
 {
-    if (std::isnan(t))
+    if (!isDateValue(t))
         return QStringLiteral("Invalid Date");
     const QDateTime dateTime = QDateTime::fromMSecsSinceEpoch(
-            qint64(t), id == ToUTCString ? Qt::UTC : Qt::LocalTime);
+            qint64(std::floor(t)), id == ToUTCString ? Qt::UTC : Qt::LocalTime);
     switch (id) {
     case ToDateString:
     case ToLocaleDateString:
@@ -186,7 +196,7 @@ QString dateText(double t, int id)
 // UTC ones for an even id.
 double getField(double t, int id)
 {
-    if (std::isnan(t))
+    if (!isDateValue(t))
         return nan();
     const int index = (id - GetFullYear) / 2;
     const Fields fields = fieldsOf(t, (id - GetFullYear) % 2 == 0);
@@ -217,7 +227,7 @@ double setFields(ESContext *context, double t, int id, int argumentCount, const 
     for (int i = 0; i < given; ++i)
         replaced[i] = numberValue(context, arguments[i]);
     // Only the year can be set on an invalid date; it starts from the first instant of 1970.
-    if (std::isnan(t)) {
+    if (!isDateValue(t)) {
         if (first != Year)
             return nan();
         t = local ? localToUtc(0) : 0;
@@ -247,7 +257,19 @@ void ESNativeDate::call(ESContext *context,
     const int id = function->nativeId;
     if (id <= Constructor || id > ToUTCString)
         context->throwError(context->errorClass(), QStringLiteral("bad signature in builtin call"));
-    if (!thisObject || thisObject->objectClass != this)
+    const bool isDate = thisObject && thisObject->objectClass == this && !thisObject->callRecord;
+    // The offset does not need a date: for any other this, and for an invalid date, it is
+    // the offset now.
+    if (id == GetTimezoneOffset) {
+        const double t = isDate ? timeValue(thisObject) : nan();
+        const double at = isDateValue(t) ? t : double(QDateTime::currentMSecsSinceEpoch());
+        // Minutes to add to local time to reach UTC: east of Greenwich is negative.
+        arguments[0] = ESValue::fromNumber(-localOffset(at) / 60000.0);
+        return;
+    }
+    // setTime would store a time value in any object; it requires a Date like every other
+    // method, so that it never replaces the internal value of a wrapper or a function.
+    if (!isDate)
         context->throwError(context->typeErrorClass(), QStringLiteral("Date object required"));
     const double t = timeValue(thisObject);
 
@@ -260,10 +282,6 @@ void ESNativeDate::call(ESContext *context,
         result = t;
     } else if (id >= GetFullYear && id <= GetUTCMilliseconds) {
         result = getField(t, id);
-    } else if (id == GetTimezoneOffset) {
-        // Minutes to add to local time to reach UTC: east of Greenwich is negative.
-        if (!std::isnan(t))
-            result = -localOffset(t) / 60000.0;
     } else if (id == SetTime) {
         result = timeClip(argumentCount > 0 ? numberValue(context, arguments[0]) : nan());
         thisObject->value = ESValue::fromNumber(result);
@@ -297,11 +315,9 @@ ESObject *ESNativeDate::construct(ESContext *context,
         }
     } else {
         double field[FieldCount] = {0, 0, 1, 0, 0, 0, 0};
+        // The year is the year given, two digits too.
         for (int i = 0; i < std::min(argumentCount, int(FieldCount)); ++i)
             field[i] = numberValue(context, arguments[i]);
-        const double year = std::trunc(field[Year]);
-        if (year >= 0 && year <= 99)
-            field[Year] = 1900 + year;
         t = timeOf(field, true);
     }
     ESObject *object = context->newObjectWith(context->datePrototype(), this);
@@ -355,7 +371,7 @@ void installDateClass(ESContext *context)
                    {"setUTCMilliseconds", 1},
                    {"setSeconds", 2},
                    {"setUTCSeconds", 2},
-                   {"setMinutes", 3},
+                   {"setMinutes", 2},
                    {"setUTCMinutes", 3},
                    {"setHours", 4},
                    {"setUTCHours", 4},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of Date objects and of the Date functions. A Date holds its time value as a
 // Number: milliseconds since 1 January 1970 UTC, NaN for an invalid date. The local fields

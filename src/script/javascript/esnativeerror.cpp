@@ -1,9 +1,9 @@
-#include "esnativeerror.h"
+#include "script/javascript/esnativeerror.h"
 
-#include "escontext.h"
-#include "esnativefunctionspec.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 ESNativeError::ESNativeError()
     : ESClass("Error")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of Error and of every error kind. Every error object has the context's Error
 // class, whatever its kind; the kind shows in its prototype.

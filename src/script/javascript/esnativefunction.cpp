@@ -1,13 +1,13 @@
-#include "esnativefunction.h"
+#include "script/javascript/esnativefunction.h"
 
-#include "escompiler.h"
-#include "escontext.h"
-#include "esconversions.h"
-#include "esnativeerror.h"
-#include "esnativefunctionspec.h"
-#include "esnativeobject.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escompiler.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esnativeobject.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <algorithm>
 #include <iterator>

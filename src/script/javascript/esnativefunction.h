@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of Function and of the functions that scripts define.
 class ESNativeFunction : public ESClass

@@ -1,10 +1,10 @@
-#include "esnativefunctionspec.h"
+#include "script/javascript/esnativefunctionspec.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esnativeerror.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 ESNativeFunctionSpec::ESNativeFunctionSpec(
         const QString &name, const QString &fullName, int length, int id, const QString &help)
@@ -24,6 +24,9 @@ ESObject *defineNativeFunction(ESContext *context,
     auto record = std::make_unique<ESFunctionRecord>();
     record->parameterCount = definition.length;
     ESObject *function = context->newObjectWith(prototype, objectClass);
+    // A built-in's own entries are known: room for them alone, not the 50 entries that a
+    // script's object starts with (a context makes a few hundred built-ins).
+    function->properties.reserve(definition.help ? 3 : 2);
     function->setCallRecord(std::move(record));
     function->value = ESValue::fromString(definition.fullName);
     function->nativeId = definition.id;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <QString>
 

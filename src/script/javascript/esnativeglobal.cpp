@@ -1,10 +1,10 @@
-#include "esnativeglobal.h"
+#include "script/javascript/esnativeglobal.h"
 
-#include "escontext.h"
-#include "esconversions.h"
-#include "esexception.h"
-#include "esnativeerror.h"
-#include "esobject.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esexception.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esobject.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of the functions of the Math object.
 class ESNativeMath : public ESClass

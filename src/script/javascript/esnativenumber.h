@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of Number objects and of Number, its constants and its methods.
 class ESNativeNumber : public ESClass

@@ -1,10 +1,10 @@
-#include "esnativeobject.h"
+#include "script/javascript/esnativeobject.h"
 
-#include "escontext.h"
-#include "esnativeerror.h"
-#include "esnativefunctionspec.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <iterator>
 

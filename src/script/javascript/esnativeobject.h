@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of plain objects and of Object and the methods of Object.prototype.
 class ESNativeObject : public ESClass

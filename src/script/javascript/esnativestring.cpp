@@ -1,12 +1,12 @@
-#include "esnativestring.h"
+#include "script/javascript/esnativestring.h"
 
-#include "escontext.h"
-#include "esconversions.h"
-#include "esnativeerror.h"
-#include "esnativefunctionspec.h"
-#include "esnativeobject.h"
-#include "esobject.h"
-#include "esproperties.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esnativeerror.h"
+#include "script/javascript/esnativefunctionspec.h"
+#include "script/javascript/esnativeobject.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/esproperties.h"
 
 #include <QStringList>
 
@@ -139,8 +139,11 @@ void ESNativeString::call(ESContext *context,
     }
     case Concat: {
         QString text = s;
-        for (int i = 0; i < argumentCount; ++i)
-            text += toString(context, arguments[i]);
+        for (int i = 0; i < argumentCount; ++i) {
+            const QString piece = toString(context, arguments[i]);
+            context->reserveText(qint64(text.size()) + piece.size());
+            text += piece;
+        }
         arguments[0] = context->newText(text);
         return;
     }
@@ -172,6 +175,9 @@ void ESNativeString::call(ESContext *context,
         QString text = s;
         // An empty search text occurs once, at the start, rather than between every two
         // characters.
+        const qint64 occurrences = search.isEmpty() ? 1 : s.count(search);
+        context->reserveText(qint64(s.size())
+                             + occurrences * (qint64(replacement.size()) - search.size()));
         if (search.isEmpty())
             text.prepend(replacement);
         else

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esclass.h"
+#include "script/javascript/esclass.h"
 
 // The class of String objects and of String and its methods. A String object's "length" is
 // the length of its text and cannot be set.

@@ -1,4 +1,4 @@
-#include "esnode.h"
+#include "script/javascript/esnode.h"
 
 #include <vector>
 

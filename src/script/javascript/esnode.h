@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <memory>
 
@@ -26,6 +26,11 @@ struct ESNode
     ESNode *enclosing = nullptr;
     ESCode *code = nullptr;
     int line;
+    // For a try statement with a finally block, the generator's state: 1 while its try
+    // block is generated, 2 while its finally block is.
+    int tryPart = 0;
+    // The root of the list of a var statement.
+    bool declaration = false;
 
     ESNode *first() const { return children[0].get(); }
     ESNode *second() const { return children[1].get(); }

@@ -1,6 +1,6 @@
-#include "esobject.h"
+#include "script/javascript/esobject.h"
 
-#include "escode.h"
+#include "script/javascript/escode.h"
 
 #include <algorithm>
 
@@ -128,6 +128,8 @@ void ESObject::reset()
     value = ESValue();
     objectClass = nullptr;
     std::vector<ESSlot>().swap(properties);
+    elements.clear();
+    namedIndexes = false;
     std::vector<IndexEntry>().swap(m_nameIndex);
     m_indexedNames = 0;
     m_indexedCount = 0;

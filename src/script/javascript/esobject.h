@@ -1,8 +1,12 @@
 #pragma once
 
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 class ESClass;
@@ -41,6 +45,68 @@ struct ESFunctionRecord
     ESObject *closureScope = nullptr;
 };
 
+// The elements of an array: values in one block grown with realloc, so that a large array
+// grows in place or by moving its pages rather than by copying them into new ones.
+class ESElements
+{
+public:
+    ESElements() = default;
+    ~ESElements() { std::free(m_data); }
+    ESElements(const ESElements &) = delete;
+    ESElements &operator=(const ESElements &) = delete;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    size_t capacity() const { return m_capacity; }
+    ESValue &operator[](size_t i) { return m_data[i]; }
+    const ESValue &operator[](size_t i) const { return m_data[i]; }
+    ESValue &back() { return m_data[m_size - 1]; }
+    const ESValue *begin() const { return m_data; }
+    const ESValue *end() const { return m_data + m_size; }
+
+    void push_back(const ESValue &value)
+    {
+        if (m_size == m_capacity)
+            grow(m_size + 1);
+        m_data[m_size++] = value;
+    }
+    void pop_back() { --m_size; }
+    // Grows to count, the new places filled; or shrinks.
+    void resize(size_t count, const ESValue &fill)
+    {
+        if (count > m_capacity)
+            grow(count);
+        for (size_t i = m_size; i < count; ++i)
+            m_data[i] = fill;
+        m_size = count;
+    }
+    // Frees the block.
+    void clear()
+    {
+        std::free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+        m_capacity = 0;
+    }
+
+private:
+    // The room doubles, as ESContext::noteElementGrowth counts it.
+    void grow(size_t needed)
+    {
+        static_assert(std::is_trivially_copyable<ESValue>::value, "elements move as bytes");
+        const size_t capacity = std::max({needed, m_capacity * 2, size_t(8)});
+        void *data = std::realloc(static_cast<void *>(m_data), capacity * sizeof(ESValue));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = static_cast<ESValue *>(data);
+        m_capacity = capacity;
+    }
+
+    ESValue *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // An object of a context's pool: property entries in insertion order, a prototype link and
 // the class that implements its operations. A scope link is an object without a class whose
 // prototype is the next link and whose value is the scoped object.
@@ -57,10 +123,23 @@ struct ESObject
     ESFunctionRecord *constructRecord = nullptr;
     ESClass *objectClass = nullptr;
     std::vector<ESSlot> properties;
+    // The elements of an array from index 0 up, kept apart from its named entries; an
+    // element never stored, or deleted, is a hole (type ESHole). An index past them, in a
+    // sparse array, is a named entry; an index below their end never is. Only arrays have
+    // elements.
+    ESElements elements;
     int nativeId = -1;
     ESObject *poolNext = nullptr;
     ESObject *allNext = nullptr;
     bool marked = false;
+    // The named entries may hold indexes past the elements (a sparse array).
+    bool namedIndexes = false;
+
+    // The element at index i, or nullptr for a hole or an index past the elements.
+    ESValue *element(quint32 i)
+    {
+        return i < elements.size() && elements[i].type != ESHole ? &elements[i] : nullptr;
+    }
 
     // The own entry with that name, or nullptr. Objects with many entries keep an index of
     // their entries by name, brought up to date here, so that large arrays and the global
@@ -76,6 +155,8 @@ struct ESObject
     void releaseRecords();
     // Back to the state of a fresh pool object; the pool links are kept.
     void reset();
+    // The room of the name index.
+    qint64 nameIndexBytes() const { return qint64(m_nameIndex.capacity() * sizeof(IndexEntry)); }
 
 private:
     // Entry positions by name for the first indexedCount entries; a position whose entry

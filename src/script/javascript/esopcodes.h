@@ -108,5 +108,14 @@ enum ESOpcode {
     OpCallV = 111,
     // Pushes an array-like object of the running function's arguments.
     OpArguments = 112,
-    OpLast = OpArguments
+    // The finally block of a try statement runs on every way out of its try block. TRY t
+    // registers the finally code at t for a script error raised before the matching ENDTRY;
+    // FINALLY t runs the finally code at t as a subroutine: it saves the accumulator and an
+    // empty error below the return offset, and ENDFINALLY goes back there, or raises the
+    // saved error again when the block was entered for one.
+    OpTry = 113,
+    OpEndTry = 114,
+    OpFinally = 115,
+    OpEndFinally = 116,
+    OpLast = OpEndFinally
 };

@@ -1,12 +1,12 @@
 // The parser members of ESCompiler: syntax trees with automatic semicolons, labels,
 // hoisted function declarations and the declarations made at parse time.
-#include "escompiler.h"
+#include "script/javascript/escompiler.h"
 
-#include "escode.h"
-#include "escontext.h"
-#include "esconversions.h"
-#include "esobject.h"
-#include "estokens.h"
+#include "script/javascript/escode.h"
+#include "script/javascript/escontext.h"
+#include "script/javascript/esconversions.h"
+#include "script/javascript/esobject.h"
+#include "script/javascript/estokens.h"
 
 ESCompiler::NestingGuard::NestingGuard(ESCompiler *compiler)
     : compiler(compiler)
@@ -130,7 +130,8 @@ std::unique_ptr<ESNode> ESCompiler::parseStatement()
     case TokContinue: {
         nextToken();
         auto jump = node(token);
-        if (peekToken() == TokIdentifier && !m_newline) {
+        // The label is the next identifier, also when it starts a new line.
+        if (peekToken() == TokIdentifier) {
             nextToken();
             jump->symbol = stringAt(m_tokenValue);
         }
@@ -151,6 +152,7 @@ std::unique_ptr<ESNode> ESCompiler::parseStatement()
     case TokVar: {
         nextToken();
         auto list = parseVarList();
+        list->declaration = true;
         endStatement();
         return list;
     }
@@ -602,6 +604,8 @@ std::unique_ptr<ESNode> ESCompiler::parsePrimary()
 
 std::unique_ptr<ESNode> ESCompiler::parseFunction(bool isExpression)
 {
+    // Declarations nest through parseStatementList without passing parseStatement.
+    NestingGuard guard(this);
     m_functionStack.emplace_back(m_function, m_code);
     ESString *name = nullptr;
     if (!isExpression || peekToken() == TokIdentifier) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <QtGlobal>
 
@@ -8,11 +8,13 @@ class ESContext;
 struct ESObject;
 
 // Property operations. Reads and writes go through the object's class; names compare by
-// record identity and every lookup is a linear scan.
+// record identity. An array's elements answer to the names of their indexes.
 ESValue getProperty(ESContext *context, ESObject *object, ESString *name);
 void putProperty(ESContext *context, ESObject *object, ESString *name, const ESValue &value);
 void putNamed(ESContext *context, ESObject *object, ESString *name, const ESValue &value);
+// Element i: an array's own element, else the property named by the index.
 void putIndex(ESContext *context, ESObject *object, quint32 index, const ESValue &value);
+ESValue getIndex(ESContext *context, ESObject *object, quint32 index);
 
 // True when the object or any prototype has an entry with that name.
 bool hasProperty(const ESObject *object, const ESString *name);
@@ -23,6 +25,8 @@ bool isEnumerableOwn(const ESObject *object, const ESString *name);
 // deleted entry that keeps its place and is never reused.
 bool deleteOwnProperty(ESObject *object, const ESString *name);
 bool deleteIndex(ESObject *object, quint32 index);
+// Makes an array's element a hole (nothing for an index past the elements).
+void removeElement(ESObject *object, quint32 index);
 // True when the value is an object whose prototype chain (not counting itself) holds the
 // candidate.
 bool isPrototypeOf(const ESObject *candidate, const ESValue &value);

@@ -1,8 +1,8 @@
-#include "esvalue.h"
+#include "script/javascript/esvalue.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <deque>
 #include <vector>
 
 ESValue ESValue::fromString(const QString &text)
@@ -87,6 +87,24 @@ bool textIs(const QString &text,
                       == 0;
 }
 
+qint32 arrayIndexOfText(const QString &text)
+{
+    const int size = text.size();
+    if (size == 0 || size > 10)
+        return -1;
+    const QChar *c = text.constData();
+    if (c[0] == QLatin1Char('0'))
+        return size == 1 ? 0 : -1;
+    qint64 value = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort u = c[i].unicode();
+        if (u < '0' || u > '9')
+            return -1;
+        value = value * 10 + (u - '0');
+    }
+    return value <= 2147483646 ? qint32(value) : -1;
+}
+
 // Open addressing with linear probing over the records; at most half full.
 struct InternTable
 {
@@ -95,8 +113,14 @@ struct InternTable
         uint hash;
         ESString *record;
     };
+    // Room for the names a context's set-up interns (some 250), so that start-up does not
+    // rehash; every page of it is touched when it is made.
     std::vector<Slot> buckets = std::vector<Slot>(1024, Slot{0, nullptr});
-    std::vector<std::unique_ptr<ESString>> records;
+    // Records by intern index; they live in storage, which never moves them.
+    std::vector<ESString *> records;
+    std::deque<ESString> storage;
+    // What the records take, roughly.
+    qint64 bytes = 0;
 
     size_t position(uint hash) const
     {
@@ -124,11 +148,13 @@ struct InternTable
         }
         if (!create)
             return nullptr;
-        auto record = std::make_unique<ESString>();
-        record->index = int(records.size());
-        record->text = whole ? *whole : left + right;
-        ESString *result = record.get();
-        records.push_back(std::move(record));
+        storage.emplace_back();
+        ESString *result = &storage.back();
+        result->index = int(records.size());
+        result->text = whole ? *whole : left + right;
+        result->arrayIndex = arrayIndexOfText(result->text);
+        bytes += qint64(sizeof(ESString)) + qint64(result->text.size()) * 2 + 2 * sizeof(Slot);
+        records.push_back(result);
         buckets[i] = Slot{hash, result};
         if (records.size() * 2 > buckets.size())
             grow();
@@ -159,15 +185,12 @@ InternTable &internTable()
 
 constexpr quint32 indexNameCount = 1024;
 
-ESString *const *indexNameTable()
+// The names of the first indexes, each interned when it is first asked for: a program that
+// only starts up pays for none of them.
+ESString **indexNameTable()
 {
-    static const auto table = [] {
-        auto names = std::make_unique<ESString *[]>(indexNameCount);
-        for (quint32 i = 0; i < indexNameCount; ++i)
-            names[i] = internString(QString::number(i));
-        return names;
-    }();
-    return table.get();
+    static ESString *names[indexNameCount] = {};
+    return names;
 }
 
 } // namespace
@@ -194,12 +217,17 @@ ESString *stringAt(int index)
     const InternTable &table = internTable();
     if (index < 0 || size_t(index) >= table.records.size())
         return nullptr;
-    return table.records[size_t(index)].get();
+    return table.records[size_t(index)];
 }
 
 int internedStringCount()
 {
     return int(internTable().records.size());
+}
+
+qint64 internedStringBytes()
+{
+    return internTable().bytes;
 }
 
 void initNumberNames()
@@ -225,8 +253,12 @@ ESString *&cachedIndexName(quint32 i)
 
 ESString *indexName(quint32 i)
 {
-    if (i < indexNameCount)
-        return indexNameTable()[i];
+    if (i < indexNameCount) {
+        ESString *&name = indexNameTable()[i];
+        if (!name)
+            name = internString(QString::number(i));
+        return name;
+    }
     if (i < cachedIndexNames) {
         ESString *&name = cachedIndexName(i);
         if (!name)
@@ -238,8 +270,12 @@ ESString *indexName(quint32 i)
 
 ESString *existingIndexName(quint32 i)
 {
-    if (i < indexNameCount)
-        return indexNameTable()[i];
+    if (i < indexNameCount) {
+        ESString *&name = indexNameTable()[i];
+        if (!name)
+            name = findInternedString(QString::number(i));
+        return name;
+    }
     if (i < cachedIndexNames) {
         ESString *&name = cachedIndexName(i);
         if (!name)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ESObject;
+struct ESObject;
 
 // An interned string: property names and the string constants of scripts. Two interned
 // strings are the same string exactly when they are the same record, so names compare by
@@ -11,6 +11,9 @@ struct ESString
 {
     int index = 0;
     QString text;
+    // The array index the text spells in canonical decimal form (no sign, no leading zero),
+    // from 0 to 2147483646; -1 for any other text.
+    qint32 arrayIndex = -1;
 };
 
 enum ESValueType {
@@ -20,6 +23,8 @@ enum ESValueType {
     ESNumber = 3,
     ESText = 4,
     ESObjectType = 5,
+    // Never a value: marks an element of an array's dense part that does not exist.
+    ESHole = 6,
     ESStringType = 7
 };
 
@@ -109,14 +114,16 @@ ESString *internConcatenation(const QString &left, const QString &right);
 ESString *findInternedString(const QString &text);
 // The record with that intern index, or nullptr when there is none.
 ESString *stringAt(int index);
-// The number of interned strings.
+// The number of interned strings, and roughly the memory they take.
 int internedStringCount();
-// The name of array index i: a table entry for 0 to 1023, else the interned decimal text.
+qint64 internedStringBytes();
+// The name of array index i: a table entry for 0 to 1023 (interned when first asked for),
+// else the interned decimal text.
 ESString *indexName(quint32 i);
 // The name of array index i when it is interned already, else nullptr; interns nothing, so
 // that looking at the holes of a sparse array makes no names.
 ESString *existingIndexName(quint32 i);
-// Fills the index-name table; later calls do nothing.
+// Makes the index-name table; its names are interned as they are asked for.
 void initNumberNames();
 
 // The standard names the engine uses directly, interned once.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +92,7 @@ private slots:
     void everyByteSurvivesSaveAndLoad();
     void findsDocumentTypeOfFile_data();
     void findsDocumentTypeOfFile();
+    void readsOnlyRegularFilesOfBoundedSize();
 };
 
 void tst_XmlDocument::loadsFileSkippingByteOrderMark()
@@ -239,6 +241,31 @@ void tst_XmlDocument::findsDocumentTypeOfFile()
     QCOMPARE(XMLDocument::doctypeOfFile(path), doctype);
     QCOMPARE(XMLDocument::doctypeOfFile(path).isNull(), doctype.isNull());
     QVERIFY(XMLDocument::doctypeOfFile("does-not-exist.xml").isNull());
+}
+
+void tst_XmlDocument::readsOnlyRegularFilesOfBoundedSize()
+{
+    // Opening a FIFO for reading waits for a writer; neither a list of files nor an include
+    // may wait for one.
+    const QString fifo = QFileInfo(QStringLiteral("fifo.xml")).absoluteFilePath();
+    QFile::remove(fifo);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(XMLDocument::doctypeOfFile(fifo).isNull());
+    XMLDocument document;
+    QVERIFY(!document.load(fifo));
+    QCOMPARE(document.errorText(),
+             "couldn't read " + QFile::encodeName(fifo) + ": it is not a regular file");
+
+    const QString large = writeFile("large.xml", "<!DOCTYPE big>\n<a>");
+    QVERIFY(QFile::resize(large, XMLDocument::maximumFileSize + 1)); // sparse: no disk is used
+    QCOMPARE(XMLDocument::doctypeOfFile(large), QByteArray("big"));
+    QVERIFY(!document.load(large));
+    QCOMPARE(document.errorText(),
+             "couldn't read " + QFile::encodeName(large)
+                     + ": it holds 33554433 bytes, which exceeds the limit of 33554432 bytes");
+    QCOMPARE(document.errorLine(), 0);
+    QFile::remove(fifo);
+    QFile::remove(large);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlDocument)

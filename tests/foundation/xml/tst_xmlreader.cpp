@@ -14,7 +14,7 @@ private slots:
     void readsTree();
     void reportsErrorsWithPlace_data();
     void reportsErrorsWithPlace();
-    void capsNestingDepth();
+    void readsAnyDepth();
     void recordsLineOfEveryNode();
     void readsDeclarationAndDocumentType_data();
     void readsDeclarationAndDocumentType();
@@ -158,26 +158,28 @@ void tst_XmlReader::reportsErrorsWithPlace()
     }
 }
 
-void tst_XmlReader::capsNestingDepth()
+void tst_XmlReader::readsAnyDepth()
 {
-    const auto nested = [](int depth) -> QByteArray {
-        return QByteArray("<e>").repeated(depth) + QByteArray("</e>").repeated(depth);
-    };
+    // Far deeper than recursion over the program's stack could take.
+    const int depth = 200000;
+    const QByteArray text = QByteArray("<e a='1'>").repeated(depth) + "<last/>"
+                            + QByteArray("</e>").repeated(depth);
     XMLDocument document;
-    QVERIFY(document.parse(nested(XMLReader::maximumDepth).constData()));
-    int depth = 0;
-    for (const XMLNode *node = document.root(); node; node = node->firstChild())
-        ++depth;
-    QCOMPARE(depth, XMLReader::maximumDepth);
+    QVERIFY(document.parse(text.constData()));
+    int levels = 0;
+    const XMLNode *innermost = nullptr;
+    for (const XMLNode *node = document.root(); node; node = node->firstChild()) {
+        ++levels;
+        innermost = node;
+    }
+    QCOMPARE(levels, depth + 1);
+    QCOMPARE(dumpTree(innermost), QByteArray("last"));
+    QCOMPARE(dumpTree(innermost->parent()), QByteArray("e[a=1](last)"));
 
-    QVERIFY(!document.parse(nested(XMLReader::maximumDepth + 1).constData()));
-    QCOMPARE(document.errorText(), QByteArray("elements nested too deeply"));
-    QCOMPARE(document.errorColumn(), 3 * XMLReader::maximumDepth + 1);
+    // Unclosed, every level is still freed, and the end is reported.
+    QVERIFY(!document.parse(QByteArray("<e>").repeated(depth).constData()));
+    QCOMPARE(document.errorText(), QByteArray("unexpected end of document"));
     QVERIFY(!document.root());
-
-    // A document far deeper than the stack could take in recursion fails the same way.
-    QVERIFY(!document.parse(QByteArray("<e>").repeated(1000000).constData()));
-    QCOMPARE(document.errorText(), QByteArray("elements nested too deeply"));
 }
 
 void tst_XmlReader::recordsLineOfEveryNode()

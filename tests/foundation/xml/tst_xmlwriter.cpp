@@ -119,6 +119,7 @@ private slots:
     void outputPassesXmllintAndQDom_data();
     void outputPassesXmllintAndQDom();
     void keepsMixedContentWhole();
+    void writesCopiesAndReadsBackAnyDepth();
     void reportsWriteFailure();
 };
 
@@ -279,6 +280,55 @@ void tst_XmlWriter::keepsMixedContentWhole()
     XMLDocument again(true);
     QVERIFY(again.parse(written.constData()));
     QCOMPARE(dumpTree(again.root()), dumpTree(document.root()));
+}
+
+void tst_XmlWriter::writesCopiesAndReadsBackAnyDepth()
+{
+    const int depth = 50000;
+    XMLDocument document;
+    XMLElement *root = document.createElement("folder");
+    document.setRoot(root);
+    XMLElement *innermost = root;
+    for (int level = 1; level < depth; ++level) {
+        XMLElement *child = document.createElement("folder");
+        child->setAttribute("Name", "f");
+        innermost->appendChild(child);
+        innermost = child;
+    }
+
+    // A copy of the whole tree, written, is what the tree writes.
+    XMLDocument copies;
+    copies.setRoot(static_cast<XMLElement *>(copies.importNode(root, nullptr)));
+    const QByteArray written = document.toBytes(2, 75);
+    QCOMPARE(copies.toBytes(2, 75), written);
+
+    // Indentation stops growing below its deepest level, so the file grows with the number of
+    // elements, not with the square of their depth.
+    const QList<QByteArray> lines = written.split('\n');
+    const int deepest = XMLWriter::maximumIndentedDepth;
+    QCOMPARE(lines.at(deepest), QByteArray(deepest * 2, ' ') + "<folder Name=\"f\">");
+    QCOMPARE(lines.at(deepest + 10), QByteArray(deepest * 2, ' ') + "<folder Name=\"f\">");
+    QCOMPARE(lines.at(depth - 1), QByteArray(deepest * 2, ' ') + "<folder Name=\"f\" />");
+    QVERIFY2(written.size() < 200 * depth, QByteArray::number(written.size()).constData());
+
+    XMLDocument again;
+    QVERIFY(again.parse(written.constData()));
+    int levels = 0;
+    for (const XMLNode *node = again.root(); node; node = node->firstChild())
+        ++levels;
+    QCOMPARE(levels, depth);
+    QCOMPARE(again.toBytes(2, 75), written);
+
+    // libxml2 reads it too, once told that deep documents are expected.
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(written);
+    file.flush();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"),
+                  {QStringLiteral("--huge"), QStringLiteral("--noout"), file.fileName()});
+    QVERIFY(xmllint.waitForFinished(childDeadlineMs));
+    QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
 }
 
 void tst_XmlWriter::reportsWriteFailure()

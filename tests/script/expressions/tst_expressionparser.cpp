@@ -1,9 +1,12 @@
 #include "fakeobject.h"
 #include "testregistry.h"
 
+#include "script/expressions/expression.h"
 #include "script/expressions/simpleexpressionparser.h"
 
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -233,6 +236,17 @@ void tst_ExpressionParser::evaluate()
     QCOMPARE(run(parser, text), result);
     // The parser keeps nothing between evaluations.
     QCOMPARE(run(parser, "1+1"), QString("signed:8:2"));
+    // Parsed once, the tree gives the same answer each time it is evaluated.
+    QString fromTree;
+    try {
+        const std::unique_ptr<Expression> tree = parser.parse(text);
+        const QString first = tree ? describe(tree->evaluate()) : describe(ExpressionValue());
+        fromTree = tree ? describe(tree->evaluate()) : first;
+        QCOMPARE(first, fromTree);
+    } catch (const ParserException &e) {
+        fromTree = "!" + e.message();
+    }
+    QCOMPARE(fromTree, result);
 }
 
 void tst_ExpressionParser::position()

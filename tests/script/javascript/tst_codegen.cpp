@@ -118,13 +118,21 @@ void tst_Codegen::listings_data()
         "0012:  DROP\n0013:  J\t001c\n0016:  CALLG\tb, #0\n001b:  DROP\n001c:  UNDEFINED\n"
         "001d:  RET");
     row("statements with effects",
-        "new F; (function(){})(); o.x++; try { a(); } catch (e) { b(); } finally { c(); } "
-        "throw 1;",
+        "new F; (function(){})(); o.x++; try { a(); } catch (e) { b(); } throw 1;",
         "function\n0000:  RETU\n"
         "program\n0000:  GETG\tF\n0003:  NEW\n0004:  DROP\n0005:  CLOSURE\t#0\n"
         "0008:  CALLV\t#0\n000b:  DROP\n000c:  GETG\to\n000f:  STR\tx\n0012:  POSTINCX\n"
-        "0013:  DROP\n0014:  CALLG\ta, #0\n0019:  DROP\n001a:  CALLG\tc, #0\n001f:  DROP\n"
-        "0020:  NUM_1\n0021:  THROW\n0022:  UNDEFINED\n0023:  RET");
+        "0013:  DROP\n0014:  CALLG\ta, #0\n0019:  DROP\n"
+        "001a:  NUM_1\n001b:  THROW\n001c:  UNDEFINED\n001d:  RET");
+    // The finally block is made once and entered from the end of the try block, from a
+    // break out of it and from a script error inside it (TRY).
+    row("finally block",
+        "while (x) { try { if (a()) break; } catch (e) { b(); } finally { c(); } }",
+        "program\n0000:  GETG\tx\n0003:  JF\t0029\n0006:  TRY\t001f\n"
+        "0009:  CALLG\ta, #0\n000e:  JF\t0018\n0011:  ENDTRY\n0012:  FINALLY\t001f\n"
+        "0015:  J\t0029\n0018:  ENDTRY\n0019:  FINALLY\t001f\n001c:  J\t0026\n"
+        "001f:  CALLG\tc, #0\n0024:  DROP\n0025:  ENDFINALLY\n0026:  J\t0000\n"
+        "0029:  UNDEFINED\n002a:  RET");
     row("right operand first for greater",
         "a > f();",
         "program\n0000:  CALLG\tf, #0\n0005:  GETG\ta\n0008:  LT\n0009:  RET");

@@ -37,12 +37,16 @@ private slots:
     void scriptErrors();
     void errorCarriesFileAndLine();
     void stackAndRegistersAreRestored();
+    void finallyBlocksRunBeforeAnErrorEndsTheProgram();
     void keepRunningStopsAnEndlessLoop();
     void unexecutableOpcodePrintsItsListing_data();
     void unexecutableOpcodePrintsItsListing();
     void runawayRecursionEndsWithStackTooSmall_data();
     void runawayRecursionEndsWithStackTooSmall();
     void collectorKeepsWhatRunningCodeUses();
+    void textsOfAStringBuildingLoopAreCollected();
+    void memoryLimitEndsTheScriptWithAnError_data();
+    void memoryLimitEndsTheScriptWithAnError();
     void globalsPersistBetweenEvaluations();
     void evalKeepsErrorsInside();
     void loadStaysUnderItsDirectories();
@@ -284,6 +288,11 @@ const std::vector<Program> &programs()
              " if (j == 1) continue outer; n++; } } n",
              "number:3",
              nullptr},
+            {"labelled continue with its label on the next line",
+             "var n = 0; outer: for (var i = 0; i < 3; i++) { for (var j = 0; j < 3; j++) {"
+             " if (j == 1) continue\nouter; n++; } } n",
+             "number:3",
+             "a line break ends a continue statement before its label in ECMAScript"},
             {"do while", "var i = 0; do { i += 2; } while (i < 7); i", "number:8", nullptr},
             {"logical operators keep values",
              "(0 || 'x') + (1 && 'y') + (null && 1)",
@@ -304,6 +313,32 @@ const std::vector<Program> &programs()
              "number:8998",
              nullptr},
             {"computed member names", "var o = {}; o['x' + 1] = 2; o.x1", "number:2", nullptr},
+            {"an element far past the end, then the gap filled",
+             "var a = []; a[5000] = 'x'; for (var i = 0; i < 5000; i++) a[i] = i;"
+             " a[5000] + a.length + a[4999] + a['4998']",
+             "string:x500149994998",
+             nullptr},
+            {"a sparse element",
+             "var a = [1]; a[2000000000] = 2; a.length + a[2000000000] + a[1000]",
+             "number:NaN",
+             nullptr},
+            {"a sparse element's length",
+             "var a = [1]; a[2000000000] = 2; a.length + a[2000000000]",
+             "number:2000000003",
+             nullptr},
+            {"a deleted element is read through the prototype",
+             "Array.prototype[1] = 'p'; var a = [0, 1, 2]; delete a[1];"
+             " var r = a[1] + a.length; delete Array.prototype[1]; r + a[1]",
+             "string:p3undefined",
+             nullptr},
+            {"for-in over an array with a hole and a name",
+             "var a = [1, 2, 3]; delete a[1]; a.x = 'y'; var s = ''; for (var k in a) s += k; s",
+             "string:02x",
+             nullptr},
+            {"a length set below the elements",
+             "var a = [1, 2, 3]; a.length = 1; a[2] = 9; a.length + ',' + a[1] + ',' + a[2]",
+             "string:3,2,9",
+             "setting a length keeps the elements past it here"},
             {"array literal length", "[1, 2, 3].length", "number:3", nullptr},
             {"eval", "eval('1 + 2') + eval(4)", "number:7", nullptr},
             {"eval of a syntax error",
@@ -311,6 +346,53 @@ const std::vector<Program> &programs()
              "string:undefined",
              "eval raises the SyntaxError in ECMAScript"},
             {"throw ends the program", "throw 3; 4", "error:number:3", nullptr},
+            {"finally after a return",
+             "var log = ''; function f() { try { return 'r'; } finally { log += 'f'; } }"
+             " f() + log",
+             "string:rf",
+             nullptr},
+            {"finally after break and continue",
+             "var log = ''; for (var i = 0; i < 4; i++) {"
+             " try { if (i == 1) continue; if (i == 2) break; } finally { log += i; } } log",
+             "string:012",
+             nullptr},
+            {"nested finally blocks run innermost first",
+             "var log = ''; function f() { for (;;) { try { try { try { return 'r'; }"
+             " finally { log += 1; } } finally { log += 2; } } finally { log += 3; } } }"
+             " f() + log",
+             "string:r123",
+             nullptr},
+            {"finally of a labelled try left by break",
+             "var log = ''; out: try { log += 'x'; break out; log += 'no'; }"
+             " finally { log += 'y'; } log",
+             "string:xy",
+             nullptr},
+            {"finally outside the with its try block leaves",
+             "var v = 'global'; var seen; function f() { var o = {v: 'with'};"
+             " try { with (o) { return v; } } finally { seen = v; } } f() + seen",
+             "string:withglobal",
+             nullptr},
+            {"break out of a finally block",
+             "var n = 0; for (var i = 0; i < 5; i++) { try { n += 10; } finally { if (i == 2) "
+             "break;"
+             " n++; } } n",
+             "number:32",
+             nullptr},
+            {"return from a finally block",
+             "function f() { try { return 'try'; } finally { return 'finally'; } } f()",
+             "string:finally",
+             nullptr},
+            {"finally on the way out of a script error",
+             "var log = ''; function f(d) { try { if (d) f(d - 1); else undefined.x = 1; }"
+             " finally { log += d; } }"
+             " for (var i = 0; i < 2; i++) { try { f(2); } finally { continue; } } log",
+             "string:012012",
+             nullptr},
+            {"finally in a long loop",
+             "var n = 0; for (var i = 0; i < 20000; i++) { try { if (i % 2) continue; n++; }"
+             " finally { n++; } } n",
+             "number:30000",
+             nullptr},
             {"global this", "this == this", "boolean:true", nullptr},
             {"fraction formatting",
              "1 / 3",
@@ -484,6 +566,27 @@ void tst_Interpreter::stackAndRegistersAreRestored()
     QCOMPARE(c->stackTop(), stackTop);
 }
 
+void tst_Interpreter::finallyBlocksRunBeforeAnErrorEndsTheProgram()
+{
+    ESContext *c = m_context.get();
+    const int stackTop = c->stackTop();
+    ESObject *scopeChain = c->scopeChain();
+    const ESResult result = c->evaluate(
+            QString(),
+            QStringLiteral("var log = '';\n"
+                           "function f() { with ({}) { try { undefined.x = 1; }\n"
+                           " finally { log += 'f'; } } }\n"
+                           "try { try { f(); } finally { log += 'i'; } } finally { log += 'o'; }"));
+    QCOMPARE(result.kind, int(ESResult::Error));
+    // The error is the one raised, with its own line, not one made by the finally blocks.
+    QCOMPARE(errorText(c, result.value, "message"),
+             QStringLiteral("can't convert undefined to an object"));
+    QCOMPARE(errorText(c, result.value, "lineNumber"), QStringLiteral("2"));
+    QCOMPARE(evaluated(c, QStringLiteral("log")), QStringLiteral("string:fio"));
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(c->scopeChain(), scopeChain);
+}
+
 namespace {
 
 class StoppingContext : public ESContext
@@ -571,6 +674,15 @@ void tst_Interpreter::runawayRecursionEndsWithStackTooSmall_data()
     QTest::newRow("valueOf") << QStringLiteral(
             "var o = {valueOf: function () { return o + 1; }}; o + 1");
     QTest::newRow("eval") << QStringLiteral("function e() { eval('e()'); } e();");
+    // Natives calling natives, with no script function between them.
+    QTest::newRow("array holding itself, joined")
+            << QStringLiteral("var a = []; a[0] = a; a.join();");
+    QTest::newRow("array holding itself, as text")
+            << QStringLiteral("var a = []; a[0] = a; '' + a");
+    QTest::newRow("array holding itself, concatenated and joined")
+            << QStringLiteral("var a = [1]; a[1] = a; a.concat([a, 2]).join('-')");
+    QTest::newRow("array holding itself, sorted")
+            << QStringLiteral("var a = [2, 1]; a[2] = a; a.sort()");
 }
 
 void tst_Interpreter::runawayRecursionEndsWithStackTooSmall()
@@ -618,6 +730,63 @@ void tst_Interpreter::collectorKeepsWhatRunningCodeUses()
                                       "var all = [new Outer(), {q: inner(20000)}, new Outer()];"
                                       "all[0].v + all[1].q + all[2].w.a")),
              QStringLiteral("number:40001"));
+}
+
+void tst_Interpreter::textsOfAStringBuildingLoopAreCollected()
+{
+    // The loop makes no objects, only texts: 20 million characters in all, five times the
+    // limit, of which the last text (20,000) is live.
+    ESContext *c = m_context.get();
+    c->setMemoryLimit(qint64(8) << 20);
+    const QString source = QStringLiteral(
+            "var s = ''; for (var i = 0; i < 2000; i++) s += '0123456789'; s.length");
+    QCOMPARE(evaluated(c, source), QStringLiteral("number:20000"));
+    QVERIFY2(c->ownedTextCount() < 500, qPrintable(QString::number(c->ownedTextCount())));
+    QVERIFY(c->memoryInUse() < c->memoryLimit());
+}
+
+void tst_Interpreter::memoryLimitEndsTheScriptWithAnError_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("a string doubled") << QStringLiteral("var s = 'x'; for (;;) s += s;");
+    QTest::newRow("a string doubled by concat")
+            << QStringLiteral("var s = 'x'; for (;;) s = s.concat(s);");
+    QTest::newRow("a replacement that multiplies")
+            << QStringLiteral("var s = 'aaaaaaaaaaaaaaaa'; for (;;) s = s.replace('a', 'aa');");
+    QTest::newRow("an array pushed") << QStringLiteral("var a = []; for (;;) a.push(1);");
+    QTest::newRow("an object per element")
+            << QStringLiteral("var a = []; for (var i = 0;; i++) a[i] = {v: i};");
+    QTest::newRow("names made up")
+            << QStringLiteral("var o = {}; for (var i = 0;; i++) o['k' + i] = i;");
+    QTest::newRow("a long join") << QStringLiteral(
+            "var a = ['0123456789abcdef']; for (;;) a = [a.join(), a.join()];");
+}
+
+void tst_Interpreter::memoryLimitEndsTheScriptWithAnError()
+{
+    QFETCH(QString, source);
+    ESContext *c = m_context.get();
+    c->setMemoryLimit(qint64(4) << 20);
+    const int stackTop = c->stackTop();
+    // No finally block runs on the way out: there is no room for it.
+    const ESResult result
+            = c->evaluate(QString(),
+                          QStringLiteral("var cleaned = 'no';\ntry {\n") + source
+                                  + QStringLiteral("\n} finally { cleaned = 'yes'; }"));
+    QCOMPARE(result.kind, int(ESResult::Error));
+    QCOMPARE(errorName(c, result.value), QStringLiteral("Error"));
+    QCOMPARE(errorText(c, result.value, "message"),
+             QStringLiteral("script memory limit of 4 MB exceeded"));
+    QCOMPARE(errorText(c, result.value, "lineNumber"), QStringLiteral("3"));
+    QCOMPARE(c->stackTop(), stackTop);
+    QCOMPARE(evaluated(c, QStringLiteral("cleaned")), QStringLiteral("string:no"));
+    // The context goes on, and what the script left is freed once it is garbage, bringing it
+    // back under its limit.
+    QCOMPARE(evaluated(c, QStringLiteral("a = o = s = undefined; 6 * 7")),
+             QStringLiteral("number:42"));
+    c->collectGarbage();
+    // (Names made up stay interned: they still count, so only the limit is asked for.)
+    QVERIFY2(c->memoryInUse() < c->memoryLimit(), qPrintable(QString::number(c->memoryInUse())));
 }
 
 void tst_Interpreter::globalsPersistBetweenEvaluations()

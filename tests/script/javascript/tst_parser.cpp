@@ -22,6 +22,8 @@ private slots:
     void parses_data();
     void parses();
     void failedCompilationLeavesNoCode();
+    void deepNestingIsASyntaxError_data();
+    void deepNestingIsASyntaxError();
 
 private:
     std::unique_ptr<ESContext> m_context;
@@ -99,6 +101,9 @@ void tst_Parser::parses_data()
     row("if with break and else", "if (a) break; else b();", "{(if id:a break (call id:b))}");
     row("label", "outer: while (1) {}", "{(label:outer (while num {}))}");
     row("label broken by a line", "outer\n: while (1) {}", "error:expected an expression, found :");
+    row("jump label on the next line",
+        "outer: while (a) { break\nouter; }",
+        "{(label:outer (while id:a {break:outer}))}");
     row("array hole", "[1,,2];", "{(arrayinit (, (, (, - num) hole) num))}");
     row("trailing comma in array", "[1,];", "{(arrayinit (, (, - num) hole))}");
     row("two holes", "[,];", "{(arrayinit (, (, - hole) hole))}");
@@ -192,6 +197,46 @@ void tst_Parser::failedCompilationLeavesNoCode()
     // The same compiler works again afterwards.
     QVERIFY(compiler.compileProgram(QStringLiteral("function h(a) { return a; }")));
     QCOMPARE(m_context->codeObjectCount(), before + 1);
+}
+
+void tst_Parser::deepNestingIsASyntaxError_data()
+{
+    // Texts from outside nest as deep as they like; 30,000 levels is far past any stack.
+    const int depth = 30000;
+    QTest::addColumn<QString>("source");
+    QString declarations;
+    for (int i = 0; i < depth; ++i)
+        declarations += QStringLiteral("function f%1() {\n").arg(i);
+    declarations += QStringLiteral("}\n").repeated(depth);
+    QTest::newRow("function declarations") << declarations;
+    QTest::newRow("function expressions")
+            << QStringLiteral("var f = ") + QStringLiteral("function () { return ").repeated(depth)
+                       + QStringLiteral("1; }").repeated(depth);
+    QTest::newRow("blocks") << QStringLiteral("{").repeated(depth)
+                                       + QStringLiteral("}").repeated(depth);
+    QTest::newRow("arrays") << QStringLiteral("[").repeated(depth)
+                                       + QStringLiteral("]").repeated(depth);
+    QTest::newRow("unary operators")
+            << QStringLiteral("x = ") + QStringLiteral("-").repeated(depth) + "1";
+    QTest::newRow("if statements") << QStringLiteral("if (x) ").repeated(depth) + "y = 1;";
+}
+
+void tst_Parser::deepNestingIsASyntaxError()
+{
+    QFETCH(QString, source);
+    ESCompiler compiler(m_context.get());
+    const int codeObjects = m_context->codeObjectCount();
+    QString message;
+    try {
+        compiler.compileProgram(source);
+    } catch (const ESException &e) {
+        message = getProperty(m_context.get(),
+                              e.value().object,
+                              internString(QStringLiteral("message")))
+                          .stringText();
+    }
+    QCOMPARE(message, QStringLiteral("program nested too deeply"));
+    QCOMPARE(m_context->codeObjectCount(), codeObjects);
 }
 
 QTEST_GUILESS_MAIN(tst_Parser)
