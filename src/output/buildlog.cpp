@@ -50,13 +50,14 @@ bool isSteppable(const StoredBookmark &entry)
     return !entry.location().isEmpty();
 }
 
-int plainStepping()
+// A yes/no choice; a settings file from when it was a number holds a count, any but 0 meaning yes.
+bool plainStepping()
 {
     if (!environmentSettings)
-        return 0;
+        return false;
     const EnvironmentPropertyValue *value
             = environmentSettings->option(EnvironmentOption::BuildLogPlainStepping);
-    return value ? value->toInt() : 0;
+    return value && (value->toBool() || value->effectiveText().toInt() != 0);
 }
 
 // Every BuildLogItem from row up to the top.
@@ -643,7 +644,7 @@ int BuildLog::locateNextIndex() const
     const int n = locatedCount();
     if (n == 0)
         return -1;
-    if (plainStepping() != 0) {
+    if (plainStepping()) {
         for (int next = qMax(0, m_currentLocatedIndex + 1); next < n; ++next) {
             if (isSteppable(*m_located[size_t(next)].bookmark))
                 return next;
@@ -673,7 +674,7 @@ int BuildLog::locatePreviousIndex() const
     // Without a selected row, stepping back starts past the last entry, so that the last
     // entry itself is the first one found.
     const int start = selected ? selected->rtti() : n;
-    if (plainStepping() != 0) {
+    if (plainStepping()) {
         for (int previous = qMin(start < 0 ? n : start, n) - 1; previous >= 0; --previous) {
             if (isSteppable(*m_located[size_t(previous)].bookmark))
                 return previous;

@@ -111,7 +111,7 @@ private slots:
     void survivesHugeAndDeepOutput();
 
 private:
-    void setPlainStepping(int value);
+    void setPlainStepping(const QString &value);
 
     QTemporaryDir m_dir;
     std::unique_ptr<EnvironmentSettings> m_settings;
@@ -132,12 +132,12 @@ void tst_BuildLog::cleanup()
     BuildLogServices::setRunStateLookup(nullptr);
     BuildLogServices::setBuildActionsLookup(nullptr);
     BuildLogServices::setDiagnosticPopupCloser(nullptr);
-    setPlainStepping(0);
+    setPlainStepping(QStringLiteral("No"));
 }
 
-void tst_BuildLog::setPlainStepping(int value)
+void tst_BuildLog::setPlainStepping(const QString &value)
 {
-    m_settings->option(EnvironmentOption::BuildLogPlainStepping)->setValue(QString::number(value));
+    m_settings->option(EnvironmentOption::BuildLogPlainStepping)->setValue(value);
 }
 
 void tst_BuildLog::isMadeWithItsViewsAndColumns()
@@ -460,28 +460,35 @@ void tst_BuildLog::processOutputWithoutParserOnlyEchoes()
 
 void tst_BuildLog::locateNextBySeverity_data()
 {
+    const QString no = QStringLiteral("No");
+    const QString yes = QStringLiteral("Yes");
     QTest::addColumn<QVector<int>>("severities");
-    QTest::addColumn<int>("plain");
+    QTest::addColumn<QString>("plain");      // the stored choice
     QTest::addColumn<QVector<int>>("steps"); // the located indexes, then -1
 
-    QTest::newRow("fatal first") << QVector<int>{3, 4, 5, 4} << 0 << QVector<int>{2, 1, 3, 0, -1};
+    QTest::newRow("fatal first") << QVector<int>{3, 4, 5, 4} << no << QVector<int>{2, 1, 3, 0, -1};
     QTest::newRow("errors without fatal")
-            << QVector<int>{3, 4, 2, 4} << 0 << QVector<int>{1, 3, 0, 2, -1};
+            << QVector<int>{3, 4, 2, 4} << no << QVector<int>{1, 3, 0, 2, -1};
     QTest::newRow("warnings then notes from the start")
-            << QVector<int>{2, 3, 2, 3} << 0 << QVector<int>{1, 3, 0, 2, -1};
-    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{0, 1, 2, -1};
-    QTest::newRow("nothing") << QVector<int>{} << 0 << QVector<int>{-1};
+            << QVector<int>{2, 3, 2, 3} << no << QVector<int>{1, 3, 0, 2, -1};
+    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << yes << QVector<int>{0, 1, 2, -1};
+    // Settings written while the choice was a number keep their meaning.
+    QTest::newRow("stored 2") << QVector<int>{2, 5, 3} << QStringLiteral("2")
+                              << QVector<int>{0, 1, 2, -1};
+    QTest::newRow("stored 0") << QVector<int>{2, 5, 3} << QStringLiteral("0")
+                              << QVector<int>{1, 2, 0, -1};
+    QTest::newRow("nothing") << QVector<int>{} << no << QVector<int>{-1};
     // Messages without a place (a note added as text, a plain message) are never stopped on.
     QTest::newRow("only located rows")
-            << QVector<int>{-5, 4, -2, 3, -4, 0} << 0 << QVector<int>{1, 3, -1};
+            << QVector<int>{-5, 4, -2, 3, -4, 0} << no << QVector<int>{1, 3, -1};
     QTest::newRow("only located rows, plain stepping")
-            << QVector<int>{-2, 5, -3, 3, -1} << 1 << QVector<int>{1, 3, -1};
+            << QVector<int>{-2, 5, -3, 3, -1} << yes << QVector<int>{1, 3, -1};
 }
 
 void tst_BuildLog::locateNextBySeverity()
 {
     QFETCH(QVector<int>, severities);
-    QFETCH(int, plain);
+    QFETCH(QString, plain);
     QFETCH(QVector<int>, steps);
     setPlainStepping(plain);
     BuildLog log;
@@ -501,24 +508,26 @@ void tst_BuildLog::locateNextBySeverity()
 
 void tst_BuildLog::locatePreviousBySeverity_data()
 {
+    const QString no = QStringLiteral("No");
+    const QString yes = QStringLiteral("Yes");
     QTest::addColumn<QVector<int>>("severities");
-    QTest::addColumn<int>("plain");
+    QTest::addColumn<QString>("plain"); // the stored choice
     QTest::addColumn<QVector<int>>("steps");
 
     // Nothing selected and no current entry: the fatal entry at the end is found first.
-    QTest::newRow("fatal at the end") << QVector<int>{4, 3, 5} << 0 << QVector<int>{2, 0, 1, -1};
-    QTest::newRow("errors backwards") << QVector<int>{4, 3, 4} << 0 << QVector<int>{2, 0, 1, -1};
-    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{2, 1, 0, -1};
+    QTest::newRow("fatal at the end") << QVector<int>{4, 3, 5} << no << QVector<int>{2, 0, 1, -1};
+    QTest::newRow("errors backwards") << QVector<int>{4, 3, 4} << no << QVector<int>{2, 0, 1, -1};
+    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << yes << QVector<int>{2, 1, 0, -1};
     QTest::newRow("only located rows")
-            << QVector<int>{-5, 4, -2, 3, -4} << 0 << QVector<int>{1, 3, -1};
+            << QVector<int>{-5, 4, -2, 3, -4} << no << QVector<int>{1, 3, -1};
     QTest::newRow("only located rows, plain stepping")
-            << QVector<int>{3, -2, 4, -3} << 1 << QVector<int>{2, 0, -1};
+            << QVector<int>{3, -2, 4, -3} << yes << QVector<int>{2, 0, -1};
 }
 
 void tst_BuildLog::locatePreviousBySeverity()
 {
     QFETCH(QVector<int>, severities);
-    QFETCH(int, plain);
+    QFETCH(QString, plain);
     QFETCH(QVector<int>, steps);
     setPlainStepping(plain);
     BuildLog log;
