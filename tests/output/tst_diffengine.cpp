@@ -246,6 +246,12 @@ void TestDiffEngine::whitespaceModes_data()
                                              << "a b" << false;
     QTest::newRow("1: blank removed between words") << 1 << "a b"
                                                     << "ab" << false;
+    // White space is what QChar::isSpace says, so a no-break space counts as one (unlike in
+    // diff -b, which goes by the C locale).
+    QTest::newRow("1: no-break space matches blank")
+            << 1 << QString::fromUtf8("a\u00a0 b") << "a b" << true;
+    QTest::newRow("1: leading no-break space counts")
+            << 1 << QString::fromUtf8("\u00a0a b") << "a b" << false;
     QTest::newRow("2: leading blank ignored") << 2 << "  a b"
                                               << "a b" << true;
     QTest::newRow("2: words written together differ") << 2 << "a b"
