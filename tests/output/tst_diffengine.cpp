@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QPair>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -127,6 +128,46 @@ bool writeLines(const QString &path, const QStringList &lines)
     for (const QString &line : lines)
         file.write(line.toUtf8() + '\n');
     return true;
+}
+
+// Runs diff --minimal on every pair in one shell, so that the test starts one child rather
+// than one per pair; gives each pair's output, or nothing when a run failed.
+QList<QByteArray> gnuDiffOutputs(const QString &directory,
+                                 const QList<QPair<QStringList, QStringList>> &pairs)
+{
+    for (int i = 0; i < pairs.size(); ++i) {
+        const QString number = QString::number(i);
+        if (!writeLines(directory + QStringLiteral("/l") + number, pairs[i].first)
+            || !writeLines(directory + QStringLiteral("/r") + number, pairs[i].second))
+            return {};
+    }
+    QProcess shell;
+    shell.setWorkingDirectory(directory);
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("i=0; while [ $i -lt $1 ]; do diff --minimal l$i r$i > o$i;"
+                                " [ $? -le 1 ] || exit 2; i=$((i + 1)); done"),
+                 QStringLiteral("sh"),
+                 QString::number(pairs.size())});
+    if (!shell.waitForFinished(childDeadlineMs) || shell.exitStatus() != QProcess::NormalExit
+        || shell.exitCode() != 0)
+        return {};
+    QList<QByteArray> outputs;
+    for (int i = 0; i < pairs.size(); ++i) {
+        QFile file(directory + QStringLiteral("/o") + QString::number(i));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        outputs << file.readAll();
+    }
+    return outputs;
+}
+
+int gnuChangedLines(const QByteArray &output)
+{
+    int count = 0;
+    for (const QByteArray &line : output.split('\n'))
+        count += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -401,8 +442,9 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
 
     QTemporaryDir dir;
     QRandomGenerator random(20261214);
-    const QString leftPath = dir.filePath("left.txt");
-    const QString rightPath = dir.filePath("right.txt");
+    QList<QPair<QStringList, QStringList>> pairs;
+    QStringList names;
+    QList<Hunks> results;
     for (int round = 0; round < 200; ++round) {
         QFile file(sources[random.bounded(sources.size())]);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -432,20 +474,20 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
         DiffEngine engine;
         const Hunks hunks = engine.diffLists(left, right);
         QCOMPARE(applied(left, right, hunks), right);
-
-        QVERIFY(writeLines(leftPath, left));
-        QVERIFY(writeLines(rightPath, right));
-        QProcess diff;
-        diff.start("diff", {"--minimal", leftPath, rightPath});
-        QVERIFY(diff.waitForFinished(childDeadlineMs));
-        int gnuCount = 0;
-        for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
-            gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
-        const bool minimal = changedLines(hunks) == gnuCount;
-        QVERIFY2(minimal || (changedLines(hunks) > gnuCount && hashesCollide(left, right)),
+        pairs << qMakePair(left, right);
+        names << file.fileName();
+        results << hunks;
+    }
+    const QList<QByteArray> outputs = gnuDiffOutputs(dir.path(), pairs);
+    QCOMPARE(outputs.size(), pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int ours = changedLines(results[i]);
+        const int gnuCount = gnuChangedLines(outputs[i]);
+        QVERIFY2(ours == gnuCount
+                         || (ours > gnuCount && hashesCollide(pairs[i].first, pairs[i].second)),
                  qPrintable(QStringLiteral("%1: ours %2, GNU diff %3")
-                                    .arg(file.fileName())
-                                    .arg(changedLines(hunks))
+                                    .arg(names[i])
+                                    .arg(ours)
                                     .arg(gnuCount)));
     }
 }
@@ -587,6 +629,8 @@ void TestDiffEngine::exactOutputOfGnuDiffForDistinctLines()
     // as GNU diff's, in its normal output form.
     QTemporaryDir dir;
     QRandomGenerator random(43);
+    QList<QPair<QStringList, QStringList>> pairs;
+    QList<Hunks> results;
     for (int round = 0; round < 100; ++round) {
         QStringList left;
         QStringList right;
@@ -601,18 +645,18 @@ void TestDiffEngine::exactOutputOfGnuDiffForDistinctLines()
                 right << QStringLiteral("new %1").arg(i);
         }
         DiffEngine engine;
-        const Hunks hunks = engine.diffLists(left, right);
-        QVERIFY(writeLines(dir.filePath("l"), left));
-        QVERIFY(writeLines(dir.filePath("r"), right));
-        QProcess diff;
-        diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
-        QVERIFY(diff.waitForFinished(childDeadlineMs));
+        pairs << qMakePair(left, right);
+        results << engine.diffLists(left, right);
+    }
+    const QList<QByteArray> outputs = gnuDiffOutputs(dir.path(), pairs);
+    QCOMPARE(outputs.size(), pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
         QStringList commands;
-        for (const QByteArray &line : diff.readAllStandardOutput().split('\n')) {
+        for (const QByteArray &line : outputs[i].split('\n')) {
             if (!line.isEmpty() && QChar(line[0]).isDigit())
                 commands << QString::fromLatin1(line);
         }
-        QCOMPARE(normalForm(hunks), commands.join(' '));
+        QCOMPARE(normalForm(results[i]), commands.join(' '));
     }
 }
 
