@@ -11,11 +11,19 @@
 #include <QDir>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <vector>
 
 namespace {
 
 constexpr int pathCount = 100000;
+
+// Bytes the heap hands out at this moment, to tell what kept values cost.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
 
 // A mix of the paths projects and builds pass around: clean absolute ones, ones with "." and
 // ".." parts, doubled separators and Windows-style texts from solution files.
@@ -108,13 +116,17 @@ void pathCompareKept(benchmark::State &state)
 {
     std::vector<Path> left;
     std::vector<Path> right;
+    left.reserve(pathCount);
+    right.reserve(pathCount);
+    const double heapBefore = heapInUse();
     for (int i = 0; i < pathCount; ++i) {
         left.emplace_back(typicalPaths().at(i));
         right.emplace_back(otherCasePaths().at(i));
-        // Made once, as a map key's would be after its first comparison.
-        left.back().toLower();
-        right.back().toLower();
+        // Keys made once by a first comparison, as a map's are.
+        benchmark::DoNotOptimize(left.back() < right.back());
     }
+    // What one kept path with its key costs: the record, its text and its key.
+    state.counters["heap_bytes_per_path"] = (heapInUse() - heapBefore) / (2.0 * pathCount);
     for (auto _ : state) {
         int equal = 0;
         for (int i = 0; i < pathCount; ++i)

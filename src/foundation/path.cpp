@@ -17,31 +17,127 @@ inline bool isSeparator(QChar c)
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
+// Cleans size characters of text into out, which has room for size characters (a cleaned text
+// is never longer): '/' and '\\' both separate on input, only sep is written, "." and empty
+// parts go, ".." folds into the part before it. Returns the cleaned length; changed tells
+// whether the cleaned text differs from the input. With lower, ASCII capitals are written in
+// lower case, and bits gathers the bits of every character written, so that the caller can
+// tell whether the text was ASCII throughout.
+template<bool lower>
+int cleanInto(const ushort *text, int size, ushort sep, ushort *out, bool &changed, ushort &bits)
+{
+    // marks holds, for each retained part, the length of the output before it, so that a ".."
+    // can take the part back.
+    QVarLengthArray<int, 32> marks;
+    ushort *const begin = out;
+    ushort *end = begin;
+    int depth = 0;
+    changed = false;
+    int start = 0;
+    for (int i = 0;; ++i) {
+        // Each part is copied as it is read, after the room for its separator; the parts that
+        // go are simply not taken into the output. The output never runs ahead of the input,
+        // so the copy stays within out.
+        ushort *const partOut = end + (marks.isEmpty() ? 0 : 1);
+        ushort *write = partOut;
+        for (; i < size; ++i) {
+            const ushort c = text[i];
+            if (c == '/' || c == '\\')
+                break;
+            if (lower) {
+                bits |= c;
+                *write++ = ushort(c - 'A') < 26u ? ushort(c + ('a' - 'A')) : c;
+            } else {
+                *write++ = c;
+            }
+        }
+        const bool atEnd = i == size;
+        if (!atEnd && text[i] != sep)
+            changed = true;
+        const int length = i - start;
+        if (length == 0) {
+            // A leading separator and the second of two leading ones start a root or a
+            // server name; every other empty part is a doubled or trailing separator.
+            if (!atEnd && i <= 1) {
+                marks.append(int(end - begin));
+                if (marks.size() > 1)
+                    *end++ = sep;
+            } else if (!atEnd || i > 0) {
+                changed = true;
+            }
+        } else if (length == 1 && text[start] == '.') {
+            changed = true;
+        } else if (length == 2 && text[start] == '.' && text[start + 1] == '.' && depth > 0) {
+            end = begin + marks.last();
+            marks.removeLast();
+            --depth;
+            changed = true;
+        } else {
+            marks.append(int(end - begin));
+            if (marks.size() > 1)
+                *end = sep;
+            end = partOut + length;
+            if (length != 2 || text[start] != '.' || text[start + 1] != '.')
+                ++depth;
+        }
+        if (atEnd)
+            break;
+        start = i + 1;
+    }
+    // The root alone keeps its separator: an empty text would mean the current directory.
+    if (marks.size() == 1 && end == begin)
+        *end++ = sep;
+    return int(end - begin);
+}
+
 } // namespace
 
 // The shared record behind Path. The share count is a plain integer: a Path and its copies
 // stay on one thread, and the read-only operations fill the caches here anyway.
+//
+// The lower-case key that every comparison reads is kept in the same allocation, right after
+// the record, so that comparing two kept paths reads two records and no further memory, as
+// comparing two strings does. The room is made for the text the record was made with; a key
+// that does not fit there (a text set later, or one whose lower case is longer) lives in
+// lowerPath instead.
 struct PathData
 {
-    PathData() = default;
-    explicit PathData(const QString &text)
-        : path(text)
-    {}
-
     int count = 1;
+    // The length of the key, -1 while it is not made.
+    int keySize = -1;
+    const int keyRoom;
     bool cleaned = false;
-    bool lowerValid = false;
+    bool lowerTextValid = false;
     bool nativeValid = false;
+    const ushort *keyChars = nullptr;
     QString path;
     QString lowerPath;
     QString nativePath;
     std::unique_ptr<QFileInfo> fileInfo;
 
+    static PathData *create(const QString &text, bool isCleaned = false)
+    {
+        const int room = text.size();
+        void *memory = ::operator new(sizeof(PathData) + size_t(room) * sizeof(ushort));
+        auto *record = new (memory) PathData(text, room);
+        record->cleaned = isCleaned;
+        return record;
+    }
+
+    static void destroy(PathData *record)
+    {
+        record->~PathData();
+        ::operator delete(record);
+    }
+
     void setText(const QString &text)
     {
         path = text;
         cleaned = false;
-        lowerValid = false;
+        keySize = -1;
+        keyChars = nullptr;
+        lowerTextValid = false;
+        lowerPath.clear();
         nativeValid = false;
         fileInfo.reset();
     }
@@ -55,49 +151,88 @@ struct PathData
         return path;
     }
 
-    const QString &lowerKey()
+    // Makes the key without a trip through a cleaned copy: the text is cleaned straight into
+    // the room after the record and lower-cased there. Texts beyond ASCII take Qt's full case
+    // mapping instead.
+    void makeKey()
     {
-        if (!lowerValid) {
-            lowerPath = cleanedPath().toLower();
-            lowerValid = true;
+        const int size = path.size();
+        ushort *room = inlineKey();
+        if (size <= keyRoom) {
+            const auto *text = reinterpret_cast<const ushort *>(path.constData());
+            int length = size;
+            ushort bits = 0;
+            if (cleaned) {
+                for (int i = 0; i < size; ++i) {
+                    const ushort c = text[i];
+                    bits |= c;
+                    room[i] = ushort(c - 'A') < 26u ? ushort(c + ('a' - 'A')) : c;
+                }
+            } else {
+                bool changed = false;
+                length = cleanInto<true>(text, size, '/', room, changed, bits);
+            }
+            if (bits < 0x80) {
+                keyChars = room;
+                keySize = length;
+                return;
+            }
+        }
+        lowerPath = cleanedPath().toLower();
+        lowerTextValid = true;
+        keySize = lowerPath.size();
+        if (keySize <= keyRoom) {
+            if (keySize > 0)
+                std::memcpy(room, lowerPath.utf16(), size_t(keySize) * sizeof(ushort));
+            keyChars = room;
+        } else {
+            keyChars = lowerPath.utf16();
+        }
+    }
+
+    const ushort *key()
+    {
+        if (keySize < 0)
+            makeKey();
+        return keyChars;
+    }
+
+    const QString &lowerText()
+    {
+        if (!lowerTextValid) {
+            const ushort *chars = key();
+            if (chars != lowerPath.utf16())
+                lowerPath = QString(reinterpret_cast<const QChar *>(chars), keySize);
+            lowerTextValid = true;
         }
         return lowerPath;
     }
+
+private:
+    PathData(const QString &text, int room)
+        : keyRoom(room)
+        , path(text)
+    {}
+    ~PathData() = default;
+
+    ushort *inlineKey() { return reinterpret_cast<ushort *>(this + 1); }
 };
 
-namespace {
-
-// Equality of two keys as whole UTF-16 texts: no order is needed, so the library's memory
-// comparison serves, which is quicker on long texts than an ordering comparison.
-inline bool sameText(const QString &a, const QString &b)
-{
-    const int size = a.size();
-    return size == b.size()
-           && (a.constData() == b.constData()
-               || std::memcmp(a.constData(), b.constData(), size_t(size) * sizeof(QChar)) == 0);
-}
-
-} // namespace
-
 Path::Path()
-    : d(new PathData)
+    : d(PathData::create(QString()))
 {}
 
 Path::Path(const QString &path)
-    : d(new PathData(path))
+    : d(PathData::create(path))
 {}
 
 Path::Path(const char *path)
-    : d(new PathData)
-{
-    d->path = QString::fromLatin1(path);
-}
+    : d(PathData::create(QString::fromLatin1(path)))
+{}
 
 Path::Path(const QString &cleanedPath, Cleaned)
-    : d(new PathData(cleanedPath))
-{
-    d->cleaned = true;
-}
+    : d(PathData::create(cleanedPath, true))
+{}
 
 Path::Path(const Path &other)
     : d(other.d)
@@ -113,7 +248,7 @@ Path::~Path()
 void Path::release()
 {
     if (--d->count == 0)
-        delete d;
+        PathData::destroy(d);
 }
 
 Path &Path::operator=(const Path &other)
@@ -129,14 +264,28 @@ bool Path::operator==(const Path &other) const
 {
     if (d == other.d)
         return true;
-    return sameText(d->lowerKey(), other.d->lowerKey());
+    const ushort *a = d->key();
+    const ushort *b = other.d->key();
+    const int size = d->keySize;
+    return size == other.d->keySize
+           && (size == 0 || std::memcmp(a, b, size_t(size) * sizeof(ushort)) == 0);
 }
 
 bool Path::operator<(const Path &other) const
 {
     if (d == other.d)
         return false;
-    return d->lowerKey() < other.d->lowerKey();
+    // Code unit by code unit, as QString orders texts.
+    const ushort *a = d->key();
+    const ushort *b = other.d->key();
+    const int sizeA = d->keySize;
+    const int sizeB = other.d->keySize;
+    const int common = std::min(sizeA, sizeB);
+    for (int i = 0; i < common; ++i) {
+        if (a[i] != b[i])
+            return a[i] < b[i];
+    }
+    return sizeA < sizeB;
 }
 
 const QString &Path::toString() const
@@ -146,7 +295,7 @@ const QString &Path::toString() const
 
 const QString &Path::toLower() const
 {
-    return d->lowerKey();
+    return d->lowerText();
 }
 
 QString Path::toNativePath() const
@@ -167,16 +316,12 @@ bool Path::isEmpty() const
 
 void Path::setPath(const QString &path)
 {
-    if (d->count > 1) {
-        auto *copy = new PathData;
-        copy->path = d->path;
-        copy->cleaned = d->cleaned;
-        copy->lowerPath = d->lowerPath;
-        copy->lowerValid = d->lowerValid;
-        copy->nativePath = d->nativePath;
-        copy->nativeValid = d->nativeValid;
-        --d->count;
-        d = copy;
+    // Setting a text drops every cache, so a shared record or one without room for the new
+    // text's key is simply replaced.
+    if (d->count > 1 || path.size() > d->keyRoom) {
+        release();
+        d = PathData::create(path);
+        return;
     }
     d->setText(path);
 }
@@ -272,63 +417,17 @@ void Path::refresh() const
 void Path::clean(QString &path, QChar separator)
 {
     const int size = path.size();
-    const ushort *text = reinterpret_cast<const ushort *>(path.constData());
-    const ushort sep = separator.unicode();
-    // The cleaned text is built as the parts are read; it is never longer than the input.
-    // marks holds, for each retained part, the length of the output before it, so that a ".."
-    // can take the part back.
     QVarLengthArray<ushort, 256> out(size);
-    QVarLengthArray<int, 32> marks;
-    ushort *const begin = out.data();
-    ushort *end = begin;
-    int depth = 0;
     bool changed = false;
-    int start = 0;
-    for (int i = 0;; ++i) {
-        while (i < size && text[i] != '/' && text[i] != '\\')
-            ++i;
-        const bool atEnd = i == size;
-        if (!atEnd && text[i] != sep)
-            changed = true;
-        const int length = i - start;
-        if (length == 0) {
-            // A leading separator and the second of two leading ones start a root or a
-            // server name; every other empty part is a doubled or trailing separator.
-            if (!atEnd && i <= 1) {
-                marks.append(int(end - begin));
-                if (marks.size() > 1)
-                    *end++ = sep;
-            } else if (!atEnd || i > 0) {
-                changed = true;
-            }
-        } else if (length == 1 && text[start] == '.') {
-            changed = true;
-        } else if (length == 2 && text[start] == '.' && text[start + 1] == '.' && depth > 0) {
-            end = begin + marks.last();
-            marks.removeLast();
-            --depth;
-            changed = true;
-        } else {
-            marks.append(int(end - begin));
-            if (marks.size() > 1)
-                *end++ = sep;
-            std::memcpy(end, text + start, size_t(length) * sizeof(ushort));
-            end += length;
-            if (length != 2 || text[start] != '.' || text[start + 1] != '.')
-                ++depth;
-        }
-        if (atEnd)
-            break;
-        start = i + 1;
-    }
-    if (!changed)
-        return;
-    // The root alone keeps its separator: an empty text would mean the current directory.
-    if (marks.size() == 1 && end == begin) {
-        path = QString(separator);
-        return;
-    }
-    path = QString(reinterpret_cast<const QChar *>(begin), int(end - begin));
+    ushort bits = 0;
+    const int length = cleanInto<false>(reinterpret_cast<const ushort *>(path.constData()),
+                                        size,
+                                        separator.unicode(),
+                                        out.data(),
+                                        changed,
+                                        bits);
+    if (changed)
+        path = QString(reinterpret_cast<const QChar *>(out.constData()), length);
 }
 
 void Path::glob(QLinkedList<Path> &out) const
@@ -378,7 +477,7 @@ void Path::correctCase()
     QString directoryText = directory.absolutePath();
     if (directoryText.size() > 1 && directoryText.at(1) == QLatin1Char(':'))
         directoryText[0] = directoryText.at(0).toUpper();
-    const QString key = d->lowerKey();
+    const QString key = d->lowerText();
     const QString writtenName = info.fileName();
     QString match;
     const QStringList names = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System

@@ -116,6 +116,19 @@ private slots:
                                                      << "a" << 1;
         QTest::newRow("prefix first") << "/a"
                                       << "/a/b" << -1;
+        QTest::newRow("root") << "/"
+                              << "\\" << 0;
+        QTest::newRow("empty and dot") << ""
+                                       << "." << 0;
+        QTest::newRow("leading parent kept") << "../A"
+                                             << "..\\a" << 0;
+        QTest::newRow("beyond ASCII") << QStringLiteral("/\u00dcberall/\u00c4.c")
+                                      << QStringLiteral("/\u00fcberall/\u00e4.C") << 0;
+        QTest::newRow("beyond ASCII after ASCII")
+                << QStringLiteral("/z") << QStringLiteral("/\u00e4") << -1;
+        // Capital I with a dot lower-cases to two characters, longer than the text itself.
+        QTest::newRow("lower case longer")
+                << QStringLiteral("/x/\u0130") << QStringLiteral("/X/i\u0307") << 0;
     }
     void comparisonIgnoresCaseAndSeparators()
     {
@@ -128,6 +141,44 @@ private slots:
         QCOMPARE(a != b, order != 0);
         QCOMPARE(a < b, order < 0);
         QCOMPARE(b<a, order> 0);
+    }
+
+    // Whatever way a key is made (ASCII in place, Qt's case mapping, a text set later), the
+    // order is that of the lower-case texts.
+    void orderIsThatOfTheLowerCaseTexts()
+    {
+        const QStringList texts = {QStringLiteral("/b/./C"),
+                                   QStringLiteral("/B"),
+                                   QStringLiteral("/b/c/.."),
+                                   QStringLiteral("\\\\server\\Share"),
+                                   QStringLiteral("//server/share/x"),
+                                   QStringLiteral("/\u00c4/b"),
+                                   QStringLiteral("/\u00e4"),
+                                   QStringLiteral("/\u0130"),
+                                   QStringLiteral("rel/../../up"),
+                                   QString()};
+        // Fresh values each time, so that the keys are made from texts not yet cleaned.
+        const int count = texts.size() + 2;
+        const auto make = [&texts](int i) {
+            if (i < texts.size())
+                return Path(texts.at(i));
+            // A record given a longer text than it was made with keeps its key elsewhere.
+            Path path(i == texts.size() ? "/a" : "/a/long/first/text");
+            path.setPath(i == texts.size() ? QStringLiteral("/A/much/longer/text/than/before")
+                                           : QStringLiteral("/A/L"));
+            return path;
+        };
+        for (int i = 0; i < count; ++i) {
+            for (int j = 0; j < count; ++j) {
+                const bool less = make(i) < make(j);
+                const bool equal = make(i) == make(j);
+                const QString keyA = make(i).toString().toLower();
+                const QString keyB = make(j).toString().toLower();
+                QCOMPARE(make(i).toLower(), keyA);
+                QCOMPARE(less, keyA < keyB);
+                QCOMPARE(equal, keyA == keyB);
+            }
+        }
     }
 
     void pathsServeAsMapKeys()
