@@ -1,6 +1,7 @@
 #include "projects/configurationiterator.h"
 
-#include "projects/choosercontext.h"
+#include "foundation/service.h"
+#include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "widgets/imagecatalogue.h"
 
@@ -11,8 +12,9 @@ QList<MatchData> ConfigurationIterator::matches(const QString &pattern)
     // Without a solution shown the lookup takes the root solution, and without any solution it
     // gives "Common" alone.
     const ProjectSystem *system = ProjectSystem::instance();
-    const QStringList names = system ? system->configurationNames(ChooserContext::shownSolution(),
-                                                                  ProjectSystem::Visible)
+    const QStringList names = system ? system->configurationNames(
+                                      Service<ProjectServices::Explorer>::get().shownSolution(),
+                                      ProjectSystem::Visible)
                                      : QStringList(QStringLiteral("Common"));
     const QString lowerPattern = pattern.toLower();
     QList<MatchData> result;

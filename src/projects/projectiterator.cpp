@@ -1,8 +1,9 @@
 #include "projects/projectiterator.h"
 
-#include "projects/choosercontext.h"
+#include "foundation/service.h"
 #include "projects/projectsystem.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QStringList>
 
@@ -13,7 +14,7 @@ QList<MatchData> ProjectIterator::matches(const QString &pattern)
     if (!system)
         return result;
     const QString lowerPattern = pattern.toLower();
-    const QString active = ChooserContext::activeProjectName();
+    const QString active = Service<MainWindowInterface>::get().activeProjectName();
     const QStringList &names = system->projectNames();
     for (int i = 0; i < names.size(); ++i) {
         const QString &entry = names.at(i);

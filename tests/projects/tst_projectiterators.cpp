@@ -1,10 +1,12 @@
+#include "foundation/service.h"
+#include "projects/projectservices.h"
 #include "projecttree.h"
 #include "testregistry.h"
 
-#include "projects/choosercontext.h"
 #include "projects/configurationiterator.h"
 #include "projects/projectiterator.h"
 #include "projects/standardprojectsystem.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QTest>
 
@@ -59,8 +61,8 @@ void tst_ProjectIterators::init()
 
 void tst_ProjectIterators::cleanup()
 {
-    ChooserContext::setShownSolution({});
-    ChooserContext::setActiveProjectName({});
+    Service<ProjectServices::Explorer>::reset();
+    Service<MainWindowInterface>::reset();
     m_system.reset();
 }
 
@@ -117,7 +119,11 @@ void tst_ProjectIterators::activeProject()
     ProjectIterator iterator;
     for (const MatchData &match : iterator.matches(QString()))
         QVERIFY(match.detail.isEmpty());
-    ChooserContext::setActiveProjectName([] { return QString("Lib(Shared,Base)"); });
+    struct ActiveLib : MainWindowInterface
+    {
+        QString activeProjectName() const override { return QString("Lib(Shared,Base)"); }
+    } window;
+    Service<MainWindowInterface>::set(&window);
     QStringList details;
     for (const MatchData &match : iterator.matches(QString()))
         details << match.detail;
@@ -157,10 +163,16 @@ void tst_ProjectIterators::configurationFallbacks()
 {
     ConfigurationIterator iterator;
     // The solution the explorer shows decides.
-    ChooserContext::setShownSolution([this] { return m_shared; });
+    struct ShowingExplorer : ProjectServices::Explorer
+    {
+        ProjectElement *shown = nullptr;
+        ProjectElement *shownSolution() const override { return shown; }
+    } explorer;
+    explorer.shown = m_shared;
+    Service<ProjectServices::Explorer>::set(&explorer);
     QCOMPARE(shown(iterator.matches(QString())), QStringList({"Debug", "Profile", "Release"}));
     // Without one, the root solution.
-    ChooserContext::setShownSolution([] { return nullptr; });
+    explorer.shown = nullptr;
     QCOMPARE(shown(iterator.matches(QString())), QStringList({"Debug", "Release"}));
     // Without any solution, "Common" alone.
     m_system->setSolution(nullptr);
