@@ -223,6 +223,7 @@ void CodeEdit::setFileName(const Path &file, bool named)
     m_filePath = file;
     m_named = named;
     setWindowTitle(file.fileName());
+    applyLanguageSettings();
     update();
 }
 

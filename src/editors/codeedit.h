@@ -3,14 +3,17 @@
 #include "codemodel/codemodelrecords.h"
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditmodel.h"
+#include "editcore/textcommands/indentation.h"
 #include "editors/edit.h"
 #include "editors/printinterface.h"
 #include "editors/spotlightinterface.h"
 #include "editors/urlinterface.h"
 #include "foundation/path.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -22,6 +25,7 @@
 class AmbrelScrollBar;
 class Bookmark;
 class CodeEditLine;
+class QKeyEvent;
 class Q3Frame;
 class QPainter;
 class QScrollBar;
@@ -50,15 +54,20 @@ class SpellChecker;
 //   (the typing step and its merge are the model's typeText, for the key handling);
 // - codeedit_movement.cpp: caret movement, scrolling and selection commands over
 //   editcore/codeeditmovement.h, with the numeric argument, the beep and the function list.
+// - codeedit_keys.cpp: the key map, keyPressEvent, typing, overwrite mode, the numeric
+//   argument's slots, and the line-breaking, deleting and Tab commands over
+//   editcore/textcommands (editingkeys.h, indentation.h);
+// - codeedit_language.cpp: the language settings, smart indentation after typing, markup,
+//   line comments, and the case, sort and tabify commands over editcore/textcommands.
 // Concerns still to come, each in a file of its own next to these (the model keeps the
 // editing rules, editcore/textcommands the line and selection commands):
-// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macro playback
-//   (the shared step list and the command numbers: editcore/keystrokemacro.h);
+// - macro playback (the shared step list and the command numbers:
+//   editcore/keystrokemacro.h);
 // - codeedit_mouse.cpp: mouse, wheel, drag and drop, focus, the text size popup;
 // - codeedit_clipboard.cpp: cut, copy, paste family, clipboard ring;
 // - codeedit_commands.cpp: the slots of the text commands (case, sort, tabify, comment,
 //   align, transpose, duplicate ...);
-// - codeedit_language.cpp: language settings, smart indent, templates, markup;
+// - templates (codeedit_language.cpp holds the language settings they may need);
 // - codeedit_file.cpp: load, save, codecs, backups, auto-recovery;
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
 // - codeedit_completion.cpp: suggestions and the completion popup;
@@ -399,6 +408,131 @@ public slots:
     virtual void selectWord();
     void selectBlock();
 
+    // Key handling and editing keys (codeedit_keys.cpp) -----------------------------------
+public:
+    // The key map: a key code combined with the Shift, Control and Alt bits of Qt's modifiers,
+    // to the normalized signature of the slot it runs. The same 50 entries in every editor.
+    static const QMap<int, QByteArray> &keyMap();
+    // Whether typing "/" over a stream selection comments its lines, and whether a typed
+    // quote, parenthesis, angle bracket or brace surrounds a stream selection (the options).
+    bool slashCommentsSelection() const { return m_slashCommentsSelection; }
+    bool surroundsSelection() const { return m_surroundSelection; }
+
+public slots:
+    // Line breaks: Enter (a new line, indented by the language's rules), Control+Enter (the
+    // same with the caret staying), and new lines above and below the caret line.
+    virtual void enter();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    void insertHardTab();
+    // Deleting, as editcore/textcommands/editingkeys.h says; deleteForward and deleteLine
+    // repeat by the numeric argument and reset it. del() is deleteForward when the document
+    // may change.
+    virtual void del();
+    virtual void deleteBack();
+    virtual void deleteForward();
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteLine();
+    virtual void deleteWord();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    // Tab and Backtab (editcore/textcommands/indentation.h).
+    virtual void tab();
+    virtual void backtab();
+    // The typing mode every editor shares; each switch emits finished().
+    virtual void overwriteToggle();
+    virtual void setOverwrite(bool on);
+    // The numeric argument of the next command: 1 to 9 say "Argument: %1" through message();
+    // 0 clears it silently.
+    void setArgument0();
+    void setArgument1();
+    void setArgument2();
+    void setArgument3();
+    void setArgument4();
+    void setArgument5();
+    void setArgument6();
+    void setArgument7();
+    void setArgument8();
+    void setArgument9();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // Language settings, indentation, markup and text commands (codeedit_language.cpp) -----
+public:
+    // The language record the file's suffix chose (LanguageSettings::Language), -1 before the
+    // settings were applied in an environment.
+    int language() const { return m_language; }
+    bool isAssemblyFile() const { return m_isAssemblyFile; }
+    // Indent mode, brace options and look-back of the language.
+    const IndentRules &indentRules() const { return m_indentRules; }
+    void setIndentRules(const IndentRules &rules) { m_indentRules = rules; }
+    int indentMode() const { return m_indentRules.indentMode; }
+    bool useTabs() const { return m_model->useTabs(); }
+    int indentSize() const { return m_model->indentSize(); }
+    // The language's word list (for its syntax highlighting) and the columns of guide lines.
+    const QStringList &languageWords() const { return m_languageWords; }
+    const QList<int> &columnGuides() const { return m_columnGuides; }
+    void setColumnGuides(const QList<int> &columns);
+    // Takes the tab size, indentation, brace options, look-back, words and column guides from
+    // the language settings record of the file's suffix; without an environment (no record)
+    // the editor keeps what it has.
+    void applyLanguageSettings();
+    // Re-indents the caret line by the brace structure above it (smart indent mode only); with
+    // always false only a lone brace typed just before the caret.
+    void smartIndent(bool always);
+    // The case commands' forms: the selection, the character at the caret, the word at it.
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void uppercaseHexSelection();
+    virtual void switchCaseSelection();
+    virtual void splitCaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchCaseChar();
+    virtual void uppercaseWord();
+    virtual void lowercaseWord();
+    virtual void switchCaseWord();
+    // Rebuilds the blanks and tabs of one line (tabs when useTabs).
+    void tabifyLine(int line, const QString &text, bool useTabs);
+
+public slots:
+    // Wraps the selection (or the word at the caret) in two texts; nothing while a keystroke
+    // macro is being recorded.
+    virtual void surround(const QString &left, const QString &right);
+    void tagSelection(const QString &tag);
+    // Markup: the selection in a pair of HTML tags, or "<hr/>" at the caret.
+    virtual void bold();
+    virtual void italic();
+    virtual void bulletList();
+    virtual void heading1();
+    virtual void heading2();
+    virtual void heading3();
+    virtual void heading4();
+    virtual void heading5();
+    virtual void heading6();
+    virtual void horizontalLine();
+    // Line comments with "//" at column 0.
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void swapCommentSelection();
+    // Case, sort and tab commands (editcore/textcommands/casecommands.h, sortlines.h,
+    // indentation.h).
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void uppercaseHex();
+    virtual void switchcase();
+    virtual void splitcase();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void tabify();
+    virtual void tabify(int first, int last);
+    virtual void untabify();
+    virtual void untabify(int first, int last);
+
 signals:
     void finished();
     void editorFocused();
@@ -528,4 +662,19 @@ private:
     QTimer m_autoRecoveryTimer;
     QTimer m_skippedRangesTimer;
     QTimer m_completionPollTimer;
+
+    // Key handling and language settings (codeedit_keys.cpp, codeedit_language.cpp).
+    // The options of the key handling, read by the settings pass.
+    void loadKeySettings();
+    // The typing step of keyPressEvent for a key that produces text.
+    void typeKey(const QString &text);
+    bool m_slashCommentsSelection = false;
+    bool m_surroundSelection = true;
+    bool m_suggestionsWhileTyping = true;
+    bool m_indentPreprocessorLines = true;
+    IndentRules m_indentRules;
+    int m_language = -1;
+    bool m_isAssemblyFile = false;
+    QStringList m_languageWords;
+    QList<int> m_columnGuides;
 };

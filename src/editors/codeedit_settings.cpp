@@ -123,6 +123,10 @@ void CodeEdit::loadSettings()
     setSharedOptions(options);
 
     setCursor(m_ibeamCursor ? Qt::IBeamCursor : Qt::ArrowCursor);
+
+    // The key handling's options and the language settings of the file.
+    loadKeySettings();
+    applyLanguageSettings();
 }
 
 void CodeEdit::settingChanged(const QString &name)

@@ -30,6 +30,10 @@ public:
     // Delimiter search (undo and movement): the lines the code model reported as skipped.
     bool isSkippedLine(int line) const override;
 
+protected:
+    // Key handling (codeedit_language.cpp): smart indentation inside a typing step.
+    void afterTyping(const QString &text) override;
+
 private:
     CodeEdit *m_editor;
 };

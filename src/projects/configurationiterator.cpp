@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-QList<MatchData> ConfigurationIterator::matches(const QString &pattern)
+QList<MatchData> ConfigurationIterator::match(const QString &pattern)
 {
     // Without a solution shown the lookup takes the root solution, and without any solution it
     // gives "Common" alone.
@@ -23,11 +23,11 @@ QList<MatchData> ConfigurationIterator::matches(const QString &pattern)
         if (position < 0)
             continue;
         MatchData match;
-        match.matchPosition = position;
+        match.matchStart = position;
         match.matchLength = pattern.length();
         match.text = name;
-        match.icon = *configurationPixmap();
-        match.index = -1;
+        match.pixmap = *configurationPixmap();
+        match.number = -1;
         result.append(match);
     }
     return result;

@@ -7,7 +7,7 @@
 
 #include <QStringList>
 
-QList<MatchData> ProjectIterator::matches(const QString &pattern)
+QList<MatchData> ProjectIterator::match(const QString &pattern)
 {
     QList<MatchData> result;
     const ProjectSystem *system = ProjectSystem::instance();
@@ -33,14 +33,14 @@ QList<MatchData> ProjectIterator::matches(const QString &pattern)
         if (position < 0)
             continue;
         MatchData match;
-        match.matchPosition = position;
+        match.matchStart = position;
         match.matchLength = pattern.length();
         match.text = shown;
-        match.secondText = entry;
+        match.name = entry;
         if (entry == active)
             match.detail = QStringLiteral("Active");
-        match.icon = *windowPixmap();
-        match.index = i;
+        match.pixmap = *windowPixmap();
+        match.number = i;
         result.append(match);
     }
     return result;

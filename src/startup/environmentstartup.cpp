@@ -9,7 +9,10 @@
 #include "foundation/trace.h"
 #include "foundation/xml/xmlppservices.h"
 #include "output/bookmarklinkdrag.h"
+#include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "packages/downloads/downloadinfo.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
 #include "projects/projectservices.h"
@@ -24,6 +27,7 @@
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
+#include "search/finddialog.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 
@@ -101,6 +105,7 @@ struct Environment
     std::unique_ptr<StandardProjectSystem> projectSystem;
     // In the order they were registered; stop() withdraws them in reverse.
     std::vector<std::unique_ptr<Provision>> provisions;
+    std::unique_ptr<HistoryManager> feeds;
 };
 
 Environment &environment()
@@ -108,6 +113,19 @@ Environment &environment()
     static Environment instance;
     return instance;
 }
+
+// The text logs' find command: the search layer's find dialog over the view, modal, gone when
+// it closes.
+class TextLogFindDialogs : public OutputServices::Search
+{
+public:
+    bool runFindDialog(FindInterface *target, QWidget *view) override
+    {
+        FindDialog dialog(target, view, "find-dialog");
+        dialog.exec();
+        return true;
+    }
+};
 
 // Registers provider as the Interface service until stop().
 template<typename Interface, typename Provider>
@@ -218,6 +236,10 @@ bool start(const Options &options)
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     EditorEnvironment::start();
+    qRegisterMetaType<DownloadInfo>();
+    env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
+    feedHistory = env.feeds.get();
+    provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -251,6 +273,8 @@ void stop()
         env.provisions.pop_back();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    feedHistory = nullptr;
+    env.feeds.reset();
     EditorEnvironment::stop();
     env.projectSystem.reset();
     // The settings object clears environmentSettings as it goes: one place withdraws the

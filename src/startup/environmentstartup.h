@@ -27,7 +27,12 @@
 // - the project system for GNU tool chains (projects/standardprojectsystem.h);
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
-//   through the option table and follow its changes themselves.
+//   through the option table and follow its changes themselves;
+// - the news-feed store feedHistory (packages/news/newsfeedreader.h), one entry per link and
+//   title, and the metatype of the downloads' DownloadInfo records.
+// The search layer's other services have working defaults: the places of quick open
+// (search/virtualplaces.h) until the project explorer registers its own, and the main window's
+// part (search/searchmainwindow.h) until the main window registers itself.
 // The services it registers with Service<Interface> (foundation/service.h), each withdrawn by
 // stop():
 // - KitServices::MessageTable: the GUI builder's messages for the widget kit;
@@ -42,6 +47,8 @@
 //   (propertyeditors/propertyeditorrunner.h);
 // - OutputServices::FileSelectors: the compare document's file fields are the property layer's
 //   file selectors (propertyeditors/fileselectorcombobox.h);
+// - OutputServices::Search: the text logs' find command runs the search layer's find dialog
+//   (search/finddialog.h);
 // - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), when libclang works
 //   here; otherwise the service stays unregistered and the C and C++ features are off;
 // and the desktop services whose beep rings the application's bell (platform/desktopservices.h).

@@ -19,6 +19,8 @@
 #include "output/diff/diffdocument.h"
 #include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "output/textlogwidget.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -34,6 +36,8 @@
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertylistdialog.h"
 #include "script/javascript/escontext.h"
+#include "search/finddialog.h"
+#include "search/findstringcombobox.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
@@ -309,6 +313,11 @@ QString codeModel(StartupProbe &)
                    : QStringLiteral("none");
 }
 
+QString feedStore(StartupProbe &)
+{
+    return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
+}
+
 // One service of the assembled program: what a user of it observes once the environment has
 // started, and once it has stopped. A layer that registers a new service at start-up adds its
 // row here.
@@ -341,6 +350,7 @@ const ServiceRow serviceRows[] = {
         {"link button drag", linkButtonDrag, "bookmark drag", "nothing"},
         {"desktop bell", desktopBell, "the application's", "the system's"},
         {"code model", codeModel, "the libclang code model", "none"},
+        {"news feed store", feedStore, "made", "none"},
 };
 
 } // namespace
@@ -364,6 +374,7 @@ private slots:
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void textLogFindRunsTheFindDialog();
     void registersAWorkingCodeModel();
     void editorsDimWhatTheCodeModelSkips();
     void scriptMemoryLimitFollowsTheUserSetting();
@@ -634,6 +645,39 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     }
     EnvironmentStartup::stop();
     QVERIFY(!Service<ProjectLoadLog>::registered());
+}
+
+void tst_EnvironmentStartup::textLogFindRunsTheFindDialog()
+{
+    TextLogWidget unstarted;
+    // Without the environment the view has no find dialog and nothing happens.
+    unstarted.find();
+
+    QVERIFY(EnvironmentStartup::start());
+    TextLogWidget view;
+    view.appendLines({"first line", "the needle is here", "last"});
+    QString title;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<FindDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        title = dialog->windowTitle();
+        dialog->comboBox()->setCurrentText(QStringLiteral("NEEDLE"));
+        dialog->findNext();
+        dialog->reject();
+    });
+    poll.start();
+    view.find();
+    QVERIFY(title.contains(QLatin1String("Find")));
+    QCOMPARE(view.selectionStart().line, 1);
+    QCOMPARE(view.selectionStart().column, 4);
+    QCOMPARE(view.selectionEnd().column, 10);
+    const EnvironmentPropertyValue *history
+            = environmentSettings->option(EnvironmentOption::FindHistory);
+    QCOMPARE(history->toStringList().value(0), QString("NEEDLE"));
 }
 
 void tst_EnvironmentStartup::scriptMemoryLimitFollowsTheUserSetting()
