@@ -134,9 +134,10 @@ void CodeEdit::setFileName(const Path &file, bool named)
                                      QStringLiteral("cc"),
                                      QStringLiteral("hh")};
     m_cFamily = cFamily.contains(m_filePath.extension(false).toLower());
-    applyLanguageSettings();
     // The highlighter by the full file name, else by the extension; also the document's lexer.
+    // It comes first, so that the language settings hand it their word list.
     setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(m_filePath.toString()));
+    applyLanguageSettings();
     update();
 }
 

@@ -818,14 +818,14 @@ constexpr OptionDefinition definitions[] = {
          nullptr},
         {BuildLogPlainStepping,
          "Environment/Output/Plain Stepping",
-         I,
-         "0",
+         B,
+         "No",
          0,
          "Environment",
          "Output Options",
          "Locate Messages In Order",
-         "When not 0, the next and previous message commands step through every message in turn; "
-         "at 0 they go through the errors first, then the warnings, then the notes.",
+         "Steps the next and previous message commands through every message in turn; otherwise "
+         "they go through the errors first, then the warnings, then the notes.",
          nullptr},
         {BuildLogProgressBar,
          "Environment/Output/Show Progress Bar",

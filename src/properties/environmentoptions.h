@@ -109,7 +109,7 @@ enum Position {
 
     // Output window and build logs.
     OutputView = 200,                   // text: the chosen view entry of the output window
-    BuildLogPlainStepping = 201,        // integer: 0 steps by severity, else through every entry
+    BuildLogPlainStepping = 201,        // Boolean: step through every entry, not by severity
     BuildLogProgressBar = 202,          // Boolean: running rows with steps show a progress bar
     BuildLogProgressText = 203,         // Boolean: clocked rows with steps show their progress
     FormatterStyle = 266,               // enumeration
