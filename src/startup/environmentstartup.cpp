@@ -6,6 +6,8 @@
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
+#include "output/sourcecontrol/gitclient.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -52,6 +54,7 @@ struct Environment
     std::unique_ptr<StandardProjectSystem> projectSystem;
     std::unique_ptr<BuildLogLoadLog> loadLog;
     std::unique_ptr<ClangCodeModel> codeModel;
+    std::unique_ptr<SourceControl> sourceControl;
 };
 
 Environment &environment()
@@ -175,6 +178,10 @@ bool start(const Options &options)
     // Without a working libclang the pointer stays null and the C and C++ features are off.
     env.codeModel = ClangCodeModel::create();
     Service<CodeModel>::set(env.codeModel.get());
+    // The providers the project explorer asks in turn whether they claim a solution's folder.
+    env.sourceControl = std::make_unique<SourceControl>();
+    env.sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
+    Service<SourceControl>::set(env.sourceControl.get());
     return env.errors.isEmpty();
 }
 
@@ -193,6 +200,8 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
+    Service<SourceControl>::reset();
+    env.sourceControl.reset();
     Service<CodeModel>::reset();
     env.codeModel.reset();
     Platform::setDesktopServices(nullptr);

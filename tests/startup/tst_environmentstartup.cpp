@@ -10,6 +10,7 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/buildlogservices.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -27,7 +28,10 @@
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -57,6 +61,7 @@ private slots:
     void damagedMessageFileIsReported();
     void guiDescriptionIsPreprocessed();
     void registersLowerLayerServices();
+    void registersTheGitSourceControlProvider();
     void stopWithdrawsRegistrations();
     void makesSettingsWithTheOptionTable();
     void dialogsRememberTheirGeometry();
@@ -187,6 +192,35 @@ void tst_EnvironmentStartup::registersLowerLayerServices()
     QCOMPARE(&Platform::desktopServices(), system);
     QVERIFY(!ProjectSystem::instance());
     QVERIFY(!Service<CodeModel>::registered());
+}
+
+void tst_EnvironmentStartup::registersTheGitSourceControlProvider()
+{
+    QVERIFY(EnvironmentStartup::start());
+    SourceControl *control = Service<SourceControl>::registered();
+    QVERIFY(control);
+    QCOMPARE(control->registry().providers().size(), size_t(1));
+    const SourceControlProvider &git = control->registry().providers().front();
+    QCOMPARE(git.name, QStringLiteral("Git"));
+
+    // The provider answers for a real working tree and not for a plain folder.
+    QTemporaryDir tree;
+    QTemporaryDir plain;
+    QProcess init;
+    init.setWorkingDirectory(tree.path());
+    init.start(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q")});
+    QVERIFY(init.waitForFinished(childDeadlineMs) && init.exitCode() == 0);
+    // The test's temporary folder lies in the build tree, which may be inside a checkout.
+    qputenv("GIT_CEILING_DIRECTORIES",
+            QFile::encodeName(QDir(plain.path()).absolutePath() + "/.."));
+    QList<QByteArray> information;
+    QVERIFY(git.client->claimsDirectory(QFile::encodeName(tree.path()), information));
+    QCOMPARE(information.value(0), QFile::encodeName(QDir(tree.path()).canonicalPath()));
+    QVERIFY(!git.client->claimsDirectory(QFile::encodeName(plain.path()), information));
+    qunsetenv("GIT_CEILING_DIRECTORIES");
+
+    EnvironmentStartup::stop();
+    QVERIFY(!Service<SourceControl>::registered());
 }
 
 void tst_EnvironmentStartup::stopWithdrawsRegistrations()
