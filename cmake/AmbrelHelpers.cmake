@@ -28,6 +28,18 @@ function(ambrel_add_library name)
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+    if(AMBREL_VERIFY_HEADERS)
+        # Each header compiled on its own, with nothing included before it
+        # (all_verify_interface_header_sets, built with everything).
+        set(headers ${sources})
+        list(FILTER headers INCLUDE REGEX "\\.h$")
+        target_sources(${name} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src
+            FILES ${headers})
+        set_target_properties(${name} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+        # The check only needs the compiler to accept each header: no debug information.
+        target_compile_options(${name} INTERFACE
+            $<$<STREQUAL:$<TARGET_PROPERTY:NAME>,${name}_verify_interface_header_sets>:-g0>)
+    endif()
     target_compile_options(${name} PRIVATE ${AMBREL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${AMBREL_UNITY_BUILD})

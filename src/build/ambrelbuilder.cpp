@@ -1,17 +1,17 @@
 #include "build/ambrelbuilder.h"
 
 #include "build/ambrelidler.h"
-#include "build/buildservices.h"
 #include "foundation/directories.h"
 #include "foundation/fileutils.h"
+#include "foundation/service.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
 #include "output/diagnosticparser.h"
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +86,7 @@ AmbrelBuilder::~AmbrelBuilder()
 
 BuildLog *AmbrelBuilder::buildLog() const
 {
-    return m_log ? m_log : BuildLogServices::mainBuildLog();
+    return m_log ? m_log : Service<MainWindowInterface>::get().mainBuildLog();
 }
 
 void AmbrelBuilder::forgetDeletedRows() const
@@ -157,8 +157,8 @@ void AmbrelBuilder::endGroup(ProjectElement *element, const QString &configurati
             target->endGroup(group, QString(), QString());
     }
     if (element && element->explorerItem()
-        && configuration == ProjectServices::buildConfiguration())
-        BuildServices::refreshExplorerItem(element->explorerItem(), 1);
+        && configuration == ProjectServices::activeConfiguration())
+        Service<ProjectServices::Explorer>::get().setRefreshFlags(element->explorerItem(), 1);
     m_currentElementGroup = nullptr;
 }
 

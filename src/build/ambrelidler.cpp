@@ -1,6 +1,6 @@
 #include "build/ambrelidler.h"
 
-#include "build/buildservices.h"
+#include "foundation/service.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "projects/projectelement.h"
@@ -57,8 +57,9 @@ void AmbrelIdler::endStep(ProjectElement *element, const QString &configuration)
     BuildLogItem *row = findLogItem(element, configuration);
     if (row && m_log)
         m_log->endGroup(row, QString(), QString());
-    if (element && configuration == ProjectServices::buildConfiguration())
-        BuildServices::refreshExplorerItem(element->explorerItem(), 1);
+    if (element && element->explorerItem()
+        && configuration == ProjectServices::activeConfiguration())
+        Service<ProjectServices::Explorer>::get().setRefreshFlags(element->explorerItem(), 1);
     for (auto it = m_steps.begin(); it != m_steps.end(); ++it) {
         if (it->element == element && it->configuration == configuration) {
             m_steps.erase(it);

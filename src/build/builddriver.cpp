@@ -1,8 +1,8 @@
 #include "build/builddriver.h"
 
 #include "build/ambrelbuilder.h"
-#include "build/buildservices.h"
 #include "build/buildthread.h"
+#include "editcore/punctuationprovider.h"
 #include "foundation/fileutils.h"
 #include "foundation/process.h"
 #include "platform/childprocess.h"
@@ -279,7 +279,7 @@ void BuildDriver::collectProjectSteps(ProjectElement *element,
             if (errors++ == 0)
                 builder->beginGroup(element,
                                     QStringLiteral("Dependency error detected in ")
-                                            + BuildServices::quoted(name(element)),
+                                            + PunctuationProvider::instance().quoted(name(element)),
                                     configuration,
                                     0);
             builder->warning(text);
@@ -293,13 +293,14 @@ void BuildDriver::collectProjectSteps(ProjectElement *element,
             ProjectElement *dependency = findDependency(element, dependencyName);
             if (!dependency) {
                 dependencyError(QStringLiteral("Can't find project ")
-                                + BuildServices::quoted(dependencyName));
+                                + PunctuationProvider::instance().quoted(dependencyName));
                 continue;
             }
             if (!m_system->configurationApplies(dependency, z)) {
-                dependencyError(QStringLiteral("Configuration ") + BuildServices::quoted(z)
+                dependencyError(QStringLiteral("Configuration ")
+                                + PunctuationProvider::instance().quoted(z)
                                 + QStringLiteral(" doesn't apply to dependent project ")
-                                + BuildServices::quoted(name(dependency)));
+                                + PunctuationProvider::instance().quoted(name(dependency)));
                 continue;
             }
             if (hasStep(steps, dependency, z)) {
@@ -313,7 +314,7 @@ void BuildDriver::collectProjectSteps(ProjectElement *element,
             // without end: the cycle is reported and the dependency left out.
             if (m_collecting.contains(qMakePair(dependency, z))) {
                 dependencyError(QStringLiteral("Circular dependency on project ")
-                                + BuildServices::quoted(name(dependency)));
+                                + PunctuationProvider::instance().quoted(name(dependency)));
                 continue;
             }
             const bool parallel = m_system->buildsInParallel(dependency, z);
@@ -677,12 +678,14 @@ BuildDriver::buildStatusText(ProjectElement *element, const QString &configurati
         verb = QStringLiteral("Rebuilding");
     QString text = verb + QLatin1Char(' ');
     if (element && (element->isFile() || element->isFolder()))
-        text += BuildServices::quoted(name(element)) + QStringLiteral(" from project ");
+        text += PunctuationProvider::instance().quoted(name(element))
+                + QStringLiteral(" from project ");
     ProjectElement *project = element ? element->nearestProject() : nullptr;
     ProjectElement *solution = project ? project->nearestSolution() : nullptr;
-    text += BuildServices::quoted(project ? name(project) : QString())
+    text += PunctuationProvider::instance().quoted(project ? name(project) : QString())
             + QStringLiteral(" from solution ")
-            + BuildServices::quoted(solution ? name(solution) : QString())
-            + QStringLiteral(" in configuration ") + BuildServices::quoted(configuration);
+            + PunctuationProvider::instance().quoted(solution ? name(solution) : QString())
+            + QStringLiteral(" in configuration ")
+            + PunctuationProvider::instance().quoted(configuration);
     return text;
 }

@@ -1,6 +1,6 @@
 #include "build/buildthread.h"
 
-#include "build/buildservices.h"
+#include "editcore/punctuationprovider.h"
 #include "foundation/fileutils.h"
 #include "projects/projectsystem.h"
 
@@ -168,9 +168,10 @@ bool BuildThread::step()
             const QString failed = failedInput(operation);
             if (!failed.isEmpty()) {
                 if (m_builder)
-                    m_builder->note(QStringLiteral("Not run because ")
-                                    + BuildServices::quoted(QFileInfo(failed).fileName())
-                                    + QStringLiteral(" was not built"));
+                    m_builder->note(
+                            QStringLiteral("Not run because ")
+                            + PunctuationProvider::instance().quoted(QFileInfo(failed).fileName())
+                            + QStringLiteral(" was not built"));
                 noteKeptGoingFailure(operation.outputFile);
                 // Past the command's end, and past the check of what it would have made.
                 ++m_cursor;

@@ -30,7 +30,12 @@ CodeEditLine freshLine(const QString &text)
 void CodeEditLineList::setHighlighter(SyntaxHighlighter *highlighter)
 {
     m_highlighter = highlighter;
+    // The states of another lexer mean nothing to this one.
+    for (CodeEditLine &line : m_lines)
+        line.needsLexing = true;
     m_statesOutOfDate = true;
+    m_firstDirty = 0;
+    m_lastDirty = m_lines.size() - 1;
 }
 
 void CodeEditLineList::markChanged()
@@ -39,15 +44,33 @@ void CodeEditLineList::markChanged()
     ++m_changeCount;
 }
 
+void CodeEditLineList::markDirty(int line)
+{
+    m_statesOutOfDate = true;
+    m_firstDirty = std::min(m_firstDirty, line);
+    m_lastDirty = std::max(m_lastDirty, line);
+}
+
+void CodeEditLineList::shiftDirty(int line, int count)
+{
+    if (m_lastDirty > line)
+        m_lastDirty = std::max(line, m_lastDirty + count);
+    if (m_firstDirty > line && m_firstDirty != INT_MAX)
+        m_firstDirty = std::max(line, m_firstDirty + count);
+}
+
 void CodeEditLineList::append(const QString &text)
 {
     m_lines.append(freshLine(text));
+    markDirty(m_lines.size() - 1);
 }
 
 void CodeEditLineList::clear()
 {
     m_lines.clear();
     m_cursor = 0;
+    m_firstDirty = INT_MAX;
+    m_lastDirty = -1;
 }
 
 void CodeEditLineList::setLines(const QStringList &lines)
@@ -59,6 +82,8 @@ void CodeEditLineList::setLines(const QStringList &lines)
     m_lines.swap(records);
     m_cursor = 0;
     markChanged();
+    m_firstDirty = 0;
+    m_lastDirty = m_lines.size() - 1;
 }
 
 void CodeEditLineList::extendTo(int index)
@@ -113,11 +138,13 @@ int CodeEditLineList::lineLength(int index) const
 CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
 {
     index = std::max(index, 0);
+    markDirty(std::min(index, int(m_lines.size())));
     extendTo(index);
     CodeEditLine &line = m_lines[index];
     line.text = text;
     line.needsLexing = true;
     markChanged();
+    m_lastDirty = std::max(m_lastDirty, index);
     return line;
 }
 
@@ -134,6 +161,11 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
         return {lineIndex, column};
 
     const QVector<QStringRef> parts = insertionParts(text);
+    // The changed line and every new one need the highlighting pass; lines behind them move.
+    if (lineIndex < m_lines.size())
+        shiftDirty(lineIndex, int(parts.size()) - 1);
+    markDirty(std::min(lineIndex, int(m_lines.size())));
+    m_lastDirty = std::max(m_lastDirty, lineIndex + int(parts.size()) - 1);
     if (lineIndex >= m_lines.size()) {
         // Past the end: the missing lines become empty lines, then the parts are lines of
         // their own behind them (the first one padded out to the column).
@@ -183,6 +215,9 @@ void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBuf
     const int startColumn = std::max(start.column, 0);
     CodeEditLine &line = m_lines[first];
     line.needsLexing = true;
+    if (end.line > first)
+        shiftDirty(first, first - std::min(end.line, int(m_lines.size()) - 1));
+    markDirty(first);
     if (end.line <= first) {
         if (startColumn < line.text.size())
             line.text.remove(startColumn, std::max(end.column, startColumn) - startColumn);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <climits>
+
 class SyntaxHighlighter;
 
 // One line of a code editor's document. The text never holds a line break.
@@ -56,7 +58,7 @@ public:
     CodeEditLineList &operator=(const CodeEditLineList &) = delete;
 
     SyntaxHighlighter *highlighter() const { return m_highlighter; }
-    // Sets the lexer; the line states are then out of date.
+    // Sets the lexer; every line's state is then out of date.
     void setHighlighter(SyntaxHighlighter *highlighter);
 
     int count() const { return m_lines.size(); }
@@ -116,8 +118,36 @@ public:
     // Counts every change.
     int changeCount() const { return m_changeCount; }
 
+    // Styled line text and the highlighting pass (codeeditlinelist_styled.cpp).
+    //
+    // The styled display text of a line (see editcore/syntaxhighlighter.h): the line as shown,
+    // tabs expanded to the tab width (a tab drawn as U+00BB and blanks as U+00B7 with
+    // showWhiteSpace), cut into runs by the lexer; the plain display text without a lexer.
+    // NUL and U+FDD0 in the line show as U+2400 and U+FFFD, so that a line can never end its
+    // text early or switch styles itself. Null for a line outside the document. The text lives
+    // in a buffer shared by every document, valid until the next call by any editor.
+    const QChar *styledText(int line, int tabWidth, bool showWhiteSpace);
+    // Brings the lexer states at the start of every line up to date: rescans from each
+    // changed line until the state arriving at a line is the one it had, and keeps each
+    // line's nesting depth and nesting marker (flag bits 3 to 5). Nothing without a lexer.
+    void updateLineStates() { updateLineStates(INT_MAX); }
+    // The same, but stops once the states up to the last line are right; the rest is
+    // brought up to date on a later call.
+    void updateLineStates(int lastLine);
+    // Whether a position lies inside a comment by the lexer: the character at it is comment
+    // text, or, at or past the end of its line, a comment runs on to the line's end. False
+    // without a lexer and for a line outside the document.
+    bool isInComment(const CodeBufferPosition &position);
+
 private:
     void markChanged();
+    // A change at a line: the lines from it on need the highlighting pass.
+    void markDirty(int line);
+    // Lines were inserted (count > 0) or removed (count < 0) after a line: the last dirty
+    // line moves with them.
+    void shiftDirty(int line, int count);
+    // The state and depth at the start of a line, from the line above.
+    void stateBefore(int line, int &state, int &depth);
     // Appends empty lines until the index exists.
     void extendTo(int index);
 
@@ -126,4 +156,7 @@ private:
     int m_cursor = 0;
     bool m_statesOutOfDate = false;
     int m_changeCount = 0;
+    // The first and last line that need the highlighting pass (-1 when none).
+    int m_firstDirty = INT_MAX;
+    int m_lastDirty = -1;
 };

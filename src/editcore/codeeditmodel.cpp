@@ -634,6 +634,7 @@ void CodeEditModel::endEdit(int flags)
                 }
             }
         }
+        hideDelimiterHighlight();
         if (m_delimiterHighlightMode == 2)
             matchDelimiterAtCaret();
         if (m_editFlags & (RepaintAll | Extend | Deselect | DropMultiLineBlock)) {

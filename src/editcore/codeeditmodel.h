@@ -400,7 +400,7 @@ public:
     // opening character, a backslash and the closing one ("\\(\\)\\{\\}"), so that they
     // can stand in a regular expression's character class. Empty without a language, and then
     // no delimiter is ever matched.
-    virtual QString delimiterText() const { return QString(); }
+    virtual QString delimiterText() const;
     // Whether a position lies inside a comment of the syntax language; never without one.
     virtual bool isInComment(const CodeBufferPosition &position) const;
     // Whether a line (1-based) lies in a range that the preprocessor skips.
@@ -462,6 +462,8 @@ protected:
     virtual int caretX() const;
     virtual int editorWidth() const { return m_textColumns; }
     virtual int charWidth() const { return 1; }
+    // End of an outermost batch: the matched-delimiter marks go (the painter's concern).
+    virtual void hideDelimiterHighlight() {}
     // End of an outermost batch with delimiter mode 2: highlight the delimiter at the caret.
     virtual void matchDelimiterAtCaret() {}
     // Batch flag HideSuggestions: hide and delete the suggestion popup.

@@ -2,16 +2,23 @@
 // the syntax language names.
 
 #include "editcore/codeeditmodel.h"
+#include "editcore/syntaxhighlighter.h"
 
 #include <QRegExp>
 
 #include <algorithm>
 #include <climits>
 
+// The language is the document's syntax highlighter; a document without one matches nothing.
+QString CodeEditModel::delimiterText() const
+{
+    return m_lines.highlighter() ? m_lines.highlighter()->delimiterText() : QString();
+}
+
 bool CodeEditModel::isInComment(const CodeBufferPosition &position) const
 {
-    Q_UNUSED(position)
-    return false;
+    // The lexer states are a cache of the text: bringing them up to date changes no content.
+    return const_cast<CodeEditLineList &>(m_lines).isInComment(position);
 }
 
 bool CodeEditModel::isSkippedLine(int line) const

@@ -7,6 +7,7 @@
 #include "editcore/debuggerbackend.h"
 #include "editcore/keystrokemacro.h"
 #include "editcore/spellchecker.h"
+#include "editcore/syntaxhighlighter.h"
 #include "editors/codeeditwidgetmodel.h"
 #include "editors/editorservices.h"
 #include "foundation/directories.h"
@@ -179,6 +180,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
             this,
             &CodeEdit::numberOfLinesChanged);
     connect(this, &CodeEdit::numberOfLinesChanged, this, [this] { linesChanged(); });
+    connect(this, &CodeEdit::numberOfLinesChanged, this, &CodeEdit::setNumberOfLinesChanged);
 
     // The timers of the mouse, suggestions, auto-recovery, skipped ranges and code-model
     // polls: their concerns connect them. The code-model poll runs every 15 ms, never as a
@@ -223,6 +225,9 @@ void CodeEdit::setFileName(const Path &file, bool named)
     m_filePath = file;
     m_named = named;
     setWindowTitle(file.fileName());
+    applyLanguageSettings();
+    // The highlighter by the full file name, else by the extension; also the document's lexer.
+    setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(file.toString()));
     update();
 }
 
@@ -435,6 +440,7 @@ bool CodeEdit::setNextStatement()
 
 void CodeEdit::linesChanged()
 {
+    forgetBreakpointStates();
     updateScrollRange();
 }
 

@@ -3,14 +3,18 @@
 #include "codemodel/codemodelrecords.h"
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditmodel.h"
+#include "editcore/textcommands/indentation.h"
 #include "editors/edit.h"
 #include "editors/printinterface.h"
 #include "editors/spotlightinterface.h"
 #include "editors/urlinterface.h"
 #include "foundation/path.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -22,10 +26,15 @@
 class AmbrelScrollBar;
 class Bookmark;
 class CodeEditLine;
+class QKeyEvent;
 class Q3Frame;
 class QPainter;
+class PropertyValue;
+class QPaintEvent;
+class QPixmap;
 class QScrollBar;
 class SpellChecker;
+class SyntaxHighlighter;
 
 // The text and code editor widget. Its document, caret, selection, edit batches, undo lists
 // and editing primitives are a CodeEditModel (editcore/codeeditmodel.h), which works without
@@ -44,26 +53,35 @@ class SpellChecker;
 // - codeedit_codemodel.cpp: the code model's requests: the skipped-range refresh, the editor
 //   that owns the pending request (cancelled when it goes); later the cursor-reference and
 //   completion polls, which poll every 15 ms (m_completionPollTimer), never at zero delay;
-// - codeedit_paint.cpp: paintEvent. Until the painting of the code editor is built it draws
-//   the visible lines as plain text in the editor font.
+// - codeedit_paint.cpp: painting row by row (margin, marks, backgrounds, styled runs in the
+//   colour scheme, find marks, selection, matched delimiters, column guides, caret) and the
+//   hit test positionAt; the styled text comes from the document's lexer
+//   (editcore/syntaxhighlighter.h), the colours from editcore/editorcolorscheme.h;
+// - codeedit_marks.cpp: the execution line, bookmark and build marks, the cached breakpoint
+//   states, the skipped ranges' bookkeeping, column guides and the highlighter choice (the
+//   bookmark commands of the bookmarks window will join them);
 // - codeedit_undo.cpp: undo(), redo(), undoAll(), redoAll(), clear() over the model's steps
 //   (the typing step and its merge are the model's typeText, for the key handling);
 // - codeedit_movement.cpp: caret movement, scrolling and selection commands over
 //   editcore/codeeditmovement.h, with the numeric argument, the beep and the function list.
+// - codeedit_keys.cpp: the key map, keyPressEvent, typing, overwrite mode, the numeric
+//   argument's slots, and the line-breaking, deleting and Tab commands over
+//   editcore/textcommands (editingkeys.h, indentation.h);
+// - codeedit_language.cpp: the language settings, smart indentation after typing, markup,
+//   line comments, and the case, sort and tabify commands over editcore/textcommands.
 // Concerns still to come, each in a file of its own next to these (the model keeps the
 // editing rules, editcore/textcommands the line and selection commands):
-// - codeedit_keys.cpp: the key map, keyPressEvent, typing and overwrite mode, macro playback
-//   (the shared step list and the command numbers: editcore/keystrokemacro.h);
+// - macro playback (the shared step list and the command numbers:
+//   editcore/keystrokemacro.h);
 // - codeedit_mouse.cpp: mouse, wheel, drag and drop, focus, the text size popup;
 // - codeedit_clipboard.cpp: cut, copy, paste family, clipboard ring;
 // - codeedit_commands.cpp: the slots of the text commands (case, sort, tabify, comment,
 //   align, transpose, duplicate ...);
-// - codeedit_language.cpp: language settings, smart indent, templates, markup;
+// - templates (codeedit_language.cpp holds the language settings they may need);
 // - codeedit_file.cpp: load, save, codecs, backups, auto-recovery;
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
 // - codeedit_completion.cpp: suggestions and the completion popup;
 // - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
-// - codeedit_marks.cpp: line marks, build marks, skipped ranges, bookmarks;
 // - codeedit_menu.cpp: the context menus.
 // The editor behaviours every code editor shares, set by the settings pass.
 struct CodeEditSharedOptions
@@ -399,6 +417,203 @@ public slots:
     virtual void selectWord();
     void selectBlock();
 
+    // Key handling and editing keys (codeedit_keys.cpp) -----------------------------------
+public:
+    // The key map: a key code combined with the Shift, Control and Alt bits of Qt's modifiers,
+    // to the normalized signature of the slot it runs. The same 50 entries in every editor.
+    static const QMap<int, QByteArray> &keyMap();
+    // Whether typing "/" over a stream selection comments its lines, and whether a typed
+    // quote, parenthesis, angle bracket or brace surrounds a stream selection (the options).
+    bool slashCommentsSelection() const { return m_slashCommentsSelection; }
+    bool surroundsSelection() const { return m_surroundSelection; }
+
+public slots:
+    // Line breaks: Enter (a new line, indented by the language's rules), Control+Enter (the
+    // same with the caret staying), and new lines above and below the caret line.
+    virtual void enter();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    void insertHardTab();
+    // Deleting, as editcore/textcommands/editingkeys.h says; deleteForward and deleteLine
+    // repeat by the numeric argument and reset it. del() is deleteForward when the document
+    // may change.
+    virtual void del();
+    virtual void deleteBack();
+    virtual void deleteForward();
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteLine();
+    virtual void deleteWord();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    // Tab and Backtab (editcore/textcommands/indentation.h).
+    virtual void tab();
+    virtual void backtab();
+    // The typing mode every editor shares; each switch emits finished().
+    virtual void overwriteToggle();
+    virtual void setOverwrite(bool on);
+    // The numeric argument of the next command: 1 to 9 say "Argument: %1" through message();
+    // 0 clears it silently.
+    void setArgument0();
+    void setArgument1();
+    void setArgument2();
+    void setArgument3();
+    void setArgument4();
+    void setArgument5();
+    void setArgument6();
+    void setArgument7();
+    void setArgument8();
+    void setArgument9();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // Language settings, indentation, markup and text commands (codeedit_language.cpp) -----
+public:
+    // The language record the file's suffix chose (LanguageSettings::Language), -1 before the
+    // settings were applied in an environment.
+    int language() const { return m_language; }
+    bool isAssemblyFile() const { return m_isAssemblyFile; }
+    // Indent mode, brace options and look-back of the language.
+    const IndentRules &indentRules() const { return m_indentRules; }
+    void setIndentRules(const IndentRules &rules) { m_indentRules = rules; }
+    int indentMode() const { return m_indentRules.indentMode; }
+    bool useTabs() const { return m_model->useTabs(); }
+    int indentSize() const { return m_model->indentSize(); }
+    // The language's word list (for its syntax highlighting).
+    const QStringList &languageWords() const { return m_languageWords; }
+    // Takes the tab size, indentation, brace options, look-back, words and column guides from
+    // the language settings record of the file's suffix; without an environment (no record)
+    // the editor keeps what it has.
+    void applyLanguageSettings();
+    // Re-indents the caret line by the brace structure above it (smart indent mode only); with
+    // always false only a lone brace typed just before the caret.
+    void smartIndent(bool always);
+    // The case commands' forms: the selection, the character at the caret, the word at it.
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void uppercaseHexSelection();
+    virtual void switchCaseSelection();
+    virtual void splitCaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchCaseChar();
+    virtual void uppercaseWord();
+    virtual void lowercaseWord();
+    virtual void switchCaseWord();
+    // Rebuilds the blanks and tabs of one line (tabs when useTabs).
+    void tabifyLine(int line, const QString &text, bool useTabs);
+
+public slots:
+    // Wraps the selection (or the word at the caret) in two texts; nothing while a keystroke
+    // macro is being recorded.
+    virtual void surround(const QString &left, const QString &right);
+    void tagSelection(const QString &tag);
+    // Markup: the selection in a pair of HTML tags, or "<hr/>" at the caret.
+    virtual void bold();
+    virtual void italic();
+    virtual void bulletList();
+    virtual void heading1();
+    virtual void heading2();
+    virtual void heading3();
+    virtual void heading4();
+    virtual void heading5();
+    virtual void heading6();
+    virtual void horizontalLine();
+    // Line comments with "//" at column 0.
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void swapCommentSelection();
+    // Case, sort and tab commands (editcore/textcommands/casecommands.h, sortlines.h,
+    // indentation.h).
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void uppercaseHex();
+    virtual void switchcase();
+    virtual void splitcase();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void tabify();
+    virtual void tabify(int first, int last);
+    virtual void untabify();
+    virtual void untabify(int first, int last);
+
+public:
+    // Painting, styled text and hit testing (codeedit_paint.cpp).
+    //
+    // The matched-delimiter marks the painter draws: two delimiters (document positions, the
+    // second unset when it has no partner) with the visual start and end of their cells, in
+    // an outline colour (the match or the mismatch colour; invalid: no outline). The marks
+    // go when an outermost edit batch closes.
+    struct DelimiterHighlight
+    {
+        bool shown = false;
+        QColor colour;
+        CodeBufferPosition first;
+        CodeBufferPosition second;
+        int firstStart = 0;
+        int firstEnd = 0;
+        int secondStart = 0;
+        int secondEnd = 0;
+    };
+    const DelimiterHighlight &delimiterHighlight() const { return m_delimiterHighlight; }
+    // Shows marks (repainting their rows), or with shown false takes them away.
+    void setDelimiterHighlight(const DelimiterHighlight &highlight);
+    void hideDelimiterHighlight();
+    // The document position under a point of the widget (a character column; past the end of
+    // a line the column counts on in blanks, above the first row the line is above the top).
+    CodeBufferPosition positionAt(const QPoint &point) const;
+    // Repaints one document line when it is visible.
+    void repaintLine(int line);
+    // The target address of a line for the address numbering mode; -1 when none.
+    virtual int lineAddress(int line);
+    // Draws a picture centred in the icon margin at a line's row.
+    void drawMarginIcon(QPainter *painter, int line, const QPixmap *pixmap);
+    // The columns (character columns) at which guide lines are drawn, and the language's
+    // column-guides setting that toggleColumnGuide writes them to (null: no toggling).
+    const QList<int> &columnGuides() const { return m_columnGuides; }
+    void setColumnGuides(const QList<int> &guides);
+    void setColumnGuideSetting(PropertyValue *setting) { m_columnGuideSetting = setting; }
+
+    // Line marks, skipped ranges and the highlighter (codeedit_marks.cpp).
+    //
+    // The debugger's execution line, 0-based; -1 when none.
+    int executionLine() const { return m_executionLine; }
+    // Marks a 1-based line as the execution point (0 or less: none) and brings it into view.
+    virtual void setExecutionLine(int line);
+    // Shows an address in a disassembly view; nothing in a source editor.
+    virtual void setLocation(int address, bool execution)
+    {
+        Q_UNUSED(address)
+        Q_UNUSED(execution)
+    }
+    // Sets (colour index not 0) or clears a line's bookmark mark; the line's record while a
+    // batch is open, else null (also for a line outside the document).
+    CodeEditLine *setBookmarkMark(int line, int colourIndex);
+    // Takes the error and warning marks of this file's lines from the main build log.
+    virtual void updateBuildMarks();
+    // Forgets the cached breakpoint states of every line (the debugger's breakpoints changed).
+    void forgetBreakpointStates();
+    // Starts the one-second timer after which the skipped ranges are asked for again.
+    void scheduleSkippedRangesRefresh();
+    // The document's highlighter, null when it is plain text.
+    SyntaxHighlighter *syntaxHighlighter() const;
+    // Gives the document a highlighter (null: none) and repaints.
+    void setSyntaxHighlighter(SyntaxHighlighter *highlighter);
+    // The registered highlighter of a language name (null when none), and the names in order.
+    static SyntaxHighlighter *highlighterFor(const QString &name);
+    static QStringList registeredHighlighterNames();
+
+public slots:
+    // Lines changed from a 1-based line by a count: the skipped ranges move with them.
+    void setNumberOfLinesChanged(int line, int delta);
+    // Adds a guide at the caret column, or removes the one there.
+    void toggleColumnGuide();
+    // Chooses the highlighter by its index in registeredHighlighterNames(); 0x9999 none.
+    void setSyntaxHighlight(int index);
+
 signals:
     void finished();
     void editorFocused();
@@ -528,4 +743,34 @@ private:
     QTimer m_autoRecoveryTimer;
     QTimer m_skippedRangesTimer;
     QTimer m_completionPollTimer;
+
+    // Key handling and language settings (codeedit_keys.cpp, codeedit_language.cpp).
+    // The options of the key handling, read by the settings pass.
+    void loadKeySettings();
+    // The typing step of keyPressEvent for a key that produces text.
+    void typeKey(const QString &text);
+    bool m_slashCommentsSelection = false;
+    bool m_surroundSelection = true;
+    bool m_suggestionsWhileTyping = true;
+    bool m_indentPreprocessorLines = true;
+    IndentRules m_indentRules;
+    int m_language = -1;
+    bool m_isAssemblyFile = false;
+    QStringList m_languageWords;
+    // Painting and line marks (codeedit_paint.cpp, codeedit_marks.cpp).
+    void paintLine(QPainter &painter,
+                   const QRect &exposed,
+                   int line,
+                   CodeEditLine *record,
+                   const CodeBufferPosition &caretVisual,
+                   bool selectionSet,
+                   int caretRowY);
+    void paintSelectionBand(QPainter &painter, int line, const QColor &colour);
+    void paintCaretShape(QPainter &painter, int x, int y, int width, bool dense);
+    // The document's end shows on screen (disassembly views load more then).
+    virtual void documentEndVisible() {}
+    int m_executionLine = -1;
+    DelimiterHighlight m_delimiterHighlight;
+    QList<int> m_columnGuides;
+    PropertyValue *m_columnGuideSetting = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -174,8 +175,18 @@ void CodeEdit::updateFontMetrics()
     if (m_fontPitch == QLatin1String("Fixed Pitch")) {
         m_fixedPitch = true;
     } else if (m_fontPitch.isEmpty() || m_fontPitch == QLatin1String("Auto")) {
+        // A family the font database does not mark as fixed-pitch (Debian's default monospace
+        // face, reached through the "Monospace" alias, is one) still counts when its narrowest
+        // and widest letters advance alike; a proportional family never passes that.
         const QFontInfo info(m_styleFonts[0]);
+        const QFontMetricsF probe(m_styleFonts[0]);
+        const qreal cell = probe.horizontalAdvance(QLatin1Char(' '));
         bool same = QFontDatabase().isFixedPitch(info.family()) || info.fixedPitch();
+        if (!same) {
+            same = true;
+            for (const char c : {'i', 'l', '.', 'W', 'M', 'm', '_'})
+                same = same && probe.horizontalAdvance(QLatin1Char(c)) == cell;
+        }
         for (const int i : {1, 2, 4})
             same = same
                    && QFontMetrics(m_styleFonts[i]).horizontalAdvance(QLatin1Char(' ')) == blank;

@@ -76,6 +76,11 @@ void CodeEditWidgetModel::linesReplaced()
     m_editor->linesChanged();
 }
 
+void CodeEditWidgetModel::hideDelimiterHighlight()
+{
+    m_editor->hideDelimiterHighlight();
+}
+
 bool CodeEditWidgetModel::isSkippedLine(int line) const
 {
     for (const CodeModelLineRange &range : m_editor->skippedRanges()) {

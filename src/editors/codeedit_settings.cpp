@@ -3,6 +3,8 @@
 
 #include "editors/codeedit.h"
 
+#include "editcore/editorcolorscheme.h"
+
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 
@@ -97,6 +99,12 @@ void CodeEdit::loadSettings()
         }
     }
 
+    // The colour scheme every editor paints with.
+    const EnvironmentPropertyValue *scheme = settingsOption(EnvironmentOption::EditorColorScheme);
+    ::EditorColorScheme::current() = ::EditorColorScheme::colorSchemeFromSetting(
+            scheme && !scheme->effectiveText().isEmpty() ? scheme->toStringList(true)
+                                                         : QStringList());
+
     m_skippedTextAlpha = boolOption(EditorDimSkippedCode, true)
                                  ? intOption(EditorSkippedCodeOpacity, 50) * 255 / 100
                                  : 255;
@@ -123,6 +131,10 @@ void CodeEdit::loadSettings()
     setSharedOptions(options);
 
     setCursor(m_ibeamCursor ? Qt::IBeamCursor : Qt::ArrowCursor);
+
+    // The key handling's options and the language settings of the file.
+    loadKeySettings();
+    applyLanguageSettings();
 }
 
 void CodeEdit::settingChanged(const QString &name)

@@ -25,10 +25,16 @@ protected:
     int charWidth() const override;
     void documentChanged() override;
     void linesReplaced() override;
+    // Painting: the matched-delimiter marks go when an outermost batch closes.
+    void hideDelimiterHighlight() override;
 
 public:
     // Delimiter search (undo and movement): the lines the code model reported as skipped.
     bool isSkippedLine(int line) const override;
+
+protected:
+    // Key handling (codeedit_language.cpp): smart indentation inside a typing step.
+    void afterTyping(const QString &text) override;
 
 private:
     CodeEdit *m_editor;

@@ -5,11 +5,12 @@
 namespace EditorEnvironment {
 
 // Reads the spell checker's dictionary from the installation root ("bin/en_us.aff" and
-// "bin/en_us.dic"); a missing dictionary gives a checker without words.
+// "bin/en_us.dic"), a missing dictionary giving a checker without words, and registers the
+// syntax highlighters with the file extensions that choose them.
 void start();
 // Drops the spell checker and puts the state every editor shares (typing mode, macro
-// state, scroll margins, shared options) back to its start values, so that an environment
-// started again begins clean. Editors still open keep working.
+// state, scroll margins, shared options, the colour scheme) back to its start values, so that an
+// environment started again begins clean. Editors still open keep working.
 void stop();
 
 } // namespace EditorEnvironment

@@ -1,61 +1,68 @@
 #include "foundation/filematcher.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
-FileMatcher::FileMatcher(int mode)
-    : m_mode(mode)
+FileMatcher::FileMatcher(int kind)
+    : m_kind(kind)
 {}
 
-QList<MatchData> FileMatcher::matches(const QString &pattern)
+FileMatcher::~FileMatcher() = default;
+
+void FileMatcher::startMatch(const QString &pattern)
 {
-    QList<MatchData> result;
-    if (pattern.isEmpty())
-        return result;
+    m_listing.reset();
+    m_prefix.clear();
+    m_namePrefix.clear();
     QString text = pattern;
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString directory;
-    QString nameFilter;
+    QString folder;
     const int slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) {
         // A bare name is looked up where relative names are resolved.
-        directory = QStringLiteral(".");
-        nameFilter = text;
+        folder = QStringLiteral(".");
+        m_namePrefix = text;
     } else {
-        directory = slash == 0 ? QStringLiteral("/") : text.left(slash);
-        nameFilter = text.mid(slash + 1);
+        folder = slash == 0 ? QStringLiteral("/") : text.left(slash);
+        m_namePrefix = text.mid(slash + 1);
     }
-    nameFilter = nameFilter.section(QLatin1Char('.'), 0, 0);
-    const int typedLength = nameFilter.size();
-    // Wildcard characters typed by the user are matched as themselves, not as patterns.
-    for (const QChar special : {QLatin1Char('['), QLatin1Char('*'), QLatin1Char('?')})
-        nameFilter.replace(special, QStringLiteral("[") + special + QLatin1Char(']'));
+    // The name filter is the base name followed by "*": the name up to its first '.'.
+    m_namePrefix = m_namePrefix.section(QLatin1Char('.'), 0, 0);
 
-    const QDir dir(directory);
-    if (!dir.exists())
-        return result;
-    QString shownDirectory = QFileInfo(dir.path()).canonicalFilePath();
-    if (shownDirectory.isEmpty())
-        return result;
-    if (!shownDirectory.endsWith(QLatin1Char('/')))
-        shownDirectory += QLatin1Char('/');
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return;
+    m_prefix = info.canonicalFilePath();
+    if (m_prefix.isEmpty())
+        return;
+    if (!m_prefix.endsWith(QLatin1Char('/')))
+        m_prefix += QLatin1Char('/');
+    // Without QDir::Hidden and QDir::System hidden entries, sockets, devices and dangling links
+    // are not listed. Names are compared here rather than by the iterator's name filters, so
+    // that one step never reads more entries than its budget.
+    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+    if (m_kind != 1)
+        filters |= QDir::Files;
+    m_listing = std::make_unique<QDirIterator>(m_prefix, filters);
+}
 
-    QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
-    if (m_mode != 1)
-        filters |= QDir::Files | QDir::System;
-    // Without QDir::CaseSensitive the name filter ignores case; the directory part keeps the
-    // case typed, as the file system needs it.
-    const QStringList names = dir.entryList({nameFilter + QLatin1Char('*')},
-                                            filters,
-                                            QDir::Name | QDir::IgnoreCase | QDir::DirsFirst);
-    int index = 0;
-    for (const QString &name : names) {
+bool FileMatcher::nextMatches(QList<MatchData> &matches, int budget)
+{
+    if (!m_listing)
+        return false;
+    for (int examined = 0; examined < budget; ++examined) {
+        if (!m_listing->hasNext()) {
+            m_listing.reset();
+            return false;
+        }
+        m_listing->next();
+        const QString name = m_listing->fileName();
+        if (!name.startsWith(m_namePrefix, Qt::CaseInsensitive))
+            continue;
         MatchData match;
-        match.text = shownDirectory + name;
-        match.matchPosition = shownDirectory.size();
-        match.matchLength = qMin(typedLength, name.size());
-        match.index = index++;
-        result << match;
+        match.text = m_prefix + name;
+        matches.append(match);
     }
-    return result;
+    return true;
 }

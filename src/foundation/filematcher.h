@@ -2,22 +2,34 @@
 
 #include "foundation/matchiterator.h"
 
-// Completes a typed path from the file system: the entries of the typed directory whose names
-// begin like the typed name. Mode 1 lists directories only; modes 0 and 2 list directories
-// and files.
-class FileMatcher : public MatchIterator
+#include <memory>
+
+class QDirIterator;
+
+// Completes a typed path from the file system: the entries of the typed folder whose names
+// begin like the typed name. Kind 1 lists folders only; any other kind lists folders and
+// files. The file system is read again on every request.
+class FileMatcher : public IncrementalMatchIterator
 {
 public:
-    explicit FileMatcher(int mode);
+    explicit FileMatcher(int kind);
+    ~FileMatcher() override;
 
-    // For a path ending in '/' (or '\') the entries of that directory, otherwise the entries
-    // of the path's directory whose names start with the path's base name (up to its first
-    // '.'); each shown as the directory's canonical path, '/' and the entry's name. A
-    // directory that does not exist gives nothing.
-    QList<MatchData> matches(const QString &pattern) override;
+    // For a pattern ending in '/' (or '\') the entries of that folder, otherwise the entries of
+    // the pattern's folder (the current one for a bare name) whose names begin, in any case,
+    // with the pattern's base name (its file name up to the first '.'). Each entry is shown as
+    // the folder's canonical path, '/' and the entry's name, without highlight, in the order
+    // the file system gives. Hidden entries and entries that are neither files nor folders are
+    // left out; a folder that does not exist gives nothing. The folder part keeps the case
+    // typed, as the file system needs it; only the name is compared without regard to case.
+    void startMatch(const QString &pattern) override;
+    bool nextMatches(QList<MatchData> &matches, int budget) override;
 
-    int mode() const { return m_mode; }
+    int kind() const { return m_kind; }
 
 private:
-    int m_mode;
+    int m_kind;
+    std::unique_ptr<QDirIterator> m_listing;
+    QString m_prefix;
+    QString m_namePrefix;
 };

@@ -9,9 +9,9 @@
 // register fakes with a Service<T>::Registration, which restores what was there before when it
 // goes out of scope.
 //
-//     struct HistoryStorage { virtual ~HistoryStorage() = default;
-//                             virtual QString load(const QString &key) { return {}; } };
-//     Service<HistoryStorage>::get().load("files");      // the default until registered
+//     struct Punctuation { virtual ~Punctuation() = default;
+//                          virtual bool typographic() const { return false; } };
+//     Service<Punctuation>::get().typographic();      // the default until registered
 //
 // Registered objects are not owned and must outlive their registration. Everything happens on
 // the GUI thread.

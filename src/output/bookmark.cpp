@@ -3,6 +3,9 @@
 #include "compat/q3url.h"
 #include "foundation/datetext.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
+#include "output/outputservices.h"
+#include "properties/filetyperegistry.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -23,18 +26,6 @@ const BookmarkSortKeys *&currentSortKeys()
 {
     static const BookmarkSortKeys *keys = nullptr;
     return keys;
-}
-
-Bookmark::PixmapChooser &pixmapChooser()
-{
-    static Bookmark::PixmapChooser chooser;
-    return chooser;
-}
-
-Bookmark::FileTypeLookup &fileTypeLookup()
-{
-    static Bookmark::FileTypeLookup lookup;
-    return lookup;
 }
 
 QString uncategorized()
@@ -246,7 +237,7 @@ QVariant Bookmark::fieldValue(int column) const
         return sequence;
     case FileTypeColumn: {
         const QString suffix = QFileInfo(location).suffix();
-        const QString name = fileTypeLookup() ? fileTypeLookup()(suffix) : QString();
+        const QString name = FileTypeRegistry::instance().typeName(suffix);
         return name.isEmpty() ? QStringLiteral("(Other Files)") : name;
     }
     default:
@@ -404,20 +395,10 @@ void Bookmark::write(QDataStream &stream) const
 QPixmap Bookmark::choosePixmap(int kind)
 {
     if (!pixmap || pixmapColumn != kind) {
-        pixmap = pixmapChooser() ? pixmapChooser()(*this, kind) : nullptr;
+        pixmap = Service<OutputServices::Packages>::get().bookmarkPixmap(*this, kind);
         pixmapColumn = kind;
     }
     return pixmap ? *pixmap : QPixmap();
-}
-
-void Bookmark::setPixmapChooser(PixmapChooser chooser)
-{
-    pixmapChooser() = std::move(chooser);
-}
-
-void Bookmark::setFileTypeLookup(FileTypeLookup lookup)
-{
-    fileTypeLookup() = std::move(lookup);
 }
 
 BookmarkSortScope::BookmarkSortScope(const BookmarkSortKeys &keys)

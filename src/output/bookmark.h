@@ -8,8 +8,6 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <functional>
-
 class Path;
 class QDataStream;
 
@@ -101,20 +99,12 @@ public:
     // The identity, made (a new random one) when the record has none yet.
     QUuid identity();
 
-    // The row picture for a sort kind, from the registered chooser; null without one.
+    // The row picture for a sort kind, from the package layer (OutputServices::Packages); null
+    // without one.
     QPixmap choosePixmap(int kind);
 
     // The sequence number the next construction takes.
     static int nextSequence();
-
-    // Services of higher layers, registered at start-up; every one has a default.
-    // The picture of a row for a sort kind: a shared image the bookmark does not own.
-    using PixmapChooser = std::function<const QPixmap *(const Bookmark &bookmark, int kind)>;
-    static void setPixmapChooser(PixmapChooser chooser);
-    // The name of the document file type of an extension, or an empty text when none is
-    // registered for it.
-    using FileTypeLookup = std::function<QString(const QString &extension)>;
-    static void setFileTypeLookup(FileTypeLookup lookup);
 
     QString location;
     QString title;

@@ -4,16 +4,18 @@
 #include "compat/q3header.h"
 #include "editcore/linetracker.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "output/bookmarkdragobject.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
 #include "output/diagnosticparser.h"
 #include "output/outputlog.h"
+#include "output/outputservices.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/svgiconengine.h"
 
 #include <QApplication>
@@ -135,7 +137,7 @@ void BuildLog::setParser(std::unique_ptr<DiagnosticParser> parser)
 
 bool BuildLog::isMainBuildLog() const
 {
-    return BuildLogServices::mainBuildLog() == this;
+    return Service<MainWindowInterface>::get().mainBuildLog() == this;
 }
 
 void BuildLog::rowDeleted(BuildLogItem *row)
@@ -685,7 +687,7 @@ void BuildLog::reachedEnd(bool forward)
     if (main) {
         emit note(forward ? QStringLiteral("No more errors")
                           : QStringLiteral("No previous errors"));
-        BuildLogServices::closeDiagnosticPopup();
+        Service<OutputServices::Editors>::get().closeDiagnosticPopup();
     } else {
         emit note(forward ? QStringLiteral("No more tags") : QStringLiteral("No previous tags"));
     }
@@ -745,7 +747,7 @@ void BuildLog::fillContextMenu(AmbrelPopupMenu *menu, BuildLogItem *row)
         menu->insertItem(*copyIcon(), QStringLiteral("&Copy Line"), this, SLOT(copy()));
     menu->insertItem(QStringLiteral("Copy &All"), this, SLOT(copyAll()));
     const int clearId = menu->insertItem(QStringLiteral("Clea&r"), this, SLOT(clear()));
-    menu->setItemEnabled(clearId, BuildLogServices::runState() != 1);
+    menu->setItemEnabled(clearId, Service<MainWindowInterface>::get().debugState() != 1);
     if (row && !row->bookmark().location.isEmpty()) {
         const Bookmark &bookmark = row->bookmark();
         QString text
@@ -762,7 +764,7 @@ void BuildLog::fillContextMenu(AmbrelPopupMenu *menu, BuildLogItem *row)
         });
     }
     if (isMainBuildLog()) {
-        const QList<Q3Action *> actions = BuildLogServices::buildActions();
+        const QList<Q3Action *> actions = Service<MainWindowInterface>::get().buildActions();
         if (!actions.isEmpty()) {
             menu->insertSeparator();
             for (Q3Action *action : actions) {

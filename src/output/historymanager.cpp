@@ -1,5 +1,8 @@
 #include "output/historymanager.h"
 
+#include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+
 #include <QByteArray>
 #include <QDataStream>
 #include <QDateTime>
@@ -24,12 +27,6 @@ QList<HistoryManager *> &registry()
     return stores;
 }
 
-HistoryManager::StorageFactory &storageFactory()
-{
-    static HistoryManager::StorageFactory factory;
-    return factory;
-}
-
 bool isExpired(const Bookmark &b, const QDateTime &now)
 {
     // Pinned entries and the record of files a package installed are kept however old they
@@ -42,15 +39,15 @@ bool isExpired(const Bookmark &b, const QDateTime &now)
 
 } // namespace
 
-HistoryStorage::~HistoryStorage() = default;
-
 HistoryManager::HistoryManager(const QString &name, int duplicateRule)
     : m_duplicateRule(duplicateRule)
 {
-    if (!name.isEmpty() && storageFactory()) {
-        HistoryStorageRequest definition;
-        definition.name = name;
-        m_storage = storageFactory()(definition);
+    if (!name.isEmpty() && environmentSettings) {
+        const QString internal = QStringLiteral("(Internal)");
+        m_storageClass = std::make_unique<PropertyClass>(
+                name, internal, internal, internal, QString(), internal, PropertyClass::StringList);
+        m_storage = std::make_unique<EnvironmentPropertyValue>(
+                m_storageClass.get(), 1, environmentSettings);
     }
     load();
     registry().append(this);
@@ -59,11 +56,6 @@ HistoryManager::HistoryManager(const QString &name, int duplicateRule)
 HistoryManager::~HistoryManager()
 {
     registry().removeAll(this);
-}
-
-void HistoryManager::setStorageFactory(StorageFactory factory)
-{
-    storageFactory() = std::move(factory);
 }
 
 QString HistoryManager::encode(const QList<Bookmark> &entries)

@@ -11,30 +11,8 @@
 #include <functional>
 #include <memory>
 
-// The setting that keeps one history store between sessions: a text value. The start-up
-// connects it to the environment's settings through HistoryManager::setStorageFactory.
-class HistoryStorage
-{
-public:
-    virtual ~HistoryStorage();
-    virtual QString value() const = 0;
-    virtual void setValue(const QString &text) = 0;
-};
-
-// How the storage setting of a store is described to the settings: a text value in the
-// user's second settings store, never listed among the options.
-struct HistoryStorageRequest
-{
-    QString name; // the store's name, which is the settings key
-    QString group = QStringLiteral("(Internal)");
-    QString shortText = QStringLiteral("(Internal)");
-    QString longText = QStringLiteral("(Internal)");
-    QString page = QStringLiteral("(Internal)");
-    int type = 7;
-    int flags0 = 0;
-    int flags1 = 1;
-    int storeIndex = 1;
-};
+class EnvironmentPropertyValue;
+class PropertyClass;
 
 // A store of bookmarks keyed by their identity: the visit history, the waypoint trail, the
 // files installed by packages, news-feed items. A named store loads its entries from its
@@ -86,12 +64,6 @@ public:
     // Writes every named store into its setting.
     static void saveAllBookmarks();
 
-    // Makes the storage setting of a named store; without a factory (the default), or when
-    // it returns nullptr, stores live in memory only.
-    using StorageFactory = std::function<std::unique_ptr<HistoryStorage>(
-            const HistoryStorageRequest &definition)>;
-    static void setStorageFactory(StorageFactory factory);
-
     // The stored text of a list of entries, and the entries read back from one, with the
     // load rules of a store (version, age and duplicates). Damaged text gives no entries.
     static QString encode(const QList<Bookmark> &entries);
@@ -114,7 +86,11 @@ private:
     void setField(Bookmark &bookmark, T Bookmark::*field, const T &value);
 
     QMap<QUuid, Bookmark> m_entries;
-    std::unique_ptr<HistoryStorage> m_storage;
+    // The setting that keeps a named store between sessions: a text value in the environment
+    // settings' second store, never listed among the options. Without the environment's
+    // settings (a program that did not start them) stores live in memory only.
+    std::unique_ptr<PropertyClass> m_storageClass;
+    std::unique_ptr<EnvironmentPropertyValue> m_storage;
     bool m_enabled = true;
     int m_duplicateRule = 0;
 };

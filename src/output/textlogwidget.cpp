@@ -1,10 +1,12 @@
 #include "output/textlogwidget.h"
 
 #include "foundation/findexpressions.h"
+#include "foundation/service.h"
 #include "output/ansitext.h"
-#include "output/textlogservices.h"
+#include "output/outputservices.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -917,7 +919,7 @@ void TextLogWidget::copy()
     if (!m_copyKeepsEscapes)
         text = AnsiText::stripped(text);
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
-    TextLogServices::notifyClipboardSet();
+    Service<OutputServices::Editors>::get().clipboardSet();
 }
 
 void TextLogWidget::paste()
@@ -953,7 +955,7 @@ void TextLogWidget::showLine(int line)
 
 void TextLogWidget::find()
 {
-    TextLogServices::runFindDialog(this, this);
+    Service<OutputServices::Search>::get().runFindDialog(this, this);
 }
 
 bool TextLogWidget::find(const QRegExp &expression, bool backwards, bool wholeWord)
@@ -1126,12 +1128,12 @@ void TextLogWidget::fillContextMenu(QMenu *menu)
     // The main window's shared action is offered through an entry of the menu's own: the
     // menu's shortcuts are removed before it runs, and the shared action must keep its.
     // Without the main window the entry calls the view itself.
-    const auto entry = [this, menu](TextLogServices::SharedAction which,
+    const auto entry = [this, menu](MainWindowInterface::SharedAction which,
                                     const QString &text,
                                     bool enabled,
                                     void (TextLogWidget::*slot)()) {
         auto *action = new QAction(text, menu);
-        if (QAction *shared = TextLogServices::sharedAction(which)) {
+        if (QAction *shared = Service<MainWindowInterface>::get().sharedAction(which)) {
             action->setText(shared->text());
             action->setIcon(shared->icon());
             action->setEnabled(shared->isEnabled());
@@ -1142,11 +1144,17 @@ void TextLogWidget::fillContextMenu(QMenu *menu)
         }
         menu->addAction(action);
     };
-    entry(TextLogServices::SharedAction::Copy, tr("&Copy"), hasSelection(), &TextLogWidget::copy);
-    entry(TextLogServices::SharedAction::Paste, tr("&Paste"), m_canPaste, &TextLogWidget::paste);
+    entry(MainWindowInterface::SharedAction::Copy,
+          tr("&Copy"),
+          hasSelection(),
+          &TextLogWidget::copy);
+    entry(MainWindowInterface::SharedAction::Paste,
+          tr("&Paste"),
+          m_canPaste,
+          &TextLogWidget::paste);
     menu->addAction(QStringLiteral("Clea&r"), this, &TextLogWidget::clear);
     menu->addSeparator();
-    entry(TextLogServices::SharedAction::SelectAll,
+    entry(MainWindowInterface::SharedAction::SelectAll,
           tr("Select &All"),
           true,
           &TextLogWidget::selectAll);

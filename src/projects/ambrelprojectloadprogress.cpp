@@ -2,8 +2,6 @@
 
 namespace {
 
-ProjectLoadLog *globalLog = nullptr;
-
 int unitOfKind(int kind)
 {
     switch (kind) {
@@ -19,16 +17,6 @@ int unitOfKind(int kind)
 }
 
 } // namespace
-
-ProjectLoadLog *ProjectLoadLog::global()
-{
-    return globalLog;
-}
-
-void ProjectLoadLog::setGlobal(ProjectLoadLog *log)
-{
-    globalLog = log;
-}
 
 AmbrelProjectLoadProgress::AmbrelProjectLoadProgress(ProjectLoadLog *log)
     : m_log(log)

@@ -1,32 +1,11 @@
 #pragma once
 
 #include "foundation/projectloadprogressinterface.h"
+#include "foundation/service.h"
+#include "projects/projectservices.h"
 
 #include <QString>
 #include <QStringList>
-
-// The log that solution loading reports into: the build log, as the output layer registers
-// it. Groups nest under the current group, and a new group becomes the current one.
-class ProjectLoadLog
-{
-public:
-    using Group = void *;
-
-    virtual ~ProjectLoadLog() = default;
-
-    virtual Group beginGroup(const QString &text, int flags) = 0;
-    // Closes the current group; its parent becomes the current group.
-    virtual void endGroup() = 0;
-    // A message row under the current group (top level when none is open).
-    virtual void addMessage(const QString &text, int flags) = 0;
-    // The group's step count and done count; rows change only where a number differs.
-    virtual void setProgress(Group group, int done, int total) = 0;
-    virtual void processEvents() {}
-
-    // The log solution loading reports into when none is given; null shows nothing.
-    static ProjectLoadLog *global();
-    static void setGlobal(ProjectLoadLog *log);
-};
 
 // Shows the steps of opening a solution as nested groups of the build log, with the progress
 // count on the outermost group, and keeps the messages it is given. Made on the stack for
@@ -43,7 +22,9 @@ public:
         FolderUnit = 0x80000
     };
 
-    explicit AmbrelProjectLoadProgress(ProjectLoadLog *log = ProjectLoadLog::global());
+    // Reports into the given log; by default into the registered one, without which the steps
+    // show nothing and only the messages are kept.
+    explicit AmbrelProjectLoadProgress(ProjectLoadLog *log = Service<ProjectLoadLog>::registered());
 
     void beginGroup(const QString &text, int kind) override;
     void endGroup() override;

@@ -1,18 +1,20 @@
 #include "projects/configurationiterator.h"
 
-#include "projects/choosercontext.h"
+#include "foundation/service.h"
+#include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QStringList>
 
-QList<MatchData> ConfigurationIterator::matches(const QString &pattern)
+QList<MatchData> ConfigurationIterator::match(const QString &pattern)
 {
     // Without a solution shown the lookup takes the root solution, and without any solution it
     // gives "Common" alone.
     const ProjectSystem *system = ProjectSystem::instance();
-    const QStringList names = system ? system->configurationNames(ChooserContext::shownSolution(),
-                                                                  ProjectSystem::Visible)
+    const QStringList names = system ? system->configurationNames(
+                                      Service<ProjectServices::Explorer>::get().shownSolution(),
+                                      ProjectSystem::Visible)
                                      : QStringList(QStringLiteral("Common"));
     const QString lowerPattern = pattern.toLower();
     QList<MatchData> result;
@@ -21,11 +23,11 @@ QList<MatchData> ConfigurationIterator::matches(const QString &pattern)
         if (position < 0)
             continue;
         MatchData match;
-        match.matchPosition = position;
+        match.matchStart = position;
         match.matchLength = pattern.length();
         match.text = name;
-        match.icon = *configurationPixmap();
-        match.index = -1;
+        match.pixmap = *configurationPixmap();
+        match.number = -1;
         result.append(match);
     }
     return result;

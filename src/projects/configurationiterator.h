@@ -7,5 +7,5 @@
 class ConfigurationIterator : public MatchIterator
 {
 public:
-    QList<MatchData> matches(const QString &pattern) override;
+    QList<MatchData> match(const QString &pattern) override;
 };

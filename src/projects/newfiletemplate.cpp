@@ -2,11 +2,12 @@
 
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "projects/ambrelcheckedfile.h"
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
-#include "properties/actionservices.h"
+#include "widgets/mainwindowinterface.h"
 
 NewFileTemplate::NewFileTemplate(const QString &identifier,
                                  const QString &name,
@@ -57,14 +58,14 @@ ProjectElement *NewFileTemplate::create(void *projectItem,
     ProjectElement *element = nullptr;
     QString path = filePath;
     if (projectItem) {
-        element = ProjectServices::addFileThroughExplorer(projectItem, Path(filePath));
+        element = Service<ProjectServices::Explorer>::get().addFile(projectItem, Path(filePath));
         if (!element)
             return nullptr;
         // The element's own path is what the project will build, which may differ from the
         // name typed when the project keeps it in macro form.
         if (ProjectSystem *system = ProjectSystem::instance()) {
             const QString resolved
-                    = system->elementPath(element, ProjectServices::buildConfiguration())
+                    = system->elementPath(element, ProjectServices::activeConfiguration())
                               .toString();
             if (!resolved.isEmpty())
                 path = resolved;
@@ -83,7 +84,7 @@ void NewFileTemplate::createEmptyFileAndOpen(const QString &filePath)
         if (file.open(QIODevice::WriteOnly, false))
             file.close();
     }
-    ActionServices::mainWindow()->openFile(Path(filePath), 0);
+    Service<MainWindowInterface>::get().openFile(Path(filePath), 0);
 }
 
 ProjectElement *MyNewFileTemplate::create(void *projectItem,

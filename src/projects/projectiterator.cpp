@@ -1,19 +1,20 @@
 #include "projects/projectiterator.h"
 
-#include "projects/choosercontext.h"
+#include "foundation/service.h"
 #include "projects/projectsystem.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QStringList>
 
-QList<MatchData> ProjectIterator::matches(const QString &pattern)
+QList<MatchData> ProjectIterator::match(const QString &pattern)
 {
     QList<MatchData> result;
     const ProjectSystem *system = ProjectSystem::instance();
     if (!system)
         return result;
     const QString lowerPattern = pattern.toLower();
-    const QString active = ChooserContext::activeProjectName();
+    const QString active = Service<MainWindowInterface>::get().activeProjectName();
     const QStringList &names = system->projectNames();
     for (int i = 0; i < names.size(); ++i) {
         const QString &entry = names.at(i);
@@ -32,14 +33,14 @@ QList<MatchData> ProjectIterator::matches(const QString &pattern)
         if (position < 0)
             continue;
         MatchData match;
-        match.matchPosition = position;
+        match.matchStart = position;
         match.matchLength = pattern.length();
         match.text = shown;
-        match.secondText = entry;
+        match.name = entry;
         if (entry == active)
             match.detail = QStringLiteral("Active");
-        match.icon = *windowPixmap();
-        match.index = i;
+        match.pixmap = *windowPixmap();
+        match.number = i;
         result.append(match);
     }
     return result;

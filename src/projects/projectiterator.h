@@ -8,5 +8,5 @@
 class ProjectIterator : public MatchIterator
 {
 public:
-    QList<MatchData> matches(const QString &pattern) override;
+    QList<MatchData> match(const QString &pattern) override;
 };

@@ -1,43 +1,56 @@
 #include "projects/projectservices.h"
 
-#include <utility>
+#include "foundation/service.h"
+#include "projects/projectnames.h"
+#include "projects/projectsystem.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QStringList>
 
 namespace ProjectServices {
 
-namespace {
+Explorer::~Explorer() = default;
 
-ExplorerFileAdder &fileAdder()
+ProjectElement *Explorer::addFile(void *, const Path &)
 {
-    static ExplorerFileAdder adder;
-    return adder;
+    return nullptr;
 }
 
-BuildConfigurationLookup &configurationLookup()
+ProjectElement *Explorer::shownSolution() const
 {
-    static BuildConfigurationLookup lookup;
-    return lookup;
+    return nullptr;
 }
 
-} // namespace
+void Explorer::setRefreshFlags(void *, int) {}
 
-void setExplorerFileAdder(ExplorerFileAdder adder)
+QString activeConfiguration()
 {
-    fileAdder() = std::move(adder);
-}
-
-ProjectElement *addFileThroughExplorer(void *projectItem, const Path &file)
-{
-    return fileAdder() ? fileAdder()(projectItem, file) : nullptr;
-}
-
-void setBuildConfigurationLookup(BuildConfigurationLookup lookup)
-{
-    configurationLookup() = std::move(lookup);
-}
-
-QString buildConfiguration()
-{
-    return configurationLookup() ? configurationLookup()() : QStringLiteral("Common");
+    if (const MainWindowInterface *window = Service<MainWindowInterface>::registered()) {
+        const QString chosen = window->buildConfiguration();
+        if (!chosen.isEmpty())
+            return chosen;
+    }
+    // The chooser's first entry: configurationNames never answers an empty list.
+    if (const ProjectSystem *system = ProjectSystem::instance()) {
+        if (ProjectElement *solution = system->solution())
+            return system->configurationNames(solution, ProjectSystem::Visible).constFirst();
+    }
+    return commonName;
 }
 
 } // namespace ProjectServices
+
+ProjectLoadLog::~ProjectLoadLog() = default;
+
+ProjectLoadLog::Group ProjectLoadLog::beginGroup(const QString &, int)
+{
+    return nullptr;
+}
+
+void ProjectLoadLog::endGroup() {}
+
+void ProjectLoadLog::addMessage(const QString &, int) {}
+
+void ProjectLoadLog::setProgress(Group, int, int) {}
+
+void ProjectLoadLog::processEvents() {}

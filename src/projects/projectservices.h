@@ -1,31 +1,63 @@
 #pragma once
 
-// What the project system needs of the project explorer and the main window, which live in
-// higher layers, registered at start-up. Nothing has to be registered: without a registration
-// no file can be added through the explorer and the active build configuration is "Common".
-// Registered functions are called on the GUI thread; tests register fakes and unregister them
-// with an empty function.
+// What the project system, its choosers and the builders need of the layers above them, as
+// small interfaces whose default-constructed objects are the safe defaults. Their providers
+// derive from them; the environment's start-up (startup/environmentstartup.cpp) registers
+// them with Service<Interface>::set() and withdraws them at stop, and tests register fakes with
+// a Service<Interface>::Registration. What this layer needs of the main window is in
+// widgets/mainwindowinterface.h. Not owned; GUI thread only.
 
 #include "foundation/path.h"
 
 #include <QString>
 
-#include <functional>
-
 class ProjectElement;
 
 namespace ProjectServices {
 
-// Adds a file element for the path under the project of the explorer item (an item as kept
-// by ProjectElement::explorerItem), with its explorer row; the new element, or null when the
-// explorer refused (a duplicate, for example).
-using ExplorerFileAdder = std::function<ProjectElement *(void *projectItem, const Path &file)>;
-void setExplorerFileAdder(ExplorerFileAdder adder);
-ProjectElement *addFileThroughExplorer(void *projectItem, const Path &file);
+// The project explorer (the project window), as the project system, its choosers and the
+// builders use it. By default no file can be added through it, it shows no solution and marks
+// no row.
+class Explorer
+{
+public:
+    virtual ~Explorer();
+    // Adds a file element for the path under the project of the explorer item (an item as
+    // kept by ProjectElement::explorerItem), with its explorer row; the new element, or null
+    // when the explorer refused (a duplicate, for example).
+    virtual ProjectElement *addFile(void *projectItem, const Path &file);
+    // The solution element the explorer shows, or null.
+    virtual ProjectElement *shownSolution() const;
+    // Marks an explorer row (as kept by ProjectElement::explorerItem) with refresh flags.
+    virtual void setRefreshFlags(void *explorerItem, int flags);
+};
 
-// The name of the main window's active build configuration.
-using BuildConfigurationLookup = std::function<QString()>;
-void setBuildConfigurationLookup(BuildConfigurationLookup lookup);
-QString buildConfiguration();
+// The active build configuration: the one answer that the builders, the new-file templates,
+// the properties dialog and every other caller use. It is the main window's configuration
+// chooser (MainWindowInterface::buildConfiguration) while a main window is registered. Without
+// one it is what that chooser would select after loading the solution: the first of the
+// loaded solution's visible configurations in name order, or "Common" when there are none.
+QString activeConfiguration();
 
 } // namespace ProjectServices
+
+// The log that solution loading reports into: the main build log, registered by the start-up
+// (startup/buildlogloadlog.h). Groups nest under the current group, and a new group becomes
+// the current one. The default shows nothing.
+class ProjectLoadLog
+{
+public:
+    using Group = void *;
+
+    virtual ~ProjectLoadLog();
+
+    // The new group, or null when nothing is shown.
+    virtual Group beginGroup(const QString &text, int flags);
+    // Closes the current group; its parent becomes the current group.
+    virtual void endGroup();
+    // A message row under the current group (top level when none is open).
+    virtual void addMessage(const QString &text, int flags);
+    // The group's step count and done count; rows change only where a number differs.
+    virtual void setProgress(Group group, int done, int total);
+    virtual void processEvents();
+};

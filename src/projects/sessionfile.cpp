@@ -6,6 +6,7 @@
 #include "foundation/textutils.h"
 #include "foundation/xml/xmlnesting.h"
 #include "projects/macroexpander.h"
+#include "widgets/classnames.h"
 
 #include <QDir>
 #include <QDomDocumentType>
@@ -162,7 +163,7 @@ bool saveSessionFile(SessionWindow *window,
     for (QObject *editor : window->editors()) {
         if (window->editorPath(editor).isEmpty())
             continue;
-        QObject *group = findAncestorByClassName(editor, "WindowGroup");
+        QObject *group = findAncestorByClassName(editor, ClassName::WindowGroup);
         if (group && !groups.contains(group))
             groups << group;
     }
@@ -176,7 +177,7 @@ bool saveSessionFile(SessionWindow *window,
             storeObjectProperties(document, files, &record, "SessionOpenFile");
         }
     }
-    storeObjectProperties(document, session, window->windowObject(), "AmbrelWindow");
+    storeObjectProperties(document, session, window->windowObject(), ClassName::AmbrelWindow);
     return saveFileWhole(path, document.toByteArray(1));
 }
 

@@ -5,6 +5,7 @@
 #include "properties/fluenttoolbutton.h"
 #include "properties/guibuilder.h"
 #include "widgets/ambreltoolbutton.h"
+#include "widgets/classnames.h"
 #include "widgets/fluentpanel.h"
 #include "widgets/widgetstrip.h"
 
@@ -403,7 +404,8 @@ void AmbrelAction::activate()
     if (m_focusOnActivate && sender() && sender()->isWidgetType()) {
         for (auto *widget = static_cast<QWidget *>(sender()); widget;
              widget = widget->parentWidget()) {
-            if (widget->inherits("AmbrelDockWindow") || widget->inherits("WindowGroup")) {
+            if (widget->inherits(ClassName::AmbrelDockWindow)
+                || widget->inherits(ClassName::WindowGroup)) {
                 widget->setFocus(Qt::OtherFocusReason);
                 break;
             }

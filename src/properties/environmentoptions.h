@@ -64,7 +64,7 @@ enum Position {
     EditorViewWhitespace = 166,          // Boolean
     EditorDelimiterHighlight = 167,      // enumeration: off, typed delimiters, also at the caret
     EditorOffScreenDelimiters = 168,     // Boolean: highlight a matching delimiter off screen
-    EditorColorScheme = 169,             // text: the colour scheme (name and 29 roles)
+    EditorColorScheme = 169,             // string list: the scheme's name and its 29 roles
     EditorFont = 170,                    // text: the editor font, empty for the default font
     EditorCurrentLineHighlight = 171,    // Boolean
     EditorDimSkippedCode = 172,          // Boolean: dim code the preprocessor skips
@@ -80,6 +80,16 @@ enum Position {
     EditorFontPitch = 182,               // enumeration: "Auto", "Fixed Pitch", "Proportional"
     EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
     EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
+
+    // Indentation (key handling and language settings).
+    EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
+    // The language settings: four records (plain text, Java, C and C++, assembly) of nine
+    // options each, at languageSettingPosition: tab size, indent size (ranged integers), use
+    // tabs (Boolean), indent mode (enumeration: none, indent, smart), the two brace options
+    // (Booleans), the smart indentation look-back (ranged integer), the language's words
+    // (string list) and the column guides (text).
+    LanguageSettingsFirst = 228,
+    LanguageSettingsLast = 263,
 
     // Find and find in files.
     FindHistory = 102,           // string list, latest first
@@ -145,6 +155,12 @@ constexpr int editorContextToggles[] = {EditorVirtualSpace,
                                         EditorSurroundSelection,
                                         EditorSlashCommentsSelection,
                                         EditorIconMargin};
+
+// The position of one setting of a language record of the language settings.
+constexpr int languageSettingPosition(int language, int setting)
+{
+    return LanguageSettingsFirst + language * 9 + setting;
+}
 
 // The class of the option at one position, as the option table defines it.
 struct OptionDefinition

@@ -77,6 +77,19 @@ void EnvironmentPropertyValue::setValue(const QString &text)
     emit changed(this);
 }
 
+void EnvironmentPropertyValue::addHistoryItem(const QString &text, bool keepEmpty)
+{
+    if (text.isEmpty() && !keepEmpty)
+        return;
+    // An empty stored text is an empty history, not one empty entry.
+    QStringList entries = value().isEmpty() ? QStringList() : toStringList(keepEmpty);
+    entries.removeOne(text);
+    entries.prepend(text);
+    while (entries.size() > MaximumHistoryEntries)
+        entries.removeLast();
+    setStringList(entries);
+}
+
 EnvironmentSettings::EnvironmentSettings(const Path &firstStore,
                                          const Path &secondStore,
                                          QObject *parent)

@@ -42,6 +42,14 @@ public:
     // the same text again does nothing.
     void setValue(const QString &text) override;
 
+    enum { MaximumHistoryEntries = 10 };
+
+    // Records one use of a text in the history list this value holds: the text moves to the
+    // front (an equal, case-sensitive entry is removed first) and the list keeps at most ten
+    // entries. An empty text is recorded only with keepEmpty, which also keeps the list's
+    // empty entries when it is read.
+    void addHistoryItem(const QString &text, bool keepEmpty);
+
     int storeIndex() const { return m_storeIndex; }
     // The next value() reads the store again.
     void forget() { m_loaded = false; }

@@ -1,6 +1,6 @@
 #include "properties/fileaction.h"
-
-#include "properties/actionservices.h"
+#include "foundation/service.h"
+#include "widgets/mainwindowinterface.h"
 
 FileAction::FileAction(const QFileInfo &file, QObject *parent, const char *name)
     : Q3Action(parent, name)
@@ -13,11 +13,11 @@ FileAction::~FileAction() = default;
 
 void FileAction::open()
 {
-    ActionServices::mainWindow()->openFile(Path(m_file.absoluteFilePath()), 0);
+    Service<MainWindowInterface>::get().openFile(Path(m_file.absoluteFilePath()), 0);
 }
 
 void FileAction::openWithTextEditor()
 {
-    ActionServices::mainWindow()->openTextFile(
+    Service<MainWindowInterface>::get().openTextFile(
             Path(m_file.absoluteFilePath()), 0, QByteArray(), nullptr, nullptr);
 }

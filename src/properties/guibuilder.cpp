@@ -6,8 +6,8 @@
 #include "compat/q3popupmenu.h"
 #include "compat/q3toolbar.h"
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "foundation/xml/xmlpp.h"
-#include "properties/actionservices.h"
 #include "properties/ambrelaction.h"
 #include "properties/dropdownaction.h"
 #include "properties/environmentsettings.h"
@@ -18,9 +18,11 @@
 #include "properties/toolbardecoration.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/ambrelslider.h"
+#include "widgets/classnames.h"
 #include "widgets/fluentpanel.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/menutitle.h"
 #include "widgets/menuwidget.h"
 #include "widgets/qtxsinglewidgetaction.h"
@@ -250,7 +252,7 @@ int GUIBuilder::populateFromDefinition(QWidget *widget, const QString &name)
         return 0;
     }
     const QDomElement definition = findDefineElement(m_description.firstChild(), name);
-    const bool toolBar = widget->inherits("AmbrelToolBar");
+    const bool toolBar = widget->inherits(ClassName::AmbrelToolBar);
     if (!definition.isNull()) {
         if (definition.hasAttribute(QStringLiteral("caption")))
             widget->setWindowTitle(definition.attribute(QStringLiteral("caption")));
@@ -260,7 +262,8 @@ int GUIBuilder::populateFromDefinition(QWidget *widget, const QString &name)
             const QStringList names = definition.attribute(perspectives)
                                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &perspective : names)
-                ActionServices::mainWindow()->perspectiveToolbarProperty(widget, perspective, true);
+                Service<MainWindowInterface>::get().perspectiveToolbarProperty(
+                        widget, perspective, true);
         }
         m_building.append(name);
         iterateAndPopulate(widget, definition.firstChild());
@@ -520,8 +523,8 @@ void GUIBuilder::populateItem(QWidget *widget, const QDomElement &element)
     if (parts.size() < 2) {
         object = actionDictionary().find(name);
     } else {
-        KitServices::MainWindow *main = KitServices::mainWindow();
-        QObject *owner = main && main->window() ? static_cast<QObject *>(main->window()) : this;
+        QWidget *window = Service<MainWindowInterface>::get().window();
+        QObject *owner = window ? static_cast<QObject *>(window) : this;
         auto *multi = new MultiAction(owner);
         for (const QString &part : parts) {
             const bool marked = part.startsWith(QLatin1Char('*'));
@@ -687,7 +690,7 @@ void GUIBuilder::populateTemplate(QWidget *widget, const QDomElement &element)
 
 void GUIBuilder::templateSelected(int itemId)
 {
-    CodeTemplateEditor *editor = ActionServices::mainWindow()->currentCodeEdit();
+    CodeTemplateEditor *editor = Service<MainWindowInterface>::get().currentCodeEdit();
     if (!editor)
         return;
     editor->beginEdit(0);
@@ -788,7 +791,8 @@ void GUIBuilder::booleanPropertyToggled(int itemId)
 void GUIBuilder::menuStatusText(int itemId)
 {
     if (PropertyValue *value = m_booleanValues.value(itemId))
-        ActionServices::mainWindow()->showStatusMessage(value->propertyClass()->description());
+        Service<MainWindowInterface>::get().showStatusMessage(
+                value->propertyClass()->description());
 }
 
 void GUIBuilder::menuDestroyed(QObject *menu)

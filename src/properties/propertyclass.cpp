@@ -1,28 +1,13 @@
 #include "properties/propertyclass.h"
 
+#include "properties/guibuilder.h"
 #include "properties/propertytrace.h"
 
 namespace {
 
-PropertyClass::MessageLookup &messageLookup()
-{
-    static PropertyClass::MessageLookup lookup;
-    return lookup;
-}
-
 const QLatin1String enumerationSeparator("~~");
 
 } // namespace
-
-void PropertyClass::setMessageLookup(MessageLookup lookup)
-{
-    messageLookup() = std::move(lookup);
-}
-
-bool PropertyClass::hasMessageLookup()
-{
-    return bool(messageLookup());
-}
 
 PropertyClass::PropertyClass(const QString &name,
                              const QString &group,
@@ -70,7 +55,7 @@ PropertyClass::PropertyClass(const QString &name, int type, int order)
     , m_type(type)
     , m_order(order)
 {
-    if (messageLookup())
+    if (guiBuilder)
         loadMessages();
 }
 
@@ -78,9 +63,8 @@ PropertyClass::~PropertyClass() = default;
 
 void PropertyClass::loadMessages()
 {
-    const MessageLookup &lookup = messageLookup();
-    auto text = [&](const char *ending) {
-        return lookup(m_name + QLatin1String(ending));
+    auto text = [this](const char *ending) {
+        return guiBuilder->message(m_name + QLatin1String(ending));
     };
     m_page = text(".page");
     m_group = text(".group");

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The schema of one property: the key its values are stored under, where lists and dialogs
 // show it, its texts, its type, default, enumerations and limits. Classes are shared by all
 // values of their property and never owned by a value.
@@ -34,13 +32,6 @@ public:
         LocationThirdMode = 18
     };
 
-    // The lookup of texts by key that classes made by name read (the GUI message table).
-    // Returns a null text for an absent key.
-    using MessageLookup = std::function<QString(const QString &key)>;
-    // Installed once by the environment's start-up; an empty function uninstalls it.
-    static void setMessageLookup(MessageLookup lookup);
-    static bool hasMessageLookup();
-
     // All texts given; the enumerations (when given) go through setEnumerations, then the
     // page and group are normalised.
     PropertyClass(const QString &name,
@@ -59,8 +50,9 @@ public:
                   const QString &longText,
                   bool defaultIsYes,
                   int order);
-    // Every text from the message table under the name and a fixed ending; without a table
-    // the texts keep their defaults.
+    // Every text from the GUI builder's message table (guiBuilder, made by the environment's
+    // start-up) under the name and a fixed ending; without a builder the texts keep their
+    // defaults.
     PropertyClass(const QString &name, int type, int order);
     virtual ~PropertyClass();
 

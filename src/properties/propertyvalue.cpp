@@ -1,8 +1,10 @@
 #include "properties/propertyvalue.h"
 
 #include "compat/q3action.h"
+#include "foundation/service.h"
 #include "properties/environmentaction.h"
 #include "properties/propertyclass.h"
+#include "properties/propertyservices.h"
 #include "properties/propertytrace.h"
 #include "properties/stringlistcoding.h"
 #include "widgets/kitservices.h"
@@ -254,23 +256,9 @@ QString formatHexValue(int value, unsigned maximum)
            + QStringLiteral("%1").arg(unsigned(value), width, 16, QLatin1Char('0'));
 }
 
-namespace {
-PropertyValue::EditorRunner &editorRunner()
-{
-    static PropertyValue::EditorRunner runner;
-    return runner;
-}
-} // namespace
-
 void PropertyValue::runEditor(QString &result, bool &accepted) const
 {
     result.clear();
     accepted = false;
-    if (const EditorRunner &runner = editorRunner())
-        runner(this, result, accepted);
-}
-
-void PropertyValue::setEditorRunner(EditorRunner runner)
-{
-    editorRunner() = std::move(runner);
+    Service<PropertyServices::EditorDialogs>::get().run(this, result, accepted);
 }

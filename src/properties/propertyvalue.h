@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class PropertyClass;
@@ -63,10 +62,8 @@ public:
     // Edits the value in the modal dialog that fits its class: result gets the edited text
     // (also after a cancel) and accepted whether the user accepted. The value itself is never
     // changed; the caller stores the result on acceptance. The dialogs live in a layer above
-    // this one, which registers them with setEditorRunner; without one nothing is edited.
+    // this one (PropertyServices::EditorDialogs); without them nothing is edited.
     void runEditor(QString &result, bool &accepted) const;
-    using EditorRunner = std::function<void(const PropertyValue *, QString &, bool &)>;
-    static void setEditorRunner(EditorRunner runner);
 
     // The radio group of actions made for the value, once made; deleted with the value.
     QObject *actionGroupObject() const { return m_actionGroup.get(); }

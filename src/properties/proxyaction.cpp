@@ -1,7 +1,8 @@
 #include "properties/proxyaction.h"
 
 #include "compat/q3signal.h"
-#include "properties/actionservices.h"
+#include "foundation/service.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QMetaMethod>
@@ -44,14 +45,14 @@ ProxyAction::~ProxyAction() = default;
 
 void ProxyAction::activated()
 {
-    ActionServices::MainWindow *main = ActionServices::mainWindow();
-    QWidget *start = main->proxyFocusWidget();
+    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    QWidget *start = main.proxyFocusWidget();
     if (!start)
         start = QApplication::focusWidget();
     for (QWidget *widget = start; widget; widget = widget->parentWidget()) {
         if (invokeSlotByName(widget, m_slot.constData()))
             return;
     }
-    if (QWidget *editor = main->currentEdit())
+    if (QWidget *editor = main.currentEdit())
         invokeSlotByName(editor, m_slot.constData());
 }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -80,6 +81,9 @@ FileSelectorComboBox::FileSelectorComboBox(int mode,
     connect(m_searchBox, &SearchBox::badgeClicked, this, &FileSelectorComboBox::browse);
 
     m_matcher = std::make_unique<FileMatcher>(mode);
+    m_listingStep.setSingleShot(true);
+    m_listingStep.setInterval(0);
+    connect(&m_listingStep, &QTimer::timeout, this, &FileSelectorComboBox::continueListing);
 }
 
 FileSelectorComboBox::~FileSelectorComboBox() = default;
@@ -119,6 +123,7 @@ void FileSelectorComboBox::textChanged()
 
 void FileSelectorComboBox::refreshMatches()
 {
+    m_listingStep.stop();
     // Names on this system are case-sensitive: the typed directory is kept as typed, and the
     // matcher compares the name part without regard to case.
     const QString pattern = lineEdit()->text().trimmed();
@@ -126,12 +131,48 @@ void FileSelectorComboBox::refreshMatches()
     m_matchList->clear();
     if (!m_matcher)
         return;
-    const QSignalBlocker blocker(m_matchList.get());
-    const QList<MatchData> matches = m_matcher->matches(pattern);
-    for (const MatchData &match : matches) {
-        auto *item = new MatchListBoxItem(m_matchList.get(), match);
-        item->setCustomHighlighting(false);
+    if (auto *stepwise = dynamic_cast<IncrementalMatchIterator *>(m_matcher.get())) {
+        stepwise->startMatch(pattern);
+        appendListingStep();
+    } else {
+        const QSignalBlocker blocker(m_matchList.get());
+        const QList<MatchData> matches = m_matcher->match(pattern);
+        for (const MatchData &match : matches)
+            new MatchListBoxItem(m_matchList.get(), match);
     }
+    placeMatchList();
+}
+
+void FileSelectorComboBox::appendListingStep()
+{
+    auto *stepwise = dynamic_cast<IncrementalMatchIterator *>(m_matcher.get());
+    if (!stepwise)
+        return;
+    QList<MatchData> matches;
+    const bool more = stepwise->nextMatches(matches, ListingBudget);
+    {
+        const QSignalBlocker blocker(m_matchList.get());
+        for (const MatchData &match : matches)
+            new MatchListBoxItem(m_matchList.get(), match);
+    }
+    if (more)
+        m_listingStep.start();
+}
+
+void FileSelectorComboBox::continueListing()
+{
+    // A list the user closed (or a hidden selector) stays closed: the listing ends there.
+    if (!isVisible() || (m_matchList->count() > 0 && !m_matchList->isVisible()))
+        return;
+    const int before = int(m_matchList->count());
+    appendListingStep();
+    // Rows past the last visible one change nothing that shows.
+    if (before < MaximumVisibleMatches)
+        placeMatchList();
+}
+
+void FileSelectorComboBox::placeMatchList()
+{
     const int rows = int(m_matchList->count());
     const int height = rows == 0
                                ? 0

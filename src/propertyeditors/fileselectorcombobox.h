@@ -3,6 +3,7 @@
 #include "widgets/ambrelframe.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ public:
     enum Mode { OpenFile = 0, Directory = 1, AnyFile = 2 };
     // The most rows the match list shows at once; it scrolls beyond.
     enum { MaximumVisibleMatches = 20 };
+    // The directory entries a stepwise listing reads per step.
+    enum { ListingBudget = 2000 };
 
     FileSelectorComboBox(int mode,
                          QWidget *parent = nullptr,
@@ -65,6 +68,11 @@ protected:
 
 private:
     void refreshMatches();
+    // A matcher that lists in steps (a folder of many thousands of entries) adds its first
+    // step at once and the rest between events, so that typing stays responsive.
+    void appendListingStep();
+    void continueListing();
+    void placeMatchList();
     // Puts a match row's text into the field without starting a completion; false for other
     // rows.
     bool takeMatch(Q3ListBoxItem *item);
@@ -81,4 +89,5 @@ private:
     SearchBox *m_searchBox;
     std::unique_ptr<AmbrelListBox> m_matchList;
     std::unique_ptr<MatchIterator> m_matcher;
+    QTimer m_listingStep;
 };

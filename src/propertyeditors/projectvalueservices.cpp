@@ -1,5 +1,6 @@
 #include "propertyeditors/projectvalueservices.h"
 
+#include "foundation/service.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
 #include "projects/propertyvaluegroupvalue.h"
@@ -8,14 +9,6 @@
 #include <QApplication>
 
 namespace ProjectValueServices {
-
-namespace {
-Services *&registered()
-{
-    static Services *current = nullptr;
-    return current;
-}
-} // namespace
 
 Services::~Services() = default;
 
@@ -63,37 +56,15 @@ PropertyValueList *Services::adjustPropertyValues(PropertyValueList *values,
     return values;
 }
 
-bool Services::hasCustomPropertyEditor(const PropertyClass *propertyClass) const
-{
-    Q_UNUSED(propertyClass)
-    return false;
-}
-
-QString Services::activeConfiguration() const
-{
-    return QStringLiteral("Common");
-}
-
-void setServices(Services *services)
-{
-    registered() = services;
-}
-
-Services *services()
-{
-    static Services defaults;
-    return registered() ? registered() : &defaults;
-}
-
 bool isProjectValue(const PropertyValue *value)
 {
     ProjectValueInfo info;
-    return value && services()->projectValueInfo(value, &info);
+    return value && Service<Services>::get().projectValueInfo(value, &info);
 }
 
 bool projectValueInfo(const PropertyValue *value, ProjectValueInfo *info)
 {
-    return value && services()->projectValueInfo(value, info);
+    return value && Service<Services>::get().projectValueInfo(value, info);
 }
 
 } // namespace ProjectValueServices

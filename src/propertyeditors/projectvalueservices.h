@@ -1,17 +1,18 @@
 #pragma once
 
-// What the property list views and dialogs need of project property values and of the
-// windows above this layer. The defaults serve the project system's own values (recognised,
-// listed, reset to inherit and imported through it); the project window and the main window
-// register their own implementation at start-up for the rest. Tests register fakes the same
-// way and unregister them with nullptr. Not owned; GUI thread only.
+// What the property list views and dialogs need of project property values and of the project
+// window above this layer. The defaults serve the project system's own values (recognised,
+// listed, reset to inherit and imported through it); the project window registers its own
+// implementation with Service<ProjectValueServices::Services> at start-up for the rest, and
+// tests register fakes with a Service<...>::Registration. What the views and dialogs need of
+// the main window (its own editors, the active configuration) is in
+// widgets/mainwindowinterface.h and projects/projectservices.h. Not owned; GUI thread only.
 
 #include "propertyeditors/projectvaluecontext.h"
 
 #include <QString>
 
 class ProjectElement;
-class PropertyClass;
 class PropertyValue;
 class PropertyValueList;
 
@@ -41,17 +42,9 @@ public:
     virtual PropertyValueList *adjustPropertyValues(PropertyValueList *values,
                                                     ProjectElement *element,
                                                     const QString &configuration);
-    // Whether the main window supplies its own editor for the class.
-    virtual bool hasCustomPropertyEditor(const PropertyClass *propertyClass) const;
-    // The main window's active build configuration.
-    virtual QString activeConfiguration() const;
 };
 
-void setServices(Services *services);
-// The registered services, else defaults as described above; never null.
-Services *services();
-
-// Shorthands of services()->projectValueInfo().
+// Shorthands of the registered Services::projectValueInfo(); false for a null value.
 bool isProjectValue(const PropertyValue *value);
 bool projectValueInfo(const PropertyValue *value, ProjectValueInfo *info);
 

@@ -2,9 +2,10 @@
 
 #include "compat/q3vbox.h"
 #include "foundation/path.h"
-#include "properties/actionservices.h"
+#include "foundation/service.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/titlelabel.h"
 
 #include <QFileDialog>
@@ -161,7 +162,7 @@ void PathEditPropertyAcceptor::browse()
 void PathEditPropertyAcceptor::open()
 {
     if (!lineEdit->text().isEmpty())
-        ActionServices::mainWindow()->openFile(Path(lineEdit->text()), 0);
+        Service<MainWindowInterface>::get().openFile(Path(lineEdit->text()), 0);
 }
 
 namespace {

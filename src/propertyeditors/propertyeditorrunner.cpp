@@ -1,5 +1,6 @@
 #include "propertyeditors/propertyeditorrunner.h"
 
+#include "foundation/service.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/comporteditor.h"
@@ -12,7 +13,7 @@
 #include "propertyeditors/stringeditor.h"
 #include "propertyeditors/stringlistpropertyeditor.h"
 #include "widgets/fontdialog.h"
-#include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QColor>
 #include <QColorDialog>
@@ -25,16 +26,9 @@ namespace PropertyEditorRunner {
 
 namespace {
 
-CustomEditorHook &customEditorHook()
-{
-    static CustomEditorHook hook;
-    return hook;
-}
-
 QWidget *mainWindowWidget()
 {
-    const KitServices::MainWindow *window = KitServices::mainWindow();
-    return window ? window->window() : nullptr;
+    return Service<MainWindowInterface>::get().window();
 }
 
 void runColourDialog(const PropertyValue *value, QString &result, bool &accepted)
@@ -130,11 +124,6 @@ std::unique_ptr<PropertyEditor> makeEditor(PropertyValue *value, QWidget *parent
 
 } // namespace
 
-void setCustomEditorHook(CustomEditorHook hook)
-{
-    customEditorHook() = std::move(hook);
-}
-
 void run(const PropertyValue *constValue, QString &result, bool &accepted)
 {
     result.clear();
@@ -146,9 +135,8 @@ void run(const PropertyValue *constValue, QString &result, bool &accepted)
     const PropertyClass *propertyClass = value->propertyClass();
     QWidget *parent = mainWindowWidget();
 
-    std::unique_ptr<PropertyEditor> editor;
-    if (const CustomEditorHook &hook = customEditorHook())
-        editor.reset(hook(propertyClass, parent));
+    std::unique_ptr<PropertyEditor> editor(
+            Service<MainWindowInterface>::get().customPropertyEditor(propertyClass, parent));
     if (!editor) {
         switch (propertyClass->type()) {
         case PropertyClass::Colour:
@@ -172,7 +160,7 @@ void run(const PropertyValue *constValue, QString &result, bool &accepted)
 
 } // namespace PropertyEditorRunner
 
-void registerPropertyEditorRunner()
+void PropertyEditorDialogs::run(const PropertyValue *value, QString &result, bool &accepted)
 {
-    PropertyValue::setEditorRunner(&PropertyEditorRunner::run);
+    PropertyEditorRunner::run(value, result, accepted);
 }

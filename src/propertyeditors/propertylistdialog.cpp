@@ -2,7 +2,9 @@
 
 #include "compat/q3header.h"
 #include "compat/q3listviewitemiterator.h"
+#include "foundation/service.h"
 #include "projects/projectelement.h"
+#include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
@@ -268,7 +270,7 @@ QString PropertyListDialog::configurationInForce() const
 {
     if (m_chooser->currentIndex() > 0)
         return m_chooser->currentText();
-    return ProjectValueServices::services()->activeConfiguration();
+    return ProjectServices::activeConfiguration();
 }
 
 void PropertyListDialog::configurationChanged()
@@ -282,10 +284,10 @@ void PropertyListDialog::configurationChanged()
         m_retired.append(m_values);
     m_values = nullptr;
 
-    ProjectValueServices::Services *services = ProjectValueServices::services();
+    ProjectValueServices::Services &services = Service<ProjectValueServices::Services>::get();
     const QString configuration = configurationInForce();
-    PropertyValueList *made = services->propertyValues(m_element, configuration);
-    m_values = services->adjustPropertyValues(made, m_element, configuration);
+    PropertyValueList *made = services.propertyValues(m_element, configuration);
+    m_values = services.adjustPropertyValues(made, m_element, configuration);
     if (made && made != m_values)
         m_retired.append(made);
 

@@ -3,9 +3,9 @@
 #include "compat/q3header.h"
 #include "compat/q3listviewitemiterator.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
-#include "properties/actionservices.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/projectvalueservices.h"
@@ -13,6 +13,7 @@
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -390,7 +391,7 @@ void PropertyListView::useInheritedValue()
     PropertyValue *value = currentProjectValue(nullptr, nullptr);
     if (!value)
         return;
-    ProjectValueServices::services()->useInheritedValue(value);
+    Service<ProjectValueServices::Services>::get().useInheritedValue(value);
     refreshCurrentRow();
 }
 
@@ -399,7 +400,7 @@ void PropertyListView::importFileFromProperty()
     PropertyValue *value = currentProjectValue(nullptr, nullptr);
     if (!value)
         return;
-    ProjectValueServices::services()->importFile(value);
+    Service<ProjectValueServices::Services>::get().importFile(value);
     refreshCurrentRow();
 }
 
@@ -438,5 +439,5 @@ void openFileFromPropertyValue(ProjectElement *element,
 {
     const QString file = propertyValueFilePath(element, propertyClass, configuration);
     if (!file.isEmpty())
-        ActionServices::mainWindow()->openFile(Path(file), 0);
+        Service<MainWindowInterface>::get().openFile(Path(file), 0);
 }

@@ -1,6 +1,7 @@
 #include "propertyeditors/propertylistviewitem.h"
 
 #include "compat/qcolorgroup.h"
+#include "foundation/service.h"
 #include "foundation/textutils.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
@@ -14,6 +15,7 @@
 #include "widgets/ambrellistview.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/listitempainter.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/textformatting.h"
 
 #include <QFont>
@@ -60,7 +62,7 @@ QString kindWord(const ProjectElement *element)
 
 bool hasCustomEditor(const PropertyClass *propertyClass)
 {
-    return ProjectValueServices::services()->hasCustomPropertyEditor(propertyClass);
+    return Service<MainWindowInterface>::get().hasCustomPropertyEditor(propertyClass);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "scriptwindows/fsconsole.h"
 
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "script/forth/forthinterpreter.h"
-#include "scriptwindows/scriptwindowservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <exception>
 
@@ -52,5 +53,5 @@ void FSConsole::process(const QString &line)
     } else {
         startInput(QStringLiteral(">"));
     }
-    ScriptWindowServices::focusWindow(this);
+    Service<MainWindowInterface>::get().focusWindow(this);
 }

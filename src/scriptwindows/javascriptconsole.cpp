@@ -1,6 +1,7 @@
 #include "scriptwindows/javascriptconsole.h"
 
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "script/javascript/esclass.h"
 #include "script/javascript/esconversions.h"
 #include "script/javascript/esexception.h"
@@ -8,7 +9,7 @@
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
 #include "scriptwindows/myescontext2.h"
-#include "scriptwindows/scriptwindowservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QPointer>
 
@@ -115,7 +116,7 @@ bool JavaScriptConsole::prepare(MyESContext2 *context)
 {
     QPointer<JavaScriptConsole> self(this);
     try {
-        ScriptWindowServices::prepareScriptContext(context);
+        Service<MainWindowInterface>::get().prepareScriptContext(context);
         return true;
     } catch (const ESException &exception) {
         // A script error raised by what the main window ran in the context.

@@ -1,9 +1,10 @@
 #include "startup/buildlogloadlog.h"
 
 #include "compat/q3listviewitemiterator.h"
+#include "foundation/service.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +24,7 @@ bool holdsRow(BuildLog *log, const Q3ListViewItem *row)
 
 ProjectLoadLog::Group BuildLogLoadLog::beginGroup(const QString &text, int flags)
 {
-    BuildLog *log = BuildLogServices::mainBuildLog();
+    BuildLog *log = Service<MainWindowInterface>::get().mainBuildLog();
     if (!log)
         return nullptr;
     m_log = log;
@@ -34,19 +35,19 @@ ProjectLoadLog::Group BuildLogLoadLog::beginGroup(const QString &text, int flags
 
 void BuildLogLoadLog::endGroup()
 {
-    if (BuildLog *log = BuildLogServices::mainBuildLog())
+    if (BuildLog *log = Service<MainWindowInterface>::get().mainBuildLog())
         log->endGroup();
 }
 
 void BuildLogLoadLog::addMessage(const QString &text, int flags)
 {
-    if (BuildLog *log = BuildLogServices::mainBuildLog())
+    if (BuildLog *log = Service<MainWindowInterface>::get().mainBuildLog())
         log->addMessage(text, flags);
 }
 
 void BuildLogLoadLog::setProgress(Group group, int done, int total)
 {
-    BuildLog *log = BuildLogServices::mainBuildLog();
+    BuildLog *log = Service<MainWindowInterface>::get().mainBuildLog();
     if (!log || !group || log != m_log)
         return;
     // The user may clear the log while a solution loads; a closed group is still updated

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "projects/ambrelprojectloadprogress.h"
+#include "projects/projectservices.h"
 
 #include <QtGlobal>
 
 // Shows the steps of opening a solution in the main build log, the log the main window
-// registers (output/buildlogservices.h). It is looked up at each call, so loading that starts
+// offers (MainWindowInterface::mainBuildLog). It is looked up at each call, so loading that starts
 // before the window exists shows nothing and loses nothing but the rows.
 class BuildLogLoadLog : public ProjectLoadLog
 {

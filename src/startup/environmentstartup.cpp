@@ -3,30 +3,41 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "editors/editorenvironment.h"
+#include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
+#include "foundation/xml/xmlppservices.h"
+#include "output/bookmarklinkdrag.h"
+#include "output/historymanager.h"
+#include "output/outputservices.h"
 #include "output/sourcecontrol/gitclient.h"
 #include "output/sourcecontrol/sourcecontrol.h"
+#include "packages/downloads/downloadinfo.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
-#include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
+#include "projects/projectservices.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/environmentlayoutsettings.h"
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
-#include "properties/propertyclass.h"
+#include "properties/propertyservices.h"
 #include "properties/userdirectories.h"
+#include "propertyeditors/fileselectorcombobox.h"
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
+#include "search/finddialog.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 
 #include <QApplication>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 static void initStartupResources()
 {
@@ -42,6 +53,49 @@ public:
     void beep() override { QApplication::beep(); }
 };
 
+// The GUI builder's message table, for the widget kit.
+class GuiBuilderMessages : public KitServices::MessageTable
+{
+public:
+    QString message(const QString &key) const override
+    {
+        return guiBuilder ? guiBuilder->message(key) : QString();
+    }
+};
+
+// The compare document's file-name fields: the property layer's file selector, which
+// completes typed paths and browses for a file.
+class FileSelectorFields : public OutputServices::FileSelectors
+{
+public:
+    QWidget *makeFileSelector(QWidget *parent, const char *name) override
+    {
+        return new FileSelectorComboBox(FileSelectorComboBox::OpenFile, parent, name);
+    }
+};
+
+// One provider registered for a service of a lower layer. Destroying it withdraws the
+// registration (what was registered before start() comes back) and then deletes the provider.
+class Provision
+{
+public:
+    virtual ~Provision() = default;
+};
+
+template<typename Interface, typename Provider>
+class ProvisionOf : public Provision
+{
+public:
+    explicit ProvisionOf(std::unique_ptr<Provider> provider)
+        : m_provider(std::move(provider))
+        , m_registration(m_provider.get())
+    {}
+
+private:
+    std::unique_ptr<Provider> m_provider;
+    typename Service<Interface>::Registration m_registration;
+};
+
 struct Environment
 {
     bool started = false;
@@ -49,12 +103,11 @@ struct Environment
     QStringList errors;
     std::unique_ptr<GUIBuilder> builder;
     std::unique_ptr<EnvironmentSettings> settings;
-    std::unique_ptr<EnvironmentLayoutSettings> layoutSettings;
     std::unique_ptr<ApplicationDesktopServices> desktopServices;
     std::unique_ptr<StandardProjectSystem> projectSystem;
-    std::unique_ptr<BuildLogLoadLog> loadLog;
-    std::unique_ptr<ClangCodeModel> codeModel;
-    std::unique_ptr<SourceControl> sourceControl;
+    // In the order they were registered; stop() withdraws them in reverse.
+    std::vector<std::unique_ptr<Provision>> provisions;
+    std::unique_ptr<HistoryManager> feeds;
 };
 
 Environment &environment()
@@ -63,15 +116,34 @@ Environment &environment()
     return instance;
 }
 
-QString builderMessage(const QString &key)
+// The text logs' find command: the search layer's find dialog over the view, modal, gone when
+// it closes.
+class TextLogFindDialogs : public OutputServices::Search
 {
-    return guiBuilder ? guiBuilder->message(key) : QString();
+public:
+    bool runFindDialog(FindInterface *target, QWidget *view) override
+    {
+        FindDialog dialog(target, view, "find-dialog");
+        dialog.exec();
+        return true;
+    }
+};
+
+// Registers provider as the Interface service until stop().
+template<typename Interface, typename Provider>
+void provide(Environment &env, std::unique_ptr<Provider> provider)
+{
+    // Two providers of one service would leave one of them unheard.
+    AMBREL_EXPECT(!Service<Interface>::registered(), "service the start-up provides");
+    env.provisions.push_back(
+            std::make_unique<ProvisionOf<Interface, Provider>>(std::move(provider)));
 }
 
 void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options)
 {
     initStartupResources();
     env.builder = std::make_unique<GUIBuilder>();
+    // The property classes read the table through this pointer.
     guiBuilder = env.builder.get();
     QStringList files{QStringLiteral(":/startup/messages.xml")};
     files += options.messageFiles;
@@ -80,8 +152,7 @@ void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options
         if (!env.builder->loadMessages(file, &error))
             env.errors.append(error);
     }
-    PropertyClass::setMessageLookup(builderMessage);
-    KitServices::setMessageLookup(builderMessage);
+    provide<KitServices::MessageTable>(env, std::make_unique<GuiBuilderMessages>());
 }
 
 void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
@@ -100,8 +171,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                   .arg(damaged));
     }
     env.errors += env.settings->unusableStores();
-    env.layoutSettings = std::make_unique<EnvironmentLayoutSettings>();
-    KitServices::setSettings(env.layoutSettings.get());
+    provide<KitServices::Settings>(env, std::make_unique<EnvironmentLayoutSettings>());
 }
 
 // The user setting "JavaScriptMemoryLimit", in MiB, bounds what each new script context
@@ -161,12 +231,17 @@ bool start(const Options &options)
     followScriptMemoryLimit(env.settings.get());
     setSystemMacros();
     env.projectSystem = std::make_unique<StandardProjectSystem>();
-    env.loadLog = std::make_unique<BuildLogLoadLog>();
-    ProjectLoadLog::setGlobal(env.loadLog.get());
+    provide<ProjectLoadLog>(env, std::make_unique<BuildLogLoadLog>());
     FileTypeRegistry::instance();
-    registerXmlPPServices();
-    registerPropertyEditorRunner();
+    provide<XmlPPServices>(env, std::make_unique<ScriptXmlPPServices>());
+    provide<PropertyServices::EditorDialogs>(env, std::make_unique<PropertyEditorDialogs>());
+    provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
+    provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     EditorEnvironment::start();
+    qRegisterMetaType<DownloadInfo>();
+    env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
+    feedHistory = env.feeds.get();
+    provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))
@@ -175,13 +250,12 @@ bool start(const Options &options)
 
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
-    // Without a working libclang the pointer stays null and the C and C++ features are off.
-    env.codeModel = ClangCodeModel::create();
-    Service<CodeModel>::set(env.codeModel.get());
+    // Without a working libclang there is no provider and the C and C++ features are off.
+    provide<CodeModel>(env, ClangCodeModel::create());
     // The providers the project explorer asks in turn whether they claim a solution's folder.
-    env.sourceControl = std::make_unique<SourceControl>();
-    env.sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
-    Service<SourceControl>::set(env.sourceControl.get());
+    auto sourceControl = std::make_unique<SourceControl>();
+    sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
+    provide<SourceControl>(env, std::move(sourceControl));
     return env.errors.isEmpty();
 }
 
@@ -200,23 +274,19 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
-    Service<SourceControl>::reset();
-    env.sourceControl.reset();
-    Service<CodeModel>::reset();
-    env.codeModel.reset();
+    // Source control and the code model, registered last, go first.
+    while (!env.provisions.empty())
+        env.provisions.pop_back();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    feedHistory = nullptr;
+    env.feeds.reset();
     EditorEnvironment::stop();
-    ProjectLoadLog::setGlobal(nullptr);
-    env.loadLog.reset();
     env.projectSystem.reset();
-    KitServices::setSettings(nullptr);
-    env.layoutSettings.reset();
+    // The settings object clears environmentSettings as it goes: one place withdraws the
+    // pointer, whoever made the object.
     env.settings.reset();
-    environmentSettings = nullptr;
     ESContext::setDefaultMemoryLimit(0);
-    KitServices::setMessageLookup(KitServices::MessageLookup());
-    PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
     env.builder.reset();
     guiBuilder = nullptr;
     MacroExpander *expander = MacroExpander::instance();

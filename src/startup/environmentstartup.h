@@ -8,33 +8,55 @@
 // application calls start() once before it makes any window; tests start from the same
 // function. A run that only reports a crash calls none of this.
 //
-// What start() provides, and where:
+// What start() makes and sets:
 // - the trace switches (traceLevelMask, foundation/trace.h) from the options;
-// - the settings object with its two stores and the option table, saving as the options say
-//   (properties/environmentsettings.h), and the kit's layout memory in its second store
-//   (KitServices::setSettings), so that dialogs, list views and splitters remember their
-//   geometry; every option is a RememberedValue for the kit's message boxes;
-// - the file-type registry (properties/filetyperegistry.h);
+// - the GUI builder at its global pointer (guiBuilder, properties/guibuilder.h) with its message
+//   table: the built-in table, then the message files of the options; property classes made by
+//   name read it through that pointer; then the GUI description of the options, read through
+//   the XML preprocessor once its services are registered;
+// - the settings object at its global pointer (environmentSettings,
+//   properties/environmentsettings.h) with its two stores and the option table, saving as the
+//   options say; history stores keep their entries there. The object clears that pointer as it
+//   goes at stop();
+// - the script engines' memory limit per context from the user setting "JavaScriptMemoryLimit"
+//   (MiB), followed as it changes, and the machine's default again at stop();
+// - the file-type registry (properties/filetyperegistry.h), which bookmarks name file types by;
 // - the installation root (foundation/directories.h), when nothing set it before;
-// - the GUI builder with its message table (properties/guibuilder.h): the built-in table,
-//   then the message files of the options; its lookup is given to the property classes
-//   (PropertyClass::setMessageLookup) and to the widget kit (KitServices::setMessageLookup);
-//   then the GUI description of the options, read through the XML preprocessor once its
-//   services are registered;
 // - the macro expander's system macros "AmbrelDir", "AmbrelUserDir" and "PackagesDir"
 //   (projects/macroexpander.h);
-// - the project system for GNU tool chains (projects/standardprojectsystem.h), and the log
-//   that solution loading reports into: the main build log (startup/buildlogloadlog.h);
-// - the XML preprocessor's services (script/xmlppserviceregistration.h);
-// - the desktop services whose beep rings the application's bell (platform/desktopservices.h);
-// - the code model on libclang, as Service<CodeModel> (clangcodemodel/clangcodemodel.h), when
-//   libclang works here; otherwise that service stays null;
+// - the project system for GNU tool chains (projects/standardprojectsystem.h);
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
-//   through the option table and follow its changes themselves.
-// Layers built later add their objects here: the actions register their shortcut hints
-// themselves (widgets/shortcuthints.h); the bookmark layer registers the link-bookmark drag
-// (widgets/linkbookmark.h); the main window registers itself with the kit.
+//   through the option table and follow its changes themselves;
+// - the news-feed store feedHistory (packages/news/newsfeedreader.h), one entry per link and
+//   title, and the metatype of the downloads' DownloadInfo records.
+// The search layer's other services have working defaults: the places of quick open
+// (search/virtualplaces.h) until the project explorer registers its own, and the main window's
+// part (search/searchmainwindow.h) until the main window registers itself.
+// The services it registers with Service<Interface> (foundation/service.h), each withdrawn by
+// stop():
+// - KitServices::MessageTable: the GUI builder's messages for the widget kit;
+// - KitServices::Settings: the kit's layout memory (dialog geometry, list columns, splitters)
+//   in the settings' second store (properties/environmentlayoutsettings.h);
+// - KitServices::BookmarkDrag: link buttons drag their bookmark (output/bookmarklinkdrag.h);
+// - ProjectLoadLog: solution loading reports into the main build log
+//   (startup/buildlogloadlog.h);
+// - XmlPPServices: the macro expander, string lists and expression language for the XML
+//   preprocessor (script/xmlppserviceregistration.h);
+// - PropertyServices::EditorDialogs: the dialogs that edit one property value
+//   (propertyeditors/propertyeditorrunner.h);
+// - OutputServices::FileSelectors: the compare document's file fields are the property layer's
+//   file selectors (propertyeditors/fileselectorcombobox.h);
+// - OutputServices::Search: the text logs' find command runs the search layer's find dialog
+//   (search/finddialog.h);
+// - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), when libclang works
+//   here; otherwise the service stays unregistered and the C and C++ features are off;
+// and the desktop services whose beep rings the application's bell (platform/desktopservices.h).
+// Services whose providers are built later register here too: the main window
+// (MainWindowInterface, widgets/mainwindowinterface.h), the project explorer
+// (ProjectServices::Explorer, KitServices::TargetSelection), the editors, search and packages
+// (OutputServices). The actions register their shortcut hints themselves
+// (widgets/shortcuthints.h). tests/startup's table of services has a row for each.
 namespace EnvironmentStartup {
 
 struct Options

@@ -41,8 +41,8 @@ public:
     // A popup list of the choices below the value column, with `current` as current entry.
     // Choosing an entry calls setValue().
     virtual void createListBox(const QStringList &choices, int current);
-    // The filterable choice popup of the property class (made by the maker registered with
-    // KitServices::setTargetSelectionMaker, nothing without one), filtered for `filter`.
+    // The filterable choice popup of the property class (made by the registered
+    // KitServices::TargetSelection, nothing without one), filtered for `filter`.
     // Choosing an entry calls setValue().
     virtual void createTargetSelection(const PropertyClass *propertyClass, const QString &filter);
     // A flat button with a drop-down arrow whose press calls editProperty().

@@ -2,10 +2,12 @@
 
 #include "compat/q3boxlayout.h"
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/messageboxtitlelabel.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@ AmbrelDialog::AmbrelDialog(QWidget *parent,
         const QString key = KitServices::objectMessageKey(objectName(), QStringLiteral(".caption"));
         AmbrelDialog::setCaption(KitServices::message(key));
     }
-    if (KitServices::MainWindow *main = KitServices::mainWindow()) {
+    if (MainWindowInterface *main = Service<MainWindowInterface>::registered()) {
         if (QWidget *window = main->window()) {
             if (!window->windowIcon().isNull())
                 setWindowIcon(window->windowIcon());

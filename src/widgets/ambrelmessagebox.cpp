@@ -1,9 +1,11 @@
 #include "widgets/ambrelmessagebox.h"
 
+#include "foundation/service.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellabel.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/messageboxtitlelabel.h"
 #include "widgets/rememberedvalue.h"
 
@@ -58,7 +60,7 @@ int AmbrelMessageBox::popup(int level,
 
     // A main window frozen for a long operation would leave the box unpainted behind it.
     QWidget *mainWindow = nullptr;
-    if (KitServices::MainWindow *service = KitServices::mainWindow())
+    if (MainWindowInterface *service = Service<MainWindowInterface>::registered())
         mainWindow = service->window();
     const bool enabledUpdates = mainWindow && !mainWindow->updatesEnabled();
     if (enabledUpdates)
@@ -198,8 +200,7 @@ void AmbrelMessageBox::buttonClicked()
 
 void AmbrelMessageBox::linkActivated(const QString &url)
 {
-    if (KitServices::MainWindow *service = KitServices::mainWindow())
-        service->externalBrowserShowURL(url);
+    Service<MainWindowInterface>::get().externalBrowserShowURL(url);
 }
 
 void AmbrelMessageBox::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,6 @@
 #include "widgets/ambrelsplitter.h"
 
+#include "widgets/classnames.h"
 #include "widgets/kitservices.h"
 
 #include <QEvent>
@@ -36,9 +37,10 @@ QWidget *AmbrelSplitter::container() const
     QWidget *widget = parentWidget();
     if (!widget)
         return const_cast<AmbrelSplitter *>(this);
-    // The main window's floating panels ("HUD") belong to a layer above the kit, so they are
+    // The main window's floating panels belong to a layer above the kit, so they are
     // recognised by class name.
-    while (!widget->inherits("QDialog") && !widget->inherits("HUD") && widget->parentWidget())
+    while (!widget->inherits("QDialog") && !widget->inherits(ClassName::HUD)
+           && widget->parentWidget())
         widget = widget->parentWidget();
     return widget;
 }

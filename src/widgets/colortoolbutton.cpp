@@ -39,6 +39,16 @@ ColorToolButton::ColorToolButton(QWidget *parent, const char *name)
 
 ColorToolButton::~ColorToolButton() = default;
 
+ColorGrid *ColorToolButton::grid() const
+{
+    return m_grid;
+}
+
+StaticColorToolButton *ColorToolButton::automaticButton() const
+{
+    return m_automatic;
+}
+
 void ColorToolButton::menuAboutToShow()
 {
     if (m_grid)

@@ -19,8 +19,9 @@ public:
     ~ColorToolButton() override;
 
     QColor color() const { return m_color; }
-    ColorGrid *grid() const { return m_grid; }
-    StaticColorToolButton *automaticButton() const { return m_automatic; }
+    // Defined where the guarded types are complete, as QPointer needs them to be.
+    ColorGrid *grid() const;
+    StaticColorToolButton *automaticButton() const;
     Q3PopupMenu *colorMenu() const { return m_menu; }
 
 signals:

@@ -1,25 +1,10 @@
 #include "widgets/kitservices.h"
 
-#include <QPointer>
+#include "foundation/service.h"
+
 #include <QStringList>
 
 namespace KitServices {
-
-namespace {
-struct KitRegistry
-{
-    Settings *settings = nullptr;
-    MessageLookup messageLookup;
-    QPointer<MainWindow> mainWindow;
-    TargetSelectionMaker targetSelectionMaker;
-};
-
-KitRegistry &kitRegistry()
-{
-    static KitRegistry r;
-    return r;
-}
-} // namespace
 
 LayoutValue::~LayoutValue() = default;
 
@@ -61,33 +46,26 @@ QString LayoutValue::textFromRect(const QRect &rect)
 
 Settings::~Settings() = default;
 
-void setSettings(Settings *settings)
+std::unique_ptr<LayoutValue> Settings::createValue(const LayoutValueDefinition &)
 {
-    kitRegistry().settings = settings;
-}
-
-Settings *settings()
-{
-    return kitRegistry().settings;
+    return nullptr;
 }
 
 std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueDefinition &valueDefinition)
 {
-    if (Settings *s = kitRegistry().settings)
-        return s->createValue(valueDefinition);
-    return nullptr;
+    return Service<Settings>::get().createValue(valueDefinition);
 }
 
-void setMessageLookup(MessageLookup lookup)
+MessageTable::~MessageTable() = default;
+
+QString MessageTable::message(const QString &) const
 {
-    kitRegistry().messageLookup = std::move(lookup);
+    return QString();
 }
 
 QString message(const QString &key)
 {
-    if (kitRegistry().messageLookup)
-        return kitRegistry().messageLookup(key);
-    return QString();
+    return Service<MessageTable>::get().message(key);
 }
 
 QString objectMessageKey(const QString &objectName, const QString &suffix)
@@ -95,29 +73,21 @@ QString objectMessageKey(const QString &objectName, const QString &suffix)
     return objectName.section(QLatin1Char(':'), 0, 0) + suffix;
 }
 
-MainWindow::~MainWindow() = default;
+TargetSelection::~TargetSelection() = default;
 
-void setMainWindow(MainWindow *mainWindow)
+QWidget *TargetSelection::make(const PropertyClass *, QWidget *, Qt::WindowFlags)
 {
-    kitRegistry().mainWindow = mainWindow;
-}
-
-MainWindow *mainWindow()
-{
-    return kitRegistry().mainWindow.data();
-}
-
-void setTargetSelectionMaker(TargetSelectionMaker maker)
-{
-    kitRegistry().targetSelectionMaker = std::move(maker);
+    return nullptr;
 }
 
 QWidget *
 makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags)
 {
-    if (kitRegistry().targetSelectionMaker)
-        return kitRegistry().targetSelectionMaker(propertyClass, parent, flags);
-    return nullptr;
+    return Service<TargetSelection>::get().make(propertyClass, parent, flags);
 }
+
+BookmarkDrag::~BookmarkDrag() = default;
+
+void BookmarkDrag::start(QWidget *, const LinkBookmark &) {}
 
 } // namespace KitServices

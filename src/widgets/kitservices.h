@@ -4,20 +4,20 @@
 // register at start-up. Nothing has to be registered: every service has a default that does
 // nothing, so a program made only of the kit (the crash reporter) runs without any of them.
 //
-// Registration: the property layer calls KitServices::setSettings() with an object that keeps
-// values in the environment's settings; the GUI builder calls setMessageLookup(); the main
-// window calls setMainWindow(); the project explorer calls setTargetSelectionMaker(). Tests
-// register fakes the same way and unregister them with nullptr (or an empty function)
-// afterwards. Registered objects are not owned by the kit and must outlive their
-// registration. All calls happen on the GUI thread.
+// Registration: each service is an interface whose default-constructed object is the safe
+// default; its provider derives from it and is registered with Service<Interface>::set() by the
+// environment's start-up (startup/environmentstartup.cpp), which withdraws it at stop. Tests
+// register fakes with a Service<Interface>::Registration. What the kit needs of the main window
+// is in widgets/mainwindowinterface.h. Registered objects are not owned by the kit and must
+// outlive their registration. All calls happen on the GUI thread.
 
-#include <QObject>
 #include <QRect>
 #include <QString>
+#include <qnamespace.h>
 
-#include <functional>
 #include <memory>
 
+struct LinkBookmark;
 class PropertyClass;
 class QWidget;
 
@@ -58,65 +58,60 @@ public:
     static QString textFromRect(const QRect &rect);
 };
 
-// The settings service. createValue() returns nullptr when values cannot be remembered,
-// which is what the default (nothing registered) does: callers then remember nothing.
+// The settings service, registered by the property layer (properties/environmentlayoutsettings.h).
 class Settings
 {
 public:
     virtual ~Settings();
-    virtual std::unique_ptr<LayoutValue> createValue(const LayoutValueDefinition &valueDefinition)
-            = 0;
+    // A value kept in the environment's settings, or nullptr when values cannot be remembered,
+    // which is what the default does: callers then remember nothing.
+    virtual std::unique_ptr<LayoutValue> createValue(const LayoutValueDefinition &valueDefinition);
 };
 
-void setSettings(Settings *settings);
-Settings *settings();
 // The value for a valueDefinition through the registered settings, or nullptr without any.
 std::unique_ptr<LayoutValue> createLayoutValue(const LayoutValueDefinition &valueDefinition);
 
-// The GUI builder's message texts: the display text of a key such as
-// "find-dialog.caption" or "search-box.description", or a null text when the key is absent
-// (and always without a registered lookup).
-using MessageLookup = std::function<QString(const QString &key)>;
-void setMessageLookup(MessageLookup lookup);
+// The GUI builder's message texts (properties/guibuilder.h), registered by the start-up.
+class MessageTable
+{
+public:
+    virtual ~MessageTable();
+    // The display text of a key such as "find-dialog.caption" or "search-box.description",
+    // or a null text when the key is absent (always, by default).
+    virtual QString message(const QString &key) const;
+};
+
+// MessageTable::message of the registered table.
 QString message(const QString &key);
 // The key of an object name: its part before the first ':' (the whole name when it has
 // none) followed by the suffix, e.g. objectMessageKey("find:1", ".caption") == "find.caption".
 QString objectMessageKey(const QString &objectName, const QString &suffix);
 
-// The main window, as far as the kit needs it. The main window layer derives from this and
-// emits pixmapSizeChanged() when its large-picture setting changes.
-class MainWindow : public QObject
+// The filterable choice popup of property rows, made by the project explorer layer.
+class TargetSelection
 {
-    Q_OBJECT
-
 public:
-    using QObject::QObject;
-    ~MainWindow() override;
-
-    // The window itself (for its icon and whether its updates are enabled).
-    virtual QWidget *window() const = 0;
-    virtual bool usesBigPixmaps() const { return false; }
-    virtual void externalBrowserShowURL(const QString &url) { Q_UNUSED(url) }
-
-signals:
-    void pixmapSizeChanged(bool big);
+    virtual ~TargetSelection();
+    // The project explorer's target selection widget (first three flags set, the fourth
+    // clear) for the property class's choice texts and second list, with the given parent and
+    // window flags. It must emit `selected(const QString &)` when the user picks an entry and
+    // have an invokable `refreshMatches(const QString &filter)`. The row then sizes, places,
+    // shows and later deletes it. The default makes none, and rows then offer no popup.
+    virtual QWidget *
+    make(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags);
 };
 
-void setMainWindow(MainWindow *mainWindow);
-// Null while no main window exists.
-MainWindow *mainWindow();
-
-// The filterable choice popup of property rows: the project explorer layer makes its target
-// selection widget (first three flags set, the fourth clear) from the property class's choice
-// texts and second list. The widget it returns (with the given parent and window flags) must
-// emit `selected(const QString &)` when the user picks an entry and have an invokable
-// `refreshMatches(const QString &filter)`. The row then sizes, places, shows and later deletes
-// it. Without a registered maker no popup is made.
-using TargetSelectionMaker = std::function<QWidget *(
-        const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags)>;
-void setTargetSelectionMaker(TargetSelectionMaker maker);
-// The popup for the class, or nullptr without a registered maker.
+// TargetSelection::make of the registered maker.
 QWidget *
 makeTargetSelection(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags);
+
+// Dragging a bookmark away from a link button, registered by the bookmark layer, which builds
+// its drag object and runs a copy drag. The default does nothing.
+class BookmarkDrag
+{
+public:
+    virtual ~BookmarkDrag();
+    virtual void start(QWidget *source, const LinkBookmark &bookmark);
+};
 
 } // namespace KitServices

@@ -1,5 +1,7 @@
 #include "widgets/linkbuttonsupport.h"
 
+#include "foundation/service.h"
+#include "widgets/kitservices.h"
 #include "widgets/linkbookmark.h"
 #include "widgets/textformatting.h"
 
@@ -80,7 +82,7 @@ bool dragOnMove(QToolButton *button,
     if ((event->pos() - pressPosition).manhattanLength() < QApplication::startDragDistance())
         return false;
     event->accept();
-    LinkBookmarkDrag::start(button, bookmark);
+    Service<KitServices::BookmarkDrag>::get().start(button, bookmark);
     return true;
 }
 

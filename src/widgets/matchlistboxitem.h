@@ -6,8 +6,9 @@
 class Q3ListBox;
 class QPainter;
 
-// A row of a narrowing choice list: one match, its icon and its text with the typed part
-// drawn in bold.
+// A row of a narrowing choice list: one entry's picture, its text with the matched part in
+// red, and its detail as a badge at the right edge. The row paints its own background, the
+// selection look included.
 class MatchListBoxItem : public Q3ListBoxItem
 {
 public:
@@ -16,11 +17,10 @@ public:
     MatchListBoxItem(Q3ListBox *listBox, const MatchData &match);
 
     const MatchData &match() const { return m_match; }
-    // Whether the matched part is drawn in bold (on unless switched off).
-    void setCustomHighlighting(bool enable) { m_highlight = enable; }
-    bool customHighlighting() const { return m_highlight; }
 
+    // The list box font's line height, or the picture's height when larger, plus 2.
     int height(const Q3ListBox *listBox) const override;
+    // The text's width in the list box font plus the 24 pixels before the text.
     int width(const Q3ListBox *listBox) const override;
     int rtti() const override { return RTTI; }
 
@@ -29,5 +29,4 @@ protected:
 
 private:
     MatchData m_match;
-    bool m_highlight = true;
 };

@@ -1,6 +1,8 @@
 #include "widgets/widgetstrip.h"
 
+#include "foundation/service.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/widgetstripseparator.h"
 
 #include <QBoxLayout>
@@ -54,13 +56,13 @@ void WidgetStrip::setUsesBigPixmap(QToolButton *button, bool big)
 
 void WidgetStrip::adoptPixmapSize(QToolButton *button)
 {
-    KitServices::MainWindow *main = KitServices::mainWindow();
+    MainWindowInterface *main = Service<MainWindowInterface>::registered();
     if (!main || !button || !qobject_cast<WidgetStrip *>(button->parentWidget()))
         return;
     setUsesBigPixmap(button, main->usesBigPixmaps());
     QPointer<QToolButton> guarded(button);
-    QObject::connect(main,
-                     &KitServices::MainWindow::pixmapSizeChanged,
+    QObject::connect(main->notifier(),
+                     &MainWindowSignals::pixmapSizeChanged,
                      button,
                      [guarded](bool big) { setUsesBigPixmap(guarded, big); });
 }

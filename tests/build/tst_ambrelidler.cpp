@@ -1,11 +1,12 @@
 #include "buildtesttools.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 
 #include "build/ambrelidler.h"
-#include "build/buildservices.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "projects/projectservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QTest>
 
@@ -26,8 +27,8 @@ private slots:
 
 void tst_AmbrelIdler::cleanup()
 {
-    ProjectServices::setBuildConfigurationLookup(nullptr);
-    BuildServices::setExplorerRefresher(nullptr);
+    Service<ProjectServices::Explorer>::reset();
+    Service<MainWindowInterface>::reset();
 }
 
 void tst_AmbrelIdler::stepsAreGroupRowsThatCountTheirProgress()
@@ -97,10 +98,23 @@ void tst_AmbrelIdler::endingAStepRefreshesTheActiveConfigurationsRow()
     ProjectElement *project = fixture.addProject("p");
     int explorerRow = 0;
     project->setExplorerItem(&explorerRow);
-    QList<QPair<void *, int>> refreshed;
-    BuildServices::setExplorerRefresher(
-            [&](void *item, int flags) { refreshed << qMakePair(item, flags); });
-    ProjectServices::setBuildConfigurationLookup([] { return QStringLiteral("Debug"); });
+    // The explorer records the rows it is asked to refresh; the main window has "Debug"
+    // active.
+    struct RefreshRecorder : ProjectServices::Explorer
+    {
+        QList<QPair<void *, int>> refreshed;
+        void setRefreshFlags(void *item, int flags) override
+        {
+            refreshed << qMakePair(item, flags);
+        }
+    } explorer;
+    Service<ProjectServices::Explorer>::set(&explorer);
+    const QList<QPair<void *, int>> &refreshed = explorer.refreshed;
+    struct DebugActive : MainWindowInterface
+    {
+        QString buildConfiguration() const override { return QStringLiteral("Debug"); }
+    } window;
+    Service<MainWindowInterface>::set(&window);
     BuildLog log;
     AmbrelIdler idler(&log);
     idler.beginStep(project, "Release build", "Release", 1);

@@ -1,10 +1,10 @@
 #include "buildtesttools.h"
+#include "editcore/punctuationprovider.h"
 #include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
 #include "build/ambrelidler.h"
 #include "build/builddriver.h"
-#include "build/buildservices.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "projects/builder.h"
@@ -132,6 +132,8 @@ private:
 
 void tst_BuildDriver::init()
 {
+    // The texts below are written with plain quotes; the program's own are typographic.
+    PunctuationProvider::instance().setTypographic(false);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_system = std::make_unique<ScriptedSystem>();
@@ -161,7 +163,7 @@ void tst_BuildDriver::cleanup()
     m_idler.reset();
     m_log.reset();
     m_system.reset();
-    BuildServices::setTypographicPunctuationLookup(nullptr);
+    PunctuationProvider::instance().setTypographic(true);
 }
 
 ProjectElement *tst_BuildDriver::addProject(const QString &name, const QString &dependencies)
@@ -255,7 +257,7 @@ void tst_BuildDriver::buildStatusText()
     QFETCH(QString, text);
     ProjectElement *app = addProject("app");
     ProjectElement *file = addFile(app, "a.c");
-    BuildServices::setTypographicPunctuationLookup([typographic] { return typographic; });
+    PunctuationProvider::instance().setTypographic(typographic);
     BuildDriver driver(m_system.get());
     QCOMPARE(driver.buildStatusText(onFile ? file : app, "Debug", flags), text);
     // An element outside any project or solution gives empty names.

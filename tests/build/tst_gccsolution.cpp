@@ -1,4 +1,5 @@
 #include "buildtesttools.h"
+#include "editcore/punctuationprovider.h"
 #include "testregistry.h"
 
 #include "build/ambrelbuilder.h"
@@ -50,6 +51,8 @@ private:
 
 void tst_GccSolution::init()
 {
+    // The texts below are written with plain quotes; the program's own are typographic.
+    PunctuationProvider::instance().setTypographic(false);
     if (QStandardPaths::findExecutable("gcc").isEmpty())
         QSKIP("gcc is not installed");
     m_fixture = std::make_unique<SolutionFixture>();
@@ -76,6 +79,7 @@ void tst_GccSolution::init()
 
 void tst_GccSolution::cleanup()
 {
+    PunctuationProvider::instance().setTypographic(true);
     m_builders.clear();
     m_idler.reset();
     m_log.reset();

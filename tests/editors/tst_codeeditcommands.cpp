@@ -3,6 +3,7 @@
 // numeric argument, a read-only view, and the selections and scrolling on screen.
 
 #include "editcore/codeedittransaction.h"
+#include "editcore/editorcolorscheme.h"
 #include "editors/codeedit.h"
 #include "monospacefont.h"
 #include "testregistry.h"
@@ -322,7 +323,9 @@ void tst_CodeEditCommands::selectionsShowOnScreen()
     editor.resize(640, 360);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    const QColor highlight = editor.palette().color(QPalette::Highlight);
+    // The band is drawn in the colour scheme's selection colour.
+    const QColor highlight
+            = EditorColorScheme::current().roles[EditorColorScheme::Selection].foreground;
     const int left = editor.textLeft();
     const int row = editor.lineHeight();
     const int cell = editor.charWidth();
@@ -353,8 +356,10 @@ void tst_CodeEditCommands::selectionsShowOnScreen()
         editor.charRightBlockExtend();
     image = grab(&editor);
     image.save(QDir::current().filePath(QStringLiteral("codeedit-block.png")));
+    // The band snaps to whole characters: on line 10 its right edge falls inside the second
+    // tab, so the band covers that tab to its end.
     for (int line = 8; line <= 11; ++line)
-        QCOMPARE(band(image, line), qMakePair(4, 7));
+        QCOMPARE(band(image, line), qMakePair(4, line == 10 ? 8 : 7));
     QCOMPARE(band(image, 7), none);
     QCOMPARE(band(image, 12), none);
 }

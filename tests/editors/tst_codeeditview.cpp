@@ -2,6 +2,7 @@
 // following their changes, the rows that fit, fonts, zoom, tab size, printing pages, and the
 // editor shown offscreen with a document, checked by its pixels.
 
+#include "editcore/editorcolorscheme.h"
 #include "editors/codeedit.h"
 #include "foundation/path.h"
 #include "monospacefont.h"
@@ -228,6 +229,8 @@ void tst_CodeEditView::fontPitch_data()
             << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Auto") << true;
     QTest::newRow("a proportional family, auto")
             << QStringLiteral("DejaVu Sans") << QStringLiteral("Auto") << false;
+    QTest::newRow("the default monospace alias, auto")
+            << QStringLiteral("Monospace") << QStringLiteral("Auto") << true;
     QTest::newRow("a proportional family, said fixed")
             << QStringLiteral("DejaVu Sans") << QStringLiteral("Fixed Pitch") << true;
     QTest::newRow("a fixed-pitch family, said proportional")
@@ -300,7 +303,8 @@ void tst_CodeEditView::shownWithADocument()
     const QColor button = colours.color(QPalette::Button);
     QVERIFY(count(QRect(0, 0, left, rowHeight), [&](const QColor &c) { return c != button; }) > 3);
     QCOMPARE(count(QRect(left, 2 * rowHeight, 300, rowHeight), ink), 0);
-    const QColor highlight = colours.color(QPalette::Highlight);
+    const QColor highlight
+            = EditorColorScheme::current().roles[EditorColorScheme::Selection].foreground;
     const int band = count(QRect(left, 6 * rowHeight, 400, rowHeight),
                            [&](const QColor &colour) { return colour == highlight; });
     QVERIFY(band > 8 * editor.charWidth());

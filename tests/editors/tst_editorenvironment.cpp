@@ -3,9 +3,12 @@
 // dictionary, and a stopped environment leaves no shared editor state behind.
 
 #include "editcore/codeeditmodel.h"
+#include "editcore/editorcolorscheme.h"
 #include "editcore/spellchecker.h"
+#include "editcore/syntaxhighlighter.h"
 #include "editors/codeedit.h"
 #include "foundation/directories.h"
+#include "foundation/path.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
@@ -27,6 +30,8 @@ private slots:
     void editorsFollowTheEnvironmentsOptions();
     void spellingUsesTheInstallationsDictionary();
     void stoppingPutsTheSharedStateBack();
+    // Painting and highlighting.
+    void sourcesAreHighlightedByTheirLanguage();
 
 private:
     QTemporaryDir m_dir;
@@ -92,6 +97,28 @@ void tst_EditorEnvironment::stoppingPutsTheSharedStateBack()
     QVERIFY(!CodeEditModel::scrollMargins().enabled);
     QVERIFY(!CodeEdit::isOverwriteMode());
     QVERIFY(!CodeEdit::spellChecker());
+}
+
+void tst_EditorEnvironment::sourcesAreHighlightedByTheirLanguage()
+{
+    QVERIFY(EnvironmentStartup::start());
+    CodeEdit editor;
+    const auto languageOf = [&](const char *fileName) {
+        editor.setFileName(Path(m_dir.filePath(QString::fromLatin1(fileName))));
+        return editor.syntaxHighlighter() ? editor.syntaxHighlighter()->name() : QString();
+    };
+    QCOMPARE(languageOf("ring.c"), QStringLiteral("C"));
+    QCOMPARE(languageOf("Ring.HPP"), QStringLiteral("C++"));
+    QCOMPARE(languageOf("build.qvproject"), QStringLiteral("XML"));
+    QCOMPARE(languageOf("macro.js"), QStringLiteral("JavaScript"));
+    QCOMPARE(languageOf("notes.txt"), QString());
+    QVERIFY(!CodeEdit::registeredHighlighterNames().isEmpty());
+
+    // The scheme chosen in the options is the one every editor paints with.
+    const EditorColorScheme dark = EditorColorScheme::builtInColorSchemes().at(1);
+    environmentSettings->option(EnvironmentOption::EditorColorScheme)
+            ->setStringList(EditorColorScheme::colorSchemeToSetting(dark));
+    QCOMPARE(EditorColorScheme::current(), dark);
 }
 
 QTEST_MAIN(tst_EditorEnvironment)

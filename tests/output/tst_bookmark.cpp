@@ -1,5 +1,7 @@
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "output/bookmark.h"
+#include "output/outputservices.h"
 #include "testregistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/hyperlinklistviewitem.h"
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -85,6 +88,20 @@ Bookmark fullRecord()
     return b;
 }
 
+// The package layer's bookmark pictures, as a function of the sort kind.
+class PackagePictures : public OutputServices::Packages
+{
+public:
+    const QPixmap *bookmarkPixmap(const Bookmark &, int kind) override
+    {
+        ++calls;
+        return choose(kind);
+    }
+
+    std::function<const QPixmap *(int kind)> choose;
+    int calls = 0;
+};
+
 } // namespace
 
 class TestBookmark : public QObject
@@ -110,7 +127,7 @@ private slots:
     void readNormalisesLocations_data();
     void readNormalisesLocations();
     void truncatedRecordsReadWithoutCrash();
-    void fileTypeAndPictureComeFromRegisteredServices();
+    void fileTypeComesFromTheRegistryAndPictureFromThePackages();
     void kitRowShowsBookmark();
 };
 
@@ -149,8 +166,9 @@ void TestBookmark::columns_data()
     QTest::newRow("20") << 20 << 0 << "Line" << QVariant(12) << "12";
     QTest::newRow("21") << 21 << 0 << "" << QVariant(true) << "true";
     QTest::newRow("23") << 23 << 0 << "" << QVariant(QDateTime()) << "";
-    QTest::newRow("25") << 25 << 0 << "File Type" << QVariant(QString("(Other Files)"))
-                        << "(Other Files)";
+    // The file-type registry's name of the extension.
+    QTest::newRow("25") << 25 << 0 << "File Type" << QVariant(QString("C and C++ Files"))
+                        << "C and C++ Files";
     QTest::newRow("26") << 26 << 0 << "Relevance" << QVariant(7) << "7 hits";
 }
 
@@ -473,32 +491,27 @@ void TestBookmark::truncatedRecordsReadWithoutCrash()
     QVERIFY(odd.location.isEmpty());
 }
 
-void TestBookmark::fileTypeAndPictureComeFromRegisteredServices()
+void TestBookmark::fileTypeComesFromTheRegistryAndPictureFromThePackages()
 {
-    Bookmark b(QStringLiteral("/src/archive.tar.gz"));
-    QCOMPARE(b.fieldText(25), QStringLiteral("(Other Files)"));
-    QVERIFY(b.choosePixmap(1).isNull());
+    Bookmark archive(QStringLiteral("/src/archive.tar.gz"));
+    QCOMPARE(archive.fieldText(25), QStringLiteral("(Other Files)"));
+    QCOMPARE(Bookmark(QStringLiteral("/src/main.c")).fieldText(25),
+             QStringLiteral("C Source Files"));
+    QCOMPARE(Bookmark(QStringLiteral("/src/MAKEFILE")).fieldText(25),
+             QStringLiteral("(Other Files)"));
+    QVERIFY(archive.choosePixmap(1).isNull());
 
-    QStringList asked;
-    Bookmark::setFileTypeLookup([&asked](const QString &extension) {
-        asked << extension;
-        return extension == QLatin1String("gz") ? QStringLiteral("Archives") : QString();
-    });
     QPixmap picture(4, 4);
     picture.fill(Qt::red);
-    int calls = 0;
-    Bookmark::setPixmapChooser([&](const Bookmark &, int kind) {
-        ++calls;
+    PackagePictures pictures;
+    pictures.choose = [&](int kind) {
         return kind == 7 ? &picture : nullptr;
-    });
-    QCOMPARE(b.fieldText(25), QStringLiteral("Archives"));
-    QCOMPARE(asked, QStringList{QStringLiteral("gz")});
-    QCOMPARE(b.choosePixmap(7).toImage(), picture.toImage());
-    QCOMPARE(b.choosePixmap(7).toImage(), picture.toImage());
-    QCOMPARE(calls, 1); // the picture is kept for the kind it was chosen for
-    QVERIFY(b.choosePixmap(1).isNull());
-    Bookmark::setFileTypeLookup(nullptr);
-    Bookmark::setPixmapChooser(nullptr);
+    };
+    Service<OutputServices::Packages>::Registration registration(&pictures);
+    QCOMPARE(archive.choosePixmap(7).toImage(), picture.toImage());
+    QCOMPARE(archive.choosePixmap(7).toImage(), picture.toImage());
+    QCOMPARE(pictures.calls, 1); // the picture is kept for the kind it was chosen for
+    QVERIFY(archive.choosePixmap(1).isNull());
 }
 
 void TestBookmark::kitRowShowsBookmark()
@@ -513,17 +526,18 @@ void TestBookmark::kitRowShowsBookmark()
     b.pinned = true;
     QPixmap picture(2, 2);
     int chosenKind = -1;
-    Bookmark::setPixmapChooser([&](const Bookmark &, int kind) {
+    PackagePictures pictures;
+    pictures.choose = [&](int kind) {
         chosenKind = kind;
         return &picture;
-    });
+    };
+    Service<OutputServices::Packages>::Registration registration(&pictures);
     auto *row = new HyperlinkListViewItem<Bookmark, HistoryView>(&view, nullptr, b);
     QCOMPARE(row->text(0), QStringLiteral("x.cpp"));
     QCOMPARE(row->text(1), QStringLiteral("Error"));
     QVERIFY(row->pixmap(0));
     QCOMPARE(chosenKind, int(Bookmark::LastVisitedColumn));
     QVERIFY(row->pixmap(2));
-    Bookmark::setPixmapChooser(nullptr);
 }
 
 QTEST_MAIN(TestBookmark)

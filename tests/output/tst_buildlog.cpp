@@ -5,17 +5,19 @@
 #include "compat/q3action.h"
 #include "editcore/linetracker.h"
 #include "foundation/path.h"
+#include "foundation/service.h"
 #include "output/bookmark.h"
 #include "output/bookmarkdragobject.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
 #include "output/gccdiagnosticparser.h"
 #include "output/outputlog.h"
+#include "output/outputservices.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +60,28 @@ QAction *menuAction(const QMenu &menu, const QString &text)
     }
     return nullptr;
 }
+
+// The main window as the build logs see it.
+class LogMainWindow : public MainWindowInterface
+{
+public:
+    BuildLog *mainBuildLog() const override { return mainLog; }
+    int debugState() const override { return state; }
+    QList<Q3Action *> buildActions() const override { return actions; }
+
+    BuildLog *mainLog = nullptr;
+    int state = 0;
+    QList<Q3Action *> actions;
+};
+
+// The editors, counting the diagnostic popups they were asked to close.
+class PopupClosingEditors : public OutputServices::Editors
+{
+public:
+    void closeDiagnosticPopup() override { ++closed; }
+
+    int closed = 0;
+};
 
 } // namespace
 
@@ -121,10 +145,6 @@ void tst_BuildLog::initTestCase()
 
 void tst_BuildLog::cleanup()
 {
-    BuildLogServices::setMainBuildLogLookup(nullptr);
-    BuildLogServices::setRunStateLookup(nullptr);
-    BuildLogServices::setBuildActionsLookup(nullptr);
-    BuildLogServices::setDiagnosticPopupCloser(nullptr);
     setPlainStepping(0);
 }
 
@@ -518,9 +538,12 @@ void tst_BuildLog::endsAreReportedByKindOfLog()
 {
     BuildLog main;
     BuildLog other;
-    int popupsClosed = 0;
-    BuildLogServices::setMainBuildLogLookup([&main] { return &main; });
-    BuildLogServices::setDiagnosticPopupCloser([&popupsClosed] { ++popupsClosed; });
+    LogMainWindow window;
+    window.mainLog = &main;
+    Service<MainWindowInterface>::Registration windowRegistration(&window);
+    PopupClosingEditors editors;
+    Service<OutputServices::Editors>::Registration editorsRegistration(&editors);
+    const int &popupsClosed = editors.closed;
     for (BuildLog *log : {&main, &other})
         log->addProcessedOutput(0, nullptr, diagnostic("/p/a.c", 1, 4, QStringLiteral("e")));
 
@@ -674,8 +697,10 @@ void tst_BuildLog::contextMenuEntries()
             0, nullptr, diagnostic("/p/src/a.c", 42, 4, QStringLiteral("e")));
     BuildLogItem *noLine
             = log.addProcessedOutput(0, nullptr, diagnostic("/p/b.c", -1, 4, QStringLiteral("e")));
-    int state = 1;
-    BuildLogServices::setRunStateLookup([&state] { return state; });
+    LogMainWindow window;
+    Service<MainWindowInterface>::Registration windowRegistration(&window);
+    int &state = window.state;
+    state = 1;
     {
         AmbrelPopupMenu menu;
         log.fillContextMenu(&menu, row);
@@ -704,14 +729,12 @@ void tst_BuildLog::contextMenuEntries()
     Q3Action build(QStringLiteral("&Build"), QKeySequence(), nullptr);
     Q3Action rebuild(QStringLiteral("&Rebuild"), QKeySequence(), nullptr);
     Q3Action stop(QStringLiteral("&Stop"), QKeySequence(), nullptr);
-    BuildLogServices::setBuildActionsLookup([&] {
-        return QList<Q3Action *>{&build, &rebuild, &stop};
-    });
+    window.actions = {&build, &rebuild, &stop};
     {
         AmbrelPopupMenu menu;
         log.fillContextMenu(&menu, nullptr);
         QCOMPARE(menuTexts(menu).size(), 2);
-        BuildLogServices::setMainBuildLogLookup([&log] { return &log; });
+        window.mainLog = &log;
         AmbrelPopupMenu mainMenu;
         log.fillContextMenu(&mainMenu, nullptr);
         QCOMPARE(menuTexts(mainMenu),

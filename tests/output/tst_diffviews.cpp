@@ -8,11 +8,12 @@
 #include "../support/monospacefont.h"
 #include "../support/textloglines.h"
 #include "compat/q3popupmenu.h"
+#include "foundation/service.h"
 #include "output/diff/diffdialog.h"
 #include "output/diff/diffdisplaywidget.h"
 #include "output/diff/diffdocument.h"
-#include "output/diff/diffservices.h"
 #include "output/diff/difftextview.h"
+#include "output/outputservices.h"
 #include "output/textlogwidget.h"
 #include "testpaths.h"
 #include "testregistry.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -145,7 +148,7 @@ private slots:
 
 void TestDiffViews::init()
 {
-    DiffServices::setFileSelectorFactory(nullptr);
+    Service<OutputServices::FileSelectors>::reset();
 }
 
 void TestDiffViews::equalTextsAreIdentical()
@@ -669,15 +672,25 @@ void TestDiffViews::documentReturnMovesOnAndCompares()
 
 void TestDiffViews::documentTakesTheRegisteredFileSelector()
 {
+    // The property layer's field, as a function.
+    struct FunctionSelectors : OutputServices::FileSelectors
+    {
+        std::function<QWidget *(QWidget *, const char *)> make;
+        QWidget *makeFileSelector(QWidget *parent, const char *name) override
+        {
+            return make(parent, name);
+        }
+    } selectors;
+    Service<OutputServices::FileSelectors>::Registration registration(&selectors);
     int made = 0;
-    DiffServices::setFileSelectorFactory([&made](QWidget *parent, const char *name) {
+    selectors.make = [&made](QWidget *parent, const char *name) -> QWidget * {
         ++made;
         auto *frame = new QWidget(parent);
         frame->setObjectName(QString::fromLatin1(name));
         auto *column = new QVBoxLayout(frame);
         column->addWidget(new QLineEdit(frame));
         return frame;
-    });
+    };
     DiffDocument document;
     QCOMPARE(made, 2);
     QVERIFY(!qobject_cast<QLineEdit *>(document.leftSelector()));
@@ -685,8 +698,9 @@ void TestDiffViews::documentTakesTheRegisteredFileSelector()
     QCOMPARE(document.leftSelector()->findChild<QLineEdit *>()->text(), QStringLiteral("left.txt"));
     QCOMPARE(document.leftFileName(), QStringLiteral("left.txt"));
     // A factory that makes no field with a line edit gets the plain one.
-    DiffServices::setFileSelectorFactory(
-            [](QWidget *parent, const char *) { return new QWidget(parent); });
+    selectors.make = [](QWidget *parent, const char *) {
+        return new QWidget(parent);
+    };
     DiffDocument plain;
     QVERIFY(qobject_cast<QLineEdit *>(plain.leftSelector()));
     QCOMPARE(plain.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);

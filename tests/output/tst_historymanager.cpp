@@ -1,4 +1,7 @@
+#include "foundation/path.h"
 #include "output/historymanager.h"
+#include "properties/environmentsettings.h"
+#include "testfiles.h"
 #include "testregistry.h"
 
 #include <QDataStream>
@@ -8,42 +11,50 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace {
 
-// Settings kept in memory, shared by every store made while it is registered.
-class MemorySettings
+// The environment's settings over two stores in a folder of their own, the program's settings
+// while the object lives. History stores keep their entries in the second store.
+class HistorySettings
 {
 public:
-    class Value : public HistoryStorage
-    {
-    public:
-        Value(MemorySettings *owner, const QString &name)
-            : m_owner(owner)
-            , m_name(name)
-        {}
-        QString value() const override { return m_owner->values.value(m_name); }
-        void setValue(const QString &text) override { m_owner->values[m_name] = text; }
+    HistorySettings() { make(); }
+    ~HistorySettings() { environmentSettings = nullptr; }
 
-    private:
-        MemorySettings *m_owner;
-        QString m_name;
-    };
-
-    MemorySettings()
+    // The text a store keeps, and a text put there before a store is made.
+    QString value(const QString &name) const { return m_settings->store(1)->value(name); }
+    void setValue(const QString &name, const QString &text)
     {
-        HistoryManager::setStorageFactory([this](const HistoryStorageRequest &definition) {
-            definitions << definition;
-            return std::make_unique<Value>(this, definition.name);
-        });
+        m_settings->store(1)->setValue(name, text);
     }
-    ~MemorySettings() { HistoryManager::setStorageFactory(nullptr); }
+    EnvironmentSettings &settings() { return *m_settings; }
+    QString file(const QString &name) const { return m_dir.filePath(name); }
 
-    QMap<QString, QString> values;
-    QList<HistoryStorageRequest> definitions;
+    // Writes both stores and reads them back into new settings, as the next run would.
+    bool restart()
+    {
+        const bool saved = m_settings->saveSettings();
+        make();
+        return saved;
+    }
+
+private:
+    void make()
+    {
+        m_settings.reset();
+        m_settings = std::make_unique<EnvironmentSettings>(Path(file("environment.xml")),
+                                                           Path(file("windows.xml")));
+        m_settings->setSavingEnabled(true);
+        environmentSettings = m_settings.get();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<EnvironmentSettings> m_settings;
 };
 
 Bookmark place(const QString &location, const QString &title = QString())
@@ -95,14 +106,9 @@ private slots:
 
 void TestHistoryManager::storesAndLoadsThroughTheSetting()
 {
-    MemorySettings settings;
+    HistorySettings settings;
     {
         HistoryManager store(QStringLiteral("History/Files"), 0);
-        QCOMPARE(settings.definitions.size(), 1);
-        QCOMPARE(settings.definitions[0].name, QStringLiteral("History/Files"));
-        QCOMPARE(settings.definitions[0].group, QStringLiteral("(Internal)"));
-        QCOMPARE(settings.definitions[0].type, 7);
-        QCOMPARE(settings.definitions[0].storeIndex, 1);
         Bookmark a = place("/src/a.cpp", "A");
         Bookmark b = place("http://example.org/", "Ex");
         store.addVisit(a);
@@ -110,7 +116,12 @@ void TestHistoryManager::storesAndLoadsThroughTheSetting()
         store.setPinned(b, true);
         HistoryManager::saveAllBookmarks();
     }
-    QVERIFY(!settings.values.value("History/Files").isEmpty());
+    QVERIFY(!settings.value("History/Files").isEmpty());
+    // Kept in the second store across runs, and never listed among the options.
+    QVERIFY(settings.restart());
+    QVERIFY(readBytes(settings.file("windows.xml")).contains("History/Files"));
+    QVERIFY(!readBytes(settings.file("environment.xml")).contains("History/Files"));
+    QVERIFY(settings.settings().pages().isEmpty());
     HistoryManager again(QStringLiteral("History/Files"), 0);
     QCOMPARE(storedLocations(again), (QStringList{"/src/a.cpp", "http://example.org/"}));
     for (const Bookmark &e : again.entries()) {
@@ -123,7 +134,7 @@ void TestHistoryManager::storesAndLoadsThroughTheSetting()
 
 void TestHistoryManager::storedTextIsVersionTenAndRecords()
 {
-    MemorySettings settings;
+    HistorySettings settings;
     HistoryManager store(QStringLiteral("S"), 0);
     Bookmark a = place("/a");
     Bookmark b = place("/b");
@@ -137,7 +148,7 @@ void TestHistoryManager::storedTextIsVersionTenAndRecords()
     stream << qint32(10);
     for (const Bookmark &e : store.entries()) // identity order
         e.write(stream);
-    QCOMPARE(settings.values.value("S"), QString::fromLatin1(expected.toBase64()));
+    QCOMPARE(settings.value("S"), QString::fromLatin1(expected.toBase64()));
 }
 
 void TestHistoryManager::loadDropsDuplicates_data()
@@ -152,9 +163,10 @@ void TestHistoryManager::loadDropsDuplicates()
 {
     QFETCH(int, rule);
     QFETCH(QStringList, titles);
-    MemorySettings settings;
-    settings.values["D"] = HistoryManager::encode(
-            {place("/x", "first"), place("/x", "second"), place("/x", "first")});
+    HistorySettings settings;
+    settings.setValue("D",
+                      HistoryManager::encode(
+                              {place("/x", "first"), place("/x", "second"), place("/x", "first")}));
     HistoryManager store(QStringLiteral("D"), rule);
     QStringList loaded;
     for (const Bookmark &e : store.entries())
@@ -186,7 +198,7 @@ void TestHistoryManager::loadDropsOldEntries()
     QFETCH(bool, pinned);
     QFETCH(QString, packages);
     QFETCH(bool, kept);
-    MemorySettings settings;
+    HistorySettings settings;
     Bookmark b = place("/old");
     const QDateTime now = QDateTime::currentDateTime();
     if (visitedDaysAgo >= 0)
@@ -195,7 +207,7 @@ void TestHistoryManager::loadDropsOldEntries()
         b.published = now.addDays(-publishedDaysAgo);
     b.pinned = pinned;
     b.packages = packages;
-    settings.values["O"] = HistoryManager::encode({b, place("/new")});
+    settings.setValue("O", HistoryManager::encode({b, place("/new")}));
     HistoryManager store(QStringLiteral("O"), 0);
     QCOMPARE(store.entries().size(), kept ? 2 : 1);
 }
@@ -221,8 +233,8 @@ void TestHistoryManager::damagedStoredValues()
 {
     QFETCH(QString, text);
     QFETCH(bool, warns);
-    MemorySettings settings;
-    settings.values["X"] = text;
+    HistorySettings settings;
+    settings.setValue("X", text);
     if (warns)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("stored history"));
     HistoryManager store(QStringLiteral("X"), 0);
@@ -453,13 +465,12 @@ void TestHistoryManager::waypoints()
 
 void TestHistoryManager::unnamedStoreIsNeverSaved()
 {
-    MemorySettings settings;
+    HistorySettings settings;
     HistoryManager store;
     Bookmark a = place("/a");
     store.addVisit(a);
     HistoryManager::saveAllBookmarks();
-    QVERIFY(settings.definitions.isEmpty());
-    QVERIFY(settings.values.isEmpty());
+    QVERIFY(settings.settings().store(1)->entries().isEmpty());
 }
 
 QTEST_MAIN(TestHistoryManager)

@@ -145,7 +145,7 @@ void tst_AmbrelProjectLoadProgress::progressGoesToTheOutermostGroup()
 
 void tst_AmbrelProjectLoadProgress::withoutALogMessagesAreStillKept()
 {
-    ProjectLoadLog::setGlobal(nullptr);
+    Service<ProjectLoadLog>::reset();
     AmbrelProjectLoadProgress progress;
     progress.beginGroup("Opening", 0);
     progress.setProgress(1, 2);
@@ -155,11 +155,10 @@ void tst_AmbrelProjectLoadProgress::withoutALogMessagesAreStillKept()
     QCOMPARE(progress.messages(), QStringList({"kept"}));
 
     MemoryLog log;
-    ProjectLoadLog::setGlobal(&log);
+    Service<ProjectLoadLog>::Registration registration(&log);
     AmbrelProjectLoadProgress global;
     global.reportMessage("to the global log");
     QVERIFY(log.row("to the global log"));
-    ProjectLoadLog::setGlobal(nullptr);
 }
 
 void tst_AmbrelProjectLoadProgress::unmatchedCloseChangesNothing()

@@ -1,4 +1,5 @@
 #include "boxanswerer.h"
+#include "foundation/service.h"
 #include "projecttree.h"
 #include "testregistry.h"
 
@@ -7,7 +8,7 @@
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/standardprojectsystem.h"
-#include "properties/actionservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,10 @@ using namespace ProjectTree;
 
 namespace {
 
-class RecordingWindow : public ActionServices::MainWindow
+class RecordingWindow : public MainWindowInterface
 {
 public:
+    QString buildConfiguration() const override { return QStringLiteral("Debug"); }
     void openFile(const Path &file, int modifierState) override
     {
         opened << file.toString();
@@ -43,7 +45,8 @@ QByteArray contents(const QString &path)
 
 } // namespace
 
-class tst_NewFileTemplate : public QObject
+// The test is the project explorer that new files are added through.
+class tst_NewFileTemplate : public QObject, public ProjectServices::Explorer
 {
     Q_OBJECT
 
@@ -60,7 +63,7 @@ private slots:
 private:
     // Adds through the explorer as the project window would: a "file" element under the
     // project, named relative to the project directory.
-    ProjectElement *addFile(void *item, const Path &file);
+    ProjectElement *addFile(void *item, const Path &file) override;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<StandardProjectSystem> m_system;
@@ -95,17 +98,14 @@ void tst_NewFileTemplate::init()
     m_refuse = false;
     m_window.opened.clear();
     m_window.modifiers.clear();
-    ActionServices::setMainWindow(&m_window);
-    ProjectServices::setExplorerFileAdder(
-            [this](void *item, const Path &file) { return addFile(item, file); });
-    ProjectServices::setBuildConfigurationLookup([] { return QStringLiteral("Debug"); });
+    Service<MainWindowInterface>::set(&m_window);
+    Service<ProjectServices::Explorer>::set(this);
 }
 
 void tst_NewFileTemplate::cleanup()
 {
-    ProjectServices::setExplorerFileAdder({});
-    ProjectServices::setBuildConfigurationLookup({});
-    ActionServices::setMainWindow(nullptr);
+    Service<ProjectServices::Explorer>::reset();
+    Service<MainWindowInterface>::reset();
     m_system.reset();
 }
 

@@ -1,10 +1,12 @@
+#include "foundation/service.h"
+#include "projects/projectservices.h"
 #include "projecttree.h"
 #include "testregistry.h"
 
-#include "projects/choosercontext.h"
 #include "projects/configurationiterator.h"
 #include "projects/projectiterator.h"
 #include "projects/standardprojectsystem.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QTest>
 
@@ -59,8 +61,8 @@ void tst_ProjectIterators::init()
 
 void tst_ProjectIterators::cleanup()
 {
-    ChooserContext::setShownSolution({});
-    ChooserContext::setActiveProjectName({});
+    Service<ProjectServices::Explorer>::reset();
+    Service<MainWindowInterface>::reset();
     m_system.reset();
 }
 
@@ -89,37 +91,41 @@ void tst_ProjectIterators::projectNarrowing()
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
     ProjectIterator iterator;
-    QCOMPARE(shown(iterator.matches(pattern)), expected);
+    QCOMPARE(shown(iterator.match(pattern)), expected);
 }
 
 void tst_ProjectIterators::projectEntries()
 {
     QCOMPARE(m_system->projectNames(), QStringList({"App", "Lib(Shared,Base)", "lib"}));
     ProjectIterator iterator;
-    const QList<MatchData> matches = iterator.matches("iB");
+    const QList<MatchData> matches = iterator.match("iB");
     QCOMPARE(matches.size(), 2);
     const MatchData &imported = matches.first();
     QCOMPARE(imported.text, QString("Lib in Shared > Base"));
-    QCOMPARE(imported.secondText, QString("Lib(Shared,Base)"));
-    QCOMPARE(imported.matchPosition, 1);
+    QCOMPARE(imported.name, QString("Lib(Shared,Base)"));
+    QCOMPARE(imported.matchStart, 1);
     QCOMPARE(imported.matchLength, 2);
-    QCOMPARE(imported.index, 1);
-    QCOMPARE(imported.sortKey, 0);
-    QVERIFY(imported.thirdText.isEmpty());
-    QVERIFY(!imported.pointer);
-    QVERIFY(!imported.icon.isNull());
-    QCOMPARE(matches.at(1).index, 2);
-    QCOMPARE(matches.at(1).secondText, QString("lib"));
+    QCOMPARE(imported.number, 1);
+    QCOMPARE(imported.rank, 0);
+    QVERIFY(imported.key.isEmpty());
+    QVERIFY(!imported.object);
+    QVERIFY(!imported.pixmap.isNull());
+    QCOMPARE(matches.at(1).number, 2);
+    QCOMPARE(matches.at(1).name, QString("lib"));
 }
 
 void tst_ProjectIterators::activeProject()
 {
     ProjectIterator iterator;
-    for (const MatchData &match : iterator.matches(QString()))
+    for (const MatchData &match : iterator.match(QString()))
         QVERIFY(match.detail.isEmpty());
-    ChooserContext::setActiveProjectName([] { return QString("Lib(Shared,Base)"); });
+    struct ActiveLib : MainWindowInterface
+    {
+        QString activeProjectName() const override { return QString("Lib(Shared,Base)"); }
+    } window;
+    Service<MainWindowInterface>::set(&window);
     QStringList details;
-    for (const MatchData &match : iterator.matches(QString()))
+    for (const MatchData &match : iterator.match(QString()))
         details << match.detail;
     QCOMPARE(details, QStringList({"", "Active", ""}));
 }
@@ -142,34 +148,40 @@ void tst_ProjectIterators::configurationNarrowing()
     QFETCH(QStringList, expected);
     QFETCH(int, position);
     ConfigurationIterator iterator;
-    const QList<MatchData> matches = iterator.matches(pattern);
+    const QList<MatchData> matches = iterator.match(pattern);
     QCOMPARE(shown(matches), expected);
     if (matches.isEmpty())
         return;
-    QCOMPARE(matches.first().matchPosition, position);
+    QCOMPARE(matches.first().matchStart, position);
     QCOMPARE(matches.first().matchLength, pattern.length());
-    QCOMPARE(matches.first().index, -1);
-    QVERIFY(matches.first().secondText.isEmpty());
-    QVERIFY(!matches.first().icon.isNull());
+    QCOMPARE(matches.first().number, -1);
+    QVERIFY(matches.first().name.isEmpty());
+    QVERIFY(!matches.first().pixmap.isNull());
 }
 
 void tst_ProjectIterators::configurationFallbacks()
 {
     ConfigurationIterator iterator;
     // The solution the explorer shows decides.
-    ChooserContext::setShownSolution([this] { return m_shared; });
-    QCOMPARE(shown(iterator.matches(QString())), QStringList({"Debug", "Profile", "Release"}));
+    struct ShowingExplorer : ProjectServices::Explorer
+    {
+        ProjectElement *shown = nullptr;
+        ProjectElement *shownSolution() const override { return shown; }
+    } explorer;
+    explorer.shown = m_shared;
+    Service<ProjectServices::Explorer>::set(&explorer);
+    QCOMPARE(shown(iterator.match(QString())), QStringList({"Debug", "Profile", "Release"}));
     // Without one, the root solution.
-    ChooserContext::setShownSolution([] { return nullptr; });
-    QCOMPARE(shown(iterator.matches(QString())), QStringList({"Debug", "Release"}));
+    explorer.shown = nullptr;
+    QCOMPARE(shown(iterator.match(QString())), QStringList({"Debug", "Release"}));
     // Without any solution, "Common" alone.
     m_system->setSolution(nullptr);
-    QCOMPARE(shown(iterator.matches(QString())), QStringList({"Common"}));
-    QCOMPARE(shown(iterator.matches("x")), QStringList());
+    QCOMPARE(shown(iterator.match(QString())), QStringList({"Common"}));
+    QCOMPARE(shown(iterator.match("x")), QStringList());
     // Without a project system at all, the same.
     m_system.reset();
-    QCOMPARE(shown(iterator.matches("COM")), QStringList({"Common"}));
-    QCOMPARE(shown(ProjectIterator().matches(QString())), QStringList());
+    QCOMPARE(shown(iterator.match("COM")), QStringList({"Common"}));
+    QCOMPARE(shown(ProjectIterator().match(QString())), QStringList());
 }
 
 QTEST_MAIN(tst_ProjectIterators)

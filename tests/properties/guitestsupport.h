@@ -1,6 +1,6 @@
 #pragma once
 
-#include "properties/actionservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QList>
 #include <QPair>
@@ -9,8 +9,7 @@
 #include <QWidget>
 
 // The main window and code editor as the actions and the GUI builder see them, recording
-// what they are asked to do. Register with ActionServices::setMainWindow; unregister with
-// nullptr.
+// what they are asked to do. Register with Service<MainWindowInterface>.
 class RecordingEditor : public CodeTemplateEditor
 {
 public:
@@ -22,7 +21,7 @@ public:
     QStringList calls;
 };
 
-class RecordingMainWindow : public ActionServices::MainWindow
+class RecordingMainWindow : public MainWindowInterface
 {
 public:
     QWidget *proxyFocusWidget() const override { return proxyFocus; }

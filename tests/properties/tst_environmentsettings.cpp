@@ -39,6 +39,9 @@ private slots:
     void userSettings();
     void findOptions();
     void findInFilesOptions();
+    void historyItems_data();
+    void historyItems();
+    void historyItemAlreadyFirstChangesNothing();
     void removeSettingsOnBothStoresThenReload();
     void clearSettingsMovesFilesAside();
     void savingDisabledWritesNothing();
@@ -251,6 +254,60 @@ void tst_EnvironmentSettings::findOptions()
     QCOMPARE(parameters.flags,
              int(FindParameters::MatchCase | FindParameters::RegularExpression
                  | FindParameters::Greedy));
+}
+
+void tst_EnvironmentSettings::historyItems_data()
+{
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<bool>("keepEmpty");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QStringList ten;
+    for (int i = 1; i <= 10; ++i)
+        ten << QString::number(i);
+    QTest::newRow("first use") << QStringList() << false << "a" << QStringList{"a"};
+    QTest::newRow("first use, empty kept") << QStringList() << true << "a" << QStringList{"a"};
+    QTest::newRow("new text goes first")
+            << QStringList{"a", "b"} << false << "c" << QStringList{"c", "a", "b"};
+    QTest::newRow("used again moves first, once")
+            << QStringList{"a", "b", "c"} << false << "b" << QStringList{"b", "a", "c"};
+    QTest::newRow("case counts") << QStringList{"abc"} << false << "ABC"
+                                 << QStringList{"ABC", "abc"};
+    QTest::newRow("empty text ignored")
+            << QStringList{"a", "b"} << false << "" << QStringList{"a", "b"};
+    QTest::newRow("empty text kept") << QStringList{"a"} << true << "" << QStringList{"", "a"};
+    QTest::newRow("eleventh drops the oldest")
+            << ten << false << "11" << (QStringList{"11"} + ten.mid(0, 9));
+    QTest::newRow("oldest used again")
+            << ten << false << "10" << (QStringList{"10"} + ten.mid(0, 9));
+    QTest::newRow("separators survive")
+            << QStringList{"a"} << false << "x;y\\z" << QStringList{"x;y\\z", "a"};
+}
+
+void tst_EnvironmentSettings::historyItems()
+{
+    QFETCH(QStringList, history);
+    QFETCH(bool, keepEmpty);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    EnvironmentPropertyValue *value = m_settings->option(EnvironmentOption::FindHistory);
+    value->setStringList(history);
+    value->addHistoryItem(text, keepEmpty);
+    QCOMPARE(value->toStringList(keepEmpty), expected);
+    // What was stored is what a later run reads.
+    value->forget();
+    QCOMPARE(value->toStringList(keepEmpty), expected);
+}
+
+void tst_EnvironmentSettings::historyItemAlreadyFirstChangesNothing()
+{
+    EnvironmentPropertyValue *value = m_settings->option(EnvironmentOption::FindHistory);
+    value->setStringList({"a", "b"});
+    QSignalSpy changes(value, &EnvironmentPropertyValue::changed);
+    value->addHistoryItem(QStringLiteral("a"), false);
+    QCOMPARE(changes.count(), 0);
+    value->addHistoryItem(QStringLiteral("b"), false);
+    QCOMPARE(changes.count(), 1);
 }
 
 void tst_EnvironmentSettings::findInFilesOptions()

@@ -1,3 +1,4 @@
+#include "foundation/service.h"
 #include "guitestsupport.h"
 #include "testregistry.h"
 #include "tracecapture.h"
@@ -184,13 +185,13 @@ void tst_GUIBuilder::init()
         registerAction(edit);
     }
     m_mainWindow.codeEdit = &m_editor;
-    ActionServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
     m_trace->take();
 }
 
 void tst_GUIBuilder::cleanup()
 {
-    ActionServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     m_editor.calls.clear();
     m_mainWindow.perspectives.clear();
     setPanelHost(nullptr);

@@ -34,6 +34,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TraceCapture> m_trace;
+    // The message table of installTable, made the program's GUI builder.
+    std::unique_ptr<GUIBuilder> m_table;
 };
 
 void tst_PropertyClass::initTestCase()
@@ -45,16 +47,17 @@ void tst_PropertyClass::initTestCase()
 
 void tst_PropertyClass::cleanup()
 {
-    PropertyClass::setMessageLookup(PropertyClass::MessageLookup());
+    guiBuilder = nullptr;
+    m_table.reset();
     traceLevelMask = 0;
 }
 
 void tst_PropertyClass::installTable(const QMap<QString, QString> &messages)
 {
-    auto table = std::make_shared<GUIBuilder>();
+    m_table = std::make_unique<GUIBuilder>();
     for (auto it = messages.constBegin(); it != messages.constEnd(); ++it)
-        table->setMessage(it.key(), it.value());
-    PropertyClass::setMessageLookup([table](const QString &key) { return table->message(key); });
+        m_table->setMessage(it.key(), it.value());
+    guiBuilder = m_table.get();
 }
 
 void tst_PropertyClass::booleanClass()

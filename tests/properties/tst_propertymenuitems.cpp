@@ -1,3 +1,4 @@
+#include "foundation/service.h"
 #include "guitestsupport.h"
 #include "testregistry.h"
 #include "tracecapture.h"
@@ -111,14 +112,14 @@ void tst_PropertyMenuItems::init()
     QDomDocument document;
     QVERIFY(document.setContent(QByteArray(menuDescription)));
     m_builder->setDescription(document);
-    ActionServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
     traceLevelMask = 0x3;
     m_trace->take();
 }
 
 void tst_PropertyMenuItems::cleanup()
 {
-    ActionServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     m_mainWindow.statusMessages.clear();
     m_builder.reset();
     guiBuilder = nullptr;

@@ -111,6 +111,8 @@ void tst_PropertyValue::toBool_data()
                                 << "2" << false;
     QTest::newRow("1 is true") << 4 << none << ""
                                << "1" << true;
+    QTest::newRow("String class YES lower-cased") << 4 << none << ""
+                                                  << "YES" << true;
     QTest::newRow("empty takes default") << 0 << none << "Yes"
                                          << "" << true;
     QTest::newRow("own enumerations by index") << 10 << QStringList{"off", "on", "auto"} << ""

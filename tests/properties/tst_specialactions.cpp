@@ -1,3 +1,4 @@
+#include "foundation/service.h"
 #include "guitestsupport.h"
 #include "testregistry.h"
 
@@ -78,7 +79,7 @@ private:
 
 void tst_SpecialActions::cleanup()
 {
-    ActionServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     m_mainWindow.opened.clear();
 }
 
@@ -121,7 +122,7 @@ void tst_SpecialActions::proxyActionFindsTheInnermostSlot()
     edit->setText(QStringLiteral("cut me"));
     edit->selectAll();
     m_mainWindow.proxyFocus = edit;
-    ActionServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
 
     ProxyAction proxy(SLOT(cut()));
     QCOMPARE(proxy.slot(), QByteArray(SLOT(cut())));
@@ -143,7 +144,7 @@ void tst_SpecialActions::proxyActionFallsBackToTheEditor()
     FakeEditor editor;
     m_mainWindow.proxyFocus = plain;
     m_mainWindow.editWidget = &editor;
-    ActionServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
     ProxyAction proxy(SLOT(cut()));
     proxy.activated();
     QCOMPARE(editor.cuts, 1);
@@ -153,7 +154,7 @@ void tst_SpecialActions::proxyActionFallsBackToTheEditor()
     proxy.activated();
     QCOMPARE(editor.cuts, 1);
     // Nothing registered and no focus: nothing happens.
-    ActionServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     proxy.activated();
     QCOMPARE(editor.cuts, 1);
 }
@@ -203,7 +204,7 @@ void tst_SpecialActions::fileActionOpensThroughTheMainWindow()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("main.c"));
-    ActionServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
     FileAction action(QFileInfo(path), nullptr);
     QCOMPARE(action.text(), QString("main.c"));
     action.open();

@@ -6,6 +6,7 @@
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/projectvalueservices.h"
+#include "widgets/mainwindowinterface.h"
 
 // A project property value for the tests: reads through the project system's lookup and
 // writes the element's own property in its configuration, as the project layer's values do.
@@ -47,6 +48,15 @@ private:
     QString m_configuration;
 };
 
+// The main window as far as the properties dialog sees it: its active configuration.
+class ConfigurationWindow : public MainWindowInterface
+{
+public:
+    QString buildConfiguration() const override { return configuration; }
+
+    QString configuration = QStringLiteral("Debug");
+};
+
 class TestProjectServices : public ProjectValueServices::Services
 {
 public:
@@ -75,7 +85,6 @@ public:
             list->append(new TestProjectValue(c, element, configuration));
         return list;
     }
-    QString activeConfiguration() const override { return QStringLiteral("Debug"); }
 
     QList<PropertyClass *> classes;
     int propertyValuesCalls = 0;

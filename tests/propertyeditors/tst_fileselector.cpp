@@ -66,6 +66,7 @@ private slots:
     void matcherListsEntries();
     void typingShowsAtMostTwentyRows();
     void typingWithoutMatchesHidesList();
+    void bigFolderFillsInSteps();
     void tabAndBacktabWrap();
     void arrowAndPageKeysMoveCurrentRow();
     void returnWithoutRowsKeepsText();
@@ -122,7 +123,7 @@ void tst_FileSelector::matcherListsEntries_data()
     QStringList anyCase{"Fixtures"};
     for (int i = 0; i < 25; ++i)
         anyCase << QStringLiteral("file%1.txt").arg(i, 2, 10, QChar('0'));
-    // Directories first, then files, whatever the case typed.
+    // Directories and files, whatever the case typed.
     QTest::newRow("any case") << 0 << "/list/FI" << anyCase;
     QTest::newRow("name up to first dot") << 0 << "/list/other.h" << QStringList{"other.c"};
     QTest::newRow("wildcards are letters") << 0 << "/list/we[" << QStringList{"we[ird]*name"};
@@ -136,12 +137,15 @@ void tst_FileSelector::matcherListsEntries()
     QFETCH(QString, typed);
     QFETCH(QStringList, names);
     FileMatcher matcher(mode);
-    const QList<MatchData> matches = matcher.matches(m_root + typed);
+    const QList<MatchData> matches = matcher.match(m_root + typed);
     QStringList shown;
     for (const MatchData &match : matches) {
         QVERIFY(match.text.startsWith(m_root + "/list/"));
         shown << match.text.mid(m_root.size() + 6);
     }
+    // The matcher keeps the order the file system gives.
+    shown.sort();
+    names.sort();
     QCOMPARE(shown, names);
 }
 
@@ -175,6 +179,33 @@ void tst_FileSelector::typingWithoutMatchesHidesList()
     QVERIFY(!selector.matchList()->isVisible());
 }
 
+void tst_FileSelector::bigFolderFillsInSteps()
+{
+    const int count = 5000;
+    QVERIFY(QDir().mkpath(m_root + "/big"));
+    for (int i = 0; i < count; ++i)
+        writeFile(m_root + QStringLiteral("/big/entry%1").arg(i), "x");
+    FileSelectorComboBox selector(FileSelectorComboBox::OpenFile);
+    selector.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    typeInto(selector, m_root + "/big/");
+    AmbrelListBox *list = selector.matchList();
+    // The first step is shown at once, the rest arrives between events.
+    QCOMPARE(int(list->count()), int(FileSelectorComboBox::ListingBudget));
+    QVERIFY(list->isVisible());
+    QTRY_COMPARE(int(list->count()), count);
+    QCOMPARE(list->height(), list->itemHeight(0) * 20 + 2 * list->frameWidth());
+
+    // Closing the list ends the listing: it does not come back.
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Backspace);
+    typeInto(selector, "/");
+    QTest::keyClick(selector.lineEdit(), Qt::Key_Escape);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(int(list->count()), int(FileSelectorComboBox::ListingBudget));
+}
+
 void tst_FileSelector::tabAndBacktabWrap()
 {
     FileSelectorComboBox selector(FileSelectorComboBox::Directory);
@@ -188,7 +219,7 @@ void tst_FileSelector::tabAndBacktabWrap()
     QTest::keyClick(selector.lineEdit(), Qt::Key_Backtab);
     QCOMPARE(list->currentItem(), 1);
     // A highlighted row is shown in the field, and the list stays open.
-    QCOMPARE(selector.lineEdit()->text(), m_root + "/list/folder");
+    QCOMPARE(selector.lineEdit()->text(), list->text(1));
     QVERIFY(list->isVisible());
     QTest::keyClick(selector.lineEdit(), Qt::Key_Tab);
     QCOMPARE(list->currentItem(), 0);
@@ -196,7 +227,7 @@ void tst_FileSelector::tabAndBacktabWrap()
     QCOMPARE(list->currentItem(), 1);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Tab);
     QCOMPARE(list->currentItem(), 0);
-    QCOMPARE(selector.lineEdit()->text(), m_root + "/list/Fixtures");
+    QCOMPARE(selector.lineEdit()->text(), list->text(0));
     // Tab never left the field.
     QVERIFY(selector.lineEdit()->hasFocus());
 }
@@ -210,7 +241,7 @@ void tst_FileSelector::arrowAndPageKeysMoveCurrentRow()
     AmbrelListBox *list = selector.matchList();
     QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
     QCOMPARE(list->currentItem(), 0);
-    QCOMPARE(selector.lineEdit()->text(), m_root + "/list/file00.txt");
+    QCOMPARE(selector.lineEdit()->text(), list->text(0));
     QTest::keyClick(selector.lineEdit(), Qt::Key_Up);
     QCOMPARE(list->currentItem(), 0);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Down);
@@ -226,8 +257,7 @@ void tst_FileSelector::arrowAndPageKeysMoveCurrentRow()
     QCOMPARE(list->currentItem(), 24);
     QTest::keyClick(selector.lineEdit(), Qt::Key_PageUp);
     QCOMPARE(list->currentItem(), 24 - visible);
-    QCOMPARE(selector.lineEdit()->text(),
-             m_root + QStringLiteral("/list/file%1.txt").arg(24 - visible, 2, 10, QChar('0')));
+    QCOMPARE(selector.lineEdit()->text(), list->text(24 - visible));
 }
 
 void tst_FileSelector::returnWithoutRowsKeepsText()
@@ -260,7 +290,7 @@ void tst_FileSelector::returnAfterEscapeTakesCurrentMatch()
     QCOMPARE(selected.count(), 0);
     QTest::keyClick(selector.lineEdit(), Qt::Key_Return);
     QCOMPARE(selected.count(), 1);
-    QCOMPARE(selector.text(), m_root + "/list/file01.txt");
+    QCOMPARE(selector.text(), list->text(1));
     QVERIFY(!list->isVisible());
 }
 
@@ -292,13 +322,14 @@ void tst_FileSelector::clickTakesMatch()
     typeInto(selector, m_root + "/list/file0");
     AmbrelListBox *list = selector.matchList();
     QCOMPARE(int(list->count()), 10);
+    const QString chosen = list->text(3);
     selector.itemClicked(list->item(3));
-    QCOMPARE(selector.text(), m_root + "/list/file03.txt");
+    QCOMPARE(selector.text(), chosen);
     QVERIFY(!list->isVisible());
     // Taking a match does not start another completion.
     QCOMPARE(int(list->count()), 10);
     selector.itemClicked(nullptr);
-    QCOMPARE(selector.text(), m_root + "/list/file03.txt");
+    QCOMPARE(selector.text(), chosen);
 }
 
 void tst_FileSelector::browseCancelChangesNothing()

@@ -1,6 +1,7 @@
 #include "../projects/projecttree.h"
 #include "../support/memorylayoutsettings.h"
 #include "editortestsupport.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 
 #include "compat/q3accel.h"
@@ -26,6 +27,7 @@
 #include "widgets/ambrellistbox.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/fontdialog.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/searchbox.h"
 #include "widgets/targetselectionwidget.h"
 
@@ -105,7 +107,6 @@ class tst_PropertyEditorDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -144,26 +145,23 @@ private:
 
     MemoryLayoutSettings m_layout;
     std::unique_ptr<QTemporaryDir> m_dir;
+    // PropertyValue::runEditor reaches the dialogs of this layer through it.
+    PropertyEditorDialogs m_dialogs;
+    Service<PropertyServices::EditorDialogs>::Registration m_dialogsRegistration{&m_dialogs};
 };
-
-void tst_PropertyEditorDialogs::initTestCase()
-{
-    registerPropertyEditorRunner();
-}
 
 void tst_PropertyEditorDialogs::init()
 {
     m_layout.store.clear();
     m_layout.definitions.clear();
-    KitServices::setSettings(&m_layout);
+    Service<KitServices::Settings>::set(&m_layout);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
 void tst_PropertyEditorDialogs::cleanup()
 {
-    KitServices::setSettings(nullptr);
-    PropertyEditorRunner::setCustomEditorHook(nullptr);
+    Service<KitServices::Settings>::reset();
     ProjectValueContext::setRecogniser(nullptr);
     Platform::setSerialPortRoot(QString());
     FileSelectorComboBox::setBrowseDialog(nullptr);
@@ -250,11 +248,18 @@ void tst_PropertyEditorDialogs::typesWithoutEditorOpenNothing()
 void tst_PropertyEditorDialogs::customEditorIsAskedFirst()
 {
     const auto propertyClass = makeClass(QStringLiteral("custom"), PropertyClass::Colour);
-    const PropertyClass *asked = nullptr;
-    PropertyEditorRunner::setCustomEditorHook([&](const PropertyClass *cls, QWidget *parent) {
-        asked = cls;
-        return new StringEditor(nullptr, parent, nullptr, "custom-editor");
-    });
+    // A main window with its own editor for every class.
+    struct CustomEditors : MainWindowInterface
+    {
+        const PropertyClass *asked = nullptr;
+        PropertyEditor *customPropertyEditor(const PropertyClass *cls, QWidget *parent) override
+        {
+            asked = cls;
+            return new StringEditor(nullptr, parent, nullptr, "custom-editor");
+        }
+    } window;
+    Service<MainWindowInterface>::Registration registration(&window);
+    const PropertyClass *&asked = window.asked;
     SimplePropertyValue value(propertyClass.get(), QStringLiteral("#102030"));
     const EditResult result = runEditor(value, [](QWidget *dialog) {
         auto *editor = qobject_cast<StringEditor *>(dialog);

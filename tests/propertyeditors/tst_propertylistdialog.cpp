@@ -1,3 +1,5 @@
+#include "foundation/service.h"
+#include "projects/projectservices.h"
 #include "testprojectvalues.h"
 #include "testregistry.h"
 
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<StandardProjectSystem> m_system;
     TestProjectServices m_services;
+    ConfigurationWindow m_window;
     std::vector<std::unique_ptr<PropertyClass>> m_classes;
     ProjectElement *m_solution = nullptr;
     ProjectElement *m_project = nullptr;
@@ -109,7 +112,8 @@ void tst_PropertyListDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_system = std::make_unique<StandardProjectSystem>();
-    ProjectValueServices::setServices(&m_services);
+    Service<ProjectValueServices::Services>::set(&m_services);
+    Service<MainWindowInterface>::set(&m_window);
     auto solution = std::make_unique<ProjectElement>("solution");
     m_solution = solution.get();
     m_solution->setProperty("Name", "Firmware");
@@ -143,7 +147,8 @@ void tst_PropertyListDialog::cleanup()
     m_system.reset();
     m_services.classes.clear();
     m_classes.clear();
-    ProjectValueServices::setServices(nullptr);
+    Service<ProjectValueServices::Services>::reset();
+    Service<MainWindowInterface>::reset();
 }
 
 void tst_PropertyListDialog::headingAndNavigation()
@@ -220,9 +225,14 @@ void tst_PropertyListDialog::chooserListsConfigurations()
     QVERIFY(texts.indexOf("Debug") < texts.indexOf("Release"));
     QVERIFY(texts.indexOf("Private Configurations") > texts.indexOf("Release"));
     QCOMPARE(texts.at(texts.indexOf("Private Configurations") + 1), QString("Common"));
-    // With nothing chosen the main window's active configuration is in force.
+    // With nothing chosen the main window's active configuration is in force; without a main
+    // window, the solution's first configuration, as the builders see it too.
     QCOMPARE(chooser->currentIndex(), 0);
-    QCOMPARE(dialog.configurationInForce(), m_services.activeConfiguration());
+    m_window.configuration = QStringLiteral("Release");
+    QCOMPARE(dialog.configurationInForce(), QStringLiteral("Release"));
+    Service<MainWindowInterface>::reset();
+    QCOMPARE(dialog.configurationInForce(), QStringLiteral("Alpha"));
+    QCOMPARE(ProjectServices::activeConfiguration(), QStringLiteral("Alpha"));
 }
 
 void tst_PropertyListDialog::searchFiltersWithoutRebuildingTheTree()

@@ -1,3 +1,5 @@
+#include "foundation/service.h"
+#include "properties/propertyservices.h"
 #include "testprojectvalues.h"
 #include "testregistry.h"
 
@@ -5,13 +7,13 @@
 #include "compat/q3listviewitemiterator.h"
 #include "foundation/path.h"
 #include "projects/standardprojectsystem.h"
-#include "properties/actionservices.h"
 #include "propertyeditors/propertylistview.h"
 #include "propertyeditors/propertylistviewitem.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/listitempainter.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +40,7 @@ public:
     QList<PropertyValue *> changed;
 };
 
-class OpenRecorder : public ActionServices::MainWindow
+class OpenRecorder : public MainWindowInterface
 {
 public:
     void openFile(const Path &file, int) override { opened.append(file.toString()); }
@@ -146,7 +148,7 @@ void tst_PropertyListView::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_system = std::make_unique<StandardProjectSystem>();
-    ProjectValueServices::setServices(&m_services);
+    Service<ProjectValueServices::Services>::set(&m_services);
     auto solution = std::make_unique<ProjectElement>("solution");
     m_solution = solution.get();
     m_solution->setProperty("Name", "S");
@@ -168,9 +170,9 @@ void tst_PropertyListView::cleanup()
     m_owned.clear();
     m_classes.clear();
     m_system.reset();
-    ProjectValueServices::setServices(nullptr);
-    ActionServices::setMainWindow(nullptr);
-    PropertyValue::setEditorRunner(nullptr);
+    Service<ProjectValueServices::Services>::reset();
+    Service<MainWindowInterface>::reset();
+    Service<PropertyServices::EditorDialogs>::reset();
 }
 
 void tst_PropertyListView::emptyViewShowsNoMatches()
@@ -357,7 +359,7 @@ void tst_PropertyListView::useInheritedValueRemovesTheOwnSetting()
 void tst_PropertyListView::openResolvesAgainstTheProjectOrSolution()
 {
     OpenRecorder window;
-    ActionServices::setMainWindow(&window);
+    Service<MainWindowInterface>::set(&window);
     PropertyClass *c = addClass(makeClass("doc", "P", "G", "Document", PropertyClass::Location));
     set(m_folder, "Debug", "doc", "docs/readme.txt");
     addProject(c, m_folder, "Debug");
@@ -729,13 +731,21 @@ void tst_PropertyListView::lineEditStoresEveryKeystroke()
 
 void tst_PropertyListView::dialogEditingStoresOnlyAccepted()
 {
-    int runs = 0;
-    bool accept = false;
-    PropertyValue::setEditorRunner([&](const PropertyValue *, QString &result, bool &accepted) {
-        ++runs;
-        result = "edited";
-        accepted = accept;
-    });
+    // The dialogs, answering "edited" and accepting as told.
+    struct EditedDialogs : PropertyServices::EditorDialogs
+    {
+        int runs = 0;
+        bool accept = false;
+        void run(const PropertyValue *, QString &result, bool &accepted) override
+        {
+            ++runs;
+            result = "edited";
+            accepted = accept;
+        }
+    } dialogs;
+    Service<PropertyServices::EditorDialogs>::set(&dialogs);
+    const int &runs = dialogs.runs;
+    bool &accept = dialogs.accept;
     auto ro = makeClass("r", "P", "G", "ReadOnly", PropertyClass::Integer);
     ro->setReadOnly(true);
     PropertyClass *roClass = addClass(std::move(ro));

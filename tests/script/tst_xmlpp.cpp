@@ -3,6 +3,7 @@
 
 #include "xmlpptestfiles.h"
 
+#include "foundation/service.h"
 #include "foundation/xml/xmlpp.h"
 #include "foundation/xml/xmlpp2.h"
 #include "projects/macroexpander.h"
@@ -73,13 +74,15 @@ private slots:
     void outputBudgetStopsTheRun();
 
 private:
+    // The preprocessor with the macro expander and the expression language behind it.
+    ScriptXmlPPServices m_xmlServices;
+    Service<XmlPPServices>::Registration m_xmlRegistration{&m_xmlServices};
     QTemporaryDir m_dir;
 };
 
 void TestXmlPP::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    registerXmlPPServices();
 }
 
 void TestXmlPP::definesFromText_data()

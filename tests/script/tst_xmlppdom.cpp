@@ -2,6 +2,7 @@
 #include "xmlpptestfiles.h"
 
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlpp.h"
 #include "projects/macroexpander.h"
@@ -75,6 +76,9 @@ private slots:
     void includesThatMultiplyStopTheRun();
 
 private:
+    // The preprocessor with the macro expander and the expression language behind it.
+    ScriptXmlPPServices m_xmlServices;
+    Service<XmlPPServices>::Registration m_xmlRegistration{&m_xmlServices};
     QString traceText() const;
     // Loads the text as a file of the test folder and answers the tree it gives.
     QString preprocessFile(const QByteArray &text, const QString &defines, bool expandAll);
@@ -86,7 +90,6 @@ private:
 void TestXmlPPDom::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    registerXmlPPServices();
     // The engine's errors and warnings go to the trace output, which this test reads.
     static const QByteArray tracePath = QFile::encodeName(m_dir.filePath("trace.txt"));
     traceOutputPath = tracePath.constData();

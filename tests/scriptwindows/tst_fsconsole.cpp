@@ -4,13 +4,14 @@
 
 #include "../support/textloglines.h"
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "script/forth/forthdefinition.h"
 #include "script/forth/forthinterpreter.h"
 #include "script/forth/forthword.h"
 #include "script/forth/forthwordlist.h"
 #include "scriptwindows/fsconsole.h"
-#include "scriptwindows/scriptwindowservices.h"
 #include "testregistry.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -29,7 +30,7 @@ public:
     void execute(ForthInterpreter *) override { throw HException("target not connected"); }
 };
 
-class ConsoleMainWindow : public ScriptWindowServices::MainWindow
+class ConsoleMainWindow : public MainWindowInterface
 {
 public:
     void focusWindow(QWidget *window) override { focused << window; }
@@ -65,7 +66,7 @@ private:
 void TestFSConsole::init()
 {
     m_mainWindow.focused.clear();
-    ScriptWindowServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
     m_console = std::make_unique<FSConsole>();
     m_console->resize(600, 300);
 }
@@ -73,7 +74,7 @@ void TestFSConsole::init()
 void TestFSConsole::cleanup()
 {
     m_console.reset();
-    ScriptWindowServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
 }
 
 void TestFSConsole::anEmptyLineAnswersOk()
@@ -177,7 +178,7 @@ void TestFSConsole::theConsoleAsksForItsWindowToBeShown()
     QCOMPARE(m_mainWindow.focused, (QList<QWidget *>{m_console.get(), m_console.get()}));
 
     // Without a main window the console works all the same.
-    ScriptWindowServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     m_console->process(QStringLiteral("1"));
     QCOMPARE(m_mainWindow.focused.size(), 2);
     QCOMPARE(m_console->interpreter()->depth(), 1);

@@ -4,6 +4,7 @@
 
 #include "../support/textloglines.h"
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "script/javascript/escontext.h"
 #include "script/javascript/esexception.h"
 #include "script/javascript/esobject.h"
@@ -11,8 +12,8 @@
 #include "script/javascript/esvalue.h"
 #include "scriptwindows/javascriptconsole.h"
 #include "scriptwindows/myescontext2.h"
-#include "scriptwindows/scriptwindowservices.h"
 #include "testregistry.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QEvent>
 #include <QTest>
@@ -24,7 +25,7 @@
 
 namespace {
 
-class FakeMainWindow : public ScriptWindowServices::MainWindow
+class FakeMainWindow : public MainWindowInterface
 {
 public:
     void focusWindow(QWidget *) override {}
@@ -125,7 +126,7 @@ private:
 void TestJavaScriptConsole::init()
 {
     m_mainWindow.prepared.clear();
-    ScriptWindowServices::setMainWindow(&m_mainWindow);
+    Service<MainWindowInterface>::set(&m_mainWindow);
     m_console = std::make_unique<JavaScriptConsole>();
     m_console->resize(600, 300);
 }
@@ -133,7 +134,7 @@ void TestJavaScriptConsole::init()
 void TestJavaScriptConsole::cleanup()
 {
     m_console.reset();
-    ScriptWindowServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
 }
 
 void TestJavaScriptConsole::enter(const QString &line)

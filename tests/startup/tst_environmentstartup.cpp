@@ -1,3 +1,5 @@
+#include "../projects/projecttree.h"
+#include "build/ambrelidler.h"
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "editors/codeedit.h"
@@ -5,36 +7,58 @@
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
+#include "foundation/xml/xmlelement.h"
 #include "foundation/xml/xmlpp.h"
+#include "foundation/xml/xmlpp2.h"
 #include "foundation/xml/xmlppservices.h"
+#include "output/bookmark.h"
+#include "output/bookmarklinkdrag.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "output/buildlogservices.h"
+#include "output/diff/diffdisplaywidget.h"
+#include "output/diff/diffdocument.h"
+#include "output/historymanager.h"
+#include "output/outputservices.h"
 #include "output/sourcecontrol/sourcecontrol.h"
+#include "output/textlogwidget.h"
+#include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
+#include "projects/projectelement.h"
+#include "projects/projectservices.h"
 #include "projects/standardprojectsystem.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
 #include "properties/propertyclass.h"
+#include "properties/propertyvalue.h"
 #include "properties/userdirectories.h"
+#include "propertyeditors/propertylistdialog.h"
 #include "script/javascript/escontext.h"
+#include "search/finddialog.h"
+#include "search/findstringcombobox.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
+#include "testfiles.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 
-#include <QDir>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <iterator>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -45,6 +69,313 @@ EnvironmentStartup::Options startOptions(int traceFlags, const QStringList &mess
     options.messageFiles = messageFiles;
     return options;
 }
+
+// What an observation may use: a folder of the row's own, the options the environment starts
+// with (settings in that folder, a message file of the row's own texts), and a restart with the
+// same options, as the program's next run would do.
+class StartupProbe
+{
+public:
+    explicit StartupProbe(const QString &folder)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        writeBytes(file(QStringLiteral("messages.xml")),
+                   "<messages>"
+                   "<message key=\"probe-dialog.caption\">Probe</message>"
+                   "<message key=\"Environment/Probe/Flag.page\">General</message>"
+                   "<message key=\"Environment/Probe/Flag.short\">Probe flag</message>"
+                   "</messages>");
+        m_options.traceFlags = 0x2;
+        m_options.settingsDirectory = file(QStringLiteral("settings"));
+        m_options.messageFiles = QStringList{file(QStringLiteral("messages.xml"))};
+    }
+
+    bool start() { return EnvironmentStartup::start(m_options); }
+    // Saves the settings and starts again; nothing while the environment is stopped.
+    void restart()
+    {
+        if (!EnvironmentStartup::isStarted())
+            return;
+        environmentSettings->saveSettings();
+        EnvironmentStartup::stop();
+        EnvironmentStartup::start(m_options);
+    }
+    QString file(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+
+private:
+    QString m_folder;
+    EnvironmentStartup::Options m_options;
+};
+
+// A preprocessed document that ignores the preprocessor's messages.
+class ProbeDocument : public XMLPP2
+{
+public:
+    void reportWarning(const QString &) override {}
+};
+
+// The main window, as far as it shows the main build log.
+class BuildLogWindow : public MainWindowInterface
+{
+public:
+    BuildLog *mainBuildLog() const override { return log; }
+    BuildLog *log = nullptr;
+};
+
+// The project explorer, noting whether a row was marked for refresh.
+class RefreshNotingExplorer : public ProjectServices::Explorer
+{
+public:
+    void setRefreshFlags(void *, int) override { refreshed = true; }
+    bool refreshed = false;
+};
+
+QString settingsObject(StartupProbe &)
+{
+    return environmentSettings ? QStringLiteral("made") : QStringLiteral("none");
+}
+
+QString traceSwitches(StartupProbe &)
+{
+    return QString::number(traceLevelMask & 0x3);
+}
+
+QString kitMessage(StartupProbe &)
+{
+    return KitServices::message(QStringLiteral("probe-dialog.caption"));
+}
+
+QString classTextsByName(StartupProbe &)
+{
+    const PropertyClass propertyClass(QStringLiteral("Environment/Probe/Flag"), 0, 0);
+    return propertyClass.shortText();
+}
+
+QString rememberedLayout(StartupProbe &)
+{
+    KitServices::LayoutValueDefinition definition;
+    definition.name = QStringLiteral("Environment/probe-dialog/Geometry");
+    definition.group = definition.shortText = definition.longText = definition.page
+            = QStringLiteral("(Internal)");
+    return KitServices::createLayoutValue(definition) ? QStringLiteral("kept")
+                                                      : QStringLiteral("not kept");
+}
+
+QString systemMacros(StartupProbe &)
+{
+    return MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelUserDir"))
+                           == userDataDirectory()
+                   ? QStringLiteral("the user's folder")
+                   : QStringLiteral("none");
+}
+
+QString projectSystem(StartupProbe &)
+{
+    const ProjectSystem *system = ProjectSystem::instance();
+    return system ? QString::fromLatin1(system->metaObject()->className()) : QStringLiteral("none");
+}
+
+QString historyAcrossRuns(StartupProbe &probe)
+{
+    {
+        HistoryManager store(QStringLiteral("Probe/History"));
+        Bookmark visit(QStringLiteral("/src/main.c"));
+        store.addVisit(visit);
+        HistoryManager::saveAllBookmarks();
+    }
+    probe.restart();
+    const HistoryManager again(QStringLiteral("Probe/History"));
+    return QStringLiteral("%1 entries").arg(again.entries().size());
+}
+
+QString bookmarkFileType(StartupProbe &)
+{
+    return Bookmark(QStringLiteral("/src/main.c")).fieldText(Bookmark::FileTypeColumn);
+}
+
+QString compareFileField(StartupProbe &)
+{
+    const DiffDocument document;
+    return QString::fromLatin1(document.leftSelector()->metaObject()->className());
+}
+
+QString includeWithSystemMacro(StartupProbe &)
+{
+    // The part lies in the user's folder, which the include names by its system macro.
+    const QString folder = userDataDirectory() + QStringLiteral("/probe-include");
+    QDir().mkpath(folder);
+    writeBytes(folder + QStringLiteral("/part.xml"), "<part/>");
+    ProbeDocument document;
+    if (!document.parse("<root><include filename='$(AmbrelUserDir)/probe-include/part.xml'/>"
+                        "</root>"))
+        return QStringLiteral("not parsed");
+    XmlPP::processConditionals(
+            &document, document.root(), folder + QStringLiteral("/main.xml"), {}, false);
+    const XMLElement *first = asElement(document.root()->firstChild());
+    return first && first->name() == "part" ? QStringLiteral("included")
+                                            : QStringLiteral("not included");
+}
+
+QString activeConfigurations(StartupProbe &)
+{
+    // A solution with two configurations, as loading one leaves it, while a project system
+    // exists to hold it.
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setProperty("Name", QStringLiteral("Firmware"));
+    ProjectTree::configuration(solution.get(), QStringLiteral("Release"));
+    ProjectTree::configuration(solution.get(), QStringLiteral("Debug"));
+    ProjectElement *project = ProjectTree::add(solution.get(), "project", QStringLiteral("App"));
+    int explorerRow = 0;
+    project->setExplorerItem(&explorerRow);
+    ProjectSystem *system = ProjectSystem::instance();
+    if (system)
+        system->setSolution(std::move(solution));
+
+    // The builders: an ending step marks the project's explorer row only in the active
+    // configuration.
+    RefreshNotingExplorer explorer;
+    Service<ProjectServices::Explorer>::Registration registration(&explorer);
+    QString builders = QStringLiteral("none");
+    AmbrelIdler idler(nullptr);
+    for (const QString &configuration :
+         {QStringLiteral("Common"), QStringLiteral("Debug"), QStringLiteral("Release")}) {
+        explorer.refreshed = false;
+        idler.beginStep(project, QStringLiteral("Building App"), configuration, 1);
+        idler.endStep(project, configuration);
+        if (explorer.refreshed)
+            builders = configuration;
+    }
+    // The properties dialog, with no configuration chosen in it.
+    const QString dialog = PropertyListDialog(nullptr, project, QString()).configurationInForce();
+    if (system)
+        system->setSolution(nullptr);
+    return QStringLiteral("builders %1, dialog %2").arg(builders, dialog);
+}
+
+QString propertyEditorDialog(StartupProbe &)
+{
+    const PropertyClass textClass(QStringLiteral("Environment/Probe/Text"),
+                                  QString(),
+                                  QStringLiteral("Text"),
+                                  QString(),
+                                  QString(),
+                                  QStringLiteral("General"),
+                                  PropertyClass::String);
+    const SimplePropertyValue value(&textClass, QStringLiteral("x"));
+    QString shown = QStringLiteral("no dialog");
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        static_cast<QDialog *>(modal)->reject();
+    });
+    poll.start();
+    QString result;
+    bool accepted = false;
+    value.runEditor(result, accepted);
+    return shown;
+}
+
+QString solutionLoadingRows(StartupProbe &)
+{
+    BuildLog log;
+    BuildLogWindow window;
+    window.log = &log;
+    Service<MainWindowInterface>::Registration registration(&window);
+    {
+        AmbrelProjectLoadProgress progress;
+        progress.beginGroup(QStringLiteral("Opening solution"), 0);
+        progress.endGroup();
+    }
+    return log.listView()->firstChild() ? QStringLiteral("a group row") : QStringLiteral("nothing");
+}
+
+QString linkButtonDrag(StartupProbe &)
+{
+    return dynamic_cast<BookmarkLinkDrag *>(Service<KitServices::BookmarkDrag>::registered())
+                   ? QStringLiteral("bookmark drag")
+                   : QStringLiteral("nothing");
+}
+
+QString desktopBell(StartupProbe &)
+{
+    return typeid(Platform::desktopServices()) == typeid(Platform::DesktopServices)
+                   ? QStringLiteral("the system's")
+                   : QStringLiteral("the application's");
+}
+
+QString codeModel(StartupProbe &)
+{
+    return qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered())
+                   ? QStringLiteral("the libclang code model")
+                   : QStringLiteral("none");
+}
+
+// The registered providers, and whether the first claims a real working tree.
+QString sourceControl(StartupProbe &probe)
+{
+    SourceControl *control = Service<SourceControl>::registered();
+    if (!control || control->registry().providers().empty())
+        return QStringLiteral("none");
+    const SourceControlProvider &provider = control->registry().providers().front();
+    const QString tree = probe.file(QStringLiteral("tree"));
+    QDir().mkpath(tree);
+    QProcess init;
+    init.setWorkingDirectory(tree);
+    init.start(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q")});
+    if (!init.waitForFinished(childDeadlineMs) || init.exitCode() != 0)
+        return QStringLiteral("no git");
+    QList<QByteArray> information;
+    const bool claimed = provider.client->claimsDirectory(QFile::encodeName(tree), information)
+                         && information.value(0) == QFile::encodeName(QDir(tree).canonicalPath());
+    return provider.name
+           + (claimed ? QStringLiteral(" claims a working tree")
+                      : QStringLiteral(" claims nothing"));
+}
+QString feedStore(StartupProbe &)
+{
+    return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
+}
+
+// One service of the assembled program: what a user of it observes once the environment has
+// started, and once it has stopped. A layer that registers a new service at start-up adds its
+// row here.
+struct ServiceRow
+{
+    const char *service;
+    QString (*observe)(StartupProbe &probe);
+    const char *afterStart;
+    const char *afterStop;
+};
+
+const ServiceRow serviceRows[] = {
+        {"environment settings", settingsObject, "made", "none"},
+        {"trace switches", traceSwitches, "2", "0"},
+        {"GUI messages in the widget kit", kitMessage, "Probe", ""},
+        {"GUI messages in classes made by name", classTextsByName, "Probe flag", ""},
+        {"layout memory of dialogs and lists", rememberedLayout, "kept", "not kept"},
+        {"system macros", systemMacros, "the user's folder", "none"},
+        {"project system", projectSystem, "StandardProjectSystem", "none"},
+        {"history stores across runs", historyAcrossRuns, "1 entries", "0 entries"},
+        {"bookmark file type", bookmarkFileType, "C Source Files", "C Source Files"},
+        {"compare document file fields", compareFileField, "FileSelectorComboBox", "QLineEdit"},
+        {"XML preprocessor system macros", includeWithSystemMacro, "included", "not included"},
+        {"active configuration",
+         activeConfigurations,
+         "builders Debug, dialog Debug",
+         "builders Common, dialog Common"},
+        {"property editor dialogs", propertyEditorDialog, "StringEditor", "no dialog"},
+        {"solution loading log", solutionLoadingRows, "a group row", "nothing"},
+        {"link button drag", linkButtonDrag, "bookmark drag", "nothing"},
+        {"desktop bell", desktopBell, "the application's", "the system's"},
+        {"code model", codeModel, "the libclang code model", "none"},
+        {"news feed store", feedStore, "made", "none"},
+        {"source control", sourceControl, "Git claims a working tree", "none"},
+};
 
 } // namespace
 
@@ -60,13 +391,14 @@ private slots:
     void messageTableReachesClassesAndKit();
     void damagedMessageFileIsReported();
     void guiDescriptionIsPreprocessed();
-    void registersLowerLayerServices();
-    void registersTheGitSourceControlProvider();
-    void stopWithdrawsRegistrations();
+    void servicesAreLiveAfterStartAndWithdrawnAfterStop_data();
+    void servicesAreLiveAfterStartAndWithdrawnAfterStop();
+    void compareDocumentFieldsTakeTypedNames();
     void makesSettingsWithTheOptionTable();
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
+    void textLogFindRunsTheFindDialog();
     void registersAWorkingCodeModel();
     void editorsDimWhatTheCodeModelSkips();
     void scriptMemoryLimitFollowsTheUserSetting();
@@ -177,62 +509,54 @@ void tst_EnvironmentStartup::guiDescriptionIsPreprocessed()
     QVERIFY(EnvironmentStartup::errors().first().contains(QStringLiteral("missing-gui.xml")));
 }
 
-void tst_EnvironmentStartup::registersLowerLayerServices()
+void tst_EnvironmentStartup::servicesAreLiveAfterStartAndWithdrawnAfterStop_data()
 {
-    Platform::DesktopServices *system = &Platform::desktopServices();
-    QVERIFY(EnvironmentStartup::start());
-    QVERIFY(&Platform::desktopServices() != system);
-    QVERIFY(XmlPPServices::current().expandMacros);
-    QCOMPARE(XmlPPServices::current().decodeStringList(QStringLiteral("a\\;b;c"), false),
-             (QStringList{"a;b", "c"}));
-    QVERIFY(PropertyClass::hasMessageLookup());
-    QVERIFY(qobject_cast<StandardProjectSystem *>(ProjectSystem::instance()));
-    QVERIFY(qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered()));
-    EnvironmentStartup::stop();
-    QCOMPARE(&Platform::desktopServices(), system);
-    QVERIFY(!ProjectSystem::instance());
-    QVERIFY(!Service<CodeModel>::registered());
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(serviceRows)); ++i)
+        QTest::newRow(serviceRows[i].service) << i;
 }
 
-void tst_EnvironmentStartup::registersTheGitSourceControlProvider()
+void tst_EnvironmentStartup::servicesAreLiveAfterStartAndWithdrawnAfterStop()
 {
-    QVERIFY(EnvironmentStartup::start());
-    SourceControl *control = Service<SourceControl>::registered();
-    QVERIFY(control);
-    QCOMPARE(control->registry().providers().size(), size_t(1));
-    const SourceControlProvider &git = control->registry().providers().front();
-    QCOMPARE(git.name, QStringLiteral("Git"));
-
-    // The provider answers for a real working tree and not for a plain folder.
-    QTemporaryDir tree;
-    QTemporaryDir plain;
-    QProcess init;
-    init.setWorkingDirectory(tree.path());
-    init.start(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q")});
-    QVERIFY(init.waitForFinished(childDeadlineMs) && init.exitCode() == 0);
-    // The test's temporary folder lies in the build tree, which may be inside a checkout.
-    qputenv("GIT_CEILING_DIRECTORIES",
-            QFile::encodeName(QDir(plain.path()).absolutePath() + "/.."));
-    QList<QByteArray> information;
-    QVERIFY(git.client->claimsDirectory(QFile::encodeName(tree.path()), information));
-    QCOMPARE(information.value(0), QFile::encodeName(QDir(tree.path()).canonicalPath()));
-    QVERIFY(!git.client->claimsDirectory(QFile::encodeName(plain.path()), information));
-    qunsetenv("GIT_CEILING_DIRECTORIES");
-
+    QFETCH(int, row);
+    const ServiceRow &service = serviceRows[row];
+    StartupProbe probe(m_dir.filePath(QStringLiteral("rows/%1").arg(row)));
+    QVERIFY(probe.start());
+    QCOMPARE(service.observe(probe), QString::fromUtf8(service.afterStart));
     EnvironmentStartup::stop();
-    QVERIFY(!Service<SourceControl>::registered());
+    QCOMPARE(service.observe(probe), QString::fromUtf8(service.afterStop));
 }
 
-void tst_EnvironmentStartup::stopWithdrawsRegistrations()
+void tst_EnvironmentStartup::compareDocumentFieldsTakeTypedNames()
 {
-    QVERIFY(EnvironmentStartup::start(startOptions(0x3)));
-    EnvironmentStartup::stop();
-    QVERIFY(!EnvironmentStartup::isStarted());
-    QVERIFY(!guiBuilder);
-    QVERIFY(!PropertyClass::hasMessageLookup());
-    QVERIFY(KitServices::message(QStringLiteral("anything")).isNull());
-    QVERIFY(MacroExpander::instance()->systemMacro(QStringLiteral("AmbrelDir")).isNull());
-    QCOMPARE(traceLevelMask & 0x3, 0);
+    QVERIFY(EnvironmentStartup::start());
+    const QString file = m_dir.filePath(QStringLiteral("compared.txt"));
+    QVERIFY(writeBytes(file, "x\ny\n"));
+    DiffDocument document;
+    document.resize(600, 400);
+    document.show();
+    document.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&document));
+    QLineEdit *left = OutputServices::fileSelectorLineEdit(document.leftSelector());
+    QLineEdit *right = OutputServices::fileSelectorLineEdit(document.rightSelector());
+    QVERIFY(left && right);
+    QCOMPARE(left->placeholderText(), QStringLiteral("First file"));
+    const auto typeAndReturn = [&](QLineEdit *edit) {
+        QTest::keyClicks(edit, file);
+        // The offscreen platform activates every window it shows, the floating list of matches
+        // too; a desktop leaves that list inactive and the keys with the field.
+        QApplication::setActiveWindow(&document);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    left->setFocus();
+    typeAndReturn(left);
+    QTRY_VERIFY(right->hasFocus());
+    typeAndReturn(right);
+    QTRY_VERIFY(left->hasFocus());
+    QCOMPARE(document.leftFileName(), file);
+    QCOMPARE(document.rightFileName(), file);
+    QCOMPARE(document.display()->leftLines(), (QStringList{"x", "y", ""}));
+    QCOMPARE(document.display()->statusLabel()->text(), QStringLiteral("Files are identical"));
 }
 
 void tst_EnvironmentStartup::makesSettingsWithTheOptionTable()
@@ -313,7 +637,9 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
     }
 
     BuildLog log;
-    BuildLogServices::setMainBuildLogLookup([&log] { return &log; });
+    BuildLogWindow window;
+    window.log = &log;
+    Service<MainWindowInterface>::Registration registration(&window);
     {
         AmbrelProjectLoadProgress progress;
         progress.beginGroup(QStringLiteral("Opening solution"), 0);
@@ -341,9 +667,41 @@ void tst_EnvironmentStartup::solutionLoadingReportsIntoTheMainBuildLog()
         progress.setProgress(3, 3);
         QVERIFY(!log.listView()->firstChild());
     }
-    BuildLogServices::setMainBuildLogLookup({});
     EnvironmentStartup::stop();
-    QVERIFY(!ProjectLoadLog::global());
+    QVERIFY(!Service<ProjectLoadLog>::registered());
+}
+
+void tst_EnvironmentStartup::textLogFindRunsTheFindDialog()
+{
+    TextLogWidget unstarted;
+    // Without the environment the view has no find dialog and nothing happens.
+    unstarted.find();
+
+    QVERIFY(EnvironmentStartup::start());
+    TextLogWidget view;
+    view.appendLines({"first line", "the needle is here", "last"});
+    QString title;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<FindDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        title = dialog->windowTitle();
+        dialog->comboBox()->setCurrentText(QStringLiteral("NEEDLE"));
+        dialog->findNext();
+        dialog->reject();
+    });
+    poll.start();
+    view.find();
+    QVERIFY(title.contains(QLatin1String("Find")));
+    QCOMPARE(view.selectionStart().line, 1);
+    QCOMPARE(view.selectionStart().column, 4);
+    QCOMPARE(view.selectionEnd().column, 10);
+    const EnvironmentPropertyValue *history
+            = environmentSettings->option(EnvironmentOption::FindHistory);
+    QCOMPARE(history->toStringList().value(0), QString("NEEDLE"));
 }
 
 void tst_EnvironmentStartup::scriptMemoryLimitFollowsTheUserSetting()

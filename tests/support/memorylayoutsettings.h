@@ -1,7 +1,7 @@
 #pragma once
 
 // Layout memory kept in a map, as the environment settings keep it: register one with
-// KitServices::setSettings() and look at what the kit stored and which values it asked for.
+// Service<KitServices::Settings> and look at what the kit stored and which values it asked for.
 
 #include "widgets/kitservices.h"
 

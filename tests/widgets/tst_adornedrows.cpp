@@ -1,4 +1,5 @@
 #include "compat/q3header.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 #include "widgets/adornedlistviewitem.h"
 #include "widgets/ambrellineedit.h"
@@ -15,7 +16,22 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
+
+// The project explorer's maker of choice popups, as a function.
+class TargetSelectionFake : public KitServices::TargetSelection
+{
+public:
+    std::function<QWidget *(const PropertyClass *, QWidget *, Qt::WindowFlags)> maker;
+
+    QWidget *
+    make(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) override
+    {
+        return maker(propertyClass, parent, flags);
+    }
+};
 
 // The filterable choice popup, as the project explorer makes it.
 class FakeChoicePopup : public QFrame
@@ -183,6 +199,7 @@ private:
 
     std::unique_ptr<AmbrelListView> m_view;
     QList<FakeChoicePopup *> m_made;
+    TargetSelectionFake m_targetSelection;
     QList<const PropertyClass *> m_classes;
 };
 
@@ -196,18 +213,19 @@ void TestAdornedRows::init()
     m_view->move(40, 40);
     m_made.clear();
     m_classes.clear();
-    KitServices::setTargetSelectionMaker(
-            [this](const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) {
-                m_classes << propertyClass;
-                auto *popup = new FakeChoicePopup(parent, flags);
-                m_made << popup;
-                return popup;
-            });
+    m_targetSelection.maker
+            = [this](const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) {
+                  m_classes << propertyClass;
+                  auto *popup = new FakeChoicePopup(parent, flags);
+                  m_made << popup;
+                  return popup;
+              };
+    Service<KitServices::TargetSelection>::set(&m_targetSelection);
 }
 
 void TestAdornedRows::cleanup()
 {
-    KitServices::setTargetSelectionMaker(nullptr);
+    Service<KitServices::TargetSelection>::reset();
     m_view.reset();
 }
 
@@ -620,7 +638,7 @@ void TestAdornedRows::targetSelectionPopup()
 
 void TestAdornedRows::noTargetSelectionWithoutMaker()
 {
-    KitServices::setTargetSelectionMaker(nullptr);
+    Service<KitServices::TargetSelection>::reset();
     auto *row = addRow(PropertyRow::DropDown);
     showAdorned(row);
     row->createTargetSelection(nullptr, "x");

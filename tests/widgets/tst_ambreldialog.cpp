@@ -1,5 +1,7 @@
 #include "../support/memorylayoutsettings.h"
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
+#include "messagetablefake.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelframe.h"
@@ -8,6 +10,7 @@
 #include "widgets/disclosurewidget.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/messageboxtitlelabel.h"
 
 #include <QPushButton>
@@ -18,7 +21,7 @@
 
 namespace {
 
-class DialogMainWindow : public KitServices::MainWindow
+class DialogMainWindow : public MainWindowInterface
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&m_window); }
@@ -50,9 +53,8 @@ class tst_AmbrelDialog : public QObject
 private slots:
     void cleanup()
     {
-        KitServices::setSettings(nullptr);
-        KitServices::setMessageLookup(nullptr);
-        KitServices::setMainWindow(nullptr);
+        Service<KitServices::Settings>::reset();
+        Service<MainWindowInterface>::reset();
     }
 
     void codedButtonRows_data()
@@ -182,7 +184,7 @@ private slots:
         QFETCH(QString, expectedKey);
         QFETCH(QString, suffix);
         QStringList asked;
-        KitServices::setMessageLookup([&asked](const QString &key) {
+        MessageTableFake messages([&asked](const QString &key) {
             asked << key;
             return key == QLatin1String("find-dialog.caption") ? QStringLiteral("Find in Files")
                                                                : QString();
@@ -197,7 +199,7 @@ private slots:
     void noNameLeavesTheTitleAlone()
     {
         bool asked = false;
-        KitServices::setMessageLookup([&asked](const QString &) {
+        MessageTableFake messages([&asked](const QString &) {
             asked = true;
             return QString();
         });
@@ -282,7 +284,7 @@ private slots:
     void noGeometryKeyRemembersNothing()
     {
         MemoryLayoutSettings settings;
-        KitServices::setSettings(&settings);
+        Service<KitServices::Settings>::set(&settings);
         QWidget parent;
         parent.resize(600, 400);
         AmbrelDialog dialog(&parent, nullptr, true, nullptr, QSize(200, 100));
@@ -303,7 +305,7 @@ private slots:
     void geometryValueIsAnInternalSetting()
     {
         MemoryLayoutSettings settings;
-        KitServices::setSettings(&settings);
+        Service<KitServices::Settings>::set(&settings);
         AmbrelDialog dialog(nullptr, nullptr, true, "find");
         QCOMPARE(settings.definitions.size(), 1);
         const KitServices::LayoutValueDefinition &valueDefinition = settings.definitions.first();
@@ -340,7 +342,7 @@ private slots:
         QFETCH(QSize, size);
         MemoryLayoutSettings settings;
         settings.store.insert(QString::fromLatin1(geometryName), stored);
-        KitServices::setSettings(&settings);
+        Service<KitServices::Settings>::set(&settings);
         QWidget parent;
         parent.resize(800, 600);
         AmbrelDialog dialog(&parent, nullptr, true, "find", QSize(300, 300));
@@ -354,7 +356,7 @@ private slots:
     void geometryIsStoredOnAcceptAndRejectOnly()
     {
         MemoryLayoutSettings settings;
-        KitServices::setSettings(&settings);
+        Service<KitServices::Settings>::set(&settings);
         const QString key = QString::fromLatin1(geometryName);
         {
             AmbrelDialog dialog(nullptr, nullptr, false, "find");
@@ -403,7 +405,7 @@ private slots:
         QPixmap picture(16, 16);
         picture.fill(Qt::red);
         main.m_window.setWindowIcon(QIcon(picture));
-        KitServices::setMainWindow(&main);
+        Service<MainWindowInterface>::set(&main);
         AmbrelDialog dialog;
         QVERIFY(!dialog.windowIcon().isNull());
         QCOMPARE(dialog.windowIcon().pixmap(16, 16).toImage().pixel(8, 8), QColor(Qt::red).rgb());

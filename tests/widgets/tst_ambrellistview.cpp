@@ -1,6 +1,7 @@
 #include "../support/memorylayoutsettings.h"
 #include "../support/widgetimage.h"
 #include "compat/q3header.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
@@ -71,12 +72,12 @@ private:
 void TestAmbrelListView::init()
 {
     m_settings = MemoryLayoutSettings();
-    KitServices::setSettings(&m_settings);
+    Service<KitServices::Settings>::set(&m_settings);
 }
 
 void TestAmbrelListView::cleanup()
 {
-    KitServices::setSettings(nullptr);
+    Service<KitServices::Settings>::reset();
 }
 
 void TestAmbrelListView::storesWidthsUnderDialogKey()

@@ -1,4 +1,5 @@
 #include "../support/memorylayoutsettings.h"
+#include "foundation/service.h"
 #include "testregistry.h"
 #include "widgets/ambrelsplitter.h"
 #include "widgets/kitservices.h"
@@ -67,11 +68,11 @@ class tst_AmbrelSplitter : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { KitServices::setSettings(&m_settings); }
+    void init() { Service<KitServices::Settings>::set(&m_settings); }
 
     void cleanup()
     {
-        KitServices::setSettings(nullptr);
+        Service<KitServices::Settings>::reset();
         m_settings = MemoryLayoutSettings();
     }
 
@@ -106,7 +107,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QList<int>, expected);
         if (!withSettings)
-            KitServices::setSettings(nullptr);
+            Service<KitServices::Settings>::reset();
         QWidget window;
         window.setObjectName("window");
         AmbrelSplitter *splitter = makeSplitter(&window, "split", 2, Qt::Orientation(orientation));

@@ -1,3 +1,4 @@
+#include "messagetablefake.h"
 #include "testregistry.h"
 #include "widgets/ambrelcombobox.h"
 #include "widgets/ambrelcomboboxqt4.h"
@@ -5,6 +6,8 @@
 #include "widgets/kitservices.h"
 
 #include <QTest>
+
+#include <memory>
 
 class tst_ComboBoxes : public QObject
 {
@@ -105,7 +108,7 @@ void tst_ComboBoxes::emptyBadgeIsCentred()
 
 void tst_ComboBoxes::descriptions()
 {
-    KitServices::setMessageLookup([](const QString &key) {
+    auto messages = std::make_unique<MessageTableFake>([](const QString &key) {
         if (key == QLatin1String("target-combo.description"))
             return QStringLiteral("Choose a target");
         return QString();
@@ -114,7 +117,7 @@ void tst_ComboBoxes::descriptions()
     AmbrelComboBox missing(nullptr, "other-combo");
     AmbrelComboBoxQt4 editable(true, nullptr, "target-combo");
     AmbrelComboBoxQt4 fixed(false, nullptr, "target-combo");
-    KitServices::setMessageLookup(nullptr);
+    messages.reset();
 
     QCOMPARE(named.description, QStringLiteral("Choose a target"));
     QVERIFY(missing.description.isEmpty());

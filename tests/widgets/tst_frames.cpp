@@ -1,9 +1,11 @@
+#include "foundation/service.h"
 #include "testregistry.h"
 #include "widgets/activeframe.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrelmenuseparator.h"
 #include "widgets/ambrelwidgetstack.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/widgetseparator.h"
 #include "widgets/widgetstrip.h"
 #include "widgets/widgetstripseparator.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-class FrameMainWindow : public KitServices::MainWindow
+class FrameMainWindow : public MainWindowInterface
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&m_window); }
@@ -150,7 +152,7 @@ private slots:
     void stripButtonsFollowTheMainWindowPictureSize()
     {
         FrameMainWindow main;
-        KitServices::setMainWindow(&main);
+        Service<MainWindowInterface>::set(&main);
         WidgetStrip strip;
         auto *inStrip = new QToolButton(&strip);
         QWidget elsewhere;
@@ -160,12 +162,12 @@ private slots:
         WidgetStrip::adoptPixmapSize(outside);
         QCOMPARE(inStrip->iconSize(), QSize(32, 32));
         QCOMPARE(outside->iconSize(), before);
-        emit main.pixmapSizeChanged(false);
+        emit main.notifier()->pixmapSizeChanged(false);
         QCOMPARE(inStrip->iconSize(), QSize(22, 22));
         QCOMPARE(outside->iconSize(), before);
         delete inStrip;
-        emit main.pixmapSizeChanged(true); // a deleted button is no longer reached
-        KitServices::setMainWindow(nullptr);
+        emit main.notifier()->pixmapSizeChanged(true); // a deleted button is no longer reached
+        Service<MainWindowInterface>::reset();
 
         auto *late = new QToolButton(&strip);
         const QSize lateSize = late->iconSize();

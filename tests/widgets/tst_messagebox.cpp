@@ -1,9 +1,11 @@
+#include "foundation/service.h"
 #include "testregistry.h"
 #include "widgets/ambrelcheckmessagebox.h"
 #include "widgets/ambrellabel.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/messageboxtitlelabel.h"
 #include "widgets/messagetext.h"
 #include "widgets/rememberedvalue.h"
@@ -35,7 +37,7 @@ public:
     int writes = 0;
 };
 
-class BrowserWindow : public KitServices::MainWindow
+class BrowserWindow : public MainWindowInterface
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&widget); }
@@ -306,7 +308,7 @@ void TestMessageBox::linksGoToBrowser()
 {
     BrowserWindow main;
     main.widget.setUpdatesEnabled(false);
-    KitServices::setMainWindow(&main);
+    Service<MainWindowInterface>::set(&main);
     BoxDriver driver;
     bool updatesDuringBox = false;
     driver.action = [&](QDialog *box) {
@@ -317,7 +319,7 @@ void TestMessageBox::linksGoToBrowser()
     };
     driver.arm();
     AmbrelMessageBox::popup(1, nullptr, "c", "h", "<a href='x'>help</a>", AmbrelDialog::Ok);
-    KitServices::setMainWindow(nullptr);
+    Service<MainWindowInterface>::reset();
     QVERIFY(updatesDuringBox);
     QVERIFY(!main.widget.updatesEnabled());
     QCOMPARE(main.urls, QStringList{"https://example.invalid/help"});

@@ -1,3 +1,4 @@
+#include "messagetablefake.h"
 #include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/kitservices.h"
@@ -9,7 +10,9 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
+
 #include <QToolTip>
+#include <memory>
 
 namespace {
 
@@ -56,13 +59,13 @@ private slots:
 
 void TestPopupMenu::captionFromMessages()
 {
-    KitServices::setMessageLookup([](const QString &key) {
+    auto messages = std::make_unique<MessageTableFake>([](const QString &key) {
         return key == "file-menu.caption" ? QString("File") : QString();
     });
     AmbrelPopupMenu named(nullptr, "file-menu:2");
     AmbrelPopupMenu unknown(nullptr, "edit-menu");
     AmbrelPopupMenu unnamed;
-    KitServices::setMessageLookup(nullptr);
+    messages.reset();
     QCOMPARE(named.windowTitle(), QString("File"));
     QCOMPARE(unknown.windowTitle(), QString());
     QVERIFY(named.itemTip());

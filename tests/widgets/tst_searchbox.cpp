@@ -1,3 +1,4 @@
+#include "messagetablefake.h"
 #include "testregistry.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambreltoolbutton.h"
@@ -8,6 +9,8 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -239,7 +242,7 @@ void tst_SearchBox::keysWithoutTarget()
 void tst_SearchBox::descriptionFromMessages()
 {
     QStringList asked;
-    KitServices::setMessageLookup([&asked](const QString &key) {
+    auto messages = std::make_unique<MessageTableFake>([&asked](const QString &key) {
         asked << key;
         return key == QLatin1String("find-box.description") ? QStringLiteral("Find text")
                                                             : QString();
@@ -247,7 +250,7 @@ void tst_SearchBox::descriptionFromMessages()
     SearchBox named(nullptr, "find-box:flat", 2);
     SearchBox unknown(nullptr, "other-box", 2);
     ForwardBackBox stepper(nullptr, "find-box");
-    KitServices::setMessageLookup(nullptr);
+    messages.reset();
 
     QCOMPARE(named.lineEdit->description, QStringLiteral("Find text"));
     QVERIFY(unknown.lineEdit->description.isEmpty());

@@ -1,6 +1,8 @@
+#include "foundation/service.h"
 #include "testregistry.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/ambreltoolbutton.h"
+#include "widgets/kitservices.h"
 #include "widgets/linkbookmark.h"
 #include "widgets/linkbutton.h"
 #include "widgets/plainlinkbutton.h"
@@ -251,11 +253,18 @@ void TestToolButtons::fontScale()
 
 void TestToolButtons::dragStartsAfterThreshold()
 {
-    QList<LinkBookmark> dragged;
-    LinkBookmarkDrag::setStarter([&](QWidget *source, const LinkBookmark &bookmark) {
-        QVERIFY(source);
-        dragged.append(bookmark);
-    });
+    // The bookmark layer's drag, reduced to a record of what it was asked to drag.
+    struct RecordingDrag : KitServices::BookmarkDrag
+    {
+        QList<LinkBookmark> dragged;
+        void start(QWidget *source, const LinkBookmark &bookmark) override
+        {
+            if (source)
+                dragged.append(bookmark);
+        }
+    } drag;
+    QList<LinkBookmark> &dragged = drag.dragged;
+    Service<KitServices::BookmarkDrag>::set(&drag);
     LinkButton link(nullptr, "notes", LinkBookmark{"/tmp/notes", QPixmap(), QVariant(7)});
     link.resize(100, 24);
     link.show();
@@ -275,7 +284,7 @@ void TestToolButtons::dragStartsAfterThreshold()
                     Qt::LeftButton,
                     Qt::NoModifier);
     QApplication::sendEvent(&link, &far);
-    LinkBookmarkDrag::setStarter(nullptr);
+    Service<KitServices::BookmarkDrag>::reset();
     QCOMPARE(dragged.size(), 1);
     QCOMPARE(dragged.at(0).location, QString("/tmp/notes"));
     QCOMPARE(dragged.at(0).data, QVariant(7));

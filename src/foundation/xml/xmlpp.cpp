@@ -1,6 +1,7 @@
 #include "foundation/xml/xmlpp.h"
 
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "foundation/xml/xmlcharacternode.h"
 #include "foundation/xml/xmlelement.h"
 #include "foundation/xml/xmlpp2.h"
@@ -29,7 +30,7 @@ QByteArray textBytes(const QString &text)
 
 QString expand(const QString &text, const Variables &variables)
 {
-    return XmlPPServices::current().expandMacros(text, variables);
+    return Service<XmlPPServices>::get().expandMacros(text, variables);
 }
 
 // The length of the longest value, which bounds what one macro can expand to.
@@ -273,7 +274,7 @@ XMLNode *OwnEngine::step(XMLElement *element, Frame &frame)
             return ordinary(element, frame);
         bool ok = false;
         const bool value
-                = XmlPPServices::current().evaluateBoolean(expandIn(expression, frame), &ok);
+                = Service<XmlPPServices>::get().evaluateBoolean(expandIn(expression, frame), &ok);
         return (ok && value) ? replace(element, element, true, frame) : remove(element);
     }
     if (name == "switch") {
@@ -355,7 +356,7 @@ OwnEngine::replace(XMLElement *directive, XMLNode *holder, bool processFirst, co
 
 XMLNode *OwnEngine::define(XMLElement *element, Frame &frame)
 {
-    const auto &services = XmlPPServices::current();
+    const auto &services = Service<XmlPPServices>::get();
     const auto set = [&frame](const QString &name, const QString &value) {
         frame.variables.insert(name, value);
         if (frame.longest >= 0)
@@ -407,7 +408,7 @@ XMLNode *OwnEngine::insertCopies(XMLElement *loop, const QList<Variables> &itera
 
 XMLNode *OwnEngine::forLoop(XMLElement *element, Frame &frame)
 {
-    const auto &services = XmlPPServices::current();
+    const auto &services = Service<XmlPPServices>::get();
     if (!element->hasAttribute("index") || !element->hasAttribute("start")
         || !element->hasAttribute("end") || !element->hasAttribute("incr")
         || !element->firstChild()) {
@@ -520,7 +521,7 @@ XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
         return noRoot && !atRoot ? replace(element, element, true, frame)
                                  : ordinary(element, frame);
     };
-    const QString written = XmlPPServices::current().replaceSystemMacros(
+    const QString written = Service<XmlPPServices>::get().replaceSystemMacros(
             QString::fromUtf8(element->attribute("filename")));
     const QString path = XmlPPContext::resolve(written, frame.fileName);
     const QString refusal = m_context.includeRefusal(written, path);
@@ -636,7 +637,7 @@ const XmlPP::Variables &xmlppPredefinedVariables()
 
 XmlPP::Variables XmlPP::definesFromText(const QString &text)
 {
-    return definesFromList(XmlPPServices::current().decodeStringList(text, false));
+    return definesFromList(Service<XmlPPServices>::get().decodeStringList(text, false));
 }
 
 XmlPP::Variables XmlPP::definesFromList(const QStringList &entries)

@@ -1,5 +1,6 @@
 #include "foundation/fileutils.h"
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlnesting.h"
 #include "foundation/xml/xmlpp.h"
@@ -19,7 +20,7 @@ using Variables = XmlPP::Variables;
 
 QString expandText(const QString &text, const Variables &variables)
 {
-    return XmlPPServices::current().expandMacros(text, variables);
+    return Service<XmlPPServices>::get().expandMacros(text, variables);
 }
 
 // The Qt DOM engine reports only to the trace output, when the trace switches ask for it.
@@ -208,7 +209,7 @@ void DomEngine::process(QDomNode node,
             QString value;
             if (variables.contains(name))
                 value = variables.value(name);
-            else if (!XmlPPServices::current().dynamicDateTimeMacro(name, &value))
+            else if (!Service<XmlPPServices>::get().dynamicDateTimeMacro(name, &value))
                 value.clear();
             if (value.isEmpty())
                 value = element.attribute(QStringLiteral("default"));
@@ -250,7 +251,7 @@ void DomEngine::include(QDomElement element,
     }
     QString written = attribute("filename");
     if (has("expand_macros"))
-        written = XmlPPServices::current().replaceSystemMacros(written);
+        written = Service<XmlPPServices>::get().replaceSystemMacros(written);
     const QString path = XmlPPContext::resolve(written, fileName);
     const QString refusal = m_context.includeRefusal(written, path);
     if (!refusal.isEmpty()) {

@@ -1,83 +1,46 @@
 #include "foundation/xml/xmlppservices.h"
 
-namespace {
+XmlPPServices::~XmlPPServices() = default;
 
-QString keepText(const QString &text, const XmlPPServices::Variables &)
+QString XmlPPServices::expandMacros(const QString &text, const Variables &) const
 {
     return text;
 }
 
-QString keepSystemText(const QString &text)
+QString XmlPPServices::replaceSystemMacros(const QString &text) const
 {
     return text;
 }
 
-bool noDateTime(const QString &, QString *)
+bool XmlPPServices::dynamicDateTimeMacro(const QString &, QString *) const
 {
     return false;
 }
 
-QStringList wholeText(const QString &text, bool keepEmpty)
+QStringList XmlPPServices::decodeStringList(const QString &text, bool keepEmpty) const
 {
     if (text.isEmpty() && !keepEmpty)
         return QStringList();
     return QStringList(text);
 }
 
-bool noBoolean(const QString &, bool *ok)
+bool XmlPPServices::evaluateBoolean(const QString &, bool *ok) const
 {
     if (ok)
         *ok = false;
     return false;
 }
 
-quint64 noUnsigned(const QString &, bool *ok)
+quint64 XmlPPServices::evaluateUnsigned(const QString &, bool *ok) const
 {
     if (ok)
         *ok = false;
     return 0;
 }
 
-qint64 noInteger(const QString &, bool *ok)
+qint64 XmlPPServices::evaluateInteger(const QString &, bool *ok) const
 {
     if (ok)
         *ok = false;
     return 0;
-}
-
-XmlPPServices withDefaults(XmlPPServices services)
-{
-    if (!services.expandMacros)
-        services.expandMacros = keepText;
-    if (!services.replaceSystemMacros)
-        services.replaceSystemMacros = keepSystemText;
-    if (!services.dynamicDateTimeMacro)
-        services.dynamicDateTimeMacro = noDateTime;
-    if (!services.decodeStringList)
-        services.decodeStringList = wholeText;
-    if (!services.evaluateBoolean)
-        services.evaluateBoolean = noBoolean;
-    if (!services.evaluateUnsigned)
-        services.evaluateUnsigned = noUnsigned;
-    if (!services.evaluateInteger)
-        services.evaluateInteger = noInteger;
-    return services;
-}
-
-XmlPPServices &registered()
-{
-    static XmlPPServices services = withDefaults(XmlPPServices());
-    return services;
-}
-
-} // namespace
-
-const XmlPPServices &XmlPPServices::current()
-{
-    return registered();
-}
-
-void XmlPPServices::install(const XmlPPServices &services)
-{
-    registered() = withDefaults(services);
 }

@@ -1,7 +1,7 @@
 #include "output/diff/diffdocument.h"
 
 #include "output/diff/diffdisplaywidget.h"
-#include "output/diff/diffservices.h"
+#include "output/outputservices.h"
 
 #include <QBoxLayout>
 #include <QFile>
@@ -34,10 +34,10 @@ DiffDocument::DiffDocument(QWidget *parent, const char *name)
     column->setSpacing(5);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    m_leftSelector = DiffServices::makeFileSelector(this, "diff-file1-line-edit:flat");
-    m_rightSelector = DiffServices::makeFileSelector(this, "diff-file2-line-edit:flat");
-    m_leftEdit = DiffServices::fileSelectorLineEdit(m_leftSelector);
-    m_rightEdit = DiffServices::fileSelectorLineEdit(m_rightSelector);
+    m_leftSelector = OutputServices::makeFileSelector(this, "diff-file1-line-edit:flat");
+    m_rightSelector = OutputServices::makeFileSelector(this, "diff-file2-line-edit:flat");
+    m_leftEdit = OutputServices::fileSelectorLineEdit(m_leftSelector);
+    m_rightEdit = OutputServices::fileSelectorLineEdit(m_rightSelector);
     m_leftEdit->setPlaceholderText(QStringLiteral("First file"));
     m_rightEdit->setPlaceholderText(QStringLiteral("Second file"));
     row->addWidget(m_leftSelector, 10);

@@ -1,0 +1,203 @@
+// The styled text of a line and the highlighting pass that keeps the lexer states at the
+// start of every line up to date.
+
+#include "editcore/codeeditlinelist.h"
+#include "editcore/syntaxhighlighter.h"
+
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+// The display text and the styled text of the last line asked for, shared by every
+// document: they only grow.
+struct SharedStyledText
+{
+    QString display;
+    QVector<QChar> styled;
+};
+
+SharedStyledText &sharedStyledText()
+{
+    static SharedStyledText buffers;
+    return buffers;
+}
+
+// The nesting marker of a line (flag bits 3 to 5): 2 opens a block, 3 closes one, 4 lies
+// inside one, 0 outside.
+void setNestingMarker(CodeEditLine &line, int delta, int depth)
+{
+    const quint32 marker = delta < 0 ? 3 : (delta > 0 ? 2 : (depth > 0 ? 4 : 0));
+    line.flags = (line.flags & ~quint32(CodeEditLine::NestingMask)) | (marker << 3);
+}
+
+// The line as shown (the editor's display text rule, CodeEditModel::visualizeWhitespace),
+// written into a buffer that keeps its capacity. NUL and the escape character, which the
+// styled form reserves, are shown as stand-ins.
+void makeDisplayText(const QString &text, int tabWidth, bool show, QString &display)
+{
+    display.truncate(0);
+    display.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\t':
+            display += show ? QChar(0x00BB) : QChar(QLatin1Char(' '));
+            while (display.size() % tabWidth != 0)
+                display += QLatin1Char(' ');
+            break;
+        case ' ':
+            display += show ? QChar(0x00B7) : c;
+            break;
+        case 0:
+            display += QChar(0x2400);
+            break;
+        case StyledText::Escape:
+            display += QChar(QChar::ReplacementCharacter);
+            break;
+        default:
+            display += c;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhiteSpace)
+{
+    if (line < 0 || line >= m_lines.size())
+        return nullptr;
+    SharedStyledText &shared = sharedStyledText();
+    makeDisplayText(m_lines.at(line).text, std::max(tabWidth, 1), showWhiteSpace, shared.display);
+    const int length = shared.display.size();
+    if (!m_highlighter)
+        return shared.display.constData();
+
+    updateLineStates(line);
+    const int needed = StyledText::capacityFor(length);
+    if (shared.styled.size() < needed)
+        shared.styled.resize(needed);
+    int delta = 0;
+    m_highlighter->setState(std::max(m_lines.at(line).startState, 0));
+    m_highlighter->scan(shared.display.constData(), length, shared.styled.data(), delta);
+    return shared.styled.constData();
+}
+
+void CodeEditLineList::stateBefore(int line, int &state, int &depth)
+{
+    state = 0;
+    depth = 0;
+    if (line <= 0 || line > m_lines.size())
+        return;
+    const CodeEditLine &previous = m_lines.at(line - 1);
+    int delta = 0;
+    m_highlighter->setState(std::max(previous.startState, 0));
+    m_highlighter->scan(previous.text.constData(), previous.text.size(), nullptr, delta);
+    state = m_highlighter->state();
+    depth = std::max(0, previous.depth + delta);
+}
+
+void CodeEditLineList::updateLineStates(int lastLine)
+{
+    if (!m_highlighter || !m_statesOutOfDate)
+        return;
+    const int count = m_lines.size();
+    int line = std::min(m_firstDirty, count);
+    int state = 0;
+    int depth = 0;
+    if (line < count)
+        stateBefore(line, state, depth);
+    while (line < count) {
+        CodeEditLine &record = m_lines[line];
+        if (!record.needsLexing && record.startState == state) {
+            // The states agree again: the lines up to the next changed one keep their states;
+            // only their depths move when the changed lines opened or closed blocks.
+            const int offset = depth - record.depth;
+            if (offset == 0 && line > m_lastDirty)
+                break;
+            for (; line < count && !m_lines.at(line).needsLexing; ++line) {
+                if (offset == 0)
+                    continue;
+                CodeEditLine &moved = m_lines[line];
+                moved.depth = std::max(0, moved.depth + offset);
+                const quint32 marker = (moved.flags & CodeEditLine::NestingMask) >> 3;
+                if (marker != 2 && marker != 3)
+                    setNestingMarker(moved, 0, moved.depth);
+            }
+            if (line < count)
+                stateBefore(line, state, depth);
+            continue;
+        }
+        if (line > lastLine) {
+            // Far enough for now: the rest is done when it is needed. The line is marked so
+            // that a later pass starts from it whatever happens before it.
+            record.needsLexing = true;
+            m_firstDirty = line;
+            m_lastDirty = std::max(m_lastDirty, line);
+            return;
+        }
+        record.needsLexing = false;
+        record.startState = state;
+        record.depth = depth;
+        int delta = 0;
+        m_highlighter->setState(state);
+        m_highlighter->scan(record.text.constData(), record.text.size(), nullptr, delta);
+        state = m_highlighter->state();
+        depth = std::max(0, depth + delta);
+        setNestingMarker(record, delta, depth);
+        ++line;
+    }
+    m_statesOutOfDate = false;
+    m_firstDirty = INT_MAX;
+    m_lastDirty = -1;
+}
+
+bool CodeEditLineList::isInComment(const CodeBufferPosition &position)
+{
+    if (!m_highlighter || position.line < 0 || position.line >= m_lines.size()
+        || position.column < 0)
+        return false;
+    updateLineStates(position.line);
+    const CodeEditLine &record = m_lines.at(position.line);
+    const QString &text = record.text;
+    // The style of every character of the line as it is (tabs unexpanded: one column each).
+    QVector<QChar> styled(StyledText::capacityFor(text.size()));
+    int delta = 0;
+    m_highlighter->setState(std::max(record.startState, 0));
+    m_highlighter->scan(text.constData(), text.size(), styled.data(), delta);
+    const int endState = m_highlighter->state();
+    QVector<uchar> styles;
+    styles.reserve(text.size());
+    int style = 0;
+    for (const QChar *c = styled.constData(); c->unicode() != 0 && styles.size() < text.size();
+         ++c) {
+        if (c->unicode() == StyledText::Escape) {
+            ++c;
+            if (c->unicode() < StyledText::StyleLimit)
+                style = c->unicode();
+            continue;
+        }
+        styles.append(uchar(style));
+    }
+    const auto isComment = [&](int index) {
+        const int s = index >= 0 && index < styles.size() ? styles.at(index) : -1;
+        return s == SyntaxHighlighter::CommentStyle || s == SyntaxHighlighter::DocCommentStyle
+               || s == SyntaxHighlighter::MarkerStyle;
+    };
+    if (position.column < text.size())
+        return isComment(position.column);
+    // At or past the end: inside a block comment that goes on, or after a line comment.
+    if (m_highlighter->isBlockCommentState(endState))
+        return true;
+    if (!isComment(text.size() - 1))
+        return false;
+    int start = text.size() - 1;
+    while (start > 0 && isComment(start - 1))
+        --start;
+    for (const QString &marker : m_highlighter->lineCommentMarkers()) {
+        if (text.midRef(start).startsWith(marker))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "search/documentlines.h"
+
+DocumentLines::~DocumentLines() = default;

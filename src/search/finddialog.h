@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/ambreldialog.h"
+
+class FindInterface;
+class FindStringComboBox;
+class PropertyCheckBox;
+
+// The small find dialog over any view that implements FindInterface (the text logs): a find
+// text with its history, the editor's find options in the extension panel, and buttons for the
+// previous and the next match. The dialog keeps no search state: the last match is the
+// target's selection.
+class FindDialog : public AmbrelDialog
+{
+    Q_OBJECT
+
+public:
+    // The target is not owned and must outlive the dialog.
+    FindDialog(FindInterface *target, QWidget *parent = nullptr, const char *name = nullptr);
+    ~FindDialog() override;
+
+    FindStringComboBox *comboBox() const { return m_comboBox; }
+
+public slots:
+    // Searches for the next (true) or previous match of the find text with the editor's
+    // options; a success records the text in the find history, a failure tells the user.
+    void find(bool next);
+    void findNext();
+    void findPrev();
+    // The buttons are enabled exactly while there is a text to find.
+    void findStringChanged(const QString &text);
+    void toggleExtension() override;
+
+private:
+    void updateTitle();
+
+    FindInterface *m_target;
+    FindStringComboBox *m_comboBox = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "search/findcombobox.h"
+
+// The find text field on the environment's find history, with the regular-expression pieces.
+class FindStringComboBox : public FindComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit FindStringComboBox(QWidget *parent = nullptr, const char *name = nullptr);
+};

@@ -1,0 +1,32 @@
+#include "search/replacestringcombobox.h"
+
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+
+namespace {
+
+EnvironmentPropertyValue *replaceOption(int position)
+{
+    return environmentSettings ? environmentSettings->option(position) : nullptr;
+}
+
+} // namespace
+
+ReplaceStringComboBox::ReplaceStringComboBox(QWidget *parent, const char *name)
+    : FindComboBox(replaceOption(EnvironmentOption::ReplaceHistory),
+                   replaceOption(EnvironmentOption::FindRegularExpression),
+                   parent,
+                   true,
+                   name)
+{
+    setDescription(QStringLiteral("Replace"));
+    addInsertItems();
+}
+
+void ReplaceStringComboBox::addInsertItems()
+{
+    addInsertItem(QStringLiteral("Entire Match"), QStringLiteral("\\0"));
+    for (int capture = 1; capture <= 9; ++capture)
+        addInsertItem(QStringLiteral("Captured Text %1").arg(capture),
+                      QStringLiteral("\\%1").arg(capture));
+}

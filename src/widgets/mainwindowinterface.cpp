@@ -1,0 +1,5 @@
+#include "widgets/mainwindowinterface.h"
+
+CodeTemplateEditor::~CodeTemplateEditor() = default;
+
+MainWindowInterface::~MainWindowInterface() = default;

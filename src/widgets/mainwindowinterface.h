@@ -1,0 +1,170 @@
+#pragma once
+
+#include "foundation/path.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class BuildLog;
+class ESContext;
+class PropertyClass;
+class PropertyEditor;
+class Q3Action;
+class QAction;
+class QPixmap;
+class QWidget;
+
+// The code editor as the GUI builder's code templates use it.
+class CodeTemplateEditor
+{
+public:
+    virtual ~CodeTemplateEditor();
+    // Opens an edit batch of the kind (0: typing); endEdit closes it as one undo step.
+    virtual void beginEdit(int kind) = 0;
+    virtual void deselect() = 0;
+    // Inserts the text at the caret; a '|' in it marks where the caret goes.
+    virtual void expandTemplate(const QString &text) = 0;
+    virtual void endEdit() = 0;
+};
+
+// The signals of the main window that layers below it follow. A member of the interface, so
+// that the main window (a QMainWindow) can implement the interface without deriving from a
+// second QObject.
+class MainWindowSignals : public QObject
+{
+    Q_OBJECT
+
+signals:
+    // The large-picture setting changed; tool buttons in widget strips follow it.
+    void pixmapSizeChanged(bool big);
+};
+
+// The main window as every layer below it sees it: one interface, implemented once by the
+// main window, which the layers from the widget kit up to the script windows call through
+// Service<MainWindowInterface>.
+//
+// Registration: the main window registers itself with Service<MainWindowInterface>::set() when
+// it is made and withdraws with reset() before it is destroyed. Nothing has to be registered:
+// until then, and in a program without a main window (the crash reporter, most tests),
+// Service<MainWindowInterface>::registered() is null and get() answers with the defaults
+// below, which own no window, open nothing and show nothing. Callers that only make sense
+// with a real main window (adopting its icon, following its picture size) ask registered();
+// the others call get(). Tests derive a fake, override what they observe and register it with
+// a Service<MainWindowInterface>::Registration. Everything runs on the GUI thread.
+//
+// Adding to it: a layer that needs something more of the main window adds one virtual
+// operation here, with a default that does nothing (or answers "none"), a comment saying who
+// calls it and what the caller relies on, and the main window's name for it where it has
+// one. Types of higher layers are only declared here, never included.
+class MainWindowInterface
+{
+public:
+    virtual ~MainWindowInterface();
+
+    // The window itself: dialogs take its icon, message boxes wake its updates, editors and
+    // property dialogs take it as their parent. Null by default.
+    virtual QWidget *window() const { return nullptr; }
+    // The signals above.
+    MainWindowSignals *notifier() { return &m_signals; }
+
+    // Widget kit.
+    // The large-picture setting that tool buttons in widget strips follow.
+    virtual bool usesBigPixmaps() const { return false; }
+    // Opens the address in the configured external browser (the message box's links).
+    virtual void externalBrowserShowURL(const QString &url) { Q_UNUSED(url) }
+
+    // Actions and the GUI builder.
+    // The widget that proxy actions act on first, or null.
+    virtual QWidget *proxyFocusWidget() const { return nullptr; }
+    // The focused editor, else the current window group's editor, or null.
+    virtual QWidget *currentEdit() const { return nullptr; }
+    // The code editor to act on (the focused one, else the last focused, else the active
+    // editor), or null.
+    virtual CodeTemplateEditor *currentCodeEdit() const { return nullptr; }
+    // Opens the file in the editor its document type selects.
+    virtual void openFile(const Path &file, int modifierState)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(modifierState)
+    }
+    // Opens the file in a code editor; a null codec name and picture and no window group
+    // leave the choice to the main window.
+    virtual void openTextFile(const Path &file,
+                              int modifierState,
+                              const QByteArray &codecName,
+                              const QPixmap *picture,
+                              QWidget *windowGroup)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(modifierState)
+        Q_UNUSED(codecName)
+        Q_UNUSED(picture)
+        Q_UNUSED(windowGroup)
+    }
+    // Shows the text in the status bar until the next message.
+    virtual void showStatusMessage(const QString &text) { Q_UNUSED(text) }
+    // Makes, once per tool bar and perspective, the setting that shows or hides the tool bar
+    // in that perspective.
+    virtual void
+    perspectiveToolbarProperty(QWidget *toolBar, const QString &perspective, bool shown)
+    {
+        Q_UNUSED(toolBar)
+        Q_UNUSED(perspective)
+        Q_UNUSED(shown)
+    }
+
+    // Property editors and property list views.
+    // Whether the main window supplies its own editor for the class (rows then offer only the
+    // edit button).
+    virtual bool hasCustomPropertyEditor(const PropertyClass *propertyClass) const
+    {
+        Q_UNUSED(propertyClass)
+        return false;
+    }
+    // The main window's own editor for the class, made with the given parent, or null for the
+    // standard one; the caller deletes it after the edit.
+    virtual PropertyEditor *customPropertyEditor(const PropertyClass *propertyClass,
+                                                 QWidget *parent)
+    {
+        Q_UNUSED(propertyClass)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+
+    // Project system, builders and choosers.
+    // The text of the configuration chooser, or empty while the window has none. Callers ask
+    // ProjectServices::activeConfiguration(), the one answer for the active configuration,
+    // which falls back to the loaded solution's configurations without a main window.
+    virtual QString buildConfiguration() const { return QString(); }
+    // The text of the active-project chooser; empty when no project is active.
+    virtual QString activeProjectName() const { return QString(); }
+
+    // Output.
+    // 0 idle, 1 building, 2 running, 3 stopped.
+    virtual int debugState() const { return 0; }
+    // The build log the builders write to, or null.
+    virtual BuildLog *mainBuildLog() const { return nullptr; }
+    // The three shared build actions of the main build log's context menu; none by default.
+    virtual QList<Q3Action *> buildActions() const { return {}; }
+    // The shared commands the text log views put into their menus.
+    enum class SharedAction { Copy, Paste, SelectAll };
+    // The main window's action for the command, or null when it has none (the views then
+    // make their own entry).
+    virtual QAction *sharedAction(SharedAction action) const
+    {
+        Q_UNUSED(action)
+        return nullptr;
+    }
+
+    // Script windows.
+    // Shows the window that holds the widget (its dock window) and gives it the focus.
+    virtual void focusWindow(QWidget *window) { Q_UNUSED(window) }
+    // Takes a script context that a console has just set up, before its first evaluation, to
+    // add what the environment offers scripts. The context stays the console's.
+    virtual void prepareScriptContext(ESContext *context) { Q_UNUSED(context) }
+
+private:
+    MainWindowSignals m_signals;
+};
