@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/buildlog.h"
 #include "output/sourcecontrol/sourcecontrolclient.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class BuildLog;
 class EnvironmentPropertyValue;
 class Q3ListViewItem;
 class QPixmap;
