@@ -11,6 +11,8 @@
 #include "output/bookmarklinkdrag.h"
 #include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "output/sourcecontrol/gitclient.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "packages/downloads/downloadinfo.h"
 #include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
@@ -250,6 +252,10 @@ bool start(const Options &options)
     Platform::setDesktopServices(env.desktopServices.get());
     // Without a working libclang there is no provider and the C and C++ features are off.
     provide<CodeModel>(env, ClangCodeModel::create());
+    // The providers the project explorer asks in turn whether they claim a solution's folder.
+    auto sourceControl = std::make_unique<SourceControl>();
+    sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
+    provide<SourceControl>(env, std::move(sourceControl));
     return env.errors.isEmpty();
 }
 
@@ -268,7 +274,7 @@ void stop()
     Environment &env = environment();
     if (!env.started)
         return;
-    // The code model, registered last, goes first.
+    // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
     Platform::setDesktopServices(nullptr);

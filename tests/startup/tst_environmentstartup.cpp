@@ -19,6 +19,7 @@
 #include "output/diff/diffdocument.h"
 #include "output/historymanager.h"
 #include "output/outputservices.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "output/textlogwidget.h"
 #include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
@@ -51,6 +52,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -313,6 +315,27 @@ QString codeModel(StartupProbe &)
                    : QStringLiteral("none");
 }
 
+// The registered providers, and whether the first claims a real working tree.
+QString sourceControl(StartupProbe &probe)
+{
+    SourceControl *control = Service<SourceControl>::registered();
+    if (!control || control->registry().providers().empty())
+        return QStringLiteral("none");
+    const SourceControlProvider &provider = control->registry().providers().front();
+    const QString tree = probe.file(QStringLiteral("tree"));
+    QDir().mkpath(tree);
+    QProcess init;
+    init.setWorkingDirectory(tree);
+    init.start(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q")});
+    if (!init.waitForFinished(childDeadlineMs) || init.exitCode() != 0)
+        return QStringLiteral("no git");
+    QList<QByteArray> information;
+    const bool claimed = provider.client->claimsDirectory(QFile::encodeName(tree), information)
+                         && information.value(0) == QFile::encodeName(QDir(tree).canonicalPath());
+    return provider.name
+           + (claimed ? QStringLiteral(" claims a working tree")
+                      : QStringLiteral(" claims nothing"));
+}
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -351,6 +374,7 @@ const ServiceRow serviceRows[] = {
         {"desktop bell", desktopBell, "the application's", "the system's"},
         {"code model", codeModel, "the libclang code model", "none"},
         {"news feed store", feedStore, "made", "none"},
+        {"source control", sourceControl, "Git claims a working tree", "none"},
 };
 
 } // namespace

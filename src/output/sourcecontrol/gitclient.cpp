@@ -1,0 +1,678 @@
+#include "output/sourcecontrol/gitclient.h"
+
+#include "output/sourcecontrol/sourcecontrol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString decoded(const QByteArray &path)
+{
+    return QFile::decodeName(path);
+}
+
+// A pathspec that git takes literally, whatever characters the name holds.
+QString literalPath(const QString &path)
+{
+    return QStringLiteral(":(literal)") + (path.isEmpty() ? QStringLiteral(".") : path);
+}
+
+QString directoryOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString quotedArgument(const QString &argument)
+{
+    if (!argument.isEmpty() && !argument.contains(QRegularExpression(QStringLiteral("[\\s'\"]"))))
+        return argument;
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QList<QByteArray> zeroSeparated(const QByteArray &bytes)
+{
+    QList<QByteArray> parts = bytes.split('\0');
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+QString describe(const QByteArray &code, int flags)
+{
+    if (flags & SourceControlStatus::Conflict)
+        return QStringLiteral("Conflict");
+    QStringList parts;
+    if (code.size() == 2 && code.at(0) != ' ' && code.at(0) != '?')
+        parts << QStringLiteral("staged");
+    if (code.size() == 2 && code.at(1) != ' ')
+        parts << QStringLiteral("changed in the working tree");
+    if (flags & SourceControlStatus::UpdateAvailable)
+        parts << QStringLiteral("behind upstream");
+    return parts.join(QStringLiteral(", "));
+}
+
+const char askPassScript[] = "#!/bin/sh\n"
+                             "case \"$1\" in\n"
+                             "Username*) printf '%s\\n' \"$AMBREL_GIT_USER\" ;;\n"
+                             "*) printf '%s\\n' \"$AMBREL_GIT_PASSWORD\" ;;\n"
+                             "esac\n";
+
+} // namespace
+
+GitClient::GitClient() = default;
+GitClient::~GitClient() = default;
+
+QString GitClient::redactCredentials(const QString &text)
+{
+    static const QRegularExpression credentials(QStringLiteral("(\\w+://)[^/@\\s]+@"));
+    QString redacted = text;
+    redacted.replace(credentials, QStringLiteral("\\1"));
+    return redacted;
+}
+
+void GitClient::makeAskPass()
+{
+    if (!m_askPass.isEmpty())
+        return;
+    m_askPassDirectory = std::make_unique<QTemporaryDir>();
+    if (!m_askPassDirectory->isValid())
+        return;
+    QFile::setPermissions(m_askPassDirectory->path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = m_askPassDirectory->filePath(QStringLiteral("askpass"));
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return;
+    script.write(askPassScript);
+    script.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    m_askPass = path;
+}
+
+GitClient::Result
+GitClient::run(const QStringList &arguments, const QByteArray &input, const QString &directory)
+{
+    Result result;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.remove(QStringLiteral("GIT_DIR"));
+    environment.remove(QStringLiteral("GIT_WORK_TREE"));
+    if (!m_login.user.isEmpty() || !m_login.password.isEmpty()) {
+        makeAskPass();
+        if (!m_askPass.isEmpty()) {
+            environment.insert(QStringLiteral("GIT_ASKPASS"), m_askPass);
+            environment.insert(QStringLiteral("AMBREL_GIT_USER"), QString::fromUtf8(m_login.user));
+            environment.insert(QStringLiteral("AMBREL_GIT_PASSWORD"),
+                               QString::fromUtf8(m_login.password));
+        }
+    }
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(directory.isEmpty() ? m_root : directory);
+    QStringList shown;
+    shown << QStringLiteral("git");
+    for (const QString &argument : arguments)
+        shown << quotedArgument(argument);
+    m_lastCommand = redactCredentials(shown.join(QLatin1Char(' ')));
+    process.start(m_program, arguments);
+    if (!process.waitForStarted(-1)) {
+        m_lastError = process.errorString();
+        return result;
+    }
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    result.output = process.readAllStandardOutput();
+    result.errors = process.readAllStandardError();
+    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    m_lastError = redactCredentials(QString::fromUtf8(result.errors).trimmed());
+    if (!result.ok && m_lastError.isEmpty())
+        m_lastError = process.exitStatus() == QProcess::NormalExit
+                              ? QStringLiteral("exit code %1").arg(process.exitCode())
+                              : process.errorString();
+    return result;
+}
+
+bool GitClient::runChecked(const QStringList &arguments, const QByteArray &input)
+{
+    if (!connected())
+        return false;
+    return run(arguments, input).ok;
+}
+
+bool GitClient::fail(const QString &command, const QString &error)
+{
+    m_lastCommand = command;
+    m_lastError = error;
+    return false;
+}
+
+bool GitClient::connected()
+{
+    if (!m_root.isEmpty())
+        return true;
+    return fail(QString(), QStringLiteral("Not connected to a git working tree"));
+}
+
+bool GitClient::claimsDirectory(const QByteArray &directory, QList<QByteArray> &information)
+{
+    const QString folder = decoded(directory);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return fail(QString(), QStringLiteral("No such folder: ") + folder);
+    const Result top = run(
+            {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, QByteArray(), folder);
+    if (!top.ok)
+        return false;
+    m_claimedRoot = QString::fromUtf8(top.output).trimmed();
+    const Result remote = run({QStringLiteral("config"),
+                               QStringLiteral("--get"),
+                               QStringLiteral("remote.origin.url")},
+                              QByteArray(),
+                              m_claimedRoot);
+    information = {QFile::encodeName(m_claimedRoot),
+                   redactCredentials(QString::fromUtf8(remote.output).trimmed()).toUtf8(),
+                   QByteArray()};
+    return true;
+}
+
+bool GitClient::loadLogin(SourceControlLogin &login)
+{
+    // Nothing is stored: git's own credential helpers keep what the user chose to keep.
+    login = SourceControlLogin();
+    return false;
+}
+
+bool GitClient::connect(const SourceControlLogin &login, QList<QByteArray> &information)
+{
+    if (m_claimedRoot.isEmpty())
+        return fail(QString(), QStringLiteral("No git working tree was claimed"));
+    m_root = m_claimedRoot;
+    m_login = login;
+    const Result remote = run({QStringLiteral("config"),
+                               QStringLiteral("--get"),
+                               QStringLiteral("remote.origin.url")});
+    information = {QFile::encodeName(m_root),
+                   redactCredentials(QString::fromUtf8(remote.output).trimmed()).toUtf8(),
+                   QByteArray()};
+    return true;
+}
+
+void GitClient::disconnect()
+{
+    m_root.clear();
+    m_login = SourceControlLogin();
+    purgeStatus();
+}
+
+void GitClient::purgeStatus()
+{
+    QMutexLocker locker(&m_cacheMutex);
+    m_status.clear();
+    m_queried.clear();
+}
+
+bool GitClient::fileStatus(const QByteArray &path, ProviderFileStatus *answer)
+{
+    const QString file = decoded(path);
+    QMutexLocker locker(&m_cacheMutex);
+    bool atHand = false;
+    for (QString folder = directoryOf(file);; folder = directoryOf(folder)) {
+        if (m_queried.contains(folder)) {
+            atHand = true;
+            break;
+        }
+        if (folder.isEmpty())
+            break;
+    }
+    if (!atHand)
+        return false;
+    if (answer)
+        *answer = m_status.value(file);
+    return true;
+}
+
+bool GitClient::queryStatus(const QByteArray &path)
+{
+    if (!connected())
+        return false;
+    const QString folder = directoryOf(decoded(path));
+    const QString spec = literalPath(folder);
+    QHash<QString, ProviderFileStatus> found;
+
+    const Result tracked
+            = run({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--"), spec});
+    if (!tracked.ok)
+        return false;
+    for (const QByteArray &name : zeroSeparated(tracked.output)) {
+        ProviderFileStatus &status = found[QString::fromUtf8(name)];
+        status.flags = SourceControlStatus::Known;
+        status.baseRevision = status.headRevision = QStringLiteral("HEAD");
+    }
+
+    const Result changes = run({QStringLiteral("--no-optional-locks"),
+                                QStringLiteral("status"),
+                                QStringLiteral("--porcelain=v1"),
+                                QStringLiteral("-z"),
+                                QStringLiteral("--untracked-files=all"),
+                                QStringLiteral("--"),
+                                spec});
+    if (!changes.ok)
+        return false;
+    const QList<QByteArray> entries = zeroSeparated(changes.output);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QByteArray &entry = entries.at(i);
+        if (entry.size() < 4)
+            continue;
+        const QByteArray code = entry.left(2);
+        const QString name = QString::fromUtf8(entry.mid(3));
+        if (code.at(0) == 'R' || code.at(0) == 'C')
+            ++i; // the original name follows
+        if (code == "??" || code == "!!") {
+            found.remove(name);
+            continue;
+        }
+        ProviderFileStatus &status = found[name];
+        int flags = SourceControlStatus::Known;
+        const char x = code.at(0);
+        const char y = code.at(1);
+        if (x == 'U' || y == 'U' || code == "AA" || code == "DD") {
+            flags |= SourceControlStatus::Conflict;
+            status.baseRevision = QStringLiteral(":1");
+            status.headRevision = QStringLiteral(":3");
+        } else {
+            if (x == 'A')
+                flags |= SourceControlStatus::Added;
+            if (x == 'D' || y == 'D')
+                flags |= SourceControlStatus::Removed;
+            if (QByteArray("MRCT").contains(x) || QByteArray("MRCT").contains(y))
+                flags |= SourceControlStatus::Modified;
+            if (status.headRevision.isEmpty())
+                status.baseRevision = status.headRevision = QStringLiteral("HEAD");
+        }
+        status.flags = flags;
+        status.extra = QString::fromLatin1(code);
+    }
+
+    // Files the upstream branch changed since the two histories parted.
+    const Result upstream = run({QStringLiteral("rev-parse"),
+                                 QStringLiteral("--verify"),
+                                 QStringLiteral("-q"),
+                                 QStringLiteral("@{upstream}")});
+    if (upstream.ok) {
+        const Result incoming = run({QStringLiteral("diff"),
+                                     QStringLiteral("--name-only"),
+                                     QStringLiteral("-z"),
+                                     QStringLiteral("HEAD...@{upstream}"),
+                                     QStringLiteral("--"),
+                                     spec});
+        for (const QByteArray &name : zeroSeparated(incoming.output)) {
+            ProviderFileStatus &status = found[QString::fromUtf8(name)];
+            status.flags |= SourceControlStatus::Known | SourceControlStatus::UpdateAvailable;
+            if (!(status.flags & SourceControlStatus::Conflict)) {
+                status.baseRevision = QStringLiteral("HEAD");
+                status.headRevision = QStringLiteral("@{upstream}");
+            }
+        }
+    }
+    for (auto it = found.begin(); it != found.end(); ++it)
+        it->detail = describe(it->extra.toLatin1(), it->flags);
+
+    QMutexLocker locker(&m_cacheMutex);
+    const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    for (auto it = m_status.begin(); it != m_status.end();) {
+        if (it.key().startsWith(prefix))
+            it = m_status.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        m_status.insert(it.key(), it.value());
+    m_queried.insert(folder);
+    return true;
+}
+
+bool GitClient::add(const QByteArray &path)
+{
+    return runChecked({QStringLiteral("add"), QStringLiteral("--"), literalPath(decoded(path))});
+}
+
+bool GitClient::fileSaved(const QByteArray &path)
+{
+    Q_UNUSED(path)
+    return true;
+}
+
+bool GitClient::update(const QByteArray &path)
+{
+    Q_UNUSED(path)
+    if (m_inBatch) {
+        // One pull brings every file of the batch.
+        m_batchUpdate = true;
+        return true;
+    }
+    return runChecked({QStringLiteral("pull"), QStringLiteral("--ff-only")});
+}
+
+bool GitClient::fetchRevision(const QByteArray &path,
+                              const QByteArray &revision,
+                              const QByteArray &localFile)
+{
+    if (!connected())
+        return false;
+    const QString rev = QString::fromUtf8(revision);
+    const QString object = (rev.isEmpty() ? QString() : rev) + QLatin1Char(':') + decoded(path);
+    const Result blob = run({QStringLiteral("cat-file"), QStringLiteral("blob"), object});
+    if (!blob.ok)
+        return false;
+    QSaveFile file(decoded(localFile));
+    if (!file.open(QIODevice::WriteOnly) || file.write(blob.output) != blob.output.size()
+        || !file.commit()) {
+        return fail(QStringLiteral("write ") + decoded(localFile), file.errorString());
+    }
+    return true;
+}
+
+bool GitClient::revert(const QByteArray &path)
+{
+    if (!connected())
+        return false;
+    const QString file = decoded(path);
+    const bool inHead = run({QStringLiteral("cat-file"),
+                             QStringLiteral("-e"),
+                             QStringLiteral("HEAD:") + file})
+                                .ok;
+    if (inHead) {
+        return runChecked({QStringLiteral("checkout"),
+                           QStringLiteral("HEAD"),
+                           QStringLiteral("--"),
+                           literalPath(file)});
+    }
+    // A file added since the last commit: unstage it and keep the user's copy.
+    return runChecked({QStringLiteral("rm"),
+                       QStringLiteral("--cached"),
+                       QStringLiteral("-q"),
+                       QStringLiteral("--"),
+                       literalPath(file)});
+}
+
+bool GitClient::lock(const QByteArray &path, const QByteArray &comment)
+{
+    Q_UNUSED(path)
+    Q_UNUSED(comment)
+    return fail(QString(), QStringLiteral("Git has no file locking"));
+}
+
+bool GitClient::unlock(const QByteArray &path)
+{
+    Q_UNUSED(path)
+    return fail(QString(), QStringLiteral("Git has no file locking"));
+}
+
+bool GitClient::resolved(const QByteArray &path)
+{
+    return add(path);
+}
+
+bool GitClient::commit(const QByteArray &path, const QByteArray &comment)
+{
+    if (m_inBatch) {
+        // The files of a batch become one commit.
+        m_batchCommits << decoded(path);
+        m_batchComment = comment;
+        return true;
+    }
+    return runChecked({QStringLiteral("commit"),
+                       QStringLiteral("--allow-empty-message"),
+                       QStringLiteral("-m"),
+                       QString::fromUtf8(comment),
+                       QStringLiteral("--"),
+                       literalPath(decoded(path))});
+}
+
+bool GitClient::markMerged(const QByteArray &path, const QByteArray &revision)
+{
+    Q_UNUSED(revision)
+    return add(path);
+}
+
+bool GitClient::remove(const QByteArray &path)
+{
+    return runChecked({QStringLiteral("rm"),
+                       QStringLiteral("-q"),
+                       QStringLiteral("--"),
+                       literalPath(decoded(path))});
+}
+
+QByteArray GitClient::repositoryRoot()
+{
+    return QFile::encodeName(m_root);
+}
+
+bool GitClient::refreshDirectory(const QByteArray &directory)
+{
+    QString relative;
+    if (!treePath(directory, relative))
+        return false;
+    return runChecked(
+            {QStringLiteral("update-index"), QStringLiteral("-q"), QStringLiteral("--refresh")});
+}
+
+bool GitClient::treePath(const QByteArray &directory, QString &relative)
+{
+    if (!connected())
+        return false;
+    const QString folder = decoded(directory);
+    relative.clear();
+    if (!folder.isEmpty() && !sourceControlRelativePath(m_root, folder, relative))
+        return fail(QString(), QStringLiteral("Not in the working tree: ") + folder);
+    if (relative == QLatin1String(".git") || relative.startsWith(QLatin1String(".git/"))
+        || relative.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+        return fail(QString(), QStringLiteral("Not in the working tree: ") + folder);
+    }
+    return true;
+}
+
+bool GitClient::listDirectory(const QByteArray &directory, bool directories, int &count)
+{
+    count = 0;
+    m_names.clear();
+    m_nextName = 0;
+    QString relative;
+    if (!treePath(directory, relative))
+        return false;
+    if (directories) {
+        QDir folder(QDir(m_root).filePath(relative.isEmpty() ? QStringLiteral(".") : relative));
+        m_lastCommand = QStringLiteral("list ") + folder.path();
+        if (!folder.exists())
+            return fail(m_lastCommand, QStringLiteral("No such folder"));
+        for (const QString &name :
+             folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+            if (relative.isEmpty() && name == QLatin1String(".git"))
+                continue;
+            m_names << name;
+        }
+    } else {
+        const QString prefix = relative.isEmpty() ? QString() : relative + QLatin1Char('/');
+        const Result files = run({QStringLiteral("ls-files"),
+                                  QStringLiteral("-z"),
+                                  QStringLiteral("--"),
+                                  literalPath(relative)});
+        if (!files.ok)
+            return false;
+        for (const QByteArray &entry : zeroSeparated(files.output)) {
+            const QString name = QString::fromUtf8(entry).mid(prefix.size());
+            if (!name.isEmpty() && !name.contains(QLatin1Char('/')))
+                m_names << name;
+        }
+    }
+    count = m_names.size();
+    return true;
+}
+
+QByteArray GitClient::nextName()
+{
+    if (m_nextName >= m_names.size())
+        return QByteArray();
+    return QFile::encodeName(m_names.at(m_nextName++));
+}
+
+bool GitClient::makeDirectory(const QByteArray &directory, const QByteArray &name)
+{
+    QString relative;
+    if (!treePath(directory, relative))
+        return false;
+    const QString folderName = decoded(name);
+    const QString path = QDir(m_root).filePath(
+            relative.isEmpty() ? folderName : relative + QLatin1Char('/') + folderName);
+    m_lastCommand = QStringLiteral("mkdir ") + quotedArgument(path);
+    if (folderName.isEmpty() || folderName == QLatin1String(".")
+        || folderName == QLatin1String("..") || folderName.contains(QLatin1Char('/'))
+        || folderName == QLatin1String(".git")) {
+        return fail(m_lastCommand, QStringLiteral("Not a valid folder name"));
+    }
+    if (QFileInfo::exists(path))
+        return fail(m_lastCommand, QStringLiteral("The folder exists already"));
+    if (!QDir().mkdir(path))
+        return fail(m_lastCommand, QStringLiteral("The folder could not be made"));
+    m_lastError.clear();
+    return true;
+}
+
+QString GitClient::lastCommand()
+{
+    return m_lastCommand;
+}
+
+QString GitClient::lastError()
+{
+    return m_lastError;
+}
+
+bool GitClient::beginBatch()
+{
+    m_inBatch = true;
+    m_batchCommits.clear();
+    m_batchComment.clear();
+    m_batchUpdate = false;
+    return true;
+}
+
+bool GitClient::endBatch()
+{
+    m_inBatch = false;
+    bool ok = true;
+    if (!m_batchCommits.isEmpty()) {
+        QByteArray pathspecs;
+        for (const QString &path : qAsConst(m_batchCommits))
+            pathspecs += literalPath(path).toUtf8() + '\0';
+        ok = runChecked({QStringLiteral("commit"),
+                         QStringLiteral("--allow-empty-message"),
+                         QStringLiteral("-m"),
+                         QString::fromUtf8(m_batchComment),
+                         QStringLiteral("--pathspec-from-file=-"),
+                         QStringLiteral("--pathspec-file-nul")},
+                        pathspecs);
+        m_batchCommits.clear();
+    }
+    if (ok && m_batchUpdate)
+        ok = runChecked({QStringLiteral("pull"), QStringLiteral("--ff-only")});
+    m_batchUpdate = false;
+    return ok;
+}
+
+void GitClient::extraCommands(QStringList &names)
+{
+    names = QStringList{QStringLiteral("Fetch"), QStringLiteral("Status"), QStringLiteral("Log")};
+}
+
+bool GitClient::runExtraCommand(const QString &name)
+{
+    QStringList arguments;
+    if (name == QLatin1String("Fetch"))
+        arguments = QStringList{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    else if (name == QLatin1String("Status"))
+        arguments = QStringList{QStringLiteral("status")};
+    else if (name == QLatin1String("Log"))
+        arguments = QStringList{QStringLiteral("log"),
+                                QStringLiteral("--oneline"),
+                                QStringLiteral("-n"),
+                                QStringLiteral("20")};
+    else
+        return fail(name, QStringLiteral("Unknown command"));
+    if (!connected())
+        return false;
+    const Result result = run(arguments);
+    QStringList lines;
+    for (const QByteArray &stream : {result.output, result.errors}) {
+        for (const QString &line :
+             redactCredentials(QString::fromUtf8(stream)).split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << line;
+        }
+    }
+    SourceControl::instance().registry().appendOutput(lines);
+    return result.ok;
+}
+
+QString GitClient::branches(QStringList &names)
+{
+    names.clear();
+    if (!connected())
+        return QString();
+    const Result list = run({QStringLiteral("for-each-ref"),
+                             QStringLiteral("--format=%(refname:short)"),
+                             QStringLiteral("refs/heads/")});
+    for (const QString &line : QString::fromUtf8(list.output).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            names << line;
+    }
+    const Result current = run({QStringLiteral("symbolic-ref"),
+                                QStringLiteral("--short"),
+                                QStringLiteral("-q"),
+                                QStringLiteral("HEAD")});
+    return QString::fromUtf8(current.output).trimmed();
+}
+
+bool GitClient::validBranchName(const QByteArray &name)
+{
+    // A name that starts with "-" would be read as an option.
+    if (name.isEmpty() || name.startsWith('-'))
+        return fail(QStringLiteral("git check-ref-format"),
+                    QStringLiteral("Not a valid branch name: ") + QString::fromUtf8(name));
+    return runChecked({QStringLiteral("check-ref-format"),
+                       QStringLiteral("--branch"),
+                       QString::fromUtf8(name)});
+}
+
+bool GitClient::createBranch(const QByteArray &name)
+{
+    return validBranchName(name) && runChecked({QStringLiteral("branch"), QString::fromUtf8(name)});
+}
+
+bool GitClient::deleteBranch(const QByteArray &name)
+{
+    // -d refuses a branch whose commits would be lost.
+    return validBranchName(name)
+           && runChecked({QStringLiteral("branch"), QStringLiteral("-d"), QString::fromUtf8(name)});
+}
+
+bool GitClient::switchBranch(const QByteArray &name)
+{
+    return validBranchName(name)
+           && runChecked({QStringLiteral("switch"),
+                          QStringLiteral("--no-guess"),
+                          QString::fromUtf8(name)});
+}

@@ -1,0 +1,147 @@
+#include "output/sourcecontrol/sourcecodecontrolmultidialog.h"
+
+#include "foundation/service.h"
+#include "output/sourcecontrol/sourcecontrol.h"
+#include "output/sourcecontrol/sourcecontrolservices.h"
+#include "widgets/ambrelframe.h"
+#include "widgets/ambrellineargradient.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistview.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString lastPathPart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+SourceCodeControlMultiDialogCheckBoxItem::SourceCodeControlMultiDialogCheckBoxItem(
+        AmbrelListView *list,
+        Q3ListViewItem *after,
+        Q3ListViewItem *projectItem,
+        const SourceControlStatus &status,
+        const QString &fullPath,
+        bool ticked)
+    : AmbrelListViewItem(
+            list, after, lastPathPart(status.repositoryPath), status.statusText, fullPath)
+    , m_projectItem(projectItem)
+    , m_repositoryPath(status.repositoryPath)
+    , m_fullPath(fullPath)
+{
+    checkable = true;
+    checked = ticked;
+    if (!status.icon.isNull())
+        setPixmap(0, status.icon);
+    setAuxiliaryPixmap(sourceControlStatusPixmap(status));
+}
+
+SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(QWidget *parent,
+                                                           int operation,
+                                                           bool withImmediateOption)
+    : AmbrelDialog(parent, "SourceCodeControlMultiDialog", true, "Source Control Multi Dialog")
+    , m_operation(operation & 0xF)
+{
+    setCaption(QStringLiteral("Source Control"));
+    const QString name = sourceControlOperationName(m_operation);
+    createHeader(QStringLiteral("Source Control ") + name, AmbrelLinearGradient(46));
+
+    auto *column = new QVBoxLayout(mainFrame());
+    column->setContentsMargins(20, 20, 20, 20);
+    if (m_operation == SourceControlCommit || m_operation == SourceControlLock) {
+        auto *label = new QLabel(QStringLiteral("&Comment:"), mainFrame());
+        m_comment = new AmbrelLineEdit(mainFrame(), "check-in-comment:flat");
+        m_comment->setPlaceholderText(QStringLiteral("Enter an optional comment"));
+        label->setBuddy(m_comment);
+        column->addWidget(label);
+        column->addWidget(m_comment);
+        column->addSpacing(10);
+    }
+    auto *filesLabel = new QLabel(QStringLiteral("Select &files:"), mainFrame());
+    m_fileList = new AmbrelListView(mainFrame(), "SourceCodeControlMultiDialogFiles");
+    m_fileList->addColumn(QStringLiteral("Name"));
+    m_fileList->addColumn(QStringLiteral("Status"));
+    m_fileList->addColumn(QStringLiteral("Path"));
+    m_fileList->setResizeMode(Q3ListView::LastColumn);
+    m_fileList->setAllColumnsShowFocus(true);
+    m_fileList->setSorting(-1);
+    filesLabel->setBuddy(m_fileList);
+    column->addWidget(filesLabel);
+    column->addWidget(m_fileList, 100);
+
+    createButtons(Ok | Default | Accepts | NoResult, Cancel | Escape | Rejects | NoResult);
+    button(0)->setText(name);
+    if (withImmediateOption) {
+        m_showNextTime
+                = new QCheckBox(QStringLiteral("&Show this dialog next time"), buttonFrame());
+        m_showNextTime->setChecked(true);
+        if (auto *row = qobject_cast<QBoxLayout *>(buttonFrame()->layout())) {
+            row->setContentsMargins(8, 8, 8, 8);
+            row->setSpacing(8);
+            row->insertWidget(0, m_showNextTime);
+        }
+    }
+
+    connect(m_fileList,
+            &AmbrelListView::checkboxClicked,
+            this,
+            &SourceCodeControlMultiDialog::toggle);
+    connect(m_fileList,
+            qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::doubleClicked),
+            this,
+            &SourceCodeControlMultiDialog::doubleClicked);
+    if (m_comment)
+        m_comment->setFocus();
+    resize(640, 420);
+}
+
+void SourceCodeControlMultiDialog::addRow(Q3ListViewItem *projectItem,
+                                          const SourceControlStatus &status,
+                                          const QString &fullPath,
+                                          bool ticked)
+{
+    m_last = new SourceCodeControlMultiDialogCheckBoxItem(
+            m_fileList, m_last, projectItem, status, fullPath, ticked);
+}
+
+QList<SourceCodeControlMultiDialogCheckBoxItem *> SourceCodeControlMultiDialog::rows() const
+{
+    QList<SourceCodeControlMultiDialogCheckBoxItem *> list;
+    for (Q3ListViewItem *item = m_fileList->firstChild(); item; item = item->nextSibling()) {
+        if (auto *row = dynamic_cast<SourceCodeControlMultiDialogCheckBoxItem *>(item))
+            list.append(row);
+    }
+    return list;
+}
+
+void SourceCodeControlMultiDialog::doubleClicked(Q3ListViewItem *item, const QPoint &, int)
+{
+    auto *row = dynamic_cast<SourceCodeControlMultiDialogCheckBoxItem *>(item);
+    if (!row)
+        return;
+    switch (m_operation) {
+    case SourceControlCommit:
+    case SourceControlUpdate:
+    case SourceControlRevert:
+    case SourceControlGet:
+        Service<SourceControlProjectWindow>::get().vcsCompare(row->projectItem(), QString());
+        break;
+    default:
+        break;
+    }
+}
+
+void SourceCodeControlMultiDialog::toggle(Q3ListViewItem *item)
+{
+    if (auto *row = dynamic_cast<SourceCodeControlMultiDialogCheckBoxItem *>(item)) {
+        row->checked = !row->checked;
+        row->repaint();
+    }
+}

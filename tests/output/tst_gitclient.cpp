@@ -1,0 +1,330 @@
+// The git provider on real repositories: status flags from the working tree, the index and an
+// upstream that moved ahead; revisions fetched from HEAD and the index; batches that become
+// one commit; branches; hostile names; and no credential in what the client reports.
+
+#include "gitfixture.h"
+#include "testregistry.h"
+
+#include <QTest>
+
+class tst_GitClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void statusFlags_data();
+    void statusFlags();
+    void statusIsAtHandOnlyAfterAQuery();
+    void fetchRevisionReadsHeadAndTheIndex();
+    void batchCommitsTheFilesAsOneCommit();
+    void failingBatchReportsTheCommand();
+    void updatePullsFastForwardOnly();
+    void hostileNamesAreTakenLiterally();
+    void branchesCreateSwitchAndRefuseToDeleteTheCurrentOne();
+    void invalidBranchNamesAreRefused_data();
+    void invalidBranchNamesAreRefused();
+    void credentialsNeverShowInCommandOrError();
+    void repositoryExplorerListing();
+
+private:
+    std::unique_ptr<GitFixture> m_repo;
+    std::unique_ptr<GitClient> m_client;
+};
+
+void tst_GitClient::initTestCase()
+{
+    // One tree with every state, so that the table reads one status query.
+    m_repo = std::make_unique<GitFixture>();
+    QVERIFY(m_repo->ok);
+    for (const char *name :
+         {"clean.c", "modified.c", "deleted.c", "staged.c", "conflict.c", "behind.c", "sub/deep.c"})
+        QVERIFY(m_repo->write(QString::fromLatin1(name), QByteArray("one\n")));
+    QVERIFY(m_repo->commitAll());
+
+    // conflict.c: both sides change the same line.
+    QVERIFY(m_repo->advanceUpstream(QStringLiteral("conflict.c"), "theirs\n"));
+    QVERIFY(m_repo->write(QStringLiteral("conflict.c"), "ours\n"));
+    QVERIFY(!m_repo->git({"commit", "-q", "-am", "ours"}).isNull());
+    QVERIFY(!m_repo->git({"fetch", "-q"}).isNull());
+    gitIn(m_repo->root, {"merge", "-q", "origin/main"}); // fails with the conflict
+    QVERIFY(m_repo->git({"ls-files", "-u"}).contains("conflict.c"));
+
+    QVERIFY(m_repo->write(QStringLiteral("modified.c"), "two\n"));
+    QVERIFY(QFile::remove(m_repo->path(QStringLiteral("deleted.c"))));
+    QVERIFY(m_repo->write(QStringLiteral("added.c"), "new\n"));
+    QVERIFY(!m_repo->git({"add", "added.c"}).isNull());
+    QVERIFY(m_repo->write(QStringLiteral("untracked.c"), "x\n"));
+
+    m_client = m_repo->connectedClient();
+    QVERIFY(m_client);
+    QCOMPARE(m_client->repositoryRoot(), QFile::encodeName(m_repo->root));
+}
+
+void tst_GitClient::statusFlags_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("headRevision");
+
+    QTest::newRow("clean") << "clean.c" << 0x1 << "HEAD";
+    QTest::newRow("modified") << "modified.c" << (0x1 | 0x4) << "HEAD";
+    QTest::newRow("deleted") << "deleted.c" << (0x1 | 0x20) << "HEAD";
+    QTest::newRow("added") << "added.c" << (0x1 | 0x40) << "HEAD";
+    QTest::newRow("conflict") << "conflict.c" << (0x1 | 0x8 | 0x10) << ":3";
+    QTest::newRow("untracked") << "untracked.c" << 0 << "";
+    QTest::newRow("in a folder") << "sub/deep.c" << 0x1 << "HEAD";
+}
+
+void tst_GitClient::statusFlags()
+{
+    QFETCH(QString, path);
+    QFETCH(int, flags);
+    QFETCH(QString, headRevision);
+    QVERIFY(m_client->queryStatus(QFile::encodeName(path)));
+    ProviderFileStatus status;
+    QVERIFY(m_client->fileStatus(QFile::encodeName(path), &status));
+    QCOMPARE(status.flags, flags);
+    QCOMPARE(status.headRevision, headRevision);
+}
+
+void tst_GitClient::statusIsAtHandOnlyAfterAQuery()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.write(QStringLiteral("behind.c"), "1\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(repo.advanceUpstream(QStringLiteral("behind.c"), "2\n"));
+    auto client = repo.connectedClient();
+    QVERIFY(client);
+    QVERIFY(!client->fileStatus("a.c", nullptr));
+
+    // Behind upstream only once a fetch told the tree about it.
+    QVERIFY(client->queryStatus("a.c"));
+    ProviderFileStatus status;
+    QVERIFY(client->fileStatus("behind.c", &status));
+    QCOMPARE(status.flags, 0x1);
+    QVERIFY(client->runExtraCommand(QStringLiteral("Fetch")));
+    QVERIFY(client->queryStatus("a.c"));
+    QVERIFY(client->fileStatus("behind.c", &status));
+    QCOMPARE(status.flags, 0x1 | 0x8);
+    QCOMPARE(status.headRevision, QStringLiteral("@{upstream}"));
+    QVERIFY(client->fileStatus("a.c", &status));
+    QCOMPARE(status.flags, 0x1);
+
+    client->purgeStatus();
+    QVERIFY(!client->fileStatus("a.c", nullptr));
+}
+
+void tst_GitClient::fetchRevisionReadsHeadAndTheIndex()
+{
+    QTemporaryDir out;
+    const QString head = out.filePath(QStringLiteral("head"));
+    const QString index = out.filePath(QStringLiteral("index"));
+    QVERIFY(m_client->fetchRevision("modified.c", "HEAD", QFile::encodeName(head)));
+    QCOMPARE(readBytes(head), QByteArray("one\n"));
+    QVERIFY(m_client->fetchRevision("added.c", "", QFile::encodeName(index)));
+    QCOMPARE(readBytes(index), QByteArray("new\n"));
+    QVERIFY(m_client->fetchRevision("conflict.c", ":3", QFile::encodeName(index)));
+    QCOMPARE(readBytes(index), QByteArray("theirs\n"));
+
+    QVERIFY(!m_client->fetchRevision("untracked.c", "HEAD", QFile::encodeName(head)));
+    QVERIFY(m_client->lastCommand().startsWith(QStringLiteral("git cat-file")));
+    QVERIFY(!m_client->lastError().isEmpty());
+    QCOMPARE(readBytes(head), QByteArray("one\n")); // the failed fetch left the copy alone
+}
+
+void tst_GitClient::batchCommitsTheFilesAsOneCommit()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.write(QStringLiteral("b.c"), "b\n"));
+    QVERIFY(repo.write(QStringLiteral("c.c"), "c\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a2\n"));
+    QVERIFY(repo.write(QStringLiteral("b.c"), "b2\n"));
+    QVERIFY(repo.write(QStringLiteral("c.c"), "c2\n"));
+    auto client = repo.connectedClient();
+    QVERIFY(client->beginBatch());
+    QVERIFY(client->commit("a.c", "two files"));
+    QVERIFY(client->commit("b.c", "two files"));
+    QVERIFY(client->endBatch());
+    QCOMPARE(repo.git({"log", "--format=%s"}), QByteArray("two files\nfiles\n"));
+    QCOMPARE(repo.git({"show", "--name-only", "--format="}), QByteArray("a.c\nb.c\n"));
+    QCOMPARE(repo.git({"status", "--porcelain"}), QByteArray(" M c.c\n"));
+}
+
+void tst_GitClient::failingBatchReportsTheCommand()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(repo.write(QStringLiteral("a.c"), "b\n"));
+    QVERIFY(repo.write(QStringLiteral(".git/hooks/pre-commit"),
+                       "#!/bin/sh\necho refused >&2\nexit 1\n"));
+    QVERIFY(QFile::setPermissions(repo.path(QStringLiteral(".git/hooks/pre-commit")),
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
+    auto client = repo.connectedClient();
+    QVERIFY(client->beginBatch());
+    QVERIFY(client->commit("a.c", ""));
+    QVERIFY(!client->endBatch());
+    QVERIFY(client->lastCommand().startsWith(QStringLiteral("git commit")));
+    QVERIFY(client->lastError().contains(QStringLiteral("refused")));
+    QCOMPARE(repo.git({"status", "--porcelain"}), QByteArray(" M a.c\n"));
+}
+
+void tst_GitClient::updatePullsFastForwardOnly()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "1\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(repo.advanceUpstream(QStringLiteral("a.c"), "2\n"));
+    auto client = repo.connectedClient();
+    QVERIFY(client->update("a.c"));
+    QCOMPARE(readBytes(repo.path(QStringLiteral("a.c"))), QByteArray("2\n"));
+
+    // Diverged histories are not merged behind the user's back.
+    QVERIFY(repo.advanceUpstream(QStringLiteral("a.c"), "3\n"));
+    QVERIFY(repo.write(QStringLiteral("b.c"), "local\n"));
+    QVERIFY(!repo.git({"add", "b.c"}).isNull());
+    QVERIFY(!repo.git({"commit", "-q", "-m", "local"}).isNull());
+    QVERIFY(!client->update("a.c"));
+    QCOMPARE(client->lastCommand(), QStringLiteral("git pull --ff-only"));
+    QCOMPARE(readBytes(repo.path(QStringLiteral("a.c"))), QByteArray("2\n"));
+}
+
+void tst_GitClient::hostileNamesAreTakenLiterally()
+{
+    GitFixture repo(QStringLiteral("my wörk trée"));
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("keep.c"), "keep\n"));
+    QVERIFY(repo.write(QStringLiteral("*.c"), "star\n"));
+    QVERIFY(repo.commitAll());
+    auto client = repo.connectedClient();
+    QVERIFY(client);
+
+    const QByteArray dash = "-rf";
+    const QByteArray spaced = QStringLiteral("dïr ä/b c.txt").toUtf8();
+    QVERIFY(repo.write(QString::fromLatin1(dash), "dash\n"));
+    QVERIFY(repo.write(QString::fromUtf8(spaced), "spaced\n"));
+    QVERIFY(client->add(dash));
+    QVERIFY(client->add(spaced));
+    QVERIFY(client->queryStatus(spaced));
+    QVERIFY(client->queryStatus(dash));
+    ProviderFileStatus status;
+    QVERIFY(client->fileStatus(dash, &status));
+    QCOMPARE(status.flags, 0x1 | 0x40);
+    QVERIFY(client->fileStatus(spaced, &status));
+    QCOMPARE(status.flags, 0x1 | 0x40);
+    QVERIFY(client->commit(dash, "dash"));
+    QVERIFY(client->commit(spaced, "spaced"));
+
+    // "*.c" names one file, not a pattern: reverting it leaves keep.c alone.
+    QVERIFY(repo.write(QStringLiteral("*.c"), "changed\n"));
+    QVERIFY(repo.write(QStringLiteral("keep.c"), "changed\n"));
+    QVERIFY(client->revert("*.c"));
+    QCOMPARE(readBytes(repo.path(QStringLiteral("*.c"))), QByteArray("star\n"));
+    QCOMPARE(readBytes(repo.path(QStringLiteral("keep.c"))), QByteArray("changed\n"));
+
+    QVERIFY(client->remove(dash));
+    QVERIFY(!QFileInfo::exists(repo.path(QStringLiteral("-rf"))));
+    QVERIFY(QFileInfo::exists(repo.path(QStringLiteral("keep.c"))));
+}
+
+void tst_GitClient::branchesCreateSwitchAndRefuseToDeleteTheCurrentOne()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.commitAll());
+    auto client = repo.connectedClient();
+    QStringList names;
+    QCOMPARE(client->branches(names), QStringLiteral("main"));
+    QCOMPARE(names, QStringList{QStringLiteral("main")});
+
+    QVERIFY(client->createBranch("feature"));
+    QVERIFY(client->switchBranch("feature"));
+    QCOMPARE(client->branches(names), QStringLiteral("feature"));
+    QCOMPARE(names, (QStringList{QStringLiteral("feature"), QStringLiteral("main")}));
+
+    QVERIFY(!client->deleteBranch("feature"));
+    QVERIFY(client->lastCommand().startsWith(QStringLiteral("git branch -d")));
+    QVERIFY(client->lastError().contains(QStringLiteral("feature")));
+    QVERIFY(client->switchBranch("main"));
+    QVERIFY(client->deleteBranch("feature"));
+    QCOMPARE(client->branches(names), QStringLiteral("main"));
+    QCOMPARE(names, QStringList{QStringLiteral("main")});
+}
+
+void tst_GitClient::invalidBranchNamesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("option") << QByteArray("-D");
+    QTest::newRow("double dot") << QByteArray("a..b");
+    QTest::newRow("blank") << QByteArray("a b");
+}
+
+void tst_GitClient::invalidBranchNamesAreRefused()
+{
+    QFETCH(QByteArray, name);
+    QVERIFY(!m_client->createBranch(name));
+    QVERIFY(!m_client->lastError().isEmpty());
+    QVERIFY(!m_client->deleteBranch(name));
+    QStringList names;
+    m_client->branches(names);
+    QVERIFY(!names.contains(QString::fromUtf8(name)));
+}
+
+void tst_GitClient::credentialsNeverShowInCommandOrError()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(!repo.git({"remote",
+                       "set-url",
+                       "origin",
+                       "http://someone:urlsecret@127.0.0.1:9/repo.git"})
+                     .isNull());
+    auto client = std::make_unique<GitClient>();
+    QList<QByteArray> information;
+    QVERIFY(client->claimsDirectory(QFile::encodeName(repo.root), information));
+    QVERIFY(!information.value(1).contains("urlsecret"));
+    QVERIFY(client->connect(SourceControlLogin{"someone", "loginsecret"}, information));
+    QVERIFY(!client->runExtraCommand(QStringLiteral("Fetch")));
+    const QString shown = client->lastCommand() + client->lastError()
+                          + SourceControl::instance().registry().takeOutput().join('\n');
+    QVERIFY2(!shown.isEmpty(), "the failure is reported");
+    QVERIFY2(!shown.contains(QStringLiteral("secret")), qPrintable(shown));
+    QCOMPARE(GitClient::redactCredentials(QStringLiteral("see https://u:p@host/x and ssh://h/y")),
+             QStringLiteral("see https://host/x and ssh://h/y"));
+}
+
+void tst_GitClient::repositoryExplorerListing()
+{
+    const QByteArray root = m_client->repositoryRoot();
+    int count = 0;
+    QVERIFY(m_client->listDirectory(root, true, count));
+    QCOMPARE(count, 1);
+    QCOMPARE(m_client->nextName(), QByteArray("sub"));
+    QVERIFY(m_client->nextName().isNull());
+    QVERIFY(m_client->listDirectory(root + "/sub", false, count));
+    QCOMPARE(count, 1);
+    QCOMPARE(m_client->nextName(), QByteArray("deep.c"));
+
+    QVERIFY(m_client->makeDirectory(root + "/sub", "new folder"));
+    QVERIFY(m_client->listDirectory(root + "/sub", true, count));
+    QCOMPARE(m_client->nextName(), QByteArray("new folder"));
+    QVERIFY(!m_client->makeDirectory(root + "/sub", "../escape"));
+    QVERIFY(!m_client->makeDirectory(root + "/sub", "new folder"));
+    QVERIFY(!m_client->listDirectory("/etc", true, count));
+    QVERIFY(!m_client->listDirectory(root + "/.git", true, count));
+}
+
+QTEST_MAIN(tst_GitClient)
+#include "tst_gitclient.moc"
