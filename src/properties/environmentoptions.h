@@ -80,6 +80,10 @@ enum Position {
     EditorFontPitch = 182,               // enumeration: "Auto", "Fixed Pitch", "Proportional"
     EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
     EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
+    // The clipboard and the clipboard ring.
+    EditorCopyWhitespace = 193,  // Boolean: copies and cuts of white space only reach the clipboard
+    ClipboardRingContents = 194, // string list, oldest clip first
+    ClipboardRingSize = 195,     // ranged integer: the clips the ring keeps
 
     // Indentation (key handling and language settings).
     EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
