@@ -614,6 +614,15 @@ public slots:
     // Chooses the highlighter by its index in registeredHighlighterNames(); 0x9999 none.
     void setSyntaxHighlight(int index);
 
+    // Alignment and column commands (codeedit_alignment.cpp, over
+    // editcore/textcommands/alignment.h).
+public slots:
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void columnize();
+    virtual void columnTidy();
+
     // Clipboard: cut, copy, the paste family and the clipboard ring (codeedit_clipboard.cpp).
     // The status texts go out through message() only when no edit batch is open.
 public slots:

@@ -8,6 +8,7 @@
 #include "editcore/textcommands/clipboardtext.h"
 #include "editors/ambrelclipboard.h"
 #include "editors/codeedit.h"
+#include "testregistry.h"
 
 #include <QAction>
 #include <QApplication>
