@@ -4,6 +4,7 @@
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditmodel.h"
 #include "editcore/textcommands/indentation.h"
+#include "editcore/textcommands/templates.h"
 #include "editors/edit.h"
 #include "editors/printinterface.h"
 #include "editors/spotlightinterface.h"
@@ -622,6 +623,12 @@ public slots:
     virtual void center();
     virtual void columnize();
     virtual void columnTidy();
+
+    // Code templates (codeedit_templates.cpp, over editcore/textcommands/templates.h).
+public:
+    // Expands a template at the caret and says "Expanded template '<name>'"; true when the
+    // body ends with "()" and the caret went to its mark.
+    bool expandTemplate(const TextCommands::TemplateExpansion &expansion);
 
     // Clipboard: cut, copy, the paste family and the clipboard ring (codeedit_clipboard.cpp).
     // The status texts go out through message() only when no edit batch is open.
