@@ -81,10 +81,18 @@ enum Position {
     EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
     EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
     // The clipboard and the clipboard ring.
-    EditorCopyWhitespace = 193,  // Boolean: copies and cuts of white space only reach the clipboard
-    ClipboardRingContents = 194, // string list, oldest clip first
-    ClipboardRingSize = 195,     // ranged integer: the clips the ring keeps
+    EditorCopyWhitespace = 187,  // Boolean: copies and cuts of white space only reach the clipboard
+    ClipboardRingContents = 188, // string list, oldest clip first
+    ClipboardRingSize = 189,     // ranged integer: the clips the ring keeps
 
+    // Text editor files: reading, saving and auto-recovery.
+    EditorDetectEncoding = 190,           // Boolean: recognise UTF-8 and UTF-16 without a mark
+    EditorDefaultEncoding = 191,          // enumeration: a codec name, or "Default" (the locale's)
+    EditorDefaultLineEnding = 192,        // enumeration: CR LF, LF, CR
+    EditorRemoveTrailingWhitespace = 193, // Boolean: on save
+    EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
+    EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
+    EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
     // Indentation (key handling and language settings).
     EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
     // The language settings: four records (plain text, Java, C and C++, assembly) of nine
@@ -105,7 +113,7 @@ enum Position {
 
     // Output window and build logs.
     OutputView = 200,                   // text: the chosen view entry of the output window
-    BuildLogPlainStepping = 201,        // integer: 0 steps by severity, else through every entry
+    BuildLogPlainStepping = 201,        // Boolean: step through every entry, not by severity
     BuildLogProgressBar = 202,          // Boolean: running rows with steps show a progress bar
     BuildLogProgressText = 203,         // Boolean: clocked rows with steps show their progress
     FormatterStyle = 266,               // enumeration
