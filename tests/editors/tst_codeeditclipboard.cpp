@@ -9,16 +9,21 @@
 #include "editors/ambrelclipboard.h"
 #include "editors/codeedit.h"
 #include "testregistry.h"
+#include "widgetimage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 class tst_CodeEditClipboard : public QObject
 {
@@ -403,6 +408,26 @@ void tst_CodeEditClipboard::ringButtonsShowUpToThreeLines()
                      {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
     for (ClipboardToolButton *button : ring.ringButtons())
         QCOMPARE(button->objectName(), QStringLiteral("clipboard-ring-button"));
+
+    // A look at the ring with source clips: each button draws its lines, the newest on top.
+    ring.addClipboardItem(QStringLiteral("static unsigned head, tail;\n"));
+    ring.addClipboardItem(QStringLiteral("int ring_put(uint8_t byte)\n{\n\tunsigned next = (head "
+                                         "+ 1) % sizeof buffer;\n\tif (next == tail) {\n"));
+    ring.resize(320, 260);
+    ring.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ring));
+    const QImage image = grab(&ring);
+    image.save(QDir::current().filePath(QStringLiteral("clipboardring.png")));
+    ClipboardToolButton *newest = ring.ringButtons().last();
+    QVERIFY(newest->y() < ring.ringButtons().first()->y());
+    // Dark text pixels in the newest button's text area.
+    const QPoint origin = newest->mapTo(&ring, QPoint(24, 0));
+    int dark = 0;
+    for (int y = origin.y(); y < origin.y() + newest->height(); ++y) {
+        for (int x = origin.x(); x < std::min(image.width(), origin.x() + 200); ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    }
+    QVERIFY(dark > 50);
 }
 
 void tst_CodeEditClipboard::ringPasteAndDeleteActOnTheirButton()
