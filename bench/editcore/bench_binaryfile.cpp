@@ -7,7 +7,7 @@
 // file's generator included) and of the peer's processes, and the heap our side added.
 // Run: bench_binaryfile (a Release build), in a folder with 3 GiB free (TMPDIR).
 
-#include "editcore/filebackups.h"
+#include "editcore/documentfile.h"
 #include "editcore/filebinaryedit.h"
 #include "support/ratioreporter.h"
 
@@ -95,7 +95,7 @@ void Shell_StreamEditSave(benchmark::State &state)
 
 void FileBinaryEdit_OpenEditSave(benchmark::State &state)
 {
-    FileBackups::setGenerations(0);
+    DocumentFile::setBackupGenerations(0);
     const size_t start = heapInUse();
     size_t peak = start;
     for (auto _ : state) {

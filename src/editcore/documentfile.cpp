@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -222,6 +224,26 @@ QString backupFileName(const QString &path, int generation)
     if (generation <= 1)
         return path + QLatin1String(".bak");
     return path + QLatin1String(".bak.") + QString::number(generation);
+}
+
+namespace {
+
+int &backupGenerationCount()
+{
+    static int generations = 1;
+    return generations;
+}
+
+} // namespace
+
+int backupGenerations()
+{
+    return backupGenerationCount();
+}
+
+void setBackupGenerations(int generations)
+{
+    backupGenerationCount() = std::max(generations, 0);
 }
 
 void rotateBackups(const QString &path, int generations)

@@ -15,6 +15,11 @@ namespace DocumentFile {
 // Generation 1 is path + ".bak", generation k (2 and up) path + ".bak." + k.
 QString backupFileName(const QString &path, int generation);
 
+// How many generations the editors keep: 1 unless set otherwise; 0 keeps none. Shared by the
+// code and binary editors; GUI thread only.
+int backupGenerations();
+void setBackupGenerations(int generations);
+
 // Deletes generation N, renames generation k to k + 1 for k from N - 1 down to 1 where it
 // exists, and makes generation 1 a copy of the file (a second name of it where the file
 // system allows). Nothing happens for N below 1 or a file that does not exist. A step that

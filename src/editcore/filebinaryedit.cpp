@@ -1,7 +1,7 @@
 #include "editcore/filebinaryedit.h"
 
 #include "editcore/bytestore.h"
-#include "editcore/filebackups.h"
+#include "editcore/documentfile.h"
 #include "foundation/trace.h"
 
 #include <QSaveFile>
@@ -97,9 +97,9 @@ bool FileBinaryEdit::saveAs(const Path &path)
 
 bool FileBinaryEdit::writeFile(const QString &target)
 {
+    // The same backup generations as the code editor's; a backup never stops a save.
+    DocumentFile::rotateBackups(target, DocumentFile::backupGenerations());
     QString reason;
-    if (!FileBackups::rotate(target, &reason) && (traceLevelMask & 1))
-        traceMessage("error", 1, "%s", qPrintable(reason));
     QSaveFile output(target);
     if (!output.open(QIODevice::WriteOnly)) {
         if (traceLevelMask & 1)

@@ -40,12 +40,6 @@
 
 namespace {
 
-int &backupGenerationCount()
-{
-    static int generations = 1;
-    return generations;
-}
-
 const EnvironmentPropertyValue *fileOption(int position)
 {
     return environmentSettings ? environmentSettings->option(position) : nullptr;
@@ -688,12 +682,12 @@ void CodeEdit::warning(const QString &heading, const QString &text)
 
 int CodeEdit::backupGenerations()
 {
-    return backupGenerationCount();
+    return DocumentFile::backupGenerations();
 }
 
 void CodeEdit::setBackupGenerations(int generations)
 {
-    backupGenerationCount() = std::max(generations, 0);
+    DocumentFile::setBackupGenerations(generations);
 }
 
 QString CodeEdit::backupFileName(const Path &path, int generation)

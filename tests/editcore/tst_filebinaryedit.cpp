@@ -4,7 +4,7 @@
 
 #include "editcore/bytepiecetable.h"
 #include "editcore/bytestore.h"
-#include "editcore/filebackups.h"
+#include "editcore/documentfile.h"
 #include "editcore/filebinaryedit.h"
 #include "testregistry.h"
 
@@ -338,7 +338,7 @@ void tst_FileBinaryEdit::saveReplacesTheFileAndKeepsABackup()
     QVERIFY(data.save());
     QVERIFY(!data.isModified());
     QCOMPARE(contents(path), QByteArray("A123456789Z"));
-    QCOMPARE(contents(FileBackups::fileName(path, 1)), QByteArray("0123456789"));
+    QCOMPARE(contents(DocumentFile::backupFileName(path, 1)), QByteArray("0123456789"));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                                       | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(path) & others, QFile::Permissions(QFile::ReadGroup));
@@ -346,7 +346,7 @@ void tst_FileBinaryEdit::saveReplacesTheFileAndKeepsABackup()
     QVERIFY(data.removeByte(0));
     QVERIFY(data.save());
     QCOMPARE(contents(path), QByteArray("123456789Z"));
-    QCOMPARE(contents(FileBackups::fileName(path, 1)), QByteArray("A123456789Z"));
+    QCOMPARE(contents(DocumentFile::backupFileName(path, 1)), QByteArray("A123456789Z"));
     // Only the save file itself and its backup are left in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
@@ -441,7 +441,7 @@ void tst_FileBinaryEdit::hugeSparseFileEditsOneByte()
     QCOMPARE(::pread(fd, &byte, 1, middle), ssize_t(1));
     QCOMPARE(uchar(byte), uchar(0xab));
     ::close(fd);
-    QFile::remove(FileBackups::fileName(path, 1));
+    QFile::remove(DocumentFile::backupFileName(path, 1));
 }
 
 QTEST_MAIN(tst_FileBinaryEdit)
