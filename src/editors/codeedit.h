@@ -4,6 +4,7 @@
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditmodel.h"
 #include "editcore/textcommands/indentation.h"
+#include "editcore/textcommands/templates.h"
 #include "editors/edit.h"
 #include "editors/printinterface.h"
 #include "editors/spotlightinterface.h"
@@ -706,6 +707,75 @@ public slots:
     void toggleColumnGuide();
     // Chooses the highlighter by its index in registeredHighlighterNames(); 0x9999 none.
     void setSyntaxHighlight(int index);
+
+    // Alignment and column commands (codeedit_alignment.cpp, over
+    // editcore/textcommands/alignment.h).
+public slots:
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void columnize();
+    virtual void columnTidy();
+
+    // Code templates (codeedit_templates.cpp, over editcore/textcommands/templates.h).
+public:
+    // Expands a template at the caret and says "Expanded template '<name>'"; true when the
+    // body ends with "()" and the caret went to its mark.
+    bool expandTemplate(const TextCommands::TemplateExpansion &expansion);
+
+    // Clipboard: cut, copy, the paste family and the clipboard ring (codeedit_clipboard.cpp).
+    // The status texts go out through message() only when no edit batch is open.
+public slots:
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    // Replaces the text the previous cycle inserted by the ring's entry before it, or inserts
+    // the ring's current entry; the inserted text is selected and goes on the clipboard.
+    virtual void cycleClipboardRing();
+    // Pastes the clipboard text, the numeric argument times (one step each).
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    // Pastes the texts of every ring entry, one after the other.
+    virtual void pasteAll();
+    QString makeString(const QString &text);
+    QString makeComment(const QString &text);
+    QString makeHTML(const QString &text);
+
+public:
+    // The workers of the cut and copy commands.
+    void cut(bool append);
+    void cutLines(bool append);
+    void cutMarkedLines(bool append);
+    void copy(bool append);
+    void copyLines(bool append);
+    void copyMarkedLines(bool append);
+    // Inserts a clipboard text as one paste step (line ends made line feeds): over the
+    // selection, into every line of a multi-line caret, as a block when the clipboard's text
+    // was copied from one, else at the caret. Records the macro code while recording.
+    void pasteText(int macroCode, const QString &text);
+    // Inserts a text from the clipboard ring as ordinary text, as one paste step.
+    void pasteRingText(const QString &text);
+    // Inserts a text from elsewhere at the caret as one paste step (a selection stays); false
+    // when the document may not change.
+    bool paste(const QString &text);
+    // Puts copied or cut text on the clipboard (AmbrelClipboard::placeText with the
+    // white-space option) and hands what was placed to the clipboard ring.
+    void setClipboardText(const QString &text, bool append, bool block);
+
+private:
+    void showClipboardStatus(const QString &text);
+    void insertClip(int macroCode, const QString &text, bool asBlock);
 
 signals:
     void finished();

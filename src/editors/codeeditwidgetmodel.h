@@ -37,6 +37,8 @@ public:
 protected:
     // Key handling (codeedit_language.cpp): smart indentation inside a typing step.
     void afterTyping(const QString &text) override;
+    // Clipboard (codeedit_clipboard.cpp): the clipboard's text came from a block selection.
+    bool clipboardHoldsBlock() const override;
 
 private:
     CodeEdit *m_editor;

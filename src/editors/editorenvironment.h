@@ -6,7 +6,10 @@ namespace EditorEnvironment {
 
 // Reads the spell checker's dictionary from the installation root ("bin/en_us.aff" and
 // "bin/en_us.dic"), a missing dictionary giving a checker without words, and registers the
-// syntax highlighters with the file extensions that choose them.
+// syntax highlighters with the file extensions that choose them. In a widget application it
+// also makes the clipboard ring window (ClipboardRingWindow::current(), for the main window to
+// place), whose chosen clips go to the current code editor, and has the text log views'
+// copies reach the ring.
 void start();
 // Drops the spell checker and puts the state every editor shares (typing mode, macro
 // state, scroll margins, shared options, the colour scheme) back to its start values, so that an

@@ -80,6 +80,10 @@ enum Position {
     EditorFontPitch = 182,               // enumeration: "Auto", "Fixed Pitch", "Proportional"
     EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
     EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
+    // The clipboard and the clipboard ring.
+    EditorCopyWhitespace = 187,  // Boolean: copies and cuts of white space only reach the clipboard
+    ClipboardRingContents = 188, // string list, oldest clip first
+    ClipboardRingSize = 189,     // ranged integer: the clips the ring keeps
 
     // Text editor files: reading, saving and auto-recovery.
     EditorDetectEncoding = 190,           // Boolean: recognise UTF-8 and UTF-16 without a mark
