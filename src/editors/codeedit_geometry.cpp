@@ -211,9 +211,9 @@ void CodeEdit::setFontSize(int pointSize)
 void CodeEdit::increaseTextSize()
 {
     QFont font = QWidget::font();
-    if (font.pointSize() >= 36)
-        return;
-    font.setPointSize(font.pointSize() + 1);
+    // At the limit the size stays, but it still counts as chosen.
+    if (font.pointSize() < 36)
+        font.setPointSize(font.pointSize() + 1);
     m_fontSizeOverridden = true;
     applyFont(font);
 }
@@ -221,9 +221,8 @@ void CodeEdit::increaseTextSize()
 void CodeEdit::decreaseTextSize()
 {
     QFont font = QWidget::font();
-    if (font.pointSize() <= 6)
-        return;
-    font.setPointSize(font.pointSize() - 1);
+    if (font.pointSize() > 6)
+        font.setPointSize(font.pointSize() - 1);
     m_fontSizeOverridden = true;
     applyFont(font);
 }
