@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -263,6 +264,7 @@ void tst_CodeEditMouse::doubleClickOnBlankSelectsLines()
                             "    if (next == tail)"));
     f.release(f.point(7, 0));
     QCOMPARE(f.editor->dragState(), int(CodeEdit::NoDrag));
+    grab(f.editor.get()).save(QDir::current().filePath(QStringLiteral("codeedit-mouse-lines.png")));
 
     // A double click on a word selects it; dragging extends by words.
     f.send(QEvent::MouseButtonDblClick, f.point(6, 6), Qt::LeftButton, Qt::LeftButton);
@@ -348,6 +350,10 @@ void tst_CodeEditMouse::controlWheelZoomsOnlyWithTheOption()
         QWidget *popup = f.editor->textSizePopup();
         QVERIFY(popup);
         QCOMPARE(popup->objectName(), QStringLiteral("TextSizePopup"));
+        QCOMPARE(popup->findChild<QSlider *>()->value(), size + 1);
+        f.editor->increaseTextSize();
+        QCOMPARE(popup->findChild<QSlider *>()->value(), size + 2);
+        f.editor->decreaseTextSize();
         // The grab of the popup for a look.
         grab(popup).save(QDir::current().filePath(QStringLiteral("codeedit-textsize.png")));
         // While the popup is open the wheel is its own; once it is gone the editor zooms out.
