@@ -43,13 +43,17 @@ QStringList colouredLines()
     return gccColouredOutput(LineCount, 12345);
 }
 
+// Batches of whole lines. The text log takes text as a pipe delivers it, so each of its
+// batches ends with the newline of its last line; appendPlainText starts a new line itself.
 QStringList batches(const QStringList &lines, bool withColours)
 {
     static const QRegularExpression sequence(QStringLiteral("\x1b\\[[0-9;]*[mK]"));
     QStringList result;
     for (int i = 0; i < lines.size(); i += BatchLines) {
         QString batch = lines.mid(i, BatchLines).join(QLatin1Char('\n'));
-        if (!withColours)
+        if (withColours)
+            batch += QLatin1Char('\n');
+        else
             batch.remove(sequence);
         result << batch;
     }
@@ -102,6 +106,8 @@ void QPlainTextEdit_Append1MPaint(benchmark::State &state)
         benchmark::DoNotOptimize(image.constBits());
         if (view.verticalScrollBar()->value() != view.verticalScrollBar()->maximum())
             state.SkipWithError("QPlainTextEdit did not show the end");
+        if (view.blockCount() != LineCount)
+            state.SkipWithError("QPlainTextEdit lost or merged lines");
     });
     state.SetItemsProcessed(state.iterations() * LineCount);
 }
@@ -125,6 +131,10 @@ void runTextLog(benchmark::State &state, int maximumLines)
         benchmark::DoNotOptimize(image.constBits());
         if (view.topLine() != view.lineCount() - view.visibleLines())
             state.SkipWithError("TextLogWidget did not show the end");
+        // Every line of the input, and the empty line after the last newline.
+        const int expected = (maximumLines > 0 ? qMin(maximumLines, LineCount + 1) : LineCount + 1);
+        if (view.lineCount() != expected)
+            state.SkipWithError("TextLogWidget lost or merged lines");
     });
     state.SetItemsProcessed(state.iterations() * LineCount);
 }

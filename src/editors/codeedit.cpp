@@ -4,6 +4,7 @@
 #include "editors/codeedit.h"
 
 #include "compat/q3frame.h"
+#include "editcore/autorecoveryfile.h"
 #include "editcore/debuggerbackend.h"
 #include "editcore/keystrokemacro.h"
 #include "editcore/spellchecker.h"
@@ -19,18 +20,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextCodec>
-
-#include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -219,71 +213,6 @@ CodeEdit::~CodeEdit()
 void CodeEdit::setModState(ModState state, bool force)
 {
     m_model->setModState(state, force);
-}
-
-void CodeEdit::setFileName(const Path &file, bool named)
-{
-    m_filePath = file;
-    m_named = named;
-    setWindowTitle(file.fileName());
-    applyLanguageSettings();
-    // The highlighter by the full file name, else by the extension; also the document's lexer.
-    setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(file.toString()));
-    update();
-}
-
-void CodeEdit::setText(const QString &text)
-{
-    m_model->setText(text);
-}
-
-void CodeEdit::setText(const QStringList &lines)
-{
-    m_model->setLines(lines);
-}
-
-bool CodeEdit::loadFile(const Path &file)
-{
-    QFile input(file.toString());
-    if (!input.open(QIODevice::ReadOnly)) {
-        emit message(
-                QStringLiteral("Cannot open %1: %2").arg(file.toString(), input.errorString()));
-        return false;
-    }
-    const QByteArray bytes = input.readAll();
-    // A byte-order mark names its encoding; anything else is read as UTF-8.
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
-    m_model->setText(codec->toUnicode(bytes));
-    m_fileSize = int(std::min<qint64>(bytes.size(), INT_MAX));
-    fileTime = QFileInfo(input).lastModified();
-    setFileName(file);
-    m_savedOnce = true;
-    m_model->setCaretPosition({0, 0});
-    m_model->resetModified();
-    return true;
-}
-
-bool CodeEdit::save()
-{
-    if (m_filePath.isEmpty())
-        return false;
-    // Written whole or not at all: a failed write leaves the file as it was and the document
-    // modified.
-    QSaveFile output(m_filePath.toString());
-    const QByteArray bytes = m_model->text().toUtf8();
-    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size()
-        || !output.commit()) {
-        emit message(QStringLiteral("Cannot save %1: %2")
-                             .arg(m_filePath.toString(), output.errorString()));
-        return false;
-    }
-    m_fileSize = bytes.size();
-    m_savedOnce = true;
-    fileTime = QFileInfo(m_filePath.toString()).lastModified();
-    m_model->resetModified();
-    emit saved(this);
-    emit finished();
-    return true;
 }
 
 bool CodeEdit::close(bool alsoDelete)

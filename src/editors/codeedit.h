@@ -25,6 +25,7 @@
 #include <memory>
 
 class AmbrelScrollBar;
+class AutoRecoveryFile;
 class Bookmark;
 class CodeEditLine;
 class QKeyEvent;
@@ -42,6 +43,8 @@ class PropertyValue;
 class QPaintEvent;
 class QPixmap;
 class QScrollBar;
+class QTextCodec;
+class QVariant;
 class SpellChecker;
 class SyntaxHighlighter;
 
@@ -87,7 +90,9 @@ class SyntaxHighlighter;
 // - codeedit_commands.cpp: the slots of the text commands (case, sort, tabify, comment,
 //   align, transpose, duplicate ...);
 // - templates (codeedit_language.cpp holds the language settings they may need);
-// - codeedit_file.cpp: load, save, codecs, backups, auto-recovery;
+// - codeedit_file.cpp: load, save, codecs, backups, auto-recovery, the file name, write
+//   protection and the small document operations (editcore: textcodecs.h, textfilecoding.h,
+//   documentfile.h and autorecoveryfile.h hold what needs no widget);
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
 // - codeedit_completion.cpp: suggestions and the completion popup;
 // - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
@@ -311,6 +316,73 @@ public:
     // NUL; length receives the bytes before the NUL.
     QByteArray toCString(int *length = nullptr) const;
 
+    // Files (codeedit_file.cpp): reading with the file's codec, byte-order mark and line
+    // endings; saving whole or not at all; write protection; backups; auto-recovery.
+    //
+    // The codec names the editor offers (editcore/textcodecs.h).
+    static QStringList textCodecNames(bool withDefault, bool withGroups);
+    // Reads a file with a codec name (empty or "Default": the read chooses), then puts the
+    // bookmarks window's marks on its lines; true when the editor now holds the file.
+    virtual bool load(const Path &file, const QString &codecName);
+    // The read itself: open and lock test, binding to the file, the codec choice, decoding,
+    // the line endings and the offer of an auto-recovery copy. Failures are reported through
+    // message() and a box; a failed open or lock leaves the document as it was.
+    bool readFile(const Path &file);
+    // The codec name ("Default" for the locale's), the byte-order-mark kind (0 none, 1 UTF-8,
+    // 2 UTF-16 LE, 3 UTF-16 BE) and the line-ending kind (0 CR LF, 1 LF, 2 CR, 3 not known
+    // yet) that the next save writes.
+    QString codecName() const { return m_codecName; }
+    int byteOrderMark() const { return m_byteOrderMark; }
+    int lineEnding() const { return m_lineEnding; }
+    bool isNamed() const { return m_named; }
+    // The file is C or C++ source, by its extension.
+    bool isCFamily() const { return m_cFamily; }
+    // Sequences of the file that the codec could not decode (shown as U+FFFD); saving asks
+    // before it replaces them for good.
+    int undecodableCount() const { return m_undecodable; }
+    // Writes the document to a file and binds the editor to it (saveAs) or leaves the editor
+    // bound to its own file (saveCopyAs); false when refused or failed.
+    bool saveAs(const Path &file);
+    bool saveCopyAs(const Path &file);
+    // Whether every line can be written with the codec that saving uses; with ask, a
+    // document that cannot be asks once whether to save anyway.
+    bool canEncodeDocument(bool ask);
+    // The codec that saving uses, and its name: the editor's own, else the default-encoding
+    // option's, else the locale's.
+    QTextCodec *writingCodec(QString *name = nullptr) const;
+    // The document encoded as saving writes it, and the encoding of the auto-recovery copy
+    // (UTF-8 with its byte-order mark, whatever the document's codec, so that nothing typed
+    // is lost).
+    QByteArray encodedDocument();
+    QByteArray recoveryBytes() const;
+    // Reports a problem through message() and a critical box on the active window.
+    void warning(const QString &heading, const QString &text);
+    // Puts the bookmarks window's rows of the file on the lines: bit 0 and the colour bits.
+    void applyBookmarkMarks();
+    // Asks the debugger for a breakpoint at the caret line; true when it made one.
+    virtual bool setRunToCursorBreakpoint();
+    bool spotlightFind(const QString &text, HistoryManager *results) override;
+    // The open auto-recovery copy's file name; empty while none is open.
+    QString autoRecoveryFileName() const;
+
+    // The number of backup generations kept beside a saved file (1 unless set; 0 none).
+    static int backupGenerations();
+    static void setBackupGenerations(int generations);
+    static QString backupFileName(const Path &path, int generation);
+    static void rotateBackups(const Path &path);
+    // The auto-recovery store: the user's data directory + "/backups".
+    static QString autoRecoveryDirectory();
+    // The recovery file of a document path in the store.
+    static QString autoRecoveryFileName(const Path &path);
+    // Deletes recovery files older than the expiry option's days (none in use by another
+    // environment); answers the option (0: nothing is deleted).
+    static int removeExpiredAutoRecoveryFiles();
+    // A text file in the locale's encoding, split at line feeds; empty when it cannot be read.
+    static QStringList readTextLines(const Path &path);
+    // Stores every history list in its setting.
+    static void saveAllBookmarks();
+    static QString variantToText(const QVariant &value);
+
 public slots:
     void setText(const QString &text);
     void setTopLine(int line) { m_model->setTopLine(line); }
@@ -425,6 +497,27 @@ public slots:
     virtual void selectWord(bool wide);
     virtual void selectWord();
     void selectBlock();
+
+    // Files (codeedit_file.cpp). saveAs() and saveCopyAs() ask for the name; saveAndClose()
+    // deletes the editor later when saving succeeded.
+    bool saveAs();
+    bool saveCopyAs();
+    bool saveAndClose();
+    // Flips the file's owner write permission (the other permission bits stay) and refreshes
+    // the open mode.
+    void toggleReadOnly();
+    // The codec of the next save and load: an entry of textCodecNames(false, false).
+    void setTextCodecByIndex(int index);
+    void setLineEndingCRLF();
+    void setLineEndingLF();
+    void setLineEndingCR();
+    // Compares the editor's text with the file on disk in the compare dialog.
+    void compareToDisk();
+    // Inserts a chosen file's text at the caret, replacing the selection.
+    void insertFile();
+    void addFileToProject(const QString &project);
+    // Writes the auto-recovery copy when the document changed since the last one.
+    void autoRecoveryTimeout();
 
     // Key handling and editing keys (codeedit_keys.cpp) -----------------------------------
 public:
@@ -653,6 +746,10 @@ protected:
     virtual void loadSettings();
     // The hook run after the document was replaced or its line count changed.
     virtual void linesChanged();
+    // Saving (codeedit_file.cpp): the save-time conversions by the options, then the encoded
+    // document replaces the file whole (with backups when generations is above 0); the file
+    // size is recorded on success. False, with the reason reported, when it failed.
+    virtual bool writeFile(const Path &target, int generations);
 
 private slots:
     void blinkSlot();
@@ -675,6 +772,16 @@ private:
     // The font, its metrics and the rows it gives, without storing it as the option.
     void applyFont(const QFont &font);
 
+    // Files (codeedit_file.cpp).
+    // The modified state may have changed: starts the auto-recovery timer, or drops the
+    // recovery copy once the document is unmodified again.
+    void updateAutoRecovery();
+    void offerAutoRecovery();
+    // Asks before a save replaces characters that did not decode; true to go on.
+    bool confirmUndecodableSave();
+    // The state every successful save leaves.
+    void finishSave();
+
     std::unique_ptr<CodeEditModel> m_model;
 
     // Document and file.
@@ -687,6 +794,16 @@ private:
     bool m_savedOnce = false;
     bool m_closing = false;
     int m_fileSize = -1;
+    // Files (codeedit_file.cpp).
+    QString m_codecName = QStringLiteral("Default");
+    int m_byteOrderMark = 0;
+    int m_lineEnding = 3;
+    bool m_cFamily = false;
+    int m_undecodable = 0;
+    bool m_lastModified = false;
+    std::unique_ptr<AutoRecoveryFile> m_autoRecovery;
+    // The serial of the newest undo step the recovery copy holds; 0 for none.
+    quint64 m_autoRecoverySnapshot = 0;
 
     // View.
     int m_lineNumberingMode = 0;

@@ -9,6 +9,8 @@
 #include "editcore/textcommands/markup.h"
 #include "editcore/textcommands/sortlines.h"
 #include "editors/codeedit.h"
+
+#include "editcore/syntaxhighlighter.h"
 #include "editors/codeeditwidgetmodel.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -56,6 +58,9 @@ void CodeEdit::applyLanguageSettings()
     m_indentRules.braceOptions[1] = setting(BraceOption1)->toBool();
     m_indentRules.smartIndentLookBack = std::max(setting(LookBack)->toInt(), 0);
     m_languageWords = setting(WordList)->toStringList();
+    // The highlighting language's word list too; it serves every editor of the language.
+    if (SyntaxHighlighter *highlighter = syntaxHighlighter())
+        highlighter->setWords(m_languageWords);
     setColumnGuides(parseColumnGuides(setting(ColumnGuides)->effectiveText()));
     setColumnGuideSetting(setting(ColumnGuides));
 }

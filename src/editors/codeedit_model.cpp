@@ -76,6 +76,11 @@ void CodeEditWidgetModel::linesReplaced()
     m_editor->linesChanged();
 }
 
+void CodeEditWidgetModel::updateAutoRecovery()
+{
+    m_editor->updateAutoRecovery();
+}
+
 void CodeEditWidgetModel::hideDelimiterHighlight()
 {
     m_editor->hideDelimiterHighlight();

@@ -25,6 +25,8 @@ protected:
     int charWidth() const override;
     void documentChanged() override;
     void linesReplaced() override;
+    // Files: the auto-recovery copy follows the modified state.
+    void updateAutoRecovery() override;
     // Painting: the matched-delimiter marks go when an outermost batch closes.
     void hideDelimiterHighlight() override;
 

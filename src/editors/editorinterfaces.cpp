@@ -10,8 +10,9 @@ URLInterface::~URLInterface() = default;
 
 SpotlightInterface::~SpotlightInterface() = default;
 
-void SpotlightInterface::spotlightFind(const QString &text, HistoryManager *results)
+bool SpotlightInterface::spotlightFind(const QString &text, HistoryManager *results)
 {
     Q_UNUSED(text)
     Q_UNUSED(results)
+    return false;
 }

@@ -1,7 +1,32 @@
 #include "editors/editorservices.h"
 
+#include <QFileDialog>
+
 EditorMainWindow::~EditorMainWindow() = default;
 
 EditorBreakpoints::~EditorBreakpoints() = default;
 
 EditorFindDialogs::~EditorFindDialogs() = default;
+
+EditorFileDialogs::~EditorFileDialogs() = default;
+
+QString EditorFileDialogs::saveFileName(QWidget *parent,
+                                        const QString &caption,
+                                        const QString &startName,
+                                        bool confirmOverwrite)
+{
+    return QFileDialog::getSaveFileName(parent,
+                                        caption,
+                                        startName,
+                                        QString(),
+                                        nullptr,
+                                        confirmOverwrite ? QFileDialog::Options()
+                                                         : QFileDialog::DontConfirmOverwrite);
+}
+
+QString EditorFileDialogs::openFileName(QWidget *parent, const QString &caption)
+{
+    return QFileDialog::getOpenFileName(parent, caption);
+}
+
+EditorBookmarkMarks::~EditorBookmarkMarks() = default;

@@ -12,7 +12,10 @@
 //   debugger exists; null means no debugger;
 // - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
 // - the debugger windows: Service<EditorBreakpoints>;
-// - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs.
+// - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs;
+// - the bookmarks window: Service<EditorBookmarkMarks>, its rows as the lines' marks;
+// - nobody need register Service<EditorFileDialogs>: its default shows the platform's
+//   dialogs; tests answer them with a fake.
 // Tests register fakes with Service<...>::Registration.
 
 #include "codemodel/codemodelrecords.h"
@@ -190,6 +193,17 @@ public:
     // Shows the source line or disassembly of an address.
     virtual void locateToPC(quint32 address) { Q_UNUSED(address) }
     virtual void locateDisassembly(quint32 address) { Q_UNUSED(address) }
+
+    // Files (the editor's file concern).
+    // Adds a file to the project of that name through the project window (which checks for
+    // duplicates, selects the new row and scrolls it into view by its option); false when
+    // there is no such project or no row was made.
+    virtual bool addFileToProject(const QString &project, const Path &file)
+    {
+        Q_UNUSED(project)
+        Q_UNUSED(file)
+        return false;
+    }
 };
 
 // The breakpoint store of the debugger windows, as the editor's margin and breakpoint
@@ -231,6 +245,42 @@ public:
         Q_UNUSED(file)
         Q_UNUSED(line)
         Q_UNUSED(expression)
+    }
+};
+
+// The file dialogs the editor's file commands ask with: the platform's dialogs by default,
+// a fake in tests. Each answers the chosen file's path, or the empty text when cancelled.
+class EditorFileDialogs
+{
+public:
+    virtual ~EditorFileDialogs();
+
+    // The save dialog with a caption and a starting name; with confirmOverwrite false the
+    // dialog does not ask about an existing file itself.
+    virtual QString saveFileName(QWidget *parent,
+                                 const QString &caption,
+                                 const QString &startName,
+                                 bool confirmOverwrite);
+    // The open dialog for one existing file, with a caption, no start folder and no filter.
+    virtual QString openFileName(QWidget *parent, const QString &caption);
+};
+
+// The bookmarks window's marks for an editor's lines: its rows of one file, each a 0-based
+// line and the row's colour index (0 for a row without a flag colour). None by default.
+class EditorBookmarkMarks
+{
+public:
+    virtual ~EditorBookmarkMarks();
+
+    struct Mark
+    {
+        int line = 0;
+        int color = 0;
+    };
+    virtual QList<Mark> marks(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return {};
     }
 };
 

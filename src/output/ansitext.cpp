@@ -1,5 +1,7 @@
 #include "output/ansitext.h"
 
+#include "output/textcells.h"
+
 namespace AnsiText {
 
 namespace {
@@ -177,7 +179,7 @@ quint8 applyGraphicRendition(const QChar *parameters, int length, quint8 attribu
     return attributes;
 }
 
-void walk(const QChar *text, int length, int tabWidth, Scan &scan)
+void walk(const QChar *text, int length, int tabWidth, Scan &scan, const TextCells *cells)
 {
     int n = scan.position;
     int column = scan.column;
@@ -196,7 +198,10 @@ void walk(const QChar *text, int length, int tabWidth, Scan &scan)
                 continue;
             }
         }
-        column = c == u'\t' && tabWidth > 0 ? (column / tabWidth + 1) * tabWidth : column + 1;
+        if (c == u'\t' && tabWidth > 0)
+            column = (column / tabWidth + 1) * tabWidth;
+        else
+            column += cells ? cells->cells(text, length, n) : 1;
         ++n;
     }
     scan.position = n;
@@ -204,10 +209,10 @@ void walk(const QChar *text, int length, int tabWidth, Scan &scan)
     scan.attributes = attributes;
 }
 
-int displayWidth(const QString &text, int length, int tabWidth)
+int displayWidth(const QString &text, int length, int tabWidth, const TextCells *cells)
 {
     Scan scan;
-    walk(text.constData(), qBound(0, length, text.size()), tabWidth, scan);
+    walk(text.constData(), qBound(0, length, text.size()), tabWidth, scan, cells);
     return scan.column;
 }
 
@@ -219,10 +224,20 @@ quint8 attributesAt(const QString &text, int position, quint8 startAttributes)
     return scan.attributes;
 }
 
-int indexAtColumn(const QString &text, int column, int tabWidth)
+int indexAtColumn(const QString &text, int column, int tabWidth, const TextCells *cells)
 {
     const QChar *data = text.constData();
     const int length = text.size();
+    const auto cellsAt = [&](int position) {
+        return cells ? cells->cells(data, length, position) : 1;
+    };
+    // The index after the character at position and whatever joins it.
+    const auto after = [&](int position) {
+        ++position;
+        while (position < length && data[position] != Escape && cellsAt(position) == 0)
+            ++position;
+        return position;
+    };
     int at = 0;
     int n = 0;
     while (n < length) {
@@ -242,10 +257,15 @@ int indexAtColumn(const QString &text, int column, int tabWidth)
             if (column < next)
                 return column - at <= next - column ? n : n + 1;
             at = next;
+            ++n;
         } else {
-            ++at;
+            const int width = cellsAt(n);
+            const int end = after(n);
+            if (width > 1 && column < at + width)
+                return column - at <= at + width - column ? n : end;
+            at += width;
+            n = end;
         }
-        ++n;
     }
     return length;
 }

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+class TextCells;
+
 // Reading text that carries terminal escape sequences, as compilers, version control and
 // other tools write it when colour is forced. Every text log view measures, paints, copies
 // and maps mouse positions through these, so that all of them agree on where a sequence
@@ -61,17 +63,20 @@ struct Scan
 };
 
 // Walks from scan.position to the end of the text: tabs advance to the next multiple of
-// tabWidth, sequences take no columns and graphic renditions change the attributes. Stops
-// at the end or at the start of a sequence that the end cuts off, so that the walk can go on
-// from there once more text has arrived.
-void walk(const QChar *text, int length, int tabWidth, Scan &scan);
+// tabWidth, sequences take no columns, every other character the cells of its font (one
+// each without a table), and graphic renditions change the attributes. Stops at the end or
+// at the start of a sequence that the end cuts off, so that the walk can go on from there
+// once more text has arrived.
+void walk(
+        const QChar *text, int length, int tabWidth, Scan &scan, const TextCells *cells = nullptr);
 // The display width of the first length characters.
-int displayWidth(const QString &text, int length, int tabWidth);
+int displayWidth(const QString &text, int length, int tabWidth, const TextCells *cells = nullptr);
 // The attributes in force before the character at position.
 quint8 attributesAt(const QString &text, int position, quint8 startAttributes);
-// The index of the character whose cell holds display column (the first index at or after
-// it), clamped to the text.
-int indexAtColumn(const QString &text, int column, int tabWidth);
+// The index of the character whose cells hold display column (the nearer edge of a
+// character wider than one cell), clamped to the text; never inside a character that takes
+// more than one code unit or has marks joined to it.
+int indexAtColumn(const QString &text, int column, int tabWidth, const TextCells *cells = nullptr);
 // The index of the last character before position that belongs to no complete sequence, or
 // -1; what a backspace takes away.
 int previousCharacter(const QString &text, int position);

@@ -28,6 +28,30 @@ const BookmarkSortKeys *&currentSortKeys()
     return keys;
 }
 
+// The host of a URL as its text writes it. URL parsing folds host names to lower case, but the
+// site column keeps what the user or the feed wrote, and its "www." rule is case-sensitive.
+// Where the written host is not simply the parsed one in other case (percent escapes,
+// international names), the parsed host is the answer.
+QString hostAsWritten(const QString &location, const QString &parsedHost)
+{
+    const int schemeEnd = location.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0 || parsedHost.isEmpty())
+        return parsedHost;
+    const int start = schemeEnd + 3;
+    int end = start;
+    while (end < location.size() && location.at(end) != QLatin1Char('/')
+           && location.at(end) != QLatin1Char('?') && location.at(end) != QLatin1Char('#'))
+        ++end;
+    QString host = location.mid(start, end - start);
+    const int at = host.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0)
+        host.remove(0, at + 1);
+    const int colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0 && colon > host.lastIndexOf(QLatin1Char(']')))
+        host.truncate(colon);
+    return host.compare(parsedHost, Qt::CaseInsensitive) == 0 ? host : parsedHost;
+}
+
 QString uncategorized()
 {
     return QStringLiteral("Uncategorized");
@@ -181,7 +205,7 @@ QString Bookmark::siteText() const
         const QString path = protocol.isEmpty() ? location : url.path();
         site = QFileInfo(path).absolutePath();
     } else {
-        site = url.host();
+        site = hostAsWritten(location, url.host());
         if (site.startsWith(QLatin1String("www.")))
             site = site.mid(4);
     }

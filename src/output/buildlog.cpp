@@ -45,13 +45,21 @@ QDateTime publishedNow()
     return now;
 }
 
-int plainStepping()
+// Stepping stops only where there is a place to open: an entry without a location (a
+// message, or a note the log was given as text) is passed over.
+bool isSteppable(const StoredBookmark &entry)
+{
+    return !entry.location().isEmpty();
+}
+
+// A yes/no choice; a settings file from when it was a number holds a count, any but 0 meaning yes.
+bool plainStepping()
 {
     if (!environmentSettings)
-        return 0;
+        return false;
     const EnvironmentPropertyValue *value
             = environmentSettings->option(EnvironmentOption::BuildLogPlainStepping);
-    return value ? value->toInt() : 0;
+    return value && (value->toBool() || value->effectiveText().toInt() != 0);
 }
 
 // Every BuildLogItem from row up to the top.
@@ -102,6 +110,10 @@ BuildLog::BuildLog(QWidget *parent, const char *name)
 
     m_lineTracker = new FileLineTracker(this, "output-log-file-line-tracker", false);
     m_textView = new OutputLog(this);
+    // A step may print without end: the plain text keeps its newest lines and says how many
+    // went before them. Rows of diagnostics are kept whatever the text drops.
+    m_textView->setDropNotice(QStringLiteral("(%1 earlier lines of output not kept)"));
+    m_textView->setMaximumLines(MaximumTextLines);
     addWidget(m_listView);
     addWidget(m_textView);
 
@@ -248,9 +260,9 @@ void BuildLog::countIntoAncestors(BuildLogItem *from, int kind)
     });
 }
 
-void BuildLog::appendLocated(const Bookmark &bookmark, BuildLogItem *row)
+void BuildLog::appendLocated(std::shared_ptr<const StoredBookmark> bookmark, BuildLogItem *row)
 {
-    m_located.push_back(LocatedEntry{bookmark, row});
+    m_located.push_back(LocatedEntry{std::move(bookmark), row});
 }
 
 void BuildLog::trackLine(const Bookmark &bookmark)
@@ -307,7 +319,7 @@ BuildLog::addMessage(int buildIndex, BuildLogItem *parent, const QString &text, 
     entry.title = text;
     entry.published = publishedNow();
     entry.severity = kind;
-    appendLocated(entry, row);
+    appendLocated(std::make_shared<StoredBookmark>(std::move(entry)), row);
     keepVisible(row, wasAtBottom);
     return row;
 }
@@ -429,7 +441,7 @@ void BuildLog::endGroup(BuildLogItem *group, const Bookmark &location)
         return;
     endGroup(group);
     if (group->childCount() == 0) {
-        group->bookmark() = location;
+        group->setBookmark(location);
         group->setDragEnabled(!location.location.isEmpty());
     }
 }
@@ -474,15 +486,17 @@ BuildLog::addProcessedOutput(int buildIndex, BuildLogItem *parent, Bookmark diag
 
     diagnostic.category = buildResults;
     diagnostic.published = publishedNow();
-    row->bookmark() = diagnostic;
-    row->setDragEnabled(!diagnostic.location.isEmpty());
-
-    countIntoAncestors(row, diagnostic.severity);
-
-    if (!diagnostic.location.isEmpty() && diagnostic.severity > 0 && diagnostic.line > 0)
+    const int severity = diagnostic.severity;
+    const bool located = !diagnostic.location.isEmpty();
+    if (located && severity > 0 && diagnostic.line > 0)
         trackLine(diagnostic);
-    if (diagnostic.severity > 0)
-        appendLocated(diagnostic, row);
+    row->setBookmark(std::move(diagnostic));
+    row->setDragEnabled(located);
+
+    countIntoAncestors(row, severity);
+
+    if (severity > 0)
+        appendLocated(row->sharedBookmark(), row);
     return row;
 }
 
@@ -510,7 +524,7 @@ BuildLogItem *BuildLog::addResult(
 {
     const bool wasAtBottom = isScrolledToBottom();
     BuildLogItem *row = placeRow(group);
-    row->bookmark() = result;
+    row->setBookmark(result);
     row->setDragEnabled(!result.location.isEmpty());
 
     QString text = result.title;
@@ -535,7 +549,7 @@ BuildLogItem *BuildLog::addResult(
     if (!result.location.isEmpty() && result.line > 0)
         trackLine(result);
     countIntoAncestors(row, result.severity);
-    appendLocated(result, row);
+    appendLocated(row->sharedBookmark(), row);
     return row;
 }
 
@@ -624,7 +638,7 @@ void BuildLog::locate(int index)
         m_listView->setCurrentItem(entry.row);
         m_listView->ensureItemVisible(entry.row);
     }
-    emit locateBookmark(mappedBookmark(entry.bookmark));
+    emit locateBookmark(mappedBookmark(entry.bookmark->bookmark()));
 }
 
 int BuildLog::locateNextIndex() const
@@ -632,17 +646,20 @@ int BuildLog::locateNextIndex() const
     const int n = locatedCount();
     if (n == 0)
         return -1;
-    if (plainStepping() != 0) {
-        const int next = m_currentLocatedIndex + 1;
-        return next < n ? next : -1;
+    if (plainStepping()) {
+        for (int next = qMax(0, m_currentLocatedIndex + 1); next < n; ++next) {
+            if (isSteppable(*m_located[size_t(next)].bookmark))
+                return next;
+        }
+        return -1;
     }
     const bool hasCurrent = m_currentLocatedIndex >= 0 && m_currentLocatedIndex < n;
-    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark.severity : 5;
+    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark->severity() : 5;
     int from = hasCurrent ? m_currentLocatedIndex + 1 : 0;
     for (; sought >= 0; --sought) {
         for (int i = qMax(0, from); i < n; ++i) {
-            const Bookmark &b = m_located[size_t(i)].bookmark;
-            if (b.severity == sought && !b.title.isEmpty())
+            const StoredBookmark &b = *m_located[size_t(i)].bookmark;
+            if (b.severity() == sought && !b.title().isEmpty() && isSteppable(b))
                 return i;
         }
         from = 0;
@@ -659,20 +676,23 @@ int BuildLog::locatePreviousIndex() const
     // Without a selected row, stepping back starts past the last entry, so that the last
     // entry itself is the first one found.
     const int start = selected ? selected->rtti() : n;
-    if (plainStepping() != 0) {
-        const int previous = (start < 0 ? n : start) - 1;
-        return previous >= 0 && previous < n ? previous : -1;
+    if (plainStepping()) {
+        for (int previous = qMin(start < 0 ? n : start, n) - 1; previous >= 0; --previous) {
+            if (isSteppable(*m_located[size_t(previous)].bookmark))
+                return previous;
+        }
+        return -1;
     }
     const bool hasCurrent = m_currentLocatedIndex >= 0 && m_currentLocatedIndex < n;
-    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark.severity : 5;
+    int sought = hasCurrent ? m_located[size_t(m_currentLocatedIndex)].bookmark->severity() : 5;
     // With a current entry the search starts before the selected row's entry; without one it
     // starts at that entry itself, never after it.
     int from = hasCurrent ? start - 1 : qMin(start, n - 1);
     for (; sought >= 0; --sought) {
         if (from < n) {
             for (int i = from; i >= 0; --i) {
-                const Bookmark &b = m_located[size_t(i)].bookmark;
-                if (b.severity == sought && !b.title.isEmpty())
+                const StoredBookmark &b = *m_located[size_t(i)].bookmark;
+                if (b.severity() == sought && !b.title().isEmpty() && isSteppable(b))
                     return i;
             }
         }
@@ -713,12 +733,12 @@ void BuildLog::locatePrevious()
 
 void BuildLog::activateRow(BuildLogItem *row)
 {
-    if (!row || row->bookmark().location.isEmpty())
+    if (!row || std::as_const(*row).bookmark().location.isEmpty())
         return;
     const int index = row->rtti();
     if (index >= 0 && index < locatedCount() && m_located[size_t(index)].row == row)
         m_currentLocatedIndex = index;
-    emit locateBookmark(mappedBookmark(row->bookmark()));
+    emit locateBookmark(mappedBookmark(std::as_const(*row).bookmark()));
 }
 
 void BuildLog::taskDoubleClicked(Q3ListViewItem *item)
@@ -748,8 +768,8 @@ void BuildLog::fillContextMenu(AmbrelPopupMenu *menu, BuildLogItem *row)
     menu->insertItem(QStringLiteral("Copy &All"), this, SLOT(copyAll()));
     const int clearId = menu->insertItem(QStringLiteral("Clea&r"), this, SLOT(clear()));
     menu->setItemEnabled(clearId, Service<MainWindowInterface>::get().debugState() != 1);
-    if (row && !row->bookmark().location.isEmpty()) {
-        const Bookmark &bookmark = row->bookmark();
+    if (row && !std::as_const(*row).bookmark().location.isEmpty()) {
+        const Bookmark &bookmark = std::as_const(*row).bookmark();
         QString text
                 = QStringLiteral("&Locate \"%1\"").arg(QFileInfo(bookmark.location).fileName());
         if (bookmark.line >= 1)
@@ -817,17 +837,17 @@ bool BuildLog::messagesAtLine(const QString &file, int line, QString &text) cons
     text = QString();
     const Path path(file);
     for (const LocatedEntry &entry : m_located) {
-        const Bookmark &b = entry.bookmark;
-        if (!(Path(b.location) == path))
+        const StoredBookmark &b = *entry.bookmark;
+        if (b.location().isEmpty() || !(Path(b.location()) == path))
             continue;
-        int entryLine = b.line;
+        int entryLine = b.line();
         if (entryLine >= 0)
             entryLine = m_lineTracker->currentLine(path, entryLine);
         if (entryLine != line)
             continue;
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += b.title;
+        text += b.title();
     }
     return !text.isEmpty();
 }

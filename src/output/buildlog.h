@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/bookmark.h"
+#include "output/storedbookmark.h"
 #include "widgets/ambrellistview.h"
 
 #include <QDateTime>
@@ -50,6 +51,10 @@ class BuildLog : public QStackedWidget
     Q_OBJECT
 
 public:
+    // The lines of plain output the text view keeps; older ones are dropped, with a line
+    // that says how many.
+    static constexpr int MaximumTextLines = 100000;
+
     explicit BuildLog(QWidget *parent = nullptr, const char *name = nullptr);
     ~BuildLog() override;
 
@@ -63,7 +68,7 @@ public:
     // it was deleted.
     const Bookmark &locatedBookmark(int index) const
     {
-        return m_located.at(size_t(index)).bookmark;
+        return m_located.at(size_t(index)).bookmark->bookmark();
     }
     BuildLogItem *locatedRow(int index) const { return m_located.at(size_t(index)).row; }
     FileLineTracker *lineTracker() const { return m_lineTracker; }
@@ -145,9 +150,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The bookmark is shared with the row as long as neither changes.
     struct LocatedEntry
     {
-        Bookmark bookmark;
+        std::shared_ptr<const StoredBookmark> bookmark;
         BuildLogItem *row = nullptr;
     };
 
@@ -165,7 +171,7 @@ private:
     bool isScrolledToBottom() const;
     BuildLogItem *bottomVisibleRow() const;
     void countIntoAncestors(BuildLogItem *from, int kind);
-    void appendLocated(const Bookmark &bookmark, BuildLogItem *row);
+    void appendLocated(std::shared_ptr<const StoredBookmark> bookmark, BuildLogItem *row);
     void trackLine(const Bookmark &bookmark);
     // The bookmark with its line followed through the edits of its file.
     Bookmark mappedBookmark(const Bookmark &bookmark) const;

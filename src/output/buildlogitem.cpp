@@ -12,9 +12,16 @@
 #include "widgets/listitempainter.h"
 #include "widgets/textformatting.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QPolygonF>
+#include <QStringView>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -46,6 +53,120 @@ bool boolOption(int position, bool fallback)
 int byteUnitMode()
 {
     return intOption(EnvironmentOption::SizeUnitStyle, 0);
+}
+
+// The expand arrow of a row with rows below it: a solid triangle in the box, pointing right
+// when the row is closed and down when it is open, in a soft shade of the text colour.
+void paintArrow(QPainter *p, const QRect &box, bool open, const QColor &text)
+{
+    QColor colour = text;
+    colour.setAlpha(170);
+    const qreal l = box.left();
+    const qreal t = box.top();
+    const qreal s = box.width();
+    QPolygonF triangle;
+    if (open)
+        triangle << QPointF(l, t + s * 0.25) << QPointF(l + s, t + s * 0.25)
+                 << QPointF(l + s / 2, t + s * 0.8);
+    else
+        triangle << QPointF(l + s * 0.25, t) << QPointF(l + s * 0.8, t + s / 2)
+                 << QPointF(l + s * 0.25, t + s);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour);
+    p->drawPolygon(triangle);
+    p->restore();
+}
+
+// The advances of a font's Latin-1 characters one by one, so that a row's text is measured
+// without shaping it; the table is made again when the font changes.
+const std::array<qreal, 256> *advanceTable(const QFont &font)
+{
+    struct Table
+    {
+        QFont font;
+        bool made = false;
+        std::array<qreal, 256> advances{};
+    };
+    static Table table;
+    if (!table.made || !(table.font == font)) {
+        const QFontMetricsF metrics(font);
+        for (int c = 0; c < 256; ++c)
+            table.advances[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+        table.font = font;
+        table.made = true;
+    }
+    return &table.advances;
+}
+
+// The width the kit gives a word when it wraps a row's text: the shaped width of the word and
+// a blank. Log messages repeat their words, so each is shaped once per font.
+int wordWidth(const QFontMetrics &metrics, const QFont &font, QStringView word)
+{
+    struct Cache
+    {
+        QFont font;
+        bool made = false;
+        QHash<QString, int> widths;
+    };
+    static Cache cache;
+    if (!cache.made || !(cache.font == font) || cache.widths.size() > 20000) {
+        cache.widths.clear();
+        cache.font = font;
+        cache.made = true;
+    }
+    const QString key = word.toString();
+    const auto found = cache.widths.constFind(key);
+    if (found != cache.widths.constEnd())
+        return *found;
+    const int width = metrics.horizontalAdvance(key + QLatin1Char(' '));
+    cache.widths.insert(key, width);
+    return width;
+}
+
+// The lines the kit's word wrapping gives a text (its own rule, word widths taken from the
+// cache), or -1 when the text has a tab or a character outside Latin-1, or when whether it
+// fits whole is too close to tell without shaping it all.
+int wrappedLineCount(
+        const QString &text, const QFont &font, const QFontMetrics &metrics, int start, int limit)
+{
+    const std::array<qreal, 256> &advances = *advanceTable(font);
+    const QChar *data = text.constData();
+    const int length = text.size();
+    // The kit keeps a text that fits whole, with room to spare, on one line; the sum of the
+    // characters' advances is the shaped width within a pixel or two.
+    qreal whole = 0;
+    for (int i = 0; i < length; ++i) {
+        const ushort c = data[i].unicode();
+        if (c >= 256 || c == '\t')
+            return -1;
+        whole += advances[c];
+    }
+    const qreal reach = start + whole + 2 * metrics.averageCharWidth();
+    if (qAbs(reach - limit) <= 3)
+        return -1;
+    if (reach < limit)
+        return 1;
+    int lineWidth = 0;
+    int lines = 1;
+    for (int i = 0; i < length;) {
+        if (data[i] == QLatin1Char(' ')) {
+            ++i;
+            continue;
+        }
+        const int wordStart = i;
+        while (i < length && data[i] != QLatin1Char(' '))
+            ++i;
+        const int ww = wordWidth(metrics, font, QStringView(data + wordStart, i - wordStart));
+        if (lineWidth != 0 && start + lineWidth + ww >= limit) {
+            ++lines;
+            lineWidth = ww;
+        } else {
+            lineWidth += ww;
+        }
+    }
+    return lines;
 }
 
 // The small font of status lines and badges: four fifths of the size, at least 8.
@@ -92,6 +213,19 @@ void BuildLogItem::init(int locatedIndex)
     setPixmap(0, *faintPixmap());
 }
 
+const BuildLogItem::Work &BuildLogItem::workOrNone() const
+{
+    static const Work none;
+    return m_work ? *m_work : none;
+}
+
+BuildLogItem::Work &BuildLogItem::work()
+{
+    if (!m_work)
+        m_work = std::make_unique<Work>();
+    return *m_work;
+}
+
 BuildLogItem::~BuildLogItem()
 {
     if (auto *up = dynamic_cast<BuildLogItem *>(parent())) {
@@ -135,6 +269,25 @@ int BuildLogItem::width(const QFontMetrics &fm, const Q3ListView *lv, int column
 void BuildLogItem::setupHeight()
 {
     if (!paintsItself() || !listView()) {
+        // A wrapped row whose text plainly fits takes one line: the kit measures the text by
+        // shaping it, which costs more than everything else a diagnostic row needs, and logs
+        // bring hundreds of thousands of them.
+        if (wordWrap && renderStyle == Plain && listView()) {
+            const QFont font = itemFont(listView(), 0, bold, underline, monospace);
+            const QFontMetrics metrics(font);
+            const QPixmap *picture = pixmap(0);
+            const int indent
+                    = picture ? qMax(picture->width(), 16) + 7 : listView()->itemMargin() + 4;
+            const int limit = listView()->columnWidth(0) - indent - 10;
+            const int lines = wrappedLineCount(text(0), font, metrics, indent, limit);
+            if (lines > 0) {
+                const int f = metrics.height();
+                const int e = qMax(picture ? picture->height() : 0, f) + (lines - 1) * f;
+                setHeight(qMax(e + 2 * listView()->itemMargin(),
+                               QApplication::globalStrut().height()));
+                return;
+            }
+        }
         AmbrelListViewItem::setupHeight();
         return;
     }
@@ -148,8 +301,8 @@ QString BuildLogItem::badgeText(int column, int index) const
     const bool hasChildren = childCount() > 0;
     switch (index) {
     case 0:
-        if (!m_badgeText.isEmpty())
-            return m_badgeText;
+        if (!workOrNone().badgeText.isEmpty())
+            return workOrNone().badgeText;
         if (hasChildren && m_errorCount > 0) {
             return m_errorCount == 1 ? QStringLiteral("1 Error")
                                      : QStringLiteral("%1 Errors").arg(m_errorCount);
@@ -185,26 +338,94 @@ void BuildLogItem::setMessage(const QString &text)
 
 void BuildLogItem::setStatusText(const QString &text)
 {
-    m_statusText = text;
+    work().statusText = text;
     repaint();
 }
 
 void BuildLogItem::setBadge(const QString &text)
 {
-    m_badgeText = text;
+    work().badgeText = text;
     repaint();
+}
+
+void BuildLogItem::setPixmap(int column, const QPixmap &picture)
+{
+    if (column != 0) {
+        AmbrelListViewItem::setPixmap(column, picture);
+        return;
+    }
+    const int oldHeight = m_picture.height();
+    m_picture = picture;
+    if (picture.height() != oldHeight)
+        invalidateHeight();
+    widthChanged(0);
+    repaint();
+}
+
+const QPixmap *BuildLogItem::pixmap(int column) const
+{
+    if (column != 0)
+        return AmbrelListViewItem::pixmap(column);
+    return m_picture.isNull() ? nullptr : &m_picture;
+}
+
+void BuildLogItem::setup()
+{
+    AmbrelListViewItem::setup();
+    // The list's own reckoning of a plain row's height looks only at the pictures it keeps
+    // itself; this row's picture is taken into account here by the same rule.
+    if (paintsItself() || !listView() || m_picture.isNull() || bold || underline || monospace
+        || wordWrap || renderStyle != Plain) {
+        return;
+    }
+    const QFontMetrics metrics(listView()->font());
+    int h = qMax(metrics.height(), m_picture.height()) + 2 * listView()->itemMargin();
+    h = qMax(h, QApplication::globalStrut().height());
+    if (h % 2 > 0)
+        ++h;
+    if (h > height())
+        setHeight(h);
 }
 
 void BuildLogItem::setCustomPixmap(const QPixmap &picture)
 {
-    m_customPixmap = picture;
+    if (picture.isNull())
+        m_customPixmap.reset();
+    else
+        m_customPixmap = std::make_unique<QPixmap>(picture);
     if (!picture.isNull())
         setPixmap(0, picture);
 }
 
+const QPixmap &BuildLogItem::customPixmap() const
+{
+    static const QPixmap none;
+    return m_customPixmap ? *m_customPixmap : none;
+}
+
+const Bookmark &BuildLogItem::bookmark() const
+{
+    static const Bookmark none;
+    return m_bookmark ? m_bookmark->bookmark() : none;
+}
+
+Bookmark &BuildLogItem::bookmark()
+{
+    if (!m_bookmark)
+        m_bookmark = std::make_shared<StoredBookmark>(Bookmark());
+    else if (m_bookmark.use_count() > 1)
+        m_bookmark = std::make_shared<StoredBookmark>(m_bookmark->bookmark());
+    return m_bookmark->edit();
+}
+
+void BuildLogItem::setBookmark(Bookmark bookmark)
+{
+    m_bookmark = std::make_shared<StoredBookmark>(std::move(bookmark));
+}
+
 void BuildLogItem::setLook(const AmbrelLinearGradient &look)
 {
-    m_look = std::make_unique<AmbrelLinearGradient>(look);
+    work().look = std::make_unique<AmbrelLinearGradient>(look);
     // Nested and compact rows are painted by the kit's painter, which paints cell looks.
     if (!paintsItself())
         setBackgroundColor(-1, look.fill);
@@ -228,12 +449,12 @@ void BuildLogItem::applyFlags(uint flags)
     if (flags & OpenRow)
         setOpen(true);
     if (flags & Clock)
-        m_startTime = currentTime();
+        work().startTime = currentTime();
 }
 
 void BuildLogItem::refresh()
 {
-    if (childCount() == 0 && m_customPixmap.isNull()) {
+    if (childCount() == 0 && !m_customPixmap) {
         if (m_fatalCount > 0 || m_errorCount > 0)
             setPixmap(0, *errorPixmap());
         else if (m_warningCount > 0)
@@ -243,8 +464,22 @@ void BuildLogItem::refresh()
         else if (m_noteCount > 0)
             setPixmap(0, *messagePixmap());
     }
-    if (text(0) != m_text)
-        setText(0, m_text);
+    // Column 0 shows the message itself (see text), which needs no copy of its own.
+    if (m_shownText != m_text) {
+        m_shownText = m_text;
+        widthChanged(0);
+        repaint();
+    }
+}
+
+void BuildLogItem::setText(int column, const QString &text)
+{
+    if (column != 0) {
+        AmbrelListViewItem::setText(column, text);
+        return;
+    }
+    m_text = text;
+    refresh();
 }
 
 void BuildLogItem::count(int kind)
@@ -269,7 +504,8 @@ void BuildLogItem::count(int kind)
     default:
         break;
     }
-    m_bookmark.severity = kind;
+    if ((m_bookmark ? m_bookmark->severity() : 0) != kind)
+        bookmark().severity = kind;
 }
 
 bool BuildLogItem::markCompleted(bool terminated)
@@ -280,7 +516,7 @@ bool BuildLogItem::markCompleted(bool terminated)
     if (terminated)
         m_flags |= TerminatedRow;
     updateTimes();
-    m_statusText = terminated ? QStringLiteral("Terminated") : QStringLiteral("Completed");
+    work().statusText = terminated ? QStringLiteral("Terminated") : QStringLiteral("Completed");
     repaint();
     return true;
 }
@@ -297,7 +533,8 @@ BuildLogItem *BuildLogItem::lastChild() const
 
 qint64 BuildLogItem::elapsedMilliseconds() const
 {
-    const qint64 e = m_startTime.isValid() ? m_startTime.msecsTo(currentTime()) : 0;
+    const qint64 e
+            = workOrNone().startTime.isValid() ? workOrNone().startTime.msecsTo(currentTime()) : 0;
     return e <= 0 ? 1 : e;
 }
 
@@ -308,26 +545,28 @@ void BuildLogItem::updateTimes()
     const qint64 e = elapsedMilliseconds();
     qint64 t = e;
     if (!m_completed) {
-        t = qint64(double(e) / double(m_stepsDone + 1) * double(m_stepTotal - m_stepsDone));
+        t = qint64(double(e) / double(workOrNone().stepsDone + 1)
+                   * double(workOrNone().stepTotal - workOrNone().stepsDone));
         if (t < 0)
             t = 0;
     }
-    m_timeText = timeTextOf(t);
+    work().timeText = timeTextOf(t);
 
-    m_rateText = QString();
-    if (m_completed && m_stepTotal > 1) {
+    work().rateText = QString();
+    if (m_completed && workOrNone().stepTotal > 1) {
         const qint64 divisor = t > 0 ? t : 1;
-        const unsigned r = unsigned(float(m_stepTotal) * 1000.0f / float(divisor) + 0.5f);
+        const unsigned r
+                = unsigned(float(workOrNone().stepTotal) * 1000.0f / float(divisor) + 0.5f);
         if (m_flags & UnitFiles)
-            m_rateText = QStringLiteral("%1 files/s").arg(r);
+            work().rateText = QStringLiteral("%1 files/s").arg(r);
         else if (m_flags & UnitTargets)
-            m_rateText = QStringLiteral("%1 targets/s").arg(r);
+            work().rateText = QStringLiteral("%1 targets/s").arg(r);
         else if (m_flags & UnitProjects)
-            m_rateText = QStringLiteral("%1 projects/s").arg(r);
+            work().rateText = QStringLiteral("%1 projects/s").arg(r);
         else if (m_flags & UnitFolders)
-            m_rateText = QStringLiteral("%1 folders/s").arg(r);
+            work().rateText = QStringLiteral("%1 folders/s").arg(r);
         else if (m_flags & UnitBytes)
-            m_rateText = QStringLiteral("%1/s").arg(formatByteSize(
+            work().rateText = QStringLiteral("%1/s").arg(formatByteSize(
                     r, byteUnitMode(), QStringLiteral("bytes"), QStringLiteral("B"), true, false));
     }
     repaint();
@@ -342,15 +581,15 @@ bool BuildLogItem::advanceAnimation()
                              : phase < 2000 ? taskNote1Pixmap()
                              : phase < 3000 ? taskNote2Pixmap()
                                             : taskNote3Pixmap();
-    const bool changed = picture != m_animationPixmap;
-    m_animationPixmap = picture;
+    const bool changed = picture != workOrNone().animationPixmap;
+    work().animationPixmap = picture;
     return changed;
 }
 
 QString BuildLogItem::progressText() const
 {
-    const int total = m_stepTotal;
-    const int done = m_stepsDone;
+    const int total = workOrNone().stepTotal;
+    const int done = workOrNone().stepsDone;
     QString text;
     if (m_flags & UnitFiles) {
         text = m_completed ? QStringLiteral("%1 files").arg(total)
@@ -379,7 +618,8 @@ QString BuildLogItem::progressText() const
         text = m_completed ? QStringLiteral("%1 steps").arg(formatThousands(total, false))
                            : QStringLiteral("%1 of %2").arg(done).arg(total);
     }
-    return text + (m_completed ? QStringLiteral(" in ") : QStringLiteral(", ETA ")) + m_timeText;
+    return text + (m_completed ? QStringLiteral(" in ") : QStringLiteral(", ETA "))
+           + workOrNone().timeText;
 }
 
 void BuildLogItem::paintCell(
@@ -395,8 +635,8 @@ void BuildLogItem::paintCell(
     p->fillRect(cell, cg.base());
     if (isSelected())
         paintSelection(this, p, cg, cell);
-    else if (m_look)
-        m_look->paintGradient(p, QRectF(cell), true, 0);
+    else if (workOrNone().look)
+        workOrNone().look->paintGradient(p, QRectF(cell), true, 0);
     if (column == 1)
         paintStatusColumn(p, cg, width);
     else
@@ -418,14 +658,18 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
     const int fh = QFontMetrics(small).height();
 
     int baseLine = h / 2;
-    if (m_stepTotal > 1 && !m_completed
+    if (workOrNone().stepTotal > 1 && !m_completed
         && boolOption(EnvironmentOption::BuildLogProgressBar, true)) {
         const int left = (w - 160) / 2;
         const int top = (h - fh - 18) / 2;
         p->setPen(QColor(164, 191, 229));
         p->setBrush(Qt::NoBrush);
-        p->drawRect(QRect(QPoint(left, top), QPoint(left + 159, top + 13)));
-        const int e = m_stepsDone >= m_stepTotal ? 158 : qMax(0, m_stepsDone) * 158 / m_stepTotal;
+        // A stroked rectangle covers its width and height plus the pen: this one spans the
+        // 160 by 14 pixels from (left, top) to (left + 159, top + 13).
+        p->drawRect(QRect(left, top, 159, 13));
+        const int e = workOrNone().stepsDone >= workOrNone().stepTotal
+                              ? 158
+                              : qMax(0, workOrNone().stepsDone) * 158 / workOrNone().stepTotal;
         if (e > 0) {
             AmbrelLinearGradient(AmbrelLinearGradient::RowProgressGreen)
                     .paintGradient(
@@ -448,17 +692,17 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
 
     p->setPen(cg.text());
     p->setFont(small);
-    if ((m_flags & Clock) && m_stepTotal > 1
+    if ((m_flags & Clock) && workOrNone().stepTotal > 1
         && boolOption(EnvironmentOption::BuildLogProgressText, true)) {
         p->drawText(QRect(QPoint(10, baseLine - fh - 1), QPoint(w - 1, baseLine - 2)),
                     leftCentredLine,
                     progressText());
     }
-    if (m_completed && !m_rateText.isEmpty()) {
-        p->setPen(m_look ? cg.text() : cg.shadow());
+    if (m_completed && !workOrNone().rateText.isEmpty()) {
+        p->setPen(workOrNone().look ? cg.text() : cg.shadow());
         p->drawText(QRect(QPoint(10, baseLine + 1), QPoint(w - 1, baseLine + fh)),
                     leftCentredLine,
-                    m_rateText);
+                    workOrNone().rateText);
     }
 
     const QRect badgeRoom(QPoint(0, 0), QPoint(w - 11, h - 1));
@@ -479,7 +723,8 @@ void BuildLogItem::paintStatusColumn(QPainter *p, const QColorGroup &cg, int w)
         }
         return;
     }
-    if (m_timeText.isEmpty() && m_errorCount == 0 && m_warningCount == 0 && m_findCount == 0)
+    if (workOrNone().timeText.isEmpty() && m_errorCount == 0 && m_warningCount == 0
+        && m_findCount == 0)
         return;
     int look = 0;
     QString text;
@@ -524,19 +769,19 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
         picture = taskFailedPixmap();
     } else if ((m_flags & Clock) && !m_completed) {
         advanceAnimation();
-        picture = m_animationPixmap;
-    } else if (!m_statusText.isEmpty() || childCount() > 0 || itemBelow()) {
+        picture = workOrNone().animationPixmap;
+    } else if (!workOrNone().statusText.isEmpty() || childCount() > 0 || itemBelow()) {
         const bool failed = m_errorCount > 0 || kind() == 4 || kind() == 5;
         picture = failed ? taskFailedPixmap() : taskDonePixmap();
     } else {
         picture = taskNote4Pixmap();
     }
 
-    QString status = m_statusText;
+    QString status = workOrNone().statusText;
     if (status.isEmpty()) {
         if (const BuildLogItem *last = lastChild())
             status = last->text(0);
-        else if ((m_flags & Clock) && m_stepsDone == 0 && m_stepTotal == 0)
+        else if ((m_flags & Clock) && workOrNone().stepsDone == 0 && workOrNone().stepTotal == 0)
             status = QStringLiteral("Pending");
         else if (!m_completed)
             status = QStringLiteral("Working");
@@ -550,7 +795,7 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
     QFont small = smallFont(p->font());
     small.setWeight(QFont::Normal);
     p->setFont(small);
-    if (!m_look)
+    if (!workOrNone().look)
         p->setPen(cg.shadow());
     p->drawText(QRect(QPoint(pw + 13, h / 2), QPoint(w + pw - 1, h / 2 + h / 2 - 3)),
                 leftCentredLine,
@@ -580,9 +825,37 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
         }
     }
 
-    if (childCount() > 0) {
-        const QPixmap *arrow = isOpen() ? expandedArrowPixmap() : collapsedArrowPixmap();
-        if (arrow)
-            p->drawPixmap(20, h - 16, *arrow);
+    if (childCount() > 0)
+        paintArrow(p, QRect(20, h - 16, 10, 10), isOpen(), cg.text());
+}
+
+void BuildLogItem::paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h)
+{
+    if (childCount() == 0 && !isExpandable())
+        return;
+    // Centred in the indentation step the row stands in.
+    const int size = qMin(10, qMin(w, h) - 2);
+    paintArrow(p, QRect((w - size) / 2, y + (h - size) / 2, size, size), isOpen(), cg.text());
+}
+
+QString BuildLogItem::locationText() const
+{
+    if (!m_bookmark || m_bookmark->location().isEmpty() || m_bookmark->severity() < 2)
+        return QString();
+    const QString name = QFileInfo(m_bookmark->location()).fileName();
+    const int line = m_bookmark->line();
+    return line > 0 ? name + QLatin1Char(':') + QString::number(line) : name;
+}
+
+QString BuildLogItem::text(int column) const
+{
+    // Top-level rows paint their own status column.
+    if (column == 1 && isNested()) {
+        const QString location = locationText();
+        if (!location.isEmpty())
+            return location;
     }
+    if (column == 0)
+        return m_shownText;
+    return AmbrelListViewItem::text(column);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/bookmark.h"
+#include "output/storedbookmark.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QDateTime>
@@ -53,9 +54,24 @@ public:
     int rtti() const override;
     int width(const QFontMetrics &fm, const Q3ListView *lv, int column) const override;
     void setupHeight() override;
+    void setup() override;
+    // The picture of column 0 is kept by the row itself: rows show one of a few shared
+    // pictures, and a store of their own per row would cost more than the row's message.
+    void setPixmap(int column, const QPixmap &picture) override;
+    const QPixmap *pixmap(int column) const override;
     QString badgeText(int column, int index) const override;
     void
     paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
+    // The open and closed arrows of nested rows with rows below them.
+    void paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h) override;
+    // Column 0 shows the message; column 1 of a nested diagnostic row where it points:
+    // "motor.c:14".
+    QString text(int column) const override;
+    // Column 0 takes the text as the row's message.
+    void setText(int column, const QString &text) override;
+    // The place a diagnostic row points at as the Status column shows it; empty for rows
+    // that point nowhere and for rows that are not diagnostics.
+    QString locationText() const;
 
     // Refreshes the time and rate texts of a clocked row and repaints it.
     void updateTimes();
@@ -73,30 +89,38 @@ public:
     int kind() const { return int(m_flags & KindMask); }
     bool isCompleted() const { return m_completed; }
     bool isNested() const { return parent() != nullptr; }
-    QDateTime startTime() const { return m_startTime; }
-    void setStartTime(const QDateTime &start) { m_startTime = start; }
+    QDateTime startTime() const { return workOrNone().startTime; }
+    void setStartTime(const QDateTime &start) { work().startTime = start; }
     // The message shown in column 0.
     QString message() const { return m_text; }
     void setMessage(const QString &text);
-    QString statusText() const { return m_statusText; }
+    QString statusText() const { return workOrNone().statusText; }
     void setStatusText(const QString &text);
     // The badge shown next to a group's status; see badgeText.
-    QString badge() const { return m_badgeText; }
+    QString badge() const { return workOrNone().badgeText; }
     void setBadge(const QString &text);
-    QString timeText() const { return m_timeText; }
-    QString rateText() const { return m_rateText; }
-    const QPixmap &customPixmap() const { return m_customPixmap; }
+    QString timeText() const { return workOrNone().timeText; }
+    QString rateText() const { return workOrNone().rateText; }
+    // A null picture when none was set.
+    const QPixmap &customPixmap() const;
     void setCustomPixmap(const QPixmap &picture);
-    int stepTotal() const { return m_stepTotal; }
-    void setStepTotal(int total) { m_stepTotal = total; }
-    int stepsDone() const { return m_stepsDone; }
-    void setStepsDone(int done) { m_stepsDone = done; }
-    const Bookmark &bookmark() const { return m_bookmark; }
-    Bookmark &bookmark() { return m_bookmark; }
+    int stepTotal() const { return workOrNone().stepTotal; }
+    void setStepTotal(int total) { work().stepTotal = total; }
+    int stepsDone() const { return workOrNone().stepsDone; }
+    void setStepsDone(int done) { work().stepsDone = done; }
+    // Where the row points; an empty bookmark when it points nowhere.
+    const Bookmark &bookmark() const;
+    // The row's own bookmark to change: made on first use, and copied first while the log's
+    // located entry still shares it, so that the entry keeps what was logged.
+    Bookmark &bookmark();
+    void setBookmark(Bookmark bookmark);
+    // The bookmark as the log's located entry keeps it, shared with the row (null for a row
+    // that points nowhere).
+    std::shared_ptr<const StoredBookmark> sharedBookmark() const { return m_bookmark; }
     // Null when the row has no look.
-    const AmbrelLinearGradient *look() const { return m_look.get(); }
+    const AmbrelLinearGradient *look() const { return workOrNone().look.get(); }
     void setLook(const AmbrelLinearGradient &look);
-    const QPixmap *animationPixmap() const { return m_animationPixmap; }
+    const QPixmap *animationPixmap() const { return workOrNone().animationPixmap; }
     // The progress line of a clocked row with steps: "3 of 10, ETA 7.0s", "120 files in 1:00s".
     QString progressText() const;
 
@@ -133,18 +157,32 @@ private:
     uint m_flags = 0;
     int m_locatedIndex = 0;
     bool m_completed = false;
-    QDateTime m_startTime;
+    // What a row that stands for work keeps: times, progress, status and look. Rows of
+    // diagnostics, by far the most, never need it.
+    struct Work
+    {
+        QDateTime startTime;
+        QString statusText;
+        QString badgeText;
+        QString timeText;
+        QString rateText;
+        int stepTotal = 0;
+        int stepsDone = 0;
+        std::unique_ptr<AmbrelLinearGradient> look;
+        const QPixmap *animationPixmap = nullptr;
+    };
+    const Work &workOrNone() const;
+    Work &work();
+    std::unique_ptr<Work> m_work;
     QString m_text;
-    QString m_statusText;
-    QString m_badgeText;
-    QString m_timeText;
-    QString m_rateText;
-    QPixmap m_customPixmap;
-    int m_stepTotal = 0;
-    int m_stepsDone = 0;
-    Bookmark m_bookmark;
-    std::unique_ptr<AmbrelLinearGradient> m_look;
-    const QPixmap *m_animationPixmap = nullptr;
+    // The message as column 0 shows it, which follows m_text at each refresh.
+    QString m_shownText;
+    // Null unless a picture was set: most rows never have one.
+    std::unique_ptr<QPixmap> m_customPixmap;
+    // The picture column 0 shows.
+    QPixmap m_picture;
+    // Null for rows that point nowhere; shared with the row's located entry.
+    std::shared_ptr<StoredBookmark> m_bookmark;
     // The parent's last child when this row was added, kept so that adding after it needs
     // no walk over the children; checked before use.
     BuildLogItem *m_lastChild = nullptr;

@@ -63,6 +63,15 @@ const QRegularExpression &linkerLine()
     return re;
 }
 
+// The linker's name in front of a message about an object, as binutils writes it before
+// every undefined reference after the first: "/usr/bin/ld: main.c:(.text+0x14): ...".
+const QRegularExpression &linkerPrefix()
+{
+    static const QRegularExpression re(
+            QStringLiteral("^(?:\\S*/)?ld(?:\\.\\w+)?: (?=[^:\\s][^:]*:(?:\\(|\\d))"));
+    return re;
+}
+
 bool isContext(const QString &text)
 {
     static const char *const openings[] = {"required from",
@@ -119,6 +128,15 @@ QString GccDiagnosticParser::resolved(const QString &file) const
     return QDir::cleanPath(QDir(workingDirectory()).filePath(file));
 }
 
+QString GccDiagnosticParser::interned(const QString &location)
+{
+    // A build reports many diagnostics of few files: every diagnostic of a file shares one
+    // text of its name. The set is bounded, should a run name files without end.
+    if (m_locations.size() >= 65536)
+        m_locations.clear();
+    return *m_locations.insert(location);
+}
+
 const QString &GccDiagnosticParser::plain(const QString &line)
 {
     // skip and parse see the same line in turn; strip its colours once.
@@ -143,13 +161,18 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &out, bool isError
         text.chop(1);
     if (!text.contains(QLatin1Char(':')))
         return false;
+    if (text.contains(QLatin1String("ld"))) {
+        const QRegularExpressionMatch prefix = linkerPrefix().match(text);
+        if (prefix.hasMatch())
+            text.remove(0, prefix.capturedLength());
+    }
 
     auto fill = [&](const QString &file,
                     int lineNumber,
                     int column,
                     const QString &title,
                     int severity) {
-        out.location = file.isEmpty() ? QString() : resolved(file);
+        out.location = file.isEmpty() ? QString() : interned(resolved(file));
         out.line = lineNumber;
         out.column = column;
         out.title = title;

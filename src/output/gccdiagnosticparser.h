@@ -2,6 +2,9 @@
 
 #include "output/diagnosticparser.h"
 
+#include <QSet>
+#include <QString>
+
 // Reads the diagnostics of gcc, clang and the GNU linker: "file:line:col: severity: text",
 // the "In file included from" chains, template and macro context lines, undefined
 // references, and messages of the driver programs without a location. Colour escapes of
@@ -22,9 +25,12 @@ public:
 
 private:
     QString resolved(const QString &file) const;
+    // The equal text of a file name seen before, so that diagnostics share it.
+    QString interned(const QString &location);
     // The line without its colour sequences.
     const QString &plain(const QString &line);
 
     QString m_lastLine;
     QString m_lastPlain;
+    QSet<QString> m_locations;
 };

@@ -7,6 +7,8 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <QPair>
+#include <QSet>
 #include <QVector>
 
 #include <algorithm>
@@ -29,9 +31,8 @@ QList<HistoryManager *> &registry()
 
 bool isExpired(const Bookmark &b, const QDateTime &now)
 {
-    // Pinned entries and the record of files a package installed are kept however old they
-    // are: the user asked for the one, and uninstalling the package needs the other.
-    if (b.pinned || !b.packages.isEmpty())
+    // Pinned entries are kept however old they are: the user asked for them.
+    if (b.pinned)
         return false;
     return (b.lastVisited.isValid() && b.lastVisited.daysTo(now) > MaximumAge)
            || (b.published.isValid() && b.published.daysTo(now) > MaximumAge);
@@ -89,6 +90,8 @@ QList<Bookmark> HistoryManager::decode(const QString &text, int duplicateRule)
         return result;
     }
     const QDateTime now = QDateTime::currentDateTime();
+    // The keys loaded so far: the location, and under rule 1 the title after it.
+    QSet<QPair<QString, QString>> loaded;
     while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
         Bookmark b;
         b.read(stream, Bookmark::StoredVersion);
@@ -96,11 +99,11 @@ QList<Bookmark> HistoryManager::decode(const QString &text, int duplicateRule)
             qCWarning(historyLog, "A stored history ends inside a record.");
         if (isExpired(b, now))
             continue;
-        const bool duplicate = std::any_of(result.cbegin(), result.cend(), [&](const Bookmark &e) {
-            return e.location == b.location && (duplicateRule != 1 || e.title == b.title);
-        });
-        if (!duplicate)
-            result.append(b);
+        QPair<QString, QString> key(b.location, duplicateRule == 1 ? b.title : QString());
+        if (loaded.contains(key))
+            continue;
+        loaded.insert(std::move(key));
+        result.append(b);
     }
     return result;
 }
@@ -113,7 +116,7 @@ void HistoryManager::load()
     if (loaded.isEmpty())
         return;
     for (Bookmark b : loaded)
-        m_entries.insert(b.identity(), b);
+        insertEntry(b);
     emit changed();
 }
 
@@ -129,6 +132,47 @@ void HistoryManager::saveAllBookmarks()
         store->save();
 }
 
+void HistoryManager::insertEntry(Bookmark &bookmark)
+{
+    const QUuid id = bookmark.identity();
+    const auto existing = m_entries.find(id);
+    if (existing != m_entries.end()) {
+        if (existing->location == bookmark.location) {
+            *existing = bookmark;
+            return;
+        }
+        unindex(*existing);
+        *existing = bookmark;
+    } else {
+        m_entries.insert(id, bookmark);
+    }
+    m_byLocation[bookmark.location].append(id);
+}
+
+void HistoryManager::unindex(const Bookmark &entry)
+{
+    const auto ids = m_byLocation.find(entry.location);
+    if (ids == m_byLocation.end())
+        return;
+    ids->removeOne(entry.uuid);
+    if (ids->isEmpty())
+        m_byLocation.erase(ids);
+}
+
+QMap<QUuid, Bookmark>::iterator HistoryManager::eraseEntry(QMap<QUuid, Bookmark>::iterator entry)
+{
+    unindex(*entry);
+    return m_entries.erase(entry);
+}
+
+QVector<QUuid> HistoryManager::idsAt(const QString &location) const
+{
+    QVector<QUuid> ids = m_byLocation.value(location);
+    // Callers that take the first such entry take it in identity order.
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 Bookmark *HistoryManager::entryFor(Bookmark &bookmark)
 {
     const auto it = m_entries.find(bookmark.identity());
@@ -139,15 +183,11 @@ void HistoryManager::addVisit(Bookmark &bookmark)
 {
     if (!m_enabled)
         return;
-    const bool known = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Bookmark &e) {
-        return e.location == bookmark.location;
-    });
-    if (!known)
-        m_entries.insert(bookmark.identity(), bookmark);
+    if (!m_byLocation.contains(bookmark.location))
+        insertEntry(bookmark);
     const QDateTime now = QDateTime::currentDateTime();
-    for (Bookmark &e : m_entries) {
-        if (e.location != bookmark.location)
-            continue;
+    for (const QUuid &id : idsAt(bookmark.location)) {
+        Bookmark &e = m_entries[id];
         ++e.hits;
         e.lastVisited = now;
         if (bookmark.line >= 0)
@@ -162,14 +202,17 @@ void HistoryManager::updateEntry(Bookmark &bookmark)
 {
     if (!m_enabled)
         return;
-    m_entries.insert(bookmark.identity(), bookmark);
+    insertEntry(bookmark);
     emit changed();
 }
 
 void HistoryManager::removeEntry(Bookmark &bookmark)
 {
-    if (m_entries.remove(bookmark.identity()) > 0)
-        emit changed();
+    const auto entry = m_entries.find(bookmark.identity());
+    if (entry == m_entries.end())
+        return;
+    eraseEntry(entry);
+    emit changed();
 }
 
 bool HistoryManager::removeWhere(const std::function<bool(const Bookmark &)> &matches)
@@ -177,7 +220,7 @@ bool HistoryManager::removeWhere(const std::function<bool(const Bookmark &)> &ma
     bool removed = false;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (matches(*it)) {
-            it = m_entries.erase(it);
+            it = eraseEntry(it);
             removed = true;
         } else {
             ++it;
@@ -196,13 +239,11 @@ void HistoryManager::removeFrom(const Bookmark &bookmark)
 
 void HistoryManager::removeFile(const QString &location)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->location == location) {
-            m_entries.erase(it);
-            emit changed();
-            return;
-        }
-    }
+    const QVector<QUuid> ids = idsAt(location);
+    if (ids.isEmpty())
+        return;
+    eraseEntry(m_entries.find(ids.first()));
+    emit changed();
 }
 
 void HistoryManager::removePackageEntries(const QString &package)
@@ -222,9 +263,9 @@ void HistoryManager::addPackageFile(const QString &title,
 {
     Bookmark record(file, -1, -1, title);
     record.title = title;
-    for (Bookmark &e : m_entries) {
-        if (e.location == file && e.title == title) {
-            record.uuid = e.identity();
+    for (const QUuid &id : idsAt(file)) {
+        if (m_entries.value(id).title == title) {
+            record.uuid = id;
             record.hasUuid = true;
             break;
         }
@@ -277,6 +318,7 @@ void HistoryManager::setEnabled(bool enabled)
 void HistoryManager::clear()
 {
     m_entries.clear();
+    m_byLocation.clear();
     emit changed();
 }
 

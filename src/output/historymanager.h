@@ -2,11 +2,13 @@
 
 #include "output/bookmark.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -79,6 +81,13 @@ private:
     void load();
     void save();
     Bookmark *entryFor(Bookmark &bookmark);
+    // Stores the record under its identity (made if needed), replacing the entry with that
+    // identity, and keeps the location index.
+    void insertEntry(Bookmark &bookmark);
+    QMap<QUuid, Bookmark>::iterator eraseEntry(QMap<QUuid, Bookmark>::iterator entry);
+    void unindex(const Bookmark &entry);
+    // The identities of the entries at a location, in identity order.
+    QVector<QUuid> idsAt(const QString &location) const;
     // Removes the entries that match; true when there was one.
     bool removeWhere(const std::function<bool(const Bookmark &)> &matches);
     // Sets a field of the entry with the record's identity, announcing a real change.
@@ -86,6 +95,9 @@ private:
     void setField(Bookmark &bookmark, T Bookmark::*field, const T &value);
 
     QMap<QUuid, Bookmark> m_entries;
+    // The identities of the entries of each location, so that visits and loads find an
+    // entry without a walk over the whole store.
+    QHash<QString, QVector<QUuid>> m_byLocation;
     // The setting that keeps a named store between sessions: a text value in the environment
     // settings' second store, never listed among the options. Without the environment's
     // settings (a program that did not start them) stores live in memory only.

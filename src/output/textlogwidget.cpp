@@ -14,10 +14,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -30,6 +32,7 @@
 
 #include <climits>
 #include <utility>
+#include <vector>
 
 using AnsiText::Escape;
 
@@ -39,6 +42,18 @@ namespace {
 int floorDivide(int value, int divisor)
 {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+// Whether letters narrow and wide advance as far as a blank.
+bool isMonospaced(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const char c : {'i', 'l', 'm', 'W', '0', '.'}) {
+        if (qAbs(metrics.horizontalAdvance(QLatin1Char(c)) - blank) > 0.01)
+            return false;
+    }
+    return blank > 0;
 }
 
 QColor inverted(const QColor &color)
@@ -76,7 +91,7 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
                  QColor(Qt::magenta),
                  QColor(Qt::cyan),
                  QColor()};
-    TextLogWidget::setTextFont(sharedFont());
+    TextLogWidget::setTextFont(defaultTextFont());
 
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     m_verticalBar = new QScrollBar(Qt::Vertical, this);
@@ -106,6 +121,18 @@ TextLogWidget::TextLogWidget(QWidget *parent, const char *name)
 }
 
 TextLogWidget::~TextLogWidget() = default;
+
+void TextLogWidget::Line::compact()
+{
+    if (isCompact() || text.isEmpty())
+        return;
+    for (const QChar c : qAsConst(text)) {
+        if (c.unicode() > 0xff)
+            return;
+    }
+    latin1 = text.toLatin1();
+    text = QString();
+}
 
 // --- Text ------------------------------------------------------------------------------------
 
@@ -137,6 +164,7 @@ void TextLogWidget::startNewLine(const QString &text)
     if (!m_lines.empty()) {
         scanLastLine(m_lines.back().text.size());
         attributes = m_tailAttributes;
+        m_lines.back().compact();
     }
     Line line;
     line.attributes = attributes;
@@ -177,7 +205,7 @@ void TextLogWidget::addToLastLine(const QString &added)
             scan.column = m_tailColumn;
             scan.attributes = m_tailAttributes;
         }
-        AnsiText::walk(text.constData(), position, m_tabWidth, scan);
+        AnsiText::walk(text.constData(), position, m_tabWidth, scan, &m_cells);
         return scan.attributes;
     };
 
@@ -241,7 +269,7 @@ void TextLogWidget::scanLastLine(int unchangedPrefix)
     scan.position = m_tailPosition;
     scan.column = m_tailColumn;
     scan.attributes = m_tailAttributes;
-    AnsiText::walk(line.text.constData(), line.text.size(), m_tabWidth, scan);
+    AnsiText::walk(line.text.constData(), line.text.size(), m_tabWidth, scan, &m_cells);
     m_tailPosition = scan.position;
     m_tailColumn = scan.column;
     m_tailAttributes = scan.attributes;
@@ -284,13 +312,14 @@ void TextLogWidget::clear()
     m_tailPosition = 0;
     m_tailColumn = 0;
     m_tailAttributes = AnsiText::Reset;
+    m_droppedLines = 0;
     startNewLine(QString());
     endUpdate(ResetSelection | UpdateScrollBars);
 }
 
 QString TextLogWidget::lineText(int line) const
 {
-    return line >= 0 && line < lineCount() ? m_lines[size_t(line)].text : QString();
+    return line >= 0 && line < lineCount() ? m_lines[size_t(line)].string() : QString();
 }
 
 quint8 TextLogWidget::lineAttributes(int line) const
@@ -307,7 +336,7 @@ quint8 TextLogWidget::attributesAt(const TextLogPosition &position) const
 int TextLogWidget::displayWidth(const QString &text, int length) const
 {
     AnsiText::Scan scan;
-    AnsiText::walk(text.constData(), qBound(0, length, text.size()), m_tabWidth, scan);
+    AnsiText::walk(text.constData(), qBound(0, length, text.size()), m_tabWidth, scan, &m_cells);
     return scan.column;
 }
 
@@ -322,7 +351,7 @@ QString TextLogWidget::textBetween(const TextLogPosition &start, const TextLogPo
     QString text = lineText(from.line).mid(from.column);
     for (int line = from.line + 1; line < to.line; ++line) {
         text += QLatin1Char('\n');
-        text += m_lines[size_t(line)].text;
+        text += m_lines[size_t(line)].string();
     }
     text += QLatin1Char('\n');
     text += lineText(to.line).left(to.column);
@@ -334,8 +363,8 @@ TextLogPosition TextLogWidget::clamped(const TextLogPosition &position) const
     if (position.line < 0)
         return TextLogPosition();
     if (position.line >= lineCount())
-        return {lineCount() - 1, m_lines.back().text.size()};
-    return {position.line, qBound(0, position.column, m_lines[size_t(position.line)].text.size())};
+        return {lineCount() - 1, m_lines.back().size()};
+    return {position.line, qBound(0, position.column, m_lines[size_t(position.line)].size())};
 }
 
 void TextLogWidget::setMaximumLines(int lines)
@@ -353,25 +382,53 @@ int TextLogWidget::trimLines()
     if (m_maximumLines <= 0 || excess <= 0)
         return 0;
     int flags = CursorToEnd;
+    // With a notice the first line says how many lines went: the first trim puts it in place
+    // of the oldest lines, later ones drop the lines after it.
+    const bool notice = !m_dropNotice.isEmpty() && m_maximumLines >= 2;
+    const bool firstNotice = notice && m_droppedLines == 0;
+    const int removedFrom = notice && !firstNotice ? 1 : 0;
+    const int removed = firstNotice ? excess + 1 : excess;
     for (TextLogPosition *end : {&m_selectionStart, &m_selectionEnd}) {
-        end->line -= excess;
-        if (end->line < 0)
+        if (end->line < removedFrom)
+            continue;
+        if (end->line < removedFrom + removed)
             *end = TextLogPosition();
+        else
+            end->line -= excess;
     }
     if (!m_atBottom) {
         m_topLine = qMax(0, m_topLine - excess);
         flags |= UpdateScrollBars;
     }
-    for (int i = 0; i < excess; ++i) {
-        const int width = m_lines.front().width;
-        if (width + 1 >= m_widestLine)
+    const auto forget = [&](const Line &line) {
+        if (line.width + 1 >= m_widestLine)
             flags |= RecomputeWidestLine;
-        const auto count = m_widthCounts.find(width);
+        const auto count = m_widthCounts.find(line.width);
         if (count != m_widthCounts.end() && --count->second == 0)
             m_widthCounts.erase(count);
-        m_lines.pop_front();
+    };
+    const auto first = m_lines.begin() + removedFrom;
+    for (auto it = first; it != first + removed; ++it)
+        forget(*it);
+    m_lines.erase(first, first + removed);
+    if (notice) {
+        m_droppedLines += removed;
+        if (firstNotice) {
+            m_lines.emplace_front();
+            ++m_widthCounts[0];
+        }
+        Line &line = m_lines.front();
+        line.setString(m_dropNotice.arg(QLocale::system().toString(qlonglong(m_droppedLines))));
+        line.attributes = AnsiText::Reset;
+        setLineWidth(line, AnsiText::displayWidth(line.text, line.text.size(), 0, &m_cells));
+        flags |= RecomputeWidestLine;
     }
     return flags;
+}
+
+void TextLogWidget::setDropNotice(const QString &format)
+{
+    m_dropNotice = format;
 }
 
 // --- Update batches --------------------------------------------------------------------------
@@ -599,6 +656,30 @@ void TextLogWidget::resizeEvent(QResizeEvent *event)
 
 // --- Fonts and colours -----------------------------------------------------------------------
 
+QFont TextLogWidget::defaultTextFont()
+{
+    // The platform's fixed-pitch font where it has one; otherwise the first fixed-pitch face
+    // of the usual ones, at the size of the windows' own font. Whether a face is fixed pitch
+    // is measured: not every monospaced font file says so.
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (isMonospaced(system))
+        return system;
+    const QFont shared = sharedFont();
+    for (const char *family :
+         {"monospace", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono"}) {
+        QFont font{QString::fromLatin1(family)};
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        if (shared.pointSizeF() > 0)
+            font.setPointSizeF(shared.pointSizeF());
+        else if (shared.pixelSize() > 0)
+            font.setPixelSize(shared.pixelSize());
+        if (isMonospaced(font))
+            return font;
+    }
+    return system;
+}
+
 void TextLogWidget::setTextFont(const QFont &font)
 {
     setFont(font);
@@ -620,10 +701,34 @@ void TextLogWidget::setTextFont(const QFont &font)
         const qreal advance = QFontMetricsF(variant).horizontalAdvance(QLatin1Char(' '));
         variant.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
     }
+    m_cells.setFonts(m_fonts[0], m_fonts[1], m_charWidth);
+    remeasureLines();
     if (m_verticalBar) {
         beginUpdate();
         endUpdate(UpdateScrollBars);
     }
+}
+
+void TextLogWidget::remeasureLines()
+{
+    if (m_lines.empty())
+        return;
+    m_widthCounts.clear();
+    for (Line &line : m_lines) {
+        AnsiText::Scan scan;
+        scan.attributes = line.attributes;
+        const QString text = line.string();
+        AnsiText::walk(text.constData(), text.size(), m_tabWidth, scan, &m_cells);
+        line.width = scan.column;
+        ++m_widthCounts[line.width];
+    }
+    // The walk over the last line starts again from its beginning.
+    m_tailPosition = 0;
+    m_tailColumn = 0;
+    m_tailAttributes = m_lines.back().attributes;
+    scanLastLine(0);
+    m_widestLine = m_widthCounts.rbegin()->first + 1;
+    m_leftColumn = 0;
 }
 
 const QFont &TextLogWidget::attributeFont(quint8 attributes) const
@@ -721,25 +826,55 @@ void TextLogWidget::paintLine(
 {
     static const QString noText;
     const bool exists = lineIndex >= 0 && lineIndex < lineCount();
-    const QString &text = exists ? m_lines[size_t(lineIndex)].text : noText;
+    const QString text = exists ? m_lines[size_t(lineIndex)].string() : noText;
     quint8 attributes = exists ? m_lines[size_t(lineIndex)].attributes : AnsiText::Reset;
     const QChar *data = text.constData();
     const int length = text.size();
     const int left = m_leftColumn;
+    const int cw = m_charWidth;
     // Columns from here on lie past the right edge.
-    const int end = left + (right - 2) / m_charWidth + 1;
+    const int end = left + (right - 2) / cw + 1;
     const bool topRow = y == 2;
     int column = 0;
     int runColumn = 0;
     bool selected = selectFrom <= 0 && 0 < selectTo;
     bool firstRun = true;
-    QString run;
+
+    // The visible characters of the run, in pieces placed on the cell grid: characters that
+    // advance exactly one cell go together, every other one alone in the middle of its cells.
+    struct Piece
+    {
+        int column;
+        int cells;
+        bool onGrid;
+        qreal advance;
+        QString text;
+    };
+    std::vector<Piece> pieces;
+    const auto addCharacter = [&](int position, QChar c, int cells, bool onGrid) {
+        if (cells == 0) {
+            // Joins the character before it, when that one is shown.
+            if (!pieces.empty() && pieces.back().column + pieces.back().cells == column)
+                pieces.back().text += c;
+            return;
+        }
+        if (column + cells <= left || column >= end)
+            return;
+        Piece *last = pieces.empty() ? nullptr : &pieces.back();
+        if (onGrid && last && last->onGrid && last->column + last->cells == column) {
+            last->text += c;
+            last->cells += cells;
+        } else {
+            const qreal advance = onGrid ? 0 : m_cells.advance(data, length, position);
+            pieces.push_back({column, cells, onGrid, advance, QString(c)});
+        }
+    };
 
     const auto flush = [&](bool last) {
         const int from = qMax(runColumn, left);
         const int to = qMin(column, end);
         if (!last && to <= from) {
-            run.clear();
+            pieces.clear();
             return;
         }
         QColor foreground = foregroundColor(attributes);
@@ -755,8 +890,8 @@ void TextLogWidget::paintLine(
                 foreground = inverted(foreground);
             }
         }
-        const int x = 2 + (from - left) * m_charWidth;
-        const int xEnd = last ? right : 2 + (to - left) * m_charWidth;
+        const int x = 2 + (from - left) * cw;
+        const int xEnd = last ? right : 2 + (to - left) * cw;
         if (firstRun) {
             painter.fillRect(0, y, 2, m_lineSpacing, background);
             if (topRow)
@@ -768,11 +903,22 @@ void TextLogWidget::paintLine(
             if (topRow)
                 painter.fillRect(x, 0, xEnd - x, 2, background);
         }
-        if (!run.isEmpty()) {
+        if (!pieces.empty()) {
             painter.setFont(attributeFont(attributes));
             painter.setPen(foreground);
-            painter.drawText(x, y + m_ascent, run);
-            run.clear();
+            // A wide character cut by the left edge must not reach into the margin.
+            const bool cut = pieces.front().column < left;
+            if (cut)
+                painter.setClipRect(QRect(2, y, right - 2, m_lineSpacing));
+            for (const Piece &piece : pieces) {
+                qreal px = 2 + (piece.column - left) * cw;
+                if (!piece.onGrid)
+                    px += (piece.cells * cw - piece.advance) / 2;
+                painter.drawText(QPointF(px, y + m_ascent), piece.text);
+            }
+            if (cut)
+                painter.setClipping(false);
+            pieces.clear();
         }
     };
 
@@ -803,14 +949,14 @@ void TextLogWidget::paintLine(
         }
         if (c == QLatin1Char('\t') && m_tabWidth > 0) {
             const int next = (column / m_tabWidth + 1) * m_tabWidth;
-            for (; column < next; ++column) {
-                if (column >= left && column < end)
-                    run += QLatin1Char(' ');
+            while (column < next) {
+                addCharacter(n, QLatin1Char(' '), 1, true);
+                ++column;
             }
         } else {
-            if (column >= left)
-                run += c;
-            ++column;
+            const int cells = m_cells.cells(data, length, n);
+            addCharacter(n, c, cells, cells == 0 || m_cells.onGrid(data, length, n));
+            column += cells;
         }
         ++n;
     }
@@ -989,7 +1135,7 @@ bool TextLogWidget::search(bool backwards)
     int column = from.column;
     bool wrapped = false;
     for (;;) {
-        const QString &text = m_lines[size_t(line)].text;
+        const QString text = m_lines[size_t(line)].string();
         QString matched;
         int found = -1;
         // A start before the first or after the last character leaves nothing to search.
@@ -1019,7 +1165,7 @@ bool TextLogWidget::search(bool backwards)
                 line = lineCount() - 1;
                 wrapped = true;
             }
-            column = m_lines[size_t(line)].text.size();
+            column = m_lines[size_t(line)].size();
         } else {
             if (++line >= lineCount()) {
                 line = 0;
@@ -1040,7 +1186,8 @@ TextLogPosition TextLogWidget::positionAt(const QPoint &point) const
         return TextLogPosition();
     if (line >= lineCount())
         return {lineCount() - 1, m_lines.back().text.size()};
-    return {line, AnsiText::indexAtColumn(m_lines[size_t(line)].text, column, m_tabWidth)};
+    return {line,
+            AnsiText::indexAtColumn(m_lines[size_t(line)].string(), column, m_tabWidth, &m_cells)};
 }
 
 void TextLogWidget::mousePressEvent(QMouseEvent *event)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/findinterface.h"
+#include "output/textcells.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QPoint>
@@ -47,9 +49,11 @@ struct TextLogPosition
 // The scrolling text view of logs and consoles. It keeps lines that may carry terminal escape
 // sequences and paints them in the colours and weights those select, with its own scroll
 // bars, mouse selection, copy, find, a blinking cursor, a maximum line count and following
-// the end of the text while output arrives. Appending and trimming take constant time per
-// line and painting walks only the visible lines, so that the whole output of long builds
-// stays quick to show.
+// the end of the text while output arrives. Text is laid out on a grid of cells as wide as a
+// blank of a fixed-pitch font; a character takes the cells its real advance needs, so that
+// nothing overlaps whatever font is set and the horizontal bar reaches the end of every line.
+// Appending and trimming take constant time per line and painting walks only the visible
+// lines, so that the whole output of long builds stays quick to show.
 class TextLogWidget : public QWidget, public FindInterface
 {
     Q_OBJECT
@@ -76,6 +80,9 @@ public:
     explicit TextLogWidget(QWidget *parent = nullptr, const char *name = nullptr);
     ~TextLogWidget() override;
 
+    // The font every view starts with: a fixed-pitch one, so that columns line up.
+    static QFont defaultTextFont();
+
     // The size of the whole text: sizeFor(widest line, number of lines).
     virtual QSize contentsSize() const;
     // Adds Copy, Paste, "Clea&r", a separator and Select All.
@@ -91,6 +98,11 @@ public:
     int maximumLines() const { return m_maximumLines; }
     // 0 keeps every line; another value drops the oldest lines at once.
     void setMaximumLines(int lines);
+    // With a notice format (its "%1" the number of lines dropped so far), the first line
+    // of a trimmed view says what went instead of showing a line cut loose from its start.
+    void setDropNotice(const QString &format);
+    // Lines dropped from the start since the view was last cleared, when a notice is set.
+    qint64 droppedLines() const { return m_droppedLines; }
     bool canPaste() const { return m_canPaste; }
     void setCanPaste(bool canPaste) { m_canPaste = canPaste; }
 
@@ -220,9 +232,23 @@ protected:
 private:
     struct Line
     {
+        // The text, unless the line is finished and all Latin-1: then it is kept in latin1,
+        // in half the room, for logs keep hundreds of thousands of finished lines.
         QString text;
+        QByteArray latin1;
         int width = 0; // display columns
         quint8 attributes = 0;
+
+        bool isCompact() const { return !latin1.isNull(); }
+        int size() const { return isCompact() ? latin1.size() : text.size(); }
+        QString string() const { return isCompact() ? QString::fromLatin1(latin1) : text; }
+        void setString(const QString &value)
+        {
+            text = value;
+            latin1 = QByteArray();
+        }
+        // Keeps a finished line as Latin-1 when it is.
+        void compact();
     };
 
     void addToLastLine(const QString &text);
@@ -231,6 +257,8 @@ private:
     // before that point changed) so that its width and end attributes are known.
     void scanLastLine(int unchangedPrefix);
     void setLineWidth(Line &line, int width);
+    // Measures every line again, after the font changed.
+    void remeasureLines();
     int trimLines();
     bool search(bool backwards);
     void scrollToShow(int line, int column);
@@ -289,7 +317,11 @@ private:
     QRegExp m_findExpression;
     bool m_findWholeWords = false;
     bool m_carriageReturnPending = false;
+    QString m_dropNotice;
+    qint64 m_droppedLines = 0;
     std::array<QColor, 16> m_palette;
     // The widget font in the four weight and underline combinations.
     std::array<QFont, 4> m_fonts;
+    // The cells each character takes in the font.
+    TextCells m_cells;
 };

@@ -81,6 +81,14 @@ enum Position {
     EditorTypingUndoGrouping = 183,      // enumeration: none, merge except blanks, merge all
     EditorCutCopyWithoutSelection = 184, // enumeration: nothing, the line, the word
 
+    // Text editor files: reading, saving and auto-recovery.
+    EditorDetectEncoding = 190,           // Boolean: recognise UTF-8 and UTF-16 without a mark
+    EditorDefaultEncoding = 191,          // enumeration: a codec name, or "Default" (the locale's)
+    EditorDefaultLineEnding = 192,        // enumeration: CR LF, LF, CR
+    EditorRemoveTrailingWhitespace = 193, // Boolean: on save
+    EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
+    EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
+    EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
     // Indentation (key handling and language settings).
     EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
     // The language settings: four records (plain text, Java, C and C++, assembly) of nine
@@ -101,7 +109,7 @@ enum Position {
 
     // Output window and build logs.
     OutputView = 200,                   // text: the chosen view entry of the output window
-    BuildLogPlainStepping = 201,        // integer: 0 steps by severity, else through every entry
+    BuildLogPlainStepping = 201,        // Boolean: step through every entry, not by severity
     BuildLogProgressBar = 202,          // Boolean: running rows with steps show a progress bar
     BuildLogProgressText = 203,         // Boolean: clocked rows with steps show their progress
     FormatterStyle = 266,               // enumeration

@@ -374,6 +374,10 @@ private slots:
                 << QByteArray() << QByteArray("MAIL") << "250 " + QByteArray(5000, 'x')
                 << QByteArray("unexpected response: a reply line longer than 4095 bytes")
                 << QByteArray("MAIL FROM:<from@example.test>\r\n");
+        QTest::newRow("reply line at the limit")
+                << QByteArray() << QByteArray("MAIL") << "553 " + QByteArray(4091, 'x')
+                << "unexpected response: 553 " + QByteArray(4091, 'x')
+                << QByteArray("MAIL FROM:<from@example.test>\r\n");
         QTest::newRow("multi-line greeting refused")
                 << QByteArray("554-no service\r\n554 here") << QByteArray() << QByteArray()
                 << QByteArray("unexpected response: 554-no service\n554 here") << QByteArray();

@@ -7,6 +7,7 @@
 #include "editcore/codeedittransaction.h"
 #include "editcore/keystrokemacro.h"
 #include "editcore/languagesettings.h"
+#include "editcore/syntaxhighlighter.h"
 #include "editors/codeedit.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
@@ -585,6 +586,8 @@ void tst_CodeEditKeys::languageSettingsFollowTheSuffix()
     QCOMPARE(editor.indentMode(), int(IndentRules::SmartIndent));
     QCOMPARE(editor.columnGuides(), (QList<int>{80, 100, 120}));
     QCOMPARE(editor.languageWords(), (QStringList{"uint8_t", "size_t"}));
+    QVERIFY(editor.syntaxHighlighter());
+    QVERIFY(editor.syntaxHighlighter()->words().contains(QStringLiteral("size_t")));
     QVERIFY(!editor.isAssemblyFile());
 
     // A changed setting reaches the open editor.

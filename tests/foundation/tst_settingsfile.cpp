@@ -266,7 +266,7 @@ void tst_SettingsFile::readsHandWrittenFile()
     const QString path = settingsPath("hand.xml");
     writeAll(path,
              "<!DOCTYPE Other>\n<root>\n"
-             "  <setting name=\"dot\">x &middot; y&#183;</setting>\n"
+             "  <setting name=\"dot\">x &middot; y&#183;&nbsp;</setting>\n"
              "  <group><setting name=\"deep\">in <b>bold</b> text</setting></group>\n"
              "  <setting name=\"\">nameless</setting>\n"
              "  <setting>no name</setting>\n"
@@ -275,6 +275,7 @@ void tst_SettingsFile::readsHandWrittenFile()
              "</root>\n");
     SettingsFile store(path);
     QVERIFY(store.load());
+    // An entity XML does not know (nbsp) reads as nothing.
     QCOMPARE(store.entries().keys(), (QStringList{"deep", "dot", "twice"}));
     QCOMPARE(store.value("dot"), QString::fromUtf8("x \xC2\xB7 y\xC2\xB7"));
     QCOMPARE(store.value("deep"), QString("in bold text"));

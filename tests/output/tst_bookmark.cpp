@@ -256,8 +256,12 @@ void TestBookmark::site_data()
                                     << "www.example.org";
     QTest::newRow("other host whole") << "https://docs.example.org/x"
                                       << "docs.example.org";
-    QTest::newRow("host case folded") << "http://WWW.Example.org/"
-                                      << "example.org";
+    QTest::newRow("host as written") << "http://Docs.Example.ORG/a"
+                                     << "Docs.Example.ORG";
+    QTest::newRow("www rule is case-sensitive") << "http://WWW.Example.org/"
+                                                << "WWW.Example.org";
+    QTest::newRow("user and port left out") << "http://me@www.Example.org:8080/x?q#f"
+                                            << "Example.org";
 }
 
 void TestBookmark::site()
@@ -265,7 +269,6 @@ void TestBookmark::site()
     QFETCH(QString, location);
     QFETCH(QString, site);
     const Bookmark b(location);
-    // Host names compare in lower case, as URLs define them.
     QCOMPARE(b.fieldValue(Bookmark::SiteColumn).toString(), site);
 }
 

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QLocale>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,10 +44,15 @@ Bookmark diagnostic(const QString &file, int line, int severity, const QString &
     return b;
 }
 
-// One diagnostic per severity, titled by its index, on lines 1, 2, 3...
+// One diagnostic per severity, titled by its index, on lines 1, 2, 3...; a negative severity
+// is a message of that kind added as text, which points nowhere.
 void addDiagnostics(BuildLog &log, const QVector<int> &severities)
 {
     for (int i = 0; i < severities.size(); ++i) {
+        if (severities.at(i) < 0) {
+            log.addMessage(QString::number(i), -severities.at(i));
+            continue;
+        }
         log.addProcessedOutput(
                 0, nullptr, diagnostic("/p/a.c", i + 1, severities.at(i), QString::number(i)));
     }
@@ -125,10 +131,11 @@ private slots:
     void contextMenuEntries();
     void dragCarriesTheBookmark();
     void survivesRowsDeletedBehindItsBack();
+    void endlessOutputKeepsItsDiagnostics();
     void survivesHugeAndDeepOutput();
 
 private:
-    void setPlainStepping(int value);
+    void setPlainStepping(const QString &value);
 
     QTemporaryDir m_dir;
     std::unique_ptr<EnvironmentSettings> m_settings;
@@ -145,12 +152,12 @@ void tst_BuildLog::initTestCase()
 
 void tst_BuildLog::cleanup()
 {
-    setPlainStepping(0);
+    setPlainStepping(QStringLiteral("No"));
 }
 
-void tst_BuildLog::setPlainStepping(int value)
+void tst_BuildLog::setPlainStepping(const QString &value)
 {
-    m_settings->option(EnvironmentOption::BuildLogPlainStepping)->setValue(QString::number(value));
+    m_settings->option(EnvironmentOption::BuildLogPlainStepping)->setValue(value);
 }
 
 void tst_BuildLog::isMadeWithItsViewsAndColumns()
@@ -473,23 +480,35 @@ void tst_BuildLog::processOutputWithoutParserOnlyEchoes()
 
 void tst_BuildLog::locateNextBySeverity_data()
 {
+    const QString no = QStringLiteral("No");
+    const QString yes = QStringLiteral("Yes");
     QTest::addColumn<QVector<int>>("severities");
-    QTest::addColumn<int>("plain");
+    QTest::addColumn<QString>("plain");      // the stored choice
     QTest::addColumn<QVector<int>>("steps"); // the located indexes, then -1
 
-    QTest::newRow("fatal first") << QVector<int>{3, 4, 5, 4} << 0 << QVector<int>{2, 1, 3, 0, -1};
+    QTest::newRow("fatal first") << QVector<int>{3, 4, 5, 4} << no << QVector<int>{2, 1, 3, 0, -1};
     QTest::newRow("errors without fatal")
-            << QVector<int>{3, 4, 2, 4} << 0 << QVector<int>{1, 3, 0, 2, -1};
+            << QVector<int>{3, 4, 2, 4} << no << QVector<int>{1, 3, 0, 2, -1};
     QTest::newRow("warnings then notes from the start")
-            << QVector<int>{2, 3, 2, 3} << 0 << QVector<int>{1, 3, 0, 2, -1};
-    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{0, 1, 2, -1};
-    QTest::newRow("nothing") << QVector<int>{} << 0 << QVector<int>{-1};
+            << QVector<int>{2, 3, 2, 3} << no << QVector<int>{1, 3, 0, 2, -1};
+    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << yes << QVector<int>{0, 1, 2, -1};
+    // Settings written while the choice was a number keep their meaning.
+    QTest::newRow("stored 2") << QVector<int>{2, 5, 3} << QStringLiteral("2")
+                              << QVector<int>{0, 1, 2, -1};
+    QTest::newRow("stored 0") << QVector<int>{2, 5, 3} << QStringLiteral("0")
+                              << QVector<int>{1, 2, 0, -1};
+    QTest::newRow("nothing") << QVector<int>{} << no << QVector<int>{-1};
+    // Messages without a place (a note added as text, a plain message) are never stopped on.
+    QTest::newRow("only located rows")
+            << QVector<int>{-5, 4, -2, 3, -4, 0} << no << QVector<int>{1, 3, -1};
+    QTest::newRow("only located rows, plain stepping")
+            << QVector<int>{-2, 5, -3, 3, -1} << yes << QVector<int>{1, 3, -1};
 }
 
 void tst_BuildLog::locateNextBySeverity()
 {
     QFETCH(QVector<int>, severities);
-    QFETCH(int, plain);
+    QFETCH(QString, plain);
     QFETCH(QVector<int>, steps);
     setPlainStepping(plain);
     BuildLog log;
@@ -509,25 +528,33 @@ void tst_BuildLog::locateNextBySeverity()
 
 void tst_BuildLog::locatePreviousBySeverity_data()
 {
+    const QString no = QStringLiteral("No");
+    const QString yes = QStringLiteral("Yes");
     QTest::addColumn<QVector<int>>("severities");
-    QTest::addColumn<int>("plain");
+    QTest::addColumn<QString>("plain"); // the stored choice
     QTest::addColumn<QVector<int>>("steps");
 
     // Nothing selected and no current entry: the fatal entry at the end is found first.
-    QTest::newRow("fatal at the end") << QVector<int>{4, 3, 5} << 0 << QVector<int>{2, 0, 1, -1};
-    QTest::newRow("errors backwards") << QVector<int>{4, 3, 4} << 0 << QVector<int>{2, 0, 1, -1};
-    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << 1 << QVector<int>{2, 1, 0, -1};
+    QTest::newRow("fatal at the end") << QVector<int>{4, 3, 5} << no << QVector<int>{2, 0, 1, -1};
+    QTest::newRow("errors backwards") << QVector<int>{4, 3, 4} << no << QVector<int>{2, 0, 1, -1};
+    QTest::newRow("plain stepping") << QVector<int>{2, 5, 3} << yes << QVector<int>{2, 1, 0, -1};
+    QTest::newRow("only located rows")
+            << QVector<int>{-5, 4, -2, 3, -4} << no << QVector<int>{1, 3, -1};
+    QTest::newRow("only located rows, plain stepping")
+            << QVector<int>{3, -2, 4, -3} << yes << QVector<int>{2, 0, -1};
 }
 
 void tst_BuildLog::locatePreviousBySeverity()
 {
     QFETCH(QVector<int>, severities);
-    QFETCH(int, plain);
+    QFETCH(QString, plain);
     QFETCH(QVector<int>, steps);
     setPlainStepping(plain);
     BuildLog log;
     addDiagnostics(log, severities);
-    QVERIFY(!log.listView()->selectedItem());
+    // Messages take the selection as they arrive; stepping back starts from none.
+    if (Q3ListViewItem *selected = log.listView()->selectedItem())
+        log.listView()->setSelected(selected, false);
     for (int expected : steps) {
         log.locatePrevious();
         QCOMPARE(log.currentLocatedIndex(), expected);
@@ -798,6 +825,46 @@ void tst_BuildLog::survivesRowsDeletedBehindItsBack()
     BuildLogItem *fresh = log.addMessage(QStringLiteral("after"), 0);
     QCOMPARE(fresh->parent(), nullptr);
     QCOMPARE(log.listView()->firstChild(), fresh);
+}
+
+void tst_BuildLog::endlessOutputKeepsItsDiagnostics()
+{
+    BuildLog log;
+    auto parser = std::make_unique<GccDiagnosticParser>();
+    parser->setWorkingDirectory(QStringLiteral("/p"));
+    log.setParser(std::move(parser));
+    // The bound as the log sets it, then made small for the test.
+    QCOMPARE(log.textView()->maximumLines(), BuildLog::MaximumTextLines);
+    log.textView()->setMaximumLines(100);
+    log.beginGroup(QStringLiteral("Running the generator"), 0);
+    int diagnostics = 0;
+    for (int i = 1; i <= 5000; ++i) {
+        if (i % 50 == 0) {
+            log.processOutput(QStringLiteral("gen.c:%1:1: warning: step %1").arg(i), true);
+            ++diagnostics;
+        } else {
+            log.processOutput(QStringLiteral("progress line %1").arg(i), false);
+        }
+    }
+    OutputLog *text = log.textView();
+    // The text holds the newest lines, under a first line that says how many went.
+    QCOMPARE(text->lineCount(), 100);
+    const qint64 dropped = 5000 + 2 - 99; // the group's line, the lines, the empty last line
+    QCOMPARE(text->droppedLines(), dropped);
+    QCOMPARE(text->lineText(0),
+             QStringLiteral("(%1 earlier lines of output not kept)")
+                     .arg(QLocale::system().toString(dropped)));
+    QCOMPARE(text->lineText(98), QStringLiteral("gen.c:5000:1: warning: step 5000"));
+    // Every diagnostic is still a row and an entry, the first one too.
+    QCOMPARE(log.locatedCount(), diagnostics);
+    QCOMPARE(log.groupItem()->childCount(), diagnostics);
+    QSignalSpy located(&log, &BuildLog::locateBookmark);
+    log.locateNext();
+    QCOMPARE(located.last().at(0).value<Bookmark>().line, 50);
+    // Clearing starts the count again.
+    log.clear();
+    QCOMPARE(text->droppedLines(), 0);
+    QCOMPARE(text->lineText(0), QString());
 }
 
 void tst_BuildLog::survivesHugeAndDeepOutput()

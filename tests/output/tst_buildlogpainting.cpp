@@ -11,6 +11,7 @@
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 #include "widgets/ambrellineargradient.h"
+#include "widgets/ambrellistviewitem.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QDateTime>
@@ -80,6 +81,7 @@ private slots:
     void badgesCountDiagnosticsOfGroups();
     void animationFollowsTheClock();
     void rowHeights();
+    void wrappedRowsTakeTheKitsHeight();
     void terminatedRowShowsDotsAndFailedPicture();
     void paintsARealisticBuild();
 
@@ -323,6 +325,59 @@ void tst_BuildLogPainting::rowHeights()
              metrics.horizontalAdvance(QStringLiteral("nested")) + 10);
 }
 
+void tst_BuildLogPainting::wrappedRowsTakeTheKitsHeight()
+{
+    // Diagnostic rows wrap their text; the log reckons their height without shaping the whole
+    // text. Whatever the length, it must come out as the kit's own rule gives it.
+    BuildLog log;
+    log.resize(520, 300);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    BuildLogItem *group = log.beginGroup(QStringLiteral("Compiling main.c"), 0);
+    const QStringList words{"expected",
+                            "';'",
+                            "before",
+                            "'}'",
+                            "token",
+                            "in",
+                            "an",
+                            "initializer",
+                            "of",
+                            "'struct",
+                            "motor'",
+                            "[-Wmissing-braces]"};
+    QList<BuildLogItem *> rows;
+    QStringList texts;
+    QString text;
+    for (int i = 0; i < 90; ++i) {
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words[i % words.size()];
+        Bookmark b;
+        b.location = QStringLiteral("/p/main.c");
+        b.line = i + 1;
+        b.severity = 2 + i % 3;
+        b.title = text;
+        rows << log.addProcessedOutput(0, group, b);
+        texts << text;
+    }
+    QCoreApplication::processEvents();
+    int wrapped = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *kit = new AmbrelListViewItem(log.listView(), nullptr);
+        kit->wordWrap = true;
+        kit->setPixmap(0, *rows[i]->pixmap(0));
+        kit->setText(0, texts[i]);
+        kit->setup();
+        QVERIFY2(rows[i]->height() == kit->height(),
+                 qPrintable(QStringLiteral("%1 words: %2 against the kit's %3")
+                                    .arg(i + 1)
+                                    .arg(rows[i]->height())
+                                    .arg(kit->height())));
+        wrapped += kit->height() > rows[0]->height() ? 1 : 0;
+        delete kit;
+    }
+    QVERIFY(wrapped > 60);
+}
+
 void tst_BuildLogPainting::terminatedRowShowsDotsAndFailedPicture()
 {
     BuildLog log;
@@ -420,6 +475,17 @@ void tst_BuildLogPainting::paintsARealisticBuild()
                       QColor(164, 191, 229),
                       2)
             > 100);
+    // The frame is 160 by 14 pixels, as its corners (L, Y) and (L + 159, Y + 13) say.
+    QRect frame;
+    const QRect statusCell(statusLeft, buildRect.top(), 180, buildRect.height());
+    for (int y = statusCell.top(); y <= statusCell.bottom(); ++y) {
+        for (int x = statusCell.left(); x <= statusCell.right(); ++x) {
+            if (viewport.pixelColor(x, y) == QColor(164, 191, 229))
+                frame |= QRect(x, y, 1, 1);
+        }
+    }
+    QCOMPARE(frame.size(), QSize(160, 14));
+    QCOMPARE(frame.left() - statusLeft, (180 - 160) / 2);
     // The failed build: error badge in the status column, failed picture in the message.
     const QRect failedRect = log.listView()->itemRect(failed);
     QVERIFY(countNear(viewport,
@@ -442,6 +508,24 @@ void tst_BuildLogPainting::paintsARealisticBuild()
     QVERIFY(error);
     QCOMPARE(error->bookmark().location, QStringLiteral("/home/dev/robot/src/motor.c"));
     QCOMPARE(error->pixmap(0)->toImage(), errorPixmap()->toImage());
+    // Its status column says where it points; group rows have no such text.
+    QCOMPARE(error->text(1), QStringLiteral("motor.c:41"));
+    QCOMPARE(error->parent()->text(1), QString());
+    const QRect errorRect = log.listView()->itemRect(error);
+    QVERIFY(countNear(viewport,
+                      QRect(statusLeft, errorRect.top(), 180, errorRect.height()),
+                      QColor(0, 0, 0),
+                      140)
+            > 20);
+    // Rows with rows below them show a clear arrow: the build row at its place in the message
+    // column, the nested group in its indentation step.
+    const auto dark = [&](const QRect &area) {
+        return countNear(viewport, area, Qt::black, 130);
+    };
+    QVERIFY(dark(QRect(20, buildRect.top() + buildRect.height() - 16, 10, 10)) >= 15);
+    const QRect groupRect = log.listView()->itemRect(error->parent());
+    QVERIFY(dark(QRect(0, groupRect.top(), log.listView()->treeStepSize(), groupRect.height()))
+            >= 15);
 }
 
 QTEST_MAIN(tst_BuildLogPainting)

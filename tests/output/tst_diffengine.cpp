@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QPair>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -129,6 +130,46 @@ bool writeLines(const QString &path, const QStringList &lines)
     return true;
 }
 
+// Runs diff --minimal on every pair in one shell, so that the test starts one child rather
+// than one per pair; gives each pair's output, or nothing when a run failed.
+QList<QByteArray> gnuDiffOutputs(const QString &directory,
+                                 const QList<QPair<QStringList, QStringList>> &pairs)
+{
+    for (int i = 0; i < pairs.size(); ++i) {
+        const QString number = QString::number(i);
+        if (!writeLines(directory + QStringLiteral("/l") + number, pairs[i].first)
+            || !writeLines(directory + QStringLiteral("/r") + number, pairs[i].second))
+            return {};
+    }
+    QProcess shell;
+    shell.setWorkingDirectory(directory);
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("i=0; while [ $i -lt $1 ]; do diff --minimal l$i r$i > o$i;"
+                                " [ $? -le 1 ] || exit 2; i=$((i + 1)); done"),
+                 QStringLiteral("sh"),
+                 QString::number(pairs.size())});
+    if (!shell.waitForFinished(childDeadlineMs) || shell.exitStatus() != QProcess::NormalExit
+        || shell.exitCode() != 0)
+        return {};
+    QList<QByteArray> outputs;
+    for (int i = 0; i < pairs.size(); ++i) {
+        QFile file(directory + QStringLiteral("/o") + QString::number(i));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        outputs << file.readAll();
+    }
+    return outputs;
+}
+
+int gnuChangedLines(const QByteArray &output)
+{
+    int count = 0;
+    for (const QByteArray &line : output.split('\n'))
+        count += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 class TestDiffEngine : public QObject
@@ -144,9 +185,13 @@ private slots:
     void whitespaceModes();
     void collidingLinesNeverMatch_data();
     void collidingLinesNeverMatch();
+    void leadingBlankCountsInModeOneEvenWhenHashesCollide();
     void lineFoldingToZeroDoesNotEndItsSide();
     void engineServesSeveralComparisons();
     void agreesWithGnuDiffOnEditedSources();
+    void editScriptSearchIsMinimal_data();
+    void editScriptSearchIsMinimal();
+    void budgetRunsOutOnFewRecurringLines();
     void agreesWithGnuDiffOnLargeRepetitiveFiles();
     void exactOutputOfGnuDiffForDistinctLines();
 };
@@ -242,6 +287,12 @@ void TestDiffEngine::whitespaceModes_data()
                                              << "a b" << false;
     QTest::newRow("1: blank removed between words") << 1 << "a b"
                                                     << "ab" << false;
+    // White space is what QChar::isSpace says, so a no-break space counts as one (unlike in
+    // diff -b, which goes by the C locale).
+    QTest::newRow("1: no-break space matches blank")
+            << 1 << QString::fromUtf8("a\u00a0 b") << "a b" << true;
+    QTest::newRow("1: leading no-break space counts")
+            << 1 << QString::fromUtf8("\u00a0a b") << "a b" << false;
     QTest::newRow("2: leading blank ignored") << 2 << "  a b"
                                               << "a b" << true;
     QTest::newRow("2: words written together differ") << 2 << "a b"
@@ -270,21 +321,28 @@ void TestDiffEngine::whitespaceModes()
 
 void TestDiffEngine::collidingLinesNeverMatch_data()
 {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("last");
-    QTest::newRow("inside") << false;
-    QTest::newRow("as the last left line") << true;
+    for (int mode = 0; mode <= 2; ++mode) {
+        const QByteArray name = "mode " + QByteArray::number(mode);
+        QTest::newRow(QByteArray(name + ", inside").constData()) << mode << false;
+        QTest::newRow(QByteArray(name + ", as the last left line").constData()) << mode << true;
+    }
 }
 
 void TestDiffEngine::collidingLinesNeverMatch()
 {
+    QFETCH(int, mode);
     QFETCH(bool, last);
-    // Search for two different lines with the same hash.
+    // Search for two different lines with the same hash in the mode. The numbers have one
+    // width, so that the colliding lines have words of the same lengths in the same places:
+    // only comparing the words themselves tells them apart.
     QHash<int, QString> seen;
     QString first;
     QString second;
     for (int i = 0; first.isEmpty(); ++i) {
-        const QString line = QStringLiteral("line %1").arg(i);
-        const int hash = DiffEngine::lineHash(line, 0);
+        const QString line = QStringLiteral("line %1 end").arg(i, 7, 10, QLatin1Char('0'));
+        const int hash = DiffEngine::lineHash(line, mode);
         if (seen.contains(hash)) {
             first = seen.value(hash);
             second = line;
@@ -299,11 +357,40 @@ void TestDiffEngine::collidingLinesNeverMatch()
         right << "z";
     }
     DiffEngine engine;
+    engine.setWhitespaceMode(mode);
     QCOMPARE(engine.diffLists(left, right), Hunks{hunk(2, 2, 2, 2, DiffHunk::Changed)});
     // Also when the colliding lines could be matched out of the prefix.
     DiffEngine other;
+    other.setWhitespaceMode(mode);
     QCOMPARE(other.diffLists({first, "b"}, {second, "b"}),
              Hunks{hunk(1, 1, 1, 1, DiffHunk::Changed)});
+}
+
+void TestDiffEngine::leadingBlankCountsInModeOneEvenWhenHashesCollide()
+{
+    // A text X whose hash with a blank in front collides with its own hash: the hashes cannot
+    // tell " X" from "X", so the text check must, as "diff -b" tells them apart.
+    QString word;
+    QRandomGenerator random(1957);
+    for (int i = 0; word.isEmpty() && i < 10000000; ++i) {
+        QString candidate(6, Qt::Uninitialized);
+        for (QChar &c : candidate)
+            c = QLatin1Char(char('a' + random.bounded(26)));
+        if (DiffEngine::lineHash(QString(QLatin1Char(' ') + candidate), 1)
+            == DiffEngine::lineHash(candidate, 1))
+            word = candidate;
+    }
+    QVERIFY(!word.isEmpty());
+    const QString indented = QStringLiteral(" \t ") + word + QStringLiteral("  ");
+    DiffEngine engine;
+    engine.setWhitespaceMode(DiffEngine::IgnoreWhitespaceAmount);
+    QCOMPARE(engine.diffLists({"a", indented, "z"}, {"a", word, "z"}),
+             Hunks{hunk(2, 2, 2, 2, DiffHunk::Changed)});
+    // The amount of leading white space still does not count.
+    DiffEngine amount;
+    amount.setWhitespaceMode(DiffEngine::IgnoreWhitespaceAmount);
+    QCOMPARE(amount.diffLists({"a", indented, "z"}, {"a", QString(QLatin1Char(' ') + word), "z"}),
+             Hunks{});
 }
 
 void TestDiffEngine::lineFoldingToZeroDoesNotEndItsSide()
@@ -355,8 +442,9 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
 
     QTemporaryDir dir;
     QRandomGenerator random(20261214);
-    const QString leftPath = dir.filePath("left.txt");
-    const QString rightPath = dir.filePath("right.txt");
+    QList<QPair<QStringList, QStringList>> pairs;
+    QStringList names;
+    QList<Hunks> results;
     for (int round = 0; round < 200; ++round) {
         QFile file(sources[random.bounded(sources.size())]);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -386,22 +474,106 @@ void TestDiffEngine::agreesWithGnuDiffOnEditedSources()
         DiffEngine engine;
         const Hunks hunks = engine.diffLists(left, right);
         QCOMPARE(applied(left, right, hunks), right);
-
-        QVERIFY(writeLines(leftPath, left));
-        QVERIFY(writeLines(rightPath, right));
-        QProcess diff;
-        diff.start("diff", {"--minimal", leftPath, rightPath});
-        QVERIFY(diff.waitForFinished(childDeadlineMs));
-        int gnuCount = 0;
-        for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
-            gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
-        const bool minimal = changedLines(hunks) == gnuCount;
-        QVERIFY2(minimal || (changedLines(hunks) > gnuCount && hashesCollide(left, right)),
+        pairs << qMakePair(left, right);
+        names << file.fileName();
+        results << hunks;
+    }
+    const QList<QByteArray> outputs = gnuDiffOutputs(dir.path(), pairs);
+    QCOMPARE(outputs.size(), pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int ours = changedLines(results[i]);
+        const int gnuCount = gnuChangedLines(outputs[i]);
+        QVERIFY2(ours == gnuCount
+                         || (ours > gnuCount && hashesCollide(pairs[i].first, pairs[i].second)),
                  qPrintable(QStringLiteral("%1: ours %2, GNU diff %3")
-                                    .arg(file.fileName())
-                                    .arg(changedLines(hunks))
+                                    .arg(names[i])
+                                    .arg(ours)
                                     .arg(gnuCount)));
     }
+}
+
+void TestDiffEngine::editScriptSearchIsMinimal_data()
+{
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+    QRandomGenerator random(404);
+    const QStringList four{"{", "}", "", "    break;"};
+    const auto pick = [&](const QStringList &texts, int count) {
+        QStringList lines;
+        for (int i = 0; i < count; ++i)
+            lines << texts[random.bounded(texts.size())];
+        return lines;
+    };
+    QTest::newRow("four texts, independent") << pick(four, 3000) << pick(four, 3000);
+    QTest::newRow("two texts, lengths differ") << pick({"a", "b"}, 2500) << pick({"a", "b"}, 1800);
+    const auto run = [](const char *text, int count) {
+        return QStringList(QVector<QString>(count, QString::fromLatin1(text)).toList());
+    };
+    QTest::newRow("long runs swapped")
+            << run("a", 1500) + run("b", 1500) << run("b", 1500) + run("a", 1500);
+    QFile file(QStringLiteral(PROJECT_SOURCE_DIR "/src/output/buildlog.cpp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList source = QString::fromUtf8(file.readAll()).split('\n');
+    QStringList edited = source;
+    for (int e = 0; e < 40; ++e) {
+        const int at = random.bounded(edited.size());
+        if (e % 3 == 0)
+            edited.removeAt(at);
+        else if (e % 3 == 1)
+            edited.insert(at, source[random.bounded(source.size())]);
+        else
+            edited[at] = QStringLiteral("changed %1").arg(e);
+    }
+    QTest::newRow("edited source") << source << edited;
+}
+
+void TestDiffEngine::editScriptSearchIsMinimal()
+{
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+    if (QStandardPaths::findExecutable("diff").isEmpty())
+        QSKIP("GNU diff is not installed");
+    // With no budget at all for the candidate search, the edit script search does the work.
+    DiffEngine engine;
+    engine.setCandidateBudget(1);
+    const Hunks hunks = engine.diffLists(left, right);
+    QVERIFY(engine.usedEditScriptSearch());
+    QCOMPARE(applied(left, right, hunks), right);
+    QTemporaryDir dir;
+    QVERIFY(writeLines(dir.filePath("l"), left));
+    QVERIFY(writeLines(dir.filePath("r"), right));
+    QProcess diff;
+    diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
+    QVERIFY(diff.waitForFinished(60000));
+    int gnuCount = 0;
+    for (const QByteArray &line : diff.readAllStandardOutput().split('\n'))
+        gnuCount += line.startsWith("< ") || line.startsWith("> ") ? 1 : 0;
+    QCOMPARE(changedLines(hunks), gnuCount);
+    // The hunks are those of a script: in order, and apart from each other.
+    for (int i = 1; i < hunks.size(); ++i)
+        QVERIFY(hunks[i].leftFirst > hunks[i - 1].leftLast);
+}
+
+void TestDiffEngine::budgetRunsOutOnFewRecurringLines()
+{
+    // Long sides of a few recurring lines make the candidate search's work grow with the
+    // product of their lengths; the default budget hands them to the edit script search,
+    // whose result is still a script that turns one side into the other.
+    QRandomGenerator random(77);
+    QStringList left;
+    QStringList right;
+    for (int i = 0; i < 6000; ++i) {
+        left << QString(random.bounded(3), QLatin1Char('}'));
+        right << QString(random.bounded(3), QLatin1Char('}'));
+    }
+    DiffEngine engine;
+    const Hunks hunks = engine.diffLists(left, right);
+    QVERIFY(engine.usedEditScriptSearch());
+    QCOMPARE(applied(left, right, hunks), right);
+    // Ordinary files never reach it.
+    DiffEngine ordinary;
+    ordinary.diffLists(letters("abcdefgh"), letters("abXdefYh"));
+    QVERIFY(!ordinary.usedEditScriptSearch());
 }
 
 void TestDiffEngine::agreesWithGnuDiffOnLargeRepetitiveFiles()
@@ -457,6 +629,8 @@ void TestDiffEngine::exactOutputOfGnuDiffForDistinctLines()
     // as GNU diff's, in its normal output form.
     QTemporaryDir dir;
     QRandomGenerator random(43);
+    QList<QPair<QStringList, QStringList>> pairs;
+    QList<Hunks> results;
     for (int round = 0; round < 100; ++round) {
         QStringList left;
         QStringList right;
@@ -471,18 +645,18 @@ void TestDiffEngine::exactOutputOfGnuDiffForDistinctLines()
                 right << QStringLiteral("new %1").arg(i);
         }
         DiffEngine engine;
-        const Hunks hunks = engine.diffLists(left, right);
-        QVERIFY(writeLines(dir.filePath("l"), left));
-        QVERIFY(writeLines(dir.filePath("r"), right));
-        QProcess diff;
-        diff.start("diff", {"--minimal", dir.filePath("l"), dir.filePath("r")});
-        QVERIFY(diff.waitForFinished(childDeadlineMs));
+        pairs << qMakePair(left, right);
+        results << engine.diffLists(left, right);
+    }
+    const QList<QByteArray> outputs = gnuDiffOutputs(dir.path(), pairs);
+    QCOMPARE(outputs.size(), pairs.size());
+    for (int i = 0; i < pairs.size(); ++i) {
         QStringList commands;
-        for (const QByteArray &line : diff.readAllStandardOutput().split('\n')) {
+        for (const QByteArray &line : outputs[i].split('\n')) {
             if (!line.isEmpty() && QChar(line[0]).isDigit())
                 commands << QString::fromLatin1(line);
         }
-        QCOMPARE(normalForm(hunks), commands.join(' '));
+        QCOMPARE(normalForm(results[i]), commands.join(' '));
     }
 }
 

@@ -524,6 +524,12 @@ void TestDiffViews::dialogShowsTwoVersionsOfASourceFile()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QSignalSpy messages(display, &DiffDisplayWidget::message);
     QTRY_VERIFY(display->leftView()->hasSelection());
+    // The views take the height the dialog gives; the legend under them stays one line.
+    QVERIFY2(display->height() - display->leftView()->height()
+                     <= 5 + display->statusLabel()->sizeHint().height(),
+             qPrintable(QStringLiteral("views %1 of %2 pixels")
+                                .arg(display->leftView()->height())
+                                .arg(display->height())));
     // The buttons step without closing the dialog.
     QTest::mouseClick(dialog.button(1), Qt::LeftButton);
     QCOMPARE(display->currentDifference(), 1);

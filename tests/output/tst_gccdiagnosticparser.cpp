@@ -109,9 +109,10 @@ void tst_GccDiagnosticParser::initTestCase()
     QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("fatal.c")), "#include <no_such_header.h>\n"));
     QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("link.c")),
                        "int missing(void);\n"
+                       "int absent(void);\n"
                        "int main(void)\n"
                        "{\n"
-                       "    return missing();\n"
+                       "    return missing() + absent();\n"
                        "}\n"));
 }
 
@@ -173,12 +174,16 @@ void tst_GccDiagnosticParser::readsRealLinkerOutput()
                                 QStringLiteral("-o"),
                                 m_dir.filePath(QStringLiteral("link"))});
     const QVector<Diagnostic> found = parseAll(output, m_dir.path());
-    QVERIFY2(found.size() == 2, qPrintable(output));
-    QCOMPARE(found.at(0).severity, 4);
-    QVERIFY(found.at(0).location.endsWith(QLatin1String("link.c")));
-    QCOMPARE(found.at(0).line, 4);
+    // The linker names itself in front of every undefined reference after the first.
+    QVERIFY2(found.size() == 3, qPrintable(output));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(found.at(i).severity, 4);
+        QVERIFY(found.at(i).location.endsWith(QLatin1String("link.c")));
+        QCOMPARE(found.at(i).line, 5);
+    }
     QCOMPARE(found.at(0).title, QStringLiteral("undefined reference to `missing'"));
-    QCOMPARE(found.at(1), (Diagnostic{QString(), -1, -1, 4, "ld returned 1 exit status"}));
+    QCOMPARE(found.at(1).title, QStringLiteral("undefined reference to `absent'"));
+    QCOMPARE(found.at(2), (Diagnostic{QString(), -1, -1, 4, "ld returned 1 exit status"}));
 }
 
 void tst_GccDiagnosticParser::buildLogLocatesParsedDiagnostics()
@@ -243,6 +248,12 @@ void tst_GccDiagnosticParser::readsLineForms_data()
     QTest::newRow("object without lines")
             << "main.c:(.text+0x1a): undefined reference to `f'" << true << "/w/main.c" << -1 << -1
             << 4 << "undefined reference to `f'";
+    QTest::newRow("named by the linker")
+            << "/usr/bin/ld: main.c:(.text+0x14): undefined reference to `g'" << true << "/w/main.c"
+            << -1 << -1 << 4 << "undefined reference to `g'";
+    QTest::newRow("located, named by the linker")
+            << "ld.bfd: link.c:7: undefined reference to `h'" << true << "/w/link.c" << 7 << -1 << 4
+            << "undefined reference to `h'";
     QTest::newRow("driver") << "gcc: fatal error: no input files" << true << "" << -1 << -1 << 5
                             << "no input files";
     QTest::newRow("cc1 warning") << "cc1: warning: option ignored" << true << "" << -1 << -1 << 3

@@ -188,7 +188,10 @@ void TestHistoryManager::loadDropsOldEntries_data()
     QTest::newRow("published 60 days ago") << -1 << 60 << false << "" << true;
     QTest::newRow("no times") << -1 << -1 << false << "" << true;
     QTest::newRow("pinned, 400 days") << 400 << -1 << true << "" << true;
-    QTest::newRow("installed by a package, 400 days") << 400 << 400 << false << "pkg" << true;
+    // The record of an installed file expires like any other, so that a store of installed
+    // files does not grow with every package ever installed.
+    QTest::newRow("installed by a package, 61 days") << 61 << -1 << false << "pkg" << false;
+    QTest::newRow("installed by a package, 60 days") << 60 << -1 << false << "pkg" << true;
 }
 
 void TestHistoryManager::loadDropsOldEntries()

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <climits>
 
 namespace {
 
@@ -146,6 +149,9 @@ private slots:
     void colouredRunsTakeThePaletteColours();
     void selectionAndCursorArePainted();
     void screenshotOfRealOutput();
+    void viewsStartWithAFixedPitchFont();
+    void runsKeepToTheirCellsInAnyFont_data();
+    void runsKeepToTheirCellsInAnyFont();
 
 private:
     Capture gccCapture();
@@ -412,6 +418,109 @@ void TestTextLogPainting::screenshotOfRealOutput()
     QCOMPARE(background(1, selectedCells), base);
     QCOMPARE(background(1, 60), base);
     QCOMPARE(background(0, 0), base);
+}
+
+void TestTextLogPainting::viewsStartWithAFixedPitchFont()
+{
+    TextLogWidget view;
+    // Measured: letters narrow and wide advance as far as a blank.
+    const QFontMetricsF metrics(view.font());
+    for (const QChar c : QStringLiteral("ilmW0.|"))
+        QCOMPARE(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char(' ')));
+    // Every printable ASCII character takes one cell of it.
+    QString ascii;
+    for (char c = ' '; c < 0x7f; ++c)
+        ascii += QLatin1Char(c);
+    QCOMPARE(view.displayWidth(ascii, ascii.size()), ascii.size());
+    // A combining mark joins the letter before it.
+    QCOMPARE(view.displayWidth(QStringLiteral("e\u0301x"), 3), 2);
+}
+
+void TestTextLogPainting::runsKeepToTheirCellsInAnyFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::newRow("fixed pitch") << QString();
+    QTest::newRow("proportional") << QStringLiteral("DejaVu Sans");
+}
+
+void TestTextLogPainting::runsKeepToTheirCellsInAnyFont()
+{
+    QFETCH(QString, family);
+    TextLogWidget view;
+    QFont font = family.isEmpty() ? view.font() : QFont(family);
+    font.setPixelSize(18);
+    font.setStyleStrategy(QFont::NoAntialias);
+    view.setTextFont(font);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    view.setPalette(palette);
+    view.resize(1400, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // Wide and narrow letters in runs of their own colours, and a line longer than the view.
+    const QStringList runs{QStringLiteral("WWWWWW"),
+                           QStringLiteral("iiiiii"),
+                           QStringLiteral("MMM\u00c9\u2192mm"),
+                           QStringLiteral(" plain text")};
+    const int colours[] = {31, 32, 34, 0};
+    QString line;
+    for (int i = 0; i < runs.size(); ++i)
+        line += QStringLiteral("\x1b[%1m").arg(colours[i]) + runs[i];
+    view.append(line + QLatin1Char('\n'));
+    view.append(QString(400, QLatin1Char('W')));
+    view.setContentsPos(0, 0);
+    const QImage image = view.grab().toImage();
+    const int cw = view.charWidth();
+    const QColor inks[] = {QColor(205, 0, 0), QColor(0, 205, 0), QColor(0, 0, 205)};
+    int start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int end = start + view.displayWidth(runs[i], runs[i].size());
+        // The run's ink lies in its own cells, and fills them from end to end.
+        int left = INT_MAX;
+        int right = -1;
+        for (int y = 2; y < 2 + view.lineSpacing(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (QColor(image.pixel(x, y)) == inks[i]) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY2(left >= 2 + start * cw && right < 2 + end * cw,
+                 qPrintable(QStringLiteral("run %1: ink %2..%3, cells %4..%5")
+                                    .arg(i)
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(2 + start * cw)
+                                    .arg(2 + end * cw - 1)));
+        // and is as wide as the font draws the run: nothing of it is painted over.
+        const QFontMetricsF metrics(font);
+        const qreal drawn = metrics.horizontalAdvance(runs[i]);
+        QVERIFY2(right - left + 1 >= drawn - 2 * metrics.horizontalAdvance(runs[i].at(0)),
+                 qPrintable(QStringLiteral("run %1: ink %2..%3, cells %4..%5")
+                                    .arg(i)
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(2 + start * cw)
+                                    .arg(2 + end * cw - 1)));
+        start = end;
+    }
+    // Nothing is cut off unseen: the horizontal bar reaches the end of the long line.
+    QVERIFY(view.widestLine() > view.visibleColumns());
+    view.setContentsPos(view.widestLine(), 0);
+    const QImage scrolled = view.grab().toImage();
+    int lastInk = -1;
+    for (int y = 2 + view.lineSpacing(); y < 2 + 2 * view.lineSpacing(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            if (QColor(scrolled.pixel(x, y)) == QColor(Qt::black))
+                lastInk = qMax(lastInk, x);
+        }
+    }
+    // The last letter ends inside the view, a cell before its right edge.
+    QVERIFY(lastInk > 0);
+    QVERIFY2(lastInk < 2 + (view.visibleColumns() - 1) * cw,
+             qPrintable(QStringLiteral("ink to %1 of %2").arg(lastInk).arg(view.width())));
 }
 
 QTEST_MAIN(TestTextLogPainting)

@@ -67,6 +67,7 @@ private slots:
     void displayWidthSkipsSequencesAndExpandsTabs();
     void newViewHoldsOneEmptyLine();
     void trimmingDropsOldLinesAndMovesSelection();
+    void trimmingWithANoticeSaysWhatWent();
     void trimmingKeepsMemoryCapped();
     void trimmingTheWidestLineShrinksTheWidth();
     void followsTheTailOnlyAtTheBottom();
@@ -244,6 +245,33 @@ void TestTextLogWidget::trimmingDropsOldLinesAndMovesSelection()
     view.setMaximumLines(10);
     QCOMPARE(view.lineCount(), 10);
     QCOMPARE(view.lineText(0), QStringLiteral("line 101"));
+}
+
+void TestTextLogWidget::trimmingWithANoticeSaysWhatWent()
+{
+    TextLogWidget view;
+    view.setDropNotice(QStringLiteral("(%1 dropped)"));
+    view.setMaximumLines(10);
+    view.append(numberedLines(0, 10));
+    QCOMPARE(view.lineText(0), QStringLiteral("line 0"));
+    view.setSelectionPoint(0, {5, 1});
+    view.setSelectionPoint(1, {7, 2});
+    // The first trim puts the notice in place of the two oldest lines.
+    view.append(QStringLiteral("\nline 10"));
+    QCOMPARE(view.lineCount(), 10);
+    QCOMPARE(view.lineText(0), QStringLiteral("(2 dropped)"));
+    QCOMPARE(view.lineText(1), QStringLiteral("line 2"));
+    QCOMPARE(view.lineText(9), QStringLiteral("line 10"));
+    QCOMPARE(view.selectionStart(), (TextLogPosition{4, 1}));
+    QCOMPARE(view.selectionEnd(), (TextLogPosition{6, 2}));
+    // Later trims drop the lines after it and count on.
+    view.append(QStringLiteral("\n") + numberedLines(11, 15));
+    QCOMPARE(view.lineText(0), QStringLiteral("(6 dropped)"));
+    QCOMPARE(view.lineText(1), QStringLiteral("line 6"));
+    QCOMPARE(view.selectionStart(), (TextLogPosition{0, 0}));
+    QCOMPARE(view.selectionEnd(), (TextLogPosition{2, 2}));
+    QCOMPARE(view.droppedLines(), 6);
+    QCOMPARE(view.widestLine(), QStringLiteral("(6 dropped)").size() + 1);
 }
 
 void TestTextLogWidget::trimmingKeepsMemoryCapped()

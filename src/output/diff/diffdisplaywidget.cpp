@@ -16,6 +16,8 @@ namespace {
 QLabel *legendLabel(QWidget *parent, const QString &text, const QColor &colour)
 {
     auto *label = new QLabel(QString(QChar(0x25A0)) + text, parent);
+    // The legend is one line; the views take the height.
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -39,7 +41,7 @@ DiffDisplayWidget::DiffDisplayWidget(QWidget *parent, const char *name, Qt::Wind
     m_leftView = new DiffTextView(this, "diff-left-view");
     m_rightView = new DiffTextView(this, "diff-right-view");
     m_statusLabel = new QLabel(this);
-    m_statusLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_statusLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_deletedLabel = legendLabel(
             this, QStringLiteral(" Deleted"), DiffLayout::kindColour(DiffLayout::Deleted));
     m_changedLabel = legendLabel(
@@ -138,7 +140,8 @@ void DiffDisplayWidget::viewSideBySide()
     views->addWidget(m_leftView);
     views->addSpacing(15);
     views->addWidget(m_rightView);
-    column->addLayout(views);
+    // Only the views grow with the widget, so that the legend stays one line under them.
+    column->addLayout(views, 1);
     column->addSpacing(5);
     column->addLayout(legendRow());
 }
@@ -149,9 +152,9 @@ void DiffDisplayWidget::viewAboveAndBelow()
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(m_leftView);
+    column->addWidget(m_leftView, 1);
     column->addSpacing(15);
-    column->addWidget(m_rightView);
+    column->addWidget(m_rightView, 1);
     column->addSpacing(5);
     column->addLayout(legendRow());
 }

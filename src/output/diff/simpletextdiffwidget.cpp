@@ -1,6 +1,7 @@
 #include "output/diff/simpletextdiffwidget.h"
 
 #include "output/diff/linkedviews.h"
+#include "output/textlogwidget.h"
 #include "output/textview.h"
 #include "widgets/ambrellistviewitem.h"
 
@@ -17,6 +18,9 @@ SimpleTextDiffWidget::SimpleTextDiffWidget(const QString &leftTitle,
 {
     QFont bold = sharedFont();
     bold.setWeight(QFont::Bold);
+    // The dumps are read by their columns: the views take the fixed-pitch font, bold too.
+    QFont boldFixed = TextLogWidget::defaultTextFont();
+    boldFixed.setWeight(QFont::Bold);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);
     const auto side = [&](const QString &title, QLabel *&label, TextView *&view) {
@@ -26,7 +30,7 @@ SimpleTextDiffWidget::SimpleTextDiffWidget(const QString &leftTitle,
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         label->setFont(bold);
         view = new TextView(this);
-        view->setTextFont(bold);
+        view->setTextFont(boldFixed);
         column->addWidget(label);
         column->addWidget(view);
         row->addLayout(column);

@@ -617,6 +617,17 @@ void TestPackageArchive::readLimits_data()
                                     + versionTwoEntry("a", 0, 0).repeated(3))
             << 1 << QByteArray("the archive lists 3 members, more than the limit of 2")
             << QByteArray();
+    QTest::newRow("exactly as many members as allowed")
+            << versionTwoHeader(2, 0)
+                       + zlibStream(le32(2) + QByteArray(16, '\0')
+                                    + versionTwoEntry("a", 0, 0).repeated(2))
+            << 1 << QByteArray() << QByteArray();
+    QTest::newRow("member exactly as large as allowed")
+            << versionTwoHeader(2, 0)
+                       + zlibStream(le32(1) + QByteArray(16, '\0')
+                                    + versionTwoEntry(name, dataStart, 4096)
+                                    + QByteArray(4096, 'x'))
+            << 2 << QByteArray() << QByteArray();
     QTest::newRow("member larger than allowed")
             << versionTwoHeader(2, 0)
                        + zlibStream(le32(1) + QByteArray(16, '\0')

@@ -48,6 +48,9 @@ private slots:
         QTest::newRow("intel: below 64 KiB, nothing extra")
                 << "hex" << QList<Section>{{0x10, QByteArray::fromHex("AB")}} << 0u
                 << QByteArray(":01001000AB44\n:00000001FF\n");
+        QTest::newRow("srec: S1 up to 0xFFFF")
+                << "srec" << QList<Section>{{0xFFFF, QByteArray::fromHex("AB")}} << 0u
+                << QByteArray("S104FFFFAB52\nS9030000FC\n");
         QTest::newRow("srec: S2 and S9")
                 << "srec" << QList<Section>{{0x10000, QByteArray::fromHex("0102")}} << 0x1234u
                 << QByteArray("S2060100000102F5\nS9031234B6\n");

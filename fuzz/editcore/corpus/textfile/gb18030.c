@@ -1,0 +1,5 @@
+int main(void)
+{
+    /* Grüße, ½ € — 日本語 */
+    return 0;
+}

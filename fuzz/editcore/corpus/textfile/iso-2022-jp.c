@@ -1,0 +1,5 @@
+int main(void)
+{
+    /* Gre,    日本語 */
+    return 0;
+}

@@ -1,0 +1,5 @@
+int main(void)
+{
+    /* Gre,    “ú–{Œê */
+    return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writing a document's file so that a failure never costs the user the file: the new bytes
+// are written whole beside the file, forced to the disk and only then renamed over it, with
+// the file's permissions and owner kept and a symbolic link saved through to its target.
+// Where the file cannot be replaced without changing who owns it, or other hard links
+// share it, it is overwritten in place, with a copy of the old bytes kept until the new ones
+// are safely written. Backup generations ("name.bak", "name.bak.2" ...) are made only once
+// the new bytes are safe. POSIX file calls; no widget.
+namespace DocumentFile {
+
+// Generation 1 is path + ".bak", generation k (2 and up) path + ".bak." + k.
+QString backupFileName(const QString &path, int generation);
+
+// How many generations the editors keep: 1 unless set otherwise; 0 keeps none. Shared by the
+// code and binary editors; GUI thread only.
+int backupGenerations();
+void setBackupGenerations(int generations);
+
+// Deletes generation N, renames generation k to k + 1 for k from N - 1 down to 1 where it
+// exists, and makes generation 1 a copy of the file (a second name of it where the file
+// system allows). Nothing happens for N below 1 or a file that does not exist. A step that
+// fails is skipped: backups never stop a save.
+void rotateBackups(const QString &path, int generations);
+
+// The file a path finally names: symbolic links followed (also one whose target does not
+// exist yet), relative targets read against the link's directory.
+QString resolvedTarget(const QString &path);
+
+struct WriteResult
+{
+    enum Status {
+        Written,
+        OpenFailed, // the file (or its replacement beside it) could not be opened or made
+        WriteFailed // a write, the flush to the disk or the rename failed; the file is intact
+    };
+    Status status = Written;
+    // What the system said, for the user.
+    QString reason;
+    // Set when an in-place write failed and the old bytes could not be put back: the copy
+    // that holds them.
+    QString keptCopy;
+    bool ok() const { return status == Written; }
+};
+
+// Replaces the file (the target of a link) by the bytes as described above, rotating the
+// given number of backup generations first.
+WriteResult write(const QString &path, const QByteArray &bytes, int backupGenerations);
+
+// Flips the owner's write permission of the file (the target of a link), keeping every other
+// permission bit; false when the file cannot be examined or changed.
+bool toggleOwnerWrite(const QString &path);
+
+} // namespace DocumentFile

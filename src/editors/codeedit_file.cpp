@@ -1,0 +1,912 @@
+// The code editor's files: reading a file with its codec, byte-order mark and line endings;
+// saving whole or not at all, with backups and write protection; the auto-recovery copy of
+// unsaved changes; the file name and the small operations on the document as a whole. What
+// needs no widget is in editcore: textcodecs.h, textfilecoding.h, documentfile.h and
+// autorecoveryfile.h.
+
+#include "editcore/autorecoveryfile.h"
+#include "editcore/codeedittransaction.h"
+#include "editcore/debuggerbackend.h"
+#include "editcore/documentfile.h"
+#include "editcore/syntaxhighlighter.h"
+#include "editcore/textcodecs.h"
+#include "editcore/textfilecoding.h"
+#include "editors/codeedit.h"
+#include "editors/editorservices.h"
+#include "foundation/lockfile.h"
+#include "foundation/service.h"
+#include "foundation/trace.h"
+#include "output/bookmark.h"
+#include "output/diff/diffdialog.h"
+#include "output/historymanager.h"
+#include "projects/ambrelcheckedfile.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/userdirectories.h"
+#include "widgets/ambreldialog.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/messagetext.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QVariant>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const EnvironmentPropertyValue *fileOption(int position)
+{
+    return environmentSettings ? environmentSettings->option(position) : nullptr;
+}
+
+bool fileBoolOption(int position, bool fallback)
+{
+    const EnvironmentPropertyValue *option = fileOption(position);
+    return option ? option->toBool() : fallback;
+}
+
+int fileIntOption(int position, int fallback)
+{
+    const EnvironmentPropertyValue *option = fileOption(position);
+    return option ? option->toInt() : fallback;
+}
+
+QString fileTextOption(int position, const QString &fallback)
+{
+    const EnvironmentPropertyValue *option = fileOption(position);
+    return option ? option->effectiveText() : fallback;
+}
+
+int configuredLineEnding()
+{
+    return std::clamp(
+            fileIntOption(EnvironmentOption::EditorDefaultLineEnding, TextFileCoding::Lf), 0, 2);
+}
+
+TextFileCoding::ReadOptions readOptions(const QString &codecName)
+{
+    TextFileCoding::ReadOptions options;
+    options.codecName = codecName;
+    options.detectEncoding = fileBoolOption(EnvironmentOption::EditorDetectEncoding, true);
+    options.defaultEncoding
+            = fileTextOption(EnvironmentOption::EditorDefaultEncoding, QStringLiteral("Default"));
+    options.configuredLineEnding = configuredLineEnding();
+    return options;
+}
+
+// A box message from the program's own format and outside texts: the texts are escaped and
+// the format's line breaks shown as such.
+QString boxMessage(const QString &format, const QStringList &texts)
+{
+    return MessageText::compose(format, texts).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+}
+
+int critical(const QString &heading, const QString &text)
+{
+    return AmbrelMessageBox::popup(AmbrelMessageBox::Critical,
+                                   QApplication::activeWindow(),
+                                   QString(),
+                                   heading,
+                                   boxMessage(QStringLiteral("%1"), {text}),
+                                   AmbrelDialog::Ok | AmbrelDialog::Default);
+}
+
+bool traceFileWriting()
+{
+    return (traceLevelMask & 0x80) != 0;
+}
+
+quint64 newestSerial(const CodeEditModel &model)
+{
+    return model.undoList().isEmpty() ? 0 : model.undoList().first()->serial();
+}
+
+} // namespace
+
+// File name --------------------------------------------------------------------------------
+
+void CodeEdit::setFileName(const Path &file, bool named)
+{
+    Path corrected(file.toString());
+    if (!corrected.isEmpty())
+        corrected.correctCase();
+    m_filePath = corrected;
+    m_named = named;
+    setWindowTitle(m_filePath.fileName());
+    static const QStringList cFamily{QStringLiteral("c"),
+                                     QStringLiteral("h"),
+                                     QStringLiteral("cpp"),
+                                     QStringLiteral("hpp"),
+                                     QStringLiteral("cxx"),
+                                     QStringLiteral("hxx"),
+                                     QStringLiteral("cc"),
+                                     QStringLiteral("hh")};
+    m_cFamily = cFamily.contains(m_filePath.extension(false).toLower());
+    // The highlighter by the full file name, else by the extension; also the document's lexer.
+    // It comes first, so that the language settings hand it their word list.
+    setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(m_filePath.toString()));
+    applyLanguageSettings();
+    update();
+}
+
+void CodeEdit::setText(const QString &text)
+{
+    m_model->setText(text);
+}
+
+void CodeEdit::setText(const QStringList &lines)
+{
+    m_model->setLines(lines);
+}
+
+// Reading ----------------------------------------------------------------------------------
+
+QStringList CodeEdit::textCodecNames(bool withDefault, bool withGroups)
+{
+    return TextCodecs::textCodecNames(withDefault, withGroups);
+}
+
+bool CodeEdit::load(const Path &file, const QString &codecName)
+{
+    m_codecName = codecName.isEmpty() ? QStringLiteral("Default") : codecName;
+    return loadFile(file);
+}
+
+bool CodeEdit::loadFile(const Path &file)
+{
+    const bool read = readFile(file);
+    applyBookmarkMarks();
+    return read;
+}
+
+bool CodeEdit::readFile(const Path &file)
+{
+    m_lastModified = false;
+    const QString path = file.toString();
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly)) {
+        const QString text = QStringLiteral("Can't open %1 for reading").arg(path);
+        emit message(text);
+        critical(QStringLiteral("Can't read file"), text);
+        return false;
+    }
+    // Another environment that has the file locked is writing it.
+    if (!lockFileHandle(input)) {
+        const QString text = QStringLiteral("Can't lock %1 for reading").arg(path);
+        emit message(text);
+        critical(QStringLiteral("Can't lock file"), text);
+        return false;
+    }
+    unlockFileHandle(input);
+    // A text longer than a QString can hold cannot be edited; refuse it before the document
+    // is emptied.
+    if (input.size() > qint64(INT_MAX) / 4) {
+        const QString text = QStringLiteral("%1 is too large to edit as text").arg(path);
+        emit message(text);
+        critical(QStringLiteral("Can't read file"), text);
+        return false;
+    }
+
+    setFileName(file, true);
+    fileTime = QFileInfo(input).lastModified();
+    setModState(file.isWritable() ? Modifiable : ReadOnly, true);
+
+    m_model->deselect();
+    m_model->clearUndoHistory();
+    m_model->setLines(QStringList());
+    m_model->resetModified();
+    m_undecodable = 0;
+
+    const QByteArray bytes = input.readAll();
+    input.close();
+    const TextFileCoding::DecodedText decoded
+            = TextFileCoding::decode(bytes, readOptions(m_codecName));
+    if (!decoded.codec)
+        return false;
+    m_codecName = decoded.codecName;
+    m_byteOrderMark = decoded.byteOrderMark;
+    m_lineEnding = decoded.lineEnding;
+    m_model->setLines(decoded.lines);
+    m_model->setCaretPosition({0, 0});
+    m_fileSize = bytes.size();
+    m_savedOnce = true;
+
+    if (decoded.inconsistentLineEndings) {
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                nullptr,
+                QStringLiteral("Code Editor"),
+                QStringLiteral("Inconsistent line endings"),
+                boxMessage(QStringLiteral("This file %1 has inconsistent line endings; all line "
+                                          "endings have been changed to native line endings"),
+                           {file.filePath()}),
+                AmbrelDialog::Ok | AmbrelDialog::Default);
+        m_model->setForcedModified(true);
+    }
+    if (decoded.undecodable > 0) {
+        // The bytes are shown as replacement characters; saving asks before it writes them
+        // so (confirmUndecodableSave), and the status line says why the text looks wrong.
+        m_undecodable = decoded.undecodable;
+        const QString text = QStringLiteral("%1 has bytes that the encoding '%2' cannot read")
+                                     .arg(path, m_codecName);
+        emit message(text);
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                nullptr,
+                QStringLiteral("Code Editor"),
+                QStringLiteral("Unreadable characters"),
+                boxMessage(QStringLiteral("The file %1 has %2 byte sequences that the encoding "
+                                          "'%3' cannot read. They are shown as replacement "
+                                          "characters.\n\nOpen the file again with the right "
+                                          "encoding to see them; saving it as it is replaces "
+                                          "them for good."),
+                           {path, QString::number(decoded.undecodable), m_codecName}),
+                AmbrelDialog::Ok | AmbrelDialog::Default);
+    }
+    updateAutoRecovery();
+
+    offerAutoRecovery();
+
+    forgetCodeModelRequest();
+    if (hasFocus())
+        refreshSkippedRanges();
+    m_model->requestFullRepaint();
+    emit finished();
+    return true;
+}
+
+void CodeEdit::offerAutoRecovery()
+{
+    const QString store = autoRecoveryDirectory();
+    const QString name = autoRecoveryFileName(m_filePath);
+    if (!QFileInfo(name).exists() || !AutoRecoveryFile::isOwnFolder(store))
+        return;
+    auto recovery = std::make_unique<AutoRecoveryFile>();
+    // Locked: another running environment has this file open and is keeping its copy.
+    if (!recovery->open(name, false))
+        return;
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Warning,
+            this,
+            QString(),
+            QStringLiteral("Recover File"),
+            boxMessage(QStringLiteral("An unsaved version of %1 from another session has been "
+                                      "found.\n\nDo you want to recover this file or discard the "
+                                      "changes?"),
+                       {m_filePath.toString()}),
+            AmbrelDialog::Recover | AmbrelDialog::Default,
+            AmbrelDialog::Discard);
+    if (answer == AmbrelDialog::Discard) {
+        recovery->remove(store);
+        return;
+    }
+    if (answer != AmbrelDialog::Recover)
+        return; // closing the copy leaves it for another time
+    TextFileCoding::ReadOptions options;
+    options.codecName = QStringLiteral("UTF-8");
+    const TextFileCoding::DecodedText copy = TextFileCoding::decode(recovery->readAll(), options);
+    m_autoRecovery = std::move(recovery);
+    const int changes = m_model->modificationCount();
+    // One undoable change, so that undo returns to the text on disk.
+    m_model->replaceContents(copy.lines.join(QLatin1Char('\n')), true);
+    if (m_model->modificationCount() == changes) {
+        // The document refused the change (a read-only file): the copy stays for later.
+        m_autoRecovery->close();
+        m_autoRecovery.reset();
+        return;
+    }
+    m_autoRecoverySnapshot = newestSerial(*m_model);
+}
+
+void CodeEdit::setTextCodecByIndex(int index)
+{
+    const QStringList names = TextCodecs::textCodecNames(false, false);
+    if (index >= 0 && index < names.size())
+        m_codecName = names.at(index);
+}
+
+void CodeEdit::setLineEndingCRLF()
+{
+    m_lineEnding = TextFileCoding::CrLf;
+}
+
+void CodeEdit::setLineEndingLF()
+{
+    m_lineEnding = TextFileCoding::Lf;
+}
+
+void CodeEdit::setLineEndingCR()
+{
+    m_lineEnding = TextFileCoding::Cr;
+}
+
+QStringList CodeEdit::readTextLines(const Path &path)
+{
+    QFile file(path.toString());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringList();
+    QTextStream stream(&file);
+    stream.setCodec(QTextCodec::codecForLocale());
+    const QString text = stream.readAll();
+    if (text.isEmpty())
+        return QStringList();
+    return text.split(QLatin1Char('\n'));
+}
+
+// Writing ----------------------------------------------------------------------------------
+
+QTextCodec *CodeEdit::writingCodec(QString *name) const
+{
+    QString codecName = m_codecName;
+    if (codecName.isEmpty() || codecName == QLatin1String("Default")) {
+        const QString option = fileTextOption(EnvironmentOption::EditorDefaultEncoding,
+                                              QStringLiteral("Default"));
+        if (!option.isEmpty() && option != QLatin1String("Default"))
+            codecName = option;
+    }
+    if (name)
+        *name = codecName.isEmpty() ? QStringLiteral("Default") : codecName;
+    return TextCodecs::codecOrLocale(codecName);
+}
+
+QByteArray CodeEdit::encodedDocument()
+{
+    if (m_lineEnding == TextFileCoding::Undetermined)
+        m_lineEnding = configuredLineEnding();
+    QTextCodec *codec = writingCodec();
+    if (!codec)
+        codec = QTextCodec::codecForMib(106);
+    TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
+    const CodeEditLineList &lines = m_model->lines();
+    for (int i = 0; i < lines.count(); ++i)
+        encoder.addLine(lines.lineText(i));
+    return encoder.finish();
+}
+
+QByteArray CodeEdit::recoveryBytes() const
+{
+    TextFileCoding::LineEncoder encoder(
+            QTextCodec::codecForMib(106), TextFileCoding::Utf8Mark, TextFileCoding::Lf);
+    const CodeEditLineList &lines = m_model->lines();
+    for (int i = 0; i < lines.count(); ++i)
+        encoder.addLine(lines.lineText(i));
+    return encoder.finish();
+}
+
+bool CodeEdit::canEncodeDocument(bool ask)
+{
+    QString name;
+    QTextCodec *codec = writingCodec(&name);
+    if (!codec)
+        return true;
+    bool encodable = true;
+    const CodeEditLineList &lines = m_model->lines();
+    if (codec->mibEnum() == 1013 || codec->mibEnum() == 1014 || codec->mibEnum() == 1015) {
+        // UTF-16 writes every text, lone surrogates included.
+    } else if (codec->mibEnum() == 106) {
+        // UTF-8 writes every text but a lone surrogate.
+        for (int i = 0; i < lines.count() && encodable; ++i) {
+            const QString text = lines.lineText(i);
+            for (int k = 0; k < text.size(); ++k) {
+                const QChar c = text.at(k);
+                if (c.isHighSurrogate() && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+                    ++k;
+                else if (c.isSurrogate())
+                    encodable = false;
+            }
+        }
+    } else {
+        TextFileCoding::LineEncoder encoder(codec, TextFileCoding::NoMark, TextFileCoding::Lf);
+        for (int i = 0; i < lines.count(); ++i)
+            encoder.addLine(lines.lineText(i));
+        encoder.finish();
+        encodable = encoder.unencodable() == 0;
+    }
+    if (encodable)
+        return true;
+    if (!ask)
+        return false;
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Warning,
+            QApplication::activeWindow(),
+            QString(),
+            QStringLiteral("Possible loss when encoding document"),
+            boxMessage(QStringLiteral("This document contains characters that cannot be "
+                                      "represented using the encoding '%1'.\n\nDo you want to "
+                                      "save the document anyway?"),
+                       {name}),
+            AmbrelDialog::Save,
+            AmbrelDialog::Cancel | AmbrelDialog::Default | AmbrelDialog::Escape);
+    return answer == AmbrelDialog::Save;
+}
+
+bool CodeEdit::confirmUndecodableSave()
+{
+    if (m_undecodable <= 0)
+        return true;
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Warning,
+            QApplication::activeWindow(),
+            QString(),
+            QStringLiteral("Unreadable characters will be replaced"),
+            boxMessage(QStringLiteral("%1 had byte sequences that the encoding '%2' could not "
+                                      "read. Saving writes replacement characters in their "
+                                      "place, and the original bytes are lost.\n\nDo you want "
+                                      "to save the document anyway?"),
+                       {m_filePath.toString(), m_codecName}),
+            AmbrelDialog::Save,
+            AmbrelDialog::Cancel | AmbrelDialog::Default | AmbrelDialog::Escape);
+    return answer == AmbrelDialog::Save;
+}
+
+bool CodeEdit::writeFile(const Path &target, int generations)
+{
+    // The save-time conversions by the options, each an undoable step.
+    const int top = m_model->topLine();
+    const CodeBufferPosition caretBefore = m_model->caret();
+    if (fileBoolOption(EnvironmentOption::EditorRemoveTrailingWhitespace, false))
+        deleteTrailingWhitespace();
+    const int tabs = fileIntOption(EnvironmentOption::EditorTabsOnSave, 0);
+    if (tabs == 1 || tabs == 2) {
+        CodeEditBatch batch(*m_model,
+                            0,
+                            tabs == 1 ? CodeEditTransaction::Untabify
+                                      : CodeEditTransaction::Tabify);
+        CodeEditLineList &lines = m_model->lines();
+        for (int i = 0; i < lines.count(); ++i) {
+            const QString old = lines.lineText(i);
+            const QString converted
+                    = tabs == 1 ? TextFileCoding::untabified(old, m_model->tabSize())
+                                : TextFileCoding::withTabbedIndentation(old, m_model->tabSize());
+            if (converted != old)
+                m_model->replaceText({i, 0}, old, converted);
+        }
+        m_model->setTopLine(top);
+        m_model->setCaretPosition(caretBefore);
+        batch.end();
+    }
+
+    const QByteArray bytes = encodedDocument();
+    if (traceFileWriting()) {
+        traceMessage(
+                nullptr, 1, "Writing %s to file", QFile::encodeName(target.toString()).constData());
+    }
+    const DocumentFile::WriteResult result
+            = DocumentFile::write(target.toString(), bytes, generations);
+    if (!result.ok()) {
+        const QString path = target.toString();
+        QString text;
+        if (result.status == DocumentFile::WriteResult::OpenFailed) {
+            text = QStringLiteral("Can't open %1 for writing").arg(path);
+        } else {
+            text = QStringLiteral("Can't write %1 (%2); the file on disk was left as it was.")
+                           .arg(path, result.reason);
+            if (!result.keptCopy.isEmpty()) {
+                text = QStringLiteral("Can't write %1 (%2); its former contents are kept in %3.")
+                               .arg(path, result.reason, result.keptCopy);
+            }
+        }
+        warning(QStringLiteral("Can't write file"), text);
+        return false;
+    }
+    m_fileSize = bytes.size();
+    if (traceFileWriting()) {
+        // Counts only: a trace never holds what the user wrote.
+        traceMessage(nullptr,
+                     1,
+                     "Write complete (%d lines written, %d bytes)",
+                     m_model->lineCount(),
+                     int(bytes.size()));
+    }
+    return true;
+}
+
+void CodeEdit::finishSave()
+{
+    m_savedOnce = true;
+    m_undecodable = 0;
+    m_filePath.refresh();
+    fileTime = m_filePath.lastModified();
+    m_model->resetModified();
+    setModState(Modifiable, true);
+    forgetCodeModelRequest();
+    update();
+}
+
+bool CodeEdit::save()
+{
+    if (!m_named)
+        return saveAs();
+    if (!canEncodeDocument(true) || !confirmUndecodableSave())
+        return false;
+    while (m_filePath.exists() && !m_filePath.isWritable()) {
+        const int answer = AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                this,
+                QString(),
+                QStringLiteral("File is write protected"),
+                boxMessage(QStringLiteral("The file %1 cannot be saved because it is "
+                                          "write-protected.\n\nYou can either save the file in a "
+                                          "different location, or you can attempt to\nremove the "
+                                          "write-protection and overwrite the file in its "
+                                          "current location."),
+                           {m_filePath.toString()}),
+                AmbrelDialog::SaveAs | AmbrelDialog::Default,
+                AmbrelDialog::Overwrite,
+                AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        if (answer == AmbrelDialog::SaveAs)
+            return saveAs();
+        if (answer != AmbrelDialog::Overwrite)
+            return false;
+        // Overwrite only ever adds the write permission: toggling a file that has it but
+        // still cannot be written (another owner) would take it away.
+        if (QFileInfo(m_filePath.toString()).permission(QFileDevice::WriteOwner))
+            continue;
+        toggleReadOnly();
+    }
+    if (!writeFile(m_filePath, backupGenerations()))
+        return false;
+    finishSave();
+    emit saved(this);
+    emit finished();
+    return true;
+}
+
+bool CodeEdit::saveAs()
+{
+    if (!canEncodeDocument(true))
+        return false;
+    for (;;) {
+        const QString name = Service<EditorFileDialogs>::get().saveFileName(
+                this,
+                QStringLiteral("Save As"),
+                m_named ? m_filePath.toString() : QString(),
+                false);
+        if (name.isEmpty())
+            return false;
+        const QFileInfo info(name);
+        if (!info.exists() || info.isWritable())
+            return saveAs(Path(name));
+        const int answer = AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                this,
+                QString(),
+                QStringLiteral("Write to read-only file"),
+                boxMessage(QStringLiteral("%1\n\nThis file exists and is read-only. Please use a "
+                                          "different filename."),
+                           {info.absoluteFilePath()}),
+                AmbrelDialog::Ok | AmbrelDialog::Default,
+                AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        if (answer == AmbrelDialog::Cancel)
+            return false;
+    }
+}
+
+bool CodeEdit::saveCopyAs()
+{
+    if (!canEncodeDocument(true))
+        return false;
+    for (;;) {
+        const QString name = Service<EditorFileDialogs>::get().saveFileName(
+                this,
+                QStringLiteral("Save Copy As"),
+                m_named ? m_filePath.toString() : QString(),
+                true);
+        if (name.isEmpty())
+            return false;
+        const QFileInfo info(name);
+        if (!info.exists() || info.isWritable())
+            return saveCopyAs(Path(name));
+        const int answer = AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                this,
+                QString(),
+                QStringLiteral("Write to read-only file"),
+                boxMessage(QStringLiteral("%1\n\nThis file exists and is read-only. Please use a "
+                                          "different filename."),
+                           {info.absoluteFilePath()}),
+                AmbrelDialog::Ok | AmbrelDialog::Default,
+                AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        if (answer == AmbrelDialog::Cancel)
+            return false;
+    }
+}
+
+bool CodeEdit::saveAs(const Path &file)
+{
+    if (!confirmWriteTarget(file.toString(), QIODevice::WriteOnly, true))
+        return false;
+    if (!confirmUndecodableSave())
+        return false;
+    // The editor is bound to the new name only once the file is written, so that a failed
+    // write leaves it where it was.
+    if (!writeFile(file, backupGenerations()))
+        return false;
+    setFileName(file, true);
+    finishSave();
+    emit saved(this);
+    emit renamed(this);
+    emit finished();
+    return true;
+}
+
+bool CodeEdit::saveCopyAs(const Path &file)
+{
+    if (!confirmWriteTarget(file.toString(), QIODevice::WriteOnly, true))
+        return false;
+    if (!confirmUndecodableSave())
+        return false;
+    const int size = m_fileSize;
+    if (!writeFile(file, 0))
+        return false;
+    // The size describes the editor's own file, not the copy.
+    m_fileSize = size;
+    forgetCodeModelRequest();
+    update();
+    emit saved(this);
+    emit renamed(this);
+    emit finished();
+    return true;
+}
+
+bool CodeEdit::saveAndClose()
+{
+    if (!save())
+        return false;
+    deleteLater();
+    return true;
+}
+
+void CodeEdit::toggleReadOnly()
+{
+    if (!m_named || !m_filePath.exists())
+        return;
+    DocumentFile::toggleOwnerWrite(m_filePath.toString());
+    refreshModState();
+    emit finished();
+}
+
+void CodeEdit::warning(const QString &heading, const QString &text)
+{
+    emit message(text);
+    critical(heading, text);
+}
+
+// Backups ------------------------------------------------------------------------------------
+
+int CodeEdit::backupGenerations()
+{
+    return DocumentFile::backupGenerations();
+}
+
+void CodeEdit::setBackupGenerations(int generations)
+{
+    DocumentFile::setBackupGenerations(generations);
+}
+
+QString CodeEdit::backupFileName(const Path &path, int generation)
+{
+    return DocumentFile::backupFileName(path.toString(), generation);
+}
+
+void CodeEdit::rotateBackups(const Path &path)
+{
+    DocumentFile::rotateBackups(path.toString(), backupGenerations());
+}
+
+// Auto-recovery ------------------------------------------------------------------------------
+
+QString CodeEdit::autoRecoveryDirectory()
+{
+    return userDataDirectory() + QLatin1String("/backups");
+}
+
+QString CodeEdit::autoRecoveryFileName(const Path &path)
+{
+    return AutoRecoveryFile::fileNameFor(autoRecoveryDirectory(), path.toString());
+}
+
+QString CodeEdit::autoRecoveryFileName() const
+{
+    return m_autoRecovery && m_autoRecovery->isOpen() ? m_autoRecovery->fileName() : QString();
+}
+
+int CodeEdit::removeExpiredAutoRecoveryFiles()
+{
+    const int age = fileIntOption(EnvironmentOption::EditorAutoRecoveryExpiry, 30);
+    if (age > 0)
+        AutoRecoveryFile::removeExpired(autoRecoveryDirectory(), age, QDateTime::currentDateTime());
+    return age;
+}
+
+void CodeEdit::updateAutoRecovery()
+{
+    const bool modified = isModified();
+    if (modified == m_lastModified)
+        return;
+    if (modified) {
+        const int minutes = fileIntOption(EnvironmentOption::EditorAutoRecoveryInterval, 1);
+        if (minutes > 0) {
+            connect(&m_autoRecoveryTimer,
+                    &QTimer::timeout,
+                    this,
+                    &CodeEdit::autoRecoveryTimeout,
+                    Qt::UniqueConnection);
+            m_autoRecoveryTimer.start(minutes * 60000);
+        }
+    } else {
+        if (m_autoRecovery && m_autoRecovery->isOpen())
+            m_autoRecovery->remove(autoRecoveryDirectory());
+        m_autoRecovery.reset();
+        m_autoRecoverySnapshot = 0;
+        m_autoRecoveryTimer.stop();
+    }
+    m_lastModified = modified;
+}
+
+void CodeEdit::autoRecoveryTimeout()
+{
+    if (!m_autoRecovery || !m_autoRecovery->isOpen()) {
+        const QString store = autoRecoveryDirectory();
+        const bool saved = m_named && !m_filePath.isEmpty() && !m_filePath.isRelative();
+        QString name;
+        if (saved) {
+            name = autoRecoveryFileName(m_filePath);
+        } else {
+            const QString title = m_filePath.fileName().isEmpty() ? QStringLiteral("Untitled")
+                                                                  : m_filePath.fileName();
+            name = AutoRecoveryFile::freeUnsavedFileName(store, title);
+        }
+        m_autoRecovery = std::make_unique<AutoRecoveryFile>();
+        if (!AutoRecoveryFile::prepareFolder(store, name) || !m_autoRecovery->open(name, true))
+            m_autoRecovery.reset();
+    }
+    if (m_autoRecovery) {
+        const quint64 newest = newestSerial(*m_model);
+        if (m_autoRecoverySnapshot == 0 || m_autoRecoverySnapshot != newest) {
+            if (m_autoRecovery->replace(recoveryBytes()))
+                m_autoRecoverySnapshot = newest;
+        }
+    }
+    const int minutes = fileIntOption(EnvironmentOption::EditorAutoRecoveryInterval, 1);
+    if (minutes > 0 && isModified())
+        m_autoRecoveryTimer.start(minutes * 60000);
+}
+
+// The document as a whole ------------------------------------------------------------------
+
+void CodeEdit::compareToDisk()
+{
+    QStringList diskLines;
+    QFile file(m_filePath.toString());
+    if (file.open(QIODevice::ReadOnly)) {
+        // Read as the editor reads it, so that only real differences show.
+        diskLines = TextFileCoding::decode(file.readAll(), readOptions(m_codecName)).lines;
+    }
+    const QString name = m_filePath.fileName();
+    DiffDialog dialog(this,
+                      name + QLatin1String(" (in editor)"),
+                      name + QLatin1String(" (on disk)"),
+                      m_model->lines().lines(),
+                      diskLines,
+                      QStringLiteral("Comparing editor copy of %1 and disk copy").arg(name));
+    dialog.exec();
+}
+
+void CodeEdit::insertFile()
+{
+    if (!m_model->okToEdit())
+        return;
+    const QString name
+            = Service<EditorFileDialogs>::get().openFileName(this, QStringLiteral("Insert File"));
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString text = QStringLiteral("Can't open %1 for reading").arg(name);
+        emit message(text);
+        critical(QStringLiteral("Can't read file"), text);
+        return;
+    }
+    // The file is read as a file the editor opens (its mark, UTF-8 or the default encoding),
+    // line by line: a line ending at the very end adds no empty line.
+    QStringList lines = TextFileCoding::decode(file.readAll(), readOptions(QString())).lines;
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    const QString text = lines.join(QLatin1Char('\n'));
+    {
+        CodeEditBatch batch(*m_model, 0, CodeEditTransaction::Paste);
+        if (m_model->hasSelection())
+            m_model->deleteSelection();
+        if (!text.isEmpty())
+            m_model->insertText(m_model->caret(), text);
+    }
+    if (!text.isEmpty() && m_model->editDepth() == 0)
+        emit message(QStringLiteral("Inserted from file '%1'").arg(name));
+}
+
+void CodeEdit::addFileToProject(const QString &project)
+{
+    Service<EditorMainWindow>::get().addFileToProject(project, m_filePath);
+}
+
+void CodeEdit::applyBookmarkMarks()
+{
+    const QList<EditorBookmarkMarks::Mark> marks
+            = Service<EditorBookmarkMarks>::get().marks(m_filePath);
+    CodeEditLineList &lines = m_model->lines();
+    for (int i = 0; i < lines.count(); ++i) {
+        if (CodeEditLine *record = lines.record(i))
+            record->flags &= ~quint32(CodeEditLine::Marked);
+    }
+    for (const EditorBookmarkMarks::Mark &mark : marks) {
+        CodeEditLine *record = lines.record(mark.line);
+        if (!record)
+            continue;
+        record->flags &= ~quint32(CodeEditLine::Marked | CodeEditLine::BookmarkFillMask);
+        if (mark.color != 0) {
+            record->flags |= CodeEditLine::Marked
+                             | ((quint32(mark.color) << CodeEditLine::BookmarkFillShift)
+                                & CodeEditLine::BookmarkFillMask);
+        }
+    }
+    m_model->requestFullRepaint();
+}
+
+bool CodeEdit::setRunToCursorBreakpoint()
+{
+    DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
+    if (!debugger)
+        return false;
+    QString error;
+    QString condition;
+    QString location;
+    return debugger->setBreakpoint(error,
+                                   debuggerPath(),
+                                   m_model->caret().line + 1,
+                                   0,
+                                   true,
+                                   true,
+                                   condition,
+                                   location)
+           != nullptr;
+}
+
+bool CodeEdit::spotlightFind(const QString &text, HistoryManager *results)
+{
+    if (!m_named || !m_filePath.fileName().toLower().contains(text.toLower()))
+        return false;
+    if (results) {
+        Bookmark entry(m_filePath.toString(),
+                       -1,
+                       -1,
+                       m_filePath.toString(),
+                       1,
+                       0,
+                       0,
+                       QStringLiteral("Open Editors"),
+                       0);
+        results->addVisit(entry);
+    }
+    return true;
+}
+
+void CodeEdit::saveAllBookmarks()
+{
+    HistoryManager::saveAllBookmarks();
+}
+
+QString CodeEdit::variantToText(const QVariant &value)
+{
+    if (value.type() == QVariant::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char('\n'));
+    return value.toString();
+}

@@ -1,0 +1,119 @@
+#include "output/textcells.h"
+
+#include <QFontMetricsF>
+#include <QString>
+#include <QtMath>
+
+namespace {
+
+// Characters that join the one before them: combining marks and format characters such as
+// the zero-width joiner.
+bool joinsPrevious(uint codePoint)
+{
+    switch (QChar::category(codePoint)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QFont unspaced(const QFont &font)
+{
+    QFont plain = font;
+    plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    return plain;
+}
+
+} // namespace
+
+TextCells::TextCells()
+{
+    for (Entry &e : m_ascii) {
+        e.cells = 1;
+        e.onGrid = true;
+    }
+}
+
+void TextCells::setFonts(const QFont &regular, const QFont &bold, int cellWidth)
+{
+    m_cellWidth = qMax(1, cellWidth);
+    m_regular = unspaced(regular);
+    m_bold = unspaced(bold);
+    m_measured = true;
+    m_cache.clear();
+    for (int c = 0; c < 128; ++c) {
+        Entry &e = m_ascii[size_t(c)];
+        if (c < 0x20 || c == 0x7f) {
+            // Control characters show as whatever the font has for them, one cell each.
+            e.cells = 1;
+            e.onGrid = false;
+            e.advance = 0;
+        } else {
+            e = measure(QString(QChar(c)));
+        }
+    }
+}
+
+TextCells::Entry TextCells::measure(const QString &character) const
+{
+    Entry e;
+    const uint codePoint = character.size() == 2 && character.at(0).isHighSurrogate()
+                                   ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                   : character.at(0).unicode();
+    if (!m_measured)
+        return e;
+    if (joinsPrevious(codePoint)) {
+        e.cells = 0;
+        return e;
+    }
+    const QFontMetricsF regular(m_regular);
+    const QFontMetricsF bold(m_bold);
+    // What each font's spacing adds to every character: the rest of the whole-pixel cell.
+    const qreal regularSpacing = m_cellWidth - regular.horizontalAdvance(QLatin1Char(' '));
+    const qreal boldSpacing = m_cellWidth - bold.horizontalAdvance(QLatin1Char(' '));
+    const qreal regularAdvance = regular.horizontalAdvance(character);
+    const qreal boldAdvance = bold.horizontalAdvance(character);
+    e.advance = qMax(regularAdvance, boldAdvance);
+    if (e.advance <= 0.01) {
+        e.cells = 0;
+        return e;
+    }
+    // A little tolerance, so that rounding in the metrics does not make a cell and a hair
+    // into two cells.
+    e.cells = quint8(qBound(1, qCeil(e.advance / m_cellWidth - 0.02), 255));
+    e.onGrid = e.cells == 1 && qAbs(regularAdvance + regularSpacing - m_cellWidth) < 0.05
+               && qAbs(boldAdvance + boldSpacing - m_cellWidth) < 0.05;
+    return e;
+}
+
+const TextCells::Entry &TextCells::entry(const QChar *text, int length, int position) const
+{
+    static const Entry lowHalf{0, true, 0};
+    const QChar c = text[position];
+    if (c.isLowSurrogate() && position > 0 && text[position - 1].isHighSurrogate())
+        return lowHalf;
+    uint key = c.unicode();
+    QString character(c);
+    if (c.isHighSurrogate() && position + 1 < length && text[position + 1].isLowSurrogate()) {
+        key = QChar::surrogateToUcs4(c, text[position + 1]);
+        character += text[position + 1];
+    }
+    const auto found = m_cache.constFind(key);
+    if (found != m_cache.constEnd())
+        return *found;
+    // Text that runs through much of Unicode must not grow the cache without end.
+    if (m_cache.size() >= 65536)
+        m_cache.clear();
+    return *m_cache.insert(key, measure(character));
+}
+
+qreal TextCells::advance(const QChar *text, int length, int position) const
+{
+    const char16_t u = text[position].unicode();
+    if (u < 128)
+        return m_ascii[u].advance;
+    return entry(text, length, position).advance;
+}

@@ -1,0 +1,303 @@
+// Writing a document's file whole or not at all: permissions, owner, links and backups are
+// kept, and a full disk (a child process limited by RLIMIT_FSIZE) or a folder the user may
+// not write leaves the old file as it was, with nothing beside it.
+
+#include "editcore/documentfile.h"
+#include "testfiles.h"
+#include "testregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class tst_DocumentFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replacesTheFileKeepingItsPermissions_data();
+    void replacesTheFileKeepingItsPermissions();
+    void aNewFileTakesTheUsualPermissions();
+    void aLinkIsSavedThroughToItsTarget();
+    void oneGenerationKeepsTheFormerVersion();
+    void threeGenerationsRotate();
+    void aFileWithSeveralNamesIsWrittenInPlace();
+    void aFullDiskLeavesTheFileAsItWas_data();
+    void aFullDiskLeavesTheFileAsItWas();
+    void aFolderTheUserMayNotWriteLeavesTheFileAsItWas();
+    void anotherUsersFileKeepsItsOwner();
+    void togglingWritePermissionKeepsTheOtherBits();
+};
+
+namespace {
+
+constexpr uid_t otherUser = 65534;
+constexpr gid_t otherGroup = 65534;
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777
+                                                                     : mode_t(-1);
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+// Runs a function in a child process and answers its exit code (-1 when it did not exit).
+// With asOtherUser and run by root, the child first becomes an ordinary user.
+int inChild(const std::function<int()> &run, bool asOtherUser = false)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (asOtherUser && ::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(otherGroup, otherGroup, otherGroup) != 0
+                || ::setresuid(otherUser, otherUser, otherUser) != 0)
+                ::_exit(100);
+        }
+        ::_exit(run());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A folder under /tmp that an ordinary user can reach, owned by the user the child becomes.
+struct SharedFolder
+{
+    QTemporaryDir dir{QStringLiteral("/tmp/documentfile-XXXXXX")};
+    SharedFolder()
+    {
+        if (::geteuid() == 0) {
+            ::chown(QFile::encodeName(dir.path()).constData(), otherUser, otherGroup);
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        }
+    }
+    ~SharedFolder() { ::chmod(QFile::encodeName(dir.path()).constData(), 0700); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+};
+
+void chownIfRoot(const QString &path, uid_t user, gid_t group)
+{
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), user, group), 0);
+}
+
+} // namespace
+
+void tst_DocumentFile::replacesTheFileKeepingItsPermissions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("a script keeps +x") << 0755;
+    QTest::newRow("0600") << 0600;
+}
+
+void tst_DocumentFile::replacesTheFileKeepingItsPermissions()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("main.c"));
+    QVERIFY(writeBytes(path, "old contents, longer than the new ones\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const DocumentFile::WriteResult result = DocumentFile::write(path, "new\n", 0);
+    QVERIFY2(result.ok(), qPrintable(result.reason));
+    QCOMPARE(readBytes(path), QByteArray("new\n"));
+    QCOMPARE(int(modeOf(path)), mode);
+    QCOMPARE(entries(dir.path()), QStringList{"main.c"});
+}
+
+void tst_DocumentFile::aNewFileTakesTheUsualPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.c"));
+    const mode_t mask = ::umask(022);
+    QVERIFY(DocumentFile::write(path, "x", 1).ok());
+    ::umask(mask);
+    QCOMPARE(int(modeOf(path)), 0644);
+    // A new file has no former version to keep.
+    QCOMPARE(entries(dir.path()), QStringList{"new.c"});
+}
+
+void tst_DocumentFile::aLinkIsSavedThroughToItsTarget()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/file.c"));
+    QVERIFY(writeBytes(target, "old"));
+    const QString link = dir.filePath(QStringLiteral("link.c"));
+    QCOMPARE(::symlink("real/file.c", QFile::encodeName(link).constData()), 0);
+    QCOMPARE(DocumentFile::resolvedTarget(link), target);
+
+    QVERIFY(DocumentFile::write(link, "new", 1).ok());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("new"));
+    QCOMPARE(readBytes(target + ".bak"), QByteArray("old"));
+    QCOMPARE(entries(dir.path()), QStringList{"link.c"});
+
+    // A link whose target does not exist yet makes the target.
+    const QString dangling = dir.filePath(QStringLiteral("later.c"));
+    QCOMPARE(::symlink("real/later.c", QFile::encodeName(dangling).constData()), 0);
+    QVERIFY(DocumentFile::write(dangling, "made", 1).ok());
+    QVERIFY(QFileInfo(dangling).isSymLink());
+    QCOMPARE(readBytes(dir.filePath(QStringLiteral("real/later.c"))), QByteArray("made"));
+}
+
+void tst_DocumentFile::oneGenerationKeepsTheFormerVersion()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    QVERIFY(writeBytes(path, "first"));
+    QVERIFY(DocumentFile::write(path, "second", 1).ok());
+    QVERIFY(DocumentFile::write(path, "third", 1).ok());
+    QCOMPARE(entries(dir.path()), (QStringList{"file.c", "file.c.bak"}));
+    QCOMPARE(readBytes(path), QByteArray("third"));
+    QCOMPARE(readBytes(path + ".bak"), QByteArray("second"));
+}
+
+void tst_DocumentFile::threeGenerationsRotate()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    QVERIFY(writeBytes(path, "v4"));
+    QVERIFY(writeBytes(DocumentFile::backupFileName(path, 1), "v3"));
+    QVERIFY(writeBytes(DocumentFile::backupFileName(path, 2), "v2"));
+    QVERIFY(writeBytes(DocumentFile::backupFileName(path, 3), "v1"));
+    QCOMPARE(DocumentFile::backupFileName(path, 3), path + ".bak.3");
+
+    QVERIFY(DocumentFile::write(path, "v5", 3).ok());
+    QCOMPARE(readBytes(path), QByteArray("v5"));
+    QCOMPARE(readBytes(path + ".bak"), QByteArray("v4"));
+    QCOMPARE(readBytes(path + ".bak.2"), QByteArray("v3"));
+    QCOMPARE(readBytes(path + ".bak.3"), QByteArray("v2"));
+    QCOMPARE(entries(dir.path()).size(), 4);
+}
+
+void tst_DocumentFile::aFileWithSeveralNamesIsWrittenInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    const QString other = dir.filePath(QStringLiteral("other-name.c"));
+    QVERIFY(writeBytes(path, "old"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+
+    QVERIFY(DocumentFile::write(path, "new and longer", 1).ok());
+    QCOMPARE(readBytes(other), QByteArray("new and longer"));
+    QCOMPARE(readBytes(path + ".bak"), QByteArray("old"));
+    QCOMPARE(entries(dir.path()), (QStringList{"file.c", "file.c.bak", "other-name.c"}));
+    QVERIFY(DocumentFile::write(path, "short", 0).ok());
+    QCOMPARE(readBytes(other), QByteArray("short"));
+}
+
+void tst_DocumentFile::aFullDiskLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::newRow("replaced beside") << false;
+    QTest::newRow("written in place") << true;
+}
+
+void tst_DocumentFile::aFullDiskLeavesTheFileAsItWas()
+{
+    QFETCH(bool, hardLinked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    const QByteArray old(3000, 'o');
+    QVERIFY(writeBytes(path, old));
+    QStringList before{"file.c"};
+    if (hardLinked) {
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("alias.c"))).constData()),
+                 0);
+        before.prepend(QStringLiteral("alias.c"));
+    }
+
+    // No file of the child may grow beyond 4 KB: the 64 KB of new text do not fit.
+    const int status = inChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 101;
+        return int(DocumentFile::write(path, QByteArray(64 * 1024, 'n'), 1).status);
+    });
+    QCOMPARE(status, int(DocumentFile::WriteResult::WriteFailed));
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(entries(dir.path()), before);
+}
+
+void tst_DocumentFile::aFolderTheUserMayNotWriteLeavesTheFileAsItWas()
+{
+    SharedFolder folder;
+    QVERIFY(folder.dir.isValid());
+    const QString path = folder.filePath(QStringLiteral("file.c"));
+    QVERIFY(writeBytes(path, "old"));
+    chownIfRoot(path, otherUser, otherGroup);
+    // The file itself may be written; its folder may not.
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.dir.path()).constData(), 0555), 0);
+
+    const int status
+            = inChild([&] { return int(DocumentFile::write(path, "new", 1).status); }, true);
+    QCOMPARE(status, int(DocumentFile::WriteResult::OpenFailed));
+    QCOMPARE(readBytes(path), QByteArray("old"));
+    QCOMPARE(entries(folder.dir.path()), QStringList{"file.c"});
+}
+
+void tst_DocumentFile::anotherUsersFileKeepsItsOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a file of another user");
+    SharedFolder folder;
+    QVERIFY(folder.dir.isValid());
+    // root's file that everybody may write, in a folder of the ordinary user: replacing it by
+    // a new file would make it the ordinary user's.
+    const QString path = folder.filePath(QStringLiteral("shared.c"));
+    QVERIFY(writeBytes(path, "old"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const int status
+            = inChild([&] { return int(DocumentFile::write(path, "new", 0).status); }, true);
+    QCOMPARE(status, int(DocumentFile::WriteResult::Written));
+    QCOMPARE(readBytes(path), QByteArray("new"));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(0));
+    QCOMPARE(int(info.st_mode & 07777), 0666);
+
+    // And root, saving the ordinary user's file, leaves it theirs.
+    const QString theirs = folder.filePath(QStringLiteral("theirs.c"));
+    QVERIFY(writeBytes(theirs, "old"));
+    chownIfRoot(theirs, otherUser, otherGroup);
+    QVERIFY(DocumentFile::write(theirs, "new", 1).ok());
+    QCOMPARE(::stat(QFile::encodeName(theirs).constData(), &info), 0);
+    QCOMPARE(info.st_uid, otherUser);
+    QCOMPARE(info.st_gid, otherGroup);
+}
+
+void tst_DocumentFile::togglingWritePermissionKeepsTheOtherBits()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.sh"));
+    QVERIFY(writeBytes(path, "#!/bin/sh\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    QVERIFY(DocumentFile::toggleOwnerWrite(path));
+    QCOMPARE(int(modeOf(path)), 0555);
+    QVERIFY(DocumentFile::toggleOwnerWrite(path));
+    QCOMPARE(int(modeOf(path)), 0755);
+    QVERIFY(!DocumentFile::toggleOwnerWrite(dir.filePath(QStringLiteral("missing"))));
+}
+
+QTEST_GUILESS_MAIN(tst_DocumentFile)
+#include "tst_documentfile.moc"

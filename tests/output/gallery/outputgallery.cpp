@@ -1,0 +1,424 @@
+// Shows each window of the output layer with realistic content and writes one PNG per window
+// into the folder given as the first argument (default: output-gallery): the build log of a
+// real gcc build with warnings and errors (tree, plain text, in the output window), coloured
+// git output in a text log, a console, two versions of one of the project's sources in the
+// compare dialog and the compare document, and a line-by-line comparison. The framework is
+// started as the program starts it. Runs offscreen unless a display is asked for; under
+// xvfb-run the pictures show Debian's default fonts.
+
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "output/consolewidget.h"
+#include "output/diff/diffdialog.h"
+#include "output/diff/diffdisplaywidget.h"
+#include "output/diff/diffdocument.h"
+#include "output/diff/difftextview.h"
+#include "output/diff/simpletextdiffwidget.h"
+#include "output/gccdiagnosticparser.h"
+#include "output/outputlog.h"
+#include "output/outputwindow.h"
+#include "output/textlogwidget.h"
+#include "startup/environmentstartup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QString outputDir;
+int failures = 0;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void save(QWidget *widget, const QString &name)
+{
+    // The window the user works in is the active one: cursors blink and selections show.
+    widget->activateWindow();
+    QApplication::setActiveWindow(widget);
+    settle();
+    const QString path = outputDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!widget->grab().save(path)) {
+        QTextStream(stderr) << "cannot write " << path << "\n";
+        ++failures;
+    }
+}
+
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    // gcc's documented default colours, whatever the machine has set.
+    environment.insert(QStringLiteral("GCC_COLORS"),
+                       QStringLiteral("error=01;31:warning=01;35:note=01;36:range1=32:"
+                                      "range2=34:locus=01:quote=01:fixit-insert=32:"
+                                      "fixit-delete=31"));
+    return environment;
+}
+
+// The merged output of a tool as lines, without the final empty one.
+QStringList run(const QString &directory, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.setProcessEnvironment(toolEnvironment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        QTextStream(stderr) << program << " did not run\n";
+        ++failures;
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(process.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writeFile(const QString &path, const char *text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) {
+        QTextStream(stderr) << "cannot write " << path << "\n";
+        ++failures;
+    }
+}
+
+// A small firmware project whose build warns and fails the way real ones do.
+void writeProject(const QString &dir)
+{
+    writeFile(dir + QStringLiteral("/pid.h"),
+              "#pragma once\n"
+              "\n"
+              "static inline double pid_step(double error, double previous)\n"
+              "{\n"
+              "    double gain = 0.5;\n"
+              "    double derivative = error - previous;\n"
+              "    return 0.8 * error + 0.1 * derivative;\n"
+              "}\n");
+    writeFile(dir + QStringLiteral("/motor.c"),
+              "#include \"pid.h\"\n"
+              "#include <stdio.h>\n"
+              "\n"
+              "static int clamp(int value, int low, int high)\n"
+              "{\n"
+              "    return value < low ? low : value > high ? high : value;\n"
+              "}\n"
+              "\n"
+              "int motor_update(int target, unsigned count)\n"
+              "{\n"
+              "    int limit;\n"
+              "    for (int i = 0; i < count; ++i)\n"
+              "        printf(\"step %d of %s\\n\", i, count);\n"
+              "    speed = clamp(speed, 0, 100);\n"
+              "    return target + limit;\n"
+              "}\n");
+    writeFile(dir + QStringLiteral("/sensor.c"),
+              "#include <stdint.h>\n"
+              "\n"
+              "int sensor_read(uint8_t channel)\n"
+              "{\n"
+              "    int raw = adc_sample(channel);\n"
+              "    if (channel > 300)\n"
+              "        return -1;\n"
+              "    return raw * 3300 / 4096;\n"
+              "}\n");
+    writeFile(dir + QStringLiteral("/main.c"),
+              "int motor_update(int target, unsigned count);\n"
+              "void calibrate(void);\n"
+              "\n"
+              "int main(void)\n"
+              "{\n"
+              "    calibrate();\n"
+              "    return motor_update(50, 10u);\n"
+              "}\n");
+}
+
+// A build of the project into the log as the builders report one.
+void buildProject(BuildLog &log, const QString &dir)
+{
+    auto parser = std::make_unique<GccDiagnosticParser>();
+    parser->setWorkingDirectory(dir);
+    log.setParser(std::move(parser));
+
+    log.addMessage(QStringLiteral("Loading solution robot.emProject"),
+                   BuildLogItem::CompletedAtOnce);
+
+    const int flags = BuildLogItem::Clock | BuildLogItem::UnitFiles | BuildLogItem::OpenRow;
+    BuildLogItem *build = log.beginGroup(QStringLiteral("Building 'robot' in configuration "
+                                                        "'Debug'"),
+                                         flags);
+    build->setStepTotal(5);
+    const QStringList sources{
+            QStringLiteral("main.c"), QStringLiteral("motor.c"), QStringLiteral("sensor.c")};
+    for (const QString &source : sources) {
+        log.beginGroup(QStringLiteral("Compiling ") + source, BuildLogItem::OpenRow);
+        const QStringList output = run(dir,
+                                       QStringLiteral("gcc"),
+                                       {QStringLiteral("-c"),
+                                        QStringLiteral("-Wall"),
+                                        QStringLiteral("-Wextra"),
+                                        QStringLiteral("-fdiagnostics-color=always"),
+                                        source,
+                                        QStringLiteral("-o"),
+                                        QFileInfo(source).baseName() + QStringLiteral(".o")});
+        for (const QString &line : output)
+            log.processOutput(line, true);
+        log.endGroup();
+        build->setStepsDone(build->stepsDone() + 1);
+    }
+    log.beginGroup(QStringLiteral("Linking robot.elf"), BuildLogItem::OpenRow);
+    const QStringList linked = run(dir,
+                                   QStringLiteral("gcc"),
+                                   {QStringLiteral("-fdiagnostics-color=always"),
+                                    QStringLiteral("main.o"),
+                                    QStringLiteral("-o"),
+                                    QStringLiteral("robot.elf")});
+    for (const QString &line : linked)
+        log.processOutput(line, true);
+    log.endGroup();
+    log.endGroup(QStringLiteral("Build failed"));
+
+    // A second build still running, with its progress bar.
+    BuildLogItem *running = log.beginGroup(QStringLiteral("Building 'bootloader' in "
+                                                          "configuration 'Release'"),
+                                           flags);
+    running->setStartTime(QDateTime::currentDateTime().addMSecs(-4200));
+    running->setStepTotal(12);
+    running->setStepsDone(5);
+    running->updateTimes();
+    log.addMessage(QStringLiteral("Compiling flash.c"), 0);
+}
+
+void buildLog(const QString &projectDir)
+{
+    BuildLog log(nullptr, "build-log");
+    log.resize(1000, 560);
+    log.show();
+    buildProject(log, projectDir);
+    save(&log, QStringLiteral("buildlog-tree"));
+    log.locateNext();
+    save(&log, QStringLiteral("buildlog-tree-located"));
+    log.showView(1);
+    save(&log, QStringLiteral("buildlog-text"));
+}
+
+void outputWindow(const QString &projectDir)
+{
+    OutputWindow window(nullptr, "output-window");
+    auto *log = new BuildLog(&window, "build-log");
+    window.addPane(QStringLiteral("&Build"), log);
+    auto *vcs = new BuildLog(&window, "version-control-log");
+    window.addPane(QStringLiteral("&Version Control"), vcs);
+    window.resize(1000, 420);
+    window.show();
+    buildProject(*log, projectDir);
+    window.showPane(QStringLiteral("Build"));
+    save(&window, QStringLiteral("outputwindow"));
+}
+
+void gitLog()
+{
+    const QString source = QStringLiteral(AMBREL_SOURCE_DIR);
+    QStringList lines = run(source,
+                            QStringLiteral("git"),
+                            {QStringLiteral("log"),
+                             QStringLiteral("--color=always"),
+                             QStringLiteral("--graph"),
+                             QStringLiteral("--decorate"),
+                             QStringLiteral("--stat"),
+                             QStringLiteral("-n"),
+                             QStringLiteral("12")});
+    lines += run(source,
+                 QStringLiteral("git"),
+                 {QStringLiteral("show"),
+                  QStringLiteral("--color=always"),
+                  QStringLiteral("HEAD~1")})
+                     .mid(0, 120);
+    OutputLog view(nullptr);
+    view.resize(1000, 600);
+    view.show();
+    view.appendLines(lines);
+    view.setContentsPos(0, 0);
+    save(&view, QStringLiteral("textlog-gitlog"));
+
+    // A selection over coloured lines, with the view focused as a user leaves it.
+    view.setFocus();
+    view.setSelectionPoint(0, {2, 3});
+    view.setSelectionPoint(1, {9, 12});
+    save(&view, QStringLiteral("textlog-selection"));
+
+    // The end of a long line: the horizontal bar reaches it.
+    view.setContentsPos(view.widestLine(), 0);
+    save(&view, QStringLiteral("textlog-scrolled-right"));
+}
+
+void console()
+{
+    ConsoleWidget view(nullptr, "javascript-console");
+    view.resize(800, 360);
+    view.show();
+    view.append(QStringLiteral("JavaScript console; type help() for the commands.\n"));
+    view.append(QStringLiteral("> var board = { name: \"STM32F407\", flash: 1048576 };\n"));
+    view.append(QStringLiteral("\x1b[32mundefined\x1b[0m\n"));
+    view.append(QStringLiteral("> board.flash / 1024\n1024\n"));
+    view.append(QStringLiteral("> motor.start()\n"));
+    view.append(QStringLiteral("\x1b[1;31mReferenceError: motor is not defined\x1b[0m "
+                               "(console:1)\n"));
+    view.startInput(QStringLiteral("> "));
+    view.setInputString(QStringLiteral("for (var i = 0; i < 4; ++i) print(i * i);"));
+    view.setFocus();
+    save(&view, QStringLiteral("console"));
+}
+
+// Two versions of one of the project's sources: from the history when there is one, else
+// the file with a few edits made here.
+void twoVersions(QStringList &left, QStringList &right)
+{
+    const QString source = QStringLiteral(AMBREL_SOURCE_DIR);
+    const QString file = QStringLiteral("src/output/buildlog.cpp");
+    QFile current(source + QLatin1Char('/') + file);
+    if (current.open(QIODevice::ReadOnly))
+        right = QString::fromUtf8(current.readAll()).split(QLatin1Char('\n'));
+    const QStringList commits = run(source,
+                                    QStringLiteral("git"),
+                                    {QStringLiteral("log"),
+                                     QStringLiteral("--format=%H"),
+                                     QStringLiteral("-n"),
+                                     QStringLiteral("6"),
+                                     QStringLiteral("--"),
+                                     file});
+    if (commits.size() >= 2) {
+        left = run(source,
+                   QStringLiteral("git"),
+                   {QStringLiteral("show"), commits.last() + QLatin1Char(':') + file});
+        left << QString();
+    }
+    if (left.isEmpty() || left == right) {
+        left = right;
+        for (int i = 40; i < left.size(); i += 97)
+            left[i] = QStringLiteral("    // ") + left[i].trimmed();
+        left.erase(left.begin() + 120, left.begin() + 126);
+        left.insert(200, QStringLiteral("    int legacyCounter = 0;"));
+    }
+}
+
+void diffDialog()
+{
+    QStringList left;
+    QStringList right;
+    twoVersions(left, right);
+    DiffDialog dialog(nullptr,
+                      QStringLiteral("buildlog.cpp (earlier)"),
+                      QStringLiteral("buildlog.cpp (working copy)"),
+                      left,
+                      right,
+                      QStringLiteral("Compare with the earlier version"));
+    dialog.resize(1000, 700);
+    dialog.show();
+    save(&dialog, QStringLiteral("diffdialog"));
+    dialog.display()->nextDifference();
+    save(&dialog, QStringLiteral("diffdialog-next"));
+    dialog.resize(450, 300);
+    save(&dialog, QStringLiteral("diffdialog-default-size"));
+}
+
+void diffDocument()
+{
+    QStringList left;
+    QStringList right;
+    twoVersions(left, right);
+    QTemporaryDir dir;
+    const QString leftPath = dir.filePath(QStringLiteral("buildlog-earlier.cpp"));
+    const QString rightPath = dir.filePath(QStringLiteral("buildlog.cpp"));
+    QFile leftFile(leftPath);
+    QFile rightFile(rightPath);
+    if (!leftFile.open(QIODevice::WriteOnly) || !rightFile.open(QIODevice::WriteOnly)) {
+        ++failures;
+        return;
+    }
+    leftFile.write(left.join(QLatin1Char('\n')).toUtf8());
+    rightFile.write(right.join(QLatin1Char('\n')).toUtf8());
+    leftFile.close();
+    rightFile.close();
+    DiffDocument document(nullptr, "file-comparison");
+    document.resize(1100, 650);
+    document.show();
+    document.setLeftFileName(leftPath);
+    document.setRightFileName(rightPath);
+    document.recompare();
+    save(&document, QStringLiteral("diffdocument"));
+    document.viewAboveAndBelow();
+    save(&document, QStringLiteral("diffdocument-above-below"));
+}
+
+void lineComparison()
+{
+    SimpleTextDiffWidget widget(QStringLiteral("Flash image (file)"),
+                                QStringLiteral("Flash image (target)"));
+    QStringList left;
+    QStringList right;
+    for (int i = 0; i < 40; ++i) {
+        QString line = QStringLiteral("%1:").arg(0x08000000 + 16 * i, 8, 16, QLatin1Char('0'));
+        QString other = line;
+        for (int b = 0; b < 16; ++b) {
+            const int value = (i * 37 + b * 11) & 0xff;
+            line += QStringLiteral(" %1").arg(value, 2, 16, QLatin1Char('0'));
+            const int changed = (i % 7 == 3 && b > 5 && b < 9) ? value ^ 0x5a : value;
+            other += QStringLiteral(" %1").arg(changed, 2, 16, QLatin1Char('0'));
+        }
+        left << line.toUpper();
+        right << other.toUpper();
+    }
+    widget.append(left, right);
+    widget.resize(1000, 500);
+    widget.show();
+    widget.locateNextDifferentLine();
+    save(&widget, QStringLiteral("linecomparison"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    outputDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("output-gallery");
+    if (!QDir().mkpath(outputDir)) {
+        QTextStream(stderr) << "cannot make " << outputDir << "\n";
+        return 1;
+    }
+    QTemporaryDir settings;
+    QTemporaryDir project;
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = settings.path();
+    options.savingEnabled = false;
+    if (!EnvironmentStartup::start(options)) {
+        for (const QString &error : EnvironmentStartup::errors())
+            QTextStream(stderr) << error << "\n";
+    }
+    writeProject(project.path());
+    buildLog(project.path());
+    outputWindow(project.path());
+    gitLog();
+    console();
+    diffDialog();
+    diffDocument();
+    lineComparison();
+    EnvironmentStartup::stop();
+    return failures == 0 ? 0 : 1;
+}
