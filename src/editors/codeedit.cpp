@@ -180,6 +180,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
     // polls: their concerns connect them. The code-model poll runs every 15 ms, never as a
     // zero-interval loop that would keep the GUI thread busy while the model works.
     m_mouseTickTimer.setInterval(50);
+    connect(&m_mouseTickTimer, &QTimer::timeout, this, &CodeEdit::mouseTick);
     m_suggestionTimer.setSingleShot(true);
     m_autoRecoveryTimer.setSingleShot(true);
     m_skippedRangesTimer.setSingleShot(true);
@@ -434,10 +435,23 @@ void CodeEdit::focusInEvent(QFocusEvent *event)
 
 void CodeEdit::focusOutEvent(QFocusEvent *event)
 {
+    m_repeatCount = 0;
     QWidget::focusOutEvent(event);
+    // The editor's own popups (the incremental find bar, tips, suggestions: widgets it is the
+    // parent of) take the focus without taking the caret away.
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        if (popup->parentWidget() == this || popup->inherits("CodeEditFindIncrementalDialog"))
+            return;
+    }
+    if (m_dragState >= DragCharacters && m_dragState <= DragLines) {
+        m_mouseTickTimer.stop();
+        m_dragState = NoDrag;
+    }
     stopCaretBlink();
     m_model->setCaretEnabled(false);
     repaintCaretLines();
+    if (shared().current == this)
+        shared().current = nullptr;
 }
 
 void CodeEdit::enterEvent(QEvent *event)

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -29,6 +30,14 @@ class AutoRecoveryFile;
 class Bookmark;
 class CodeEditLine;
 class QKeyEvent;
+// Mouse, drag and drop.
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
+class QWheelEvent;
 class Q3Frame;
 class QPainter;
 class PropertyValue;
@@ -960,4 +969,107 @@ private:
     DelimiterHighlight m_delimiterHighlight;
     QList<int> m_columnGuides;
     PropertyValue *m_columnGuideSetting = nullptr;
+
+    // Mouse, wheel, drag and drop, focus and text size (codeedit_mouse.cpp) ----------------
+public:
+    // The mouse gesture in progress: 0 none, 1 selecting by characters, 2 by words, 3 by
+    // lines, 4 dragging the selected text.
+    enum DragState { NoDrag = 0, DragCharacters = 1, DragWords = 2, DragLines = 3, DragText = 4 };
+    int dragState() const { return m_dragState; }
+    // Whether a text drag hovers over the editor, and the caret when it entered (and after a
+    // drop).
+    bool dropCaretShown() const { return m_dropCaretShown; }
+    CodeBufferPosition caretBeforeDrop() const { return m_caretBeforeDrop; }
+    bool isMouseInside() const { return m_mouseInside; }
+    // The text size slider strip ("TextSizePopup") at a point of the widget: 6 to 36 points,
+    // the slider sets the size and a button makes it permanent. Replaces an open one.
+    void createTextSizePopup(const QPoint &point);
+    QWidget *textSizePopup() const { return m_textSizePopup; }
+    // A press or double click in the margin: Alt makes the line the bookmark line, any other
+    // toggles (with Ctrl: enables or disables) the line's breakpoint.
+    virtual void marginPressEvent(QMouseEvent *event);
+    // The margin's context menu at a point of the widget.
+    virtual void
+    marginMenu(const QPoint &point); // Mouse moves with exactly Ctrl held; nothing here.
+    virtual void ctrlMoveHook(QMouseEvent *event) { Q_UNUSED(event) }
+    // The line last Alt-clicked in a margin of any editor.
+    static int bookmarkLine();
+
+public slots:
+    // Follows the mouse while a selection gesture runs (every 50 ms while the button is held).
+    void mouseTick();
+    // Tab size 2 to 16 and text size 6 to 36 points, one step each.
+    void increaseTabSize();
+    void decreaseTabSize();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+public:
+    // What a text drop does at a document position: with ownSelection (the drag carried this
+    // editor's selection) a move or copy of the selection that leaves the dropped text
+    // selected, and nothing but a deselection inside the selection itself; otherwise a paste.
+    void dropText(const QString &text, const CodeBufferPosition &at, bool ownSelection, bool move);
+
+private:
+    // The text drag that a press inside the selection starts.
+    void startTextDrag();
+    // Moves the caret to a position without scrolling the view.
+    void moveCaretForMouse(const CodeBufferPosition &position);
+    QPoint m_mousePoint;
+    bool m_mouseMoved = false;
+    int m_dragState = NoDrag;
+    CodeBufferPosition m_dropPosition;
+    bool m_marginPress = false;
+    CodeEditSelection m_wordDragOrigin;
+    int m_wheelRemainder = 0;
+    bool m_dropCaretShown = false;
+    CodeBufferPosition m_caretBeforeDrop{0, 0};
+    qint64 m_dragScrollTime = 0;
+
+    // Line, word and conversion commands (codeedit_commands.cpp) --------------------------
+public:
+    // The word at the caret, the single character there, an empty text on white space and a
+    // null text past the line's end.
+    QString wordOrCharAtCaret() const;
+    // The pixel rectangle of the word at a position, or a null rectangle.
+    QRect wordRectAt(const CodeBufferPosition &position) const;
+    QChar charAtCaret() const;
+    QString blockText(const CodeBufferPosition &from, const CodeBufferPosition &to) const;
+    QStringList getContents() const;
+
+public slots:
+    virtual void moveSelectedLineUp();
+    virtual void moveSelectedLineDown();
+    virtual void transposeLines();
+    virtual void transposeWords();
+    virtual void underline();
+    virtual void subscript();
+    virtual void superscript();
+    virtual void numberedList();
+    virtual void listItem();
+    virtual void textStart();
+    // Re-indents an XML document (suffix "xml", "qvProject" or "wyn"); nothing when it is not
+    // well-formed.
+    virtual void tidyDocument();
+    virtual void camelcase();
+    virtual void cast(const QString &type);
+    // Join the caret line with the next (the numeric argument's count of times, or once per
+    // line break of the selection).
+    virtual void joinLines();
+    virtual void joinLinesWithoutSpace();
+    virtual void duplicateLine();
+    virtual void convertToHTML();
+    virtual void convertToString();
 };

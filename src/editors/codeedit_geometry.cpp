@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStyle>
 
 #include <algorithm>
@@ -144,7 +145,8 @@ void CodeEdit::setFont(const QFont &font)
     applyFont(font);
     if (m_textSizePopup) {
         // The zoom slider follows; the size is not kept until the user says so.
-        QMetaObject::invokeMethod(m_textSizePopup, "setValue", Q_ARG(int, font.pointSize()));
+        if (auto *slider = m_textSizePopup->findChild<QSlider *>())
+            slider->setValue(font.pointSize());
         return;
     }
     if (EnvironmentPropertyValue *option = editorOption(EnvironmentOption::EditorFont))
@@ -211,21 +213,30 @@ void CodeEdit::setFontSize(int pointSize)
 void CodeEdit::increaseTextSize()
 {
     QFont font = QWidget::font();
-    if (font.pointSize() >= 36)
-        return;
-    font.setPointSize(font.pointSize() + 1);
+    // At the limit the size stays, but it still counts as chosen.
+    if (font.pointSize() < 36)
+        font.setPointSize(font.pointSize() + 1);
     m_fontSizeOverridden = true;
     applyFont(font);
+    // An open zoom slider shows the size.
+    if (QSlider *slider = m_textSizePopup ? m_textSizePopup->findChild<QSlider *>() : nullptr) {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(font.pointSize());
+    }
 }
 
 void CodeEdit::decreaseTextSize()
 {
     QFont font = QWidget::font();
-    if (font.pointSize() <= 6)
-        return;
-    font.setPointSize(font.pointSize() - 1);
+    if (font.pointSize() > 6)
+        font.setPointSize(font.pointSize() - 1);
     m_fontSizeOverridden = true;
     applyFont(font);
+    // An open zoom slider shows the size.
+    if (QSlider *slider = m_textSizePopup ? m_textSizePopup->findChild<QSlider *>() : nullptr) {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(font.pointSize());
+    }
 }
 
 void CodeEdit::saveTextSize()

@@ -1,0 +1,574 @@
+// The code editor under the mouse: presses, Shift and Alt, selecting by characters, words
+// and lines with the auto-scrolling tick, the wheel's steps and zoom, drops of its own
+// selection, of text and of files, the margin's breakpoint clicks, the tab and text size
+// commands, and the line commands reached by name.
+
+#include "editors/codeedit.h"
+#include "editors/editorservices.h"
+#include "foundation/path.h"
+#include "foundation/service.h"
+#include "monospacefont.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "testregistry.h"
+#include "widgetimage.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <memory>
+
+class tst_CodeEditMouse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pressesPlaceTheCaret();
+    void shiftPressExtendsFromTheCaret();
+    void draggingByCharactersScrollsPerTick();
+    void doubleClickOnBlankSelectsLines();
+    void controlPressSelectsAWord();
+    void rightClickMovesTheCaret();
+    void wheelStepsAndRemainder();
+    void controlWheelZoomsOnlyWithTheOption();
+    void dropArithmetic_data();
+    void dropArithmetic();
+    void dropsFromElsewherePasteAndFilesOpen();
+    void marginClicksToggleBreakpoints_data();
+    void marginClicksToggleBreakpoints();
+    void tabAndTextSizeLimits();
+    void lineCommandsRunByName();
+};
+
+namespace {
+
+const char *const mouseSource = "/* Ring buffer of received bytes. */\n"
+                                "#include <stdint.h>\n"
+                                "\n"
+                                "static uint8_t buffer[64];\n"
+                                "static unsigned head, tail;\n"
+                                "\n"
+                                "int ring_put(uint8_t byte)\n"
+                                "{\n"
+                                "    unsigned next = (head + 1) % sizeof buffer;\n"
+                                "    if (next == tail)\n"
+                                "        return -1;\n"
+                                "    buffer[head] = byte;\n"
+                                "    head = next;\n"
+                                "    return 0;\n"
+                                "}\n";
+
+struct MouseFixture
+{
+    std::unique_ptr<CodeEdit> editor;
+
+    MouseFixture()
+        : editor(std::make_unique<CodeEdit>())
+    {
+        editor->setFont(monospaceFont());
+        QString text = QString::fromLatin1(mouseSource);
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("// filler line %1\n").arg(i);
+        editor->setText(text);
+        editor->resize(640, 300);
+        editor->show();
+    }
+    // The middle of a character cell of the view.
+    QPoint point(int line, int column) const
+    {
+        return {editor->textLeft() + column * editor->charWidth() + editor->charWidth() / 2,
+                (line - editor->topLine()) * editor->lineHeight() + editor->lineHeight() / 2};
+    }
+    void send(QEvent::Type type,
+              const QPoint &at,
+              Qt::MouseButton button,
+              Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, at, editor->mapToGlobal(at), button, buttons, modifiers);
+        QApplication::sendEvent(editor.get(), &event);
+    }
+    void press(int line, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress,
+             point(line, column),
+             Qt::LeftButton,
+             Qt::LeftButton,
+             modifiers);
+    }
+    void moveHeld(const QPoint &at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void release(const QPoint &at)
+    {
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void wheel(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint at = point(3, 3);
+        QWheelEvent event(at,
+                          editor->mapToGlobal(at),
+                          QPoint(),
+                          QPoint(0, delta),
+                          Qt::NoButton,
+                          modifiers,
+                          Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(editor.get(), &event);
+    }
+};
+
+class FakeBreakpoints : public EditorBreakpoints
+{
+public:
+    int stateAnswer = -1;
+    QList<QPair<int, int>> requests;
+    int state(const Path &file, int line, bool *enabled) const override
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        if (enabled)
+            *enabled = true;
+        return stateAnswer;
+    }
+    bool find(const Path &file, int line, int *kind, bool *enabled) const override
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        *kind = stateAnswer;
+        *enabled = true;
+        return stateAnswer >= 0;
+    }
+    void setBreakpoint(const Path &file, int line, int state) override
+    {
+        Q_UNUSED(file)
+        requests += qMakePair(line, state);
+    }
+};
+
+class FileOpeningWindow : public MainWindowInterface
+{
+public:
+    QStringList opened;
+    void openTextFile(const Path &file,
+                      int modifierState,
+                      const QByteArray &codecName,
+                      const QPixmap *picture,
+                      QWidget *windowGroup) override
+    {
+        Q_UNUSED(codecName)
+        Q_UNUSED(picture)
+        Q_UNUSED(windowGroup)
+        opened += QStringLiteral("%1 %2").arg(file.toString()).arg(modifierState);
+    }
+};
+
+} // namespace
+
+void tst_CodeEditMouse::init()
+{
+    QApplication::setWheelScrollLines(3);
+}
+
+void tst_CodeEditMouse::cleanup()
+{
+    CodeEdit::resetSharedState();
+    CodeEditModel::scrollMargins() = CodeEditModel::ScrollMargins();
+}
+
+void tst_CodeEditMouse::pressesPlaceTheCaret()
+{
+    MouseFixture f;
+    // Right of the last character: the line's end in a stream selection.
+    f.press(3, 40);
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(3, 26));
+    QCOMPARE(f.editor->dragState(), int(CodeEdit::DragCharacters));
+    f.release(f.point(3, 40));
+    QCOMPARE(f.editor->dragState(), int(CodeEdit::NoDrag));
+    QVERIFY(!f.editor->hasSelection());
+    // With Alt the selection is a block and the caret stays in the virtual space.
+    f.press(3, 40, Qt::AltModifier);
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(3, 40));
+    QCOMPARE(f.editor->model().selectionMode(), int(CodeEditModel::BlockSelection));
+    f.moveHeld(f.point(5, 30));
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(5, 30));
+    QCOMPARE(f.editor->model().anchorVisual(), CodeBufferPosition(3, 40));
+    f.release(f.point(5, 30));
+    // A plain press goes back to a stream selection.
+    f.press(1, 2);
+    QCOMPARE(f.editor->model().selectionMode(), int(CodeEditModel::StreamSelection));
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(1, 2));
+    f.release(f.point(1, 2));
+}
+
+void tst_CodeEditMouse::shiftPressExtendsFromTheCaret()
+{
+    MouseFixture f;
+    f.editor->setCaretPosition({1, 2});
+    f.press(3, 7, Qt::ShiftModifier);
+    f.release(f.point(3, 7));
+    QCOMPARE(f.editor->model().anchor(), CodeBufferPosition(1, 2));
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(3, 7));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("nclude <stdint.h>\n\nstatic "));
+    // A second Shift-press moves the same selection's end.
+    f.press(1, 4, Qt::ShiftModifier);
+    f.release(f.point(1, 4));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("nc"));
+}
+
+void tst_CodeEditMouse::draggingByCharactersScrollsPerTick()
+{
+    MouseFixture f;
+    const int rows = f.editor->visibleLines();
+    QVERIFY(rows > 5);
+    f.press(2, 0);
+    f.moveHeld(f.point(4, 6));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("\nstatic uint8_t buffer[64];\nstatic"));
+    // Three rows below the last visible one: nothing at once, three lines every tick.
+    f.moveHeld(f.point(rows + 2, 2));
+    QCOMPARE(f.editor->topLine(), 0);
+    f.editor->mouseTick();
+    QCOMPARE(f.editor->topLine(), 3);
+    f.editor->mouseTick();
+    QCOMPARE(f.editor->topLine(), 6);
+    QCOMPARE(f.editor->model().anchor(), CodeBufferPosition(2, 0));
+    f.release(f.point(rows + 2, 2));
+    // After the release the tick does nothing.
+    f.editor->mouseTick();
+    QCOMPARE(f.editor->topLine(), 6);
+}
+
+void tst_CodeEditMouse::doubleClickOnBlankSelectsLines()
+{
+    MouseFixture f;
+    f.send(QEvent::MouseButtonDblClick, f.point(9, 1), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(f.editor->dragState(), int(CodeEdit::DragLines));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("    if (next == tail)\n"));
+    // Down by whole lines.
+    f.moveHeld(f.point(11, 3));
+    QCOMPARE(f.editor->selectedText(),
+             QStringLiteral(
+                     "    if (next == tail)\n        return -1;\n    buffer[head] = byte;\n"));
+    // Up: from the start of the mouse line to the end of the line first clicked.
+    f.moveHeld(f.point(7, 0));
+    QCOMPARE(f.editor->selectedText(),
+             QStringLiteral("{\n    unsigned next = (head + 1) % sizeof buffer;\n"
+                            "    if (next == tail)"));
+    f.release(f.point(7, 0));
+    QCOMPARE(f.editor->dragState(), int(CodeEdit::NoDrag));
+    grab(f.editor.get()).save(QDir::current().filePath(QStringLiteral("codeedit-mouse-lines.png")));
+
+    // A double click on a word selects it; dragging extends by words.
+    f.send(QEvent::MouseButtonDblClick, f.point(6, 6), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("ring_put"));
+    f.moveHeld(f.point(6, 15));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("ring_put(uint8_t"));
+    f.moveHeld(f.point(6, 1));
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("int ring_put"));
+    f.release(f.point(6, 1));
+}
+
+void tst_CodeEditMouse::controlPressSelectsAWord()
+{
+    MouseFixture f;
+    f.press(4, 17, Qt::ControlModifier);
+    QCOMPARE(f.editor->selectedText(), QStringLiteral("head"));
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(4, 20));
+    f.release(f.point(4, 17));
+    // A press inside the selection with drag and drop off places the caret.
+    CodeEditSharedOptions options;
+    options.dragAndDrop = false;
+    CodeEdit::setSharedOptions(options);
+    f.press(4, 18);
+    QVERIFY(!f.editor->hasSelection());
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(4, 18));
+    f.release(f.point(4, 18));
+}
+
+void tst_CodeEditMouse::rightClickMovesTheCaret()
+{
+    MouseFixture f;
+    f.send(QEvent::MouseButtonPress, f.point(8, 12), Qt::RightButton, Qt::RightButton);
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(8, 12));
+    QCOMPARE(f.editor->dragState(), int(CodeEdit::NoDrag));
+}
+
+void tst_CodeEditMouse::wheelStepsAndRemainder()
+{
+    MouseFixture f;
+    f.editor->setTopLine(20);
+    f.wheel(120);
+    QCOMPARE(f.editor->topLine(), 17);
+    f.wheel(-240);
+    QCOMPARE(f.editor->topLine(), 23);
+    // Two small deltas: the second makes a whole line.
+    f.wheel(20);
+    QCOMPARE(f.editor->topLine(), 23);
+    f.wheel(20);
+    QCOMPARE(f.editor->topLine(), 22);
+    // Alt pages.
+    f.wheel(-120, Qt::AltModifier);
+    QVERIFY(f.editor->caret().line > 0);
+    // Shift scrolls nothing.
+    const int top = f.editor->topLine();
+    f.wheel(120, Qt::ShiftModifier);
+    QCOMPARE(f.editor->topLine(), top);
+}
+
+void tst_CodeEditMouse::controlWheelZoomsOnlyWithTheOption()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    EnvironmentSettings settings(Path(dir.filePath("environment.xml")),
+                                 Path(dir.filePath("windows.xml")));
+    environmentSettings = &settings;
+    settings.makeOptionTable();
+    settings.option(EnvironmentOption::EditorFont)->setValue(monospaceFont().toString());
+    settings.option(EnvironmentOption::EditorCtrlWheelZoom)->setBool(false);
+    {
+        MouseFixture f;
+        const int size = f.editor->font().pointSize();
+        f.wheel(120, Qt::ControlModifier);
+        QCOMPARE(f.editor->font().pointSize(), size);
+        QVERIFY(!f.editor->textSizePopup());
+    }
+    settings.option(EnvironmentOption::EditorCtrlWheelZoom)->setBool(true);
+    {
+        MouseFixture f;
+        const int size = f.editor->font().pointSize();
+        f.wheel(120, Qt::ControlModifier);
+        QCOMPARE(f.editor->font().pointSize(), size + 1);
+        QVERIFY(f.editor->isTextSizeZoomed());
+        QWidget *popup = f.editor->textSizePopup();
+        QVERIFY(popup);
+        QCOMPARE(popup->objectName(), QStringLiteral("TextSizePopup"));
+        QCOMPARE(popup->findChild<QSlider *>()->value(), size + 1);
+        f.editor->increaseTextSize();
+        QCOMPARE(popup->findChild<QSlider *>()->value(), size + 2);
+        f.editor->decreaseTextSize();
+        // The grab of the popup for a look.
+        grab(popup).save(QDir::current().filePath(QStringLiteral("codeedit-textsize.png")));
+        // While the popup is open the wheel is its own; once it is gone the editor zooms out.
+        popup->close();
+        QTRY_VERIFY(!f.editor->textSizePopup());
+        f.wheel(-120, Qt::ControlModifier);
+        QCOMPARE(f.editor->font().pointSize(), size);
+    }
+    environmentSettings = nullptr;
+}
+
+void tst_CodeEditMouse::dropArithmetic_data()
+{
+    QTest::addColumn<CodeBufferPosition>("from");
+    QTest::addColumn<CodeBufferPosition>("to");
+    QTest::addColumn<CodeBufferPosition>("drop");
+    QTest::addColumn<bool>("move");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<CodeBufferPosition>("selectionStart");
+
+    const QString lines = QStringLiteral("0123456789\nabcdefghij\nABCDEFGHIJ\nklmnopqrst");
+    QTest::newRow("move right on one line")
+            << CodeBufferPosition(3, 2) << CodeBufferPosition(3, 5) << CodeBufferPosition(3, 10)
+            << true << "0123456789\nabcdefghij\nABCDEFGHIJ\nklpqrstmno" << CodeBufferPosition(3, 7);
+    QTest::newRow("move two lines onto their last line")
+            << CodeBufferPosition(1, 4) << CodeBufferPosition(2, 3) << CodeBufferPosition(2, 8)
+            << true << "0123456789\nabcdDEFGHefghij\nABCIJ\nklmnopqrst" << CodeBufferPosition(1, 9);
+    QTest::newRow("move up") << CodeBufferPosition(2, 0) << CodeBufferPosition(2, 3)
+                             << CodeBufferPosition(0, 1) << true
+                             << "0ABC123456789\nabcdefghij\nDEFGHIJ\nklmnopqrst"
+                             << CodeBufferPosition(0, 1);
+    QTest::newRow("copy keeps the selection's text")
+            << CodeBufferPosition(0, 0) << CodeBufferPosition(0, 2) << CodeBufferPosition(1, 5)
+            << false << "0123456789\nabcde01fghij\nABCDEFGHIJ\nklmnopqrst"
+            << CodeBufferPosition(1, 5);
+    QTest::newRow("inside the selection only deselects")
+            << CodeBufferPosition(1, 2) << CodeBufferPosition(2, 4) << CodeBufferPosition(2, 1)
+            << true << lines << CodeBufferPosition();
+}
+
+void tst_CodeEditMouse::dropArithmetic()
+{
+    QFETCH(CodeBufferPosition, from);
+    QFETCH(CodeBufferPosition, to);
+    QFETCH(CodeBufferPosition, drop);
+    QFETCH(bool, move);
+    QFETCH(QString, expected);
+    QFETCH(CodeBufferPosition, selectionStart);
+
+    CodeEdit editor;
+    editor.setText(QStringLiteral("0123456789\nabcdefghij\nABCDEFGHIJ\nklmnopqrst"));
+    editor.setSelection({from, to});
+    const QString dragged = editor.selectedText();
+    editor.dropText(dragged, drop, true, move);
+    QCOMPARE(editor.text(), expected);
+    if (!selectionStart.isSet()) {
+        QVERIFY(!editor.hasSelection());
+        QVERIFY(!editor.canUndo());
+        return;
+    }
+    // The dropped text is selected, and one undo takes the drop back.
+    QCOMPARE(editor.model().anchor(), selectionStart);
+    QCOMPARE(editor.selectedText(), dragged);
+    QCOMPARE(editor.caretBeforeDrop(), editor.caret());
+    QCOMPARE(editor.undoList().size(), 1);
+    editor.undo();
+    QCOMPARE(editor.text(), QStringLiteral("0123456789\nabcdefghij\nABCDEFGHIJ\nklmnopqrst"));
+}
+
+void tst_CodeEditMouse::dropsFromElsewherePasteAndFilesOpen()
+{
+    MouseFixture f;
+    FileOpeningWindow window;
+    Service<MainWindowInterface>::Registration registration(&window);
+
+    QMimeData text;
+    text.setText(QStringLiteral("XY"));
+    QDragEnterEvent enter(f.point(3, 7), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.editor.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QVERIFY(f.editor->dropCaretShown());
+    QDropEvent drop(f.point(3, 7), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.editor.get(), &drop);
+    QVERIFY(!f.editor->dropCaretShown());
+    QCOMPARE(f.editor->lines().lineText(3), QStringLiteral("static XYuint8_t buffer[64];"));
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(3, 9));
+    QCOMPARE(window.opened, QStringList());
+
+    // Local files open in the main window, read-write; the text stays as it is.
+    const QString before = f.editor->text();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a b.c")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/ü.h"))});
+    QDragEnterEvent fileEnter(
+            f.point(1, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.editor.get(), &fileEnter);
+    QVERIFY(fileEnter.isAccepted());
+    QVERIFY(!f.editor->dropCaretShown());
+    QDropEvent fileDrop(f.point(1, 1), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.editor.get(), &fileDrop);
+    QCOMPARE(window.opened, (QStringList{"/tmp/a b.c 0", "/tmp/ü.h 0"}));
+    QCOMPARE(f.editor->text(), before);
+
+    // Without drag-and-drop editing text is refused.
+    CodeEditSharedOptions options;
+    options.dragAndDrop = false;
+    CodeEdit::setSharedOptions(options);
+    QDropEvent refused(f.point(3, 7), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.editor.get(), &refused);
+    QCOMPARE(f.editor->text(), before);
+}
+
+void tst_CodeEditMouse::marginClicksToggleBreakpoints_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<int>("request");
+    QTest::newRow("none sets") << -1 << false << 2;
+    QTest::newRow("set clears") << 2 << false << 1;
+    QTest::newRow("disabled clears") << 3 << false << 1;
+    QTest::newRow("ctrl on none sets") << 1 << true << 2;
+    QTest::newRow("ctrl disables") << 2 << true << 3;
+    QTest::newRow("ctrl enables") << 3 << true << 2;
+    QTest::newRow("ctrl keeps another kind") << 4 << true << 4;
+}
+
+void tst_CodeEditMouse::marginClicksToggleBreakpoints()
+{
+    QFETCH(int, state);
+    QFETCH(bool, control);
+    QFETCH(int, request);
+    FakeBreakpoints breakpoints;
+    breakpoints.stateAnswer = state;
+    Service<EditorBreakpoints>::Registration registration(&breakpoints);
+    MouseFixture f;
+    f.editor->setFileName(Path(QStringLiteral("/tmp/ring.c")));
+    const QPoint margin(2, f.point(6, 0).y());
+    f.send(QEvent::MouseButtonPress,
+           margin,
+           Qt::LeftButton,
+           Qt::LeftButton,
+           control ? Qt::ControlModifier : Qt::NoModifier);
+    f.release(margin);
+    QCOMPARE(breakpoints.requests, (QList<QPair<int, int>>{{7, request}}));
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(0, 0));
+
+    // Alt picks the bookmark line, also below the document, and sets no breakpoint.
+    f.editor->setTopLine(f.editor->lineCount() - 2);
+    const QPoint below(2, f.editor->lineHeight() * 4);
+    f.send(QEvent::MouseButtonPress, below, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    QVERIFY(CodeEdit::bookmarkLine() >= f.editor->lineCount());
+    QCOMPARE(breakpoints.requests.size(), 1);
+}
+
+void tst_CodeEditMouse::tabAndTextSizeLimits()
+{
+    CodeEdit editor;
+    editor.setTabSize(2);
+    editor.decreaseTabSize();
+    QCOMPARE(editor.model().tabSize(), 2);
+    editor.increaseTabSize();
+    QCOMPARE(editor.model().tabSize(), 3);
+    editor.setTabSize(16);
+    editor.increaseTabSize();
+    QCOMPARE(editor.model().tabSize(), 16);
+
+    QFont font = monospaceFont();
+    font.setPointSize(36);
+    editor.setFont(font);
+    QVERIFY(!editor.isTextSizeZoomed());
+    editor.increaseTextSize();
+    QCOMPARE(editor.font().pointSize(), 36);
+    QVERIFY(editor.isTextSizeZoomed());
+    font.setPointSize(6);
+    editor.setFont(font);
+    editor.decreaseTextSize();
+    QCOMPARE(editor.font().pointSize(), 6);
+}
+
+void tst_CodeEditMouse::lineCommandsRunByName()
+{
+    CodeEdit editor;
+    editor.setText(QStringLiteral("alpha\nbeta\ngamma\ndelta\n"));
+    editor.setCaretPosition({1, 2});
+    for (const char *slot : {"moveSelectedLineDown",
+                             "transposeLines",
+                             "duplicateLine",
+                             "moveSelectedLineUp",
+                             "textStart"})
+        QVERIFY2(QMetaObject::invokeMethod(&editor, slot), slot);
+    QCOMPARE(editor.text(), QStringLiteral("alpha\nbeta\ngamma\ngamma\ndelta\n"));
+    editor.setRepeatCount(2);
+    QVERIFY(QMetaObject::invokeMethod(&editor, "joinLines"));
+    QCOMPARE(editor.repeatCount(), 0);
+    QCOMPARE(editor.text(), QStringLiteral("alpha\nbeta\ngamma gamma delta\n"));
+    QVERIFY(QMetaObject::invokeMethod(&editor, "cast", Q_ARG(QString, QStringLiteral("int"))));
+    QCOMPARE(editor.wordOrCharAtCaret(), QStringLiteral("gamma"));
+    QCOMPARE(editor.getContents(), (QStringList{"alpha", "beta", "int gamma gamma delta", ""}));
+    editor.setCaretPosition({0, 0});
+    QVERIFY(QMetaObject::invokeMethod(&editor, "underline"));
+    QCOMPARE(editor.lines().lineText(0), QStringLiteral("<u>alpha</u>"));
+
+    // Tidy only for XML suffixes.
+    QTemporaryDir dir;
+    editor.setText(QStringLiteral("<a><b/></a>"));
+    editor.setFileName(Path(dir.filePath(QStringLiteral("x.c"))));
+    editor.tidyDocument();
+    QCOMPARE(editor.text(), QStringLiteral("<a><b/></a>"));
+    editor.setFileName(Path(dir.filePath(QStringLiteral("x.xml"))));
+    editor.tidyDocument();
+    QCOMPARE(editor.text(),
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b/>\n</a>"));
+    // Nothing stays behind in a folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+QTEST_MAIN(tst_CodeEditMouse)
+#include "tst_codeeditmouse.moc"
