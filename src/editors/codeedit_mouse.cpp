@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDrag>
@@ -205,7 +204,10 @@ void CodeEdit::mouseReleaseEvent(QMouseEvent *event)
         if (m_model->anchor() == m_model->selectionEnd())
             m_model->deselect();
         else if (m_copyOnSelect)
-            QApplication::clipboard()->setText(m_model->getSelectedText());
+            // Through the clipboard ring, so that a block selection is pasted as a block.
+            setClipboardText(m_model->getSelectedText(),
+                             false,
+                             m_model->selectionMode() == CodeEditModel::BlockSelection);
     }
     if (m_dragState >= DragCharacters && m_dragState <= DragLines) {
         m_mouseTickTimer.stop();
