@@ -5,6 +5,7 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/codeedittransaction.h"
 #include "editcore/keystrokemacro.h"
+#include "editcore/textcommands/clipboardtext.h"
 #include "editcore/textcommands/linecommands.h"
 #include "editcore/textcommands/markup.h"
 #include "testregistry.h"

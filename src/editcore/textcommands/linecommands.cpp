@@ -4,6 +4,7 @@
 #include "editcore/codeeditmovement.h"
 #include "editcore/codeedittransaction.h"
 #include "editcore/keystrokemacro.h"
+#include "editcore/textcommands/clipboardtext.h"
 #include "editcore/textcommands/textcommandsupport.h"
 #include "foundation/textutils.h"
 
@@ -280,25 +281,6 @@ void convertToHtml(CodeEditModel &model)
     CodeEditBatch batch(model, 0, Support::MacroStep);
     model.replaceSelection(escapeHtml(model.getSelectedText()));
     batch.end(0);
-}
-
-QString makeString(const QString &text)
-{
-    QString result;
-    result.reserve(text.size() + 2);
-    result += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
-            result += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            result += QLatin1String("\\n");
-        else if (c == QLatin1Char('"'))
-            result += QLatin1String("\\\"");
-        else
-            result += c;
-    }
-    result += QLatin1Char('"');
-    return result;
 }
 
 void convertToString(CodeEditModel &model)

@@ -44,10 +44,8 @@ void joinLines(CodeEditModel &model, int count, bool withoutSpace);
 void duplicateLine(CodeEditModel &model);
 // The selection escaped as HTML; nothing without a selection.
 void convertToHtml(CodeEditModel &model);
-// The text as a C string literal: backslashes doubled, line feeds as "\n", double quotes
-// escaped, the whole in double quotes.
-QString makeString(const QString &text);
-// The selection replaced by its string literal; nothing without a selection.
+// The selection replaced by its string literal (makeString, textcommands/clipboardtext.h); nothing
+// without a selection.
 void convertToString(CodeEditModel &model);
 // The caret to the first character of its line that is not white space (column 0 when the
 // line is blank).
