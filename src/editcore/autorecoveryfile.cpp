@@ -1,6 +1,7 @@
 #include "editcore/autorecoveryfile.h"
 
 #include "foundation/checksums.h"
+#include "foundation/fileutils.h"
 #include "platform/filelocks.h"
 
 #include <QDir>
@@ -56,25 +57,6 @@ int openOwnFile(const QString &path, int extraFlags)
         return -1;
     }
     return fd;
-}
-
-bool writeAllBytes(int fd, const QByteArray &bytes)
-{
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
 }
 
 // Removes the folders from the given one upwards while they are empty, stopping below the
@@ -188,7 +170,8 @@ bool AutoRecoveryFile::replace(const QByteArray &bytes)
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = Platform::lockWholeFile(fd) && writeAllBytes(fd, bytes)
+    const bool ok = Platform::lockWholeFile(fd)
+                    && writeAllToDescriptor(fd, bytes.constData(), bytes.size())
                     && Platform::syncFileData(fd)
                     && ::rename(pattern.constData(), nativeName(m_fileName).constData()) == 0;
     if (!ok) {

@@ -29,23 +29,6 @@ int openRetrying(const QByteArray &name, int flags, mode_t permission)
     return fd;
 }
 
-bool writeAll(int fd, const char *data, qint64 length)
-{
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, size_t(qMin<qint64>(length, 1 << 30)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0)
-            return false;
-        data += written;
-        length -= written;
-    }
-    return true;
-}
-
 // Reads the whole file and hands it on in blocks, so that files of any size are digested
 // without being held in memory.
 template<typename Consume>
@@ -246,7 +229,7 @@ bool copyFile(const QString &source, const QString &target, bool createDirectory
         }
         if (got == 0)
             break;
-        if (!writeAll(out, block.constData(), got)) {
+        if (!writeAllToDescriptor(out, block.constData(), got)) {
             ok = false;
             break;
         }
@@ -300,7 +283,7 @@ bool writeFileKeepingTime(const QString &path, const QByteArray &bytes, bool rea
     const int fd = openFileShared(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0)
         return false;
-    if (!writeAll(fd, bytes.constData(), bytes.size())) {
+    if (!writeAllToDescriptor(fd, bytes.constData(), bytes.size())) {
         ::close(fd);
         return false;
     }
@@ -501,4 +484,21 @@ bool saveFileWhole(const QString &path, const QByteArray &data)
         written += count;
     }
     return file.commit();
+}
+
+bool writeAllToDescriptor(int fd, const char *data, qint64 length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, size_t(qMin<qint64>(length, 1 << 30)));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0)
+            return false;
+        data += written;
+        length -= written;
+    }
+    return true;
 }

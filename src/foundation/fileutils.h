@@ -56,6 +56,9 @@ FileReadResult readRegularFileHead(const QString &path, int count, QByteArray &b
 QString fileReadProblem(FileReadResult result, const QString &path, qint64 maximumSize);
 // Seconds since 1970 UTC of the last modification, or 0 when the file cannot be examined.
 qint64 fileModificationTime(const QString &path);
+// Writes all length bytes to the descriptor, in pieces and again after a signal; false on any
+// error or when nothing more can be written.
+bool writeAllToDescriptor(int fd, const char *data, qint64 length);
 // A file descriptor opened with the given open(2) flags and permission, or -1.
 int openFileShared(const QString &path, int flags, int permission);
 // A buffered stream opened with an fopen mode such as "rb" or "wb", or none.

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,12 +110,14 @@ QStringList letters(const char *text)
 // only then may the result hold more changed lines than a minimal one.
 bool hashesCollide(const QStringList &left, const QStringList &right)
 {
-    QHash<int, QString> hashes;
+    // Every text of the left side under its hash: a right line collides when its hash holds a
+    // left text other than its own.
+    QHash<int, QSet<QString>> hashes;
     for (const QString &line : left)
-        hashes.insert(DiffEngine::lineHash(line, 0), line);
+        hashes[DiffEngine::lineHash(line, 0)].insert(line);
     for (const QString &line : right) {
         const auto it = hashes.constFind(DiffEngine::lineHash(line, 0));
-        if (it != hashes.constEnd() && *it != line)
+        if (it != hashes.constEnd() && (it->size() > 1 || !it->contains(line)))
             return true;
     }
     return false;
