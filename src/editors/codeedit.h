@@ -348,6 +348,9 @@ public:
     // Whether every line can be written with the codec that saving uses; with ask, a
     // document that cannot be asks once whether to save anyway.
     bool canEncodeDocument(bool ask);
+    // Asks for the name to save under (a copy's when copy), again while the user picks a
+    // read-only file and answers OK to the warning; empty when cancelled.
+    QString askSaveFileName(const QString &caption, bool copy);
     // The codec that saving uses, and its name: the editor's own, else the default-encoding
     // option's, else the locale's.
     QTextCodec *writingCodec(QString *name = nullptr) const;

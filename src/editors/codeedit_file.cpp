@@ -562,47 +562,28 @@ bool CodeEdit::saveAs()
 {
     if (!canEncodeDocument(true))
         return false;
-    for (;;) {
-        const QString name = Service<EditorFileDialogs>::get().saveFileName(
-                this,
-                QStringLiteral("Save As"),
-                m_named ? m_filePath.toString() : QString(),
-                false);
-        if (name.isEmpty())
-            return false;
-        const QFileInfo info(name);
-        if (!info.exists() || info.isWritable())
-            return saveAs(Path(name));
-        const int answer = AmbrelMessageBox::popup(
-                AmbrelMessageBox::Warning,
-                this,
-                QString(),
-                QStringLiteral("Write to read-only file"),
-                boxMessage(QStringLiteral("%1\n\nThis file exists and is read-only. Please use a "
-                                          "different filename."),
-                           {info.absoluteFilePath()}),
-                AmbrelDialog::Ok | AmbrelDialog::Default,
-                AmbrelDialog::Cancel | AmbrelDialog::Escape);
-        if (answer == AmbrelDialog::Cancel)
-            return false;
-    }
+    const QString name = askSaveFileName(QStringLiteral("Save As"), false);
+    return !name.isEmpty() && saveAs(Path(name));
 }
 
 bool CodeEdit::saveCopyAs()
 {
     if (!canEncodeDocument(true))
         return false;
+    const QString name = askSaveFileName(QStringLiteral("Save Copy As"), true);
+    return !name.isEmpty() && saveCopyAs(Path(name));
+}
+
+QString CodeEdit::askSaveFileName(const QString &caption, bool copy)
+{
     for (;;) {
         const QString name = Service<EditorFileDialogs>::get().saveFileName(
-                this,
-                QStringLiteral("Save Copy As"),
-                m_named ? m_filePath.toString() : QString(),
-                true);
+                this, caption, m_named ? m_filePath.toString() : QString(), copy);
         if (name.isEmpty())
-            return false;
+            return QString();
         const QFileInfo info(name);
         if (!info.exists() || info.isWritable())
-            return saveCopyAs(Path(name));
+            return name;
         const int answer = AmbrelMessageBox::popup(
                 AmbrelMessageBox::Warning,
                 this,
@@ -614,7 +595,7 @@ bool CodeEdit::saveCopyAs()
                 AmbrelDialog::Ok | AmbrelDialog::Default,
                 AmbrelDialog::Cancel | AmbrelDialog::Escape);
         if (answer == AmbrelDialog::Cancel)
-            return false;
+            return QString();
     }
 }
 

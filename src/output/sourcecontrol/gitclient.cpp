@@ -249,11 +249,13 @@ bool GitClient::queryStatus(const QByteArray &path)
     if (!connected())
         return false;
     const QString folder = directoryOf(decoded(path));
-    const QString spec = literalPath(folder);
+    const QString folderPattern = literalPath(folder);
     QHash<QString, ProviderFileStatus> found;
 
-    const Result tracked
-            = run({QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--"), spec});
+    const Result tracked = run({QStringLiteral("ls-files"),
+                                QStringLiteral("-z"),
+                                QStringLiteral("--"),
+                                folderPattern});
     if (!tracked.ok)
         return false;
     for (const QByteArray &name : zeroSeparated(tracked.output)) {
@@ -268,7 +270,7 @@ bool GitClient::queryStatus(const QByteArray &path)
                                 QStringLiteral("-z"),
                                 QStringLiteral("--untracked-files=all"),
                                 QStringLiteral("--"),
-                                spec});
+                                folderPattern});
     if (!changes.ok)
         return false;
     const QList<QByteArray> entries = zeroSeparated(changes.output);
@@ -317,7 +319,7 @@ bool GitClient::queryStatus(const QByteArray &path)
                                      QStringLiteral("-z"),
                                      QStringLiteral("HEAD...@{upstream}"),
                                      QStringLiteral("--"),
-                                     spec});
+                                     folderPattern});
         for (const QByteArray &name : zeroSeparated(incoming.output)) {
             ProviderFileStatus &status = found[QString::fromUtf8(name)];
             status.flags |= SourceControlStatus::Known | SourceControlStatus::UpdateAvailable;
