@@ -147,7 +147,7 @@ bool clikeIsAlphaNumeric(QChar c)
 }
 
 // One scan of one line.
-class CLikeScanner
+class CLikeScanner : private LineScanner
 {
 public:
     CLikeScanner(const CLikeHighlighter &language,
@@ -155,11 +155,9 @@ public:
                  const QChar *text,
                  int length,
                  QChar *output)
-        : m_language(language)
+        : LineScanner(text, length, output)
+        , m_language(language)
         , m_words(words)
-        , m_text(text)
-        , m_length(length)
-        , m_writer(output)
         , m_dialect(language.dialect())
     {}
 
@@ -175,16 +173,6 @@ public:
     }
 
 private:
-    QChar at(int i) const { return i >= 0 && i < m_length ? m_text[i] : QChar(); }
-    bool startsWith(int i, const char *marker) const
-    {
-        for (int k = 0; marker[k]; ++k) {
-            if (at(i + k).unicode() != ushort(uchar(marker[k])))
-                return false;
-        }
-        return true;
-    }
-    void put(int style, int from, int to) { m_writer.put(style, m_text + from, to - from); }
     bool cFamily() const
     {
         return m_dialect == CLikeHighlighter::C || m_dialect == CLikeHighlighter::Cpp;
@@ -691,13 +679,7 @@ private:
 
     const CLikeHighlighter &m_language;
     const QSet<QString> &m_words;
-    const QChar *m_text;
-    int m_length;
-    StyledTextWriter m_writer;
     CLikeHighlighter::Dialect m_dialect;
-    int m_pos = 0;
-    int m_state = 0;
-    int m_delta = 0;
     bool m_regexAllowed = true;
 };
 

@@ -158,6 +158,38 @@ private:
     int m_style = -1;
 };
 
+// What the lexers' line scanners share: the line, the writer of its styled text, the scan
+// position, the lexer state, the change of nesting depth, and reading the line.
+class LineScanner
+{
+protected:
+    LineScanner(const QChar *text, int length, QChar *output)
+        : m_text(text)
+        , m_length(length)
+        , m_writer(output)
+    {}
+
+    // The character at i; a null character outside the line.
+    QChar at(int i) const { return i >= 0 && i < m_length ? m_text[i] : QChar(); }
+    // Whether the ASCII marker stands at i.
+    bool startsWith(int i, const char *marker) const
+    {
+        for (int k = 0; marker[k]; ++k) {
+            if (at(i + k).unicode() != ushort(uchar(marker[k])))
+                return false;
+        }
+        return true;
+    }
+    void put(int style, int from, int to) { m_writer.put(style, m_text + from, to - from); }
+
+    const QChar *m_text;
+    int m_length;
+    StyledTextWriter m_writer;
+    int m_pos = 0;
+    int m_state = 0;
+    int m_delta = 0;
+};
+
 // Reads styled text back run by run: the characters up to the next escape or the end, with
 // the style and text flags in force for them. Escapes with other codes are passed over. An
 // escape always has its code (style 0 is a code unit 0): only a NUL outside an escape ends.

@@ -18,13 +18,11 @@ bool xmlIsNameCharacter(QChar c)
     return c.isLetterOrNumber() || u == '_' || u == ':' || u == '-' || u == '.';
 }
 
-class XmlScanner
+class XmlScanner : private LineScanner
 {
 public:
     XmlScanner(const QChar *text, int length, QChar *output)
-        : m_text(text)
-        , m_length(length)
-        , m_writer(output)
+        : LineScanner(text, length, output)
     {}
 
     int run(int state, int &delta)
@@ -65,16 +63,6 @@ public:
     }
 
 private:
-    QChar at(int i) const { return i >= 0 && i < m_length ? m_text[i] : QChar(); }
-    bool startsWith(int i, const char *marker) const
-    {
-        for (int k = 0; marker[k]; ++k) {
-            if (at(i + k).unicode() != ushort(uchar(marker[k])))
-                return false;
-        }
-        return true;
-    }
-    void put(int style, int from, int to) { m_writer.put(style, m_text + from, to - from); }
     int find(int from, const char *marker) const
     {
         for (int i = from; i < m_length; ++i) {
@@ -263,13 +251,6 @@ private:
         put(SyntaxHighlighter::StringStyle, runStart, m_length);
         m_pos = m_length;
     }
-
-    const QChar *m_text;
-    int m_length;
-    StyledTextWriter m_writer;
-    int m_pos = 0;
-    int m_state = 0;
-    int m_delta = 0;
 };
 
 } // namespace
