@@ -668,6 +668,12 @@ public:
     // Shows marks (repainting their rows), or with shown false takes them away.
     void setDelimiterHighlight(const DelimiterHighlight &highlight);
     void hideDelimiterHighlight();
+    // Marks the delimiter next to the caret and its partner when c is one of the language's
+    // delimiters, outside comments and skipped lines; lone braces on their lines that are not
+    // lined up at an indentation stop get the misaligned colour.
+    void highlightMatchingDelimiter(QChar c);
+    bool highlightOffScreenDelimiters() const { return m_highlightOffScreenDelimiters; }
+    void setHighlightOffScreenDelimiters(bool on) { m_highlightOffScreenDelimiters = on; }
     // The document position under a point of the widget (a character column; past the end of
     // a line the column counts on in blanks, above the first row the line is above the top).
     CodeBufferPosition positionAt(const QPoint &point) const;
@@ -970,6 +976,7 @@ private:
     virtual void documentEndVisible() {}
     int m_executionLine = -1;
     DelimiterHighlight m_delimiterHighlight;
+    bool m_highlightOffScreenDelimiters = false;
     QList<int> m_columnGuides;
     PropertyValue *m_columnGuideSetting = nullptr;
 

@@ -209,6 +209,8 @@ void CodeEdit::typeKey(const QString &text)
         return;
     }
     m_model->typeText(text, isOverwriteMode(), typingUndoGrouping());
+    if (text.size() == 1)
+        highlightMatchingDelimiter(text.at(0));
 }
 
 // Line breaks ------------------------------------------------------------------------------

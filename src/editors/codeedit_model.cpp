@@ -86,6 +86,11 @@ void CodeEditWidgetModel::hideDelimiterHighlight()
     m_editor->hideDelimiterHighlight();
 }
 
+void CodeEditWidgetModel::matchDelimiterAtCaret()
+{
+    m_editor->highlightMatchingDelimiter(m_editor->charAtCaret());
+}
+
 bool CodeEditWidgetModel::isSkippedLine(int line) const
 {
     for (const CodeModelLineRange &range : m_editor->skippedRanges()) {

@@ -651,6 +651,63 @@ void CodeEdit::setDelimiterHighlight(const DelimiterHighlight &highlight)
     }
 }
 
+void CodeEdit::highlightMatchingDelimiter(QChar c)
+{
+    CodeEditModel &model = *m_model;
+    if (model.delimiterHighlightMode() == 0 || c.isNull())
+        return;
+    const QString delimiters = model.delimiterText();
+    if (delimiters.isEmpty() || !delimiters.contains(c))
+        return;
+    const CodeBufferPosition caret = model.caret();
+    if (model.isSkippedLine(caret.line + 1) || model.isInComment(caret))
+        return;
+
+    CodeBufferPosition a;
+    CodeBufferPosition b;
+    if (!model.findDelimiter(caret, a, b, !m_highlightOffScreenDelimiters))
+        return;
+    if (b < a)
+        std::swap(a, b);
+    const int top = model.topLine();
+    const int bottom = top + model.visibleLines();
+    const auto visible = [&](int line) {
+        return line >= top && line < bottom;
+    };
+    if (!m_highlightOffScreenDelimiters && !(visible(a.line) && visible(b.line)))
+        return;
+    // The partner search names the places around the pair; the marks name the two characters.
+    b.column = std::max(b.column - 1, 0);
+
+    DelimiterHighlight highlight;
+    highlight.shown = true;
+    highlight.colour = role(EditorColorScheme::DelimiterMatch).foreground;
+    highlight.first = a;
+    highlight.second = b;
+    highlight.firstStart = model.visualPosition(a).column;
+    highlight.firstEnd = model.visualPosition({a.line, a.column + 1}).column;
+    highlight.secondStart = model.visualPosition(b).column;
+    highlight.secondEnd = model.visualPosition({b.line, b.column + 1}).column;
+
+    const auto alone = [&](int line) {
+        const QString text = model.lines().lineText(line);
+        int count = 0;
+        for (const QChar ch : text)
+            if (!ch.isSpace() && ++count > 1)
+                return false;
+        return count == 1;
+    };
+    if (a.line != b.line && alone(a.line) && alone(b.line)) {
+        const int indent = std::max(model.indentSize(), 1);
+        const bool aligned = highlight.firstStart == highlight.secondStart
+                             && highlight.firstStart % indent == 0;
+        const QColor misaligned = role(EditorColorScheme::DelimiterMismatch).foreground;
+        if (!aligned && misaligned.isValid())
+            highlight.colour = misaligned;
+    }
+    setDelimiterHighlight(highlight);
+}
+
 void CodeEdit::hideDelimiterHighlight()
 {
     if (!m_delimiterHighlight.shown)

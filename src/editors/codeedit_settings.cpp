@@ -65,6 +65,7 @@ void CodeEdit::loadSettings()
     model.setVirtualSpace(boolOption(EditorVirtualSpace, false));
     model.setEditReadOnlyFiles(boolOption(EditorEditReadOnlyFiles, false));
     model.setDelimiterHighlightMode(intOption(EditorDelimiterHighlight, 2));
+    m_highlightOffScreenDelimiters = boolOption(EditorOffScreenDelimiters, false);
     model.setCurrentLineHighlight(boolOption(EditorCurrentLineHighlight, true));
     m_viewWhitespace = boolOption(EditorViewWhitespace, false);
     m_buildMarks = boolOption(EditorBuildMarks, true);
@@ -152,6 +153,9 @@ void CodeEdit::settingChanged(const QString &name)
         if (definition && name == QLatin1String(definition->name) && refreshSkippedRanges())
             update();
     }
+    // The delimiter marks follow the highlight mode and the off-screen rule.
+    hideDelimiterHighlight();
+    highlightMatchingDelimiter(charAtCaret());
     if (caretWasEnabled)
         startCaretBlink();
     layoutScrollBars();

@@ -29,6 +29,8 @@ protected:
     void updateAutoRecovery() override;
     // Painting: the matched-delimiter marks go when an outermost batch closes.
     void hideDelimiterHighlight() override;
+    // Delimiter highlight: after every batch in the caret mode, the delimiter at the caret.
+    void matchDelimiterAtCaret() override;
 
 public:
     // Delimiter search (undo and movement): the lines the code model reported as skipped.

@@ -57,6 +57,8 @@ private slots:
     void skippedRangesMoveWithTheLines();
     void skippedLinesAreDimmed();
     void buildMarksComeFromThisFileOnly();
+    void matchingDelimitersAreMarked_data();
+    void matchingDelimitersAreMarked();
 
 private:
     EnvironmentPropertyValue *option(int position) const { return m_settings->option(position); }
@@ -107,6 +109,18 @@ int colourDistance(const QColor &a, const QColor &b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
            + std::abs(a.blue() - b.blue());
+}
+
+// Text with "@" where the caret goes; the "@" itself is taken out.
+QString withoutCaretMark(const QString &text, CodeBufferPosition &caret)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int line = 0; line < lines.size(); ++line) {
+        const int column = lines.at(line).indexOf(QLatin1Char('@'));
+        if (column >= 0)
+            caret = {line, column};
+    }
+    return QString(text).remove(QLatin1Char('@'));
 }
 
 // The cells of columns [first, last) on a row of the editor.
@@ -578,3 +592,90 @@ void tst_CodeEditPaint::buildMarksComeFromThisFileOnly()
 
 QTEST_MAIN(tst_CodeEditPaint)
 #include "tst_codeeditpaint.moc"
+
+void tst_CodeEditPaint::matchingDelimitersAreMarked_data()
+{
+    // The text holds "@" at the caret; typed is a character typed there (empty: only the caret
+    // is placed). "%" in the text stands for the language's indentation, "~" for two spaces.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("offScreen");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<CodeBufferPosition>("first");
+    QTest::addColumn<CodeBufferPosition>("second");
+    QTest::addColumn<bool>("misaligned");
+
+    QTest::newRow("typed closing parenthesis") << "f(a, b@"
+                                               << ")" << false << true << CodeBufferPosition(0, 1)
+                                               << CodeBufferPosition(0, 6) << false;
+    QTest::newRow("caret at an opening bracket")
+            << "x = @a[i + 1];"
+            << "[" << false << false << CodeBufferPosition(-1, -1) << CodeBufferPosition(-1, -1)
+            << false;
+    QTest::newRow("brace inside a line comment")
+            << "int a; // @{ b }"
+            << "" << false << false << CodeBufferPosition(-1, -1) << CodeBufferPosition(-1, -1)
+            << false;
+    QTest::newRow("brace after a closed block comment")
+            << "/* { */ @{ }"
+            << "" << false << true << CodeBufferPosition(0, 8) << CodeBufferPosition(0, 10)
+            << false;
+    QTest::newRow("lone braces lined up on a stop")
+            << "void f()\n%@{\n%}\n"
+            << "" << false << true << CodeBufferPosition(1, -2) << CodeBufferPosition(2, -2)
+            << false;
+    QTest::newRow("lone braces in different columns")
+            << "void f()\n%@{\n%~}\n"
+            << "" << false << true << CodeBufferPosition(1, -2) << CodeBufferPosition(2, -4)
+            << true;
+    QTest::newRow("lone brace against a brace ending a code line")
+            << "if (a) {\n%x();\n@}\n"
+            << "" << false << true << CodeBufferPosition(0, 7) << CodeBufferPosition(2, 0) << false;
+    QTest::newRow("partner out of view") << "@{" + QString(40, QLatin1Char('\n')) + "}"
+                                         << "" << false << false << CodeBufferPosition(-1, -1)
+                                         << CodeBufferPosition(-1, -1) << false;
+    QTest::newRow("partner out of view, off-screen marks on")
+            << "@{" + QString(40, QLatin1Char('\n')) + "}"
+            << "" << true << true << CodeBufferPosition(0, 0) << CodeBufferPosition(40, 0) << false;
+}
+
+void tst_CodeEditPaint::matchingDelimitersAreMarked()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, offScreen);
+    QFETCH(bool, shown);
+    QFETCH(CodeBufferPosition, first);
+    QFETCH(CodeBufferPosition, second);
+    QFETCH(bool, misaligned);
+
+    option(EnvironmentOption::EditorOffScreenDelimiters)->setBool(offScreen);
+    const auto editor = shownEditor(QString());
+    QVERIFY(editor);
+    QCOMPARE(editor->highlightOffScreenDelimiters(), offScreen);
+    // Columns given as -n count n - 1 indentations (the language's indent size) and spaces.
+    const int indent = editor->indentSize();
+    const auto column = [&](const CodeBufferPosition &p) {
+        return p.column >= -1 ? p : CodeBufferPosition(p.line, indent + (-p.column - 2));
+    };
+    text.replace(QLatin1Char('%'), QString(indent, QLatin1Char(' ')));
+    text.replace(QLatin1Char('~'), QStringLiteral("  "));
+    CodeBufferPosition caret;
+    editor->setText(withoutCaretMark(text, caret));
+    editor->setCaretPosition(caret);
+    if (!typed.isEmpty())
+        QTest::keyClicks(editor.get(), typed);
+
+    const CodeEdit::DelimiterHighlight &marks = editor->delimiterHighlight();
+    QCOMPARE(marks.shown, shown);
+    if (!shown)
+        return;
+    QCOMPARE(marks.first, column(first));
+    QCOMPARE(marks.second, column(second));
+    QCOMPARE(marks.secondEnd - marks.secondStart, 1);
+    const EditorColorScheme &scheme = EditorColorScheme::current();
+    const QColor expected = scheme.roles[misaligned ? EditorColorScheme::DelimiterMismatch
+                                                    : EditorColorScheme::DelimiterMatch]
+                                    .foreground;
+    QCOMPARE(marks.colour, expected);
+}

@@ -4,6 +4,7 @@
 #include "editcore/codeeditmovement.h"
 #include "editcore/codeedittransaction.h"
 #include "editcore/keystrokemacro.h"
+#include "editcore/textcommands/linecommands.h"
 #include "editcore/textcommands/textcommandsupport.h"
 
 #include <QChar>
@@ -59,14 +60,6 @@ QChar changedChar(QChar c, CaseChange change)
         break;
     }
     return c.toUpper();
-}
-
-// The character at the caret, or the null character at or past its line's end.
-QChar charAtCaret(const CodeEditModel &model)
-{
-    const CodeBufferPosition caret = model.caret();
-    const QString text = model.lines().lineText(caret.line);
-    return caret.column < text.size() ? text.at(caret.column) : QChar();
 }
 
 } // namespace
