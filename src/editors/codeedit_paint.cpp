@@ -681,7 +681,8 @@ void CodeEdit::highlightMatchingDelimiter(QChar c)
 
     DelimiterHighlight highlight;
     highlight.shown = true;
-    highlight.colour = role(EditorColorScheme::DelimiterMatch).foreground;
+    const EditorColorScheme &scheme = EditorColorScheme::current();
+    highlight.colour = scheme.roles[EditorColorScheme::DelimiterMatch].foreground;
     highlight.first = a;
     highlight.second = b;
     highlight.firstStart = model.visualPosition(a).column;
@@ -701,7 +702,7 @@ void CodeEdit::highlightMatchingDelimiter(QChar c)
         const int indent = std::max(model.indentSize(), 1);
         const bool aligned = highlight.firstStart == highlight.secondStart
                              && highlight.firstStart % indent == 0;
-        const QColor misaligned = role(EditorColorScheme::DelimiterMismatch).foreground;
+        const QColor misaligned = scheme.roles[EditorColorScheme::DelimiterMismatch].foreground;
         if (!aligned && misaligned.isValid())
             highlight.colour = misaligned;
     }
