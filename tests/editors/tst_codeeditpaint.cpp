@@ -631,11 +631,11 @@ void tst_CodeEditPaint::matchingDelimitersAreMarked_data()
     QTest::newRow("lone brace against a brace ending a code line")
             << "if (a) {\n%x();\n@}\n"
             << "" << false << true << CodeBufferPosition(0, 7) << CodeBufferPosition(2, 0) << false;
-    QTest::newRow("partner out of view") << "@{" + QString(40, QLatin1Char('\n')) + "}"
+    QTest::newRow("partner out of view") << "{" + QString(40, QLatin1Char('\n')) + "@}"
                                          << "" << false << false << CodeBufferPosition(-1, -1)
                                          << CodeBufferPosition(-1, -1) << false;
     QTest::newRow("partner out of view, off-screen marks on")
-            << "@{" + QString(40, QLatin1Char('\n')) + "}"
+            << "{" + QString(40, QLatin1Char('\n')) + "@}"
             << "" << true << true << CodeBufferPosition(0, 0) << CodeBufferPosition(40, 0) << false;
 }
 
