@@ -106,9 +106,12 @@ function(ambrel_add_tests)
         file(MAKE_DIRECTORY ${runtime})
         file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
         add_test(NAME ${prefix}_${topic} COMMAND ${command} WORKING_DIRECTORY ${runtime})
+        # A loaded machine (CI's two cores, or a sanitizer build beside other jobs) runs the
+        # tests that drive real git or write thousands of files several times slower than a
+        # quiet one: the deadlines, the whole test's and QTest's per function, allow for it.
         set_tests_properties(${prefix}_${topic} PROPERTIES
-            TIMEOUT 300
-            ENVIRONMENT "${environment};XDG_RUNTIME_DIR=${runtime};TMPDIR=${runtime};${ARG_ENVIRONMENT}")
+            TIMEOUT 900
+            ENVIRONMENT "${environment};XDG_RUNTIME_DIR=${runtime};TMPDIR=${runtime};QTEST_FUNCTION_TIMEOUT=900000;${ARG_ENVIRONMENT}")
     endforeach()
 endfunction()
 
