@@ -6,6 +6,8 @@
 #include <processor/logging.h>
 #include <processor/pathname_stripper.h>
 
+#include <cstring>
+
 using google_breakpad::CodeModule;
 using google_breakpad::PathnameStripper;
 using google_breakpad::SystemInfo;
@@ -86,8 +88,11 @@ QByteArray SymbolArchiveSymbolSupplier::memberText(const std::string &path) cons
     if (!member)
         return QByteArray();
     QByteArray bytes = m_archive->readFile(member);
-    // Shortening leaves the buffer where it is and puts a zero at the new end.
-    bytes.truncate(int(qstrnlen(bytes.constData(), uint(bytes.size()))));
+    // The text ends at its first zero byte, if any. Shortening leaves the buffer where it is
+    // and puts a zero at the new end.
+    const void *zero = std::memchr(bytes.constData(), 0, size_t(bytes.size()));
+    if (zero)
+        bytes.truncate(int(static_cast<const char *>(zero) - bytes.constData()));
     return bytes;
 }
 

@@ -1059,8 +1059,10 @@ void ESCompiler::genFunctionBody(ESNode *function, bool bothPasses)
     m_pass = 1;
     genStatement(function->first(), false);
     emitByte(OpRetU);
-    if (!bothPasses && !m_code->activation && !m_code->needsArguments)
+    if (!bothPasses && !m_code->activation && !m_code->needsArguments) {
+        fuseInstructions(m_code);
         return;
+    }
     resetChains(function->first());
     m_code->clearCode();
     m_pass = 2;
@@ -1073,6 +1075,7 @@ void ESCompiler::genFunctionBody(ESNode *function, bool bothPasses)
     }
     genStatement(function->first(), false);
     emitByte(OpRetU);
+    fuseInstructions(m_code);
     m_pass = 1;
 }
 
@@ -1134,6 +1137,7 @@ std::unique_ptr<ESCode> ESCompiler::compileProgram(const QString &source)
             emitByte(OpUndefined);
         }
         emitByte(OpRet);
+        fuseInstructions(program.get());
         return program;
     } catch (...) {
         failCleanUp();

@@ -153,7 +153,7 @@ QString ESCompiler::instructionText(ESContext *context, const ESCode *code, int 
         *next = offset + 1;
         return text;
     }
-    const int op = code->code[size_t(offset)];
+    const int op = baseOpcode(code->code[size_t(offset)]);
     const char *name = mnemonic(op);
     if (!name) {
         *next = offset + 1;
@@ -220,6 +220,37 @@ QString ESCompiler::instructionText(ESContext *context, const ESCode *code, int 
         return text + mnemonicText + QString::asprintf("\t%04x", k);
     }
     return text;
+}
+
+void ESCompiler::fuseInstructions(ESCode *code)
+{
+    std::vector<quint8> &bytes = code->code;
+    const size_t length = bytes.size();
+    const auto opcodeAt = [&](size_t offset) {
+        return offset < length ? int(bytes[offset]) : -1;
+    };
+    for (size_t at = 0; at < length;) {
+        const int op = bytes[at];
+        const OperandKind kind = operandKind(op);
+        const size_t operands = kind == NoOperand ? 0
+                                : kind == SymbolCount || kind == GlobalCount || kind == SlotCount
+                                        ? 2
+                                        : 1;
+        // The comparing forms read the jump's target, two bytes after its opcode.
+        const bool jumpFollows = opcodeAt(at + 6) == OpJLT && at + 9 <= length;
+        if ((op == OpGetL || op == OpGetA) && opcodeAt(at + 3) == OpAdd)
+            bytes[at] = quint8(op == OpGetL ? OpGetLAdd : OpGetAAdd);
+        else if (op == OpGetL && opcodeAt(at + 3) == OpNum && jumpFollows)
+            bytes[at] = OpGetLNumJLT;
+        else if (op == OpGetL && opcodeAt(at + 3) == OpGetL && opcodeAt(at + 6) == OpAdd
+                 && opcodeAt(at + 7) == OpPutL && at + 10 <= length)
+            bytes[at] = OpGetLGetLAddPutL;
+        else if (op == OpGetL && opcodeAt(at + 3) == OpGetL && jumpFollows)
+            bytes[at] = OpGetLGetLJLT;
+        else if (op == OpGetG && opcodeAt(at + 3) == OpNum && jumpFollows)
+            bytes[at] = OpGetGNumJLT;
+        at += 1 + 2 * operands;
+    }
 }
 
 int ESCompiler::listInstruction(ESContext *context, const ESCode *code, int offset)

@@ -71,6 +71,9 @@ public:
     static ESString *newHiddenName();
     [[noreturn]] static void compilerError(const QString &text);
 
+    // Marks the common instruction sequences of a complete code for the interpreter's fused
+    // forms (see esopcodes.h); the code means and lists as before.
+    static void fuseInstructions(ESCode *code);
     // Prints one instruction to the standard output; answers the next offset.
     static int listInstruction(ESContext *context, const ESCode *code, int offset);
     // The same line as text.

@@ -705,17 +705,24 @@ const quint8 *ESContext::step(const ESCode *code, const quint8 *ip)
         ip += 3;
         break;
     }
+    // A fused form on the slow path runs its first instruction; the rest follow as written.
     case OpGetG:
+    case OpGetGNumJLT:
         pushAccumulator();
         a = globalSlot(operandAt(ip, 0));
         ip += 3;
         break;
     case OpGetA:
+    case OpGetAAdd:
         pushAccumulator();
         a = m_argumentBase[operandAt(ip, 0)];
         ip += 3;
         break;
     case OpGetL:
+    case OpGetLAdd:
+    case OpGetLNumJLT:
+    case OpGetLGetLJLT:
+    case OpGetLGetLAddPutL:
         pushAccumulator();
         a = m_argumentBase[m_argumentCount + operandAt(ip, 0)];
         ip += 3;
@@ -1132,49 +1139,92 @@ void ESContext::run(const ESCode *code)
 
     // Each instruction jumps straight to the next one's handler (threaded dispatch).
     static void *const handlers[256] = {
-            &&op_num,  &&op_small,   &&op_small, &&op_small,   &&op_small, &&op_small,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_drop,    &&op_dup,   &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_getG,    &&op_getA,  &&op_getL,    &&op_slow,  &&op_slow,
-            &&op_getX, &&op_slow,    &&op_slow,  &&op_putG,    &&op_putA,  &&op_putL,
-            &&op_slow, &&op_slow,    &&op_putX,  &&op_add,     &&op_slow,  &&op_sub,
-            &&op_slow, &&op_mul,     &&op_slow,  &&op_div,     &&op_slow,  &&op_mod,
-            &&op_slow, &&op_bitwise, &&op_slow,  &&op_bitwise, &&op_slow,  &&op_bitwise,
-            &&op_slow, &&op_bitwise, &&op_slow,  &&op_bitwise, &&op_slow,  &&op_bitwise,
-            &&op_slow, &&op_slow,    &&op_incG,  &&op_incA,    &&op_incL,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_decG,  &&op_decA,    &&op_decL,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_lt,      &&op_le,    &&op_eq,      &&op_ne,    &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_jump,    &&op_jt,    &&op_jf,      &&op_slow,  &&op_jlt,
-            &&op_ret,  &&op_retU,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,    &&op_slow,  &&op_slow,
-            &&op_slow, &&op_slow,    &&op_slow,  &&op_slow,
+            &&op_num,         &&op_small,      &&op_small,
+            &&op_small,       &&op_small,      &&op_small,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_drop,        &&op_dup,        &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_getG,       &&op_getA,
+            &&op_getL,        &&op_slow,       &&op_slow,
+            &&op_getX,        &&op_slow,       &&op_slow,
+            &&op_putG,        &&op_putA,       &&op_putL,
+            &&op_slow,        &&op_slow,       &&op_putX,
+            &&op_add,         &&op_slow,       &&op_sub,
+            &&op_slow,        &&op_mul,        &&op_slow,
+            &&op_div,         &&op_slow,       &&op_mod,
+            &&op_slow,        &&op_bitwise,    &&op_slow,
+            &&op_bitwise,     &&op_slow,       &&op_bitwise,
+            &&op_slow,        &&op_bitwise,    &&op_slow,
+            &&op_bitwise,     &&op_slow,       &&op_bitwise,
+            &&op_slow,        &&op_slow,       &&op_incG,
+            &&op_incA,        &&op_incL,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_decG,
+            &&op_decA,        &&op_decL,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_lt,         &&op_le,
+            &&op_eq,          &&op_ne,         &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_jump,       &&op_jt,
+            &&op_jf,          &&op_slow,       &&op_jlt,
+            &&op_ret,         &&op_retU,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_getLAdd,     &&op_getAAdd,    &&op_getLNumJLT,
+            &&op_getLGetLJLT, &&op_getGNumJLT, &&op_getLGetLAddPutL,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,        &&op_slow,       &&op_slow,
+            &&op_slow,
     };
     static void *const polled[256] = {
 #define ES_POLL4 &&op_poll, &&op_poll, &&op_poll, &&op_poll
@@ -1392,6 +1442,68 @@ void ESContext::run(const ESCode *code)
             ES_SYNC();
             putProperty(this, o, name, value);
             ++ip;
+            ES_NEXT();
+        }
+        // The fused forms: a sequence in one step where its values are numbers, else its
+        // first instruction alone. The instructions they stand for follow in the code.
+        op_getLAdd : {
+            const ESValue &right = arguments[argumentCount + operandAt(ip, 0)];
+            if (acc.type != ESNumber || right.type != ESNumber)
+                goto op_getL;
+            acc.number = acc.number + right.number;
+            ip += 4;
+            ES_NEXT();
+        }
+        op_getAAdd : {
+            const ESValue &right = arguments[operandAt(ip, 0)];
+            if (acc.type != ESNumber || right.type != ESNumber)
+                goto op_getA;
+            acc.number = acc.number + right.number;
+            ip += 4;
+            ES_NEXT();
+        }
+        op_getLNumJLT : {
+            // The sequence pushes two values on its way; where they would not fit, the
+            // instructions run one by one and report it.
+            const ESValue &left = arguments[argumentCount + operandAt(ip, 0)];
+            if (left.type != ESNumber || top + 2 > capacity || size_t(ip - start) + 9 > length)
+                goto op_getL;
+            if (left.number < numbers[operandAt(ip + 3, 0)])
+                ES_JUMP_TO(operandAt(ip + 6, 0));
+            ip += 9;
+            ES_NEXT();
+        }
+        op_getLGetLJLT : {
+            const ESValue &left = arguments[argumentCount + operandAt(ip, 0)];
+            const ESValue &right = arguments[argumentCount + operandAt(ip + 3, 0)];
+            if (left.type != ESNumber || right.type != ESNumber || top + 2 > capacity
+                || size_t(ip - start) + 9 > length)
+                goto op_getL;
+            if (left.number < right.number)
+                ES_JUMP_TO(operandAt(ip + 6, 0));
+            ip += 9;
+            ES_NEXT();
+        }
+        op_getLGetLAddPutL : {
+            const ESValue &left = arguments[argumentCount + operandAt(ip, 0)];
+            const ESValue &right = arguments[argumentCount + operandAt(ip + 3, 0)];
+            if (left.type != ESNumber || right.type != ESNumber || top + 2 > capacity
+                || size_t(ip - start) + 10 > length)
+                goto op_getL;
+            arguments[argumentCount + operandAt(ip + 7, 0)]
+                    = ESValue::fromNumber(left.number + right.number);
+            ip += 10;
+            ES_NEXT();
+        }
+        op_getGNumJLT : {
+            if (size_t(ip - start) + 9 > length)
+                goto op_slow;
+            const ESValue &left = globalSlot(operandAt(ip, 0));
+            if (left.type != ESNumber || top + 2 > capacity)
+                goto op_getG;
+            if (left.number < numbers[operandAt(ip + 3, 0)])
+                ES_JUMP_TO(operandAt(ip + 6, 0));
+            ip += 9;
             ES_NEXT();
         }
         op_incG:

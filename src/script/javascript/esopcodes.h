@@ -117,5 +117,37 @@ enum ESOpcode {
     OpEndTry = 114,
     OpFinally = 115,
     OpEndFinally = 116,
-    OpLast = OpEndFinally
+    OpLast = OpEndFinally,
+    // Fused forms the compiler writes over the opcode byte of the first instruction of a
+    // common sequence once a code is complete. The sequence's bytes stay as they were, so a
+    // jump into it still finds its later instructions, and a fused form lists as its first
+    // instruction. Each does what the whole sequence does and goes on after it:
+    // GETL k, ADD and GETA k, ADD
+    OpGetLAdd = 117,
+    OpGetAAdd = 118,
+    // GETL k, NUM n, JLT t; GETL k, GETL m, JLT t; GETG k, NUM n, JLT t
+    OpGetLNumJLT = 119,
+    OpGetLGetLJLT = 120,
+    OpGetGNumJLT = 121,
+    // GETL a, GETL b, ADD, PUTL c
+    OpGetLGetLAddPutL = 122,
+    OpLastFused = OpGetLGetLAddPutL
 };
+
+// The instruction a fused form begins with; any other opcode is its own.
+inline int baseOpcode(int op)
+{
+    switch (op) {
+    case OpGetLAdd:
+    case OpGetLNumJLT:
+    case OpGetLGetLJLT:
+    case OpGetLGetLAddPutL:
+        return OpGetL;
+    case OpGetAAdd:
+        return OpGetA;
+    case OpGetGNumJLT:
+        return OpGetG;
+    default:
+        return op;
+    }
+}

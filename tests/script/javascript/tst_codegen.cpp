@@ -78,6 +78,13 @@ void tst_Codegen::listings_data()
         "function f(a) { var b; return a + b; }",
         "function\n0000:  GETA\ta\n0003:  GETL\tb\n0006:  ADD\n0007:  RET\n0008:  RETU\n"
         "program\n0000:  CLOSURE\t#0\n0003:  PUTG\tf\n0006:  UNDEFINED\n0007:  RET");
+    // The interpreter runs some sequences in one step; the code lists as it was made.
+    row("counted loop of sums",
+        "function f() { var s, i; for (i = 0; i < 9; i++) s = s + i; }",
+        "function\n0000:  NUM_0\n0001:  PUTL\ti\n0004:  J\t0014\n0007:  GETL\ts\n"
+        "000a:  GETL\ti\n000d:  ADD\n000e:  PUTL\ts\n0011:  INCL\ti\n0014:  GETL\ti\n"
+        "0017:  NUM\t9\n001a:  JLT\t0007\n001d:  RETU\n"
+        "program\n0000:  CLOSURE\t#0\n0003:  PUTG\tf\n0006:  UNDEFINED\n0007:  RET");
     row("arguments object",
         "function f(a) { var b; return a + b + arguments.length; }",
         "function\n0000:  ARGUMENTS\n0001:  PUTLM\targuments\n0004:  GETAM\ta\n"
