@@ -118,6 +118,13 @@ void tst_GitClient::statusIsAtHandOnlyAfterAQuery()
     QVERIFY(client->fileStatus("a.c", &status));
     QCOMPARE(status.flags, 0x1);
 
+    // A file that left the tree loses its status at the next query.
+    QVERIFY(!repo.git({"rm", "-q", "a.c"}).isNull());
+    QVERIFY(!repo.git({"commit", "-q", "-m", "gone"}).isNull());
+    QVERIFY(client->queryStatus("behind.c"));
+    QVERIFY(client->fileStatus("a.c", &status));
+    QCOMPARE(status.flags, 0);
+
     client->purgeStatus();
     QVERIFY(!client->fileStatus("a.c", nullptr));
 }
@@ -327,6 +334,7 @@ void tst_GitClient::repositoryExplorerListing()
     for (QByteArray name = m_client->nextName(); !name.isNull(); name = m_client->nextName())
         files << name;
     QVERIFY(files.contains("clean.c"));
+    QCOMPARE(files.count("conflict.c"), 1);
     QVERIFY2(!files.join(' ').contains('/'), files.join(' ').constData());
 
     QVERIFY(m_client->makeDirectory(root + "/sub", "new folder"));
