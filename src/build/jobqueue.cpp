@@ -40,10 +40,7 @@ void JobQueue::setBuildLog(BuildLog *log)
 
 void JobQueue::start()
 {
-    // A second process would leave the first one untracked, and its end would delete the
-    // running one.
-    if (m_process)
-        return;
+    // Nothing starts while a job runs: runNext takes a job only when no process is running.
     runNext();
 }
 

@@ -530,6 +530,12 @@ void tst_BuildDriver::preAndPostBuildCommands()
     ProjectTree::set(app, "Common", "build_post_build_run_control", "Always Run");
     driver.runPostBuildCommand(app, "Debug", m_builderList.first(), m_idler.get(), false);
     QCOMPARE(m_system->trace(), QStringList({"post app"}));
+
+    // A command of blanks is none: it costs no dry run of the project.
+    ProjectTree::set(app, "Common", "build_pre_build_command", "  ");
+    const int calls = m_system->calls.size();
+    driver.runPreBuildCommand(app, "Debug", m_builderList.first(), m_idler.get(), false);
+    QCOMPARE(m_system->calls.size(), calls);
 }
 
 void tst_BuildDriver::cleanRunsNoUserCommands()

@@ -751,9 +751,10 @@ void tst_ClangCodeModel::optionsThatLoadCodeOrWriteFilesAreRefused()
                                 directory + "/plain.d",
                                 "-Wp,-MD," + directory + "/pre.d",
                                 "-save-temps=cwd",
+                                "plain.c",
+                                // The value of a refused option is no source either.
                                 "-o",
-                                directory + "/plain.o",
-                                "plain.c"};
+                                directory + "/plain.o"};
     auto symbols = std::make_shared<CodeModelSymbols>();
     auto diagnostics = std::make_shared<CodeModelDiagnostics>();
     m_model->indexFile({}, arguments, false, false, false, QString(), symbols, diagnostics);

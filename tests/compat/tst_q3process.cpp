@@ -33,7 +33,8 @@ private slots:
 
     void theLastLineNeedsNoNewline()
     {
-        Q3Process process(QStringList({"/bin/sh", "-c", "printf 'one\\nlast'; printf 'e' >&2"}));
+        // A carriage return before the line feed is no part of the line.
+        Q3Process process(QStringList({"/bin/sh", "-c", "printf 'one\\r\\nlast'; printf 'e' >&2"}));
         QSignalSpy exited(&process, SIGNAL(processExited()));
         QVERIFY(process.start());
         QVERIFY(exited.wait(10000));

@@ -88,6 +88,7 @@ private slots:
     void failuresAreExceptions();
     void evaluationChangesTarget_data();
     void evaluationChangesTarget();
+    void aHugeElementCountIsCut();
     void assignWritesTheKey();
     void memoryIsReadByElement();
     void threadRegistersReplaceTheTargetsOwn();
@@ -301,6 +302,20 @@ void tst_FakeDebuggerBackEnd::evaluationChangesTarget()
     QCOMPARE(value.toString(10), result);
     target.evaluate(DebugContext(), check, value);
     QCOMPARE(value.toString(10), after);
+}
+
+void tst_FakeDebuggerBackEnd::aHugeElementCountIsCut()
+{
+    // A pointer shown as an array of the count the user typed: the rows stop at 100000.
+    FakeDebuggerBackEnd target;
+    setUpTarget(target);
+    constexpr quint32 bigStart = 0x30000000;
+    target.addMemory(QString(), bigStart, QByteArray(150000, 'a'));
+    target.poke<quint32>(textAddress, bigStart);
+    RecordingBuilder builder;
+    builder.modes.insert(QStringLiteral("text"), qMakePair(VariableDisplayMode::Array, 150000));
+    QVERIFY(target.walkExpression(DebugContext(), "text", "text", &builder));
+    QCOMPARE(builder.log.filter(QStringLiteral("addValue")).size(), 100000);
 }
 
 void tst_FakeDebuggerBackEnd::assignWritesTheKey()

@@ -42,13 +42,17 @@ void tst_GitClient::initTestCase()
         QVERIFY(m_repo->write(QString::fromLatin1(name), QByteArray("one\n")));
     QVERIFY(m_repo->commitAll());
 
-    // conflict.c: both sides change the same line.
+    // conflict.c: both sides change the same line; both.c: both sides add it.
     QVERIFY(m_repo->advanceUpstream(QStringLiteral("conflict.c"), "theirs\n"));
+    QVERIFY(m_repo->advanceUpstream(QStringLiteral("both.c"), "theirs\n"));
     QVERIFY(m_repo->write(QStringLiteral("conflict.c"), "ours\n"));
+    QVERIFY(m_repo->write(QStringLiteral("both.c"), "ours\n"));
+    QVERIFY(!m_repo->git({"add", "both.c"}).isNull());
     QVERIFY(!m_repo->git({"commit", "-q", "-am", "ours"}).isNull());
     QVERIFY(!m_repo->git({"fetch", "-q"}).isNull());
     gitIn(m_repo->root, {"merge", "-q", "origin/main"}); // fails with the conflict
     QVERIFY(m_repo->git({"ls-files", "-u"}).contains("conflict.c"));
+    QVERIFY(m_repo->git({"status", "--porcelain"}).contains("AA both.c"));
 
     QVERIFY(m_repo->write(QStringLiteral("modified.c"), "two\n"));
     QVERIFY(QFile::remove(m_repo->path(QStringLiteral("deleted.c"))));
@@ -72,6 +76,7 @@ void tst_GitClient::statusFlags_data()
     QTest::newRow("deleted") << "deleted.c" << (0x1 | 0x20) << "HEAD";
     QTest::newRow("added") << "added.c" << (0x1 | 0x40) << "HEAD";
     QTest::newRow("conflict") << "conflict.c" << (0x1 | 0x8 | 0x10) << ":3";
+    QTest::newRow("both added") << "both.c" << (0x1 | 0x8 | 0x10) << ":3";
     QTest::newRow("untracked") << "untracked.c" << 0 << "";
     QTest::newRow("in a folder") << "sub/deep.c" << 0x1 << "HEAD";
 }
@@ -112,6 +117,13 @@ void tst_GitClient::statusIsAtHandOnlyAfterAQuery()
     QCOMPARE(status.headRevision, QStringLiteral("@{upstream}"));
     QVERIFY(client->fileStatus("a.c", &status));
     QCOMPARE(status.flags, 0x1);
+
+    // A file that left the tree loses its status at the next query.
+    QVERIFY(!repo.git({"rm", "-q", "a.c"}).isNull());
+    QVERIFY(!repo.git({"commit", "-q", "-m", "gone"}).isNull());
+    QVERIFY(client->queryStatus("behind.c"));
+    QVERIFY(client->fileStatus("a.c", &status));
+    QCOMPARE(status.flags, 0);
 
     client->purgeStatus();
     QVERIFY(!client->fileStatus("a.c", nullptr));
@@ -316,6 +328,14 @@ void tst_GitClient::repositoryExplorerListing()
     QVERIFY(m_client->listDirectory(root + "/sub", false, count));
     QCOMPARE(count, 1);
     QCOMPARE(m_client->nextName(), QByteArray("deep.c"));
+    // The files of the root are its own, not those of its folders.
+    QVERIFY(m_client->listDirectory(root, false, count));
+    QByteArrayList files;
+    for (QByteArray name = m_client->nextName(); !name.isNull(); name = m_client->nextName())
+        files << name;
+    QVERIFY(files.contains("clean.c"));
+    QCOMPARE(files.count("conflict.c"), 1);
+    QVERIFY2(!files.join(' ').contains('/'), files.join(' ').constData());
 
     QVERIFY(m_client->makeDirectory(root + "/sub", "new folder"));
     QVERIFY(m_client->listDirectory(root + "/sub", true, count));

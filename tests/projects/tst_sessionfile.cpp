@@ -261,11 +261,12 @@ void tst_SessionFile::handWrittenSessions_data()
     QTest::addColumn<bool>("participantGotNull");
     QTest::addColumn<QString>("perspective");
 
-    QTest::newRow("macro path, missing file, later selection wins")
+    QTest::newRow("macro path, missing file, no file, later selection wins")
             << QByteArray("<session><Files>"
                           "<SessionOpenFile path='$(SessTestDir)/a.c' useTextEdit='1' "
                           "selected='1' windowGroup='nowhere'/>"
                           "<SessionOpenFile path='gone.c' useTextEdit='1' selected='1'/>"
+                          "<SessionOpenFile path='' useTextEdit='1'/>"
                           "<Other path='b.c'/>"
                           "<SessionOpenFile path='b.c' selected='1' codecName=''/>"
                           "</Files><AmbrelWindow perspective='P' unknown='x'/></session>")

@@ -445,6 +445,10 @@ void tst_PropertyListView::valueTextsFollowTheType_data()
                                         << "Disabled"
                                         << "0"
                                         << "Disabled";
+    QTest::newRow("special text only for 0") << 3 << "ms"
+                                             << "Disabled"
+                                             << "250"
+                                             << "250 ms";
     QTest::newRow("hex keeps its form") << 2 << ""
                                         << ""
                                         << "0x1F"

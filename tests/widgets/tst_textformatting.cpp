@@ -23,6 +23,8 @@ private slots:
                                                    << 0 << 30 << "/.../Board/firmware/src/main.c";
         QTest::newRow("drive root kept") << "D:/Projects/Board/firmware/src/main.c" << 0 << 30
                                          << "D:/.../firmware/src/main.c";
+        QTest::newRow("letter and colon, no drive") << "D:Projects/Board/firmware/src/main.c" << 0
+                                                    << 30 << ".../Board/firmware/src/main.c";
         QTest::newRow("server prefix kept") << "//server/share/projects/board/firmware/main.c" << 0
                                             << 30 << "//server/.../firmware/main.c";
         QTest::newRow("name longer than limit")

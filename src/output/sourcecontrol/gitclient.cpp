@@ -514,9 +514,11 @@ bool GitClient::listDirectory(const QByteArray &directory, bool directories, int
                                   literalPath(relative)});
         if (!files.ok)
             return false;
+        // A file in conflict is listed once per stage; the names come sorted.
         for (const QByteArray &entry : zeroSeparated(files.output)) {
             const QString name = QString::fromUtf8(entry).mid(prefix.size());
-            if (!name.isEmpty() && !name.contains(QLatin1Char('/')))
+            if (!name.isEmpty() && !name.contains(QLatin1Char('/'))
+                && (m_names.isEmpty() || m_names.last() != name))
                 m_names << name;
         }
     }

@@ -198,6 +198,16 @@ void tst_ExpressionValue::text_data()
     QTest::newRow("format with two conversions")
             << V::fromDouble(2.5, 8) << 10 << false << false << "%f %n"
             << "2.5";
+    QTest::newRow("format with integer conversion")
+            << V::fromDouble(2.5, 8) << 10 << false << false << "%d"
+            << "2.5";
+    // A width or precision of more than three digits could ask for any amount of memory.
+    QTest::newRow("format with huge width")
+            << V::fromDouble(2.5, 8) << 10 << false << false << "%10000g"
+            << "2.5";
+    QTest::newRow("format with huge precision")
+            << V::fromDouble(2.5, 8) << 10 << false << false << "%.10000f"
+            << "2.5";
     QTest::newRow("format with text and percent")
             << V::fromDouble(2.5, 8) << 10 << false << false << "%% %.1e x"
             << "% 2.5e+00 x";

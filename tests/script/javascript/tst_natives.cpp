@@ -182,8 +182,8 @@ const NativeRow nativeRows[] = {
         {"var s = new String('ab'); s.length = 7; s.length", "2", true},
         {"String.fromCharCode(72, 105, 65601) + String.fromCharCode().length", "HiA0", true},
         {"'abcabc'.indexOf('c', 3) + ',' + 'abc'.indexOf('x') + ',' + 'abc'.indexOf('a', -5)"
-         " + ',' + 'abc'.indexOf('b', 9)",
-         "5,-1,0,-1",
+         " + ',' + 'abc'.indexOf('b', 9) + ',' + 'abc'.indexOf('', 3)",
+         "5,-1,0,-1,3",
          true},
         {"'abcabc'.lastIndexOf('c') + ',' + 'abcabc'.lastIndexOf('c', 4) + ','"
          " + 'abc'.lastIndexOf('a', -3) + ',' + 'abc'.lastIndexOf('') + ','"
