@@ -149,6 +149,7 @@ VariableViewItem *VariableView::findOrCreateItem(const QString &name,
             }
             row->state = VariableViewItem::Current;
             row->setTextColor(1, QColor());
+            row->repaint();
         } else if (sameValue) {
             row->previousValue = row->value;
             row->value = value;

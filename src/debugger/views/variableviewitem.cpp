@@ -158,6 +158,7 @@ void VariableViewItem::markChanged()
     for (VariableViewItem *row = this; row; row = row->parentRow) {
         row->state = Changed;
         row->setTextColor(1, row->text(1).isEmpty() ? QColor() : QColor(Qt::red));
+        row->repaint();
     }
 }
 
