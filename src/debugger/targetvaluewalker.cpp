@@ -92,24 +92,19 @@ void TargetValueWalker::walkObject(const QString &name,
                                 where);
             return;
         }
-        if (mode == VariableDisplayMode::Default) {
-            // Shown closed: the elements are reported once the builder asks for the array.
-            m_builder->addValue(name,
-                                key,
-                                ExpressionValue::fromUnsigned(address, m_model->pointerSize()),
-                                type->name,
-                                where);
-            return;
-        }
+        // Shown by default the array comes closed: its elements are reported once the
+        // builder asks for them. Its value is its address, its size the whole array's, the
+        // same closed or open.
         walkElements(name,
                      key,
-                     ExpressionValue(),
+                     ExpressionValue::fromUnsigned(address, m_model->pointerSize()),
                      type->name,
                      address,
                      address,
                      type->target,
-                     count,
-                     depth);
+                     mode == VariableDisplayMode::Default ? 0u : count,
+                     depth,
+                     type->size);
         return;
     }
     case TargetType::Pointer:
@@ -197,12 +192,17 @@ void TargetValueWalker::walkElements(const QString &name,
                                      quint64 start,
                                      const TargetTypePtr &element,
                                      unsigned count,
-                                     int depth)
+                                     int depth,
+                                     int reportedSize)
 {
     count = qMin(count, maxElements);
     const int size = element ? element->size : 0;
-    void *cookie = m_builder->beginArray(
-            name, key, value, typeName, addressText(address), int(count) * size);
+    void *cookie = m_builder->beginArray(name,
+                                         key,
+                                         value,
+                                         typeName,
+                                         addressText(address),
+                                         reportedSize >= 0 ? reportedSize : int(count) * size);
     if (element && depth < maxWalkDepth) {
         for (unsigned i = 0; i < count; ++i) {
             const QString index = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');

@@ -9,8 +9,9 @@ class XMLElement;
 // rely on: setContext first; for each pointer and array the display query before its value,
 // honouring the mode and the count the builder answers; scalars as addValue, structures and
 // arrays as begin and end pairs around their members and elements. An array shown by default
-// and a pointer shown by default are one value each (their elements and pointee follow when
-// the builder asks for them), so a walk stays small however large or deep the data. A pointer
+// is a begin and end pair without elements, and a pointer shown by default one value: their
+// elements and pointee follow when the builder asks for them, so a walk stays small however
+// large or deep the data. A pointer
 // to a structure with a list template is walked as the linked list the template names.
 class TargetValueWalker
 {
@@ -43,7 +44,8 @@ private:
                       quint64 start,
                       const TargetTypePtr &element,
                       unsigned count,
-                      int depth);
+                      int depth,
+                      int reportedSize = -1);
     void walkList(const QString &name,
                   const QString &key,
                   const ExpressionValue &value,

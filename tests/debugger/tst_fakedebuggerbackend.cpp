@@ -121,7 +121,8 @@ void tst_FakeDebuggerBackEnd::walkReportsInContractOrder_data()
             << "arr" << ModeTable()
             << QStringList{"setContext 7",
                            "arrayDisplayMode arr int 3",
-                           "addValue arr arr 536870976 int [3]"};
+                           "beginArray arr arr int [3] 12",
+                           "endArray"};
     QTest::newRow("array asks before its elements")
             << "arr" << mode("arr", VariableDisplayMode::Array, 3)
             << QStringList{"setContext 7",
@@ -135,7 +136,7 @@ void tst_FakeDebuggerBackEnd::walkReportsInContractOrder_data()
             << "arr" << mode("arr", VariableDisplayMode::Array, 2)
             << QStringList{"setContext 7",
                            "arrayDisplayMode arr int 3",
-                           "beginArray arr arr int [3] 8",
+                           "beginArray arr arr int [3] 12",
                            "addValue [0] arr[0] 10 int",
                            "addValue [1] arr[1] 20 int",
                            "endArray"};

@@ -42,11 +42,6 @@ QString rendered(VariableTarget &target, const QStringList &expressions, const R
     return view.text;
 }
 
-void setOption(int position, const QString &text)
-{
-    environmentSettings->option(position)->setValue(text);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(RenderOptions)
@@ -86,8 +81,8 @@ void tst_TextVariableView::initTestCase()
 
 void tst_TextVariableView::init()
 {
-    setOption(EnvironmentOption::VariableDisplayFormat, QStringLiteral("Decimal"));
-    setOption(EnvironmentOption::FloatingPointFormat, QStringLiteral("%g"));
+    setDebuggerOption(EnvironmentOption::VariableDisplayFormat, QStringLiteral("Decimal"));
+    setDebuggerOption(EnvironmentOption::FloatingPointFormat, QStringLiteral("%g"));
 }
 
 void tst_TextVariableView::rendersWalkedValues_data()
@@ -107,16 +102,16 @@ void tst_TextVariableView::rendersWalkedValues_data()
     o.maximumElements = 3;
     QTest::newRow("array cut to the maximum") << QStringList{"arr"} << o << "arr=[1, 2, 3,...]";
     o.maximumElements = 5;
-    QTest::newRow("array of exactly the maximum") << QStringList{"arr"} << o
-                                                  << "arr=[1, 2, 3, 4, 5]";
+    QTest::newRow("array of exactly the maximum")
+            << QStringList{"arr"} << o << "arr=[1, 2, 3, 4, 5]";
     o.maximumElements = 2;
     QTest::newRow("nested arrays close with their own cut")
             << QStringList{"grid"} << o << "grid=[[1, 2,...], [4, 5,...],...]";
     o = plain;
     o.showNames = false;
     o.maximumElements = 3;
-    QTest::newRow("names off at the top") << QStringList{"pt", "arr"} << o
-                                          << "{x=1, flags=2, label=hi}, [1, 2, 3,...]";
+    QTest::newRow("names off at the top")
+            << QStringList{"pt", "arr"} << o << "{x=1, flags=2, label=hi}, [1, 2, 3,...]";
     QTest::newRow("scalar with names off is the bare value") << QStringList{"n"} << o << "7";
     o = plain;
     o.expandNested = false;
@@ -131,11 +126,11 @@ void tst_TextVariableView::rendersWalkedValues_data()
     o.format = 16;
     QTest::newRow("hexadecimal") << QStringList{"n"} << o << "n=0x00000007";
     o.format = 2;
-    QTest::newRow("binary") << QStringList{"n"} << o
-                            << "n=0b00000000000000000000000000000111";
+    QTest::newRow("binary") << QStringList{"n"} << o << "n=0b00000000000000000000000000000111";
     o.format = 1;
-    QTest::newRow("character") << QStringList{"arr"} << o << "arr=[\\u0001, \\u0002, "
-                                                             "\\u0003, \\u0004, \\u0005]";
+    QTest::newRow("character") << QStringList{"arr"} << o
+                               << "arr=[\\u0001, \\u0002, "
+                                  "\\u0003, \\u0004, \\u0005]";
     o = plain;
     o.floatFormat = QStringLiteral("%.3f");
     QTest::newRow("float format") << QStringList{"d"} << o << "d=2.500";
@@ -232,7 +227,7 @@ void tst_TextVariableView::displayRadixFollowsTheSetting()
     QFETCH(QString, setting);
     QFETCH(int, radix);
 
-    setOption(EnvironmentOption::VariableDisplayFormat, setting);
+    setDebuggerOption(EnvironmentOption::VariableDisplayFormat, setting);
     QCOMPARE(getDisplayRadix(), radix);
 }
 
@@ -262,7 +257,7 @@ void tst_TextVariableView::formatsValues()
     QFETCH(int, format);
     QFETCH(QString, expected);
 
-    setOption(EnvironmentOption::VariableDisplayFormat, defaultFormat);
+    setDebuggerOption(EnvironmentOption::VariableDisplayFormat, defaultFormat);
     QCOMPARE(formatVariableValue(value, format), expected);
 }
 
@@ -275,14 +270,14 @@ void tst_TextVariableView::numberTipRowsFollowTheSettings()
                         EnvironmentOption::DataTipUnsigned,
                         EnvironmentOption::DataTipHexadecimal};
     for (int tip : tips)
-        setOption(tip, QStringLiteral("No"));
+        setDebuggerOption(tip, QStringLiteral("No"));
     QVERIFY(!dataTipFormatsEnabled());
     QCOMPARE(formatNumberTip(ExpressionValue::fromSigned(65, 1)), QString());
 
     for (int tip : tips)
-        setOption(tip, QStringLiteral("Yes"));
+        setDebuggerOption(tip, QStringLiteral("Yes"));
     QVERIFY(dataTipFormatsEnabled());
-    setOption(EnvironmentOption::FloatingPointFormat, QStringLiteral("%.2f"));
+    setDebuggerOption(EnvironmentOption::FloatingPointFormat, QStringLiteral("%.2f"));
     const QString row = QStringLiteral("<tr><td align=\"right\"><b>%1</b></td><td>%2</td></tr>");
     QCOMPARE(formatNumberTip(ExpressionValue::fromSigned(65, 1)),
              row.arg("Decimal:&nbsp;", "65") + row.arg("Hexadecimal:&nbsp;", "0x41")
@@ -295,11 +290,11 @@ void tst_TextVariableView::numberTipRowsFollowTheSettings()
     QCOMPARE(formatNumberTip(ExpressionValue::fromBool(true)), QStringLiteral("true"));
     QCOMPARE(formatNumberTip(ExpressionValue::fromString("abc")), QStringLiteral("abc"));
 
-    setOption(EnvironmentOption::DataTipAscii, QStringLiteral("No"));
-    setOption(EnvironmentOption::DataTipBinary, QStringLiteral("No"));
-    setOption(EnvironmentOption::DataTipOctal, QStringLiteral("No"));
-    setOption(EnvironmentOption::DataTipUnsigned, QStringLiteral("No"));
-    setOption(EnvironmentOption::DataTipDecimal, QStringLiteral("No"));
+    setDebuggerOption(EnvironmentOption::DataTipAscii, QStringLiteral("No"));
+    setDebuggerOption(EnvironmentOption::DataTipBinary, QStringLiteral("No"));
+    setDebuggerOption(EnvironmentOption::DataTipOctal, QStringLiteral("No"));
+    setDebuggerOption(EnvironmentOption::DataTipUnsigned, QStringLiteral("No"));
+    setDebuggerOption(EnvironmentOption::DataTipDecimal, QStringLiteral("No"));
     QCOMPARE(formatNumberTip(ExpressionValue::fromSigned(255, 2)),
              row.arg("Hexadecimal:&nbsp;", "0x00ff"));
 }

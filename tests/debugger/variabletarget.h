@@ -7,6 +7,7 @@
 
 #include "debugger/views/variableview.h"
 #include "debugger/views/variableviewitem.h"
+#include "properties/environmentsettings.h"
 #include "script/expressions/parserexception.h"
 
 #include <QMetaType>
@@ -15,6 +16,11 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(ExpressionValue)
+
+inline void setDebuggerOption(int position, const QString &text)
+{
+    environmentSettings->option(position)->setValue(text);
+}
 
 class VariableTarget : public FakeDebuggerBackEnd
 {

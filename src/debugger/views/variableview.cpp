@@ -399,6 +399,10 @@ void *VariableView::beginArray(const QString &name,
 
 void VariableView::endArray(void *cookie)
 {
+    // An array reported closed opens on request.
+    if (m_currentParent && m_currentParent->isArray && m_currentParent->elementCount > 0
+        && !m_currentParent->firstChild())
+        m_currentParent->setExpandable(true);
     if (m_currentParent && m_currentParent->byteSize == 0) {
         deleteStaleItems(m_currentParent->firstChild());
         m_currentParent->sortChildItems(0, true);
