@@ -19,8 +19,8 @@
 
 namespace {
 
-// Column widths in characters of the rows' font, until the user sizes them.
-constexpr int initialColumnCharacters[] = {24, 28, 12, 6, 22};
+// Column widths in average characters of the view's font, until the user sizes them.
+constexpr int initialColumnCharacters[] = {24, 24, 14, 7, 22};
 
 } // namespace
 
@@ -33,8 +33,9 @@ VariableView::VariableView(QWidget *parent, int flags)
     m_charWidth = QFontMetrics(rowFont).horizontalAdvance(QLatin1Char(' ')) + 1;
     for (const char *label : {"Expression", "Value", "Address", "Size", "Type"})
         addColumn(QString::fromLatin1(label), 1);
+    const int average = qMax(fontMetrics().averageCharWidth(), m_charWidth);
     for (int column = 0; column < 5; ++column)
-        setColumnWidth(column, initialColumnCharacters[column] * m_charWidth);
+        setColumnWidth(column, initialColumnCharacters[column] * average);
     setItemMargin(1);
     setRootIsDecorated(true);
     listFlags |= HorizontalGrid | VerticalGrid;
