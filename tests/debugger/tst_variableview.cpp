@@ -416,6 +416,16 @@ void tst_VariableView::listDisplayFollowsTheList()
     QCOMPARE(ring->childCount(), 0);
     QCOMPARE(int(ring->displayMode), int(VariableDisplayMode::Default));
 
+    // A field that is no link, or no field at all, leaves the plain pointer.
+    for (const char *field : {"value", "nosuch", "next)->x; *((int *)0"}) {
+        InputDialogAnswer other(true, field);
+        view.showAsList();
+        QVERIFY(other.asked);
+        QCOMPARE(ring->childCount(), 0);
+        QCOMPARE(ring->text(1),
+                 QString::number(VariableTarget::nodeAddress(VariableTarget::listLength)));
+    }
+
     // The long list is cut at a bound, not walked to its end.
     view.watch("head");
     view.setSelected(view.row("head"), true);
