@@ -441,6 +441,11 @@ Q3ListViewItem *Q3ListView::firstChild() const
     return d->root->firstChild();
 }
 
+Q3ListViewItem *Q3ListView::lastChild() const
+{
+    return d->root->lastChild();
+}
+
 Q3ListViewItem *Q3ListView::lastItem() const
 {
     Q3ListViewItem *last = firstChild();

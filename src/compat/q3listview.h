@@ -79,6 +79,8 @@ public:
     virtual void setCurrentItem(Q3ListViewItem *item);
     Q3ListViewItem *currentItem() const;
     Q3ListViewItem *firstChild() const;
+    // The last top-level row, without walking the rows.
+    Q3ListViewItem *lastChild() const;
     Q3ListViewItem *lastItem() const;
     int childCount() const;
 

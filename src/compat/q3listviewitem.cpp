@@ -533,6 +533,12 @@ Q3ListViewItem *Q3ListViewItem::firstChild() const
     return m_first;
 }
 
+Q3ListViewItem *Q3ListViewItem::lastChild() const
+{
+    enforceSortOrder();
+    return m_last;
+}
+
 Q3ListViewItem *Q3ListViewItem::parent() const
 {
     return m_parent && !m_parent->m_root ? m_parent : nullptr;

@@ -105,6 +105,8 @@ public:
     virtual void paintFocus(QPainter *p, const QColorGroup &cg, const QRect &r);
 
     Q3ListViewItem *firstChild() const;
+    // The last child (after sorting), without walking the children.
+    Q3ListViewItem *lastChild() const;
     Q3ListViewItem *nextSibling() const { return m_next; }
     Q3ListViewItem *parent() const;
     Q3ListViewItem *itemAbove() const;

@@ -126,6 +126,12 @@ GdbBackEnd::GdbBackEnd() = default;
 GdbBackEnd::~GdbBackEnd()
 {
     stop();
+    // A structure that points to its own kind ("struct node *next") holds itself through its
+    // members; the types go with the back end.
+    for (const TargetTypePtr &type : qAsConst(m_types)) {
+        if (type && type->kind == TargetType::Struct)
+            std::const_pointer_cast<TargetType>(type)->members.clear();
+    }
 }
 
 bool GdbBackEnd::isAlive() const

@@ -1,7 +1,11 @@
 #include "debugger/targetvaluewalker.h"
 
+#include "debugger/debuggerexceptions.h"
+#include "foundation/xml/xmlelement.h"
 #include "script/bindings/variablelistbuilder.h"
 #include "script/expressions/parserexception.h"
+
+#include <QSet>
 
 namespace {
 
@@ -11,6 +15,8 @@ constexpr int maxWalkDepth = 32;
 // The longest string and the most elements one row reports.
 constexpr int maxStringLength = 4096;
 constexpr unsigned maxElements = 100000;
+// The most nodes a list display reports: each node is a structure of several rows.
+constexpr unsigned maxListNodes = 10000;
 
 } // namespace
 
@@ -86,15 +92,19 @@ void TargetValueWalker::walkObject(const QString &name,
                                 where);
             return;
         }
+        // Shown by default the array comes closed: its elements are reported once the
+        // builder asks for them. Its value is its address, its size the whole array's, the
+        // same closed or open.
         walkElements(name,
                      key,
-                     ExpressionValue(),
+                     ExpressionValue::fromUnsigned(address, m_model->pointerSize()),
                      type->name,
                      address,
                      address,
                      type->target,
-                     count,
-                     depth);
+                     mode == VariableDisplayMode::Default ? 0u : count,
+                     depth,
+                     type->size);
         return;
     }
     case TargetType::Pointer:
@@ -116,8 +126,9 @@ void TargetValueWalker::walkPointer(const QString &name,
     const quint64 pointer = value.toUnsigned();
     const TargetTypePtr pointee = type->target;
     const QString pointeeName = pointee ? pointee->name : QStringLiteral("void");
+    const XMLElement *listTemplate = nullptr;
     if (pointee && pointee->kind == TargetType::Struct)
-        m_builder->displayTemplate(key);
+        listTemplate = m_builder->displayTemplate(key);
     int count = 1;
     const VariableDisplayMode mode
             = m_builder->pointerDisplayMode(key, pointeeName, quint32(pointer), count);
@@ -143,6 +154,16 @@ void TargetValueWalker::walkPointer(const QString &name,
                      unsigned(qMax(count, 0)),
                      depth);
         return;
+    }
+    if (mode == VariableDisplayMode::Default && canFollow && listTemplate) {
+        const QString next = nextFieldOf(*listTemplate);
+        const TargetType::Member *link = nullptr;
+        for (const TargetType::Member &m : pointee->members)
+            link = m.name == next ? &m : link;
+        if (link && link->type && link->type->kind == TargetType::Pointer) {
+            walkList(name, key, value, type, address, pointer, *link, depth);
+            return;
+        }
     }
     if (mode == VariableDisplayMode::Value && canFollow) {
         void *cookie = m_builder->beginStructure(name, key, value, type->name, where, type->size);
@@ -171,16 +192,63 @@ void TargetValueWalker::walkElements(const QString &name,
                                      quint64 start,
                                      const TargetTypePtr &element,
                                      unsigned count,
-                                     int depth)
+                                     int depth,
+                                     int reportedSize)
 {
     count = qMin(count, maxElements);
     const int size = element ? element->size : 0;
-    void *cookie = m_builder->beginArray(
-            name, key, value, typeName, addressText(address), int(count) * size);
+    void *cookie = m_builder->beginArray(name,
+                                         key,
+                                         value,
+                                         typeName,
+                                         addressText(address),
+                                         reportedSize >= 0 ? reportedSize : int(count) * size);
     if (element && depth < maxWalkDepth) {
         for (unsigned i = 0; i < count; ++i) {
             const QString index = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
             walkObject(index, key + index, start + quint64(i) * quint64(size), element, depth + 1);
+        }
+    }
+    m_builder->endArray(cookie);
+}
+
+QString TargetValueWalker::nextFieldOf(const XMLElement &listTemplate)
+{
+    // "(*($(T))CURRENT).next": the field is what follows the last ").".
+    const QString next = listTemplate.attributeText("Next");
+    const int dot = next.lastIndexOf(QLatin1String(")."));
+    return dot < 0 ? QString() : next.mid(dot + 2).trimmed();
+}
+
+void TargetValueWalker::walkList(const QString &name,
+                                 const QString &key,
+                                 const ExpressionValue &value,
+                                 const TargetTypePtr &type,
+                                 quint64 address,
+                                 quint64 head,
+                                 const TargetType::Member &link,
+                                 int depth)
+{
+    // The nodes are numbered from 0 and keyed by their address, so that a node keeps its row
+    // while the list changes around it. Size 0: the node count is the list's own. The walk
+    // ends at a null link, at a node already seen (a cycle), at unreadable memory or after
+    // maxListNodes nodes.
+    const TargetTypePtr node = type->target;
+    void *cookie = m_builder->beginArray(name, key, value, type->name, addressText(address), 0);
+    QSet<quint64> seen;
+    quint64 current = head;
+    const QString cast = QStringLiteral("*(%1 *)").arg(node->name);
+    for (unsigned index = 0; current && index < maxListNodes && !seen.contains(current); ++index) {
+        seen.insert(current);
+        walkObject(QString::number(index),
+                   cast + QStringLiteral("0x") + QString::number(current, 16),
+                   current,
+                   node,
+                   depth + 1);
+        try {
+            current = m_parser.readValue(current + quint64(link.offset), link.type).toUnsigned();
+        } catch (const MemoryAccessException &) {
+            current = 0;
         }
     }
     m_builder->endArray(cookie);

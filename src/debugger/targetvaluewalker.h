@@ -3,11 +3,16 @@
 #include "debugger/targetexpressionparser.h"
 
 class VariableListBuilder;
+class XMLElement;
 
 // Walks the value of an expression into a VariableListBuilder in the order the variable views
 // rely on: setContext first; for each pointer and array the display query before its value,
 // honouring the mode and the count the builder answers; scalars as addValue, structures and
-// arrays as begin and end pairs around their members and elements.
+// arrays as begin and end pairs around their members and elements. An array shown by default
+// is a begin and end pair without elements, and a pointer shown by default one value: their
+// elements and pointee follow when the builder asks for them, so a walk stays small however
+// large or deep the data. A pointer
+// to a structure with a list template is walked as the linked list the template names.
 class TargetValueWalker
 {
 public:
@@ -39,8 +44,18 @@ private:
                       quint64 start,
                       const TargetTypePtr &element,
                       unsigned count,
-                      int depth);
+                      int depth,
+                      int reportedSize = -1);
+    void walkList(const QString &name,
+                  const QString &key,
+                  const ExpressionValue &value,
+                  const TargetTypePtr &type,
+                  quint64 address,
+                  quint64 head,
+                  const TargetType::Member &link,
+                  int depth);
     QString readString(quint64 address, int limit);
+    static QString nextFieldOf(const XMLElement &listTemplate);
 
     TargetModel *m_model;
     DebugContext m_context;

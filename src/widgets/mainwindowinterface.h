@@ -8,6 +8,7 @@
 #include <QString>
 
 class BuildLog;
+class CodeEdit;
 class ESContext;
 class PropertyClass;
 class PropertyEditor;
@@ -155,6 +156,25 @@ public:
     virtual QAction *sharedAction(SharedAction action) const
     {
         Q_UNUSED(action)
+        return nullptr;
+    }
+
+    // Debugger windows.
+    // The handle of the call-stack frame chosen for display, null unless the debug state is
+    // running or stopped and a frame is chosen; selectedFrameIndex() is its index, -1 for none.
+    virtual const void *selectedFrame() const { return nullptr; }
+    virtual int selectedFrameIndex() const { return -1; }
+    // Chooses a call-stack frame and brings every debugger window up to date (the variable
+    // views call it after they change a value, so that their rows show what the target holds).
+    virtual void selectFrame(int index) { Q_UNUSED(index) }
+    // The name under which the debugger knows a local source file; the file itself when there
+    // is no debugger or it does not know the file.
+    virtual Path debugFileName(const Path &localFile) const { return localFile; }
+    // A new, unsaved text editor named from the pattern (a %1 in it takes a running number),
+    // or null when the window cannot make one (the exported lists of the debugger windows).
+    virtual CodeEdit *createNewTextEdit(const QString &namePattern)
+    {
+        Q_UNUSED(namePattern)
         return nullptr;
     }
 

@@ -45,20 +45,22 @@ int main(void)
 )";
 }
 
-// Compiles the program into dir; the executable's path, or an empty text with the reason in
-// error.
-inline QString compileTestProgram(const QTemporaryDir &dir,
-                                  QString &error,
-                                  const QStringList &flags = QStringList())
+// Compiles a C source into dir under the name; the executable's path, or an empty text with
+// the reason in error.
+inline QString compileProgram(const QTemporaryDir &dir,
+                              const QByteArray &sourceText,
+                              const QString &name,
+                              QString &error,
+                              const QStringList &flags = QStringList())
 {
-    const QString source = dir.filePath(QStringLiteral("program.c"));
+    const QString source = dir.filePath(name + QStringLiteral(".c"));
     QFile file(source);
-    if (!file.open(QIODevice::WriteOnly) || file.write(testProgramSource()) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(sourceText) < 0) {
         error = QStringLiteral("cannot write ") + source;
         return QString();
     }
     file.close();
-    const QString executable = dir.filePath(QStringLiteral("program"));
+    const QString executable = dir.filePath(name);
     QProcess gcc;
     gcc.setWorkingDirectory(dir.path());
     gcc.start(QStringLiteral("gcc"),
@@ -69,4 +71,13 @@ inline QString compileTestProgram(const QTemporaryDir &dir,
         return QString();
     }
     return executable;
+}
+
+// Compiles the program into dir; the executable's path, or an empty text with the reason in
+// error.
+inline QString compileTestProgram(const QTemporaryDir &dir,
+                                  QString &error,
+                                  const QStringList &flags = QStringList())
+{
+    return compileProgram(dir, testProgramSource(), QStringLiteral("program"), error, flags);
 }

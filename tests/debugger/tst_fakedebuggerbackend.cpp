@@ -118,19 +118,26 @@ void tst_FakeDebuggerBackEnd::walkReportsInContractOrder_data()
                            "pointerDisplayMode s.name char",
                            "addValue name s.name 536871008 char *",
                            "endStructure"};
-    QTest::newRow("array asks before its elements") << "arr" << ModeTable()
-                                                    << QStringList{"setContext 7",
-                                                                   "arrayDisplayMode arr int 3",
-                                                                   "beginArray arr arr int [3] 12",
-                                                                   "addValue [0] arr[0] 10 int",
-                                                                   "addValue [1] arr[1] 20 int",
-                                                                   "addValue [2] arr[2] 30 int",
-                                                                   "endArray"};
-    QTest::newRow("array count from the builder")
-            << "arr" << mode("arr", VariableDisplayMode::Default, 2)
+    QTest::newRow("array shown by default is one value")
+            << "arr" << ModeTable()
             << QStringList{"setContext 7",
                            "arrayDisplayMode arr int 3",
-                           "beginArray arr arr int [3] 8",
+                           "beginArray arr arr int [3] 12",
+                           "endArray"};
+    QTest::newRow("array asks before its elements")
+            << "arr" << mode("arr", VariableDisplayMode::Array, 3)
+            << QStringList{"setContext 7",
+                           "arrayDisplayMode arr int 3",
+                           "beginArray arr arr int [3] 12",
+                           "addValue [0] arr[0] 10 int",
+                           "addValue [1] arr[1] 20 int",
+                           "addValue [2] arr[2] 30 int",
+                           "endArray"};
+    QTest::newRow("array count from the builder")
+            << "arr" << mode("arr", VariableDisplayMode::Array, 2)
+            << QStringList{"setContext 7",
+                           "arrayDisplayMode arr int 3",
+                           "beginArray arr arr int [3] 12",
                            "addValue [0] arr[0] 10 int",
                            "addValue [1] arr[1] 20 int",
                            "endArray"};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class ExpressionValue;
+
+// The number formats of debugger values (DisplayFormat codes): -1 the environment's default,
+// 1 character, 2 binary, 8 octal, 10 decimal, 11 unsigned decimal, 16 hexadecimal.
+namespace DisplayFormat {
+enum { Default = -1, Character = 1, Binary = 2, Octal = 8, Decimal = 10, Unsigned = 11, Hex = 16 };
+}
+
+// The code of the environment's default display format: "Hexadecimal" 16, "Decimal" 10,
+// "Binary" 2, "Unsigned Decimal" 11, "ASCII" 1, any other text 8.
+int getDisplayRadix();
+
+// The value's text in a format code; -1 takes the default, which is decimal for doubles.
+QString formatVariableValue(const ExpressionValue &value, int format);
+
+// The rows of a data tip's number table, one per enabled data-tip format; a value that is no
+// number gives its plain text alone.
+QString formatNumberTip(const ExpressionValue &value);
+
+// Whether any data-tip number format is on.
+bool dataTipFormatsEnabled();
+
+// The environment's debugger options as the variable windows read them; the defaults stand
+// while there are no environment settings.
+namespace DebuggerOptions {
+QString floatingPointFormat();
+bool charPointersAsStrings();
+unsigned arrayExpansionLimit();
+int arrayElementsShown();
+} // namespace DebuggerOptions

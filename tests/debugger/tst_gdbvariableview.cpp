@@ -1,0 +1,161 @@
+#include "testprogram.h"
+#include "testregistry.h"
+#include "variabletarget.h"
+#include "widgetimage.h"
+
+#include "debugger/gdbbackend.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const char *variableProgramSource()
+{
+    return R"(#include <stdlib.h>
+
+struct point {
+    int x;
+    unsigned flags;
+    const char *label;
+};
+
+struct node {
+    int value;
+    struct node *next;
+};
+
+struct point origin = { 3, 0x0F, "origin" };
+int numbers[6] = { 1, 2, 3, 4, 5, 6 };
+struct node *list;
+int big[10000000];
+
+int main(void)
+{
+    for (int i = 0; i < 3; ++i) {
+        struct node *n = malloc(sizeof *n);
+        n->value = i;
+        n->next = list;
+        list = n;
+    }
+    origin.x = 4; /* line 26: the first stop */
+    numbers[2] = 30;
+    origin.flags = 0xF0;
+    return big[0];
+}
+)";
+}
+
+bool hasRedText(const QImage &image, const QRect &area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_GdbVariableView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void watchesARealProgram();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    std::unique_ptr<EnvironmentSettings> m_settings;
+};
+
+void tst_GdbVariableView::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_settings = std::make_unique<EnvironmentSettings>(Path(m_dir.filePath("a.xml")),
+                                                       Path(m_dir.filePath("b.xml")));
+    environmentSettings = m_settings.get();
+    m_settings->makeOptionTable();
+    QString error;
+    // Not position independent, so that globals and the heap lie at 32-bit addresses.
+    m_program = compileProgram(m_dir, variableProgramSource(), "variables", error, {"-no-pie"});
+    QVERIFY2(!m_program.isEmpty(), qPrintable(error));
+}
+
+void tst_GdbVariableView::watchesARealProgram()
+{
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    QVERIFY(gdb.placeSourceBreakpoint(
+            QString(), Path(m_dir.filePath("variables.c")), 26, 0, false, false, QString(), 0));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    DebuggerBackEndRegistration registration(&gdb);
+
+    WatchListView view;
+    view.resize(900, 330);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.watch("origin");
+    view.watch("numbers");
+    view.watch("list");
+    view.watch("big");
+    view.setOpen(view.row("origin"), true);
+    QCOMPARE(view.row("origin/x")->text(1), QStringLiteral("3"));
+    QCOMPARE(view.row("origin/label")->text(1), QStringLiteral("origin"));
+    QCOMPARE(view.row("origin")->text(4), QStringLiteral("struct point"));
+    view.setOpen(view.row("numbers"), true);
+    QCOMPARE(view.row("numbers")->childCount(), 6);
+    QCOMPARE(view.row("numbers/[5]")->text(1), QStringLiteral("6"));
+    view.setOpen(view.row("list"), true);
+    QCOMPARE(view.row("list/value")->text(1), QStringLiteral("2"));
+    view.setOpen(view.row("list/next"), true);
+    QCOMPARE(view.row("list/next/value")->text(1), QStringLiteral("1"));
+    // Ten million elements come closed.
+    QVERIFY(view.row("big")->isExpandable());
+    QCOMPARE(view.row("big")->childCount(), 0);
+    QCOMPARE(view.row("big")->text(3), QStringLiteral("40000000"));
+
+    // A step changes origin.x: the member and its structure are marked, the rest is not.
+    QVERIFY2(gdb.stepOver(), qPrintable(gdb.lastError()));
+    view.refresh(nullptr);
+    VariableViewItem *x = view.row("origin/x");
+    QCOMPARE(x->text(1), QStringLiteral("4"));
+    QCOMPARE(x->state, int(VariableViewItem::Changed));
+    QCOMPARE(view.row("origin")->state, int(VariableViewItem::Changed));
+    QCOMPARE(view.row("numbers/[2]")->state, int(VariableViewItem::Current));
+    QVERIFY(view.row("numbers")->isOpen());
+    QVERIFY(view.row("list/next")->isOpen());
+
+    const QImage image = grab(&view);
+    const QString picture = qEnvironmentVariable("AMBREL_VARIABLE_VIEW_PNG");
+    if (!picture.isEmpty())
+        image.save(picture);
+    QRect xValue = view.itemRect(x);
+    xValue.setLeft(view.columnWidth(0));
+    xValue.setWidth(view.columnWidth(1));
+    xValue.translate(view.viewport()->mapTo(&view, QPoint()));
+    QVERIFY(hasRedText(image, xValue));
+    QRect flagsValue = xValue.translated(0, xValue.height());
+    QVERIFY(!hasRedText(image, flagsValue));
+
+    // Typing a value writes it into the program.
+    view.renamedItem(view.row("numbers/[4]"), 1, "55");
+    ExpressionValue value;
+    gdb.evaluate(DebugContext(), "numbers[4]", value);
+    QCOMPARE(value.toInteger(), 55);
+    QCOMPARE(view.row("numbers/[4]")->text(1), QStringLiteral("55"));
+
+    gdb.stop();
+}
+
+QTEST_MAIN(tst_GdbVariableView)
+#include "tst_gdbvariableview.moc"
