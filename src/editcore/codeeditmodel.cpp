@@ -2,6 +2,7 @@
 
 #include "editcore/codeedittransaction.h"
 #include "foundation/contract.h"
+#include "foundation/findparameters.h"
 
 #include <QChar>
 
@@ -511,8 +512,8 @@ void CodeEditModel::setFindMarks(const QString &text, bool wholeWordsOnly, bool 
 {
     // A literal, case-sensitive pattern; greediness means nothing for a literal text.
     Q_UNUSED(greedy)
-    m_findMarks = QRegExp(text, Qt::CaseSensitive, QRegExp::FixedString);
-    m_findMarksWholeWords = wholeWordsOnly;
+    m_findMarks = FindPattern(
+            text, FindParameters::MatchCase | (wholeWordsOnly ? FindParameters::WholeWords : 0));
 }
 
 void CodeEditModel::updateSelectionMarks()

@@ -2,6 +2,7 @@
 
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditlinelist.h"
+#include "foundation/findpattern.h"
 
 #include <QList>
 #include <QObject>
@@ -201,9 +202,11 @@ public:
     bool
     findInLines(const QRegExp &pattern, bool forward, int &column, int &line, int lineBudget) const;
     // The find-marks pattern that the painter marks in the text, and its whole-words flag.
-    const QRegExp &findMarks() const { return m_findMarks; }
-    bool findMarksWholeWords() const { return m_findMarksWholeWords; }
+    const FindPattern &findMarks() const { return m_findMarks; }
+    bool findMarksWholeWords() const { return m_findMarks.wholeWords(); }
+    // Marks a literal text, case-sensitively.
     void setFindMarks(const QString &text, bool wholeWordsOnly, bool greedy = false);
+    void setFindMarks(const FindPattern &pattern) { m_findMarks = pattern; }
     // Marks the one-line selection's text elsewhere when that option is on and no find dialog
     // of this editor is open; otherwise no marks.
     void updateSelectionMarks();
@@ -430,6 +433,11 @@ public:
     // a blank) and, with show, blanks as U+00B7; unchanged without tabs when show is off.
     static QString visualizeWhitespace(const QString &text, int tabSize, bool show);
 
+    // Find and replace (editcore/codeeditfind.h) -----------------------------------------
+    // The pattern of the latest find; replacing the match it selected uses its captures.
+    const FindPattern &lastFindPattern() const { return m_lastFindPattern; }
+    void setLastFindPattern(const FindPattern &pattern) { m_lastFindPattern = pattern; }
+
 signals:
     // The outermost batch closed without the NoFinished flag.
     void finished();
@@ -513,8 +521,10 @@ private:
     int m_selectionMode = StreamSelection;
     bool m_caretEnabled = false;
     bool m_caretShown = false;
-    QRegExp m_findMarks;
-    bool m_findMarksWholeWords = false;
+    FindPattern m_findMarks;
+
+    // Find and replace.
+    FindPattern m_lastFindPattern;
 
     int m_topLine = 0;
     int m_leftColumn = 0;

@@ -28,10 +28,13 @@
 class AmbrelScrollBar;
 class AutoRecoveryFile;
 class Bookmark;
+class CodeEditFindIncrementalDialog;
 class CodeEditLine;
 class QKeyEvent;
 // Mouse, drag and drop.
 class QContextMenuEvent;
+class QDialog;
+struct FindParameters;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
@@ -1082,4 +1085,51 @@ public slots:
     virtual void duplicateLine();
     virtual void convertToHTML();
     virtual void convertToString();
+
+    // Find, replace and mark all (codeedit_find.cpp, over editcore/codeeditfind.h) --------
+    // Searches report through message(), note() and error(). The find dialog comes from the
+    // search layer (Service<EditorFindDialogs>); the find bar is
+    // CodeEditFindIncrementalDialog (codeeditfindincrementaldialog.h).
+public slots:
+    // The find bar in the main window's compact mode, else the find dialog.
+    virtual void find();
+    // The modal find dialog (replace: in replace mode); answers the dialog's result.
+    virtual void findDialog();
+    virtual int replace();
+    virtual void findIncremental();
+    void findIncrementalDialogClosed();
+    // With the environment's find text and options, reporting and wrapping.
+    virtual void findNext();
+    virtual void findPrev();
+    // The selected text (else the word at the caret), literally and with its case.
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    // The caret to the first line of the next (previous) function of the code model's list.
+    virtual void findNextFunction();
+    virtual void findPrevFunction();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void markAll();
+    virtual void markAllSelected();
+
+public:
+    // The core search (CodeEditFind::find) with the editor's reports.
+    bool
+    find(const CodeBufferPosition &position, const QString &text, const FindParameters &parameters);
+    // Within the selection when the open replace dialog's in-selection box is ticked.
+    void replaceAll(const FindParameters &parameters);
+    // Every line with a match gets a bookmark of the bookmark colour option.
+    void markAll(const FindParameters &parameters);
+    int countMatches() const;
+    int currentMatchNumber() const;
+    // The environment's find request: the newest find and replace texts and the options.
+    static FindParameters environmentFindParameters();
+    // The open find dialog and find bar, or null.
+    QDialog *activeFindDialog() const;
+    CodeEditFindIncrementalDialog *incrementalFindBar() const;
+
+private:
+    int runFindDialog(bool replaceMode);
+    QPointer<QDialog> m_activeFindDialog;
+    QPointer<CodeEditFindIncrementalDialog> m_incrementalFindBar;
 };

@@ -13,7 +13,7 @@
 #include "editcore/debuggerservice.h"
 #include "editcore/editorcolorscheme.h"
 #include "editcore/syntaxhighlighter.h"
-#include "foundation/findexpressions.h"
+#include "foundation/findpattern.h"
 #include "foundation/service.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/imagecatalogue.h"
@@ -385,22 +385,21 @@ void CodeEdit::paintLine(QPainter &painter,
     painter.setClipRect(QRect(left, 0, std::max(width() - left, 0), height()));
 
     // Find marks.
-    const QRegExp &marksPattern = model.findMarks();
+    const FindPattern &marksPattern = model.findMarks();
     const QColor markFill = role(EditorColorScheme::FindMark).foreground;
     if (record && markFill.isValid() && marksPattern.isValid() && !marksPattern.isEmpty()) {
         const QString shown = CodeEditModel::visualizeWhitespace(
                 record->text, model.tabSize(), m_viewWhitespace);
-        QString matched;
         int from = 0;
         for (;;) {
-            const int at = findRegExpMatch(
-                    marksPattern, shown, from, true, model.findMarksWholeWords(), matched);
-            if (at < 0)
+            const FindPattern::Match match = marksPattern.find(shown, from, true);
+            if (!match.isValid())
                 break;
+            const int at = match.column;
             const int x1 = left + xOfPosition({line, at});
             if (x1 > exposed.right())
                 break;
-            const int x2 = left + xOfPosition({line, at + int(matched.size())});
+            const int x2 = left + xOfPosition({line, at + match.length});
             painter.fillRect(QRect(x1, y, x2 - x1, m_lineHeight), markFill);
             from = at + 1;
         }

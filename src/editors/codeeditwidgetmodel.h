@@ -41,6 +41,8 @@ protected:
     void afterTyping(const QString &text) override;
     // Clipboard (codeedit_clipboard.cpp): the clipboard's text came from a block selection.
     bool clipboardHoldsBlock() const override;
+    // Find (codeedit_find.cpp): the find dialog or find bar of this editor is open.
+    bool findDialogOpen() const override;
 
 private:
     CodeEdit *m_editor;

@@ -299,6 +299,12 @@ public:
         Q_UNUSED(parent)
         return nullptr;
     }
+    // Whether a find dialog made here limits replace-all and mark-all to the selection.
+    virtual bool replaceInSelection(QDialog *dialog) const
+    {
+        Q_UNUSED(dialog)
+        return false;
+    }
     // The chooser of the editor's functions (includes false) or included files.
     virtual QWidget *createMethodChooser(CodeEdit *editor, bool includes, QWidget *parent)
     {

@@ -25,6 +25,11 @@ bool isAcceptable(const QString &text, int position, int length, bool wholeWords
 
 } // namespace
 
+bool isWholeWordAt(const QString &text, int position, int length)
+{
+    return isAcceptable(text, position, length, true);
+}
+
 QString findOptionsSummary(const FindParameters &parameters)
 {
     QString summary;

@@ -33,5 +33,8 @@ int findRegExpMatchWithFlags(
 int countRegExpMatches(const QRegExp &expression, const QString &text, int start, bool wholeWords);
 // Replaces "\0" to "\9" in text by the captures of the expression's last match.
 void substituteCaptures(const QRegExp &expression, QString &text);
+// Whether a match of a length at a position of the text stands as a whole word: no word
+// character right before it or right after it.
+bool isWholeWordAt(const QString &text, int position, int length);
 // Whether any pattern matches the whole text as a case-sensitive wildcard pattern.
 bool matchesWildcardList(const QString &text, const QStringList &patterns);

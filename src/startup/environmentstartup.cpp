@@ -29,6 +29,7 @@
 #include "propertyeditors/propertyeditorrunner.h"
 #include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
+#include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
@@ -242,6 +243,7 @@ bool start(const Options &options)
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
+    provide<EditorFindDialogs>(env, std::make_unique<CodeEditFindDialogs>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))

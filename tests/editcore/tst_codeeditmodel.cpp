@@ -303,7 +303,7 @@ void tst_CodeEditModel::putCursorOnLooksInTheLineAbove()
     model.setCaretPosition({1, 3});
     model.putCursorOn(QStringLiteral("value"));
     QCOMPARE(model.caret(), CodeBufferPosition(0, 4));
-    QCOMPARE(model.findMarks().pattern(), QStringLiteral("value"));
+    QCOMPARE(model.findMarks().text(), QStringLiteral("value"));
     model.putCursorOn(QStringLiteral("absent"));
     QCOMPARE(model.caret(), CodeBufferPosition(0, 4));
 }

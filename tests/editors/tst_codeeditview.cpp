@@ -135,9 +135,9 @@ void tst_CodeEditView::changedOptionsReachOpenEditors()
 
     // The occurrence highlight switched off while a one-line selection exists drops the marks.
     first.setSelection({{0, 0}, {0, 3}});
-    QCOMPARE(first.model().findMarks().pattern(), QStringLiteral("one"));
+    QCOMPARE(first.model().findMarks().text(), QStringLiteral("one"));
     option(EditorOccurrenceHighlight)->setBool(false);
-    QVERIFY(first.model().findMarks().pattern().isEmpty());
+    QVERIFY(first.model().findMarks().text().isEmpty());
 
     // The address numbering of a disassembly view stays whatever the options say.
     second.setLineNumberingMode(5);

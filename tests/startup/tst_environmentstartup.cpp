@@ -37,6 +37,7 @@
 #include "properties/userdirectories.h"
 #include "propertyeditors/propertylistdialog.h"
 #include "script/javascript/escontext.h"
+#include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
 #include "startup/environmentstartup.h"
@@ -308,6 +309,13 @@ QString desktopBell(StartupProbe &)
                    : QStringLiteral("the application's");
 }
 
+QString editorFindDialogs(StartupProbe &)
+{
+    return dynamic_cast<CodeEditFindDialogs *>(Service<EditorFindDialogs>::registered())
+                   ? QStringLiteral("the code editor's find dialogs")
+                   : QStringLiteral("none");
+}
+
 QString codeModel(StartupProbe &)
 {
     return qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered())
@@ -373,6 +381,7 @@ const ServiceRow serviceRows[] = {
         {"link button drag", linkButtonDrag, "bookmark drag", "nothing"},
         {"desktop bell", desktopBell, "the application's", "the system's"},
         {"code model", codeModel, "the libclang code model", "none"},
+        {"editor find dialogs", editorFindDialogs, "the code editor's find dialogs", "none"},
         {"news feed store", feedStore, "made", "none"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
 };

@@ -1,10 +1,12 @@
 // Shows each search window with realistic content and writes one PNG per window into the
 // folder given as the first argument (default: search-gallery): the find dialog with its
 // options, the insert menu, quick open on a small firmware project and at the computer's
-// volumes, the go-to-method popup and the project template chooser. Runs offscreen unless a
-// display is asked for.
+// volumes, the go-to-method popup, the project template chooser, and the code editor's find bar
+// and find dialogs on a C header. Runs offscreen unless a display is asked for.
 
 #include "codemodel/codemodelrecords.h"
+#include "editors/codeedit.h"
+#include "editors/codeeditfindincrementaldialog.h"
 #include "foundation/findinterface.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -14,6 +16,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "search/choicenarrowingwidget.h"
+#include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
 #include "search/methodmatcher.h"
@@ -29,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -205,6 +209,47 @@ void templateChooser()
 
 } // namespace
 
+// A real C source in a code editor: the find bar stepping through the matches of a word,
+// then the replace dialog over a selection of several lines.
+void codeEditFind()
+{
+    QFile source(QStringLiteral("/usr/include/zlib.h"));
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    CodeEdit editor;
+    editor.resize(900, 560);
+    editor.setText(QString::fromUtf8(source.readAll()));
+    editor.show();
+    editor.setCaretPosition({220, 0});
+    settle();
+    editor.findIncremental();
+    CodeEditFindIncrementalDialog *bar = editor.incrementalFindBar();
+    if (!bar)
+        return;
+    bar->findText()->setText(QStringLiteral("deflate"));
+    settle();
+    QPixmap picture = editor.grab();
+    {
+        // The bar is a popup window of its own; draw it where it stands over the editor.
+        QPainter painter(&picture);
+        painter.drawPixmap(editor.mapFromGlobal(bar->pos()), bar->grab());
+    }
+    const QString path = outputDir + QStringLiteral("/code-edit-find-bar.png");
+    if (!picture.save(path))
+        ++failures;
+    bar->close();
+    settle();
+
+    editor.setSelection({{230, 0}, {236, 10}});
+    CodeEditFindDialog dialog(&editor, true, &editor);
+    dialog.findComboBox()->setCurrentText(QStringLiteral("strm"));
+    dialog.show();
+    save(&dialog, QStringLiteral("code-edit-replace-dialog"));
+    CodeEditFindDialog findDialog(&editor, false, &editor);
+    findDialog.show();
+    save(&findDialog, QStringLiteral("code-edit-find-dialog"));
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -228,6 +273,7 @@ int main(int argc, char **argv)
     quickOpenComputer();
     methodChooser();
     templateChooser();
+    codeEditFind();
     environmentSettings = nullptr;
     return failures == 0 ? 0 : 1;
 }
