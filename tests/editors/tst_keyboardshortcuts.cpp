@@ -687,10 +687,27 @@ void tst_KeyboardShortcuts::environmentHasCommandsWithTheShippedKeys()
     resetCommandKeys(anchor, shipped);
     QCOMPARE(commandKeys(anchor), builtIn);
 
+    // The main window's menus, as the GUI builder makes them from a description, give the
+    // commands their menu paths.
+    QDomDocument description;
+    QVERIFY(description.setContent(QByteArrayLiteral(
+            "<gui><define_menubar name=\"Main\"><menu caption=\"&amp;Edit\">"
+            "<item name=\"Undo\"/><item name=\"Redo\"/><separator/><item name=\"Cut\"/>"
+            "<item name=\"Copy\"/><item name=\"Paste\"/><item name=\"Select All\"/>"
+            "<menu caption=\"&amp;Advanced\"><item name=\"Duplicate Line\"/>"
+            "<item name=\"Join Lines\"/><item name=\"Transpose Lines\"/>"
+            "<item name=\"Comment Selection\"/><item name=\"Uncomment Selection\"/>"
+            "<item name=\"Paste As String\"/></menu></menu></define_menubar></gui>")));
+    guiBuilder->setDescription(description);
+    QMenuBar bar;
+    QCOMPARE(guiBuilder->populate(&bar, QStringLiteral("Main")), 1);
+
     KeyboardMapDialog dialog;
     const QStringList rows = rowsOf(dialog.listView());
-    QVERIFY(rows.contains("  Undo|Undo|" + undo->accel().toString(QKeySequence::NativeText)
+    QVERIFY(rows.contains("  Undo|Edit > Undo|" + undo->accel().toString(QKeySequence::NativeText)
                           + "|Undo the last change"));
+    QVERIFY(rows.contains("  Paste As String|Edit > Advanced > Paste As String||Insert the "
+                          "clipboard's text as a string literal"));
     if (!qEnvironmentVariableIsEmpty("AMBREL_SCREENSHOT_DIR")) {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
