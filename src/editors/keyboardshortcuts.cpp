@@ -86,34 +86,43 @@ commandsWithKeys(QObject *anchor, const QKeySequence &keys, bool exact, bool sec
     return found;
 }
 
-void resetCommandKeys(QObject *anchor, const KeyboardMap &defaults)
+namespace {
+
+// Gives every named command the map's keys; an entry the map lacks clears that key when
+// missingClears is set and leaves it otherwise.
+void setCommandKeys(QObject *anchor, const KeyboardMap &map, bool missingClears)
 {
+    const auto assign = [&](const QString &key, const auto &setter) {
+        const auto entry = map.constFind(key);
+        if (entry != map.cend())
+            setter(*entry);
+        else if (missingClears)
+            setter(QKeySequence());
+    };
     for (QObject *child : commandObjects(anchor)) {
         auto *action = qobject_cast<Q3Action *>(child);
         const QString name = child->objectName();
         if (!action || name.isEmpty())
             continue;
-        action->setAccel(defaults.value(name + primaryKeySuffix));
-        if (auto *ambrel = qobject_cast<AmbrelAction *>(child))
-            ambrel->setShortcut(defaults.value(name + secondaryKeySuffix));
+        assign(name + primaryKeySuffix,
+               [action](const QKeySequence &keys) { action->setAccel(keys); });
+        if (auto *ambrel = qobject_cast<AmbrelAction *>(child)) {
+            assign(name + secondaryKeySuffix,
+                   [ambrel](const QKeySequence &keys) { ambrel->setShortcut(keys); });
+        }
     }
+}
+
+} // namespace
+
+void resetCommandKeys(QObject *anchor, const KeyboardMap &defaults)
+{
+    setCommandKeys(anchor, defaults, true);
 }
 
 void applyCommandKeys(QObject *anchor, const KeyboardMap &map)
 {
-    for (QObject *child : commandObjects(anchor)) {
-        auto *action = qobject_cast<Q3Action *>(child);
-        const QString name = child->objectName();
-        if (!action || name.isEmpty())
-            continue;
-        const auto primary = map.constFind(name + primaryKeySuffix);
-        if (primary != map.cend())
-            action->setAccel(*primary);
-        const auto secondary = map.constFind(name + secondaryKeySuffix);
-        auto *ambrel = qobject_cast<AmbrelAction *>(child);
-        if (ambrel && secondary != map.cend())
-            ambrel->setShortcut(*secondary);
-    }
+    setCommandKeys(anchor, map, false);
 }
 
 KeyboardMap commandKeys(QObject *anchor)

@@ -177,6 +177,7 @@ private slots:
     void resetDeletesTheUsersMapAndAppliesTheDefaults();
     void resetChangesNothing_data();
     void resetChangesNothing();
+    void checkShowsTheConflictsOrThatThereAreNone_data();
     void checkShowsTheConflictsOrThatThereAreNone();
     // Menu paths and the keyboard map dialog.
     void menuPathFollowsTheBuiltMenus();
@@ -562,26 +563,31 @@ void tst_KeyboardShortcuts::resetChangesNothing()
     QVERIFY(page.isModified());
 }
 
+void tst_KeyboardShortcuts::checkShowsTheConflictsOrThatThereAreNone_data()
+{
+    QTest::addColumn<QString>("secondKeys");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no conflict") << "Ctrl+L" << int(QMessageBox::Information)
+                                 << "No conflicts found";
+    QTest::newRow("a prefix") << "Ctrl+K, Ctrl+X" << int(QMessageBox::Warning)
+                              << "Second conflicts with First (Ctrl+K, Ctrl+X and Ctrl+K)";
+}
+
 void tst_KeyboardShortcuts::checkShowsTheConflictsOrThatThereAreNone()
 {
-    Commands &c = *m_commands;
-    c.ambrel("First", "Ctrl+K");
+    QFETCH(QString, secondKeys);
+    QFETCH(int, icon);
+    QFETCH(QString, text);
+    m_commands->ambrel("First", "Ctrl+K");
+    m_commands->ambrel("Second", QString(), secondKeys);
     KeyboardShortcutsWidget page;
-    {
-        MessageBoxAnswer ok(QMessageBox::Ok);
-        QTest::mouseClick(page.checkButton, Qt::LeftButton);
-        QCOMPARE(ok.shown, 1);
-        QCOMPARE(ok.icon, QMessageBox::Information);
-        QCOMPARE(ok.title, QStringLiteral("Keymap Check"));
-        QCOMPARE(ok.text, QStringLiteral("No conflicts found"));
-    }
-    c.ambrel("Second", QString(), "Ctrl+K, Ctrl+X");
     MessageBoxAnswer ok(QMessageBox::Ok);
     QTest::mouseClick(page.checkButton, Qt::LeftButton);
     QCOMPARE(ok.shown, 1);
-    QCOMPARE(ok.icon, QMessageBox::Warning);
+    QCOMPARE(int(ok.icon), icon);
     QCOMPARE(ok.title, QStringLiteral("Keymap Check"));
-    QCOMPARE(ok.text, QStringLiteral("Second conflicts with First (Ctrl+K, Ctrl+X and Ctrl+K)"));
+    QCOMPARE(ok.text, text);
 }
 
 void tst_KeyboardShortcuts::menuPathFollowsTheBuiltMenus()
