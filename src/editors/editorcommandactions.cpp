@@ -1,7 +1,10 @@
 #include "editors/editorcommandactions.h"
 
 #include "editors/codeedit.h"
+#include "editors/keyboardmapdialog.h"
+#include "foundation/service.h"
 #include "properties/ambrelaction.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QIcon>
 #include <QKeySequence>
@@ -75,12 +78,11 @@ void create(QObject *parent)
 {
     if (!parent)
         return;
+    const auto exists = [parent](const QString &name) {
+        return parent->findChild<QObject *>(name, Qt::FindDirectChildrenOnly) != nullptr;
+    };
     for (const EditorCommand &command : editorCommands) {
-        const QString name = QString::fromLatin1(command.name);
-        bool exists = false;
-        for (QObject *child : parent->children())
-            exists = exists || child->objectName() == name;
-        if (exists)
+        if (exists(QString::fromLatin1(command.name)))
             continue;
         const QString menuText = QString::fromLatin1(command.menuText);
         auto *action = new AmbrelAction(QString(menuText).remove(QLatin1Char('&')),
@@ -98,6 +100,20 @@ void create(QObject *parent)
         QObject::connect(action, &Q3Action::activated, action, [slot] {
             if (CodeEdit *editor = CodeEdit::currentCodeEdit())
                 QMetaObject::invokeMethod(editor, slot);
+        });
+    }
+    // The list of every command with its keys, over the main window.
+    if (!exists(QStringLiteral("Keyboard Map"))) {
+        auto *map = new AmbrelAction(QStringLiteral("Keyboard Map"),
+                                     QIcon(),
+                                     QStringLiteral("&Keyboard Map..."),
+                                     QKeySequence(),
+                                     parent,
+                                     "Keyboard Map");
+        map->setStatusTip(QStringLiteral("List every command with its menu and keys"));
+        QObject::connect(map, &Q3Action::activated, map, [] {
+            KeyboardMapDialog dialog(Service<MainWindowInterface>::get().window());
+            dialog.exec();
         });
     }
 }

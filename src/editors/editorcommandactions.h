@@ -7,8 +7,8 @@ class QObject;
 // action, so that menus, tool bars and the keyboard map reach them by name.
 namespace EditorCommandActions {
 
-// Makes the actions under parent with their built-in keys; a second call for the same parent
-// makes nothing more.
+// Makes the actions under parent with their built-in keys, and "Keyboard Map", which shows
+// the keyboard map dialog; a second call for the same parent makes nothing more.
 void create(QObject *parent);
 
 } // namespace EditorCommandActions

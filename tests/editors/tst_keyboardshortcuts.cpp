@@ -729,6 +729,20 @@ void tst_KeyboardShortcuts::environmentHasCommandsWithTheShippedKeys()
                                  + QStringLiteral("/keyboard-page.png")));
     }
 
+    // The environment's "Keyboard Map" command shows the dialog.
+    int shownRows = -1;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&shownRows] {
+        if (auto *shown = qobject_cast<KeyboardMapDialog *>(QApplication::activeModalWidget())) {
+            shownRows = shown->listView()->childCount();
+            shown->accept();
+        }
+    });
+    poll.start();
+    findCommand(anchor, QStringLiteral("Keyboard Map"))->activate();
+    QCOMPARE(shownRows, rows.size());
+
     // Without the environment there is no anchor.
     EnvironmentStartup::stop();
     QCOMPARE(commandAnchor(), nullptr);
