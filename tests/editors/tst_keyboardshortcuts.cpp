@@ -39,13 +39,11 @@
 
 #include <memory>
 
-namespace {
-
 // A parent holding command actions, with the anchor among them, as the main window has it.
-class Commands
+class KeymapCommands
 {
 public:
-    Commands()
+    KeymapCommands()
     {
         anchor = new QObject(&parent);
         anchor->setObjectName(QStringLiteral("(anchor)"));
@@ -77,12 +75,15 @@ public:
     QObject *anchor = nullptr;
 };
 
-class AnchoredMainWindow : public MainWindowInterface
+// The main window as far as the keyboard map asks it.
+class KeymapMainWindow : public MainWindowInterface
 {
 public:
     QObject *anchor = nullptr;
     QObject *actionAnchor() const override { return anchor; }
 };
+
+namespace {
 
 QString keys(const QKeySequence &sequence)
 {
@@ -190,8 +191,8 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString m_bin;
-    std::unique_ptr<Commands> m_commands;
-    AnchoredMainWindow m_window;
+    std::unique_ptr<KeymapCommands> m_commands;
+    KeymapMainWindow m_window;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
 };
 
@@ -210,7 +211,7 @@ void tst_KeyboardShortcuts::initTestCase()
 
 void tst_KeyboardShortcuts::init()
 {
-    m_commands = std::make_unique<Commands>();
+    m_commands = std::make_unique<KeymapCommands>();
     m_window.anchor = m_commands->anchor;
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(&m_window);
 }
@@ -255,7 +256,7 @@ void tst_KeyboardShortcuts::overlap()
 
 void tst_KeyboardShortcuts::findsCommandsByNameAndKeys()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     auto *notAnAction = new QObject(&c.parent);
     notAnAction->setObjectName(QStringLiteral("Cut"));
     AmbrelAction *cut = c.ambrel("Cut", "Ctrl+X", "Shift+Del");
@@ -281,7 +282,7 @@ void tst_KeyboardShortcuts::findsCommandsByNameAndKeys()
 
 void tst_KeyboardShortcuts::checkReportsEachConflictOnceFromTheLaterCommand()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     QCOMPARE(checkKeyMap(c.anchor), QString());
     c.ambrel("First", "Ctrl+K");
     c.ambrel("Second", "Ctrl+K");
@@ -301,7 +302,7 @@ void tst_KeyboardShortcuts::checkReportsEachConflictOnceFromTheLaterCommand()
 
 void tst_KeyboardShortcuts::resetGivesEveryCommandTheMapsKeys()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     AmbrelAction *find = c.ambrel("Find", "Ctrl+F", "F3");
     AmbrelAction *both = c.ambrel("Both", "Ctrl+B");
     AmbrelAction *unmentioned = c.ambrel("Unmentioned", "Ctrl+U", "Alt+U");
@@ -375,7 +376,7 @@ void tst_KeyboardShortcuts::showsTheSelectedCommandsKeys()
 
 void tst_KeyboardShortcuts::typedKeysListTheCommandsTheyOverlap()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     c.ambrel("Comment", "Ctrl+K, Ctrl+C");
     c.ambrel("Kill", QString(), "Ctrl+K");
     c.ambrel("Copy", "Ctrl+C");
@@ -443,7 +444,7 @@ void tst_KeyboardShortcuts::removeKeepsTheSecondaryKey()
 
 void tst_KeyboardShortcuts::assignTakesTheKeysFromOverlappingCommands()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     AmbrelAction *kill = c.ambrel("Kill", "Ctrl+K", "Alt+K");
     AmbrelAction *other = c.ambrel("Other", "Ctrl+O", "Ctrl+K");
     Q3Action *lower = c.plain("Lower", "Ctrl+K, Ctrl+L");
@@ -470,7 +471,7 @@ void tst_KeyboardShortcuts::assignedKeysTriggerTheCommandInAWindow()
 {
     QWidget window;
     window.resize(200, 100);
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     AmbrelAction *format = c.ambrel("Format", "F9");
     window.addAction(format->qAction());
     QSignalSpy activated(format, &Q3Action::activated);
@@ -497,7 +498,7 @@ void tst_KeyboardShortcuts::assignedKeysTriggerTheCommandInAWindow()
 
 void tst_KeyboardShortcuts::resetDeletesTheUsersMapAndAppliesTheDefaults()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     AmbrelAction *find = c.ambrel("Find", "Ctrl+G", "Alt+G");
     AmbrelAction *unmentioned = c.ambrel("Unmentioned", "Ctrl+U", "Alt+U");
     QVERIFY(writeText(defaultKeyboardMapPath(),
@@ -592,7 +593,7 @@ void tst_KeyboardShortcuts::checkShowsTheConflictsOrThatThereAreNone()
 
 void tst_KeyboardShortcuts::menuPathFollowsTheBuiltMenus()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     AmbrelAction *cut = c.ambrel("Cut", "Ctrl+X", QString(), QStringLiteral("Cu&t"));
     AmbrelAction *comment
             = c.ambrel("Comment", QString(), QString(), QStringLiteral("&Comment Lines..."));
@@ -617,7 +618,7 @@ void tst_KeyboardShortcuts::menuPathFollowsTheBuiltMenus()
 
 void tst_KeyboardShortcuts::mapListsEveryNamedCommand()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     c.ambrel("Find", "Ctrl+F", "F3", QStringLiteral("&Find..."), QStringLiteral("Find text"));
     c.ambrel("Bare");
     c.ambrel("unnamed", "Ctrl+N", QString(), QString(), QStringLiteral("A tip"));
@@ -642,7 +643,7 @@ void tst_KeyboardShortcuts::mapListsEveryNamedCommand()
 
 void tst_KeyboardShortcuts::reportPutsEscapedItemsOnTheClipboard()
 {
-    Commands &c = *m_commands;
+    KeymapCommands &c = *m_commands;
     c.ambrel("Save & Close",
              "Ctrl+S",
              QString(),
