@@ -266,6 +266,10 @@ void Q3Header::paintEvent(QPaintEvent *)
         opt.text = s.label;
         opt.icon = s.icon;
         opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // The header is always horizontal; styles place the label and the sort arrow by it
+        // (without it a sorted section loses its label).
+        opt.orientation = Qt::Horizontal;
+        opt.state |= QStyle::State_Horizontal;
         opt.position = m_sections.size() == 1       ? QStyleOptionHeader::OnlyOneSection
                        : i == 0                     ? QStyleOptionHeader::Beginning
                        : i == m_sections.size() - 1 ? QStyleOptionHeader::End

@@ -235,7 +235,8 @@ void AmbrelAction::setShortcut(const QKeySequence &key)
     m_accelId = 0;
     m_accelOwner = accelerator;
     m_shortcut = key;
-    if (!accelerator)
+    // An empty key removes the binding.
+    if (!accelerator || key.isEmpty())
         return;
     m_accelId = accelerator->insertItem(key);
     accelerator->connectItem(m_accelId, this, SLOT(activate()));

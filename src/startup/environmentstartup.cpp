@@ -2,7 +2,9 @@
 
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
+#include "editors/keyboardshortcuts.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
@@ -33,6 +35,7 @@
 #include "search/finddialog.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 
@@ -109,6 +112,9 @@ struct Environment
     // In the order they were registered; stop() withdraws them in reverse.
     std::vector<std::unique_ptr<Provision>> provisions;
     std::unique_ptr<HistoryManager> feeds;
+    // The parent of every command action, and the anchor among its children that the
+    // keyboard map finds it by.
+    std::unique_ptr<QObject> commands;
 };
 
 Environment &environment()
@@ -201,6 +207,21 @@ void followScriptMemoryLimit(EnvironmentSettings *settings)
                      });
 }
 
+// The command actions of the environment and their keys: the installation's defaults, then
+// the user's own map. Actions need a widget application.
+void makeCommands(Environment &env)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    env.commands = std::make_unique<QObject>();
+    env.commands->setObjectName(QStringLiteral("command-actions"));
+    auto *anchor = new QObject(env.commands.get());
+    anchor->setObjectName(QStringLiteral("(action-anchor)"));
+    setProgramActionAnchor(anchor);
+    EditorCommandActions::create(env.commands.get());
+    loadCommandKeys(anchor, &env.errors);
+}
+
 void setSystemMacros()
 {
     MacroExpander *expander = MacroExpander::instance();
@@ -239,6 +260,7 @@ bool start(const Options &options)
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     EditorEnvironment::start();
+    makeCommands(env);
     qRegisterMetaType<DownloadInfo>();
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
@@ -283,6 +305,8 @@ void stop()
     env.desktopServices.reset();
     feedHistory = nullptr;
     env.feeds.reset();
+    setProgramActionAnchor(nullptr);
+    env.commands.reset();
     EditorEnvironment::stop();
     env.projectSystem.reset();
     // The settings object clears environmentSettings as it goes: one place withdraws the

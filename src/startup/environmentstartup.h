@@ -28,6 +28,11 @@
 // - the editors' spell checker from the installation's dictionary, and on stop the editors'
 //   shared state put back (editors/editorenvironment.h). The editors read their options
 //   through the option table and follow its changes themselves;
+// - the command actions (a widget application only): the editors' commands under one parent,
+//   with the program-wide action anchor (widgets/mainwindowinterface.h) among them, their keys
+//   from the installation's "bin/keyboard.xml" and then the user's own keyboard map
+//   (editors/keyboardshortcuts.h); a map that does not read changes nothing and is reported
+//   in errors();
 // - the news-feed store feedHistory (packages/news/newsfeedreader.h), one entry per link and
 //   title, and the metatype of the downloads' DownloadInfo records.
 // The search layer's other services have working defaults: the places of quick open

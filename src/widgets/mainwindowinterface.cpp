@@ -1,5 +1,32 @@
 #include "widgets/mainwindowinterface.h"
 
+#include <QPointer>
+
+namespace {
+
+QPointer<QObject> &programActionAnchorSlot()
+{
+    static QPointer<QObject> anchor;
+    return anchor;
+}
+
+} // namespace
+
+QObject *programActionAnchor()
+{
+    return programActionAnchorSlot();
+}
+
+void setProgramActionAnchor(QObject *anchor)
+{
+    programActionAnchorSlot() = anchor;
+}
+
 CodeTemplateEditor::~CodeTemplateEditor() = default;
 
 MainWindowInterface::~MainWindowInterface() = default;
+
+QObject *MainWindowInterface::actionAnchor() const
+{
+    return programActionAnchor();
+}

@@ -42,6 +42,11 @@ signals:
     void pixmapSizeChanged(bool big);
 };
 
+// The program-wide action anchor: an object whose parent holds the environment's command
+// actions. The environment's start-up sets it while it runs; null otherwise.
+QObject *programActionAnchor();
+void setProgramActionAnchor(QObject *anchor);
+
 // The main window as every layer below it sees it: one interface, implemented once by the
 // main window, which the layers from the widget kit up to the script windows call through
 // Service<MainWindowInterface>.
@@ -184,6 +189,13 @@ public:
     // Takes a script context that a console has just set up, before its first evaluation, to
     // add what the environment offers scripts. The context stays the console's.
     virtual void prepareScriptContext(ESContext *context) { Q_UNUSED(context) }
+
+    // Keyboard map.
+    // An object whose parent holds every command action; the keyboard map and its options
+    // page walk that parent's children in child order. The main window answers the anchor it
+    // set when it made its actions; by default the program-wide anchor (programActionAnchor()
+    // below), null in a run that made none.
+    virtual QObject *actionAnchor() const;
 
 private:
     MainWindowSignals m_signals;

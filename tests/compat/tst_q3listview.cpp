@@ -617,6 +617,21 @@ private slots:
         QCOMPARE(view->contentsWidth(), view->columnWidth(0));
     }
 
+    void sortedSectionKeepsItsLabel()
+    {
+        // The sorted section draws its arrow beside the label, not in place of it.
+        const auto headerPicture = [](const QString &label) {
+            Q3ListView view;
+            view.addColumn(label, 160);
+            view.addColumn(QStringLiteral("Other"), 100);
+            view.setSorting(0);
+            view.setShowSortIndicator(true);
+            view.resize(300, 100);
+            return view.header()->grab().toImage().copy(0, 0, 120, view.header()->height());
+        };
+        QVERIFY(headerPicture(QStringLiteral("Command")) != headerPicture(QString()));
+    }
+
     void paintsRowsBranchesAndTheCurrentRow()
     {
         auto view = makeView();

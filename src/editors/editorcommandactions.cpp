@@ -1,0 +1,121 @@
+#include "editors/editorcommandactions.h"
+
+#include "editors/codeedit.h"
+#include "editors/keyboardmapdialog.h"
+#include "foundation/service.h"
+#include "properties/ambrelaction.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QMetaObject>
+#include <QObject>
+
+namespace {
+
+struct EditorCommand
+{
+    const char *name;
+    const char *menuText;
+    const char *statusTip;
+    const char *keys; // portable text, empty for none
+    const char *secondKeys;
+    const char *slot;
+};
+
+// clang-format off
+const EditorCommand editorCommands[] = {
+    {"Undo", "&Undo", "Undo the last change", "Ctrl+Z", "Alt+Backspace", "undo"},
+    {"Redo", "&Redo", "Redo the last undone change", "Ctrl+Y", "Ctrl+Shift+Z", "redo"},
+    {"Undo All", "Undo &All", "Undo every change", "", "", "undoAll"},
+    {"Redo All", "Redo A&ll", "Redo every undone change", "", "", "redoAll"},
+    {"Cut", "Cu&t", "Move the selection to the clipboard", "Ctrl+X", "Shift+Del", "cut"},
+    {"Copy", "&Copy", "Copy the selection to the clipboard", "Ctrl+C", "Ctrl+Ins", "copy"},
+    {"Paste", "&Paste", "Insert the clipboard's text", "Ctrl+V", "Shift+Ins", "paste"},
+    {"Cut Lines", "Cut &Lines", "Move the selected lines to the clipboard", "", "", "cutLines"},
+    {"Copy Lines", "Copy L&ines", "Copy the selected lines to the clipboard", "", "",
+     "copyLines"},
+    {"Paste As String", "Paste As &String...", "Insert the clipboard's text as a string literal",
+     "", "", "pasteAsString"},
+    {"Paste As Comment", "Paste As Co&mment...", "Insert the clipboard's text as a comment", "",
+     "", "pasteAsComment"},
+    {"Select All", "Select &All", "Select the whole document", "Ctrl+A", "", "selectAll"},
+    {"Select Line", "Select Li&ne", "Select the caret's line", "", "", "selectLine"},
+    {"Select Word", "Select &Word", "Select the word at the caret", "", "", "selectWord"},
+    {"Delete Line", "&Delete Line", "Delete the caret's line", "Ctrl+Shift+L", "", "deleteLine"},
+    {"Duplicate Line", "D&uplicate Line", "Insert a copy of the caret's line below it", "Ctrl+D",
+     "", "duplicateLine"},
+    {"Join Lines", "&Join Lines", "Join the selected lines into one", "Ctrl+J", "", "joinLines"},
+    {"Transpose Lines", "&Transpose Lines", "Swap the caret's line with the one above", "Ctrl+T",
+     "", "transposeLines"},
+    {"Move Line Up", "Move Line &Up", "Move the selected lines up by one line", "Alt+Up", "",
+     "moveSelectedLineUp"},
+    {"Move Line Down", "Move Line &Down", "Move the selected lines down by one line", "Alt+Down",
+     "", "moveSelectedLineDown"},
+    {"Uppercase", "&Uppercase", "Change the selection to upper case", "Ctrl+Shift+U", "",
+     "uppercase"},
+    {"Lowercase", "&Lowercase", "Change the selection to lower case", "Ctrl+U", "", "lowercase"},
+    {"Comment Selection", "&Comment", "Make the selected lines comments", "Ctrl+K, Ctrl+C", "",
+     "commentSelection"},
+    {"Uncomment Selection", "U&ncomment", "Remove the comment marks of the selected lines",
+     "Ctrl+K, Ctrl+U", "", "uncommentSelection"},
+    {"Toggle Comment", "&Toggle Comment", "Comment or uncomment the selected lines", "Ctrl+/", "",
+     "swapCommentSelection"},
+    {"Tabify", "&Tabify", "Replace leading blanks by tabs", "", "", "tabify"},
+    {"Untabify", "U&ntabify", "Replace tabs by blanks", "", "", "untabify"},
+    {"Match Delimiter", "&Match Delimiter", "Move the caret to the matching delimiter", "Ctrl+]",
+     "", "matchDelimiter"},
+    {"View Whitespace", "View &Whitespace", "Show or hide blanks, tabs and line ends", "", "",
+     "viewWhitespace"},
+};
+// clang-format on
+
+} // namespace
+
+namespace EditorCommandActions {
+
+void create(QObject *parent)
+{
+    if (!parent)
+        return;
+    const auto exists = [parent](const QString &name) {
+        return parent->findChild<QObject *>(name, Qt::FindDirectChildrenOnly) != nullptr;
+    };
+    for (const EditorCommand &command : editorCommands) {
+        if (exists(QString::fromLatin1(command.name)))
+            continue;
+        const QString menuText = QString::fromLatin1(command.menuText);
+        auto *action = new AmbrelAction(QString(menuText).remove(QLatin1Char('&')),
+                                        QIcon(),
+                                        menuText,
+                                        QKeySequence::fromString(QString::fromLatin1(command.keys),
+                                                                 QKeySequence::PortableText),
+                                        parent,
+                                        command.name);
+        action->setStatusTip(QString::fromLatin1(command.statusTip));
+        if (*command.secondKeys)
+            action->setShortcut(QKeySequence::fromString(QString::fromLatin1(command.secondKeys),
+                                                         QKeySequence::PortableText));
+        const char *slot = command.slot;
+        QObject::connect(action, &Q3Action::activated, action, [slot] {
+            if (CodeEdit *editor = CodeEdit::currentCodeEdit())
+                QMetaObject::invokeMethod(editor, slot);
+        });
+    }
+    // The list of every command with its keys, over the main window.
+    if (!exists(QStringLiteral("Keyboard Map"))) {
+        auto *map = new AmbrelAction(QStringLiteral("Keyboard Map"),
+                                     QIcon(),
+                                     QStringLiteral("&Keyboard Map..."),
+                                     QKeySequence(),
+                                     parent,
+                                     "Keyboard Map");
+        map->setStatusTip(QStringLiteral("List every command with its menu and keys"));
+        QObject::connect(map, &Q3Action::activated, map, [] {
+            KeyboardMapDialog dialog(Service<MainWindowInterface>::get().window());
+            dialog.exec();
+        });
+    }
+}
+
+} // namespace EditorCommandActions
