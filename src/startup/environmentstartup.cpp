@@ -2,7 +2,9 @@
 
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "editors/bookmarkswindow.h"
 #include "editors/editorenvironment.h"
+#include "editors/editorservices.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
@@ -10,6 +12,7 @@
 #include "foundation/xml/xmlppservices.h"
 #include "output/bookmarklinkdrag.h"
 #include "output/historymanager.h"
+#include "output/historystores.h"
 #include "output/outputservices.h"
 #include "output/sourcecontrol/gitclient.h"
 #include "output/sourcecontrol/sourcecontrol.h"
@@ -238,6 +241,8 @@ bool start(const Options &options)
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     EditorEnvironment::start();
+    provide<EditorBookmarkMarks>(env, std::make_unique<BookmarksWindowMarks>());
+    HistoryStores::create();
     qRegisterMetaType<DownloadInfo>();
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
@@ -281,6 +286,7 @@ void stop()
     env.desktopServices.reset();
     feedHistory = nullptr;
     env.feeds.reset();
+    HistoryStores::destroy();
     EditorEnvironment::stop();
     env.projectSystem.reset();
     // The settings object clears environmentSettings as it goes: one place withdraws the

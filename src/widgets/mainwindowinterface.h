@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class Bookmark;
 class BuildLog;
 class ESContext;
 class PropertyClass;
@@ -164,6 +165,15 @@ public:
     // Takes a script context that a console has just set up, before its first evaluation, to
     // add what the environment offers scripts. The context stays the console's.
     virtual void prepareScriptContext(ESContext *context) { Q_UNUSED(context) }
+
+    // Bookmarks and histories (the editors' bookmarks window, the output's history views).
+    // Opens a bookmark's place: its file at its line and column, or its address. Nothing by
+    // default; without a main window the environment start-up moves an open code editor to
+    // the bookmarks window's rows itself.
+    virtual void locateBookmark(const Bookmark &bookmark) { Q_UNUSED(bookmark) }
+    // Follows an address through the environment's own link handling (a history menu's
+    // entry).
+    virtual void linkClicked(const QString &url) { Q_UNUSED(url) }
 
 private:
     MainWindowSignals m_signals;
