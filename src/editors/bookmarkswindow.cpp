@@ -15,6 +15,7 @@
 #include "widgets/qtxsinglewidgetaction.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolButton>
@@ -48,15 +49,26 @@ QString defaultFlagName()
     return option ? option->value() : QString();
 }
 
+// The code editor that last had the focus: pressing the window's buttons takes the focus
+// from it, and the document commands still act on it.
+QPointer<CodeEdit> &lastFocusedEditor()
+{
+    static QPointer<CodeEdit> editor;
+    return editor;
+}
+
 // The code editor the window's document commands act on: the main window's current editor
-// when it has one, else the one that last had the focus.
+// when it has one, else the one that has or last had the focus.
 CodeEdit *currentEditor()
 {
     if (MainWindowInterface *window = Service<MainWindowInterface>::registered()) {
         if (auto *editor = qobject_cast<CodeEdit *>(window->currentEdit()))
             return editor;
     }
-    return CodeEdit::currentCodeEdit();
+    if (CodeEdit *editor = CodeEdit::currentCodeEdit())
+        return editor;
+    CodeEdit *editor = lastFocusedEditor();
+    return editor && !editor->isClosing() ? editor : nullptr;
 }
 
 QString simplifiedLine(CodeEdit *editor, int line)
@@ -117,6 +129,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     m_list->addColumn(tr("Text"), 320);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSorting(1, true);
+    m_list->setResizeMode(Q3ListView::LastColumn);
     m_list->setEmptyText(tr("No bookmarks"), 0);
     layout->addWidget(m_list);
     connect(m_list,
@@ -138,6 +151,14 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
                 &BookmarksWindow::settingChanged);
     }
     showDefaultFill();
+    connect(qApp, &QApplication::focusChanged, this, [](QWidget *, QWidget *now) {
+        for (QWidget *widget = now; widget; widget = widget->parentWidget()) {
+            if (auto *editor = qobject_cast<CodeEdit *>(widget)) {
+                lastFocusedEditor() = editor;
+                return;
+            }
+        }
+    });
     windowOfProgram() = this;
 }
 

@@ -66,11 +66,13 @@ AmbrelLineEdit *makeLineEdit(QWidget *parent, const char *name, const char *hint
     return edit;
 }
 
+// A date the bookmark does not have shows as an empty field (the editor's lowest value).
 QDateTimeEdit *makeDateEdit(QWidget *parent, const QDateTime &value)
 {
     auto *edit = new QDateTimeEdit(parent);
     edit->setCalendarPopup(true);
-    edit->setDateTime(value);
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDateTime(value.isValid() ? value : edit->minimumDateTime());
     return edit;
 }
 
@@ -184,7 +186,7 @@ Bookmark BookmarkEditDialog::editedBookmark() const
         edited.content = m_content->text();
     edited.createDate = m_createDate->dateTime();
     // A bookmark without a published date keeps none unless the user set one: the editor
-    // cannot show an invalid date and shows its own start value instead.
+    // cannot hold an invalid date and shows an empty field at its lowest value instead.
     if (m_bookmark.published.isValid() || m_published->dateTime() != m_publishedShown)
         edited.published = m_published->dateTime();
     edited.importance = m_importance->currentIndex();
