@@ -4,6 +4,7 @@
 #include "editcore/codeeditlinelist.h"
 #include "editors/codeedit.h"
 #include "foundation/service.h"
+#include "output/bookmarkdragobject.h"
 #include "output/bookmarkeditdialog.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -76,6 +77,22 @@ QString simplifiedLine(CodeEdit *editor, int line)
     return editor->lines().lineText(line).simplified();
 }
 
+// The list of rows, whose rows drag their bookmarks.
+class BookmarkListView : public AmbrelListView
+{
+public:
+    BookmarkListView(BookmarksWindow *window, const char *name)
+        : AmbrelListView(window, name)
+        , m_window(window)
+    {}
+
+protected:
+    Q3DragObject *dragObject() override { return m_window->rowDragObject(); }
+
+private:
+    BookmarksWindow *m_window;
+};
+
 } // namespace
 
 BookmarksWindow::BookmarksWindow(QWidget *parent)
@@ -123,7 +140,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     tools->addStretch();
     layout->addLayout(tools);
 
-    m_list = new AmbrelListView(this, "bookmarks-list-view");
+    m_list = new BookmarkListView(this, "bookmarks-list-view");
     m_list->addColumn(QString(), 24);
     m_list->addColumn(tr("Location"), 160);
     m_list->addColumn(tr("Text"), 320);
@@ -162,16 +179,8 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     windowOfProgram() = this;
 }
 
-BookmarksWindow::~BookmarksWindow()
-{
-    // The rows go with the list; their editor marks stay (the editors outlive no window
-    // that owns their marks in the assembled program, and tests check marks after the fact).
-    const bool clear = clearEditorMarks;
-    clearEditorMarks = false;
-    while (BookmarkItem *row = dynamic_cast<BookmarkItem *>(m_list->firstChild()))
-        delete row;
-    clearEditorMarks = clear;
-}
+// The rows go with the list; the editors keep their marks.
+BookmarksWindow::~BookmarksWindow() = default;
 
 BookmarksWindow *BookmarksWindow::instance()
 {
@@ -311,6 +320,14 @@ void BookmarksWindow::removeBookmarkItem(BookmarkItem *item)
     delete item;
     if (wasCurrent)
         m_current = dynamic_cast<BookmarkItem *>(m_list->firstChild());
+}
+
+Q3DragObject *BookmarksWindow::rowDragObject() const
+{
+    auto *row = dynamic_cast<BookmarkItem *>(m_list->currentItem());
+    if (!row || !row->dragEnabled())
+        return nullptr;
+    return new BookmarkDragObject(m_list->viewport(), row->bookmark());
 }
 
 void BookmarksWindow::clearBookmark()

@@ -11,6 +11,7 @@
 
 class AmbrelListView;
 class CodeEdit;
+class Q3DragObject;
 class Q3ListViewItem;
 class QPoint;
 class QToolButton;
@@ -66,6 +67,10 @@ public:
     void removeBookmarkItem(BookmarkItem *item);
     // The open code editor of a file, or null.
     static CodeEdit *editorOf(const Path &file);
+
+    // The drag of the current row: its bookmark, so that it can be dropped on a history list
+    // or in another application as its file. Null without a row that can be dragged.
+    Q3DragObject *rowDragObject() const;
 
     // The remembered answer of the clear-all question; none by default.
     void setConfirmProperty(RememberedValue *value) { m_confirm = value; }

@@ -9,6 +9,7 @@
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
+#include "output/bookmarkdragobject.h"
 #include "testfiles.h"
 #include "testregistry.h"
 #include "widgets/ambrellistview.h"
@@ -142,6 +143,13 @@ void tst_Bookmarks::addingOnABookmarkedLineReplacesTheRow()
     // A flag of 0 takes the default flag, which is never "none".
     QCOMPARE(f.add(4, 0)->flag(), BookmarksWindow::defaultFlag());
     QVERIFY(BookmarksWindow::defaultFlag() != 0);
+
+    // A row drags its bookmark.
+    f.window.listView()->setCurrentItem(again);
+    std::unique_ptr<Q3DragObject> drag(f.window.rowDragObject());
+    QVERIFY(drag);
+    QVERIFY(drag->provides(BookmarkDragObject::MimeType));
+    QCOMPARE(static_cast<BookmarkDragObject *>(drag.get())->bookmark().line, 3);
 
     const Bookmark place = again->bookmark();
     QCOMPARE(place.location, f.path);
