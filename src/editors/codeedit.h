@@ -10,6 +10,7 @@
 #include "editors/spotlightinterface.h"
 #include "editors/urlinterface.h"
 #include "foundation/path.h"
+#include "widgets/ambrellineargradient.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -1132,4 +1133,33 @@ private:
     int runFindDialog(bool replaceMode);
     QPointer<QDialog> m_activeFindDialog;
     QPointer<CodeEditFindIncrementalDialog> m_incrementalFindBar;
+    // Bookmarks (codeedit_bookmarks.cpp): the editor's own bookmark commands work on the
+    // line marks; setting or clearing a line's bookmark keeps the bookmarks window's row in
+    // step (BookmarksWindow::instance(), editors/bookmarkswindow.h).
+public slots:
+    // Clears the caret line's bookmark when it has one, else sets one with the fill.
+    virtual void bookmarkToggle(AmbrelLinearGradient::Fill fill);
+    // The same with the default bookmark flag.
+    virtual void bookmarkToggle();
+    // Caret to column 0 of the next (previous) bookmarked line, wrapping round the document;
+    // nothing when no line is bookmarked.
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    // Clears every line's bookmark and deletes the file's rows in the bookmarks window.
+    virtual void bookmarkClearAll();
+    // The margin palette's choice for the line last Alt-clicked in a margin: "Clear" clears
+    // its bookmark, any other colour name sets it with that flag.
+    void setBookmark(const QString &colourName);
+
+public:
+    // Sets (flag not 0) or clears the bookmark of a 0-based line, in the editor and in the
+    // bookmarks window.
+    virtual void setLineBookmark(int line, int flag);
+    void clearLineBookmark(int line) { setLineBookmark(line, 0); }
+    // Whether a 0-based line carries a bookmark.
+    bool isBookmarked(int line) const;
+    // The margin's colour palette at a global position, for the bookmark line.
+    virtual void showBookmarkPalette(const QPoint &globalPosition);
 };

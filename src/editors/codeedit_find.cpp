@@ -274,7 +274,7 @@ void CodeEdit::markAll(const FindParameters &parameters)
             *m_model,
             parameters,
             inSelection,
-            [&](int line) { setBookmarkMark(line, flag); },
+            [&](int line) { setLineBookmark(line, flag); },
             &reports);
     update();
 }

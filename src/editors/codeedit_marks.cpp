@@ -6,6 +6,7 @@
 #include "editors/codeedit.h"
 
 #include "editcore/syntaxhighlighter.h"
+#include "editors/bookmarkswindow.h"
 #include "editors/editorservices.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -128,6 +129,8 @@ void CodeEdit::scheduleSkippedRangesRefresh()
 
 void CodeEdit::setNumberOfLinesChanged(int line, int delta)
 {
+    if (BookmarksWindow *window = BookmarksWindow::instance())
+        window->editorLinesChanged(m_filePath, line, delta);
     // Compared as unsigned numbers, as the ranges are kept.
     const uint changed = uint(line);
     for (int i = 0; i < m_skippedRanges.size();) {

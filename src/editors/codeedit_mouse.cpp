@@ -316,6 +316,8 @@ void CodeEdit::marginPressEvent(QMouseEvent *event)
     if (event->modifiers() & Qt::AltModifier) {
         sharedBookmarkLine = line;
         event->accept();
+        if (line >= 0 && line < lineCount())
+            showBookmarkPalette(event->globalPos());
         return;
     }
     if (line < 0 || line >= lineCount())

@@ -4,12 +4,17 @@
 #include "editcore/codeeditmodel.h"
 #include "editcore/editorcolorscheme.h"
 #include "editors/ambrelclipboard.h"
+#include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "foundation/service.h"
+#include "output/bookmark.h"
 #include "output/outputservices.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace EditorEnvironment {
 
@@ -29,6 +34,31 @@ public:
 
 ClipboardListener clipboardListener;
 QPointer<ClipboardRingWindow> ringWindow;
+QPointer<BookmarksWindow> bookmarksWindow;
+
+// Going to a bookmark: the main window opens the place; without one, an open code editor of
+// the file moves there and takes the focus.
+void locateBookmark(const Bookmark &bookmark)
+{
+    if (MainWindowInterface *window = Service<MainWindowInterface>::registered()) {
+        window->locateBookmark(bookmark);
+        return;
+    }
+    CodeEdit *editor = BookmarksWindow::editorOf(Path(bookmark.location));
+    if (!editor)
+        return;
+    CodeEditModel &model = editor->model();
+    CodeEditBatch batch(model, CodeEditModel::CentreFarJumps | CodeEditModel::Deselect);
+    model.setCaretPosition({std::max(bookmark.line - 1, 0), std::max(bookmark.column - 1, 0)});
+    model.testCaretVisible(model.caret(), false);
+    batch.end();
+    editor->setFocus();
+}
+
+void showStatus(const QString &text)
+{
+    Service<MainWindowInterface>::get().showStatusMessage(text);
+}
 
 } // namespace
 
@@ -45,6 +75,13 @@ void start()
                 editor->pasteRingText(text);
         });
     }
+    // The bookmarks window of the environment, for the main window to place; its rows mark
+    // the lines of the editors that show their files.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && !bookmarksWindow) {
+        bookmarksWindow = new BookmarksWindow;
+        QObject::connect(bookmarksWindow, &BookmarksWindow::locateBookmark, &locateBookmark);
+        QObject::connect(bookmarksWindow, &BookmarksWindow::message, &showStatus);
+    }
     Service<OutputServices::Editors>::set(&clipboardListener);
 }
 
@@ -53,6 +90,7 @@ void stop()
     if (Service<OutputServices::Editors>::registered() == &clipboardListener)
         Service<OutputServices::Editors>::reset();
     delete ringWindow;
+    delete bookmarksWindow;
     CodeEdit::resetSharedState();
     CodeEditModel::scrollMargins() = CodeEditModel::ScrollMargins();
     EditorColorScheme::current() = EditorColorScheme::builtInColorSchemes().first();

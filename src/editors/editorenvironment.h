@@ -9,7 +9,9 @@ namespace EditorEnvironment {
 // syntax highlighters with the file extensions that choose them. In a widget application it
 // also makes the clipboard ring window (ClipboardRingWindow::current(), for the main window to
 // place), whose chosen clips go to the current code editor, and has the text log views'
-// copies reach the ring.
+// copies reach the ring; and the bookmarks window (BookmarksWindow::instance()), whose rows go
+// to the main window's locateBookmark (without a main window an open editor of the file moves
+// to the line) and whose messages go to its status bar.
 void start();
 // Drops the spell checker and puts the state every editor shares (typing mode, macro
 // state, scroll margins, shared options, the colour scheme) back to its start values, so that an

@@ -1,8 +1,15 @@
 #include "editors/editorservices.h"
 
+#include "output/historystores.h"
+
 #include <QFileDialog>
 
 EditorMainWindow::~EditorMainWindow() = default;
+
+HistoryManager *EditorMainWindow::recentFiles() const
+{
+    return fileHistory;
+}
 
 EditorBreakpoints::~EditorBreakpoints() = default;
 

@@ -125,8 +125,9 @@ public:
         Q_UNUSED(editor)
         return nullptr;
     }
-    // The recent-files history that closing an editor records a visit in, or null.
-    virtual HistoryManager *recentFiles() const { return nullptr; }
+    // The recent-files history that closing an editor records a visit in, or null. The
+    // environment's file history (output/historystores.h) unless the main window says other.
+    virtual HistoryManager *recentFiles() const;
     // Whether the file belongs to a loaded project and can be built with the active
     // configuration (the project window's look-up and the project system's answer).
     virtual bool canBuildFile(const Path &file) const

@@ -48,6 +48,7 @@ QByteArray BookmarkDragObject::encode(const Bookmark &bookmark)
 {
     QByteArray data;
     QDataStream stream(&data, QIODevice::WriteOnly);
+    stream.setVersion(StreamVersion);
     bookmark.write(stream);
     return data;
 }

@@ -11,6 +11,8 @@ class BookmarkDragObject : public Q3UriDrag
 
 public:
     static const char MimeType[];
+    // The stream version of the record: its texts, numbers and times as peers read them.
+    static constexpr int StreamVersion = 12;
 
     BookmarkDragObject(QWidget *dragSource, const Bookmark &bookmark);
     ~BookmarkDragObject() override;
@@ -21,7 +23,8 @@ public:
     bool provides(const char *mimeType) const override;
     QByteArray encodedData(const char *mimeType) const override;
 
-    // The record in the bookmark format: Bookmark::write into a write-only stream.
+    // The record in the bookmark format: Bookmark::write into a write-only stream of
+    // StreamVersion.
     static QByteArray encode(const Bookmark &bookmark);
 
 private:

@@ -2,8 +2,10 @@
 
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
+#include "editors/editorservices.h"
 #include "editors/keyboardshortcuts.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
@@ -12,6 +14,7 @@
 #include "foundation/xml/xmlppservices.h"
 #include "output/bookmarklinkdrag.h"
 #include "output/historymanager.h"
+#include "output/historystores.h"
 #include "output/outputservices.h"
 #include "output/sourcecontrol/gitclient.h"
 #include "output/sourcecontrol/sourcecontrol.h"
@@ -261,6 +264,8 @@ bool start(const Options &options)
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
     EditorEnvironment::start();
     makeCommands(env);
+    provide<EditorBookmarkMarks>(env, std::make_unique<BookmarksWindowMarks>());
+    HistoryStores::create();
     qRegisterMetaType<DownloadInfo>();
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
@@ -307,6 +312,7 @@ void stop()
     env.feeds.reset();
     setProgramActionAnchor(nullptr);
     env.commands.reset();
+    HistoryStores::destroy();
     EditorEnvironment::stop();
     env.projectSystem.reset();
     // The settings object clears environmentSettings as it goes: one place withdraws the

@@ -34,7 +34,11 @@
 //   (editors/keyboardshortcuts.h); a map that does not read changes nothing and is reported
 //   in errors();
 // - the news-feed store feedHistory (packages/news/newsfeedreader.h), one entry per link and
-//   title, and the metatype of the downloads' DownloadInfo records.
+//   title, and the metatype of the downloads' DownloadInfo records;
+// - the history stores of files, projects, help pages, favourites, package files and
+//   waypoints (output/historystores.h), kept in the settings by HistoryManager::saveAllBookmarks;
+// - the bookmarks window (editors/bookmarkswindow.h) in a widget application, whose rows go to
+//   the main window's locateBookmark, or without one move an open editor to the line.
 // The search layer's other services have working defaults: the places of quick open
 // (search/virtualplaces.h) until the project explorer registers its own, and the main window's
 // part (search/searchmainwindow.h) until the main window registers itself.
@@ -44,6 +48,8 @@
 // - KitServices::Settings: the kit's layout memory (dialog geometry, list columns, splitters)
 //   in the settings' second store (properties/environmentlayoutsettings.h);
 // - KitServices::BookmarkDrag: link buttons drag their bookmark (output/bookmarklinkdrag.h);
+// - EditorBookmarkMarks: an editor that opens a file marks the lines of the bookmarks window's
+//   rows of that file (editors/bookmarkswindow.h);
 // - ProjectLoadLog: solution loading reports into the main build log
 //   (startup/buildlogloadlog.h);
 // - XmlPPServices: the macro expander, string lists and expression language for the XML

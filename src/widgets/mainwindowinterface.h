@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class Bookmark;
 class BuildLog;
 class CodeEdit;
 class ESContext;
@@ -196,6 +197,14 @@ public:
     // set when it made its actions; by default the program-wide anchor (programActionAnchor()
     // below), null in a run that made none.
     virtual QObject *actionAnchor() const;
+    // Bookmarks and histories (the editors' bookmarks window, the output's history views).
+    // Opens a bookmark's place: its file at its line and column, or its address. Nothing by
+    // default; without a main window the environment start-up moves an open code editor to
+    // the bookmarks window's rows itself.
+    virtual void locateBookmark(const Bookmark &bookmark) { Q_UNUSED(bookmark) }
+    // Follows an address through the environment's own link handling (a history menu's
+    // entry).
+    virtual void linkClicked(const QString &url) { Q_UNUSED(url) }
 
 private:
     MainWindowSignals m_signals;

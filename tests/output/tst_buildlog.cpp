@@ -795,6 +795,7 @@ void tst_BuildLog::dragCarriesTheBookmark()
     QCOMPARE(drag->encodedData("text/uri-list"), QByteArray("file:///p/a.c\r\n"));
     QByteArray data = drag->encodedData(BookmarkDragObject::MimeType);
     QDataStream stream(&data, QIODevice::ReadOnly);
+    stream.setVersion(BookmarkDragObject::StreamVersion);
     Bookmark read;
     read.read(stream, Bookmark::AllItemsVersion);
     QCOMPARE(read.location, QStringLiteral("/p/a.c"));

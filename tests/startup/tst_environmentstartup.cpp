@@ -2,6 +2,7 @@
 #include "build/ambrelidler.h"
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
@@ -18,6 +19,7 @@
 #include "output/diff/diffdisplaywidget.h"
 #include "output/diff/diffdocument.h"
 #include "output/historymanager.h"
+#include "output/historystores.h"
 #include "output/outputservices.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "output/textlogwidget.h"
@@ -349,6 +351,38 @@ QString feedStore(StartupProbe &)
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
 }
 
+// A bookmark made in the environment's bookmarks window marks its line in an editor that opens
+// the file.
+QString bookmarkMarks(StartupProbe &probe)
+{
+    const QString path = probe.file(QStringLiteral("marked.c"));
+    writeBytes(path, "int a;\nint b;\nint c;\n");
+    if (BookmarksWindow *window = BookmarksWindow::instance())
+        window->addBookmark(Path(path), 1, 0, 0, 3);
+    CodeEdit editor;
+    editor.loadFile(Path(path));
+    return editor.isBookmarked(1) ? QStringLiteral("marked") : QStringLiteral("not marked");
+}
+
+// The environment's own file history keeps a visit across a save and a new start.
+QString fileHistoryAcrossRuns(StartupProbe &probe)
+{
+    if (!fileHistory)
+        return QStringLiteral("no store");
+    Bookmark visit(QStringLiteral("/src/visited.c"), 12);
+    fileHistory->addVisit(visit);
+    HistoryManager::saveAllBookmarks();
+    probe.restart();
+    if (!fileHistory)
+        return QStringLiteral("no store");
+    for (const Bookmark &entry : fileHistory->entries()) {
+        if (entry.location == QLatin1String("/src/visited.c") && entry.hits == 1
+            && entry.line == 12)
+            return QStringLiteral("kept");
+    }
+    return QStringLiteral("lost");
+}
+
 // One service of the assembled program: what a user of it observes once the environment has
 // started, and once it has stopped. A layer that registers a new service at start-up adds its
 // row here.
@@ -383,6 +417,8 @@ const ServiceRow serviceRows[] = {
         {"code model", codeModel, "the libclang code model", "none"},
         {"editor find dialogs", editorFindDialogs, "the code editor's find dialogs", "none"},
         {"news feed store", feedStore, "made", "none"},
+        {"bookmarks window marks", bookmarkMarks, "marked", "not marked"},
+        {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
 };
 

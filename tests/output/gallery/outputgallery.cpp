@@ -2,10 +2,12 @@
 // into the folder given as the first argument (default: output-gallery): the build log of a
 // real gcc build with warnings and errors (tree, plain text, in the output window), coloured
 // git output in a text log, a console, two versions of one of the project's sources in the
-// compare dialog and the compare document, and a line-by-line comparison. The framework is
+// compare dialog and the compare document, a line-by-line comparison, the history window
+// grouped and flat, a history menu and the bookmark properties dialog. The framework is
 // started as the program starts it. Runs offscreen unless a display is asked for; under
 // xvfb-run the pictures show Debian's default fonts.
 
+#include "output/bookmarkeditdialog.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "output/consolewidget.h"
@@ -15,6 +17,10 @@
 #include "output/diff/difftextview.h"
 #include "output/diff/simpletextdiffwidget.h"
 #include "output/gccdiagnosticparser.h"
+#include "output/historylistview.h"
+#include "output/historymanager.h"
+#include "output/historymenu.h"
+#include "output/historywindow.h"
 #include "output/outputlog.h"
 #include "output/outputwindow.h"
 #include "output/textlogwidget.h"
@@ -390,6 +396,99 @@ void lineComparison()
     save(&widget, QStringLiteral("linecomparison"));
 }
 
+// A week of work on the project: its sources, a data sheet and a few web pages, rated, pinned
+// and filed in categories, with a feed item's HTML details.
+void fillHistory(HistoryManager &store, const QString &projectDir)
+{
+    struct Visit
+    {
+        QString location;
+        const char *title;
+        const char *category;
+        int importance;
+        int daysAgo;
+        bool pinned;
+    };
+    const Visit visits[] = {
+            {projectDir + "/src/main.c", "main.c", "Sources", 4, 0, true},
+            {projectDir + "/src/uart.c", "uart.c", "Sources", 3, 0, false},
+            {projectDir + "/src/uart.h", "uart.h", "Sources", 2, 1, false},
+            {projectDir + "/src/startup.s", "startup.s", "Sources", 0, 3, false},
+            {"https://www.example.org/datasheets/stm32f4.pdf",
+             "STM32F4 reference manual",
+             "Data Sheets",
+             5,
+             2,
+             true},
+            {"https://gcc.gnu.org/onlinedocs/gcc/ARM-Options.html",
+             "ARM Options (GCC)",
+             "Web",
+             3,
+             5,
+             false},
+            {"https://sourceware.org/binutils/docs/ld/", "LD manual", "Web", 0, 9, false},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Visit &visit : visits) {
+        Bookmark b(visit.location, -1, -1, QString::fromUtf8(visit.title));
+        b.category = QString::fromUtf8(visit.category);
+        b.importance = visit.importance;
+        b.pinned = visit.pinned;
+        b.hits = 1 + visit.importance * 3;
+        b.lastVisited = now.addDays(-visit.daysAgo).addSecs(-600 * visit.importance);
+        store.updateEntry(b);
+    }
+    Bookmark news(QStringLiteral("https://www.example.org/news/toolchain-13"),
+                  -1,
+                  -1,
+                  QStringLiteral("Toolchain 13.2 released"));
+    news.category = QStringLiteral("News");
+    news.content = QStringLiteral("<p>The <b>13.2</b> toolchain brings faster link times and "
+                                  "smaller startup code for Cortex-M parts.</p>");
+    news.lastVisited = now.addDays(-1);
+    store.updateEntry(news);
+}
+
+void historyViews(const QString &projectDir)
+{
+    HistoryManager store;
+    fillHistory(store, projectDir);
+    HistoryWindow window(&store, nullptr, "history-window");
+    window.setWindowTitle(QStringLiteral("History"));
+    window.setGroupColumns({Bookmark::TitleColumn,
+                            Bookmark::RatingColumn,
+                            Bookmark::PinColumn,
+                            Bookmark::LastVisitedColumn});
+    window.setGroupKeys({Bookmark::CategoryColumn, Bookmark::LastVisitedColumn});
+    window.setGroupSortSpec({Bookmark::CategoryColumn, Bookmark::TitleColumn, 0});
+    window.setFlatSortSpec({Bookmark::LastVisitedColumn, 0, 0});
+    window.resize(640, 380);
+    window.show();
+    window.groupView();
+    HistoryListView *list = window.listView();
+    list->setColumnWidth(0, 260);
+    list->setColumnWidth(1, 100);
+    list->setColumnWidth(2, 40);
+    save(&window, QStringLiteral("history-grouped"));
+    window.headerClicked(0);
+    save(&window, QStringLiteral("history-by-date"));
+    window.flatView();
+    save(&window, QStringLiteral("history-flat"));
+
+    HistoryMenu menu(&store, nullptr, nullptr, "history-menu");
+    menu.populateMenu();
+    menu.adjustSize();
+    menu.show();
+    save(&menu, QStringLiteral("history-menu"));
+    menu.hide();
+
+    Bookmark shown = store.sortedEntries({Bookmark::RatingColumn, 0, 0}, 1).first();
+    shown.channel = QStringLiteral("Blinky");
+    BookmarkEditDialog dialog(&store, shown, nullptr, "bookmark-edit-dialog");
+    dialog.show();
+    save(&dialog, QStringLiteral("bookmark-edit-dialog"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -419,6 +518,7 @@ int main(int argc, char **argv)
     diffDialog();
     diffDocument();
     lineComparison();
+    historyViews(project.path());
     EnvironmentStartup::stop();
     return failures == 0 ? 0 : 1;
 }
