@@ -81,6 +81,12 @@ function(ambrel_add_tests)
     foreach(src ${tests})
         file(STRINGS ${src} registered REGEX "^QTEST_(GUILESS_)?MAIN\\(")
         if(registered)
+            # Without the registry's macros the topic would define main itself, and whether it
+            # links would hang on which sources share its unity batch.
+            file(STRINGS ${src} registry REGEX "^#include \"testregistry.h\"")
+            if(NOT registry)
+                message(FATAL_ERROR "${src} must include \"testregistry.h\"")
+            endif()
             list(APPEND shared ${src})
         endif()
     endforeach()

@@ -6,6 +6,7 @@
 #include "../../fuzz/editcore/textfilefuzzing.h"
 #include "testfiles.h"
 #include "testpaths.h"
+#include "testregistry.h"
 
 #include <QDir>
 #include <QFileInfo>
