@@ -31,6 +31,14 @@ enum Position {
     ExplorerShowOutputFiles = 53,        // Boolean
     StoredPathMacroNames = 54,           // string list of macro names tried before "ProjectDir"
     ExplorerShowSourceControlIcons = 55, // Boolean
+    ExplorerShowFolderFileCount = 38,      // Boolean: "3 files" badge on folders
+    ExplorerShowSolutionProjectCount = 39, // Boolean: "2 projects" badge on solutions
+    ExplorerColourRowsByKind = 40,         // Boolean
+    ExplorerMarkExternalFiles = 41,        // Boolean: overlay on files outside their project
+    ExplorerMarkDynamicFolders = 42,       // Boolean: overlay on dynamic folders and their files
+    ExplorerShowModifiedOptions = 43,      // Boolean: "modified options" badge
+    ExplorerDependencyScan = 44,           // Boolean: dependency rows list system headers too
+    ExplorerShowSourceControlColumn = 52,  // Boolean
 
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean
