@@ -24,7 +24,8 @@ void ExplorerOptions::reload()
     };
     namespace E = EnvironmentOption;
     readInt(E::SizeUnitStyle, o.byteSizeUnits);
-    if (const EnvironmentPropertyValue *value = environmentSettings->option(E::FavouriteFilePatterns))
+    if (const EnvironmentPropertyValue *value
+        = environmentSettings->option(E::FavouriteFilePatterns))
         o.favouriteFilePatterns = value->toStringList();
     readBool(E::ExplorerShowFolderFileCount, o.showFolderFileCount);
     readBool(E::ExplorerShowSolutionProjectCount, o.showSolutionProjectCount);

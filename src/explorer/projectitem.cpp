@@ -401,14 +401,10 @@ QString ProjectItem::sizeText(int column) const
             return QStringLiteral("   ");
     }
     const ExplorerOptions &options = ExplorerOptions::current();
-    const QString number = options.sizeFormat != 0
-                                   ? formatByteSize(unsigned(value),
-                                                    options.byteSizeUnits,
-                                                    QString(),
-                                                    QString(),
-                                                    false,
-                                                    true)
-                                   : formatThousands(value, false);
+    const QString number
+            = options.sizeFormat != 0 ? formatByteSize(
+                      unsigned(value), options.byteSizeUnits, QString(), QString(), false, true)
+                                      : formatThousands(value, false);
     return (m_kind == FolderRow ? QStringLiteral(" [%1%2] ") : QStringLiteral(" %1%2 "))
             .arg(sign, number);
 }
@@ -435,8 +431,8 @@ int ProjectItem::compare(Q3ListViewItem *other, int column, bool ascending) cons
             const_cast<ProjectItem *>(this)->computeSizes();
             row->computeSizes();
             const qint64 mine = column == 1 ? codeSize(sizes) : dataSize(sizes);
-            const qint64 theirs = column == 1 ? row->codeSize(row->sizes)
-                                              : row->dataSize(row->sizes);
+            const qint64 theirs
+                    = column == 1 ? row->codeSize(row->sizes) : row->dataSize(row->sizes);
             return mine < theirs ? -1 : (mine > theirs ? 1 : 0);
         }
         if (m_kind == SolutionRow && (row->kind() == ProjectRow || row->kind() == FolderRow))
@@ -452,9 +448,8 @@ bool ProjectItem::isExcluded() const
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || !m_element || !system->excludeFromBuildClass)
         return false;
-    return system->propertyValue(m_element,
-                                 system->excludeFromBuildClass,
-                                 ProjectWindow::activeConfiguration())
+    return system->propertyValue(
+                   m_element, system->excludeFromBuildClass, ProjectWindow::activeConfiguration())
            == QLatin1String("Yes");
 }
 
@@ -464,8 +459,8 @@ QColor ProjectItem::textColor(int column) const
     if (column == 1 || column == 2) {
         if (sizes.state == SizeRecord::Computed && baselineSizes.state == SizeRecord::Computed) {
             const quint32 now = quint32(column == 1 ? codeSize(sizes) : dataSize(sizes));
-            const quint32 before = quint32(column == 1 ? codeSize(baselineSizes)
-                                                       : dataSize(baselineSizes));
+            const quint32 before
+                    = quint32(column == 1 ? codeSize(baselineSizes) : dataSize(baselineSizes));
             if (now > before)
                 return QColor(244, 151, 88);
             if (now < before)
@@ -557,17 +552,15 @@ const QPixmap *ProjectItem::pixmap(int column) const
     case SolutionRow: {
         if (const QPixmap *flag = namedFlag(m_element))
             return flag;
-        return m_element && m_element->isImported() ? windowGearPixmap()
-                                                    : windowDocumentPixmap();
+        return m_element && m_element->isImported() ? windowGearPixmap() : windowDocumentPixmap();
     }
     case ProjectRow: {
         if (!path.isEmpty())
             return cmakePixmap();
-        const QString type = system && m_element
-                                     ? system->propertyValue(m_element,
-                                                             system->projectTypeClass,
-                                                             ProjectWindow::activeConfiguration())
-                                     : QString();
+        const QString type
+                = system && m_element ? system->propertyValue(
+                          m_element, system->projectTypeClass, ProjectWindow::activeConfiguration())
+                                      : QString();
         const QPixmap *picture = windowPixmap();
         if (type == QLatin1String("Library") || type == QLatin1String("Externally Built Library"))
             picture = windowGreenPixmap();
@@ -708,7 +701,6 @@ void ProjectItem::paintPropertyCell(QPainter *p, const QColorGroup &cg, int widt
         p->drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("None"));
         return;
     }
-    p->drawText(valueRect,
-                Qt::AlignLeft | Qt::AlignVCenter,
-                propertyValueText(m_propertyValue.get()));
+    p->drawText(
+            valueRect, Qt::AlignLeft | Qt::AlignVCenter, propertyValueText(m_propertyValue.get()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/path.h"
+#include "output/sourcecontrol/sourcecontrolclient.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QDateTime>
@@ -21,14 +22,6 @@ struct SizeRecord
     qint32 data = 0;
     qint32 readOnly = 0;
     quint32 state = NotComputed;
-};
-
-// The source-control state of a row, as the source-control view keeps it.
-struct SourceControlStatus
-{
-    quint32 state = 0;
-    quint32 flags = 0;
-    QString text;
 };
 
 // One row of the project explorer's tree: a solution, project, folder or file of the loaded
@@ -137,7 +130,8 @@ bool isFavouriteFile(const QString &name);
 bool hasOwnOptions(ProjectElement *element);
 // The picture with its overlays (red, else purple, at bottom left; a lock at bottom right; the
 // whole disabled), composed once per picture and combination and kept for the process.
-const QPixmap *decoratedPixmap(const QPixmap *base, bool red, bool purple, bool disabled, bool lock);
+const QPixmap *
+decoratedPixmap(const QPixmap *base, bool red, bool purple, bool disabled, bool lock);
 // The display text of a property value: integers thousands-grouped with the class suffix, the
 // class's text for zero where it has one.
 QString propertyValueText(const PropertyValue *value);

@@ -141,10 +141,9 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     connect(&refreshTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
     filterTimer.setSingleShot(true);
     filterTimer.setInterval(100);
-    connect(listView,
-            &Q3ListView::currentChanged,
-            this,
-            [this](Q3ListViewItem *) { refresh(true); });
+    connect(listView, &Q3ListView::currentChanged, this, [this](Q3ListViewItem *) {
+        refresh(true);
+    });
     listView->setEmptyText(QStringLiteral("No project"), 0xF21, -1.0f);
     ExplorerOptions::reload();
     if (environmentSettings) {
@@ -252,11 +251,11 @@ ProjectItem *ProjectWindow::buildRows(ProjectItem *parent,
         if (announced) {
             const QString what = element->isProject() ? QStringLiteral("Preparing project ")
                                                       : QStringLiteral("Preparing solution ");
-            progress->beginGroup(what
-                                         + PunctuationProvider::instance().quoted(
-                                                 system ? system->elementName(element)
-                                                        : element->displayName()),
-                                 0);
+            progress->beginGroup(
+                    what
+                            + PunctuationProvider::instance().quoted(
+                                    system ? system->elementName(element) : element->displayName()),
+                    0);
         }
         ProjectItem *item = parent ? new ProjectItem(parent, last, element)
                                    : new ProjectItem(listView, last, element);
@@ -434,9 +433,7 @@ void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
     item->refreshFlags &= ~ProjectItem::RefreshSourceControl;
 }
 
-void ProjectWindow::processQueue(QLinkedList<ProjectItem *> &queue,
-                                 bool priority,
-                                 qint64 startedAt)
+void ProjectWindow::processQueue(QLinkedList<ProjectItem *> &queue, bool priority, qint64 startedAt)
 {
     QElapsedTimer clock;
     clock.start();
@@ -617,10 +614,11 @@ void ProjectWindow::refreshOptionRows(ProjectItem *item)
         return;
     ProjectItem *group = nullptr;
     if (options.optionRows == 2) {
-        group = new ProjectItem(item,
-                                lastChildOf(item),
-                                QString(elementKindName(element) + QStringLiteral(" Options")).simplified(),
-                                ProjectItem::OptionsGroupRow);
+        group = new ProjectItem(
+                item,
+                lastChildOf(item),
+                QString(elementKindName(element) + QStringLiteral(" Options")).simplified(),
+                ProjectItem::OptionsGroupRow);
         group->setOrder(-99);
     }
     ProjectItem *under = group ? group : item;
@@ -630,10 +628,8 @@ void ProjectWindow::refreshOptionRows(ProjectItem *item)
         const QString &name = it.key();
         ProjectItem *configurationRow = nullptr;
         if (name != common || options.showCommonOptions) {
-            configurationRow = new ProjectItem(under,
-                                               lastChildOf(under),
-                                               name,
-                                               ProjectItem::ConfigurationRow);
+            configurationRow = new ProjectItem(
+                    under, lastChildOf(under), name, ProjectItem::ConfigurationRow);
             configurationRow->setOrder(name == common ? -2 : -1);
             if (openConfigurations.contains(name))
                 configurationRow->setOpen(true);
@@ -769,9 +765,9 @@ void ProjectWindow::setActiveProjectItem(ProjectItem *item)
     listView->ensureItemVisible(item);
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
     mainWindow.activeProjectChanged(item->element());
-    const QString name = ProjectSystem::instance() ? ProjectSystem::instance()->elementName(
-                                 item->element())
-                                                   : item->name();
+    const QString name = ProjectSystem::instance()
+                                 ? ProjectSystem::instance()->elementName(item->element())
+                                 : item->name();
     mainWindow.setActionTextArgument(ActiveProjectEntry, name);
     mainWindow.setActionTextArgument(BuildActiveProjectEntry, name);
 }
@@ -969,7 +965,7 @@ void ProjectWindow::refresh(bool flag)
         }
         if (element && element->isFile()
             && Service<ExplorerServices::ProjectQueries>::get().isBuilt(element,
-                                                                         activeConfiguration())) {
+                                                                        activeConfiguration())) {
             mainWindow.setActionTextArgument(CompileEntry,
                                              QFileInfo(element->fileName()).fileName());
             mainWindow.setActionEnabled(CompileEntry, true);

@@ -94,10 +94,13 @@ void tst_ProjectItem::kindsAndSortOrders_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<bool>("renamable");
     QTest::newRow("solution") << "solution" << QString() << 0 << 0 << true;
-    QTest::newRow("solution with order") << "solution" << "7" << 0 << 7 << true;
+    QTest::newRow("solution with order") << "solution"
+                                         << "7" << 0 << 7 << true;
     QTest::newRow("project") << "project" << QString() << 1 << 0 << true;
-    QTest::newRow("project with order") << "project" << "-3" << 1 << -3 << true;
-    QTest::newRow("project with a bad order") << "project" << "0x10" << 1 << 0 << true;
+    QTest::newRow("project with order") << "project"
+                                        << "-3" << 1 << -3 << true;
+    QTest::newRow("project with a bad order") << "project"
+                                              << "0x10" << 1 << 0 << true;
     QTest::newRow("folder") << "folder" << QString() << 2 << 0 << true;
     QTest::newRow("file") << "file" << QString() << 3 << 1 << false;
     QTest::newRow("favourite file") << "favourite" << QString() << 3 << -1 << false;

@@ -98,8 +98,7 @@ void tst_ProjectWindow::init()
     m_mainWindow.activeProject = nullptr;
     m_mainWindow.state = 0;
     m_queryRegistration
-            = std::make_unique<Service<ExplorerServices::ProjectQueries>::Registration>(
-                    &m_queries);
+            = std::make_unique<Service<ExplorerServices::ProjectQueries>::Registration>(&m_queries);
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
     m_solution = std::make_unique<Solution>();
@@ -235,8 +234,8 @@ void tst_ProjectWindow::outputAndDependencyRows_data()
             << "file" << true << 2 << QStringList() << "Output Files(10)[main.o(6)]";
     QTest::newRow("file without output files group")
             << "file" << false << 1 << deps << "a.h(6) b.h(6)";
-    QTest::newRow("file, dependency rows off") << "file" << true << 0 << deps
-                                               << "Output Files(10)[main.o(6)]";
+    QTest::newRow("file, dependency rows off")
+            << "file" << true << 0 << deps << "Output Files(10)[main.o(6)]";
     QTest::newRow("project never gets dependency rows")
             << "project" << true << 2 << deps << "lib.c(3) Output Files(10)[main.o(6)]";
 }
@@ -429,14 +428,13 @@ void tst_ProjectWindow::actionEnabling_data()
     QTest::addColumn<bool>("addFile");
     QTest::addColumn<bool>("compile");
     QTest::newRow("solution") << "solution" << false << true << false << true << true << false;
-    QTest::newRow("linked solution") << "solution" << true << true << true << true << true
-                                     << false;
+    QTest::newRow("linked solution") << "solution" << true << true << true << true << true << false;
     QTest::newRow("project") << "project" << false << true << true << true << true << false;
     QTest::newRow("folder") << "folder" << false << true << true << true << true << true;
     QTest::newRow("file") << "file" << false << true << true << false << true << true;
     QTest::newRow("header") << "header" << false << true << true << false << true << false;
-    QTest::newRow("unmodifiable file") << "file" << false << false << false << false << false
-                                       << true;
+    QTest::newRow("unmodifiable file")
+            << "file" << false << false << false << false << false << true;
     QTest::newRow("unmodifiable project")
             << "project" << false << false << false << false << false << false;
     QTest::newRow("nothing") << "" << false << true << false << false << false << false;
