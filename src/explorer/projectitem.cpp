@@ -126,13 +126,24 @@ const QPixmap *decoratedPixmap(const QPixmap *base, bool red, bool purple, bool 
         if (entry.baseKey == key && entry.flags == flags)
             return &entry.pixmap;
     }
+    // Blended over the picture rather than copied pixel by pixel, so that the anti-aliased
+    // edges of both pictures survive.
     QPixmap made = *base;
-    if (red)
-        made = overlayPixmap(*overlayRedPixmap(), made, Qt::AlignLeft | Qt::AlignBottom);
-    else if (purple)
-        made = overlayPixmap(*overlayPurplePixmap(), made, Qt::AlignLeft | Qt::AlignBottom);
-    if (lock)
-        made = overlayPixmap(*overlayLockPixmap(), made, Qt::AlignRight | Qt::AlignBottom);
+    {
+        QPainter painter(&made);
+        const QSize size = base->size() / base->devicePixelRatio();
+        const auto place = [&](const QPixmap *overlay, bool right) {
+            const QSize own = overlay->size() / overlay->devicePixelRatio();
+            painter.drawPixmap(
+                    right ? size.width() - own.width() : 0, size.height() - own.height(), *overlay);
+        };
+        if (red)
+            place(overlayRedPixmap(), false);
+        else if (purple)
+            place(overlayPurplePixmap(), false);
+        if (lock)
+            place(overlayLockPixmap(), true);
+    }
     if (disabled)
         made = QIcon(made).pixmap(made.size(), QIcon::Disabled);
     cache.push_back({key, flags, made});

@@ -149,9 +149,11 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     if (environmentSettings) {
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, [this] {
             ExplorerOptions::reload();
+            applyColumnOptions();
             listView->triggerUpdate();
         });
     }
+    applyColumnOptions();
     followProjectSystem();
 }
 
@@ -355,6 +357,23 @@ void ProjectWindow::clearExplorer()
     redoList.clear();
     clipboardElement.reset();
     recentItems.clear();
+}
+
+void ProjectWindow::applyColumnOptions()
+{
+    const ExplorerOptions &options = ExplorerOptions::current();
+    const int sizeWidth
+            = listView->fontMetrics().horizontalAdvance(QStringLiteral("10,000,000")) + 10;
+    for (int column : {1, 2}) {
+        if (options.showSizes)
+            listView->setColumnWidth(column, sizeWidth);
+        else
+            listView->hideColumn(column);
+    }
+    if (options.showSourceControlColumn)
+        listView->setColumnWidth(3, qMax(listView->columnWidth(3), 100));
+    else
+        listView->hideColumn(3);
 }
 
 bool ProjectWindow::isQueued(const ProjectItem *item) const

@@ -74,6 +74,8 @@ public:
     // A row going away: it leaves the queues and the recent rows.
     void forgetItem(ProjectItem *item);
     bool isQueued(const ProjectItem *item) const;
+    // Shows the size and source-control columns as their options say.
+    void applyColumnOptions();
 
     void refreshOutputRows(ProjectItem *item);
     void refreshOptionRows(ProjectItem *item);
