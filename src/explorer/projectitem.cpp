@@ -258,6 +258,7 @@ void ProjectItem::setElement(ProjectElement *element)
     }
     if (m_kind == ProjectRow || m_kind == FileRow)
         expandOnDoubleClick = false;
+    m_pictureGeneration = -1;
     updateText();
     setRenameEnabled(0, m_kind == SolutionRow || m_kind == ProjectRow || m_kind == FolderRow);
     m_projectListView = dynamic_cast<ProjectListView *>(listView());
@@ -269,6 +270,7 @@ void ProjectItem::updateText()
 {
     if (!m_element)
         return;
+    m_pictureGeneration = -1;
     m_name = m_element->displayName();
     if (m_kind == SolutionRow || m_kind == ProjectRow) {
         const bool typographic = PunctuationProvider::instance().isTypographic();
@@ -558,6 +560,19 @@ const QPixmap *ProjectItem::pixmap(int column) const
 {
     if (column != 0)
         return AmbrelListViewItem::pixmap(column);
+    // Folder and group pictures follow the open state, and are few; the others are kept.
+    if (m_kind == FolderRow || m_kind > FileNameRow || m_kind == PropertyRow)
+        return computePixmap();
+    ProjectWindow::activeConfiguration();
+    if (m_pictureGeneration != ProjectWindow::pictureGeneration()) {
+        m_picture = computePixmap();
+        m_pictureGeneration = ProjectWindow::pictureGeneration();
+    }
+    return m_picture;
+}
+
+const QPixmap *ProjectItem::computePixmap() const
+{
     ProjectSystem *system = ProjectSystem::instance();
     switch (m_kind) {
     case SolutionRow: {
@@ -601,7 +616,7 @@ const QPixmap *ProjectItem::pixmap(int column) const
     case ConfigurationRow:
         return isOpen() ? folderGreenPixmap() : folderItemsPixmap();
     default:
-        return AmbrelListViewItem::pixmap(column);
+        return AmbrelListViewItem::pixmap(0);
     }
 }
 

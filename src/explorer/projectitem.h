@@ -109,6 +109,7 @@ private:
     void paintPropertyCell(QPainter *p, const QColorGroup &cg, int width);
     QString sizeText(int column) const;
     const QPixmap *filePixmap() const;
+    const QPixmap *computePixmap() const;
     bool isExcluded() const;
     // Whether the property row's value was found set in some configuration.
     bool hasSourceConfiguration() const;
@@ -121,6 +122,9 @@ private:
     std::unique_ptr<PropertyValue> m_propertyValue;
     int m_kind = FileNameRow;
     ProjectListView *m_projectListView = nullptr;
+    // The column-0 picture of element and file-name rows, as of a picture generation.
+    mutable const QPixmap *m_picture = nullptr;
+    mutable int m_pictureGeneration = -1;
 };
 
 // Whether a favourite-file pattern (case-sensitive wildcard) matches anywhere in the name.

@@ -149,6 +149,7 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     if (environmentSettings) {
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, [this] {
             ExplorerOptions::reload();
+            invalidatePictures();
             applyColumnOptions();
             listView->triggerUpdate();
         });
@@ -179,9 +180,54 @@ ProjectWindow *ProjectWindow::instance()
     return explorerInstance();
 }
 
+namespace {
+
+struct PictureState
+{
+    int generation = 0;
+    QString lastConfiguration;
+    // The project system's own choice, worked out once per generation.
+    QString fallbackConfiguration;
+    int fallbackGeneration = -1;
+};
+
+PictureState &pictureState()
+{
+    static PictureState state;
+    return state;
+}
+
+} // namespace
+
+int ProjectWindow::pictureGeneration()
+{
+    return pictureState().generation;
+}
+
+void ProjectWindow::invalidatePictures()
+{
+    ++pictureState().generation;
+}
+
 QString ProjectWindow::activeConfiguration()
 {
-    return ProjectServices::activeConfiguration();
+    PictureState &state = pictureState();
+    QString configuration;
+    if (const MainWindowInterface *window = Service<MainWindowInterface>::registered())
+        configuration = window->buildConfiguration();
+    if (configuration.isEmpty()) {
+        if (state.fallbackGeneration != state.generation) {
+            state.fallbackConfiguration = ProjectServices::activeConfiguration();
+            state.fallbackGeneration = state.generation;
+        }
+        configuration = state.fallbackConfiguration;
+    }
+    if (configuration != state.lastConfiguration) {
+        state.lastConfiguration = configuration;
+        ++state.generation;
+        state.fallbackGeneration = state.generation;
+    }
+    return configuration;
 }
 
 ProjectItem *ProjectWindow::itemOf(ProjectElement *element)
@@ -205,6 +251,7 @@ void ProjectWindow::followProjectSystem()
 
 void ProjectWindow::showSolution()
 {
+    invalidatePictures();
     // Whatever was shown belongs to a solution the project system has let go of: the rows
     // must not reach back into its elements.
     for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling())
@@ -323,6 +370,7 @@ void ProjectWindow::reloadDynamicFolderRows(ProjectItem *folder,
 
 void ProjectWindow::clearExplorer()
 {
+    invalidatePictures();
     statusThreadIdle = true;
     priorityQueue.clear();
     backgroundQueue.clear();
@@ -791,18 +839,29 @@ void ProjectWindow::setActiveProjectItem(ProjectItem *item)
     mainWindow.setActionTextArgument(BuildActiveProjectEntry, name);
 }
 
-ProjectItem *ProjectWindow::firstProjectItem() const
+namespace {
+
+// The first project row at or below the row, depth-first; projects are found before the files
+// of the projects above them are walked only when they lie below folders.
+ProjectItem *firstProjectBelow(Q3ListViewItem *item)
 {
-    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
-        ProjectItem *found = nullptr;
-        forEachRow(childItem(top), [&found](ProjectItem *row) {
-            if (!found && row->kind() == ProjectItem::ProjectRow)
-                found = row;
-        });
-        if (found)
-            return found;
+    for (; item; item = item->nextSibling()) {
+        auto *row = static_cast<ProjectItem *>(item);
+        if (row->kind() == ProjectItem::ProjectRow)
+            return row;
+        if (row->kind() == ProjectItem::SolutionRow || row->kind() == ProjectItem::FolderRow) {
+            if (ProjectItem *found = firstProjectBelow(item->firstChild()))
+                return found;
+        }
     }
     return nullptr;
+}
+
+} // namespace
+
+ProjectItem *ProjectWindow::firstProjectItem() const
+{
+    return firstProjectBelow(listView->firstChild());
 }
 
 void ProjectWindow::setActiveProject(const QString &name)
@@ -884,12 +943,14 @@ void ProjectWindow::updateFileTexts(ProjectItem *item)
 
 void ProjectWindow::projectChanged(ProjectElement *element)
 {
+    invalidatePictures();
     if (ProjectItem *item = itemOf(element))
         updateFileTexts(item);
 }
 
 void ProjectWindow::projectPropertiesChanged(ProjectElement *element)
 {
+    invalidatePictures();
     setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
     Service<MainWindowInterface>::get().checkPackageDependencies();
 }
@@ -900,12 +961,14 @@ void ProjectWindow::propertyChanged(ProjectElement *element,
 {
     Q_UNUSED(configuration)
     Q_UNUSED(propertyClass)
+    invalidatePictures();
     setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
 }
 
 void ProjectWindow::configurationsChanged(ProjectElement *element)
 {
     Q_UNUSED(element)
+    invalidatePictures();
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
     mainWindow.setBuildConfiguration(mainWindow.buildConfiguration());
     QList<ProjectItem *> rows;

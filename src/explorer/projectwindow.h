@@ -104,8 +104,15 @@ public:
 
     // The element's row, or null.
     static ProjectItem *itemOf(ProjectElement *element);
-    // The configuration the explorer shows outputs and options for.
+    // The configuration the explorer shows outputs and options for: the main window's chooser,
+    // else what the project system would choose (kept until the solution or its configurations
+    // change).
     static QString activeConfiguration();
+    // Rows keep their pictures until something they are drawn from may have changed: an
+    // option, a property, the configurations or the active configuration. Each such change
+    // starts a new generation.
+    static int pictureGeneration();
+    static void invalidatePictures();
 
     ProjectListView *listView = nullptr;
     QAction *nameFilterAction = nullptr;
