@@ -43,4 +43,5 @@ void ExplorerOptions::reload()
     readBool(E::ExplorerShowSourceControlColumn, o.showSourceControlColumn);
     readBool(E::ExplorerShowSourceControlIcons, o.showSourceControlIcons);
     readBool(E::ExplorerDependencyScan, o.dependencyScanOption);
+    readBool(E::ExplorerScrollToCurrentFile, o.scrollToCurrentFile);
 }

@@ -26,6 +26,7 @@ struct ExplorerOptions
     bool showSourceControlColumn = false;
     bool showSourceControlIcons = true;
     bool dependencyScanOption = false;
+    bool scrollToCurrentFile = true;
 
     // The copy the explorer reads.
     static ExplorerOptions &current();

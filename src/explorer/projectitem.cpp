@@ -246,7 +246,11 @@ void ProjectItem::setElement(ProjectElement *element)
         break;
     default:
         m_kind = FileRow;
-        setOrder(isFavouriteFile(QFileInfo(element->fileName()).fileName()) ? -1 : 1);
+        setOrder(!ExplorerOptions::current().favouriteFilePatterns.isEmpty()
+                                 && isFavouriteFile(
+                                         element->fileName().section(QLatin1Char('/'), -1))
+                         ? -1
+                         : 1);
         break;
     }
     if ((m_kind == SolutionRow || m_kind == ProjectRow)
@@ -664,7 +668,7 @@ void ProjectItem::paintCell(
 {
     if (m_projectListView && m_projectListView->explorer())
         m_projectListView->explorer()->promoteItem(this);
-    if (m_kind == PropertyRow && column == 0 && !paletteSwitch) {
+    if (m_kind == PropertyRow && column == 0) {
         paintPropertyCell(p, cg, width);
         return;
     }

@@ -59,6 +59,15 @@ ProjectElement *nextElementSibling(ProjectElement *element)
     return nullptr;
 }
 
+ProjectElement *firstElementChild(ProjectElement *element)
+{
+    for (XMLNode *node = element->firstChild(); node; node = node->nextSibling()) {
+        if (auto *child = dynamic_cast<ProjectElement *>(node))
+            return child;
+    }
+    return nullptr;
+}
+
 ProjectItem *childItem(Q3ListViewItem *item)
 {
     return static_cast<ProjectItem *>(item);
@@ -141,18 +150,31 @@ ProjectWindow::ProjectWindow(QWidget *parent)
     connect(&refreshTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
     filterTimer.setSingleShot(true);
     filterTimer.setInterval(100);
+    connect(&filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
+    connect(filterBox, &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
+    connect(nameFilterAction, &QAction::toggled, this, &ProjectWindow::nameFilterToggled);
+    connect(sourceControlFilterAction,
+            &QAction::toggled,
+            this,
+            &ProjectWindow::sourceControlFilterToggled);
+    connect(listView,
+            QOverload<Q3ListViewItem *>::of(&Q3ListView::doubleClicked),
+            this,
+            &ProjectWindow::doubleClicked);
+    connect(listView,
+            QOverload<Q3ListViewItem *>::of(&Q3ListView::returnPressed),
+            this,
+            &ProjectWindow::returnPressed);
     connect(listView, &Q3ListView::currentChanged, this, [this](Q3ListViewItem *) {
         refresh(true);
     });
     listView->setEmptyText(QStringLiteral("No project"), 0xF21, -1.0f);
     ExplorerOptions::reload();
     if (environmentSettings) {
-        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, [this] {
-            ExplorerOptions::reload();
-            invalidatePictures();
-            applyColumnOptions();
-            listView->triggerUpdate();
-        });
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &ProjectWindow::settingChanged);
     }
     applyColumnOptions();
     followProjectSystem();
@@ -315,7 +337,7 @@ ProjectItem *ProjectWindow::buildRows(ProjectItem *parent,
         if (progress && element->isProject())
             progress->setProgress(++count, total);
         element->setExplorerItem(item);
-        if (ProjectElement *child = element->children().value(0))
+        if (ProjectElement *child = firstElementChild(element))
             buildRows(item, child, progress, total, count);
         if (announced)
             progress->endGroup();
@@ -983,17 +1005,6 @@ void ProjectWindow::configurationsChanged(ProjectElement *element)
         row->repaint();
     }
     refresh(true);
-}
-
-void ProjectWindow::cancelNameFiltering()
-{
-    filterTimer.stop();
-    if (filterBox)
-        filterBox->clear();
-    if (filterBar)
-        filterBar->hide();
-    if (nameFilterAction)
-        nameFilterAction->setChecked(false);
 }
 
 bool ProjectWindow::mayModifySolution(ProjectItem *item) const

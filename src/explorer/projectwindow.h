@@ -102,6 +102,21 @@ public:
     // Whether a new folder can be made at the current row.
     bool newFolderEnabled() const;
 
+    // Finding rows.
+    // Makes the file's row current (an editor became current).
+    void selectFile(const Path &file);
+    // The file element for the path, or null.
+    ProjectElement *findFileElement(const Path &file) const;
+    // Depth-first: the first row of the kind among first and its siblings, else below them.
+    static ProjectItem *findItemOfKind(Q3ListViewItem *first, int kind);
+    // Follows the element names level by level from the first row; null when one is missing.
+    static ProjectItem *
+    findItemByNamePath(Q3ListViewItem *first, const QStringList &names, int index);
+    static bool isAncestorOrSelf(const Q3ListViewItem *item, const Q3ListViewItem *other);
+    void repaintSubtree(ProjectItem *item);
+    // Return, and a double click with Shift.
+    void activateItem(ProjectItem *item, Qt::KeyboardModifiers modifiers);
+
     // The element's row, or null.
     static ProjectItem *itemOf(ProjectElement *element);
     // The configuration the explorer shows outputs and options for: the main window's chooser,
@@ -157,7 +172,26 @@ public slots:
     void refresh();
     void refresh(bool flag);
     void setActiveProject();
+    void startNameFiltering();
+    void nameFilterToggled();
     void cancelNameFiltering();
+    void filterTextChanged(const QString &text);
+    void filteringChanged();
+    void sourceControlFilterToggled();
+    void processFiltering();
+    void collapseToSolutions();
+    void collapseToProjects();
+    void collapseToFolders();
+    void collapseToFiles();
+    void repaintAll();
+    void settingChanged(const QString &name);
+    void setPerspective(const QString &name);
+    void doubleClicked(Q3ListViewItem *item);
+    void returnPressed(Q3ListViewItem *item);
+    // Opens the current row's file in its editor.
+    void open();
+    void run();
+    void runScript();
 
 protected:
     // The source-control status of a row; the source-control view fills it in.
@@ -171,6 +205,8 @@ private:
     ProjectItem *firstProjectItem() const;
     void followProjectSystem();
     bool mayModifySolution(ProjectItem *item) const;
+    void collapseTo(int kind);
+    bool debugIdle() const;
 
     // Which queue a row sits in: 1 background, 2 priority.
     QHash<const ProjectItem *, int> m_queued;

@@ -39,6 +39,7 @@ enum Position {
     ExplorerShowModifiedOptions = 43,      // Boolean: "modified options" badge
     ExplorerDependencyScan = 44,           // Boolean: dependency rows list system headers too
     ExplorerShowSourceControlColumn = 52,  // Boolean
+    ExplorerScrollToCurrentFile = 45,      // Boolean: follow the current editor's file
 
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean

@@ -166,6 +166,20 @@ public:
         Q_UNUSED(entry)
         Q_UNUSED(argument)
     }
+    // Checks or unchecks a toggle entry without running its command (the explorer keeps entry
+    // 229, the properties toggle, in step with the perspective).
+    virtual void setActionChecked(int entry, bool checked)
+    {
+        Q_UNUSED(entry)
+        Q_UNUSED(checked)
+    }
+    // The window group's current window (an editor or dock window), or null.
+    virtual QWidget *currentWindow() const { return nullptr; }
+    // Whether an external editor is configured, and opening a file with it.
+    virtual bool externalEditorSpecified() const { return false; }
+    virtual void openWithExternalEditor(const Path &file) { Q_UNUSED(file) }
+    // Runs a file (a script) the way the run command does.
+    virtual void runFile(const Path &file) { Q_UNUSED(file) }
 
     // Output.
     // 0 idle, 1 building, 2 running, 3 stopped.

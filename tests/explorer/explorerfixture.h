@@ -136,6 +136,13 @@ public:
         ++toolNotices;
     }
     void checkPackageDependencies() override { ++packageChecks; }
+    void openFile(const Path &file, int) override { opened << file.filePath(); }
+    void setActionChecked(int entry, bool on) override { checked[entry] = on; }
+    bool externalEditorSpecified() const override { return externalEditor; }
+    void openWithExternalEditor(const Path &file) override
+    {
+        opened << QStringLiteral("external ") + file.filePath();
+    }
 
     QString configuration = QStringLiteral("Debug");
     int state = 0;
@@ -145,6 +152,9 @@ public:
     ProjectElement *toolsElement = nullptr;
     int toolNotices = 0;
     int packageChecks = 0;
+    QStringList opened;
+    QMap<int, bool> checked;
+    bool externalEditor = false;
 };
 
 // A solution "Demo" (configurations Debug and Release) with the projects App (folders Source
