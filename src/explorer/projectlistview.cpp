@@ -15,7 +15,11 @@ ProjectListView::ProjectListView(ProjectWindow *window, QWidget *parent)
     setSorting(0, true);
 }
 
-ProjectListView::~ProjectListView() = default;
+ProjectListView::~ProjectListView()
+{
+    // The rows tell the explorer they go; they must go while this is still the explorer's view.
+    clear();
+}
 
 void ProjectListView::suspendSorting()
 {
