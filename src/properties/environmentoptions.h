@@ -22,15 +22,24 @@ enum Position {
     ExternalEditor = 37,           // text: command line of the external editor
 
     // Project explorer.
-    ExplorerShowSizes = 46,              // Boolean
-    ExplorerSizeFormat = 47,             // enumeration: 0 byte counts, 1 units
-    ExplorerCountReadOnlyAsCode = 48,    // Boolean
-    ExplorerDependencyRows = 49,         // enumeration: 0 none, 1 under the row, 2 in a group
-    ExplorerOptionRows = 50,             // enumeration: 0 none, 1 under the row, 2 in a group
-    ExplorerShowCommonOptions = 51,      // Boolean
-    ExplorerShowOutputFiles = 53,        // Boolean
-    StoredPathMacroNames = 54,           // string list of macro names tried before "ProjectDir"
-    ExplorerShowSourceControlIcons = 55, // Boolean
+    ExplorerShowSizes = 46,                // Boolean
+    ExplorerSizeFormat = 47,               // enumeration: 0 byte counts, 1 units
+    ExplorerCountReadOnlyAsCode = 48,      // Boolean
+    ExplorerDependencyRows = 49,           // enumeration: 0 none, 1 under the row, 2 in a group
+    ExplorerOptionRows = 50,               // enumeration: 0 none, 1 under the row, 2 in a group
+    ExplorerShowCommonOptions = 51,        // Boolean
+    ExplorerShowOutputFiles = 53,          // Boolean
+    StoredPathMacroNames = 54,             // string list of macro names tried before "ProjectDir"
+    ExplorerShowSourceControlIcons = 55,   // Boolean
+    ExplorerShowFolderFileCount = 38,      // Boolean: "3 files" badge on folders
+    ExplorerShowSolutionProjectCount = 39, // Boolean: "2 projects" badge on solutions
+    ExplorerColourRowsByKind = 40,         // Boolean
+    ExplorerMarkExternalFiles = 41,        // Boolean: overlay on files outside their project
+    ExplorerMarkDynamicFolders = 42,       // Boolean: overlay on dynamic folders and their files
+    ExplorerShowModifiedOptions = 43,      // Boolean: "modified options" badge
+    ExplorerDependencyScan = 44,           // Boolean: dependency rows list system headers too
+    ExplorerShowSourceControlColumn = 52,  // Boolean
+    ExplorerScrollToCurrentFile = 45,      // Boolean: follow the current editor's file
 
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean

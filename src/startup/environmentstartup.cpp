@@ -2,11 +2,15 @@
 
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "debugger/elfexecutablefile.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
 #include "editors/editorservices.h"
 #include "editors/keyboardshortcuts.h"
+#include "explorer/explorerservices.h"
+#include "explorer/projectwindow.h"
+#include "explorer/projectwindowexplorer.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
@@ -41,6 +45,8 @@
 #include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
+
+#include <limits>
 
 #include <memory>
 #include <utility>
@@ -81,6 +87,42 @@ public:
     }
 };
 
+// The explorer's size columns: the allocated sections of the built ELF file, split into code
+// (executable), data (writable, .bss included) and read-only data.
+class ElfSectionSizes : public ExplorerServices::SectionSizeReader
+{
+public:
+    bool read(const QString &path, ExplorerServices::SectionSizes &sizes) override
+    {
+        sizes = ExplorerServices::SectionSizes();
+        QString error;
+        const std::unique_ptr<ElfExecutableFile> file = ElfExecutableFile::open(path, error);
+        if (!file)
+            return false;
+        enum : quint64 { Write = 0x1, Alloc = 0x2, Exec = 0x4 };
+        quint64 code = 0;
+        quint64 data = 0;
+        quint64 readOnly = 0;
+        for (const ElfExecutableFile::Section &section : file->allSections()) {
+            if (!(section.flags & Alloc))
+                continue;
+            if (section.flags & Exec)
+                code += section.size;
+            else if (section.flags & Write)
+                data += section.size;
+            else
+                readOnly += section.size;
+        }
+        const auto clamp = [](quint64 value) {
+            return qint32(qMin<quint64>(value, std::numeric_limits<qint32>::max()));
+        };
+        sizes.code = clamp(code);
+        sizes.data = clamp(data);
+        sizes.readOnly = clamp(readOnly);
+        return true;
+    }
+};
+
 // One provider registered for a service of a lower layer. Destroying it withdraws the
 // registration (what was registered before start() comes back) and then deletes the provider.
 class Provision
@@ -118,6 +160,8 @@ struct Environment
     // The parent of every command action, and the anchor among its children that the
     // keyboard map finds it by.
     std::unique_ptr<QObject> commands;
+    // The project explorer, in a program with widgets; the main window docks it.
+    std::unique_ptr<ProjectWindow> explorer;
 };
 
 Environment &environment()
@@ -285,6 +329,12 @@ bool start(const Options &options)
     auto sourceControl = std::make_unique<SourceControl>();
     sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
     provide<SourceControl>(env, std::move(sourceControl));
+    provide<ExplorerServices::SectionSizeReader>(env, std::make_unique<ElfSectionSizes>());
+    // The explorer follows the project system made above; a program without widgets (a
+    // command-line tool) has none, and the explorer service then answers as the default does.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        env.explorer = std::make_unique<ProjectWindow>();
+    provide<ProjectServices::Explorer>(env, std::make_unique<ProjectWindowExplorer>());
     return env.errors.isEmpty();
 }
 
@@ -306,6 +356,7 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.explorer.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
     feedHistory = nullptr;

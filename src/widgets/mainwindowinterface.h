@@ -11,6 +11,7 @@ class Bookmark;
 class BuildLog;
 class CodeEdit;
 class ESContext;
+class ProjectElement;
 class PropertyClass;
 class PropertyEditor;
 class Q3Action;
@@ -147,6 +148,45 @@ public:
     virtual QString buildConfiguration() const { return QString(); }
     // The text of the active-project chooser; empty when no project is active.
     virtual QString activeProjectName() const { return QString(); }
+    // Makes another configuration the active one (the configuration chooser's text).
+    virtual void setBuildConfiguration(const QString &name) { Q_UNUSED(name) }
+    // Offers to install the packages the solution needs; the explorer calls it after project
+    // properties change.
+    virtual void checkPackageDependencies() {}
+    // The project explorer made another project active (null for none).
+    virtual void activeProjectChanged(ProjectElement *project) { Q_UNUSED(project) }
+    // What the external tools act on: a project element (null for none), or a file location.
+    virtual void setExternalToolsProjectElement(ProjectElement *element) { Q_UNUSED(element) }
+    virtual void setExternalToolsLocation(const Path &file) { Q_UNUSED(file) }
+    // Re-applies the enabled state of the debug commands.
+    virtual void updateDebugActions() {}
+    // The main action table, addressed by its fixed entry numbers: enables an entry, or sets
+    // the text argument its caption is formed with. The explorer keeps the row commands
+    // (180, 182, 185, 189, 205) and the two project-naming entries (351, 357) up to date.
+    virtual void setActionEnabled(int entry, bool enabled)
+    {
+        Q_UNUSED(entry)
+        Q_UNUSED(enabled)
+    }
+    virtual void setActionTextArgument(int entry, const QString &argument)
+    {
+        Q_UNUSED(entry)
+        Q_UNUSED(argument)
+    }
+    // Checks or unchecks a toggle entry without running its command (the explorer keeps entry
+    // 229, the properties toggle, in step with the perspective).
+    virtual void setActionChecked(int entry, bool checked)
+    {
+        Q_UNUSED(entry)
+        Q_UNUSED(checked)
+    }
+    // The window group's current window (an editor or dock window), or null.
+    virtual QWidget *currentWindow() const { return nullptr; }
+    // Whether an external editor is configured, and opening a file with it.
+    virtual bool externalEditorSpecified() const { return false; }
+    virtual void openWithExternalEditor(const Path &file) { Q_UNUSED(file) }
+    // Runs a file (a script) the way the run command does.
+    virtual void runFile(const Path &file) { Q_UNUSED(file) }
 
     // Output.
     // 0 idle, 1 building, 2 running, 3 stopped.

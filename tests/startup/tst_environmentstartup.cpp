@@ -4,6 +4,7 @@
 #include "codemodel/codemodel.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
+#include "explorer/explorerservices.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -394,6 +395,38 @@ struct ServiceRow
     const char *afterStop;
 };
 
+// The explorer shows the solution the project system loads, and the project system asks it
+// which solution that is.
+QString projectExplorer(StartupProbe &)
+{
+    std::unique_ptr<StandardProjectSystem> own;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system) {
+        own = std::make_unique<StandardProjectSystem>();
+        system = own.get();
+    }
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setProperty("Name", "Shown");
+    ProjectTree::add(solution.get(), "project", "App");
+    system->setSolution(std::move(solution));
+    emit system->solutionLoaded();
+    ProjectElement *shown = Service<ProjectServices::Explorer>::get().shownSolution();
+    const QString answer = shown ? system->elementName(shown) : QStringLiteral("none");
+    system->setSolution(nullptr);
+    emit system->solutionLoaded();
+    return answer;
+}
+
+// The explorer's size columns read the sections of a built file: this test program.
+QString explorerSizeColumns(StartupProbe &)
+{
+    ExplorerServices::SectionSizes sizes;
+    const bool read = Service<ExplorerServices::SectionSizeReader>::get().read(
+            QCoreApplication::applicationFilePath(), sizes);
+    return read && sizes.code > 0 && sizes.readOnly > 0 ? QStringLiteral("code and constants")
+                                                        : QStringLiteral("nothing");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -420,6 +453,8 @@ const ServiceRow serviceRows[] = {
         {"bookmarks window marks", bookmarkMarks, "marked", "not marked"},
         {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
+        {"project explorer", projectExplorer, "Shown", "none"},
+        {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},
 };
 
 } // namespace

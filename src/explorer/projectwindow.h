@@ -1,0 +1,213 @@
+#pragma once
+
+#include "explorer/projectitem.h"
+
+#include <QHash>
+#include <QLinkedList>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class Path;
+class ProjectElement;
+class ProjectListView;
+class ProjectLoadProgressInterface;
+class PropertyClass;
+class QAction;
+class QLineEdit;
+
+// One recorded edit of the explorer's tree, for undo and redo.
+struct ProjectUndoRecord
+{
+    int kind = 0;
+    ProjectItem *item = nullptr;
+    ProjectItem *parent = nullptr;
+    QString text;
+};
+
+// The project explorer: one tree of ProjectItem rows over the solution the project system has
+// loaded. It follows the project system's change signals, keeps the active project, and
+// refreshes the rows' output, dependency and option rows in the background: two queues served
+// by a zero-delay timer, painted rows first, each pass bounded to about half a second, and rows
+// that are never painted never compute that work. There is one instance (instance()).
+class ProjectWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectWindow(QWidget *parent = nullptr);
+    ~ProjectWindow() override;
+
+    // The explorer, or null while there is none.
+    static ProjectWindow *instance();
+
+    // Makes the rows for the element and the elements after it at its level, recursively,
+    // below parent (top level without one); the last row made. With a progress object each
+    // project is announced and counted against total.
+    ProjectItem *buildRows(ProjectItem *parent,
+                           ProjectElement *first,
+                           ProjectLoadProgressInterface *progress,
+                           int total,
+                           int &count);
+    // Makes the rows of the folder's folder and file elements, without renaming.
+    void buildFolderContentRows(ProjectItem *folder);
+    // Hands the folder's new dynamic settings to the project system and makes its rows again.
+    void reloadDynamicFolderRows(ProjectItem *folder,
+                                 const QString &sourceDirectory,
+                                 const QString &filter,
+                                 bool recurse,
+                                 const QString &exclude);
+    // Rows for the project system's loaded solution, in place of whatever was shown.
+    void showSolution();
+    // Empties the explorer and closes the solution.
+    void clearExplorer();
+
+    // Queue upkeep.
+    void setRefreshFlags(ProjectItem *item, int bits);
+    void promoteItem(ProjectItem *item);
+    void dequeueSubtree(ProjectItem *item);
+    // A row going away: it leaves the queues and the recent rows.
+    void forgetItem(ProjectItem *item);
+    bool isQueued(const ProjectItem *item) const;
+    // Shows the size and source-control columns as their options say.
+    void applyColumnOptions();
+
+    void refreshOutputRows(ProjectItem *item);
+    void refreshOptionRows(ProjectItem *item);
+    void cleanOutputFiles(ProjectElement *element, bool recursive);
+    void applyBuildStatus();
+    void markOutputsChanged(ProjectElement *element, bool recursive);
+    void setProjectProperty(ProjectElement *element,
+                            const PropertyClass *propertyClass,
+                            const QString &configuration,
+                            const QString &value);
+    void setElementFileName(ProjectElement *element, const QString &text, bool modified);
+    void setElementName(ProjectElement *element, const QString &name);
+
+    ProjectElement *getActiveProject() const;
+    ProjectItem *getActiveProjectItem() const { return activeProjectItem; }
+    void setActiveProjectItem(ProjectItem *item);
+    void setActiveProject(const QString &name);
+
+    void touchItem(ProjectItem *item);
+    void forgetSubtree(ProjectItem *item);
+
+    ProjectItem *selectedItem() const;
+    ProjectElement *selectedElement() const;
+    // Whether a new folder can be made at the current row.
+    bool newFolderEnabled() const;
+
+    // Finding rows.
+    // Makes the file's row current (an editor became current).
+    void selectFile(const Path &file);
+    // The file element for the path, or null.
+    ProjectElement *findFileElement(const Path &file) const;
+    // Depth-first: the first row of the kind among first and its siblings, else below them.
+    static ProjectItem *findItemOfKind(Q3ListViewItem *first, int kind);
+    // Follows the element names level by level from the first row; null when one is missing.
+    static ProjectItem *
+    findItemByNamePath(Q3ListViewItem *first, const QStringList &names, int index);
+    static bool isAncestorOrSelf(const Q3ListViewItem *item, const Q3ListViewItem *other);
+    void repaintSubtree(ProjectItem *item);
+    // Return, and a double click with Shift.
+    void activateItem(ProjectItem *item, Qt::KeyboardModifiers modifiers);
+
+    // The element's row, or null.
+    static ProjectItem *itemOf(ProjectElement *element);
+    // The configuration the explorer shows outputs and options for: the main window's chooser,
+    // else what the project system would choose (kept until the solution or its configurations
+    // change).
+    static QString activeConfiguration();
+    // Rows keep their pictures until something they are drawn from may have changed: an
+    // option, a property, the configurations or the active configuration. Each such change
+    // starts a new generation.
+    static int pictureGeneration();
+    static void invalidatePictures();
+
+    ProjectListView *listView = nullptr;
+    QAction *nameFilterAction = nullptr;
+    QAction *sourceControlFilterAction = nullptr;
+    QLineEdit *filterBox = nullptr;
+    ProjectItem *activeProjectItem = nullptr;
+    QAction *solutionEditAction = nullptr;
+    QAction *newFolderAction = nullptr;
+    QList<ProjectUndoRecord> undoList;
+    QList<ProjectUndoRecord> redoList;
+    QSet<ProjectItem *> detachedItems;
+    std::unique_ptr<ProjectElement> clipboardElement;
+    QString clipboardDirectory;
+    QList<ProjectItem *> recentItems;
+    bool sourceControlConnected = false;
+    QByteArray sourceControlRoot;
+    QStringList temporaryPaths;
+    QWidget *filterBar = nullptr;
+    QLinkedList<ProjectItem *> backgroundQueue;
+    QLinkedList<ProjectItem *> priorityQueue;
+    QTimer filterTimer;
+    QTimer refreshTimer;
+    // Set while the source-control status thread has no request.
+    bool statusThreadIdle = true;
+
+signals:
+    void message(const QString &text);
+    void warning(const QString &text);
+    void progress(int value);
+    void progress(int value, int total);
+    void progress(int value, int total, const char *text);
+    void progress(int value, int total, const char *text, const char *detail);
+
+public slots:
+    void projectChanged(ProjectElement *element);
+    void projectPropertiesChanged(ProjectElement *element);
+    void propertyChanged(ProjectElement *element,
+                         const QString &configuration,
+                         const PropertyClass *propertyClass);
+    void configurationsChanged(ProjectElement *element);
+    void refreshNext();
+    void refresh();
+    void refresh(bool flag);
+    void setActiveProject();
+    void startNameFiltering();
+    void nameFilterToggled();
+    void cancelNameFiltering();
+    void filterTextChanged(const QString &text);
+    void filteringChanged();
+    void sourceControlFilterToggled();
+    void processFiltering();
+    void collapseToSolutions();
+    void collapseToProjects();
+    void collapseToFolders();
+    void collapseToFiles();
+    void repaintAll();
+    void settingChanged(const QString &name);
+    void setPerspective(const QString &name);
+    void doubleClicked(Q3ListViewItem *item);
+    void returnPressed(Q3ListViewItem *item);
+    // Opens the current row's file in its editor.
+    void open();
+    void run();
+    void runScript();
+
+protected:
+    // The source-control status of a row; the source-control view fills it in.
+    virtual void refreshItemSourceControl(ProjectItem *item);
+
+private:
+    void processQueue(QLinkedList<ProjectItem *> &queue, bool priority, qint64 startedAt);
+    void dropFromQueues(ProjectItem *item);
+    void updateFileTexts(ProjectItem *item);
+    void removeDependencyRows(ProjectItem *item);
+    ProjectItem *firstProjectItem() const;
+    void followProjectSystem();
+    bool mayModifySolution(ProjectItem *item) const;
+    void collapseTo(int kind);
+    bool debugIdle() const;
+
+    // Which queue a row sits in: 1 background, 2 priority.
+    QHash<const ProjectItem *, int> m_queued;
+};

@@ -1,0 +1,172 @@
+// Shows the project explorer as the started program shows it: the environment is started with
+// EnvironmentStartup::start, a solution with two projects, configurations, folders, a dynamic
+// folder and objects built by the real gcc is loaded, and the explorer is written as a PNG into
+// the folder given as the first argument (default: explorer-gallery). Runs offscreen unless a
+// display is asked for; look at the picture under a real X server with the system's fonts.
+
+#include "explorer/exploreroptions.h"
+#include "explorer/explorerservices.h"
+#include "explorer/projectlistview.h"
+#include "explorer/projectwindow.h"
+#include "foundation/path.h"
+#include "foundation/service.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
+#include "startup/environmentstartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+ProjectElement *add(ProjectElement *parent,
+                    const char *tag,
+                    const QString &name = QString(),
+                    const QString &fileName = QString())
+{
+    auto *element = new ProjectElement(tag);
+    if (!name.isNull())
+        element->setProperty("Name", name);
+    if (!fileName.isNull())
+        element->setProperty("file_name", fileName);
+    parent->addChild(element);
+    return element;
+}
+
+void set(ProjectElement *element,
+         const QString &configuration,
+         const char *name,
+         const QString &value)
+{
+    ProjectElement *child = element->configuration(configuration);
+    if (!child)
+        child = add(element, "configuration", configuration);
+    child->setProperty(QString::fromLatin1(name), value);
+}
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+// Compiles the source into the object the project system names for it.
+bool compile(ProjectElement *file, const QString &configuration)
+{
+    const QString object
+            = Service<ExplorerServices::ProjectQueries>::get().outputFile(file, configuration);
+    file->resolvePath(configuration);
+    if (object.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(object).absolutePath());
+    return QProcess::execute(QStringLiteral("gcc"),
+                             {QStringLiteral("-c"),
+                              QStringLiteral("-O1"),
+                              file->resolvedPath().filePath(),
+                              QStringLiteral("-o"),
+                              object})
+           == 0;
+}
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString outputDir
+            = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("explorer-gallery");
+    QDir().mkpath(outputDir);
+    QTemporaryDir home;
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = home.filePath(QStringLiteral("settings"));
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+
+    const QString root = home.filePath(QStringLiteral("solution"));
+    write(root + "/app/main.c",
+          "#include <stdio.h>\nstatic const char banner[] = \"hello from the explorer\";\n"
+          "int counter = 3;\nint main(void) { puts(banner); return counter; }\n");
+    write(root + "/app/util.c",
+          "static int table[256];\nint lookup(int i) { return table[i & 255] + i * 7; }\n");
+    write(root + "/app/util.h", "int lookup(int i);\n");
+    write(root + "/app/generated/registers.c", "const int registers[64] = {1, 2, 3};\n");
+    write(root + "/app/generated/vectors.c", "void (*const vectors[16])(void) = {0};\n");
+    write(root + "/lib/ring.c",
+          "#include <string.h>\nchar ring[1024];\nvoid ring_clear(void) "
+          "{ memset(ring, 0, sizeof ring); }\n");
+    write(root + "/lib/ring.h", "void ring_clear(void);\n");
+
+    ProjectSystem *system = ProjectSystem::instance();
+    auto solution = std::make_unique<ProjectElement>("solution");
+    ProjectElement *top = solution.get();
+    top->setProperty("Name", "Weather Station");
+    top->setLoadedFrom(Path(root + "/station.qvProject"));
+    add(top, "configuration", "Debug");
+    add(top, "configuration", "Release");
+    ProjectElement *app = add(top, "project", "Station");
+    set(app, "Common", "project_directory", "app");
+    ProjectElement *sources = add(app, "folder", "Source Files");
+    ProjectElement *main = add(sources, "file", QString(), "main.c");
+    ProjectElement *util = add(sources, "file", QString(), "util.c");
+    set(util, "Debug", "c_additional_options", "-O0 -g3");
+    set(util, "Common", "c_preprocessor_definitions", "TABLE_SIZE=256");
+    ProjectElement *headers = add(app, "folder", "Header Files");
+    add(headers, "file", QString(), "util.h");
+    ProjectElement *generated = add(app, "folder", "Generated");
+    ProjectElement *lib = add(top, "project", "Ring Buffer");
+    set(lib, "Common", "project_directory", "lib");
+    set(lib, "Common", "project_type", "Library");
+    ProjectElement *ring = add(lib, "file", QString(), "ring.c");
+    add(lib, "file", QString(), "ring.h");
+    system->setSolution(std::move(solution));
+    system->rebuildIndexes();
+    system->setDynamicFolder(generated, root + "/app/generated", "*.c", false, QString());
+
+    ExplorerOptions &shown = ExplorerOptions::current();
+    shown.showSizes = true;
+    shown.optionRows = 2;
+    shown.dependencyRows = 2;
+    shown.favouriteFilePatterns = QStringList{QStringLiteral("main.c")};
+    const QString configuration = ProjectWindow::activeConfiguration();
+    int built = 0;
+    for (ProjectElement *file :
+         ProjectSystem::fileElements(app) + ProjectSystem::fileElements(lib)) {
+        if (file->fileName().endsWith(QLatin1String(".c")) && compile(file, configuration))
+            ++built;
+    }
+    Q_UNUSED(main)
+    Q_UNUSED(ring)
+    emit system->solutionLoaded();
+
+    ProjectWindow *explorer = ProjectWindow::instance();
+    explorer->applyColumnOptions();
+    explorer->resize(560, 620);
+    explorer->show();
+    explorer->listView->setColumnWidth(0, 300);
+    explorer->listView->expandAll();
+    settle();
+    explorer->listView->setCurrentItem(ProjectWindow::itemOf(util));
+    settle();
+    const QString path = outputDir + QStringLiteral("/explorer.png");
+    const bool saved = explorer->grab().save(path);
+    QTextStream(stdout) << path << ": " << built << " objects built\n";
+    EnvironmentStartup::stop();
+    return saved && built >= 4 ? 0 : 1;
+}
