@@ -30,6 +30,7 @@
 #include "script/javascript/escontext.h"
 #include "script/xmlppserviceregistration.h"
 #include "search/finddialog.h"
+#include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 
@@ -242,6 +243,7 @@ bool start(const Options &options)
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
+    provide<FindWindowServices>(env, std::make_unique<SolutionFindServices>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))

@@ -1,0 +1,338 @@
+#include "search/findinfilesengine.h"
+
+#include "editcore/textfilecoding.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cstring>
+
+namespace FindInFiles {
+
+namespace {
+
+// Files are read in pieces of about this size, each ending at a line feed.
+constexpr qint64 pieceSize = 8 << 20;
+// A zero byte this early makes a file binary.
+constexpr qint64 binaryProbeSize = 32 << 10;
+// A UTF-16 file is read whole; beyond this size it is not searched.
+constexpr qint64 largestUtf16File = qint64(512) << 20;
+
+int countLineFeeds(const QChar *from, const QChar *to)
+{
+    return int(std::count_if(from, to, [](QChar c) { return c.unicode() == '\n'; }));
+}
+
+void addLineMatch(QVector<LineMatch> &matches,
+                  const QString &text,
+                  int lineStart,
+                  int contentEnd,
+                  int line,
+                  const TextMatcher::Match &match)
+{
+    LineMatch found;
+    found.line = line;
+    found.position = match.position;
+    found.length = match.length;
+    found.text = text.mid(lineStart, contentEnd - lineStart);
+    matches.append(found);
+}
+
+int lineContentEnd(const QString &text, int lineStart, int lineEnd)
+{
+    return lineEnd > lineStart && text.at(lineEnd - 1).unicode() == '\r' ? lineEnd - 1 : lineEnd;
+}
+
+// Decodes a piece of a file that has no UTF-16 mark.
+QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
+{
+    const char *data = bytes.constData() + offset;
+    const int size = bytes.size() - offset;
+    *trusted = true;
+    if (TextFileCoding::isUtf8(data, size))
+        return QString::fromUtf8(data, size);
+    return QString::fromLatin1(data, size);
+}
+
+QStringList filesOfFolder(const QString &folder, const QStringList &patterns)
+{
+    QStringList files;
+    QDirIterator it(folder,
+                    patterns,
+                    QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
+                    QDirIterator::NoIteratorFlags);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+QStringList subfoldersOf(const QString &folder)
+{
+    QStringList folders;
+    QDirIterator it(folder,
+                    QDir::Dirs | QDir::Readable | QDir::Executable | QDir::NoDotAndDotDot,
+                    QDirIterator::NoIteratorFlags);
+    while (it.hasNext())
+        folders.append(it.next());
+    return folders;
+}
+
+class Run
+{
+public:
+    Run(const Request &request,
+        const std::atomic<bool> &cancel,
+        const std::function<void(FileMatches &&)> &found,
+        const std::function<void(int)> &progress)
+        : m_request(request)
+        , m_cancel(cancel)
+        , m_found(found)
+        , m_progress(progress)
+        , m_matcher(request.findText, request.flags)
+    {}
+
+    Summary run()
+    {
+        if (m_matcher.isValid()) {
+            if (m_request.walkFolder)
+                walk(m_request.folder);
+            else
+                searchList();
+        }
+        m_summary.cancelled = m_cancel.load();
+        return m_summary;
+    }
+
+private:
+    bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+    void searchList()
+    {
+        QVector<QRegExp> wildcards;
+        for (const QString &pattern : m_request.patterns)
+            wildcards.append(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
+        for (const QString &path : m_request.files) {
+            if (cancelled())
+                return;
+            const bool wanted = wildcards.isEmpty()
+                                || std::any_of(wildcards.begin(),
+                                               wildcards.end(),
+                                               [&path](QRegExp &wildcard) {
+                                                   return wildcard.exactMatch(path);
+                                               });
+            if (wanted)
+                searchFile(path);
+            ++m_listed;
+            if (m_progress)
+                m_progress(m_listed);
+        }
+    }
+
+    void walk(const QString &folder)
+    {
+        if (cancelled())
+            return;
+        // Symbolic links may lead back to a folder on the way or to one walked already.
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || m_visited.contains(canonical))
+            return;
+        m_visited.insert(canonical);
+        for (const QString &file : filesOfFolder(folder, m_request.patterns)) {
+            if (cancelled())
+                return;
+            searchFile(file);
+        }
+        if (!m_request.recursive)
+            return;
+        for (const QString &subfolder : subfoldersOf(folder)) {
+            if (cancelled())
+                return;
+            walk(subfolder);
+        }
+    }
+
+    void searchFile(const QString &path)
+    {
+        FileMatches result;
+        result.path = path;
+        const auto open = m_request.openTexts.constFind(path);
+        if (open != m_request.openTexts.constEnd()) {
+            TextMatcher matcher = m_matcher;
+            matcher.setTrustedSubject(false);
+            scanText(open.value(), matcher, 1, result.matches);
+        } else if (scanFile(path, m_matcher, result.matches, &m_cancel) == FileKind::Binary) {
+            ++m_summary.binaryFiles;
+        }
+        ++m_summary.filesSearched;
+        if (!result.matches.isEmpty()) {
+            ++m_summary.filesWithMatches;
+            m_summary.matchingLines += result.matches.size();
+            m_found(std::move(result));
+        }
+    }
+
+    const Request &m_request;
+    const std::atomic<bool> &m_cancel;
+    const std::function<void(FileMatches &&)> &m_found;
+    const std::function<void(int)> &m_progress;
+    TextMatcher m_matcher;
+    Summary m_summary;
+    QSet<QString> m_visited;
+    int m_listed = 0;
+};
+
+} // namespace
+
+QString patternText(const QString &fileTypes)
+{
+    static const QRegularExpression described(QStringLiteral("\\(([^()]*)\\)"));
+    QString text = fileTypes;
+    const QRegularExpressionMatch match = described.match(fileTypes);
+    if (match.hasMatch())
+        text = match.captured(1);
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    return text.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+QStringList patternList(const QString &patternText)
+{
+    const QLatin1Char separator(patternText.contains(QLatin1Char(';')) ? ';' : ' ');
+    QStringList patterns;
+    for (const QString &piece : patternText.split(separator)) {
+        const QString pattern = piece.trimmed();
+        if (pattern.isEmpty())
+            continue;
+        // "*.*" means every file, also those without a dot in their names.
+        patterns.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    return patterns;
+}
+
+void scanText(const QString &text,
+              const TextMatcher &matcher,
+              int firstLine,
+              QVector<LineMatch> &matches)
+{
+    const int size = text.size();
+    const QChar *data = text.unicode();
+    int line = firstLine;
+    int lineStart = 0;
+    if (!matcher.isLineLocal()) {
+        while (lineStart < size) {
+            int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+            if (lineEnd < 0)
+                lineEnd = size;
+            const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
+            const TextMatcher::Match match
+                    = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
+            if (match.isValid())
+                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+            lineStart = lineEnd + 1;
+            ++line;
+        }
+        return;
+    }
+    // Search the whole text, and look at a line only where it has a hit.
+    while (lineStart < size) {
+        const TextMatcher::Match hit = matcher.find(text, lineStart);
+        if (!hit.isValid())
+            return;
+        const QChar *hitLine = data + hit.position;
+        const QChar *previousFeed = hitLine;
+        while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
+            --previousFeed;
+        line += countLineFeeds(data + lineStart, previousFeed);
+        lineStart = int(previousFeed - data);
+        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.position);
+        if (lineEnd < 0)
+            lineEnd = size;
+        const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
+        if (hit.position + hit.length <= contentEnd) {
+            TextMatcher::Match inLine = hit;
+            inLine.position -= lineStart;
+            addLineMatch(matches, text, lineStart, contentEnd, line, inLine);
+        } else {
+            // The hit runs past the line end: the line alone decides.
+            const TextMatcher::Match match
+                    = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
+            if (match.isValid())
+                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+        }
+        lineStart = lineEnd + 1;
+        ++line;
+    }
+}
+
+FileKind scanFile(const QString &path,
+                  const TextMatcher &matcher,
+                  QVector<LineMatch> &matches,
+                  const std::atomic<bool> *cancel)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileKind::Unreadable;
+    QByteArray bytes = file.read(pieceSize);
+    const int mark = TextFileCoding::byteOrderMarkKind(bytes);
+    if (mark == TextFileCoding::Utf16BigEndianMark
+        || mark == TextFileCoding::Utf16LittleEndianMark) {
+        if (file.size() > largestUtf16File)
+            return FileKind::Binary;
+        bytes += file.readAll();
+        const char *codecName
+                = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
+        const QString text = QTextCodec::codecForName(codecName)->toUnicode(bytes.constData() + 2,
+                                                                            bytes.size() - 2);
+        TextMatcher untrusted = matcher;
+        untrusted.setTrustedSubject(false);
+        scanText(text, untrusted, 1, matches);
+        return FileKind::Text;
+    }
+    if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
+        return FileKind::Binary;
+
+    TextMatcher trusted = matcher;
+    int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
+    int line = 1;
+    QByteArray rest;
+    for (;;) {
+        const bool atEnd = file.atEnd();
+        // Cut after the last line feed and carry the part line into the next piece.
+        if (!atEnd) {
+            const int lastFeed = bytes.lastIndexOf('\n');
+            if (lastFeed >= offset) {
+                rest = bytes.mid(lastFeed + 1);
+                bytes.truncate(lastFeed + 1);
+            }
+        }
+        bool trustedText = false;
+        const QString text = decodePiece(bytes, offset, &trustedText);
+        trusted.setTrustedSubject(trustedText);
+        scanText(text, trusted, line, matches);
+        if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
+            break;
+        line += countLineFeeds(text.unicode(), text.unicode() + text.size());
+        bytes = rest + file.read(pieceSize);
+        rest.clear();
+        offset = 0;
+        if (bytes.isEmpty())
+            break;
+    }
+    return FileKind::Text;
+}
+
+Summary run(const Request &request,
+            const std::atomic<bool> &cancel,
+            const std::function<void(FileMatches &&)> &found,
+            const std::function<void(int)> &progress)
+{
+    return Run(request, cancel, found, progress).run();
+}
+
+} // namespace FindInFiles
