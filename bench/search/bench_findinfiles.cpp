@@ -41,7 +41,8 @@ QByteArray sourceLine(std::mt19937 &random)
     line.fill(' ', indent);
     while (line.size() < 56) {
         line += words[random() % (sizeof words / sizeof *words)];
-        line += (random() % 5 == 0) ? "_" + QByteArray::number(int(random() % 100)) : "";
+        if (random() % 5 == 0)
+            line += '_' + QByteArray::number(int(random() % 100));
         line += ' ';
     }
     const unsigned roll = random() % 1000;

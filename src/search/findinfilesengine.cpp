@@ -2,17 +2,23 @@
 
 #include "editcore/textfilecoding.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegExp>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTextCodec>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace FindInFiles {
 
@@ -50,38 +56,121 @@ int lineContentEnd(const QString &text, int lineStart, int lineEnd)
     return lineEnd > lineStart && text.at(lineEnd - 1).unicode() == '\r' ? lineEnd - 1 : lineEnd;
 }
 
+bool isAscii(const char *data, int size)
+{
+    quint64 any = 0;
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= quint64(uchar(data[i]));
+    return (any & Q_UINT64_C(0x8080808080808080)) == 0;
+}
+
 // Decodes a piece of a file that has no UTF-16 mark.
 QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
 {
     const char *data = bytes.constData() + offset;
     const int size = bytes.size() - offset;
     *trusted = true;
+    // Most sources are plain ASCII, which Latin-1 decodes fastest.
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
     if (TextFileCoding::isUtf8(data, size))
         return QString::fromUtf8(data, size);
     return QString::fromLatin1(data, size);
 }
 
-QStringList filesOfFolder(const QString &folder, const QStringList &patterns)
+// An open file descriptor, closed on leaving.
+class Descriptor
 {
-    QStringList files;
-    QDirIterator it(folder,
-                    patterns,
-                    QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
-                    QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        files.append(it.next());
-    return files;
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Appends up to size bytes of the file; false on a read error. Fewer bytes mean its end.
+bool readPiece(int fd, QByteArray &bytes, qint64 size)
+{
+    const int start = bytes.size();
+    bytes.resize(start + int(size));
+    int filled = start;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            bytes.resize(filled);
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += int(got);
+    }
+    bytes.resize(filled);
+    return true;
 }
 
-QStringList subfoldersOf(const QString &folder)
+// The entries of one folder: its files that match a pattern (every file without patterns)
+// and its subfolders, hidden entries left out, in the order the folder lists them.
+struct FolderEntries
 {
-    QStringList folders;
-    QDirIterator it(folder,
-                    QDir::Dirs | QDir::Readable | QDir::Executable | QDir::NoDotAndDotDot,
-                    QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        folders.append(it.next());
-    return folders;
+    std::vector<QByteArray> files;
+    std::vector<QByteArray> folders;
+};
+
+FolderEntries listFolder(const QByteArray &folder, const std::vector<QByteArray> &patterns)
+{
+    FolderEntries entries;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        // Hidden entries, "." and ".." among them.
+        if (entry->d_name[0] == '.')
+            continue;
+        QByteArray path = folder;
+        if (!path.endsWith('/'))
+            path += '/';
+        path += entry->d_name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat status;
+            if (::stat(path.constData(), &status) != 0)
+                continue;
+            type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            entries.folders.push_back(path);
+        } else if (type == DT_REG) {
+            const bool wanted
+                    = patterns.empty()
+                      || std::any_of(
+                              patterns.begin(), patterns.end(), [entry](const QByteArray &pattern) {
+                                  return ::fnmatch(pattern.constData(), entry->d_name, FNM_CASEFOLD)
+                                         == 0;
+                              });
+            if (wanted)
+                entries.files.push_back(path);
+        }
+    }
+    ::closedir(dir);
+    return entries;
 }
 
 class Run
@@ -101,9 +190,11 @@ public:
     Summary run()
     {
         if (m_matcher.isValid()) {
-            if (m_request.walkFolder)
-                walk(m_request.folder);
-            else
+            if (m_request.walkFolder) {
+                for (const QString &pattern : m_request.patterns)
+                    m_namePatterns.push_back(QFile::encodeName(pattern));
+                walk(QFile::encodeName(m_request.folder));
+            } else
                 searchList();
         }
         m_summary.cancelled = m_cancel.load();
@@ -135,23 +226,27 @@ private:
         }
     }
 
-    void walk(const QString &folder)
+    void walk(const QByteArray &folder)
     {
         if (cancelled())
             return;
-        // Symbolic links may lead back to a folder on the way or to one walked already.
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        if (canonical.isEmpty() || m_visited.contains(canonical))
+        // Symbolic links may lead back to a folder on the way or to one walked already: each
+        // folder is walked once, known by its device and inode.
+        struct stat status;
+        if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
             return;
-        m_visited.insert(canonical);
-        for (const QString &file : filesOfFolder(folder, m_request.patterns)) {
+        const auto identity = std::make_pair(quint64(status.st_dev), quint64(status.st_ino));
+        if (!m_visited.insert(identity).second)
+            return;
+        const FolderEntries entries = listFolder(folder, m_namePatterns);
+        for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
-            searchFile(file);
+            searchFile(QFile::decodeName(file));
         }
         if (!m_request.recursive)
             return;
-        for (const QString &subfolder : subfoldersOf(folder)) {
+        for (const QByteArray &subfolder : entries.folders) {
             if (cancelled())
                 return;
             walk(subfolder);
@@ -184,7 +279,8 @@ private:
     const std::function<void(int)> &m_progress;
     TextMatcher m_matcher;
     Summary m_summary;
-    QSet<QString> m_visited;
+    std::set<std::pair<quint64, quint64>> m_visited;
+    std::vector<QByteArray> m_namePatterns;
     int m_listed = 0;
 };
 
@@ -275,16 +371,34 @@ FileKind scanFile(const QString &path,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0)
         return FileKind::Unreadable;
-    QByteArray bytes = file.read(pieceSize);
+    // Pipes and devices could block the read or never end.
+    struct stat status;
+    if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
+        return FileKind::Unreadable;
+    // The size says how much to read at once; files whose size is not known (those made as
+    // they are read) are read in whole pieces.
+    qint64 left = status.st_size;
+    const auto nextPiece = [&left]() {
+        return left > 0 ? qMin(left, pieceSize) : pieceSize;
+    };
+    QByteArray bytes;
+    if (!readPiece(file.fd(), bytes, nextPiece()))
+        return FileKind::Unreadable;
+    left -= bytes.size();
     const int mark = TextFileCoding::byteOrderMarkKind(bytes);
     if (mark == TextFileCoding::Utf16BigEndianMark
         || mark == TextFileCoding::Utf16LittleEndianMark) {
-        if (file.size() > largestUtf16File)
+        if (status.st_size > largestUtf16File)
             return FileKind::Binary;
-        bytes += file.readAll();
+        for (;;) {
+            const int before = bytes.size();
+            if (!readPiece(file.fd(), bytes, pieceSize) || bytes.size() == before
+                || bytes.size() > largestUtf16File)
+                break;
+        }
         const char *codecName
                 = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
         const QString text = QTextCodec::codecForName(codecName)->toUnicode(bytes.constData() + 2,
@@ -302,7 +416,7 @@ FileKind scanFile(const QString &path,
     int line = 1;
     QByteArray rest;
     for (;;) {
-        const bool atEnd = file.atEnd();
+        const bool atEnd = bytes.size() < offset + 1 || left <= 0;
         // Cut after the last line feed and carry the part line into the next piece.
         if (!atEnd) {
             const int lastFeed = bytes.lastIndexOf('\n');
@@ -318,11 +432,13 @@ FileKind scanFile(const QString &path,
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
         line += countLineFeeds(text.unicode(), text.unicode() + text.size());
-        bytes = rest + file.read(pieceSize);
+        bytes = rest;
         rest.clear();
         offset = 0;
-        if (bytes.isEmpty())
+        const int before = bytes.size();
+        if (!readPiece(file.fd(), bytes, nextPiece()) || bytes.size() == before)
             break;
+        left -= bytes.size() - before;
     }
     return FileKind::Text;
 }
