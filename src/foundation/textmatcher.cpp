@@ -2,6 +2,8 @@
 
 #include "foundation/findparameters.h"
 
+#include <algorithm>
+
 namespace {
 
 // Constructs whose answer changes when a line end becomes a line feed followed by more text.
@@ -37,6 +39,10 @@ TextMatcher::TextMatcher(const QString &findText, int flags)
     m_expression = QRegularExpression(pattern, options);
     m_lineLocal = !regularExpression || !seesLineEnd(findText);
     m_valid = !findText.isEmpty() && m_expression.isValid();
+    const bool ascii = std::all_of(
+            findText.begin(), findText.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (m_valid && !regularExpression && (flags & FindParameters::MatchCase) && ascii)
+        m_requiredBytes = findText.toLatin1();
     if (m_valid)
         m_expression.optimize();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringRef>
@@ -44,6 +45,10 @@ public:
     // and only the lines with a hit looked at. Anchors at the end, look-arounds and escapes
     // that see a line end make this false; literal texts always have it.
     bool isLineLocal() const { return m_lineLocal; }
+    // Bytes that every match contains in any ASCII-compatible encoding: a case-sensitive
+    // plain find text made only of ASCII characters; empty otherwise. A text without them has
+    // no match and need not be decoded.
+    const QByteArray &requiredBytes() const { return m_requiredBytes; }
     // The subject of every later call is known to be valid UTF-16 (no lone surrogates): the
     // expression engine need not check it again for each match. Texts decoded from UTF-8 or
     // Latin-1 are.
@@ -54,6 +59,7 @@ private:
     Match findIn(const Text &text, int from) const;
 
     QRegularExpression m_expression;
+    QByteArray m_requiredBytes;
     bool m_valid = false;
     bool m_lineLocal = true;
     // The length of what the expression has in front of the user's pattern.

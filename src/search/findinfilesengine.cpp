@@ -425,13 +425,21 @@ FileKind scanFile(const QString &path,
                 bytes.truncate(lastFeed + 1);
             }
         }
-        bool trustedText = false;
-        const QString text = decodePiece(bytes, offset, &trustedText);
-        trusted.setTrustedSubject(trustedText);
-        scanText(text, trusted, line, matches);
+        const QByteArray &required = matcher.requiredBytes();
+        const bool mayMatch = required.isEmpty()
+                              || ::memmem(bytes.constData() + offset,
+                                          size_t(bytes.size() - offset),
+                                          required.constData(),
+                                          size_t(required.size()));
+        if (mayMatch) {
+            bool trustedText = false;
+            const QString text = decodePiece(bytes, offset, &trustedText);
+            trusted.setTrustedSubject(trustedText);
+            scanText(text, trusted, line, matches);
+        }
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
-        line += countLineFeeds(text.unicode(), text.unicode() + text.size());
+        line += int(std::count(bytes.constBegin() + offset, bytes.constEnd(), '\n'));
         bytes = rest;
         rest.clear();
         offset = 0;

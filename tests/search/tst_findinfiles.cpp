@@ -145,6 +145,8 @@ private slots:
     void firstMatchOfEachLine();
     void folderWalkSkipsHiddenBinaryAndLoops();
     void openTextsReplaceTheDisk();
+    void largeFilesKeepTheirLineNumbers_data();
+    void largeFilesKeepTheirLineNumbers();
     void countsEqualGrep_data();
     void countsEqualGrep();
 
@@ -260,6 +262,37 @@ void tst_FindInFiles::openTextsReplaceTheDisk()
     QCOMPARE(found[0].matches[0].text, QStringLiteral("needle, unsaved"));
     QCOMPARE(found[0].matches[0].line, 2);
     QCOMPARE(found[1].matches[0].text, QStringLiteral("needle on disk"));
+}
+
+void tst_FindInFiles::largeFilesKeepTheirLineNumbers_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("bytes looked for first") << int(FindParameters::MatchCase);
+    QTest::newRow("every piece decoded") << 0;
+}
+
+void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
+{
+    QFETCH(int, flags);
+    // Past the size the engine reads at once, with CR LF line ends and a UTF-8 mark.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.c"));
+    const QByteArray filler = QByteArray(70, 'x') + "\r\n";
+    const int fillerLines = (9 << 20) / filler.size();
+    QByteArray bytes = "\xef\xbb\xbfNeedle first\r\n";
+    bytes.reserve(bytes.size() + filler.size() * fillerLines + 100);
+    for (int n = 0; n < fillerLines; ++n)
+        bytes += filler;
+    bytes += "the Needle at the end\r\n";
+    writeTreeFile(path, bytes);
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(path, TextMatcher(QStringLiteral("Needle"), flags), matches),
+             FindInFiles::FileKind::Text);
+    QCOMPARE(matches.size(), 2);
+    QCOMPARE(matches[0].line, 1);
+    QCOMPARE(matches[0].position, 0);
+    QCOMPARE(matches[1].line, fillerLines + 2);
+    QCOMPARE(matches[1].text, QStringLiteral("the Needle at the end"));
 }
 
 void tst_FindInFiles::countsEqualGrep_data()
