@@ -385,6 +385,17 @@ QList<ProjectElement *> ProjectSystem::fileElements(ProjectElement *element)
     return files;
 }
 
+QStringList ProjectSystem::sortedFilePaths(ProjectElement *element,
+                                           const QString &configuration,
+                                           bool withDependencies) const
+{
+    QStringList paths;
+    collectFilePaths(paths, element, configuration, withDependencies);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
+}
+
 void ProjectSystem::collectFilePaths(QStringList &paths,
                                      ProjectElement *first,
                                      const QString &configuration,

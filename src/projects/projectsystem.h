@@ -263,6 +263,12 @@ public:
                           ProjectElement *first,
                           const QString &configuration,
                           bool withDependencies) const;
+    // The resolved paths of every file below the element (each followed by its dependency
+    // files when asked), sorted by code unit, without duplicates: the files a find in a
+    // project or solution searches.
+    QStringList sortedFilePaths(ProjectElement *element,
+                                const QString &configuration,
+                                bool withDependencies) const;
     QList<ProjectElement *> browsableSourceFiles(ProjectElement *element,
                                                  const QString &configuration) const;
     bool

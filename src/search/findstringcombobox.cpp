@@ -19,6 +19,20 @@ FindStringComboBox::FindStringComboBox(QWidget *parent, const char *name)
                    false,
                    name)
 {
+    addInsertItems();
+}
+
+FindStringComboBox::FindStringComboBox(EnvironmentPropertyValue *history,
+                                       EnvironmentPropertyValue *regularExpression,
+                                       QWidget *parent,
+                                       const char *name)
+    : FindComboBox(history, regularExpression, parent, false, name)
+{
+    addInsertItems();
+}
+
+void FindStringComboBox::addInsertItems()
+{
     setDescription(QStringLiteral("Find"));
     const struct
     {

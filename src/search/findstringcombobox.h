@@ -9,4 +9,12 @@ class FindStringComboBox : public FindComboBox
 
 public:
     explicit FindStringComboBox(QWidget *parent = nullptr, const char *name = nullptr);
+    // On other history and regular-expression options (find in files has its own).
+    FindStringComboBox(EnvironmentPropertyValue *history,
+                       EnvironmentPropertyValue *regularExpression,
+                       QWidget *parent,
+                       const char *name);
+
+private:
+    void addInsertItems();
 };

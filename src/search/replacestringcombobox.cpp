@@ -23,6 +23,16 @@ ReplaceStringComboBox::ReplaceStringComboBox(QWidget *parent, const char *name)
     addInsertItems();
 }
 
+ReplaceStringComboBox::ReplaceStringComboBox(EnvironmentPropertyValue *history,
+                                             EnvironmentPropertyValue *regularExpression,
+                                             QWidget *parent,
+                                             const char *name)
+    : FindComboBox(history, regularExpression, parent, true, name)
+{
+    setDescription(QStringLiteral("Replace"));
+    addInsertItems();
+}
+
 void ReplaceStringComboBox::addInsertItems()
 {
     addInsertItem(QStringLiteral("Entire Match"), QStringLiteral("\\0"));

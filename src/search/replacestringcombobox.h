@@ -10,6 +10,11 @@ class ReplaceStringComboBox : public FindComboBox
 
 public:
     explicit ReplaceStringComboBox(QWidget *parent = nullptr, const char *name = nullptr);
+    // On other history and regular-expression options (find in files has its own).
+    ReplaceStringComboBox(EnvironmentPropertyValue *history,
+                          EnvironmentPropertyValue *regularExpression,
+                          QWidget *parent,
+                          const char *name);
 
     // "Entire Match" ("\0") and "Captured Text 1" to "Captured Text 9" ("\1" to "\9").
     void addInsertItems();

@@ -40,6 +40,7 @@
 #include "script/xmlppserviceregistration.h"
 #include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
+#include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
@@ -315,6 +316,7 @@ bool start(const Options &options)
     feedHistory = env.feeds.get();
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     provide<EditorFindDialogs>(env, std::make_unique<CodeEditFindDialogs>());
+    provide<FindWindowServices>(env, std::make_unique<SolutionFindServices>());
     if (!options.guiDescriptionFile.isEmpty()) {
         QString error;
         if (!env.builder->loadDescription(options.guiDescriptionFile, &error))

@@ -18,10 +18,10 @@
 namespace {
 
 // Offers the texts that contain the filter, highlighted there, and remembers each filter.
-class TextMatcher : public MatchIterator
+class ListTextMatcher : public MatchIterator
 {
 public:
-    explicit TextMatcher(QStringList texts, QStringList *filters = nullptr)
+    explicit ListTextMatcher(QStringList texts, QStringList *filters = nullptr)
         : m_texts(std::move(texts))
         , m_filters(filters)
     {}
@@ -164,7 +164,7 @@ private slots:
 void tst_ChoiceNarrowing::filterIsLowerCasedAndSimplified()
 {
     QStringList filters;
-    RecordingChooser chooser(new TextMatcher({"Foo Bar"}, &filters), false);
+    RecordingChooser chooser(new ListTextMatcher({"Foo Bar"}, &filters), false);
     QVERIFY(chooser.searchField()->statusText == QLatin1String("Working"));
     chooser.searchField()->setText(QStringLiteral("  FOO \t  bar "));
     QCOMPARE(filters.last(), QString("foo bar"));
@@ -193,7 +193,7 @@ void tst_ChoiceNarrowing::preselection()
     QFETCH(QStringList, texts);
     QFETCH(QString, typed);
     QFETCH(QString, current);
-    RecordingChooser chooser(new TextMatcher(texts), false);
+    RecordingChooser chooser(new ListTextMatcher(texts), false);
     chooser.searchField()->setText(typed);
     chooser.refreshMatches(true);
     QCOMPARE(currentText(chooser), current);
@@ -201,7 +201,7 @@ void tst_ChoiceNarrowing::preselection()
 
 void tst_ChoiceNarrowing::duplicatesDroppedOnlyWhenAsked()
 {
-    RecordingChooser chooser(new TextMatcher({"a", "b", "a", "A"}), false);
+    RecordingChooser chooser(new ListTextMatcher({"a", "b", "a", "A"}), false);
     chooser.refreshMatches(false);
     QCOMPARE(chooser.listBox()->count(), 3u);
     QCOMPARE(chooser.listBox()->text(2), QString("A"));
@@ -222,7 +222,7 @@ void tst_ChoiceNarrowing::popupTakesTheHeightOfItsRows()
 {
     QFETCH(int, entries);
     QFETCH(int, rowsShown);
-    RecordingChooser chooser(new TextMatcher(numbered(entries)), true);
+    RecordingChooser chooser(new ListTextMatcher(numbered(entries)), true);
     chooser.refreshMatches(true);
     AmbrelListBox *box = chooser.listBox();
     QCOMPARE(int(box->count()), entries);
@@ -235,7 +235,7 @@ void tst_ChoiceNarrowing::popupTakesTheHeightOfItsRows()
 
 void tst_ChoiceNarrowing::noMatchHidesPopupListAndShowsBadge()
 {
-    RecordingChooser chooser(new TextMatcher({"alpha", "beta"}), true);
+    RecordingChooser chooser(new ListTextMatcher({"alpha", "beta"}), true);
     chooser.refreshMatches(true);
     QVERIFY(!chooser.listBox()->isHidden());
     chooser.searchField()->setText(QStringLiteral("gamma"));
@@ -256,7 +256,7 @@ void tst_ChoiceNarrowing::noMatchHidesPopupListAndShowsBadge()
 
 void tst_ChoiceNarrowing::noMatchInThePlainForm()
 {
-    RecordingChooser chooser(new TextMatcher({"alpha"}), false);
+    RecordingChooser chooser(new ListTextMatcher({"alpha"}), false);
     chooser.resize(300, 200);
     chooser.searchField()->setText(QStringLiteral("zz"));
     QCOMPARE(chooser.listBox()->count(), 0u);
@@ -267,7 +267,7 @@ void tst_ChoiceNarrowing::noMatchInThePlainForm()
 
 void tst_ChoiceNarrowing::tabAndBacktabWrapAndSync()
 {
-    RecordingChooser chooser(new TextMatcher({"one", "two", "three"}), true);
+    RecordingChooser chooser(new ListTextMatcher({"one", "two", "three"}), true);
     chooser.refreshMatches(true);
     showAndFocus(chooser);
     AmbrelLineEdit *field = chooser.searchField();
@@ -286,7 +286,7 @@ void tst_ChoiceNarrowing::tabAndBacktabWrapAndSync()
 
 void tst_ChoiceNarrowing::arrowsStopAtTheEnds()
 {
-    RecordingChooser chooser(new TextMatcher({"one", "two", "three"}), true);
+    RecordingChooser chooser(new ListTextMatcher({"one", "two", "three"}), true);
     chooser.refreshMatches(true);
     showAndFocus(chooser);
     AmbrelLineEdit *field = chooser.searchField();
@@ -305,7 +305,7 @@ void tst_ChoiceNarrowing::arrowsStopAtTheEnds()
 
 void tst_ChoiceNarrowing::homeAndEnd()
 {
-    RecordingChooser chooser(new TextMatcher(numbered(30)), false);
+    RecordingChooser chooser(new ListTextMatcher(numbered(30)), false);
     chooser.resize(300, 200);
     chooser.refreshMatches(true);
     showAndFocus(chooser);
@@ -338,7 +338,7 @@ void tst_ChoiceNarrowing::homeAndEnd()
 
 void tst_ChoiceNarrowing::returnChoosesTheCurrentRow()
 {
-    RecordingChooser chooser(new TextMatcher({"one", "two"}), true);
+    RecordingChooser chooser(new ListTextMatcher({"one", "two"}), true);
     chooser.refreshMatches(true);
     showAndFocus(chooser);
     QTest::keyClick(chooser.searchField(), Qt::Key_Down);
@@ -358,13 +358,13 @@ void tst_ChoiceNarrowing::returnChoosesTheCurrentRow()
 void tst_ChoiceNarrowing::escapeAndAltCloseOnlyThePopup()
 {
     for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Alt)}) {
-        RecordingChooser popup(new TextMatcher({"one"}), true);
+        RecordingChooser popup(new ListTextMatcher({"one"}), true);
         popup.refreshMatches(true);
         showAndFocus(popup);
         QTest::keyClick(popup.searchField(), Qt::Key(key));
         QVERIFY(!popup.isVisible());
 
-        RecordingChooser plain(new TextMatcher({"one"}), false);
+        RecordingChooser plain(new ListTextMatcher({"one"}), false);
         plain.refreshMatches(true);
         showAndFocus(plain);
         QTest::keyClick(plain.searchField(), Qt::Key(key));
@@ -376,14 +376,14 @@ void tst_ChoiceNarrowing::closingInsideAMenuClosesTheMenuBar()
 {
     FakeSearchMainWindow mainWindow;
     AmbrelPopupMenu menu;
-    auto *inMenu = new RecordingChooser(new TextMatcher({"one"}), true, &menu);
+    auto *inMenu = new RecordingChooser(new ListTextMatcher({"one"}), true, &menu);
     inMenu->close();
     QCOMPARE(mainWindow.menusHidden, 1);
-    RecordingChooser alone(new TextMatcher({"one"}), true);
+    RecordingChooser alone(new ListTextMatcher({"one"}), true);
     alone.close();
     QCOMPARE(mainWindow.menusHidden, 1);
     // The close button of the popup form closes it too.
-    RecordingChooser popup(new TextMatcher({"one"}), true);
+    RecordingChooser popup(new ListTextMatcher({"one"}), true);
     showAndFocus(popup);
     QVERIFY(popup.searchBox()->clearButton->isVisible());
     popup.searchBox()->clearButton->click();
@@ -392,7 +392,7 @@ void tst_ChoiceNarrowing::closingInsideAMenuClosesTheMenuBar()
 
 void tst_ChoiceNarrowing::hoveringMakesTheRowCurrent()
 {
-    RecordingChooser chooser(new TextMatcher(numbered(5)), true);
+    RecordingChooser chooser(new ListTextMatcher(numbered(5)), true);
     chooser.refreshMatches(true);
     showAndFocus(chooser);
     Q3ListBox *box = chooser.listBox();

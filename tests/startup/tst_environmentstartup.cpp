@@ -43,6 +43,7 @@
 #include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
+#include "search/findwindowservices.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
@@ -347,6 +348,19 @@ QString sourceControl(StartupProbe &probe)
            + (claimed ? QStringLiteral(" claims a working tree")
                       : QStringLiteral(" claims nothing"));
 }
+// Whether the find window's solution context sees a solution the project system holds.
+QString findInSolution(StartupProbe &)
+{
+    if (ProjectSystem *system = ProjectSystem::instance()) {
+        auto solution = std::make_unique<ProjectElement>("solution");
+        solution->setProperty("Name", QStringLiteral("Firmware"));
+        system->setSolution(std::move(solution));
+    }
+    bool hasSolution = false;
+    Service<FindWindowServices>::get().solutionFiles(false, &hasSolution);
+    return hasSolution ? QStringLiteral("the loaded solution") : QStringLiteral("no solution");
+}
+
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -455,6 +469,7 @@ const ServiceRow serviceRows[] = {
         {"source control", sourceControl, "Git claims a working tree", "none"},
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},
+        {"find in the solution", findInSolution, "the loaded solution", "no solution"},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "editors/codeedit.h"
 #include "editors/codeeditfindincrementaldialog.h"
 #include "foundation/findinterface.h"
+#include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "foundation/xml/xmlelement.h"
@@ -15,20 +16,26 @@
 #include "projects/projecttemplates.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "propertyeditors/fileselectorcombobox.h"
 #include "search/choicenarrowingwidget.h"
 #include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
+#include "search/findfilesdialog.h"
 #include "search/findstringcombobox.h"
+#include "search/findwindow.h"
 #include "search/methodmatcher.h"
 #include "search/quickopendialog.h"
 #include "search/templatematchiterator.h"
 #include "search/virtualplaces.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/disclosurepanel.h"
+#include "widgets/disclosurewidget.h"
 #include "widgets/searchbox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -248,6 +255,36 @@ void codeEditFind()
     CodeEditFindDialog findDialog(&editor, false, &editor);
     findDialog.show();
     save(&findDialog, QStringLiteral("code-edit-find-dialog"));
+// The find window over this project's own search sources, then refined, and the find-in-files
+// dialog with its options for a folder search.
+void findInFiles()
+{
+    FindWindow window;
+    window.resize(900, 640);
+    window.show();
+    FindParameters request;
+    request.context = FindWindow::FolderAndSubfolders;
+    request.folder = QStringLiteral(AMBREL_SOURCE_DIR "/src/search");
+    request.findText = QStringLiteral("FindParameters");
+    request.flags = FindParameters::MatchCase | FindParameters::WholeWords;
+    request.fileTypes = QStringLiteral("*.cpp, *.h");
+    QEventLoop loop;
+    QObject::connect(&window, &FindWindow::findFinished, &loop, &QEventLoop::quit);
+    window.startFind(request);
+    if (window.isBusy())
+        loop.exec();
+    save(&window, QStringLiteral("find-window"));
+    window.refineField()->lineEdit->setText(QStringLiteral("flags"));
+    save(&window, QStringLiteral("find-window-refined"));
+    window.refineField()->lineEdit->setText(QStringLiteral("no such text"));
+    save(&window, QStringLiteral("find-window-no-match"));
+
+    FindFilesDialog dialog(&window);
+    dialog.findCombo()->setCurrentText(QStringLiteral("readSettings"));
+    dialog.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    dialog.folderSelector()->setText(QStringLiteral("/home/user/firmware/src"));
+    dialog.show();
+    save(&dialog, QStringLiteral("find-files-dialog"));
 }
 
 int main(int argc, char **argv)
@@ -274,6 +311,7 @@ int main(int argc, char **argv)
     methodChooser();
     templateChooser();
     codeEditFind();
+    findInFiles();
     environmentSettings = nullptr;
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,40 @@
+// Searches a folder and its subfolders as the find window does and prints, for each file with
+// matches, its path and the number of matching lines (what "grep -r -c" prints for it).
+// Usage: bench_findtool [-e] <text> <folder> [pattern...]; -e takes the text as a regular
+// expression.
+
+#include "foundation/findparameters.h"
+#include "search/findinfilesengine.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    FindInFiles::Request request;
+    request.flags = FindParameters::MatchCase;
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("-e")) {
+        request.flags |= FindParameters::RegularExpression;
+        arguments.removeFirst();
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: bench_findtool [-e] <text> <folder> [pattern...]\n");
+        return 2;
+    }
+    request.findText = arguments.takeFirst();
+    request.folder = arguments.takeFirst();
+    request.walkFolder = true;
+    request.recursive = true;
+    request.patterns = arguments;
+    std::atomic<bool> cancel{false};
+    const FindInFiles::Summary summary
+            = FindInFiles::run(request, cancel, [](FindInFiles::FileMatches &&file) {
+                  std::printf("%s:%d\n", qPrintable(file.path), int(file.matches.size()));
+              });
+    return summary.filesSearched > 0 ? 0 : 1;
+}

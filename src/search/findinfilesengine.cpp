@@ -1,0 +1,462 @@
+#include "search/findinfilesengine.h"
+
+#include "editcore/textfilecoding.h"
+
+#include <QFile>
+#include <QRegExp>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace FindInFiles {
+
+namespace {
+
+// Files are read in pieces of about this size, each ending at a line feed.
+constexpr qint64 pieceSize = 8 << 20;
+// A zero byte this early makes a file binary.
+constexpr qint64 binaryProbeSize = 32 << 10;
+// A UTF-16 file is read whole; beyond this size it is not searched.
+constexpr qint64 largestUtf16File = qint64(512) << 20;
+
+int countLineFeeds(const QChar *from, const QChar *to)
+{
+    return int(std::count_if(from, to, [](QChar c) { return c.unicode() == '\n'; }));
+}
+
+void addLineMatch(QVector<LineMatch> &matches,
+                  const QString &text,
+                  int lineStart,
+                  int contentEnd,
+                  int line,
+                  const TextMatcher::Match &match)
+{
+    LineMatch found;
+    found.line = line;
+    found.position = match.position;
+    found.length = match.length;
+    found.text = text.mid(lineStart, contentEnd - lineStart);
+    matches.append(found);
+}
+
+int lineContentEnd(const QString &text, int lineStart, int lineEnd)
+{
+    return lineEnd > lineStart && text.at(lineEnd - 1).unicode() == '\r' ? lineEnd - 1 : lineEnd;
+}
+
+bool isAscii(const char *data, int size)
+{
+    quint64 any = 0;
+    int i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= quint64(uchar(data[i]));
+    return (any & Q_UINT64_C(0x8080808080808080)) == 0;
+}
+
+// Decodes a piece of a file that has no UTF-16 mark.
+QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
+{
+    const char *data = bytes.constData() + offset;
+    const int size = bytes.size() - offset;
+    *trusted = true;
+    // Most sources are plain ASCII, which Latin-1 decodes fastest.
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
+    if (TextFileCoding::isUtf8(data, size))
+        return QString::fromUtf8(data, size);
+    return QString::fromLatin1(data, size);
+}
+
+// An open file descriptor, closed on leaving.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Appends up to size bytes of the file; false on a read error. Fewer bytes mean its end.
+bool readPiece(int fd, QByteArray &bytes, qint64 size)
+{
+    const int start = bytes.size();
+    bytes.resize(start + int(size));
+    int filled = start;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            bytes.resize(filled);
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += int(got);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+// The entries of one folder: its files that match a pattern (every file without patterns)
+// and its subfolders, hidden entries left out, in the order the folder lists them.
+struct FolderEntries
+{
+    std::vector<QByteArray> files;
+    std::vector<QByteArray> folders;
+};
+
+FolderEntries listFolder(const QByteArray &folder, const std::vector<QByteArray> &patterns)
+{
+    FolderEntries entries;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = ::readdir(dir)) {
+        // Hidden entries, "." and ".." among them.
+        if (entry->d_name[0] == '.')
+            continue;
+        QByteArray path = folder;
+        if (!path.endsWith('/'))
+            path += '/';
+        path += entry->d_name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat status;
+            if (::stat(path.constData(), &status) != 0)
+                continue;
+            type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            entries.folders.push_back(path);
+        } else if (type == DT_REG) {
+            const bool wanted
+                    = patterns.empty()
+                      || std::any_of(
+                              patterns.begin(), patterns.end(), [entry](const QByteArray &pattern) {
+                                  return ::fnmatch(pattern.constData(), entry->d_name, FNM_CASEFOLD)
+                                         == 0;
+                              });
+            if (wanted)
+                entries.files.push_back(path);
+        }
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+class Run
+{
+public:
+    Run(const Request &request,
+        const std::atomic<bool> &cancel,
+        const std::function<void(FileMatches &&)> &found,
+        const std::function<void(int)> &progress)
+        : m_request(request)
+        , m_cancel(cancel)
+        , m_found(found)
+        , m_progress(progress)
+        , m_matcher(request.findText, request.flags)
+    {}
+
+    Summary run()
+    {
+        if (m_matcher.isValid()) {
+            if (m_request.walkFolder) {
+                for (const QString &pattern : m_request.patterns)
+                    m_namePatterns.push_back(QFile::encodeName(pattern));
+                walk(QFile::encodeName(m_request.folder));
+            } else
+                searchList();
+        }
+        m_summary.cancelled = m_cancel.load();
+        return m_summary;
+    }
+
+private:
+    bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+    void searchList()
+    {
+        QVector<QRegExp> wildcards;
+        for (const QString &pattern : m_request.patterns)
+            wildcards.append(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
+        for (const QString &path : m_request.files) {
+            if (cancelled())
+                return;
+            const bool wanted = wildcards.isEmpty()
+                                || std::any_of(wildcards.begin(),
+                                               wildcards.end(),
+                                               [&path](QRegExp &wildcard) {
+                                                   return wildcard.exactMatch(path);
+                                               });
+            if (wanted)
+                searchFile(path);
+            ++m_listed;
+            if (m_progress)
+                m_progress(m_listed);
+        }
+    }
+
+    void walk(const QByteArray &folder)
+    {
+        if (cancelled())
+            return;
+        // Symbolic links may lead back to a folder on the way or to one walked already: each
+        // folder is walked once, known by its device and inode.
+        struct stat status;
+        if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return;
+        const auto identity = std::make_pair(quint64(status.st_dev), quint64(status.st_ino));
+        if (!m_visited.insert(identity).second)
+            return;
+        const FolderEntries entries = listFolder(folder, m_namePatterns);
+        for (const QByteArray &file : entries.files) {
+            if (cancelled())
+                return;
+            searchFile(QFile::decodeName(file));
+        }
+        if (!m_request.recursive)
+            return;
+        for (const QByteArray &subfolder : entries.folders) {
+            if (cancelled())
+                return;
+            walk(subfolder);
+        }
+    }
+
+    void searchFile(const QString &path)
+    {
+        FileMatches result;
+        result.path = path;
+        const auto open = m_request.openTexts.constFind(path);
+        if (open != m_request.openTexts.constEnd()) {
+            TextMatcher matcher = m_matcher;
+            matcher.setTrustedSubject(false);
+            scanText(open.value(), matcher, 1, result.matches);
+        } else if (scanFile(path, m_matcher, result.matches, &m_cancel) == FileKind::Binary) {
+            ++m_summary.binaryFiles;
+        }
+        ++m_summary.filesSearched;
+        if (!result.matches.isEmpty()) {
+            ++m_summary.filesWithMatches;
+            m_summary.matchingLines += result.matches.size();
+            m_found(std::move(result));
+        }
+    }
+
+    const Request &m_request;
+    const std::atomic<bool> &m_cancel;
+    const std::function<void(FileMatches &&)> &m_found;
+    const std::function<void(int)> &m_progress;
+    TextMatcher m_matcher;
+    Summary m_summary;
+    std::set<std::pair<quint64, quint64>> m_visited;
+    std::vector<QByteArray> m_namePatterns;
+    int m_listed = 0;
+};
+
+} // namespace
+
+QString patternText(const QString &fileTypes)
+{
+    static const QRegularExpression described(QStringLiteral("\\(([^()]*)\\)"));
+    QString text = fileTypes;
+    const QRegularExpressionMatch match = described.match(fileTypes);
+    if (match.hasMatch())
+        text = match.captured(1);
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    return text.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+
+QStringList patternList(const QString &patternText)
+{
+    const QLatin1Char separator(patternText.contains(QLatin1Char(';')) ? ';' : ' ');
+    QStringList patterns;
+    for (const QString &piece : patternText.split(separator)) {
+        const QString pattern = piece.trimmed();
+        if (pattern.isEmpty())
+            continue;
+        // "*.*" means every file, also those without a dot in their names.
+        patterns.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    return patterns;
+}
+
+void scanText(const QString &text,
+              const TextMatcher &matcher,
+              int firstLine,
+              QVector<LineMatch> &matches)
+{
+    const int size = text.size();
+    const QChar *data = text.unicode();
+    int line = firstLine;
+    int lineStart = 0;
+    if (!matcher.isLineLocal()) {
+        while (lineStart < size) {
+            int lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+            if (lineEnd < 0)
+                lineEnd = size;
+            const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
+            const TextMatcher::Match match
+                    = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
+            if (match.isValid())
+                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+            lineStart = lineEnd + 1;
+            ++line;
+        }
+        return;
+    }
+    // Search the whole text, and look at a line only where it has a hit.
+    while (lineStart < size) {
+        const TextMatcher::Match hit = matcher.find(text, lineStart);
+        if (!hit.isValid())
+            return;
+        const QChar *hitLine = data + hit.position;
+        const QChar *previousFeed = hitLine;
+        while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
+            --previousFeed;
+        line += countLineFeeds(data + lineStart, previousFeed);
+        lineStart = int(previousFeed - data);
+        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.position);
+        if (lineEnd < 0)
+            lineEnd = size;
+        const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
+        if (hit.position + hit.length <= contentEnd) {
+            TextMatcher::Match inLine = hit;
+            inLine.position -= lineStart;
+            addLineMatch(matches, text, lineStart, contentEnd, line, inLine);
+        } else {
+            // The hit runs past the line end: the line alone decides.
+            const TextMatcher::Match match
+                    = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
+            if (match.isValid())
+                addLineMatch(matches, text, lineStart, contentEnd, line, match);
+        }
+        lineStart = lineEnd + 1;
+        ++line;
+    }
+}
+
+FileKind scanFile(const QString &path,
+                  const TextMatcher &matcher,
+                  QVector<LineMatch> &matches,
+                  const std::atomic<bool> *cancel)
+{
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0)
+        return FileKind::Unreadable;
+    // Pipes and devices could block the read or never end.
+    struct stat status;
+    if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode))
+        return FileKind::Unreadable;
+    // The size says how much to read at once; files whose size is not known (those made as
+    // they are read) are read in whole pieces.
+    qint64 left = status.st_size;
+    const auto nextPiece = [&left]() {
+        return left > 0 ? qMin(left, pieceSize) : pieceSize;
+    };
+    QByteArray bytes;
+    if (!readPiece(file.fd(), bytes, nextPiece()))
+        return FileKind::Unreadable;
+    left -= bytes.size();
+    const int mark = TextFileCoding::byteOrderMarkKind(bytes);
+    if (mark == TextFileCoding::Utf16BigEndianMark
+        || mark == TextFileCoding::Utf16LittleEndianMark) {
+        if (status.st_size > largestUtf16File)
+            return FileKind::Binary;
+        for (;;) {
+            const int before = bytes.size();
+            if (!readPiece(file.fd(), bytes, pieceSize) || bytes.size() == before
+                || bytes.size() > largestUtf16File)
+                break;
+        }
+        const char *codecName
+                = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
+        const QString text = QTextCodec::codecForName(codecName)->toUnicode(bytes.constData() + 2,
+                                                                            bytes.size() - 2);
+        TextMatcher untrusted = matcher;
+        untrusted.setTrustedSubject(false);
+        scanText(text, untrusted, 1, matches);
+        return FileKind::Text;
+    }
+    if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
+        return FileKind::Binary;
+
+    TextMatcher trusted = matcher;
+    int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
+    int line = 1;
+    QByteArray rest;
+    for (;;) {
+        const bool atEnd = bytes.size() < offset + 1 || left <= 0;
+        // Cut after the last line feed and carry the part line into the next piece.
+        if (!atEnd) {
+            const int lastFeed = bytes.lastIndexOf('\n');
+            if (lastFeed >= offset) {
+                rest = bytes.mid(lastFeed + 1);
+                bytes.truncate(lastFeed + 1);
+            }
+        }
+        const QByteArray &required = matcher.requiredBytes();
+        const bool mayMatch = required.isEmpty()
+                              || ::memmem(bytes.constData() + offset,
+                                          size_t(bytes.size() - offset),
+                                          required.constData(),
+                                          size_t(required.size()));
+        if (mayMatch) {
+            bool trustedText = false;
+            const QString text = decodePiece(bytes, offset, &trustedText);
+            trusted.setTrustedSubject(trustedText);
+            scanText(text, trusted, line, matches);
+        }
+        if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
+            break;
+        line += int(std::count(bytes.constBegin() + offset, bytes.constEnd(), '\n'));
+        bytes = rest;
+        rest.clear();
+        offset = 0;
+        const int before = bytes.size();
+        if (!readPiece(file.fd(), bytes, nextPiece()) || bytes.size() == before)
+            break;
+        left -= bytes.size() - before;
+    }
+    return FileKind::Text;
+}
+
+Summary run(const Request &request,
+            const std::atomic<bool> &cancel,
+            const std::function<void(FileMatches &&)> &found,
+            const std::function<void(int)> &progress)
+{
+    return Run(request, cancel, found, progress).run();
+}
+
+} // namespace FindInFiles

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "foundation/textmatcher.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+// The work of a find in files that needs no widget: the file-type patterns, the file sets,
+// reading a file's text and finding the first match of each of its lines. It runs on any
+// thread; the find window runs it on a worker thread and posts what it finds to the log.
+namespace FindInFiles {
+
+// The file-types text made into the pattern text: a description followed by patterns in
+// parentheses keeps only those, and the patterns are split at commas, semicolons and blanks
+// and joined with single blanks ("C sources (*.c, *.h)" gives "*.c *.h").
+QString patternText(const QString &fileTypes);
+// The wildcards of a pattern text: split at ';' when it has one, else at blanks; trimmed,
+// empty pieces dropped.
+QStringList patternList(const QString &patternText);
+
+// The first match of a line.
+struct LineMatch
+{
+    int line = 0;     // 1-based
+    int position = 0; // index of the match in text
+    int length = 0;
+    QString text; // the line without its line end
+};
+
+// Finds the first match of each line of text, numbering the first line firstLine. Lines end
+// at a line feed; a carriage return before it is not part of the line.
+void scanText(const QString &text,
+              const TextMatcher &matcher,
+              int firstLine,
+              QVector<LineMatch> &matches);
+
+// How a file on disk was read.
+enum class FileKind { Text, Binary, Unreadable };
+
+// Reads a file in pieces that end at line feeds and scans each. The bytes are decoded as
+// UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a UTF-8 mark is
+// dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no UTF-16 mark,
+// is binary and is not scanned. The scan stops between pieces once cancel is set.
+FileKind scanFile(const QString &path,
+                  const TextMatcher &matcher,
+                  QVector<LineMatch> &matches,
+                  const std::atomic<bool> *cancel = nullptr);
+
+// What to search.
+struct Request
+{
+    QString findText;
+    int flags = 0;
+    // With walkFolder false: these files, in order, each searched when patterns is empty or
+    // one pattern matches the whole path (case-insensitive wildcards).
+    QStringList files;
+    // With walkFolder true: the files of this folder whose names match a pattern (any file
+    // when there are none), hidden entries left out, then (recursive) each subfolder in the
+    // same way, depth first. A folder reached a second time through symbolic links is not
+    // walked again.
+    bool walkFolder = false;
+    QString folder;
+    bool recursive = false;
+    QStringList patterns;
+    // The texts of files open in editors, by path: searched instead of the file on disk.
+    QHash<QString, QString> openTexts;
+};
+
+struct FileMatches
+{
+    QString path;
+    QVector<LineMatch> matches;
+};
+
+struct Summary
+{
+    int filesSearched = 0;
+    int binaryFiles = 0;
+    int filesWithMatches = 0;
+    int matchingLines = 0;
+    bool cancelled = false;
+};
+
+// Runs a request on the calling thread. found gets each file with matches; progress (may be
+// empty) gets the number of files searched so far after each file of a file list. A cancel
+// ends the run after the current file.
+Summary run(const Request &request,
+            const std::atomic<bool> &cancel,
+            const std::function<void(FileMatches &&)> &found,
+            const std::function<void(int)> &progress = {});
+
+} // namespace FindInFiles

@@ -1,0 +1,659 @@
+#include "searchtestsupport.h"
+#include "testpaths.h"
+#include "testregistry.h"
+
+#include "editcore/punctuationprovider.h"
+#include "editors/codeedit.h"
+#include "editors/spotlightinterface.h"
+#include "foundation/findparameters.h"
+#include "output/bookmark.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "output/historymanager.h"
+#include "propertyeditors/fileselectorcombobox.h"
+#include "search/findfilesdialog.h"
+#include "search/findinfilesengine.h"
+#include "search/findwindow.h"
+#include "search/findwindowservices.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/disclosurepanel.h"
+#include "widgets/disclosurewidget.h"
+#include "widgets/searchbox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+void writeTreeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList relativePaths(const QString &root, const QList<FindInFiles::FileMatches> &found)
+{
+    QStringList paths;
+    for (const FindInFiles::FileMatches &file : found)
+        paths << QDir(root).relativeFilePath(file.path);
+    paths.sort();
+    return paths;
+}
+
+QList<FindInFiles::FileMatches> runEngine(const FindInFiles::Request &request,
+                                          FindInFiles::Summary *summary = nullptr)
+{
+    QList<FindInFiles::FileMatches> found;
+    std::atomic<bool> cancel{false};
+    const FindInFiles::Summary result = FindInFiles::run(
+            request, cancel, [&found](FindInFiles::FileMatches &&file) { found << file; });
+    if (summary)
+        *summary = result;
+    return found;
+}
+
+// The text with "--" as the long dash the status line uses.
+QString withDash(const char *text)
+{
+    return QString::fromLatin1(text).replace(QLatin1String("--"),
+                                             PunctuationProvider::instance().longDash());
+}
+
+// Runs a search to its end.
+bool findAndWait(FindWindow &window, const FindParameters &request)
+{
+    QSignalSpy finished(&window, &FindWindow::findFinished);
+    if (!window.startFind(request))
+        return false;
+    return !finished.isEmpty() || finished.wait(eventDeadlineMs);
+}
+
+QList<BuildLogItem *> topRows(FindWindow &window)
+{
+    QList<BuildLogItem *> rows;
+    for (Q3ListViewItem *row = window.log()->listView()->firstChild(); row;
+         row = row->nextSibling())
+        rows << static_cast<BuildLogItem *>(row);
+    return rows;
+}
+
+FindParameters folderRequest(const QString &folder, const QString &text, int flags = 0)
+{
+    FindParameters request;
+    request.context = FindWindow::Folder;
+    request.folder = folder;
+    request.findText = text;
+    request.flags = flags;
+    request.fileTypes = QStringLiteral("*.*");
+    return request;
+}
+
+class FakeFindServices : public FindWindowServices
+{
+public:
+    QStringList projectFiles(bool dependencies, bool *hasProject) const override
+    {
+        Q_UNUSED(dependencies)
+        *hasProject = !project.isEmpty();
+        return project;
+    }
+    void replaceAll(CodeEdit *editor, const FindParameters &request) override
+    {
+        Q_UNUSED(request)
+        replaced << editor;
+    }
+    void showFindWindow(QWidget *window) override { Q_UNUSED(window) }
+
+    QStringList project;
+    QList<CodeEdit *> replaced;
+    Service<FindWindowServices>::Registration registration{this};
+};
+
+// A window that offers its own search results.
+class SpotlightWidget : public QWidget, public SpotlightInterface
+{
+public:
+    bool spotlightFind(const QString &text, HistoryManager *results) override
+    {
+        for (const QString &title : {QStringLiteral("main.c"), QStringLiteral("util.c")}) {
+            Bookmark entry;
+            entry.title = title + QLatin1Char(' ') + text;
+            entry.location = QStringLiteral("/src/") + title;
+            entry.channel = QStringLiteral("Open Editors");
+            results->addVisit(entry);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+class tst_FindInFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void patternText_data();
+    void patternText();
+    void firstMatchOfEachLine();
+    void folderWalkSkipsHiddenBinaryAndLoops();
+    void openTextsReplaceTheDisk();
+    void largeFilesKeepTheirLineNumbers_data();
+    void largeFilesKeepTheirLineNumbers();
+    void countsEqualGrep_data();
+    void countsEqualGrep();
+
+    void currentEditorWithoutEditorFindsNothing();
+    void resultRowsAndStatus();
+    void highlightLeavesTheIndentation_data();
+    void highlightLeavesTheIndentation();
+    void statusWords_data();
+    void statusWords();
+    void stopAfterTheFirstFile();
+    void flatList();
+    void refineFilter();
+    void replaceAllOnlyForEditors_data();
+    void replaceAllOnlyForEditors();
+    void projectFilesFollowThePatterns();
+    void allWindowsGroupsTheOffers();
+    void unsavedEditorTextIsSearched();
+    void invalidExpressionIsAnError();
+    void dialogStartsTheSearch();
+};
+
+void tst_FindInFiles::patternText_data()
+{
+    QTest::addColumn<QString>("fileTypes");
+    QTest::addColumn<QString>("patterns");
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("comma and blank") << "*.c, *.h"
+                                     << "*.c *.h" << QStringList{"*.c", "*.h"};
+    QTest::newRow("semicolons") << "*.c;*.h"
+                                << "*.c *.h" << QStringList{"*.c", "*.h"};
+    QTest::newRow("description") << "C files (*.c;*.h)"
+                                 << "*.c *.h" << QStringList{"*.c", "*.h"};
+    QTest::newRow("every file") << "*.*"
+                                << "*.*" << QStringList{"*"};
+    QTest::newRow("empty") << ""
+                           << "" << QStringList();
+}
+
+void tst_FindInFiles::patternText()
+{
+    QFETCH(QString, fileTypes);
+    QFETCH(QString, patterns);
+    QFETCH(QStringList, list);
+    QCOMPARE(FindInFiles::patternText(fileTypes), patterns);
+    QCOMPARE(FindInFiles::patternList(FindInFiles::patternText(fileTypes)), list);
+}
+
+void tst_FindInFiles::firstMatchOfEachLine()
+{
+    QVector<FindInFiles::LineMatch> matches;
+    const QString text = QStringLiteral("foo foo foo\r\nbar\n\n  xfoo\nfoo");
+    FindInFiles::scanText(text, TextMatcher(QStringLiteral("foo"), 0), 10, matches);
+    QCOMPARE(matches.size(), 3);
+    QCOMPARE(matches[0].line, 10);
+    QCOMPARE(matches[0].text, QStringLiteral("foo foo foo"));
+    QCOMPARE(matches[1].line, 13);
+    QCOMPARE(matches[1].position, 3);
+    QCOMPARE(matches[2].line, 14);
+
+    // A pattern that sees the line end is matched line by line.
+    matches.clear();
+    FindInFiles::scanText(
+            text, TextMatcher(QStringLiteral("o$"), FindParameters::RegularExpression), 1, matches);
+    QCOMPARE(matches.size(), 3);
+    QCOMPARE(matches[0].position, 10);
+}
+
+void tst_FindInFiles::folderWalkSkipsHiddenBinaryAndLoops()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const char *name :
+         {"a.c", "b.h", "c.txt", ".hidden.c", ".git/d.c", "sub/e.C", "sub/f.cpp"})
+        writeTreeFile(root + QLatin1Char('/') + QLatin1String(name), "int hit;\n");
+    writeTreeFile(root + QStringLiteral("/sub/binary.c"), QByteArray("hit\0\x01\x02", 6));
+    writeTreeFile(root + QStringLiteral("/utf16.h"),
+                  QByteArray("\xff\xfeh\0i\0t\0\n\0", 10)); // "hit" in UTF-16 with its mark
+    QVERIFY(QFile::link(root, root + QStringLiteral("/sub/loop")));
+    QVERIFY(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/sublink")));
+
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("hit");
+    request.walkFolder = true;
+    request.folder = root;
+    request.recursive = true;
+    request.patterns = FindInFiles::patternList(FindInFiles::patternText("*.c, *.h"));
+    FindInFiles::Summary summary;
+    const auto found = runEngine(request, &summary);
+    // Each folder once, whichever way it was reached first.
+    QStringList paths = relativePaths(root, found);
+    for (QString &path : paths)
+        path.replace(QLatin1String("sublink/"), QLatin1String("sub/"));
+    QCOMPARE(paths, (QStringList{"a.c", "b.h", "sub/e.C", "utf16.h"}));
+    QCOMPARE(summary.binaryFiles, 1);
+
+    request.recursive = false;
+    QCOMPARE(relativePaths(root, runEngine(request)), (QStringList{"a.c", "b.h", "utf16.h"}));
+}
+
+void tst_FindInFiles::openTextsReplaceTheDisk()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.c"));
+    const QString b = dir.filePath(QStringLiteral("b.c"));
+    writeTreeFile(a, "needle on disk\n");
+    writeTreeFile(b, "needle on disk\n");
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("needle");
+    request.files = QStringList{a, b};
+    request.openTexts.insert(a, QStringLiteral("first\nneedle, unsaved"));
+    const auto found = runEngine(request);
+    QCOMPARE(found.size(), 2);
+    QCOMPARE(found[0].matches[0].text, QStringLiteral("needle, unsaved"));
+    QCOMPARE(found[0].matches[0].line, 2);
+    QCOMPARE(found[1].matches[0].text, QStringLiteral("needle on disk"));
+}
+
+void tst_FindInFiles::largeFilesKeepTheirLineNumbers_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("bytes looked for first") << int(FindParameters::MatchCase);
+    QTest::newRow("every piece decoded") << 0;
+}
+
+void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
+{
+    QFETCH(int, flags);
+    // Past the size the engine reads at once, with CR LF line ends and a UTF-8 mark.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.c"));
+    const QByteArray filler = QByteArray(70, 'x') + "\r\n";
+    const int fillerLines = (9 << 20) / filler.size();
+    QByteArray bytes = "\xef\xbb\xbfNeedle first\r\n";
+    bytes.reserve(bytes.size() + filler.size() * fillerLines + 100);
+    for (int n = 0; n < fillerLines; ++n)
+        bytes += filler;
+    bytes += "the Needle at the end\r\n";
+    writeTreeFile(path, bytes);
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(path, TextMatcher(QStringLiteral("Needle"), flags), matches),
+             FindInFiles::FileKind::Text);
+    QCOMPARE(matches.size(), 2);
+    QCOMPARE(matches[0].line, 1);
+    QCOMPARE(matches[0].position, 0);
+    QCOMPARE(matches[1].line, fillerLines + 2);
+    QCOMPARE(matches[1].text, QStringLiteral("the Needle at the end"));
+}
+
+void tst_FindInFiles::countsEqualGrep_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("grepOptions");
+    const int matchCase = FindParameters::MatchCase;
+    QTest::newRow("literal") << "QString" << matchCase << QStringList{"-F"};
+    QTest::newRow("literal with specials") << "->setText(" << matchCase << QStringList{"-F"};
+    QTest::newRow("whole word") << "text" << (matchCase | FindParameters::WholeWords)
+                                << QStringList{"-F", "-w"};
+    QTest::newRow("case-insensitive") << "todo" << 0 << QStringList{"-F", "-i"};
+    QTest::newRow("regular expression")
+            << "Q[A-Z][a-z]+::[a-z]\\w*\\(" << (matchCase | FindParameters::RegularExpression)
+            << QStringList{"-P"};
+    QTest::newRow("regular expression, whole words")
+            << "\\d{2,}"
+            << (matchCase | FindParameters::RegularExpression | FindParameters::WholeWords)
+            << QStringList{"-P", "-w"};
+}
+
+void tst_FindInFiles::countsEqualGrep()
+{
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    QFETCH(QStringList, grepOptions);
+    const QString root = QStringLiteral(PROJECT_SOURCE_DIR "/src");
+
+    FindInFiles::Request request;
+    request.findText = find;
+    request.flags = flags;
+    request.walkFolder = true;
+    request.recursive = true;
+    request.folder = root;
+    request.patterns = QStringList{"*.cpp", "*.h"};
+    FindInFiles::Summary summary;
+    runEngine(request, &summary);
+
+    QProcess grep;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    grep.setProcessEnvironment(environment);
+    grep.start(QStringLiteral("grep"),
+               QStringList{"-r",
+                           "-c",
+                           "-I",
+                           "--include=*.cpp",
+                           "--include=*.h",
+                           "--exclude=.*",
+                           "--exclude-dir=.*"}
+                       + grepOptions + QStringList{"-e", find, root});
+    QVERIFY(grep.waitForFinished(childDeadlineMs));
+    int lines = 0;
+    int files = 0;
+    for (const QByteArray &row : grep.readAllStandardOutput().split('\n')) {
+        const int count = row.mid(row.lastIndexOf(':') + 1).toInt();
+        lines += count;
+        files += count > 0 ? 1 : 0;
+    }
+    QVERIFY(lines > 0);
+    QCOMPARE(summary.matchingLines, lines);
+    QCOMPARE(summary.filesWithMatches, files);
+}
+
+void tst_FindInFiles::currentEditorWithoutEditorFindsNothing()
+{
+    FindWindow window;
+    FindParameters request;
+    request.findText = QStringLiteral("x");
+    QVERIFY(findAndWait(window, request));
+    QVERIFY(topRows(window).isEmpty());
+    QCOMPARE(window.log()->listView()->emptyText, QStringLiteral("No results"));
+    QVERIFY(window.statusText().startsWith(QLatin1String("Search complete")));
+}
+
+void tst_FindInFiles::resultRowsAndStatus()
+{
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("one.c")), "x\n    foo foo foo\n");
+    writeTreeFile(dir.filePath(QStringLiteral("two.c")), "foo\nfoo\n");
+    writeTreeFile(dir.filePath(QStringLiteral("three.c")), "none\n");
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("foo"))));
+    QCOMPARE(window.matchCount(), 3);
+    QCOMPARE(window.filesWithMatches(), 2);
+    QCOMPARE(window.statusText(), withDash("Search complete -- 3 matches in 2 files"));
+
+    const QList<BuildLogItem *> rows = topRows(window);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.last()->message(), QStringLiteral("Find complete"));
+    BuildLogItem *one = rows[0]->message().startsWith(QLatin1String("one.c")) ? rows[0] : rows[1];
+    QCOMPARE(one->message(), QStringLiteral("one.c - ") + QDir(dir.path()).absolutePath());
+    QCOMPARE(one->childCount(), 1);
+    auto *row = static_cast<BuildLogItem *>(one->firstChild());
+    QCOMPARE(row->message(), QStringLiteral("foo foo foo"));
+    QCOMPARE(row->highlightStart, 0);
+    QCOMPARE(row->highlightLength, 3);
+    QCOMPARE(row->bookmark().line, 2);
+    QCOMPARE(row->bookmark().column, 5);
+    QCOMPARE(row->bookmark().severity, 1);
+    QCOMPARE(window.log()->locatedCount(), 3);
+}
+
+void tst_FindInFiles::highlightLeavesTheIndentation_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::newRow("after the indentation") << "bar" << 0 << 3;
+    QTest::newRow("overlapping it") << "\\s+bar" << 0 << 3;
+    QTest::newRow("inside it") << " +" << -1 << 0;
+}
+
+void tst_FindInFiles::highlightLeavesTheIndentation()
+{
+    QFETCH(QString, find);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("a.c")), "   bar\n");
+    FindWindow window;
+    QVERIFY(findAndWait(window,
+                        folderRequest(dir.path(), find, FindParameters::RegularExpression)));
+    auto *row = static_cast<BuildLogItem *>(topRows(window).first()->firstChild());
+    QCOMPARE(row->message(), QStringLiteral("bar"));
+    QCOMPARE(row->highlightStart, start);
+    QCOMPARE(row->highlightLength, length);
+}
+
+void tst_FindInFiles::statusWords_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("one in one") << QByteArray("hit\n") << QByteArray("") << "1 match in 1 file";
+    QTest::newRow("two in one") << QByteArray("hit\nhit\n") << QByteArray("")
+                                << "2 matches in 1 file";
+    QTest::newRow("two in two") << QByteArray("hit\n") << QByteArray("hit\n")
+                                << "2 matches in 2 files";
+    QTest::newRow("none") << QByteArray("") << QByteArray("") << "no matches";
+}
+
+void tst_FindInFiles::statusWords()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("a.c")), first);
+    writeTreeFile(dir.filePath(QStringLiteral("b.c")), second);
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("hit"))));
+    QCOMPARE(window.statusText(), withDash("Search complete -- ") + status);
+    QCOMPARE(window.refineField()->lineEdit->description, window.statusText());
+}
+
+void tst_FindInFiles::stopAfterTheFirstFile()
+{
+    QTemporaryDir dir;
+    for (int n = 0; n < 20; ++n)
+        writeTreeFile(dir.filePath(QStringLiteral("f%1.c").arg(n)), "hit\n");
+    FindWindow window;
+    connect(&window, &FindWindow::fileSearched, &window, &FindWindow::stopFind);
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("hit"))));
+    QVERIFY(window.isInterrupted());
+    QVERIFY(!window.isBusy());
+    const QList<BuildLogItem *> rows = topRows(window);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.last()->message(), QStringLiteral("Find interrupted"));
+    QVERIFY(window.statusText().startsWith(withDash("Interrupted -- 1 match")));
+    // Whatever the worker still finds is not shown, and a new search can start at once.
+    QTest::qWait(50);
+    QCOMPARE(topRows(window).size(), 2);
+    disconnect(&window, &FindWindow::fileSearched, &window, &FindWindow::stopFind);
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("hit"))));
+    QCOMPARE(window.filesWithMatches(), 20);
+}
+
+void tst_FindInFiles::flatList()
+{
+    SearchEnvironment environment;
+    environmentSettings->setUserSetting(QStringLiteral("FindInFilesFlatResults"),
+                                        QStringLiteral("1"));
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("a.c")), "  hit\n");
+    writeTreeFile(dir.filePath(QStringLiteral("b.c")), "hit\n");
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("hit"))));
+    const QList<BuildLogItem *> rows = topRows(window);
+    QCOMPARE(rows.size(), 2);
+    for (BuildLogItem *row : rows) {
+        QCOMPARE(row->childCount(), 0);
+        QVERIFY(row->message().startsWith(row->bookmark().location + QStringLiteral(":hit")));
+        QCOMPARE(row->highlightStart, row->bookmark().location.size() + 1);
+    }
+}
+
+void tst_FindInFiles::refineFilter()
+{
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("a.c")), "hit alpha\nhit beta\n");
+    writeTreeFile(dir.filePath(QStringLiteral("b.c")), "hit gamma\n");
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("hit"))));
+    AmbrelLineEdit *field = window.refineField()->lineEdit;
+    const QList<BuildLogItem *> rows = topRows(window);
+    QCOMPARE(rows.size(), 3);
+
+    field->setText(QStringLiteral("  BETA "));
+    QCOMPARE(field->statusText, QStringLiteral("1 submatches"));
+    QCOMPARE(window.filteredOut(), 2);
+    int visibleGroups = 0;
+    for (BuildLogItem *row : rows)
+        visibleGroups += row->isVisible() ? 1 : 0;
+    QCOMPARE(visibleGroups, 1);
+    QVERIFY(window.statusText().endsWith(withDash("-- 2 filtered out")));
+
+    field->setText(QStringLiteral("zzz"));
+    QCOMPARE(field->statusText, QStringLiteral("No match"));
+    QCOMPARE(field->statusLook.fill, 3841);
+    for (BuildLogItem *row : rows)
+        QVERIFY(!row->isVisible());
+
+    field->clear();
+    QVERIFY(field->statusText.isEmpty());
+    QCOMPARE(window.filteredOut(), 0);
+    QVERIFY(rows[0]->isVisible());
+    QVERIFY(rows[1]->isVisible());
+    QVERIFY(!rows[2]->isVisible()); // the closing row has no results under it
+}
+
+void tst_FindInFiles::replaceAllOnlyForEditors_data()
+{
+    QTest::addColumn<int>("context");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("fileTypes");
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("current editor") << 0 << true << false << true;
+    QTest::newRow("open editors") << 1 << true << true << false;
+    QTest::newRow("project") << 2 << false << true << false;
+    QTest::newRow("solution") << 3 << false << true << false;
+    QTest::newRow("folder") << 4 << false << true << true;
+    QTest::newRow("subfolders") << 5 << false << true << true;
+    QTest::newRow("all windows") << 6 << false << false << true;
+}
+
+void tst_FindInFiles::replaceAllOnlyForEditors()
+{
+    QFETCH(int, context);
+    QFETCH(bool, enabled);
+    QFETCH(bool, fileTypes);
+    QFETCH(bool, folder);
+    FakeFindServices services;
+    FindWindow window;
+    window.contextCombo()->setCurrentIndex(context);
+    QCOMPARE(window.replaceAllButton()->isEnabled(), enabled);
+    QCOMPARE(window.fileTypesRow()->isVisibleTo(&window), fileTypes);
+    QCOMPARE(window.folderSelector()->isVisibleTo(&window), folder);
+    window.replaceAll();
+    if (!enabled)
+        QVERIFY(services.replaced.isEmpty());
+}
+
+void tst_FindInFiles::projectFilesFollowThePatterns()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.c"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    writeTreeFile(a, "hit\n");
+    writeTreeFile(b, "hit\n");
+    FakeFindServices services;
+    FindWindow window;
+    FindParameters request;
+    request.context = FindWindow::Solution;
+    request.findText = QStringLiteral("hit");
+    QVERIFY(findAndWait(window, request));
+    QCOMPARE(window.matchCount(), 0); // no solution loaded
+
+    services.project = QStringList{a, b};
+    request.context = FindWindow::CurrentProject;
+    request.fileTypes = QStringLiteral("C files (*.C)");
+    QVERIFY(findAndWait(window, request));
+    QCOMPARE(window.matchCount(), 1);
+    request.fileTypes.clear();
+    QVERIFY(findAndWait(window, request));
+    QCOMPARE(window.matchCount(), 2);
+}
+
+void tst_FindInFiles::allWindowsGroupsTheOffers()
+{
+    SpotlightWidget offer;
+    FindWindow window;
+    FindParameters request;
+    request.context = FindWindow::AllWindows;
+    request.findText = QStringLiteral("x");
+    QVERIFY(findAndWait(window, request));
+    const QList<BuildLogItem *> rows = topRows(window);
+    QCOMPARE(rows.first()->message(), QStringLiteral("Open Editors"));
+    QCOMPARE(rows.first()->childCount(), 2);
+    QCOMPARE(static_cast<BuildLogItem *>(rows.first()->firstChild())->message(),
+             QStringLiteral("main.c x"));
+}
+
+void tst_FindInFiles::unsavedEditorTextIsSearched()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("open.c"));
+    writeTreeFile(path, "saved text\n");
+    CodeEdit editor;
+    QVERIFY(editor.loadFile(Path(path)));
+    editor.setText(QStringList{QStringLiteral("line"), QStringLiteral("unsaved needle")});
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), QStringLiteral("needle"))));
+    QCOMPARE(window.matchCount(), 1);
+    auto *row = static_cast<BuildLogItem *>(topRows(window).first()->firstChild());
+    QCOMPARE(row->bookmark().line, 2);
+
+    FindParameters request = folderRequest(dir.path(), QStringLiteral("needle"));
+    request.context = FindWindow::OpenEditors;
+    QVERIFY(findAndWait(window, request));
+    QCOMPARE(window.matchCount(), 1);
+}
+
+void tst_FindInFiles::invalidExpressionIsAnError()
+{
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("a.c")), "a(b\n");
+    FindWindow window;
+    QVERIFY(findAndWait(
+            window,
+            folderRequest(dir.path(), QStringLiteral("a(b"), FindParameters::RegularExpression)));
+    const QList<BuildLogItem *> rows = topRows(window);
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first()->kind(), 4);
+    QVERIFY(rows.first()->message().startsWith(QLatin1String("The regular expression")));
+    QVERIFY(!window.isBusy());
+}
+
+void tst_FindInFiles::dialogStartsTheSearch()
+{
+    QTemporaryDir dir;
+    writeTreeFile(dir.filePath(QStringLiteral("a.c")), "hit\n");
+    FindWindow window;
+    FindFilesDialog dialog(&window);
+    QVERIFY(!dialog.button(0)->isEnabled());
+    dialog.contextCombo()->setCurrentIndex(FindWindow::Folder);
+    QVERIFY(!dialog.extension()->heading->isConcealed());
+    dialog.contextCombo()->setCurrentIndex(FindWindow::OpenEditors);
+    QVERIFY(dialog.extension()->heading->isConcealed());
+    dialog.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    dialog.folderSelector()->setText(dir.path());
+    dialog.findCombo()->setCurrentText(QStringLiteral("hit"));
+    QVERIFY(dialog.button(0)->isEnabled());
+    QSignalSpy finished(&window, &FindWindow::findFinished);
+    dialog.button(0)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!finished.isEmpty() || finished.wait(eventDeadlineMs));
+    QCOMPARE(window.matchCount(), 1);
+    QCOMPARE(window.contextCombo()->currentIndex(), int(FindWindow::FolderAndSubfolders));
+}
+
+QTEST_MAIN(tst_FindInFiles)
+#include "tst_findinfiles.moc"
