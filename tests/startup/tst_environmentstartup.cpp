@@ -21,6 +21,8 @@
 #include "output/outputservices.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "output/textlogwidget.h"
+#include "packages/downloads/downloadservice.h"
+#include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -336,6 +338,11 @@ QString sourceControl(StartupProbe &probe)
            + (claimed ? QStringLiteral(" claims a working tree")
                       : QStringLiteral(" claims nothing"));
 }
+QString downloads(StartupProbe &)
+{
+    auto *window = dynamic_cast<DownloadsWindow *>(Service<DownloadService>::registered());
+    return window ? QStringLiteral("the downloads window") : QStringLiteral("none");
+}
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -374,6 +381,7 @@ const ServiceRow serviceRows[] = {
         {"desktop bell", desktopBell, "the application's", "the system's"},
         {"code model", codeModel, "the libclang code model", "none"},
         {"news feed store", feedStore, "made", "none"},
+        {"downloads", downloads, "the downloads window", "none"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
 };
 
