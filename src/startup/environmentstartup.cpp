@@ -23,6 +23,7 @@
 #include "output/sourcecontrol/gitclient.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "packages/downloads/downloadinfo.h"
+#include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
@@ -314,6 +315,9 @@ bool start(const Options &options)
     qRegisterMetaType<DownloadInfo>();
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);
     feedHistory = env.feeds.get();
+    // The downloads window is the one way the environment downloads; it needs a GUI.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        provide<DownloadService>(env, std::make_unique<DownloadsWindow>());
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     provide<EditorFindDialogs>(env, std::make_unique<CodeEditFindDialogs>());
     provide<FindWindowServices>(env, std::make_unique<SolutionFindServices>());

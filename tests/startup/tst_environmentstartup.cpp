@@ -24,6 +24,8 @@
 #include "output/outputservices.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "output/textlogwidget.h"
+#include "packages/downloads/downloadservice.h"
+#include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -361,6 +363,11 @@ QString findInSolution(StartupProbe &)
     return hasSolution ? QStringLiteral("the loaded solution") : QStringLiteral("no solution");
 }
 
+QString downloads(StartupProbe &)
+{
+    auto *window = dynamic_cast<DownloadsWindow *>(Service<DownloadService>::registered());
+    return window ? QStringLiteral("the downloads window") : QStringLiteral("none");
+}
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -466,6 +473,7 @@ const ServiceRow serviceRows[] = {
         {"news feed store", feedStore, "made", "none"},
         {"bookmarks window marks", bookmarkMarks, "marked", "not marked"},
         {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
+        {"downloads", downloads, "the downloads window", "none"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},

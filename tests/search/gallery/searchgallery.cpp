@@ -255,6 +255,8 @@ void codeEditFind()
     CodeEditFindDialog findDialog(&editor, false, &editor);
     findDialog.show();
     save(&findDialog, QStringLiteral("code-edit-find-dialog"));
+}
+
 // The find window over this project's own search sources, then refined, and the find-in-files
 // dialog with its options for a folder search.
 void findInFiles()

@@ -1,0 +1,256 @@
+#include "loopbackpeer.h"
+#include "loopbackwebserver.h"
+#include "packages/downloads/downloader.h"
+#include "testregistry.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// What a downloader's owner sees of one run.
+struct DownloadRun
+{
+    explicit DownloadRun(Downloader *d)
+        : downloader(d)
+    {
+        QObject::connect(d, &Downloader::dataReceived, [this](const QByteArray &b) { data += b; });
+        QObject::connect(d, &Downloader::downloadProgress, [this](int done, int total) {
+            progress << qMakePair(done, total);
+        });
+        QObject::connect(
+                d, &Downloader::downloadComplete, [this](bool error) { completions << error; });
+    }
+
+    bool run(const QString &url, int offset)
+    {
+        data.clear();
+        progress.clear();
+        completions.clear();
+        downloader->start(QUrl(url), offset);
+        QDeadlineTimer deadline(eventDeadlineMs);
+        while (completions.isEmpty() && !deadline.hasExpired())
+            QTest::qWait(10);
+        QTest::qWait(20);
+        return completions.size() == 1;
+    }
+
+    Downloader *downloader;
+    QByteArray data;
+    QList<QPair<int, int>> progress;
+    QList<bool> completions;
+};
+
+} // namespace
+
+class tst_Downloader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CurlDownloader::setStallTimeout(60); }
+
+    void sendsHeadersAndResumesWithRanges();
+    void reportsServerErrors_data();
+    void reportsServerErrors();
+    void resumeAgainstServerIgnoringRanges();
+    void resumeAfterServerRestart();
+    void abortDropsData();
+    void hostilePeers_data();
+    void hostilePeers();
+};
+
+void tst_Downloader::sendsHeadersAndResumesWithRanges()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    const QByteArray body = server.writeFile(QStringLiteral("pkg.tar.gz"), 100000);
+
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    downloader->cacheAllowed = false;
+    DownloadRun run(downloader.get());
+    QVERIFY(run.run(server.url(QStringLiteral("pkg.tar.gz")), 0));
+    QCOMPARE(run.completions.first(), false);
+    QCOMPARE(run.data, body);
+    QVERIFY(!run.progress.isEmpty());
+    QCOMPARE(run.progress.last(), qMakePair(100000, 100000));
+
+    // The same object resumes at an offset: a ranged request, progress counted from the
+    // resource's start against its full length.
+    downloader->cacheAllowed = true;
+    QVERIFY(run.run(server.url(QStringLiteral("pkg.tar.gz")), 60000));
+    QCOMPARE(run.completions.first(), false);
+    QCOMPARE(run.data, body.mid(60000));
+    QVERIFY(run.progress.first().first > 60000);
+    QCOMPARE(run.progress.first().second, 100000);
+    QCOMPARE(run.progress.last(), qMakePair(100000, 100000));
+
+    const QStringList lines = server.logLines();
+    QCOMPARE(lines.size(), 2);
+    const QStringList first = lines[0].split(QLatin1Char('|'));
+    const QStringList second = lines[1].split(QLatin1Char('|'));
+    QCOMPARE(first[0], QStringLiteral("GET /pkg.tar.gz HTTP/1.1"));
+    QCOMPARE(first[1], downloadUserAgent());
+    QVERIFY(first[1].contains(QLatin1Char('/')) && first[1].endsWith(QStringLiteral(";x64;)")));
+    QCOMPARE(first[2], QStringLiteral("no-cache, no-store, must-revalidate"));
+    QCOMPARE(first[3], QStringLiteral("-"));
+    QCOMPARE(first[4], QStringLiteral("200"));
+    QCOMPARE(second[2], QStringLiteral("-"));
+    QCOMPARE(second[3], QStringLiteral("bytes=60000-"));
+    QCOMPARE(second[4], QStringLiteral("206"));
+}
+
+void tst_Downloader::reportsServerErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing file") << "missing.xml" << 0 << "HttpQueryInfo (status) failed";
+    QTest::newRow("offset at the length") << "small.bin" << 500 << "offset beyond file length";
+    QTest::newRow("offset past the length") << "small.bin" << 9000 << "offset beyond file length";
+    QTest::newRow("redirect loop") << "loop" << 0 << "HttpSendRequest failed";
+}
+
+void tst_Downloader::reportsServerErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(int, offset);
+    QFETCH(QString, error);
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    server.writeFile(QStringLiteral("small.bin"), 500);
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+    QVERIFY(run.run(server.url(name), offset));
+    QCOMPARE(run.completions.first(), true);
+    QCOMPARE(downloader->errorString(), error);
+    QVERIFY(run.data.isEmpty());
+}
+
+void tst_Downloader::resumeAgainstServerIgnoringRanges()
+{
+    // The server answers a ranged request with the whole body: the bytes before the offset
+    // are skipped, so that the owner's file does not get them twice.
+    LoopbackWebServer server(LoopbackWebServer::PythonNoRanges);
+    QVERIFY(server.start());
+    const QByteArray body = server.writeFile(QStringLiteral("feed.xml"), 70000);
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+    QVERIFY(run.run(server.url(QStringLiteral("feed.xml")), 33333));
+    QCOMPARE(run.completions.first(), false);
+    QCOMPARE(run.data, body.mid(33333));
+    QCOMPARE(run.progress.last(), qMakePair(70000, 70000));
+}
+
+void tst_Downloader::resumeAfterServerRestart()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    QDir(server.root()).mkpath(QStringLiteral("slow"));
+    const QByteArray body = server.writeFile(QStringLiteral("slow/big.bin"), 600000);
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+
+    // The server (sending at a bounded rate) goes away after the first pieces; the owner resumes
+    // from what it has.
+    QByteArray kept;
+    bool stopped = false;
+    QObject::connect(downloader.get(), &Downloader::dataReceived, [&](const QByteArray &b) {
+        kept += b;
+        if (!stopped && kept.size() >= 32768) {
+            stopped = true;
+            server.stop();
+        }
+    });
+    QVERIFY(run.run(server.url(QStringLiteral("slow/big.bin")), 0));
+    QCOMPARE(run.completions.first(), true);
+    QVERIFY(!kept.isEmpty() && kept.size() < body.size());
+    QVERIFY(server.start());
+    QVERIFY(run.run(server.url(QStringLiteral("slow/big.bin")), kept.size()));
+    QVERIFY2(!run.completions.first(), qPrintable(downloader->errorString()));
+    QCOMPARE(QCryptographicHash::hash(kept, QCryptographicHash::Md5),
+             QCryptographicHash::hash(body, QCryptographicHash::Md5));
+}
+
+void tst_Downloader::abortDropsData()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    server.writeFile(QStringLiteral("big.bin"), 4000000);
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+    int afterAbort = 0;
+    bool abortedOnce = false;
+    QObject::connect(downloader.get(), &Downloader::dataReceived, [&](const QByteArray &) {
+        if (abortedOnce)
+            ++afterAbort;
+        if (!abortedOnce) {
+            abortedOnce = true;
+            downloader->abort();
+        }
+    });
+    QVERIFY(run.run(server.url(QStringLiteral("big.bin")), 0));
+    QCOMPARE(run.completions, QList<bool>{true});
+    QCOMPARE(afterAbort, 0);
+    QVERIFY(!downloader->errorString().isEmpty());
+}
+
+void tst_Downloader::hostilePeers_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("stalls after one byte")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n") << QByteArray("x")
+            << false << -1;
+    QTest::newRow("sends past its announced length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n")
+            << QByteArray(4096, 'y') << true << 10;
+    QTest::newRow("range from the wrong place")
+            << QByteArray("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-9/10\r\n"
+                          "Content-Length: 10\r\n\r\n")
+            << QByteArray(10, 'z') << false << -1;
+}
+
+void tst_Downloader::hostilePeers()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, endless);
+    QFETCH(int, kept);
+    CurlDownloader::setStallTimeout(1);
+    LoopbackPeer peer([&](LoopbackPeer &p) {
+        while (!p.readLine(eventDeadlineMs).trimmed().isEmpty()) {
+        }
+        p.send(head);
+        p.send(body);
+        for (int i = 0; endless && i < 2000; ++i) {
+            if (!p.send(body))
+                return;
+        }
+        // Silent until the client gives up.
+        p.readAll(10000);
+    });
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+    const int offset = QByteArray(QTest::currentDataTag()).startsWith("range") ? 5 : 0;
+    QVERIFY(run.run(QStringLiteral("http://127.0.0.1:%1/x").arg(peer.port()), offset));
+    // A body past its announced length is cut there; the others fail.
+    QCOMPARE(run.completions.first(), kept < 0);
+    if (kept >= 0)
+        QCOMPARE(run.data, QByteArray(kept, 'y'));
+    else
+        QVERIFY(run.data.size() <= 1);
+}
+
+QTEST_MAIN(tst_Downloader)
+#include "tst_downloader.moc"

@@ -1,0 +1,333 @@
+#include "foundation/hexception.h"
+#include "loopbackwebserver.h"
+#include "packages/downloads/downloader.h"
+#include "packages/downloads/downloadswindow.h"
+#include "properties/environmentsettings.h"
+#include "testregistry.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Collects what a requester of the downloads window is told.
+class DownloadRequester : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void downloadFinished(const DownloadInfo &info) { finished << info; }
+    void downloadFailed(const DownloadInfo &info) { failed << info; }
+
+public:
+    QList<DownloadInfo> finished;
+    QList<DownloadInfo> failed;
+};
+
+class tst_DownloadsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void choosesLocalNames_data();
+    void choosesLocalNames();
+    void downloadsIntoPlaceAndKeepsHistory();
+    void failureRemovesPartFile();
+    void queuesTheFifthAndTrimsHistory();
+    void partFileThatCannotBeCreated();
+    void timeLeftTexts();
+    void rendersRows();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EnvironmentSettings> m_settings;
+    EnvironmentSettings *m_previous = nullptr;
+};
+
+void tst_DownloadsWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<EnvironmentSettings>(Path(m_dir->filePath("a.xml")),
+                                                       Path(m_dir->filePath("b.xml")));
+    m_settings->makeOptionTable();
+    m_previous = environmentSettings;
+    environmentSettings = m_settings.get();
+}
+
+void tst_DownloadsWindow::cleanup()
+{
+    environmentSettings = m_previous;
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void tst_DownloadsWindow::choosesLocalNames_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fresh") << "http://h/p/pkg.tar.gz" << 4 << QStringList() << "pkg.tar.gz";
+    QTest::newRow("numbered past taken names")
+            << "http://h/p/pkg.tar.gz" << 0 << QStringList{"pkg.tar.gz", "pkg(1).tar.gz"}
+            << "pkg(2).tar.gz";
+    QTest::newRow("replace keeps the name")
+            << "http://h/p/pkg.tar.gz" << 4 << QStringList{"pkg.tar.gz"} << "pkg.tar.gz";
+    QTest::newRow("no extension") << "http://h/README" << 0 << QStringList{"README"} << "README(1)";
+    QTest::newRow("whole address") << "a:b/c.xml" << 13 << QStringList() << "a3ab2fc.xml";
+    QTest::newRow("whole address with query")
+            << "http://h/f?x=1" << 8 << QStringList() << "http3a2f2fh2ff3fx3d1";
+    QTest::newRow("folder address") << "http://h/dir/" << 0 << QStringList() << "download";
+    QTest::newRow("dot dot") << "http://h/a/%2E%2E" << 0 << QStringList() << "download";
+    QTest::newRow("encoded slash") << "http://h/a%2Fb.txt" << 0 << QStringList() << "b.txt";
+}
+
+void tst_DownloadsWindow::choosesLocalNames()
+{
+    QFETCH(QString, url);
+    QFETCH(int, flags);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    const QString folder = m_dir->filePath("new/folder");
+    QDir().mkpath(folder);
+    for (const QString &name : existing) {
+        QFile file(folder + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const Path file = DownloadsListView::targetFile(QUrl(url), Path(folder), flags);
+    QCOMPARE(QFileInfo(file.filePath()).fileName(), expected);
+    QCOMPARE(QFileInfo(file.filePath()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+}
+
+void tst_DownloadsWindow::downloadsIntoPlaceAndKeepsHistory()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    const QByteArray body = server.writeFile(QStringLiteral("pkg.tar.gz"), 200000);
+    const QString folder = m_dir->filePath("downloads");
+    QDir().mkpath(folder);
+    QFile old(folder + QStringLiteral("/pkg.tar.gz"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+
+    DownloadsWindow window;
+    DownloadRequester requester;
+    QSignalSpy progress(&window, &DownloadsWindow::progress);
+    DownloadInfo *info = window.download(QUrl(server.url(QStringLiteral("pkg.tar.gz"))),
+                                         Path(folder),
+                                         &requester,
+                                         DownloadService::ReplaceTarget,
+                                         nullptr,
+                                         nullptr,
+                                         &requester,
+                                         SLOT(downloadFinished(DownloadInfo)),
+                                         &requester,
+                                         SLOT(downloadFailed(DownloadInfo)));
+    QVERIFY(info);
+    QVERIFY(!info->complete);
+    QCOMPARE(info->file.filePath(), folder + QStringLiteral("/pkg.tar.gz"));
+    QTRY_COMPARE(requester.finished.size(), 1);
+    QVERIFY(requester.failed.isEmpty());
+    const DownloadInfo done = requester.finished.first();
+    QVERIFY(done.complete);
+    QCOMPARE(done.error, QString());
+    QCOMPARE(done.total, -1);
+    QCOMPARE(done.context, static_cast<void *>(&requester));
+    QFile file(folder + QStringLiteral("/pkg.tar.gz"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5),
+             QCryptographicHash::hash(body, QCryptographicHash::Md5));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/pkg.tar.gz.part")));
+    QVERIFY(progress.size() >= 2);
+    QCOMPARE(m_settings->userSetting(QStringLiteral("Environment/Download History")),
+             server.url(QStringLiteral("pkg.tar.gz")) + QLatin1Char(',') + folder
+                     + QStringLiteral("/pkg.tar.gz,"));
+
+    // A new window reads the history back as ended rows.
+    DownloadsWindow again;
+    auto *row = dynamic_cast<DownloadsListViewItem *>(again.listView()->firstChild());
+    QVERIFY(row);
+    QVERIFY(row->info.complete);
+    QCOMPARE(row->text(0), server.url(QStringLiteral("pkg.tar.gz")));
+}
+
+void tst_DownloadsWindow::failureRemovesPartFile()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    DownloadsWindow window;
+    DownloadRequester requester;
+    const QString folder = m_dir->filePath("d");
+    window.download(QUrl(server.url(QStringLiteral("missing.xml"))),
+                    Path(folder),
+                    nullptr,
+                    0,
+                    nullptr,
+                    nullptr,
+                    &requester,
+                    SLOT(downloadFinished(DownloadInfo)),
+                    &requester,
+                    SLOT(downloadFailed(DownloadInfo)));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/missing.xml.part")));
+    QTRY_COMPARE(requester.failed.size(), 1);
+    QCOMPARE(requester.finished.size(), 1);
+    QCOMPARE(requester.failed.first().error, QStringLiteral("HttpQueryInfo (status) failed"));
+    QVERIFY(requester.failed.first().complete);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/missing.xml.part")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/missing.xml")));
+}
+
+void tst_DownloadsWindow::queuesTheFifthAndTrimsHistory()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    m_settings->setUserSetting(QStringLiteral("Environment/Download History Size"),
+                               QStringLiteral("3"));
+    DownloadsWindow window;
+    DownloadRequester requester;
+    QList<DownloadsListViewItem *> rows;
+    for (int i = 0; i < 5; ++i) {
+        const QString name = QStringLiteral("f%1.bin").arg(i);
+        server.writeFile(name, 50000 + i);
+        rows << window.listView()->addDownload(
+                QUrl(server.url(name)), Path(m_dir->filePath("q")), nullptr, 0);
+        QObject::connect(rows.last(),
+                         &DownloadsListViewItem::finished,
+                         &requester,
+                         &DownloadRequester::downloadFinished);
+    }
+    QCOMPARE(window.listView()->activeCount, 4);
+    QVERIFY(rows[4]->queued);
+    QVERIFY(!rows[4]->active);
+    QVERIFY(!rows[4]->isVisible());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("q/f4.bin.part")));
+
+    // Clearing the history keeps the running and the waiting rows.
+    window.listView()->clearHistory();
+    QCOMPARE(window.listView()->childCount(), 5);
+
+    QTRY_COMPARE(requester.finished.size(), 5);
+    QTRY_COMPARE(window.listView()->activeCount, 0);
+    QVERIFY(rows[4]->isVisible());
+    QVERIFY(rows[4]->info.complete);
+    QCOMPARE(QFileInfo(m_dir->filePath("q/f4.bin")).size(), 50004);
+    const QStringList lines
+            = m_settings->userSetting(QStringLiteral("Environment/Download History"))
+                      .split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+
+    window.listView()->clearHistory();
+    QCOMPARE(window.listView()->childCount(), 0);
+    QCOMPARE(m_settings->userSetting(QStringLiteral("Environment/Download History")), QString());
+}
+
+void tst_DownloadsWindow::partFileThatCannotBeCreated()
+{
+    const QString folder = m_dir->filePath("blocked");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/x.bin.part")));
+    DownloadsWindow window;
+    QString message;
+    try {
+        window.download(QUrl(QStringLiteral("http://127.0.0.1:9/x.bin")),
+                        Path(folder),
+                        nullptr,
+                        DownloadService::ReplaceTarget,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr);
+    } catch (const HException &e) {
+        message = QString::fromUtf8(e.message);
+    }
+    QCOMPARE(message, QStringLiteral("cannot open %1/x.bin.part for writing").arg(folder));
+    QCOMPARE(window.listView()->activeCount, 0);
+    auto *row = dynamic_cast<DownloadsListViewItem *>(window.listView()->firstChild());
+    QVERIFY(row);
+    QVERIFY(!row->active && !row->queued);
+    // The service form reports it as a download that did not start.
+    DownloadService &service = window;
+    QVERIFY(!service.download(QUrl(QStringLiteral("http://127.0.0.1:9/x.bin")),
+                              Path(folder),
+                              nullptr,
+                              DownloadService::ReplaceTarget,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr));
+}
+
+void tst_DownloadsWindow::timeLeftTexts()
+{
+    DownloadsListView view;
+    auto *row = new DownloadsListViewItem(&view,
+                                          nullptr,
+                                          QUrl(QStringLiteral("http://h/a.bin")),
+                                          Path(m_dir->filePath("a.bin")),
+                                          nullptr,
+                                          0);
+    row->startTime.start();
+    QSignalSpy progress(row, &DownloadsListViewItem::progress);
+    row->readProgress(500, 1000);
+    QCOMPARE(row->statusText, QStringLiteral("1 minute remaining"));
+    QCOMPARE(row->rowHeight, 64);
+    QCOMPARE(row->info.done, 500);
+    QCOMPARE(progress.size(), 1);
+    QTest::qWait(30);
+    // 1 byte in 30 ms, a million to go: far more than a minute.
+    row->readProgress(1, 1000000);
+    QVERIFY(row->statusText.endsWith(QStringLiteral(" minutes remaining")));
+    QVERIFY(row->statusText.section(QLatin1Char(' '), 0, 0).toInt() > 1);
+}
+
+void tst_DownloadsWindow::rendersRows()
+{
+    DownloadsWindow window;
+    window.resize(640, 300);
+    auto *view = window.listView();
+    auto *running = new DownloadsListViewItem(
+            view,
+            nullptr,
+            QUrl(QStringLiteral("http://packages.example/pkg/compiler-4.2.tar.gz")),
+            Path(m_dir->filePath("c.tar.gz")),
+            nullptr,
+            2);
+    running->startTime.start();
+    running->readProgress(3500000, 9000000);
+    auto *ended = new DownloadsListViewItem(
+            view,
+            running,
+            QUrl(QStringLiteral("http://packages.example/available_packages.xml")),
+            Path(m_dir->filePath("p.xml")),
+            nullptr,
+            4);
+    ended->statusText
+            = QStringLiteral("12.4 KiB ") + QChar(0x2014) + QStringLiteral(" packages.example");
+    ended->info.complete = true;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = window.grab().toImage();
+    QVERIFY(!image.isNull());
+    if (!qEnvironmentVariableIsEmpty("AMBREL_SCREENSHOT_DIR"))
+        QVERIFY(image.save(qEnvironmentVariable("AMBREL_SCREENSHOT_DIR")
+                           + QStringLiteral("/downloads-window.png")));
+    // The running row draws its progress bar: blue pixels in its middle band.
+    int blue = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, 32);
+        if (c.blue() > c.red() + 40)
+            ++blue;
+    }
+    QVERIFY(blue > 20);
+}
+
+QTEST_MAIN(tst_DownloadsWindow)
+#include "tst_downloadswindow.moc"
