@@ -121,7 +121,7 @@ public:
     {
         QByteArray bytes(size, '\0');
         for (int i = 0; i < size; ++i)
-            bytes[i] = char((i * 7919 + i / 251) & 0xff);
+            bytes[i] = char((quint32(i) * 7919u + quint32(i) / 251u) & 0xffu);
         QFile file(m_root + QLatin1Char('/') + name);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
