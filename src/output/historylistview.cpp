@@ -123,10 +123,10 @@ void HistoryListView::populate()
         updateHistoryRichList(this);
 }
 
-void HistoryListView::flatView(const BookmarkSortKeys &spec)
+void HistoryListView::flatView(const BookmarkSortKeys &sortKeys)
 {
     viewKind = 0;
-    sortSpec = spec;
+    sortSpec = sortKeys;
     clear();
     header()->hide();
     while (columns() > 0)
@@ -139,11 +139,11 @@ void HistoryListView::flatView(const BookmarkSortKeys &spec)
     layoutRichRows();
 }
 
-void HistoryListView::setSort(const BookmarkSortKeys &spec)
+void HistoryListView::setSort(const BookmarkSortKeys &sortKeys)
 {
-    sortSpec = spec;
+    sortSpec = sortKeys;
     if (columns() > 0)
-        setColumnText(0, Bookmark::fieldName(spec.first));
+        setColumnText(0, Bookmark::fieldName(sortKeys.first));
     populate();
 }
 

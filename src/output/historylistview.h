@@ -21,10 +21,10 @@ public:
     ~HistoryListView() override;
 
     // Switches to the flat list of rich rows with that order.
-    void flatView(const BookmarkSortKeys &spec);
+    void flatView(const BookmarkSortKeys &sortKeys);
     // Takes an order: the first column's title names its first key, and the rows are filled
     // again.
-    void setSort(const BookmarkSortKeys &spec);
+    void setSort(const BookmarkSortKeys &sortKeys);
 
     // Reads bookmark drag data, else the first entry of a URI list (as location and title);
     // false when the data offers neither.

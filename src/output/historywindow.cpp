@@ -196,17 +196,17 @@ void HistoryWindow::removeUnpinnedBookmarks()
 
 void HistoryWindow::headerClicked(int section)
 {
-    BookmarkSortKeys spec;
+    BookmarkSortKeys sortKeys;
     if (section != 0) {
-        spec = {columnIdAt(section), Bookmark::TitleColumn, 0};
+        sortKeys = {columnIdAt(section), Bookmark::TitleColumn, 0};
     } else {
         const int at = m_groupKeys.indexOf(m_list->sortSpec.first);
         const int next = at < 0 || at + 1 >= m_groupKeys.size() ? 0 : at + 1;
-        spec = {m_groupKeys.value(next), Bookmark::TitleColumn, 0};
+        sortKeys = {m_groupKeys.value(next), Bookmark::TitleColumn, 0};
     }
     const BookmarkSortKeys &now = m_list->sortSpec;
-    if (spec.first != now.first || spec.second != now.second || spec.third != now.third)
-        m_list->setSort(spec);
+    if (sortKeys.first != now.first || sortKeys.second != now.second || sortKeys.third != now.third)
+        m_list->setSort(sortKeys);
     m_refreshTimer.stop();
     setCurrentEntry(m_currentEntry);
 }

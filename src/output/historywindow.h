@@ -36,8 +36,8 @@ public:
     // through, and the orders of the tree and of the flat list.
     void setGroupColumns(const QList<int> &columns) { m_groupColumns = columns; }
     void setGroupKeys(const QList<int> &keys) { m_groupKeys = keys; }
-    void setGroupSortSpec(const BookmarkSortKeys &spec) { m_groupSortSpec = spec; }
-    void setFlatSortSpec(const BookmarkSortKeys &spec) { m_flatSortSpec = spec; }
+    void setGroupSortSpec(const BookmarkSortKeys &sortKeys) { m_groupSortSpec = sortKeys; }
+    void setFlatSortSpec(const BookmarkSortKeys &sortKeys) { m_flatSortSpec = sortKeys; }
     // The remembered answer of the removal questions; none by default.
     void setConfirmation(RememberedValue *value) { m_confirmation = value; }
 

@@ -99,7 +99,7 @@ QStringList treeTexts(Q3ListView *view)
 
 struct GroupedWindow
 {
-    explicit GroupedWindow(const BookmarkSortKeys &spec = {Bookmark::CategoryColumn, 1, 0})
+    explicit GroupedWindow(const BookmarkSortKeys &sortKeys = {Bookmark::CategoryColumn, 1, 0})
         : window(&store)
     {
         fill(store);
@@ -107,7 +107,7 @@ struct GroupedWindow
                 {Bookmark::TitleColumn, Bookmark::RatingColumn, Bookmark::PinColumn});
         window.setGroupKeys(
                 {Bookmark::CategoryColumn, Bookmark::RatingColumn, Bookmark::SiteColumn});
-        window.setGroupSortSpec(spec);
+        window.setGroupSortSpec(sortKeys);
         window.resize(500, 300);
         window.groupView();
     }
