@@ -6,6 +6,7 @@
 // connect that succeeds, stopped when it goes.
 
 #include "loopbackpeer.h"
+#include "testchildprocess.h"
 #include "testdeadlines.h"
 
 #include <QDeadlineTimer>
@@ -140,5 +141,5 @@ private:
     QString m_root;
     Kind m_kind;
     int m_port = 0;
-    QProcess m_process;
+    TestChildProcess m_process;
 };

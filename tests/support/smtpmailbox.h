@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testchildprocess.h"
 #include "testdeadlines.h"
 
 // A real SMTP server (Debian's aiosmtpd) on a free 127.0.0.1 port for the length of a test,
@@ -97,7 +98,7 @@ private:
     }
 
     QTemporaryDir m_folder;
-    QProcess m_server;
+    TestChildProcess m_server;
     QString m_startOutput;
     int m_port = 0;
     bool m_ready = false;
