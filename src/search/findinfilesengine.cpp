@@ -41,11 +41,11 @@ void addLineMatch(QVector<LineMatch> &matches,
                   int lineStart,
                   int contentEnd,
                   int line,
-                  const TextMatcher::Match &match)
+                  const FindPattern::Match &match)
 {
     LineMatch found;
     found.line = line;
-    found.position = match.position;
+    found.position = match.column;
     found.length = match.length;
     found.text = text.mid(lineStart, contentEnd - lineStart);
     matches.append(found);
@@ -259,9 +259,10 @@ private:
         result.path = path;
         const auto open = m_request.openTexts.constFind(path);
         if (open != m_request.openTexts.constEnd()) {
-            TextMatcher matcher = m_matcher;
-            matcher.setTrustedSubject(false);
-            scanText(open.value(), matcher, 1, result.matches);
+            // Made well-formed once, rather than for each match.
+            FindPattern matcher = m_matcher;
+            matcher.setTrustedSubject(true);
+            scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
         } else if (scanFile(path, m_matcher, result.matches, &m_cancel) == FileKind::Binary) {
             ++m_summary.binaryFiles;
         }
@@ -277,7 +278,7 @@ private:
     const std::atomic<bool> &m_cancel;
     const std::function<void(FileMatches &&)> &m_found;
     const std::function<void(int)> &m_progress;
-    TextMatcher m_matcher;
+    FindPattern m_matcher;
     Summary m_summary;
     std::set<std::pair<quint64, quint64>> m_visited;
     std::vector<QByteArray> m_namePatterns;
@@ -312,7 +313,7 @@ QStringList patternList(const QString &patternText)
 }
 
 void scanText(const QString &text,
-              const TextMatcher &matcher,
+              const FindPattern &matcher,
               int firstLine,
               QVector<LineMatch> &matches)
 {
@@ -326,7 +327,7 @@ void scanText(const QString &text,
             if (lineEnd < 0)
                 lineEnd = size;
             const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
-            const TextMatcher::Match match
+            const FindPattern::Match match
                     = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
             if (match.isValid())
                 addLineMatch(matches, text, lineStart, contentEnd, line, match);
@@ -337,26 +338,26 @@ void scanText(const QString &text,
     }
     // Search the whole text, and look at a line only where it has a hit.
     while (lineStart < size) {
-        const TextMatcher::Match hit = matcher.find(text, lineStart);
+        const FindPattern::Match hit = matcher.find(text, lineStart);
         if (!hit.isValid())
             return;
-        const QChar *hitLine = data + hit.position;
+        const QChar *hitLine = data + hit.column;
         const QChar *previousFeed = hitLine;
         while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
             --previousFeed;
         line += countLineFeeds(data + lineStart, previousFeed);
         lineStart = int(previousFeed - data);
-        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.position);
+        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.column);
         if (lineEnd < 0)
             lineEnd = size;
         const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
-        if (hit.position + hit.length <= contentEnd) {
-            TextMatcher::Match inLine = hit;
-            inLine.position -= lineStart;
+        if (hit.column + hit.length <= contentEnd) {
+            FindPattern::Match inLine = hit;
+            inLine.column -= lineStart;
             addLineMatch(matches, text, lineStart, contentEnd, line, inLine);
         } else {
             // The hit runs past the line end: the line alone decides.
-            const TextMatcher::Match match
+            const FindPattern::Match match
                     = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
             if (match.isValid())
                 addLineMatch(matches, text, lineStart, contentEnd, line, match);
@@ -367,7 +368,7 @@ void scanText(const QString &text,
 }
 
 FileKind scanFile(const QString &path,
-                  const TextMatcher &matcher,
+                  const FindPattern &matcher,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel)
 {
@@ -401,17 +402,17 @@ FileKind scanFile(const QString &path,
         }
         const char *codecName
                 = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
-        const QString text = QTextCodec::codecForName(codecName)->toUnicode(bytes.constData() + 2,
-                                                                            bytes.size() - 2);
-        TextMatcher untrusted = matcher;
-        untrusted.setTrustedSubject(false);
-        scanText(text, untrusted, 1, matches);
+        const QString text = FindPattern::wellFormed(QTextCodec::codecForName(codecName)->toUnicode(
+                bytes.constData() + 2, bytes.size() - 2));
+        FindPattern wellFormed = matcher;
+        wellFormed.setTrustedSubject(true);
+        scanText(text, wellFormed, 1, matches);
         return FileKind::Text;
     }
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
         return FileKind::Binary;
 
-    TextMatcher trusted = matcher;
+    FindPattern trusted = matcher;
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
     int line = 1;
     QByteArray rest;

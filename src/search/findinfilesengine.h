@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/textmatcher.h"
+#include "foundation/findpattern.h"
 
 #include <QHash>
 #include <QString>
@@ -35,7 +35,7 @@ struct LineMatch
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end
 // at a line feed; a carriage return before it is not part of the line.
 void scanText(const QString &text,
-              const TextMatcher &matcher,
+              const FindPattern &matcher,
               int firstLine,
               QVector<LineMatch> &matches);
 
@@ -47,7 +47,7 @@ enum class FileKind { Text, Binary, Unreadable };
 // dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no UTF-16 mark,
 // is binary and is not scanned. The scan stops between pieces once cancel is set.
 FileKind scanFile(const QString &path,
-                  const TextMatcher &matcher,
+                  const FindPattern &matcher,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel = nullptr);
 

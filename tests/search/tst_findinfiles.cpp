@@ -198,7 +198,7 @@ void tst_FindInFiles::firstMatchOfEachLine()
 {
     QVector<FindInFiles::LineMatch> matches;
     const QString text = QStringLiteral("foo foo foo\r\nbar\n\n  xfoo\nfoo");
-    FindInFiles::scanText(text, TextMatcher(QStringLiteral("foo"), 0), 10, matches);
+    FindInFiles::scanText(text, FindPattern(QStringLiteral("foo"), 0), 10, matches);
     QCOMPARE(matches.size(), 3);
     QCOMPARE(matches[0].line, 10);
     QCOMPARE(matches[0].text, QStringLiteral("foo foo foo"));
@@ -209,7 +209,7 @@ void tst_FindInFiles::firstMatchOfEachLine()
     // A pattern that sees the line end is matched line by line.
     matches.clear();
     FindInFiles::scanText(
-            text, TextMatcher(QStringLiteral("o$"), FindParameters::RegularExpression), 1, matches);
+            text, FindPattern(QStringLiteral("o$"), FindParameters::RegularExpression), 1, matches);
     QCOMPARE(matches.size(), 3);
     QCOMPARE(matches[0].position, 10);
 }
@@ -286,7 +286,7 @@ void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
     bytes += "the Needle at the end\r\n";
     writeTreeFile(path, bytes);
     QVector<FindInFiles::LineMatch> matches;
-    QCOMPARE(FindInFiles::scanFile(path, TextMatcher(QStringLiteral("Needle"), flags), matches),
+    QCOMPARE(FindInFiles::scanFile(path, FindPattern(QStringLiteral("Needle"), flags), matches),
              FindInFiles::FileKind::Text);
     QCOMPARE(matches.size(), 2);
     QCOMPARE(matches[0].line, 1);
