@@ -263,15 +263,22 @@ private:
             FindPattern matcher = m_matcher;
             matcher.setTrustedSubject(true);
             scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
-        } else if (scanFile(path, m_matcher, result.matches, &m_cancel) == FileKind::Binary) {
-            ++m_summary.binaryFiles;
+            result.stopped = matcher.limitReached();
+        } else {
+            const FileKind kind = scanFile(path, m_matcher, result.matches, &m_cancel);
+            if (kind == FileKind::Binary)
+                ++m_summary.binaryFiles;
+            result.stopped = kind == FileKind::Stopped;
         }
         ++m_summary.filesSearched;
+        if (result.stopped)
+            ++m_summary.filesStopped;
         if (!result.matches.isEmpty()) {
             ++m_summary.filesWithMatches;
             m_summary.matchingLines += result.matches.size();
-            m_found(std::move(result));
         }
+        if (!result.matches.isEmpty() || result.stopped)
+            m_found(std::move(result));
     }
 
     const Request &m_request;
@@ -407,7 +414,7 @@ FileKind scanFile(const QString &path,
         FindPattern wellFormed = matcher;
         wellFormed.setTrustedSubject(true);
         scanText(text, wellFormed, 1, matches);
-        return FileKind::Text;
+        return wellFormed.limitReached() ? FileKind::Stopped : FileKind::Text;
     }
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
         return FileKind::Binary;
@@ -437,6 +444,8 @@ FileKind scanFile(const QString &path,
             const QString text = decodePiece(bytes, offset, &trustedText);
             trusted.setTrustedSubject(trustedText);
             scanText(text, trusted, line, matches);
+            if (trusted.limitReached())
+                return FileKind::Stopped;
         }
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;

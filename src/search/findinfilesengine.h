@@ -33,14 +33,16 @@ struct LineMatch
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end
-// at a line feed; a carriage return before it is not part of the line.
+// at a line feed; a carriage return before it is not part of the line. When a match gives up at
+// the work limit the scan stops there (matcher.limitReached() tells).
 void scanText(const QString &text,
               const FindPattern &matcher,
               int firstLine,
               QVector<LineMatch> &matches);
 
-// How a file on disk was read.
-enum class FileKind { Text, Binary, Unreadable };
+// How a file on disk was read. Stopped: a text whose scan stopped where a match gave up at the
+// work limit; the matches before that place are kept.
+enum class FileKind { Text, Binary, Unreadable, Stopped };
 
 // Reads a file in pieces that end at line feeds and scans each. The bytes are decoded as
 // UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a UTF-8 mark is
@@ -75,6 +77,8 @@ struct FileMatches
 {
     QString path;
     QVector<LineMatch> matches;
+    // The search of the file stopped where a match gave up at the work limit.
+    bool stopped = false;
 };
 
 struct Summary
@@ -83,6 +87,7 @@ struct Summary
     int binaryFiles = 0;
     int filesWithMatches = 0;
     int matchingLines = 0;
+    int filesStopped = 0;
     bool cancelled = false;
 };
 

@@ -470,6 +470,13 @@ void FindWindow::workerFinished(int run)
 
 void FindWindow::addFileMatches(const FindInFiles::FileMatches &file)
 {
+    if (file.stopped) {
+        m_log->addError(QStringLiteral("%1: the regular expression needs too much work; the rest "
+                                       "of the file was not searched")
+                                .arg(QDir::toNativeSeparators(file.path)));
+    }
+    if (file.matches.isEmpty())
+        return;
     ++m_filesWithMatches;
     const QFileInfo info(file.path);
     if (!m_flatResults) {

@@ -165,6 +165,7 @@ private slots:
     void allWindowsGroupsTheOffers();
     void unsavedEditorTextIsSearched();
     void invalidExpressionIsAnError();
+    void tooMuchWorkStopsTheFileAndSaysSo();
     void dialogStartsTheSearch();
 };
 
@@ -630,6 +631,54 @@ void tst_FindInFiles::invalidExpressionIsAnError()
     QCOMPARE(rows.first()->kind(), 4);
     QVERIFY(rows.first()->message().startsWith(QLatin1String("The regular expression")));
     QVERIFY(!window.isBusy());
+}
+
+void tst_FindInFiles::tooMuchWorkStopsTheFileAndSaysSo()
+{
+    // The second line makes the expression give up; the third would match again.
+    QTemporaryDir dir;
+    const QByteArray bytes = "Needle\n" + QByteArray(5000, 'a') + "!\nNeedle\n";
+    writeTreeFile(dir.filePath(QStringLiteral("slow.c")), bytes);
+    writeTreeFile(dir.filePath(QStringLiteral("open.c")), "");
+    writeTreeFile(dir.filePath(QStringLiteral("fine.c")), "Needle\n");
+    const QString find = QStringLiteral("^(\\w+\\s?)+$");
+    const int flags = FindParameters::RegularExpression | FindParameters::Greedy;
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(
+                     dir.filePath(QStringLiteral("slow.c")), FindPattern(find, flags), matches),
+             FindInFiles::FileKind::Stopped);
+    QCOMPARE(matches.size(), 1);
+    QCOMPARE(matches[0].line, 1);
+
+    FindInFiles::Request request;
+    request.findText = find;
+    request.flags = flags;
+    request.walkFolder = true;
+    request.folder = dir.path();
+    request.openTexts.insert(dir.filePath(QStringLiteral("open.c")), QString::fromLatin1(bytes));
+    FindInFiles::Summary summary;
+    const QList<FindInFiles::FileMatches> found = runEngine(request, &summary);
+    QCOMPARE(summary.filesSearched, 3);
+    QCOMPARE(summary.filesStopped, 2);
+    QCOMPARE(summary.filesWithMatches, 3);
+    QCOMPARE(summary.matchingLines, 3);
+    for (const FindInFiles::FileMatches &file : found)
+        QCOMPARE(file.stopped, !file.path.endsWith(QLatin1String("fine.c")));
+
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), find, flags)));
+    int errors = 0;
+    for (BuildLogItem *row : topRows(window)) {
+        if (row->kind() != 4)
+            continue;
+        ++errors;
+        QCOMPARE(row->message(),
+                 QStringLiteral("%1: the regular expression needs too much work; the rest of "
+                                "the file was not searched")
+                         .arg(QDir::toNativeSeparators(dir.filePath("slow.c"))));
+    }
+    QCOMPARE(errors, 1);
+    QCOMPARE(window.matchCount(), 2);
 }
 
 void tst_FindInFiles::dialogStartsTheSearch()
