@@ -56,7 +56,7 @@ bool seesLineEnd(const QString &pattern)
     return false;
 }
 
-bool isWordCharacter(QChar c)
+bool isAsciiWordCharacter(QChar c)
 {
     const ushort u = c.unicode();
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
@@ -66,8 +66,8 @@ bool isWordCharacter(QChar c)
 bool standsAsWord(const QChar *text, int size, int position, int length)
 {
     const int end = position + length;
-    return (position == 0 || !isWordCharacter(text[position - 1]))
-           && (end >= size || !isWordCharacter(text[end]));
+    return (position == 0 || !isAsciiWordCharacter(text[position - 1]))
+           && (end >= size || !isAsciiWordCharacter(text[end]));
 }
 
 } // namespace
