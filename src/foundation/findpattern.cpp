@@ -1,6 +1,5 @@
 #include "foundation/findpattern.h"
 
-#include "foundation/findexpressions.h"
 #include "foundation/findparameters.h"
 
 #include <algorithm>
@@ -14,13 +13,12 @@ const QString &limitPrefix()
     return prefix;
 }
 
-bool hasLoneSurrogate(const QString &text)
+bool hasLoneSurrogate(const QChar *text, int size)
 {
-    const int size = text.size();
     for (int i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
+        const QChar c = text[i];
         if (c.isHighSurrogate()) {
-            if (i + 1 < size && text.at(i + 1).isLowSurrogate())
+            if (i + 1 < size && text[i + 1].isLowSurrogate())
                 ++i;
             else
                 return true;
@@ -31,12 +29,11 @@ bool hasLoneSurrogate(const QString &text)
     return false;
 }
 
-// The line with each lone surrogate as U+FFFD: the regular-expression engine refuses text
+// The text with each lone surrogate as U+FFFD: the regular-expression engine refuses text
 // that is not well-formed UTF-16, and the columns stay the same.
-QString withoutLoneSurrogates(const QString &text)
+QString withoutLoneSurrogates(const QChar *text, int size)
 {
-    QString fixed = text;
-    const int size = fixed.size();
+    QString fixed(text, size);
     for (int i = 0; i < size; ++i) {
         const QChar c = fixed.at(i);
         if (c.isHighSurrogate() && i + 1 < size && fixed.at(i + 1).isLowSurrogate())
@@ -47,21 +44,72 @@ QString withoutLoneSurrogates(const QString &text)
     return fixed;
 }
 
+// Constructs whose answer changes when a line end becomes a line feed followed by more text.
+bool seesLineEnd(const QString &pattern)
+{
+    static const char *const pieces[]
+            = {"$", "\\z", "\\Z", "\\A", "\\G", "(?=", "(?!", "(?<", "(*", "\\K"};
+    for (const char *piece : pieces) {
+        if (pattern.contains(QLatin1String(piece)))
+            return true;
+    }
+    return false;
+}
+
+bool isAsciiWordCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+// Whether a match stands as a whole word: no word character right before or right after it.
+bool standsAsWord(const QChar *text, int size, int position, int length)
+{
+    const int end = position + length;
+    return (position == 0 || !isAsciiWordCharacter(text[position - 1]))
+           && (end >= size || !isAsciiWordCharacter(text[end]));
+}
+
 } // namespace
 
 FindPattern::FindPattern(const QString &text, int flags)
     : m_text(text)
     , m_flags(flags)
 {
-    if (!isRegularExpression() || text.isEmpty())
+    if (text.isEmpty())
         return;
-    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    QRegularExpression::PatternOptions options
+            = QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption;
     if (!matchCase())
         options |= QRegularExpression::CaseInsensitiveOption;
-    if (!(flags & FindParameters::Greedy))
+    if (!(isRegularExpression() && (flags & FindParameters::Greedy)))
         options |= QRegularExpression::InvertedGreedinessOption;
-    m_expression.setPatternOptions(options);
-    m_expression.setPattern(limitPrefix() + text);
+    // A literal text is an expression too, the surrogates that cannot be matched made U+FFFD
+    // as in the texts searched.
+    const QString pattern = isRegularExpression()
+                                    ? text
+                                    : QRegularExpression::escape(
+                                            withoutLoneSurrogates(text.unicode(), text.size()));
+    m_expression = QRegularExpression(limitPrefix() + pattern, options);
+    // Whole words go into the expression, so that the engine tries other lengths of a match
+    // as well as later matches before it gives up. The user's expression is checked alone
+    // first; one that only compiles alone (an open "\Q" or comment) is tested afterwards.
+    if (wholeWords() && m_expression.isValid()) {
+        const QRegularExpression words(limitPrefix() + QStringLiteral("(?<![A-Za-z0-9_])(?:")
+                                               + pattern + QStringLiteral(")(?![A-Za-z0-9_])"),
+                                       options);
+        if (words.isValid())
+            m_expression = words;
+        else
+            m_testWholeWords = true;
+    }
+    m_lineLocal = !isRegularExpression() || !seesLineEnd(text);
+    const bool ascii
+            = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!isRegularExpression() && matchCase() && ascii)
+        m_requiredBytes = text.toLatin1();
+    if (m_expression.isValid())
+        m_expression.optimize();
 }
 
 FindPattern::FindPattern(const FindParameters &parameters)
@@ -85,7 +133,7 @@ bool FindPattern::matchCase() const
 
 bool FindPattern::isValid() const
 {
-    return !isRegularExpression() || m_text.isEmpty() || m_expression.isValid();
+    return m_text.isEmpty() || m_expression.isValid();
 }
 
 QString FindPattern::errorString() const
@@ -96,23 +144,22 @@ QString FindPattern::errorString() const
     return QStringLiteral("%1 at column %2").arg(m_expression.errorString()).arg(column + 1);
 }
 
-FindPattern::Match FindPattern::rawMatch(const QString &line, int start) const
+template<typename Text>
+FindPattern::Match FindPattern::rawMatch(const Text &text, int start) const
 {
     Match match;
-    if (!isRegularExpression()) {
-        match.column = line.indexOf(
-                m_text, start, matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive);
-        match.length = m_text.size();
-        return match;
-    }
-    QRegularExpressionMatch found = m_expression.match(line, start);
+    const QRegularExpression::MatchOptions options
+            = m_trusted ? QRegularExpression::DontCheckSubjectStringMatchOption
+                        : QRegularExpression::NoMatchOption;
+    QRegularExpressionMatch found
+            = m_expression.match(text, start, QRegularExpression::NormalMatch, options);
     if (!found.isValid()) {
-        // Either the line is not well-formed UTF-16 or the match gave up at the limit.
-        if (!hasLoneSurrogate(line)) {
+        // Either the text is not well-formed UTF-16 or the match gave up at the limit.
+        if (m_trusted || !hasLoneSurrogate(text.unicode(), text.size())) {
             m_limitReached = true;
             return match;
         }
-        found = m_expression.match(withoutLoneSurrogates(line), start);
+        found = m_expression.match(withoutLoneSurrogates(text.unicode(), text.size()), start);
         if (!found.isValid()) {
             m_limitReached = true;
             return match;
@@ -126,38 +173,36 @@ FindPattern::Match FindPattern::rawMatch(const QString &line, int start) const
     return match;
 }
 
-FindPattern::Match FindPattern::findForwards(const QString &line, int start) const
+template<typename Text>
+FindPattern::Match FindPattern::findForwards(const Text &text, int start) const
 {
+    if (isEmpty() || !isValid() || m_limitReached)
+        return Match();
     int position = std::max(start, 0);
-    while (position <= line.size()) {
-        Match match = rawMatch(line, position);
+    while (position <= text.size()) {
+        Match match = rawMatch(text, position);
         if (!match.isValid())
             return Match();
-        if (match.length > 0 && (!wholeWords() || isWholeWordAt(line, match.column, match.length)))
+        if (match.length > 0
+            && (!m_testWholeWords
+                || standsAsWord(text.unicode(), text.size(), match.column, match.length)))
             return match;
         position = match.column + 1;
     }
     return Match();
 }
 
-FindPattern::Match FindPattern::findBackwards(const QString &line, int start) const
+FindPattern::Match FindPattern::findBackwards(const QString &text, int start) const
 {
-    start = std::min(start, line.size() - 1);
+    start = std::min(start, text.size() - 1);
     if (start < 0)
         return Match();
-    if (!isRegularExpression() && !wholeWords()) {
-        Match match;
-        match.column = line.lastIndexOf(
-                m_text, start, matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive);
-        match.length = m_text.size();
-        return match.column >= 0 ? match : Match();
-    }
     // The leftmost match from a column is the match that starts there, so stepping forwards
     // one column past each match visits every start in turn.
     Match last;
     int position = 0;
     while (position <= start) {
-        Match match = findForwards(line, position);
+        Match match = findForwards(text, position);
         if (!match.isValid() || match.column > start)
             break;
         position = match.column + 1;
@@ -166,21 +211,22 @@ FindPattern::Match FindPattern::findBackwards(const QString &line, int start) co
     return last;
 }
 
-FindPattern::Match FindPattern::find(const QString &line, int start, bool forwards) const
+FindPattern::Match FindPattern::find(const QString &text, int start, bool forwards) const
 {
-    if (isEmpty() || !isValid() || m_limitReached)
-        return Match();
-    return forwards ? findForwards(line, start) : findBackwards(line, start);
+    return forwards ? findForwards(text, start) : findBackwards(text, start);
 }
 
-int FindPattern::count(const QString &line, int start) const
+FindPattern::Match FindPattern::find(const QStringRef &text, int start) const
 {
-    if (isEmpty() || !isValid() || m_limitReached)
-        return 0;
+    return findForwards(text, start);
+}
+
+int FindPattern::count(const QString &text, int start) const
+{
     int count = 0;
     int position = std::max(start, 0);
     for (;;) {
-        const Match match = findForwards(line, position);
+        const Match match = findForwards(text, position);
         if (!match.isValid())
             return count;
         ++count;
@@ -210,4 +256,11 @@ QString FindPattern::substitute(const QString &replacement, const QString &line,
         }
     }
     return result;
+}
+
+QString FindPattern::wellFormed(const QString &text)
+{
+    if (!hasLoneSurrogate(text.unicode(), text.size()))
+        return text;
+    return withoutLoneSurrogates(text.unicode(), text.size());
 }

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QString>
+#include <QStringRef>
 
 struct FindParameters;
 
-// A find text compiled once for the searches of the editors: taken literally, or as a
-// Perl-compatible regular expression (Qt's QRegularExpression), case-insensitive unless match
-// case is asked, minimal unless a regular expression is greedy, and whole words only on
-// request. Matches never span a line and never have length zero. One match may do only a
-// bounded amount of work: a pathological expression on a long line gives up, and the pattern
-// then remembers that it did (limitReached), so that a search can stop and say why.
+// The one matcher behind the find commands (the editors' find, replace and marks, and find in
+// files): a find text compiled once, taken literally or as a Perl-compatible regular expression
+// (Qt's QRegularExpression), case-insensitive unless match case is asked, minimal unless a
+// regular expression is greedy. Whole words are part of the expression: a match may neither
+// follow nor precede a word character (an ASCII letter, an ASCII digit or '_'), so the engine
+// also tries other lengths of a match (a minimal "\d+" in "123") before it moves on. Matches
+// never have length zero. "^" and "$" also match at line feeds, so that a whole buffer can be
+// searched at once. One match may do only a bounded amount of work: a pathological expression
+// on a long text gives up, and the pattern then remembers that it did (limitReached), so that a
+// search can stop and say why. A pattern is used by one thread at a time; copy it per thread.
 class FindPattern
 {
 public:
@@ -20,9 +26,11 @@ public:
 
     struct Match
     {
+        // Where the match starts in the text searched (in a part of a text: from the part's
+        // start).
         int column = -1;
         int length = 0;
-        // The captures of a regular expression; empty for a literal text.
+        // The captures of the match.
         QRegularExpressionMatch captures;
         bool isValid() const { return column >= 0; }
     };
@@ -49,23 +57,48 @@ public:
     bool limitReached() const { return m_limitReached; }
     void clearLimitReached() const { m_limitReached = false; }
 
-    // The next match in a line from a column: forwards the first one that starts at or after
+    // The next match in a text from a column: forwards the first one that starts at or after
     // it, backwards the last one that starts at or before it. Not valid when there is none.
-    Match find(const QString &line, int start, bool forwards) const;
-    // The number of matches in a line from a column, not overlapping.
-    int count(const QString &line, int start = 0) const;
-    // The replacement text with "\0" to "\9" replaced by the match's captures; for a literal
-    // text only "\0" (the matched text) is filled in.
+    Match find(const QString &text, int start = 0, bool forwards = true) const;
+    // The first match in a part of a text (a line of a larger buffer) at or after a column;
+    // the part's ends count as the ends of the text.
+    Match find(const QStringRef &text, int start = 0) const;
+    // The number of matches in a text from a column, not overlapping.
+    int count(const QString &text, int start = 0) const;
+    // The replacement text with "\0" to "\9" replaced by the match's captures.
     static QString substitute(const QString &replacement, const QString &line, const Match &match);
+    // The text with each lone surrogate made U+FFFD, columns kept: a text that can be trusted.
+    static QString wellFormed(const QString &text);
+
+    // Whether a match inside a line is also found at the same place when the line is part of
+    // a larger text with line feeds around it, so that a whole buffer can be searched first
+    // and only the lines with a hit looked at. Anchors at the end, look-arounds and escapes
+    // that see a line end make this false; literal texts always have it.
+    bool isLineLocal() const { return m_lineLocal; }
+    // Bytes that every match contains in any ASCII-compatible encoding: a case-sensitive
+    // plain find text made only of ASCII characters; empty otherwise. A text without them has
+    // no match and need not be decoded.
+    const QByteArray &requiredBytes() const { return m_requiredBytes; }
+    // The texts of every later call are known to be valid UTF-16 (no lone surrogates): the
+    // expression engine need not check them again for each match. Texts decoded from UTF-8 or
+    // Latin-1 are.
+    void setTrustedSubject(bool trusted) { m_trusted = trusted; }
 
 private:
-    Match findForwards(const QString &line, int start) const;
-    Match findBackwards(const QString &line, int start) const;
-    // The first raw match at or after a column, whole words not yet tested.
-    Match rawMatch(const QString &line, int start) const;
+    template<typename Text>
+    Match findForwards(const Text &text, int start) const;
+    Match findBackwards(const QString &text, int start) const;
+    // The first raw match at or after a column, empty ones included.
+    template<typename Text>
+    Match rawMatch(const Text &text, int start) const;
 
     QString m_text;
     int m_flags = 0;
     QRegularExpression m_expression;
+    QByteArray m_requiredBytes;
+    // Whether whole words are tested after a match rather than inside the expression.
+    bool m_testWholeWords = false;
+    bool m_lineLocal = true;
+    bool m_trusted = false;
     mutable bool m_limitReached = false;
 };

@@ -41,11 +41,11 @@ void addLineMatch(QVector<LineMatch> &matches,
                   int lineStart,
                   int contentEnd,
                   int line,
-                  const TextMatcher::Match &match)
+                  const FindPattern::Match &match)
 {
     LineMatch found;
     found.line = line;
-    found.position = match.position;
+    found.position = match.column;
     found.length = match.length;
     found.text = text.mid(lineStart, contentEnd - lineStart);
     matches.append(found);
@@ -259,25 +259,33 @@ private:
         result.path = path;
         const auto open = m_request.openTexts.constFind(path);
         if (open != m_request.openTexts.constEnd()) {
-            TextMatcher matcher = m_matcher;
-            matcher.setTrustedSubject(false);
-            scanText(open.value(), matcher, 1, result.matches);
-        } else if (scanFile(path, m_matcher, result.matches, &m_cancel) == FileKind::Binary) {
-            ++m_summary.binaryFiles;
+            // Made well-formed once, rather than for each match.
+            FindPattern matcher = m_matcher;
+            matcher.setTrustedSubject(true);
+            scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
+            result.stopped = matcher.limitReached();
+        } else {
+            const FileKind kind = scanFile(path, m_matcher, result.matches, &m_cancel);
+            if (kind == FileKind::Binary)
+                ++m_summary.binaryFiles;
+            result.stopped = kind == FileKind::Stopped;
         }
         ++m_summary.filesSearched;
+        if (result.stopped)
+            ++m_summary.filesStopped;
         if (!result.matches.isEmpty()) {
             ++m_summary.filesWithMatches;
             m_summary.matchingLines += result.matches.size();
-            m_found(std::move(result));
         }
+        if (!result.matches.isEmpty() || result.stopped)
+            m_found(std::move(result));
     }
 
     const Request &m_request;
     const std::atomic<bool> &m_cancel;
     const std::function<void(FileMatches &&)> &m_found;
     const std::function<void(int)> &m_progress;
-    TextMatcher m_matcher;
+    FindPattern m_matcher;
     Summary m_summary;
     std::set<std::pair<quint64, quint64>> m_visited;
     std::vector<QByteArray> m_namePatterns;
@@ -312,7 +320,7 @@ QStringList patternList(const QString &patternText)
 }
 
 void scanText(const QString &text,
-              const TextMatcher &matcher,
+              const FindPattern &matcher,
               int firstLine,
               QVector<LineMatch> &matches)
 {
@@ -326,7 +334,7 @@ void scanText(const QString &text,
             if (lineEnd < 0)
                 lineEnd = size;
             const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
-            const TextMatcher::Match match
+            const FindPattern::Match match
                     = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
             if (match.isValid())
                 addLineMatch(matches, text, lineStart, contentEnd, line, match);
@@ -337,26 +345,26 @@ void scanText(const QString &text,
     }
     // Search the whole text, and look at a line only where it has a hit.
     while (lineStart < size) {
-        const TextMatcher::Match hit = matcher.find(text, lineStart);
+        const FindPattern::Match hit = matcher.find(text, lineStart);
         if (!hit.isValid())
             return;
-        const QChar *hitLine = data + hit.position;
+        const QChar *hitLine = data + hit.column;
         const QChar *previousFeed = hitLine;
         while (previousFeed > data + lineStart && previousFeed[-1].unicode() != '\n')
             --previousFeed;
         line += countLineFeeds(data + lineStart, previousFeed);
         lineStart = int(previousFeed - data);
-        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.position);
+        int lineEnd = text.indexOf(QLatin1Char('\n'), hit.column);
         if (lineEnd < 0)
             lineEnd = size;
         const int contentEnd = lineContentEnd(text, lineStart, lineEnd);
-        if (hit.position + hit.length <= contentEnd) {
-            TextMatcher::Match inLine = hit;
-            inLine.position -= lineStart;
+        if (hit.column + hit.length <= contentEnd) {
+            FindPattern::Match inLine = hit;
+            inLine.column -= lineStart;
             addLineMatch(matches, text, lineStart, contentEnd, line, inLine);
         } else {
             // The hit runs past the line end: the line alone decides.
-            const TextMatcher::Match match
+            const FindPattern::Match match
                     = matcher.find(text.midRef(lineStart, contentEnd - lineStart));
             if (match.isValid())
                 addLineMatch(matches, text, lineStart, contentEnd, line, match);
@@ -367,7 +375,7 @@ void scanText(const QString &text,
 }
 
 FileKind scanFile(const QString &path,
-                  const TextMatcher &matcher,
+                  const FindPattern &matcher,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel)
 {
@@ -401,17 +409,17 @@ FileKind scanFile(const QString &path,
         }
         const char *codecName
                 = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
-        const QString text = QTextCodec::codecForName(codecName)->toUnicode(bytes.constData() + 2,
-                                                                            bytes.size() - 2);
-        TextMatcher untrusted = matcher;
-        untrusted.setTrustedSubject(false);
-        scanText(text, untrusted, 1, matches);
-        return FileKind::Text;
+        const QString text = FindPattern::wellFormed(QTextCodec::codecForName(codecName)->toUnicode(
+                bytes.constData() + 2, bytes.size() - 2));
+        FindPattern wellFormed = matcher;
+        wellFormed.setTrustedSubject(true);
+        scanText(text, wellFormed, 1, matches);
+        return wellFormed.limitReached() ? FileKind::Stopped : FileKind::Text;
     }
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
         return FileKind::Binary;
 
-    TextMatcher trusted = matcher;
+    FindPattern trusted = matcher;
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
     int line = 1;
     QByteArray rest;
@@ -436,6 +444,8 @@ FileKind scanFile(const QString &path,
             const QString text = decodePiece(bytes, offset, &trustedText);
             trusted.setTrustedSubject(trustedText);
             scanText(text, trusted, line, matches);
+            if (trusted.limitReached())
+                return FileKind::Stopped;
         }
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;

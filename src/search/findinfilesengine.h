@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/textmatcher.h"
+#include "foundation/findpattern.h"
 
 #include <QHash>
 #include <QString>
@@ -33,21 +33,23 @@ struct LineMatch
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end
-// at a line feed; a carriage return before it is not part of the line.
+// at a line feed; a carriage return before it is not part of the line. When a match gives up at
+// the work limit the scan stops there (matcher.limitReached() tells).
 void scanText(const QString &text,
-              const TextMatcher &matcher,
+              const FindPattern &matcher,
               int firstLine,
               QVector<LineMatch> &matches);
 
-// How a file on disk was read.
-enum class FileKind { Text, Binary, Unreadable };
+// How a file on disk was read. Stopped: a text whose scan stopped where a match gave up at the
+// work limit; the matches before that place are kept.
+enum class FileKind { Text, Binary, Unreadable, Stopped };
 
 // Reads a file in pieces that end at line feeds and scans each. The bytes are decoded as
 // UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a UTF-8 mark is
 // dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no UTF-16 mark,
 // is binary and is not scanned. The scan stops between pieces once cancel is set.
 FileKind scanFile(const QString &path,
-                  const TextMatcher &matcher,
+                  const FindPattern &matcher,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel = nullptr);
 
@@ -75,6 +77,8 @@ struct FileMatches
 {
     QString path;
     QVector<LineMatch> matches;
+    // The search of the file stopped where a match gave up at the work limit.
+    bool stopped = false;
 };
 
 struct Summary
@@ -83,6 +87,7 @@ struct Summary
     int binaryFiles = 0;
     int filesWithMatches = 0;
     int matchingLines = 0;
+    int filesStopped = 0;
     bool cancelled = false;
 };
 

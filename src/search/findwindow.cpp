@@ -6,9 +6,9 @@
 #include "editors/editorservices.h"
 #include "editors/spotlightinterface.h"
 #include "foundation/findexpressions.h"
+#include "foundation/findpattern.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
-#include "foundation/textmatcher.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
@@ -303,7 +303,7 @@ bool FindWindow::startFind(const FindParameters &request)
     m_flatResults = isTrue(environmentText(flatResultsSetting, QString()));
     m_collapseGroups = isTrue(environmentText(collapseGroupsSetting, QString()));
 
-    const TextMatcher matcher(request.findText, request.flags);
+    const FindPattern matcher(request.findText, request.flags);
     if (!request.findText.isEmpty() && !matcher.isValid()) {
         m_log->addError(QStringLiteral("The regular expression is not valid: %1")
                                 .arg(matcher.errorString()));
@@ -470,6 +470,13 @@ void FindWindow::workerFinished(int run)
 
 void FindWindow::addFileMatches(const FindInFiles::FileMatches &file)
 {
+    if (file.stopped) {
+        m_log->addError(QStringLiteral("%1: the regular expression needs too much work; the rest "
+                                       "of the file was not searched")
+                                .arg(QDir::toNativeSeparators(file.path)));
+    }
+    if (file.matches.isEmpty())
+        return;
     ++m_filesWithMatches;
     const QFileInfo info(file.path);
     if (!m_flatResults) {

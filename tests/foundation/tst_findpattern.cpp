@@ -1,6 +1,7 @@
-// The compiled find text of the editors: literal and regular-expression matching in both
-// directions, case, greediness and whole words, counting, capture substitution, and the
-// patterns that cannot be used (not compiling, too much work, text that is not UTF-16).
+// The compiled find text of the find commands: literal and regular-expression matching in both
+// directions, case, greediness and whole words, counting, capture substitution, parts of a
+// larger text, what a whole-buffer search may rely on, and the patterns that cannot be used
+// (not compiling, too much work, text that is not UTF-16).
 
 #include "foundation/findparameters.h"
 #include "foundation/findpattern.h"
@@ -19,9 +20,17 @@ private slots:
     void count();
     void substitute_data();
     void substitute();
+    void partOfLargerText();
+    void anExpressionThatDoesNotCompileSaysWhere_data();
     void anExpressionThatDoesNotCompileSaysWhere();
     void aCatastrophicExpressionGivesUpAndSaysSo();
+    void aLongTextIsNotTooMuchWork();
     void loneSurrogatesDoNotStopTheSearch();
+    void trustedTextsFindTheSame();
+    void lineLocality_data();
+    void lineLocality();
+    void requiredBytes_data();
+    void requiredBytes();
 };
 
 namespace {
@@ -74,6 +83,38 @@ void tst_FindPattern::find_data()
             << "[0-9]+" << (Rx | Greedy) << "12 345 6" << 5 << false << 5 << 1;
     QTest::newRow("unicode word class")
             << "\\w+" << (Rx | Greedy) << "—\u00e9t\u00e9!" << 0 << true << 1 << 3;
+    QTest::newRow("literal dot") << "a.c" << 0 << "abc a.c" << 0 << true << 4 << 3;
+    QTest::newRow("expression dot") << "a.c" << Rx << "abc a.c" << 0 << true << 0 << 3;
+    QTest::newRow("literal alternation and star")
+            << "(x|y)*" << 0 << "x (x|y)*" << 0 << true << 2 << 6;
+    QTest::newRow("literal match case finds the right case")
+            << "TODO" << Case << "x todo TODO" << 0 << true << 7 << 4;
+    QTest::newRow("whole word retries")
+            << "foo" << Word << "foo_x xfoo foo" << 0 << true << 11 << 3;
+    QTest::newRow("whole word at both ends") << "foo" << Word << "foo" << 0 << true << 0 << 3;
+    QTest::newRow("whole word none") << "foo" << Word << "foobar _foo" << 0 << true << -1 << 0;
+    QTest::newRow("whole word from a column inside a word")
+            << "oo" << Word << "foo oo" << 1 << true << 4 << 2;
+    QTest::newRow("whole word takes a longer match")
+            << "\\d{2,}" << (Rx | Word) << "a123 4567" << 0 << true << 5 << 4;
+    QTest::newRow("whole word, minimal, takes a longer match")
+            << "\\d+" << (Rx | Word) << "123" << 0 << true << 0 << 3;
+    QTest::newRow("whole word, minimal, backwards")
+            << "\\d+" << (Rx | Word) << "12 345 x" << 7 << false << 3 << 3;
+    QTest::newRow("whole word alternation stays inside the word test")
+            << "ab|cd" << (Rx | Word) << "xab cd" << 0 << true << 4 << 2;
+    QTest::newRow("whole word around an open quote")
+            << "\\Qa.b" << (Rx | Word) << "xa.b a.b" << 0 << true << 5 << 3;
+    QTest::newRow("tag comment") << "(//|/\\*)\\s*\\b(TODO|FIXME)\\b" << (Rx | Case)
+                                 << "int a; /* FIXME later" << 0 << true << 7 << 8;
+    QTest::newRow("tag needs a word start") << "(//|/\\*)\\s*\\b(TODO|FIXME)\\b" << (Rx | Case)
+                                            << "// xTODO" << 0 << true << -1 << 0;
+    QTest::newRow("backwards from the end") << "ab" << 0 << "ab ab ab" << 8 << false << 6 << 2;
+    QTest::newRow("backwards from inside a match")
+            << "ab" << 0 << "ab ab ab" << 5 << false << 3 << 2;
+    QTest::newRow("backwards, the only match too long")
+            << "ab" << 0 << "a" << 0 << false << -1 << 0;
+    QTest::newRow("dollar is the line's end") << "o$" << Rx << "foo" << 0 << true << 2 << 1;
 }
 
 void tst_FindPattern::find()
@@ -156,16 +197,49 @@ void tst_FindPattern::substitute()
     QCOMPARE(FindPattern::substitute(replacement, line, match), result);
 }
 
+void tst_FindPattern::partOfLargerText()
+{
+    // Columns count from the part's start, and whole words see the part's ends as ends.
+    const QString buffer = QStringLiteral("xfoo\nfoo bar\n");
+    const FindPattern pattern(QStringLiteral("foo"), Word);
+    const FindPattern::Match inLine = pattern.find(buffer.midRef(5, 7));
+    QCOMPARE(inLine.column, 0);
+    QCOMPARE(inLine.length, 3);
+    QCOMPARE(pattern.find(buffer).column, 5);
+    QVERIFY(!pattern.find(buffer.midRef(0, 4)).isValid());
+    // An anchor at the end sees the part's end, and captures are those of the part.
+    const FindPattern anchored(QStringLiteral("(b.)r$"), Rx);
+    const FindPattern::Match atEnd = anchored.find(buffer.midRef(5, 7));
+    QCOMPARE(atEnd.column, 4);
+    QCOMPARE(atEnd.captures.captured(1), QStringLiteral("ba"));
+}
+
+void tst_FindPattern::anExpressionThatDoesNotCompileSaysWhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("open group") << "a(b" << Rx << "column 4";
+    QTest::newRow("open group, whole words") << "a(b" << (Rx | Word) << "column 4";
+    // Wrapped for whole words, the text alone would close the wrapping group and compile.
+    QTest::newRow("unbalanced, whole words") << "a)(?:b" << (Rx | Word) << "column 2";
+}
+
 void tst_FindPattern::anExpressionThatDoesNotCompileSaysWhere()
 {
-    const FindPattern pattern(QStringLiteral("a(b"), Rx);
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(QString, where);
+    const FindPattern pattern(text, flags);
     QVERIFY(!pattern.isValid());
-    QVERIFY2(pattern.errorString().contains(QLatin1String("column 4")),
-             qPrintable(pattern.errorString()));
-    QVERIFY(!pattern.find(QStringLiteral("a(b"), 0, true).isValid());
-    QCOMPARE(pattern.count(QStringLiteral("a(b")), 0);
+    QVERIFY2(pattern.errorString().contains(where), qPrintable(pattern.errorString()));
+    QVERIFY(!pattern.find(text, 0, true).isValid());
+    QVERIFY(!pattern.find(text.midRef(0)).isValid());
+    QCOMPARE(pattern.count(text), 0);
     // The same text taken literally is fine.
-    QVERIFY(FindPattern(QStringLiteral("a(b"), 0).isValid());
+    QVERIFY(FindPattern(text, flags & ~Rx).isValid());
+    QCOMPARE(FindPattern(text, flags & ~Rx).find(QStringLiteral("x ") + text).column, 2);
 }
 
 void tst_FindPattern::aCatastrophicExpressionGivesUpAndSaysSo()
@@ -180,13 +254,108 @@ void tst_FindPattern::aCatastrophicExpressionGivesUpAndSaysSo()
     QVERIFY(pattern.find(QStringLiteral("abc"), 0, true).isValid());
 }
 
+void tst_FindPattern::aLongTextIsNotTooMuchWork()
+{
+    // The work limit holds for each place a match is tried, not for a whole buffer: an
+    // expression that backtracks a little everywhere still searches megabytes to the end.
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("word%1 other words\n").arg(i);
+    text += QStringLiteral("last lastx");
+    const FindPattern pattern(QStringLiteral("\\w+\\s+\\w+x"), Rx | Greedy);
+    FindPattern trusted = pattern;
+    trusted.setTrustedSubject(true);
+    for (const FindPattern *each : {&pattern, static_cast<const FindPattern *>(&trusted)}) {
+        const FindPattern::Match match = each->find(text);
+        QVERIFY(!each->limitReached());
+        QCOMPARE(match.column, text.size() - 10);
+    }
+}
+
 void tst_FindPattern::loneSurrogatesDoNotStopTheSearch()
 {
     const QString line = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd");
     const FindPattern pattern(QStringLiteral("c"), Rx);
     const FindPattern::Match match = pattern.find(line, 0, true);
     QCOMPARE(match.column, 3);
+    QCOMPARE(pattern.find(line.midRef(1), 0).column, 2);
     QVERIFY(!pattern.limitReached());
+    // A literal text with a lone surrogate still compiles and finds its like.
+    const FindPattern literal(QString(QChar(0xDC00)) + QLatin1Char('c'), 0);
+    QVERIFY(literal.isValid());
+    QCOMPARE(literal.find(QStringLiteral("c") + QChar(0xDC00) + QStringLiteral("cd")).column, 1);
+    // Made well-formed once, a text keeps its columns and can be trusted.
+    const QString fixed = FindPattern::wellFormed(line);
+    QCOMPARE(fixed.size(), line.size());
+    QCOMPARE(fixed.at(2), QChar(QChar::ReplacementCharacter));
+    QCOMPARE(FindPattern::wellFormed(fixed), fixed);
+}
+
+void tst_FindPattern::trustedTextsFindTheSame()
+{
+    const QString text = QStringLiteral("int x = 1;\nQString name;  // TODO: \u00e9t\u00e9 123\n");
+    const QString finds[] = {QStringLiteral("name"),
+                             QStringLiteral("\\d+"),
+                             QStringLiteral("\\w+;$"),
+                             QStringLiteral("\u00c9T")};
+    for (const QString &find : finds) {
+        const FindPattern checked(find, Rx | Word);
+        FindPattern trusted = checked;
+        trusted.setTrustedSubject(true);
+        for (int start = 0; start < text.size(); start += 7) {
+            const FindPattern::Match a = checked.find(text, start);
+            const FindPattern::Match b = trusted.find(text, start);
+            QCOMPARE(b.column, a.column);
+            QCOMPARE(b.length, a.length);
+        }
+        QVERIFY(checked.find(text).isValid());
+    }
+}
+
+void tst_FindPattern::lineLocality_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("local");
+
+    QTest::newRow("literal with a dollar") << "$x" << 0 << true;
+    QTest::newRow("literal, whole words") << "x" << Word << true;
+    QTest::newRow("classes") << "\\w+\\s*\\(" << Rx << true;
+    QTest::newRow("classes, whole words") << "\\w+" << (Rx | Word) << true;
+    QTest::newRow("end anchor") << "x$" << Rx << false;
+    QTest::newRow("look-ahead") << "x(?!y)" << Rx << false;
+    QTest::newRow("look-behind") << "(?<!y)x" << Rx << false;
+    QTest::newRow("end of text") << "x\\z" << Rx << false;
+}
+
+void tst_FindPattern::lineLocality()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(bool, local);
+    QCOMPARE(FindPattern(text, flags).isLineLocal(), local);
+}
+
+void tst_FindPattern::requiredBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("literal, match case") << "Needle" << Case << QByteArray("Needle");
+    QTest::newRow("literal, whole words") << "Needle" << (Case | Word) << QByteArray("Needle");
+    QTest::newRow("any case") << "Needle" << 0 << QByteArray();
+    QTest::newRow("not ASCII") << "N\u00e9" << Case << QByteArray();
+    QTest::newRow("expression") << "Needle" << (Rx | Case) << QByteArray();
+    QTest::newRow("empty") << "" << Case << QByteArray();
+}
+
+void tst_FindPattern::requiredBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(FindPattern(text, flags).requiredBytes(), bytes);
 }
 
 QTEST_GUILESS_MAIN(tst_FindPattern)

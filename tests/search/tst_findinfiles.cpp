@@ -165,6 +165,7 @@ private slots:
     void allWindowsGroupsTheOffers();
     void unsavedEditorTextIsSearched();
     void invalidExpressionIsAnError();
+    void tooMuchWorkStopsTheFileAndSaysSo();
     void dialogStartsTheSearch();
 };
 
@@ -198,7 +199,7 @@ void tst_FindInFiles::firstMatchOfEachLine()
 {
     QVector<FindInFiles::LineMatch> matches;
     const QString text = QStringLiteral("foo foo foo\r\nbar\n\n  xfoo\nfoo");
-    FindInFiles::scanText(text, TextMatcher(QStringLiteral("foo"), 0), 10, matches);
+    FindInFiles::scanText(text, FindPattern(QStringLiteral("foo"), 0), 10, matches);
     QCOMPARE(matches.size(), 3);
     QCOMPARE(matches[0].line, 10);
     QCOMPARE(matches[0].text, QStringLiteral("foo foo foo"));
@@ -209,7 +210,7 @@ void tst_FindInFiles::firstMatchOfEachLine()
     // A pattern that sees the line end is matched line by line.
     matches.clear();
     FindInFiles::scanText(
-            text, TextMatcher(QStringLiteral("o$"), FindParameters::RegularExpression), 1, matches);
+            text, FindPattern(QStringLiteral("o$"), FindParameters::RegularExpression), 1, matches);
     QCOMPARE(matches.size(), 3);
     QCOMPARE(matches[0].position, 10);
 }
@@ -286,7 +287,7 @@ void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
     bytes += "the Needle at the end\r\n";
     writeTreeFile(path, bytes);
     QVector<FindInFiles::LineMatch> matches;
-    QCOMPARE(FindInFiles::scanFile(path, TextMatcher(QStringLiteral("Needle"), flags), matches),
+    QCOMPARE(FindInFiles::scanFile(path, FindPattern(QStringLiteral("Needle"), flags), matches),
              FindInFiles::FileKind::Text);
     QCOMPARE(matches.size(), 2);
     QCOMPARE(matches[0].line, 1);
@@ -630,6 +631,54 @@ void tst_FindInFiles::invalidExpressionIsAnError()
     QCOMPARE(rows.first()->kind(), 4);
     QVERIFY(rows.first()->message().startsWith(QLatin1String("The regular expression")));
     QVERIFY(!window.isBusy());
+}
+
+void tst_FindInFiles::tooMuchWorkStopsTheFileAndSaysSo()
+{
+    // The second line makes the expression give up; the third would match again.
+    QTemporaryDir dir;
+    const QByteArray bytes = "Needle\n" + QByteArray(5000, 'a') + "!\nNeedle\n";
+    writeTreeFile(dir.filePath(QStringLiteral("slow.c")), bytes);
+    writeTreeFile(dir.filePath(QStringLiteral("open.c")), "");
+    writeTreeFile(dir.filePath(QStringLiteral("fine.c")), "Needle\n");
+    const QString find = QStringLiteral("^(\\w+\\s?)+$");
+    const int flags = FindParameters::RegularExpression | FindParameters::Greedy;
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(
+                     dir.filePath(QStringLiteral("slow.c")), FindPattern(find, flags), matches),
+             FindInFiles::FileKind::Stopped);
+    QCOMPARE(matches.size(), 1);
+    QCOMPARE(matches[0].line, 1);
+
+    FindInFiles::Request request;
+    request.findText = find;
+    request.flags = flags;
+    request.walkFolder = true;
+    request.folder = dir.path();
+    request.openTexts.insert(dir.filePath(QStringLiteral("open.c")), QString::fromLatin1(bytes));
+    FindInFiles::Summary summary;
+    const QList<FindInFiles::FileMatches> found = runEngine(request, &summary);
+    QCOMPARE(summary.filesSearched, 3);
+    QCOMPARE(summary.filesStopped, 2);
+    QCOMPARE(summary.filesWithMatches, 3);
+    QCOMPARE(summary.matchingLines, 3);
+    for (const FindInFiles::FileMatches &file : found)
+        QCOMPARE(file.stopped, !file.path.endsWith(QLatin1String("fine.c")));
+
+    FindWindow window;
+    QVERIFY(findAndWait(window, folderRequest(dir.path(), find, flags)));
+    int errors = 0;
+    for (BuildLogItem *row : topRows(window)) {
+        if (row->kind() != 4)
+            continue;
+        ++errors;
+        QCOMPARE(row->message(),
+                 QStringLiteral("%1: the regular expression needs too much work; the rest of "
+                                "the file was not searched")
+                         .arg(QDir::toNativeSeparators(dir.filePath("slow.c"))));
+    }
+    QCOMPARE(errors, 1);
+    QCOMPARE(window.matchCount(), 2);
 }
 
 void tst_FindInFiles::dialogStartsTheSearch()

@@ -281,6 +281,27 @@ void findInFiles()
     window.refineField()->lineEdit->setText(QStringLiteral("no such text"));
     save(&window, QStringLiteral("find-window-no-match"));
 
+    // A file on which the expression needs too much work, beside one that matches.
+    QTemporaryDir slow;
+    QFile table(slow.filePath(QStringLiteral("generated_table.c")));
+    QFile plain(slow.filePath(QStringLiteral("sensor.c")));
+    if (table.open(QIODevice::WriteOnly) && plain.open(QIODevice::WriteOnly)) {
+        table.write("static const char table[] =\n" + QByteArray(5000, 'a') + "!\n");
+        plain.write("int sensor_count;\nint sensor_read(void);\n");
+        table.close();
+        plain.close();
+    }
+    request.context = FindWindow::Folder;
+    request.folder = slow.path();
+    request.findText = QStringLiteral("^(\\w+\\s?)+;?$");
+    request.flags = FindParameters::RegularExpression | FindParameters::Greedy;
+    request.fileTypes = QStringLiteral("*.c");
+    window.refineField()->lineEdit->setText(QString());
+    window.startFind(request);
+    if (window.isBusy())
+        loop.exec();
+    save(&window, QStringLiteral("find-window-too-much-work"));
+
     FindFilesDialog dialog(&window);
     dialog.findCombo()->setCurrentText(QStringLiteral("readSettings"));
     dialog.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
