@@ -6,8 +6,8 @@
 #include "foundation/findparameters.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
-#include "propertyeditors/propertycheckbox.h"
 #include "propertyeditors/propertyhistorycombobox.h"
+#include "search/finddialog.h"
 #include "search/findstringcombobox.h"
 #include "search/replacestringcombobox.h"
 #include "widgets/ambrelframe.h"
@@ -82,25 +82,11 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor,
     }
     layout->addSpacing(10);
 
-    DisclosurePanel *panel = extension();
-    panel->contentLayout->setSpacing(0);
-    panel->contentLayout->setMargin(2);
-    panel->heading->headingLabel()->setIndent(0);
-    layout->addWidget(panel);
-    if (environmentSettings) {
-        const struct
-        {
-            int option;
-            const char *text;
-        } boxes[] = {{EnvironmentOption::FindWholeWord, "Match &whole word only"},
-                     {EnvironmentOption::FindMatchCase, "Match &case"},
-                     {EnvironmentOption::FindRegularExpression, "Re&gular expression"}};
-        for (const auto &box : boxes) {
-            if (EnvironmentPropertyValue *value = environmentSettings->option(box.option))
-                panel->contentLayout->addWidget(new PropertyCheckBox(
-                        value, QString::fromLatin1(box.text), panel->contentFrame));
-        }
-    }
+    addFindOptionPanel(layout,
+                       extension(),
+                       {{EnvironmentOption::FindWholeWord, "Match &whole word only"},
+                        {EnvironmentOption::FindMatchCase, "Match &case"},
+                        {EnvironmentOption::FindRegularExpression, "Re&gular expression"}});
     if (replaceMode && model && model->hasSelection()) {
         m_inSelection = new QCheckBox(QStringLiteral("Replace in &selection"), mainFrame());
         m_inSelection->setChecked(selectionOverLines);

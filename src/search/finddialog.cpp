@@ -32,6 +32,23 @@ int editorFindFlags()
 
 } // namespace
 
+void addFindOptionPanel(QBoxLayout *layout,
+                        DisclosurePanel *panel,
+                        std::initializer_list<FindOptionBox> boxes)
+{
+    panel->contentLayout->setSpacing(0);
+    panel->contentLayout->setMargin(2);
+    panel->heading->headingLabel()->setIndent(0);
+    layout->addWidget(panel);
+    if (!environmentSettings)
+        return;
+    for (const FindOptionBox &box : boxes) {
+        if (EnvironmentPropertyValue *value = environmentSettings->option(box.option))
+            panel->contentLayout->addWidget(new PropertyCheckBox(
+                    value, QString::fromLatin1(box.text), panel->contentFrame));
+    }
+}
+
 FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     : AmbrelDialog(parent, name)
     , m_target(target)
@@ -49,25 +66,11 @@ FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     layout->addWidget(m_comboBox);
     layout->addSpacing(10);
 
-    DisclosurePanel *panel = extension();
-    panel->contentLayout->setSpacing(0);
-    panel->contentLayout->setMargin(2);
-    panel->heading->headingLabel()->setIndent(0);
-    layout->addWidget(panel);
-    if (environmentSettings) {
-        const struct
-        {
-            int option;
-            const char *text;
-        } boxes[] = {{EnvironmentOption::FindMatchCase, "Match &case"},
-                     {EnvironmentOption::FindWholeWord, "Match &whole word only"},
-                     {EnvironmentOption::FindRegularExpression, "Regular &expression"}};
-        for (const auto &box : boxes) {
-            if (EnvironmentPropertyValue *value = environmentSettings->option(box.option))
-                panel->contentLayout->addWidget(new PropertyCheckBox(
-                        value, QString::fromLatin1(box.text), panel->contentFrame));
-        }
-    }
+    addFindOptionPanel(layout,
+                       extension(),
+                       {{EnvironmentOption::FindMatchCase, "Match &case"},
+                        {EnvironmentOption::FindWholeWord, "Match &whole word only"},
+                        {EnvironmentOption::FindRegularExpression, "Regular &expression"}});
 
     createButtons(NoResult | Prev, NoResult | Default | Next);
     connect(button(0), &QPushButton::clicked, this, &FindDialog::findPrev);

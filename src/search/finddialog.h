@@ -2,9 +2,26 @@
 
 #include "widgets/ambreldialog.h"
 
+#include <initializer_list>
+
+class DisclosurePanel;
 class FindInterface;
+class QBoxLayout;
 class FindStringComboBox;
 class PropertyCheckBox;
+
+// One check box of a find dialog's option panel: an environment option and its label.
+struct FindOptionBox
+{
+    int option;
+    const char *text;
+};
+
+// Lays out a find dialog's disclosure panel of options under the dialog's main layout, with a
+// check box for each option in the order given (none without environment settings).
+void addFindOptionPanel(QBoxLayout *layout,
+                        DisclosurePanel *panel,
+                        std::initializer_list<FindOptionBox> boxes);
 
 // The small find dialog over any view that implements FindInterface (the text logs): a find
 // text with its history, the editor's find options in the extension panel, and buttons for the
