@@ -2,6 +2,7 @@
 
 #include "codemodel/codemodelrecords.h"
 #include "editcore/codebufferposition.h"
+#include "editcore/codecompletion.h"
 #include "editcore/codeeditmodel.h"
 #include "editcore/textcommands/indentation.h"
 #include "editcore/textcommands/templates.h"
@@ -1162,4 +1163,55 @@ public:
     bool isBookmarked(int line) const;
     // The margin's colour palette at a global position, for the bookmark line.
     virtual void showBookmarkPalette(const QPoint &globalPosition);
+
+    // Code completion and the suggestion popup (codeedit_completion.cpp, over
+    // editcore/codecompletion.h; the popup is editors/suggestionpopup.h) ------------------
+    // Typing asks after a pause of 0 ms (m_suggestionTimer); a request polls the code model
+    // every 15 ms (m_completionPollTimer) until its answer is in, then presents it, or asks
+    // again when the caret moved meanwhile.
+public:
+    // Whether a file takes part in code completion: C and C++ sources and headers.
+    static bool takesPartInCodeCompletion(const Path &file);
+    bool includeInCodeCompletion() const { return takesPartInCodeCompletion(m_filePath); }
+    // The lists the last collation made, and the prefix and flag of the last request.
+    const CodeCompletion::Suggestions &suggestions() const { return m_suggestions; }
+    const CodeCompletion::Signatures &signatures() const { return m_signatures; }
+    const QList<Bookmark> &completionDiagnostics() const;
+    QString completionPrefix() const { return m_completionPrefix; }
+    bool suggestWithoutPrefix() const { return m_suggestWithoutPrefix; }
+    CodeBufferPosition completionPosition() const
+    {
+        return CodeBufferPosition(m_completionLine, m_completionColumn);
+    }
+    bool completionRequestPending() const { return m_completionPollTimer.isActive(); }
+    // Hides and deletes the suggestion popup when it belongs to this editor.
+    void hideSuggestions();
+
+public slots:
+    // Decides whether to ask the code model for suggestions at the caret, and asks.
+    virtual void findSuggestions();
+    // Turns the code model's answer into the suggestion list and the signatures, adds the
+    // matching code templates and the caret line's diagnostics.
+    void collateSuggestions();
+    // Asks for suggestions at once, with or without a typed prefix.
+    void showSuggestions();
+    void pollCodeCompletion();
+    // Shows the collated lists in a new popup under the caret (none when all are empty).
+    virtual void presentSuggestions();
+
+private:
+    void initCompletion();
+    // The open popups see a key first; true when the key was used up there.
+    bool routeKeyToPopups(QKeyEvent *event);
+    void acceptSuggestion(const CodeCompletion::Suggestion &suggestion);
+    int m_completionColumn = -1;
+    int m_completionLine = -1;
+    QString m_completionPrefix;
+    bool m_suggestWithoutPrefix = false;
+    // Set by showSuggestions: the next request goes out without a typed prefix too.
+    bool m_suggestionsAsked = false;
+    CodeCompletion::Suggestions m_suggestions;
+    CodeCompletion::Signatures m_signatures;
+    std::shared_ptr<QList<Bookmark>> m_diagnostics;
+    std::shared_ptr<CodeModelCompletions> m_completionResults;
 };

@@ -246,6 +246,15 @@ public:
     // entry).
     virtual void linkClicked(const QString &url) { Q_UNUSED(url) }
 
+    // Code completion and editor tips.
+    // Whether the file's project element has "Exclude From Build" set to "Yes" in the active
+    // build configuration (the editor then asks the code model nothing about it).
+    virtual bool excludedFromBuild(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return false;
+    }
+
 private:
     MainWindowSignals m_signals;
 };
