@@ -213,8 +213,14 @@ void SuggestionPopup::addDiagnostic(const Bookmark &diagnostic,
         return;
     m_diagnostics.append({diagnostic, ranges});
     Bookmark copy = diagnostic;
-    new Q3ListBoxPixmap(
-            m_diagnosticList, copy.choosePixmap(Bookmark::SeverityColumn), diagnostic.title);
+    QPixmap picture = copy.choosePixmap(Bookmark::SeverityColumn);
+    if (picture.isNull()) {
+        // Without the package layer's pictures: the line marks' own.
+        picture = diagnostic.severity >= 4   ? *errorPixmap()
+                  : diagnostic.severity == 3 ? *warningPixmap()
+                                             : *infoPixmap();
+    }
+    new Q3ListBoxPixmap(m_diagnosticList, picture, diagnostic.title);
 }
 
 void SuggestionPopup::setSignatures(const CodeCompletion::Signatures &signatures)
