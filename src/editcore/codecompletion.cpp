@@ -69,6 +69,68 @@ Request requestAt(const QString &lineText, int caretColumn)
     return request;
 }
 
+namespace {
+
+bool isExpressionChar(QChar c)
+{
+    return isIdentifierChar(c) || c == QLatin1Char('.');
+}
+
+} // namespace
+
+QString expressionAt(const QString &lineText, int column, int *start)
+{
+    const int size = int(lineText.size());
+    const auto arrowAt = [&](int i) {
+        return i >= 0 && i + 1 < size && lineText.at(i) == QLatin1Char('-')
+               && lineText.at(i + 1) == QLatin1Char('>');
+    };
+    int from = qBound(0, column, size);
+    int to = from;
+    if (from >= size
+        || !(isExpressionChar(lineText.at(from)) || arrowAt(from) || arrowAt(from - 1))) {
+        if (start)
+            *start = from;
+        return QString();
+    }
+    while (from > 0) {
+        if (isExpressionChar(lineText.at(from - 1)))
+            --from;
+        else if (arrowAt(from - 2))
+            from -= 2;
+        else if (arrowAt(from - 1))
+            --from;
+        else
+            break;
+    }
+    while (to < size) {
+        if (isExpressionChar(lineText.at(to)))
+            ++to;
+        else if (arrowAt(to))
+            to += 2;
+        else if (arrowAt(to - 1))
+            ++to;
+        else
+            break;
+    }
+    if (start)
+        *start = from;
+    return lineText.mid(from, to - from);
+}
+
+void splitDiagnosticTitle(const QString &title, QString *message, QString *category)
+{
+    *message = title;
+    category->clear();
+    if (!title.endsWith(QLatin1Char(']')) || title.size() < 2)
+        return;
+    const int open = title.lastIndexOf(QLatin1Char('['), title.size() - 2);
+    if (open < 1)
+        return;
+    *category = title.mid(open + 1, title.size() - open - 2);
+    *message = title.left(open - 1);
+}
+
 int trailingIdentifierLength(const QString &lineText, int column)
 {
     int end = qBound(0, column, int(lineText.size()));

@@ -99,6 +99,16 @@ void sortByName(Suggestions &suggestions);
 // the prefix is empty or found nowhere.
 int preferredRow(const Suggestions &suggestions, const QString &prefix);
 
+// The expression a debugger tip shows at a column: the run of identifier characters, "."
+// and "->" around it (from "p->a.b" the whole text, wherever in it the column lies); start
+// receives its first column. Empty when the column is on none of them.
+QString expressionAt(const QString &lineText, int column, int *start = nullptr);
+
+// Splits a diagnostic's title "message [category]" at its last "[" (which must not be the
+// first character); the blank before the "[" goes. Without a category the title is the
+// message.
+void splitDiagnosticTitle(const QString &title, QString *message, QString *category);
+
 // The number of identifier characters that follow a column without a break.
 int trailingIdentifierLength(const QString &lineText, int column);
 

@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AmbrelScrollBar;
 class AutoRecoveryFile;
@@ -1214,4 +1215,78 @@ private:
     CodeCompletion::Signatures m_signatures;
     std::shared_ptr<QList<Bookmark>> m_diagnostics;
     std::shared_ptr<CodeModelCompletions> m_completionResults;
+
+    // Tips, the code model's cursor answers, the diagnostic popup and the HUD
+    // (codeedit_tips.cpp) ---------------------------------------------------------------
+    // Polls of the code model run every 15 ms (m_cursorPollTimer), never at zero delay.
+public:
+    // The tip of a point of the widget: over the margin and, while debugging, over an
+    // expression the listeners of marginTipRequested and dataTipRequested give it (through
+    // setTipText while the signal runs); otherwise the code model's evaluation of the symbol
+    // under the point, when the hover-evaluation option is on.
+    virtual void showTip(const QPoint &point);
+    void setTipText(const QString &text) { m_tipText = text; }
+    QString tipText() const { return m_tipText; }
+    // Waits for the code model's answer to a cursor query that this editor sent (go to
+    // definition with definitionWanted, go to declaration without it, or, with
+    // forReferences, find references) about a word, then acts on it.
+    void awaitCursorReference(bool definitionWanted,
+                              const QString &word,
+                              const std::shared_ptr<std::optional<CodeModelCursor>> &answer,
+                              bool forReferences = false);
+    bool cursorReferencePending() const { return m_cursorPollTimer.isActive(); }
+    // The file of the editor this one was opened from by go to definition, if any.
+    Path openedFrom() const { return m_openedFrom; }
+    void setOpenedFrom(const Path &file) { m_openedFrom = file; }
+    // Shows a located diagnostic just above the caret (severity 2 note and above, when the
+    // diagnostic-popup option is on); answers the option.
+    bool showDiagnostic(const Bookmark &diagnostic);
+    // The shown diagnostic popup of the program, null when none is.
+    static QWidget *diagnosticPopup();
+    static void hideDiagnosticPopup();
+    // The strip of commands above a global point after a mouse selection (the HUD option).
+    virtual void showHUD(const QPoint &globalPoint);
+
+public slots:
+    void pollCursorEvaluateCompleted();
+    void pollGetCursorReferenced();
+    void pollGetCursorReferencedForFindReferences();
+
+private:
+    void initTips();
+    // Reports a message at the caret through the main window's locate.
+    void reportAtCaret(const QString &text);
+    QString m_tipText;
+    Path m_openedFrom;
+    QTimer m_cursorPollTimer;
+    QTimer m_evaluationPollTimer;
+    std::shared_ptr<QString> m_evaluation;
+    QPoint m_evaluationPoint;
+    QRect m_evaluationRect;
+    std::shared_ptr<std::optional<CodeModelCursor>> m_cursorAnswer;
+    bool m_definitionWanted = false;
+    bool m_cursorForReferences = false;
+    QString m_cursorWord;
+
+    // Debugger, script and argument commands (codeedit_debugcommands.cpp) ---------------
+public slots:
+    // The word at the caret in the quick watch dialog, evaluated at once.
+    virtual void quickWatch();
+    virtual void removeFromWatch();
+    // The memory window at "&" + word, sized "sizeof " + word.
+    virtual void locateMemory();
+    // The disassembly at the caret line's address; nothing for a line without code.
+    virtual void locateDisassembly();
+    // Breakpoint-window states: 0 none, 1 removed, 2 enabled, 3 disabled.
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void setExpressionBreakpoint();
+    // The document as a script, under the file's name.
+    virtual void runScript();
+    // Scrolls so that a line shows in the middle; nothing for a negative line.
+    virtual void preview(int line);
+
+public:
+    // Sets a line's breakpoint-window state and repaints.
+    void toggleBreakpointAt(int line, int state);
 };

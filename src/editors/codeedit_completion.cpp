@@ -80,6 +80,7 @@ void CodeEdit::initCompletion()
     m_diagnostics = std::make_shared<QList<Bookmark>>();
     connect(&m_suggestionTimer, &QTimer::timeout, this, &CodeEdit::findSuggestions);
     connect(&m_completionPollTimer, &QTimer::timeout, this, &CodeEdit::pollCodeCompletion);
+    initTips();
 }
 
 const QList<Bookmark> &CodeEdit::completionDiagnostics() const
@@ -254,6 +255,12 @@ void CodeEdit::presentSuggestions()
 
 bool CodeEdit::routeKeyToPopups(QKeyEvent *event)
 {
+    if (QWidget *diagnostic = diagnosticPopup()) {
+        if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+            hideDiagnosticPopup();
+        else if (event->key() == Qt::Key_Control)
+            diagnostic->setWindowOpacity(0.15);
+    }
     SuggestionPopup *popup = SuggestionPopup::current();
     if (!popup || popup->editor() != this)
         return false;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Bookmark;
 class BuildLog;
@@ -253,6 +254,66 @@ public:
     {
         Q_UNUSED(file)
         return false;
+    }
+    // The source browser's index (the editor's go to definition falls back on it): 0 not
+    // indexed, 1 indexing, 2 indexed.
+    virtual int sourceBrowserState() const { return 0; }
+    // The indexed symbol whose key is key (exactly), else the first whose name begins with
+    // name (with case); its place goes to location. False when there is none.
+    virtual bool
+    sourceBrowserSymbol(const QString &key, const QString &name, Bookmark *location) const
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(name)
+        Q_UNUSED(location)
+        return false;
+    }
+    // Shows the source browser window, which starts indexing the project.
+    virtual void showSourceBrowser() {}
+    // The source place of the first of the names that the debug information of the loaded
+    // executable knows, its file mapped to a local file; false when none is known.
+    virtual bool debugSymbolLocation(const QStringList &names, Bookmark *location) const
+    {
+        Q_UNUSED(names)
+        Q_UNUSED(location)
+        return false;
+    }
+    // Starts a references search for the symbol with that key and name.
+    virtual void findReferences(const QString &key, const QString &spelling)
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(spelling)
+    }
+    // The editor's strip of commands after a mouse selection: the actions of a group (0 a
+    // selection over several lines, 1 editing, 2 debugging, 3 every time). None by default.
+    virtual QList<QAction *> editorHudActions(int group) const
+    {
+        Q_UNUSED(group)
+        return {};
+    }
+
+    // The code editor's debugger commands (the debugger windows).
+    // Runs the quick watch dialog for an editor's file and 1-based line, evaluating the
+    // expression at once when it is not empty.
+    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+    }
+    // Asks the watch window to remove the watch of an expression.
+    virtual void removeWatch(const QString &expression, const Path &file, int line)
+    {
+        Q_UNUSED(expression)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    // Shows the memory window at an address expression with a size expression.
+    virtual void showMemory(const QString &address, const QString &size)
+    {
+        Q_UNUSED(address)
+        Q_UNUSED(size)
     }
 
 private:

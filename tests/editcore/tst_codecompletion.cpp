@@ -25,6 +25,10 @@ private slots:
     void orderIsByCodeUnits();
     void preferredRow_data();
     void preferredRow();
+    void debuggerExpressions_data();
+    void debuggerExpressions();
+    void diagnosticTitles_data();
+    void diagnosticTitles();
 };
 
 void tst_CodeCompletion::requests_data()
@@ -268,6 +272,75 @@ void tst_CodeCompletion::preferredRow()
     for (const QString &name : names)
         suggestions.append({name, name, {}, 0, 0, 0});
     QCOMPARE(CodeCompletion::preferredRow(suggestions, prefix), row);
+}
+
+void tst_CodeCompletion::debuggerExpressions_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("start");
+
+    const QString chain = "x = p->a.b + 1;";
+    QTest::newRow("on the member after the arrow") << chain << 7 << "p->a.b" << 4;
+    QTest::newRow("on the pointer") << chain << 4 << "p->a.b" << 4;
+    QTest::newRow("on the arrow's minus") << chain << 5 << "p->a.b" << 4;
+    QTest::newRow("on the arrow's greater") << chain << 6 << "p->a.b" << 4;
+    QTest::newRow("on the last member") << chain << 9 << "p->a.b" << 4;
+    QTest::newRow("on a blank") << chain << 10 << "" << 10;
+    QTest::newRow("on an operator") << chain << 11 << "" << 11;
+    QTest::newRow("past the end") << chain << 40 << "" << 15;
+    QTest::newRow("a minus alone is no arrow") << "a-b" << 0 << "a" << 0;
+    QTest::newRow("a bracket stops it") << "buf[i].len" << 8 << ".len" << 6;
+}
+
+void tst_CodeCompletion::debuggerExpressions()
+{
+    QFETCH(QString, line);
+    QFETCH(int, column);
+    QFETCH(QString, expression);
+    QFETCH(int, start);
+    int from = -1;
+    QCOMPARE(expressionAt(line, column, &from), expression);
+    QCOMPARE(from, start);
+}
+
+void tst_CodeCompletion::diagnosticTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("category");
+
+    QTest::newRow("option in brackets") << "unused variable 'x' [-Wunused-variable]"
+                                        << "unused variable 'x'"
+                                        << "-Wunused-variable";
+    QTest::newRow("no brackets") << "expected ';'"
+                                 << "expected ';'"
+                                 << "";
+    QTest::newRow("ends with ] without [") << "a]"
+                                           << "a]"
+                                           << "";
+    QTest::newRow("[ only first") << "[x]"
+                                  << "[x]"
+                                  << "";
+    QTest::newRow("the last [ counts") << "a [b] c [d]"
+                                       << "a [b] c"
+                                       << "d";
+    QTest::newRow("empty category") << "m []"
+                                    << "m"
+                                    << "";
+}
+
+void tst_CodeCompletion::diagnosticTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+    QFETCH(QString, category);
+    QString gotMessage;
+    QString gotCategory;
+    splitDiagnosticTitle(title, &gotMessage, &gotCategory);
+    QCOMPARE(gotMessage, message);
+    QCOMPARE(gotCategory, category);
 }
 
 QTEST_GUILESS_MAIN(tst_CodeCompletion)
