@@ -1187,6 +1187,9 @@ public:
     bool completionRequestPending() const { return m_completionPollTimer.isActive(); }
     // Hides and deletes the suggestion popup when it belongs to this editor.
     void hideSuggestions();
+    // The unsaved buffers for a code-model request: the main window's, with this editor's own
+    // text first when it is modified and the main window did not list it.
+    CodeModelUnsavedFiles codeModelBuffers();
 
 public slots:
     // Decides whether to ask the code model for suggestions at the caret, and asks.

@@ -95,6 +95,20 @@ void CodeEdit::hideSuggestions()
         SuggestionPopup::dismiss();
 }
 
+CodeModelUnsavedFiles CodeEdit::codeModelBuffers()
+{
+    CodeModelUnsavedFiles buffers = Service<EditorMainWindow>::get().unsavedFiles(this);
+    if (!isModified())
+        return buffers;
+    const QString name = m_filePath.toString();
+    for (const CodeModelUnsavedFile &buffer : qAsConst(buffers)) {
+        if (Path(buffer.fileName) == m_filePath)
+            return buffers;
+    }
+    buffers.prepend({name, text()});
+    return buffers;
+}
+
 void CodeEdit::showSuggestions()
 {
     m_suggestionsAsked = true;
@@ -138,7 +152,7 @@ void CodeEdit::findSuggestions()
     model->requestCompletions(m_filePath.toString(),
                               caret.line + 1,
                               request.prefixStart + 1,
-                              mainWindow.unsavedFiles(this),
+                              codeModelBuffers(),
                               mainWindow.codeModelArguments(this),
                               m_completionPrefix,
                               m_suggestWithoutPrefix,

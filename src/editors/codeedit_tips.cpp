@@ -143,7 +143,7 @@ void CodeEdit::showTip(const QPoint &point)
     model->evaluateCursor(m_filePath.toString(),
                           position.line + 1,
                           position.column + 1,
-                          mainWindow.unsavedFiles(this),
+                          codeModelBuffers(),
                           mainWindow.codeModelArguments(this),
                           m_evaluation);
     m_evaluationPoint = point;

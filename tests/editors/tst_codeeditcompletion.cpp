@@ -9,19 +9,25 @@
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "editors/suggestionpopup.h"
+#include "foundation/directories.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
+#include "properties/userdirectories.h"
+#include "startup/environmentstartup.h"
 #include "testregistry.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/texticonlabel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -50,6 +56,7 @@ private slots:
     void placement();
     void aPopupNearTheBottomOpensAboveTheCaretLine();
     void nothingIsAskedOutsideCompletion();
+    void theProgramsCodeModelCompletesMembers();
 };
 
 namespace {
@@ -567,6 +574,57 @@ void tst_CodeEditCompletion::nothingIsAskedOutsideCompletion()
     }
     QVERIFY(CodeEdit::takesPartInCodeCompletion(Path("/a/B.HPP")));
     QVERIFY(!CodeEdit::takesPartInCodeCompletion(Path("/a.c/readme")));
+}
+
+void tst_CodeEditCompletion::theProgramsCodeModelCompletesMembers()
+{
+    // The environment as the program starts it, with its libclang code model, and a source
+    // on disk: typing "obj." lists the members of obj's class from the editor's unsaved text.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("DREVON_ROOT_USER_DIR", QFile::encodeName(dir.filePath(QStringLiteral("user"))));
+    forgetRootUserDirectory();
+    const QString bin = dir.filePath(QStringLiteral("root/bin"));
+    QVERIFY(QDir().mkpath(bin));
+    setApplicationPaths(bin + QLatin1String("/ambrel"), 1);
+    QVERIFY(EnvironmentStartup::start());
+    struct Stop
+    {
+        ~Stop()
+        {
+            SuggestionPopup::dismiss();
+            EnvironmentStartup::stop();
+        }
+    } stop;
+    QVERIFY2(Service<CodeModel>::registered(), "the start-up registered no code model");
+
+    const QString source = dir.filePath(QStringLiteral("account.cpp"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("struct Account {\n"
+               "    int balance;\n"
+               "    const char *owner;\n"
+               "    void deposit(int amount);\n"
+               "};\n"
+               "\n"
+               "int main()\n"
+               "{\n"
+               "    Account obj;\n"
+               "    \n"
+               "    return 0;\n"
+               "}\n");
+    file.close();
+    CodeEdit editor;
+    QVERIFY(editor.loadFile(Path(source)));
+    editor.resize(600, 400);
+    editor.show();
+    editor.setCaretPosition(CodeBufferPosition(9, 4));
+    QTest::keyClicks(&editor, QStringLiteral("obj."));
+    QVERIFY(QTest::qWaitFor([] { return SuggestionPopup::current() != nullptr; }, 60000));
+    const QStringList rows = completionRows(SuggestionPopup::current()->suggestionList());
+    for (const char *member : {"balance", "owner", "deposit"})
+        QVERIFY2(rows.contains(QLatin1String(member)), qPrintable(rows.join(' ')));
+    QVERIFY2(!rows.contains(QLatin1String("main")), qPrintable(rows.join(' ')));
 }
 
 QTEST_MAIN(tst_CodeEditCompletion)
