@@ -5,9 +5,11 @@
 // the keyboard focus all the while.
 
 #include "codemodel/codemodel.h"
+#include "compat/q3action.h"
 #include "editcore/editorcolorscheme.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
+#include "editors/keyboardshortcuts.h"
 #include "editors/suggestionpopup.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
@@ -625,6 +627,23 @@ void tst_CodeEditCompletion::theProgramsCodeModelCompletesMembers()
     for (const char *member : {"balance", "owner", "deposit"})
         QVERIFY2(rows.contains(QLatin1String(member)), qPrintable(rows.join(' ')));
     QVERIFY2(!rows.contains(QLatin1String("main")), qPrintable(rows.join(' ')));
+
+    // The environment's "Show Suggestions" command asks at the caret of the current editor,
+    // and Return takes the row that the typed prefix chose.
+    SuggestionPopup::dismiss();
+    QTest::keyClicks(&editor, QStringLiteral("bal"));
+    SuggestionPopup::dismiss();
+    QTRY_VERIFY(!editor.completionRequestPending());
+    editor.setFocus();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Q3Action *command = findCommand(commandAnchor(), QStringLiteral("Show Suggestions"));
+    QVERIFY(command);
+    QCOMPARE(CodeEdit::currentCodeEdit(), &editor);
+    command->activate();
+    QVERIFY(QTest::qWaitFor([] { return SuggestionPopup::current() != nullptr; }, 60000));
+    QCOMPARE(SuggestionPopup::current()->chosenSuggestion()->name, QString("balance"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(editor.model().lines().record(9)->text, QString("    obj.balance"));
 }
 
 QTEST_MAIN(tst_CodeEditCompletion)
