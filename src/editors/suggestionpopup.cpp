@@ -492,29 +492,27 @@ void SuggestionPopup::suggestionDoubleClicked(Q3ListBoxItem *item)
 
 bool SuggestionPopup::event(QEvent *event)
 {
-    struct Depth
-    {
-        int &depth;
-        explicit Depth(int &d)
-            : depth(d)
-        {
-            ++depth;
-        }
-        ~Depth() { --depth; }
-    } depth(m_eventDepth);
-
     if (event->type() == QEvent::ShortcutOverride) {
         if (m_editor)
             QApplication::sendEvent(m_editor, event);
         return true;
     }
-    // A deletion asked for from inside one of the popup's own events (a double click that
-    // accepts the row and so closes the popup) waits until that event is over.
-    if (event->type() == QEvent::DeferredDelete && m_eventDepth >= 2) {
-        deleteLater();
-        return true;
+    if (event->type() == QEvent::DeferredDelete) {
+        // A deletion asked for from inside one of the popup's own events (a double click
+        // that accepts the row and so closes the popup) waits until that event is over.
+        if (m_eventDepth >= 1) {
+            deleteLater();
+            return true;
+        }
+        // Deletes the popup: nothing of it may be touched afterwards.
+        return AmbrelFrame::event(event);
     }
-    return AmbrelFrame::event(event);
+    const QPointer<SuggestionPopup> alive(this);
+    ++m_eventDepth;
+    const bool handled = AmbrelFrame::event(event);
+    if (alive)
+        --m_eventDepth;
+    return handled;
 }
 
 void SuggestionPopup::keyPressEvent(QKeyEvent *event)
