@@ -353,6 +353,13 @@ void tst_CodeEditCompletion::otherKeysCloseThePopupAndType()
     QTest::keyClick(&fixture.editor, Qt::Key_Semicolon, Qt::NoModifier);
     QVERIFY(!SuggestionPopup::current());
     QCOMPARE(fixture.editor.text(), QString("r.;"));
+
+    // The find bar closes it too.
+    fixture.editor.setCaretPosition(CodeBufferPosition(0, 2));
+    fixture.editor.showSuggestions();
+    QVERIFY(fixture.answer({offered("head")}));
+    fixture.editor.findIncremental();
+    QVERIFY(!SuggestionPopup::current());
 }
 
 void tst_CodeEditCompletion::thePopupNeverTakesTheFocus()
