@@ -101,7 +101,10 @@ class SyntaxHighlighter;
 //   protection and the small document operations (editcore: textcodecs.h, textfilecoding.h,
 //   documentfile.h and autorecoveryfile.h hold what needs no widget);
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
-// - codeedit_completion.cpp: suggestions and the completion popup;
+// - codeedit_completion.cpp: suggestions and the completion popup (editors/suggestionpopup.h;
+//   the rules without widgets: editcore/codecompletion.h);
+// - codeedit_tips.cpp: tips, the code model's cursor answers, the diagnostic popup, the HUD;
+// - codeedit_debugcommands.cpp: the debugger, script and preview commands;
 // - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
 // - codeedit_menu.cpp: the context menus.
 // The editor behaviours every code editor shares, set by the settings pass.
@@ -1259,6 +1262,8 @@ private:
     void initTips();
     // Reports a message at the caret through the main window's locate.
     void reportAtCaret(const QString &text);
+    // Whether the cursor query's answer is in; polls again later while it is not.
+    bool cursorAnswerArrived();
     QString m_tipText;
     Path m_openedFrom;
     QTimer m_cursorPollTimer;

@@ -187,15 +187,22 @@ void CodeEdit::reportAtCaret(const QString &text)
     Service<EditorMainWindow>::get().locateBookmark(place);
 }
 
-void CodeEdit::pollGetCursorReferenced()
+bool CodeEdit::cursorAnswerArrived()
 {
     CodeModel *model = Service<CodeModel>::registered();
     if (!model || !m_cursorAnswer)
-        return;
+        return false;
     if (!model->cursorReferencedReady()) {
         m_cursorPollTimer.start();
-        return;
+        return false;
     }
+    return true;
+}
+
+void CodeEdit::pollGetCursorReferenced()
+{
+    if (!cursorAnswerArrived())
+        return;
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
     const std::optional<CodeModelCursor> &record = *m_cursorAnswer;
     bool found = false;
@@ -260,13 +267,8 @@ void CodeEdit::pollGetCursorReferenced()
 
 void CodeEdit::pollGetCursorReferencedForFindReferences()
 {
-    CodeModel *model = Service<CodeModel>::registered();
-    if (!model || !m_cursorAnswer)
+    if (!cursorAnswerArrived())
         return;
-    if (!model->cursorReferencedReady()) {
-        m_cursorPollTimer.start();
-        return;
-    }
     const std::optional<CodeModelCursor> record = *m_cursorAnswer;
     m_cursorAnswer.reset();
     if (record)
