@@ -196,6 +196,8 @@ bool PackageSystem::install(Installation &run)
                 return false;
             }
             directory = chosen;
+            // Stored as chosen, so that a removal finds the files where they went.
+            package.setAttribute(QStringLiteral("installation_directory"), directory);
         }
         globalMacro = package.attribute(QStringLiteral("installation_directory_global_macro_name"));
     }
@@ -422,6 +424,62 @@ bool PackageSystem::install(Installation &run)
                 QStringLiteral("Installed package '%1'").arg(*run.name));
     }
     return true;
+}
+
+QStringList PackageSystem::removePackage(const QString &name)
+{
+    QStringList failures;
+    PackageSystemPackageInfo *record = m_list.findPackage(name);
+    if (!record || record->installedVersion.isNull())
+        return failures;
+    // A package installed without a directory of its own lies below the packages folder.
+    const QString directory = record->installationDirectory.isEmpty()
+                                      ? m_root
+                                      : MacroExpander::instance()->replaceSystemMacros(
+                                              record->installationDirectory);
+    struct Folder
+    {
+        QString path;
+        QString base;
+    };
+    QList<Folder> folders;
+    const int total = int(record->installedFiles.size());
+    int number = 0;
+    for (auto it = record->installedFiles.cbegin(); it != record->installedFiles.cend(); ++it) {
+        ++number;
+        const QString base = it.key().endsWith(QLatin1String("_package.xml")) ? m_root : directory;
+        const QString relative = confinedMemberName(it.key());
+        const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+        const QString file = base + QLatin1Char('/') + relative;
+        if (relative.isEmpty() || base.isEmpty() || canonicalBase.isEmpty()
+            || !staysBelow(file, canonicalBase)) {
+            failures << it.key();
+        } else {
+            const QString folder = QFileInfo(file).absolutePath();
+            bool known = false;
+            for (const Folder &f : qAsConst(folders))
+                known |= f.path == folder;
+            if (!known)
+                folders.append({folder, canonicalBase});
+            const QFileInfo info(file);
+            if ((info.exists() || info.isSymLink()) && !removeFile(file))
+                failures << file;
+        }
+        emit progress(total, number);
+    }
+    record->installedVersion = PackageVersion();
+    record->installedFiles.clear();
+    // Empty folders go, up to the installation directory (or packages folder), which stays.
+    for (const Folder &folder : qAsConst(folders)) {
+        QString path = QFileInfo(folder.path).canonicalFilePath();
+        while (!path.isEmpty() && path.startsWith(folder.base + QLatin1Char('/'))
+               && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot)
+               && QDir().rmdir(path))
+            path = QFileInfo(path).absolutePath();
+    }
+    emit packageRemoved(record);
+    return failures;
 }
 
 QString PackageSystem::verifyDownloadedPackage(const PackageSystemPackageInfo &record,

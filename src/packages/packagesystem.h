@@ -59,6 +59,11 @@ public:
                                            const QString &archivePath);
     // Lets the user pick package files and installs each.
     void installPackageFiles();
+    // Removes an installed package's files (its description among them) and the folders
+    // that are left empty, never the installation directory or anything above it; a
+    // recorded name that would lead out of it is not followed. Returns what could not be
+    // removed.
+    QStringList removePackage(const QString &name);
 
     // Whether an installation is running (its questions run nested event loops).
     bool isInstalling() const { return m_installing; }

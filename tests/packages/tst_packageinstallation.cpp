@@ -102,6 +102,7 @@ private slots:
     void fullDiskLeavesOldInstallation();
     void secondInstallDuringAQuestionIsRefused();
     void installPackageFilesNotesWhatWasInstalled();
+    void removalStaysInsideTheInstallation();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -612,6 +613,56 @@ void tst_PackageInstallation::installPackageFilesNotesWhatWasInstalled()
     m_dialogs.fileAnswer.clear();
     m_system->installPackageFiles();
     QCOMPARE(m_mainWindow.notes, QStringList());
+}
+
+void tst_PackageInstallation::removalStaysInsideTheInstallation()
+{
+    const QString install = path(QStringLiteral("tools/install"));
+    const QString file = archive(
+            QStringLiteral("deep.qvPackage"),
+            {{QStringLiteral("deep_package.xml"),
+              fixtureDescription(QStringLiteral("name=\"deep\" version=\"1.00\" "
+                                                "installation_directory=\"$(TestInstall)\" "
+                                                "installation_directory_prompt=\"Where?\""))},
+             {QStringLiteral("a/b/c/deep.txt"), "deep", 2000, 0444},
+             {QStringLiteral("top.txt"), "top", 2000}});
+    m_dialogs.directoryAnswer = install;
+    QString name;
+    QVERIFY(m_system->installPackageFile(file, name, false));
+    QVERIFY(writeFixtureFile(install + QStringLiteral("/a/mine.txt"), "mine", 1000, 0644));
+    QVERIFY(writeFixtureFile(path(QStringLiteral("victim")), "victim", 1000, 0644));
+    // A record that claims a file outside (as a tampered description would) is not followed.
+    m_system->packageList()
+            .findPackage(QStringLiteral("deep"))
+            ->installedFiles.insert(QStringLiteral("../../victim"), 0);
+
+    QSignalSpy progress(m_system.get(), &PackageSystem::progress);
+    QList<PackageSystemPackageInfo *> removed;
+    connect(m_system.get(), &PackageSystem::packageRemoved, this, [&](PackageSystemPackageInfo *r) {
+        removed << r;
+    });
+    QCOMPARE(m_system->removePackage(QStringLiteral("deep")),
+             QStringList{QStringLiteral("../../victim")});
+    QCOMPARE(removed.size(), 1);
+    QVERIFY(removed.first()->installedVersion.isNull());
+    QCOMPARE(progress.size(), 4);
+    QCOMPARE(progress.last(), (QVariantList{4, 4}));
+    // The empty folders went; the folder with the user's file and the installation directory
+    // itself stay.
+    QCOMPARE(filesBelow(path(QStringLiteral("tools"))), QStringList{"install/a/mine.txt"});
+    QVERIFY(!QFileInfo::exists(install + QStringLiteral("/a/b")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("root/packages/deep_package.xml"))));
+    QCOMPARE(readFixtureFile(path(QStringLiteral("victim"))), QByteArray("victim"));
+
+    // Removing everything leaves the installation directory, empty.
+    QVERIFY(m_system->installPackageFile(file, name, false));
+    QVERIFY(QFile::remove(install + QStringLiteral("/a/mine.txt")));
+    QCOMPARE(m_system->removePackage(QStringLiteral("deep")), QStringList());
+    QCOMPARE(filesBelow(path(QStringLiteral("tools"))), QStringList());
+    QVERIFY(QFileInfo(install).isDir());
+    // Nothing happens for a package that is not installed.
+    QCOMPARE(m_system->removePackage(QStringLiteral("deep")), QStringList());
+    QCOMPARE(removed.size(), 2);
 }
 
 QTEST_MAIN(tst_PackageInstallation)
