@@ -149,7 +149,14 @@ bool PackageSystem::install(Installation &run)
     PackageInstallDialogs &dialogs = Service<PackageInstallDialogs>::get();
     QWidget *mainWindow = Service<PackagesMainWindow>::get().window();
 
+    // A damaged or hostile archive fails with a message rather than taking the machine's
+    // memory: members are read whole.
     PackageArchive archive;
+    PackageArchiveReadLimits limits;
+    limits.maximumMembers = 1u << 20;
+    limits.maximumMemberSize = 1u << 30;
+    limits.maximumExpansion = 1000;
+    archive.setReadLimits(limits);
     archive.open(run.archivePath);
     const QString archiveFileName = QFileInfo(run.archivePath).fileName();
     const QString extension

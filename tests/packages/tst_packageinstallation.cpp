@@ -103,6 +103,8 @@ private slots:
     void secondInstallDuringAQuestionIsRefused();
     void installPackageFilesNotesWhatWasInstalled();
     void removalStaysInsideTheInstallation();
+    void damagedArchiveChangesNothing_data();
+    void damagedArchiveChangesNothing();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -663,6 +665,38 @@ void tst_PackageInstallation::removalStaysInsideTheInstallation()
     // Nothing happens for a package that is not installed.
     QCOMPARE(m_system->removePackage(QStringLiteral("deep")), QStringList());
     QCOMPARE(removed.size(), 2);
+}
+
+void tst_PackageInstallation::damagedArchiveChangesNothing_data()
+{
+    QTest::addColumn<double>("kept");
+    QTest::newRow("cut after the header") << 0.1;
+    QTest::newRow("cut in the last member") << 0.9;
+}
+
+void tst_PackageInstallation::damagedArchiveChangesNothing()
+{
+    QFETCH(double, kept);
+    const QString install = path(QStringLiteral("install"));
+    QByteArray noise(200000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((quint32(i) * 2654435761u) >> 24);
+    const QString file = archive(
+            QStringLiteral("cut.qvPackage"),
+            {{QStringLiteral("cut_package.xml"),
+              fixtureDescription(
+                      QStringLiteral("name=\"cut\" installation_directory=\"%1\"").arg(install))},
+             {QStringLiteral("first.txt"), "first", 2000},
+             {QStringLiteral("noise.bin"), noise, 2000}});
+    QVERIFY(writeFixtureFile(install + QStringLiteral("/first.txt"), "old first", 1000, 0644));
+    QFile cut(file);
+    QVERIFY(cut.resize(qint64(cut.size() * kept)));
+    QString name;
+    QVERIFY(!m_system->installPackageFile(file, name, false));
+    QCOMPARE(m_dialogs.headings, QStringList{QStringLiteral("Installation failed")});
+    QCOMPARE(filesBelow(install), QStringList{QStringLiteral("first.txt")});
+    QCOMPARE(readFixtureFile(install + QStringLiteral("/first.txt")), QByteArray("old first"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("root/packages/cut_package.xml"))));
 }
 
 QTEST_MAIN(tst_PackageInstallation)
