@@ -260,6 +260,11 @@ bool PackageSystem::install(Installation &run)
         if (!staysBelow(step.target, canonicalDirectory))
             throw HException("the package member \"" + member->name().toUtf8()
                              + "\" would be installed outside its installation directory");
+        // A folder in a file's place is never swapped for the file: what it holds would go.
+        const QFileInfo existing(step.target);
+        if (existing.isDir() && !existing.isSymLink())
+            throw HException("the package file " + step.target.toUtf8()
+                             + " would replace a folder of the same name");
         steps.push_back(step);
     }
 

@@ -440,6 +440,10 @@ void tst_PackageInstallation::unsafeArchivesAreRefused_data()
     QTest::newRow("absolute") << "/tmp/escaped" << true << outside.arg("/tmp/escaped");
     QTest::newRow("drive letter") << "c:/escaped" << true << outside.arg("c:/escaped");
     QTest::newRow("through a link") << "link/escaped" << true << outside.arg("link/escaped");
+    QTest::newRow("a file in a folder's place")
+            << "occupied" << true
+            << "Package installation error: the package file %1/occupied would replace a folder "
+               "of the same name";
     QTest::newRow("no description")
             << "plain.txt" << false
             << "Package installation error: the package has no description file (*_package.xml)";
@@ -453,6 +457,10 @@ void tst_PackageInstallation::unsafeArchivesAreRefused()
     const QString install = path(QStringLiteral("deep/install"));
     QDir().mkpath(install);
     QDir().mkpath(path(QStringLiteral("elsewhere")));
+    QDir().mkpath(install + QStringLiteral("/occupied"));
+    QVERIFY(writeFixtureFile(install + QStringLiteral("/occupied/kept.txt"), "kept", 1000, 0644));
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(install);
     QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), install + QStringLiteral("/link")));
     QList<FixtureMember> members{{QStringLiteral("good.txt"), "good"}, {member, "bad"}};
     if (described) {
@@ -467,7 +475,8 @@ void tst_PackageInstallation::unsafeArchivesAreRefused()
     QCOMPARE(m_dialogs.boxes,
              QStringList{QStringLiteral("3||Installation failed|") + message
                          + QStringLiteral("|1,0,0")});
-    QCOMPARE(filesBelow(path(QStringLiteral("deep"))), QStringList{QStringLiteral("install/link")});
+    QCOMPARE(filesBelow(path(QStringLiteral("deep"))),
+             (QStringList{"install/link", "install/occupied/kept.txt"}));
     QCOMPARE(filesBelow(path(QStringLiteral("elsewhere"))), QStringList());
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/escaped")));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("root/packages/bad_package.xml"))));
