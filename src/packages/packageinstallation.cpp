@@ -455,9 +455,15 @@ QStringList PackageSystem::removePackage(const QString &name)
         QString base;
     };
     QList<Folder> folders;
-    const int total = int(record->installedFiles.size());
+    // The record is settled before any signal: a receiver may refresh the list, and the
+    // record with it.
+    const QMap<QString, quint32> files = record->installedFiles;
+    record->installedVersion = PackageVersion();
+    record->installedFiles.clear();
+    record = nullptr;
+    const int total = int(files.size());
     int number = 0;
-    for (auto it = record->installedFiles.cbegin(); it != record->installedFiles.cend(); ++it) {
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
         ++number;
         const QString base = it.key().endsWith(QLatin1String("_package.xml")) ? m_root : directory;
         const QString relative = confinedMemberName(it.key());
@@ -479,8 +485,6 @@ QStringList PackageSystem::removePackage(const QString &name)
         }
         emit progress(total, number);
     }
-    record->installedVersion = PackageVersion();
-    record->installedFiles.clear();
     // Empty folders go, up to the installation directory (or packages folder), which stays.
     for (const Folder &folder : qAsConst(folders)) {
         QString path = QFileInfo(folder.path).canonicalFilePath();
@@ -490,7 +494,8 @@ QStringList PackageSystem::removePackage(const QString &name)
                && QDir().rmdir(path))
             path = QFileInfo(path).absolutePath();
     }
-    emit packageRemoved(record);
+    if (PackageSystemPackageInfo *removed = m_list.findPackage(name))
+        emit packageRemoved(removed);
     return failures;
 }
 

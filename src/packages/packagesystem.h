@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 struct DownloadInfo;
 class PackageSystemPackageInfo;
