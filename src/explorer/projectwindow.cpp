@@ -165,6 +165,10 @@ ProjectWindow::ProjectWindow(QWidget *parent)
             QOverload<Q3ListViewItem *>::of(&Q3ListView::returnPressed),
             this,
             &ProjectWindow::returnPressed);
+    connect(listView,
+            QOverload<Q3ListViewItem *, int>::of(&Q3ListView::itemRenamed),
+            this,
+            &ProjectWindow::itemRenamed);
     connect(listView, &Q3ListView::currentChanged, this, [this](Q3ListViewItem *) {
         refresh(true);
     });
@@ -188,9 +192,7 @@ ProjectWindow::~ProjectWindow()
     backgroundQueue.clear();
     recentItems.clear();
     activeProjectItem = nullptr;
-    const QSet<ProjectItem *> detached = std::exchange(detachedItems, {});
-    for (ProjectItem *item : detached)
-        delete item;
+    dropEditHistory();
     delete listView;
     listView = nullptr;
     if (explorerInstance() == this)
@@ -283,6 +285,8 @@ void ProjectWindow::showSolution()
     m_queued.clear();
     recentItems.clear();
     activeProjectItem = nullptr;
+    // The records name rows of the tree that goes now.
+    dropEditHistory();
     listView->clear();
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || !system->solution())
@@ -415,16 +419,7 @@ void ProjectWindow::clearExplorer()
     setWindowTitle(QStringLiteral("Project Explorer"));
     mainWindow.setActionTextArgument(ActiveProjectEntry, QString());
     mainWindow.setActionTextArgument(BuildActiveProjectEntry, QString());
-    // Each row takes itself out of the set as it goes, so the set is emptied first.
-    const QSet<ProjectItem *> detached = std::exchange(detachedItems, {});
-    for (ProjectItem *item : detached) {
-        ProjectElement *element = item->element();
-        item->forgetElement();
-        delete item;
-        delete element;
-    }
-    undoList.clear();
-    redoList.clear();
+    dropEditHistory();
     clipboardElement.reset();
     recentItems.clear();
 }
