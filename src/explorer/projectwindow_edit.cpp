@@ -417,8 +417,9 @@ void ProjectWindow::itemRenamed(Q3ListViewItem *renamed, int column)
         return;
     }
     const QString text = item->text(0);
-    // A name of blanks alone would leave the element without a usable name.
-    if (text.trimmed().isEmpty()) {
+    // A name of blanks alone would leave the element without a usable name; an element of a
+    // solution that may not be changed keeps its name whatever started the edit.
+    if (text.trimmed().isEmpty() || !ProjectSystem::isModifiable(element)) {
         item->updateText();
         refresh(false);
         return;

@@ -145,6 +145,13 @@ void tst_ExplorerEditCommands::commandsApplyByRowAndSolution()
     QVERIFY(!m_window->canPaste());
     QVERIFY(!m_window->canUndo());
     QVERIFY(!m_window->canRedo());
+    // However the edit started, a row that may not be renamed keeps its name.
+    if (target->kind() != ProjectItem::FileRow) {
+        const QString before = target->element()->displayName();
+        target->setText(0, "Other");
+        m_window->itemRenamed(target, 0);
+        QCOMPARE(target->element()->displayName(), renameable ? QString("Other") : before);
+    }
 }
 
 void tst_ExplorerEditCommands::pasteNamesCopiesAndPastingBackKeepsTheName()
