@@ -323,8 +323,12 @@ void ProjectWindow::del()
         if (!confirmed(answer))
             return;
         // The last property row takes the emptied configuration row with it.
-        while (item->childCount() > 1)
-            removePropertyItem(editRow(item->firstChild()));
+        while (item->childCount() > 1) {
+            ProjectItem *first = editRow(item->firstChild());
+            if (first->kind() != ProjectItem::PropertyRow)
+                return;
+            removePropertyItem(first);
+        }
         if (Q3ListViewItem *last = item->firstChild())
             removePropertyItem(editRow(last));
         return;
