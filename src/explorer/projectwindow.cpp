@@ -1,5 +1,6 @@
 #include "explorer/projectwindow.h"
 
+#include "compat/q3header.h"
 #include "editcore/punctuationprovider.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
@@ -427,18 +428,28 @@ void ProjectWindow::clearExplorer()
 void ProjectWindow::applyColumnOptions()
 {
     const ExplorerOptions &options = ExplorerOptions::current();
-    const int sizeWidth
-            = listView->fontMetrics().horizontalAdvance(QStringLiteral("10,000,000")) + 10;
+    Q3Header *header = listView->header();
     for (int column : {1, 2}) {
-        if (options.showSizes)
-            listView->setColumnWidth(column, sizeWidth);
-        else
+        if (options.showSizes) {
+            // The columns start narrow and grow to the widest size they show.
+            listView->setColumnWidth(column, 60);
+            listView->setColumnWidthMode(column, Q3ListView::Maximum);
+            header->setResizeEnabled(true, column);
+        } else {
             listView->hideColumn(column);
+        }
     }
-    if (options.showSourceControlColumn)
-        listView->setColumnWidth(3, qMax(listView->columnWidth(3), 100));
-    else
+    if (options.showSourceControlColumn) {
+        listView->setColumnWidth(3, 40);
+        listView->setColumnWidthMode(3, Q3ListView::Manual);
+    } else {
         listView->hideColumn(3);
+    }
+    const bool headerShown = options.showSizes || options.showSourceControlColumn;
+    if (headerShown == header->isHidden()) {
+        header->setVisible(headerShown);
+        listView->triggerUpdate();
+    }
 }
 
 bool ProjectWindow::isQueued(const ProjectItem *item) const

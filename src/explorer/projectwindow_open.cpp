@@ -24,6 +24,8 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -41,20 +43,21 @@ const PropertyClass *explorerPropertyClass(const QString &name, const QString &s
         if (const PropertyClass *found = system->findPropertyClass(name))
             return found;
     }
-    static QList<PropertyClass *> own;
-    for (const PropertyClass *made : qAsConst(own)) {
+    // Kept for the process: recorded changes point at them.
+    static std::vector<std::unique_ptr<PropertyClass>> own;
+    for (const std::unique_ptr<PropertyClass> &made : own) {
         if (made->name() == name)
-            return made;
+            return made.get();
     }
-    own.append(new PropertyClass(name,
-                                 QStringLiteral("General"),
-                                 shortText,
-                                 QString(),
-                                 QString(),
-                                 QStringLiteral("General"),
-                                 PropertyClass::String,
-                                 QStringList()));
-    return own.last();
+    own.push_back(std::make_unique<PropertyClass>(name,
+                                                  QStringLiteral("General"),
+                                                  shortText,
+                                                  QString(),
+                                                  QString(),
+                                                  QStringLiteral("General"),
+                                                  PropertyClass::String,
+                                                  QStringList()));
+    return own.back().get();
 }
 
 ProjectItem *openRow(Q3ListViewItem *item)

@@ -344,7 +344,9 @@ void tst_ExplorerOpenCommands::flagIsSetAndCleared()
     QCOMPARE(common->property("flag"), "Red");
     QVERIFY(!m_solution->system->changeHistory.isEmpty());
     m_window->setFlag("Clear");
-    QVERIFY(!common->hasProperty("flag"));
+    // The emptied configuration may go with the property.
+    common = m_solution->utilFile->configuration("Common");
+    QVERIFY(!common || !common->hasProperty("flag"));
     QCOMPARE(m_mainWindow->packageChecks, 2);
 }
 
