@@ -74,6 +74,7 @@ private slots:
     void cancelledPropertiesAskOnlyAfterChanges_data();
     void cancelledPropertiesAskOnlyAfterChanges();
     void steppingThroughPropertyRows();
+    void fileNamedByAPropertyOpensInTheRowsConfiguration();
     void editingAPropertyRowStoresTheEditedText();
     void flagIsSetAndCleared();
 
@@ -310,6 +311,20 @@ void tst_ExplorerOpenCommands::steppingThroughPropertyRows()
     select(m_solution->utilFile);
     m_window->previousProperty();
     QCOMPARE(m_window->listView->currentItem(), first);
+}
+
+void tst_ExplorerOpenCommands::fileNamedByAPropertyOpensInTheRowsConfiguration()
+{
+    // The value is set in Debug only: read in "Common" it would name nothing.
+    ProjectItem *property = showOptionRows(m_solution->mainFile);
+    QVERIFY(property);
+    QCOMPARE(property->parent()->text(0), "Debug");
+    m_window->listView->setCurrentItem(property);
+    m_window->openFileFromProperty();
+    QCOMPARE(m_mainWindow->opened, QStringList{m_solution->dir.filePath("app/TRACE")});
+    select(m_solution->mainFile);
+    m_window->openFileFromProperty();
+    QCOMPARE(m_mainWindow->opened.size(), 1);
 }
 
 void tst_ExplorerOpenCommands::editingAPropertyRowStoresTheEditedText()
