@@ -40,6 +40,8 @@ enum Position {
     ExplorerDependencyScan = 44,           // Boolean: dependency rows list system headers too
     ExplorerShowSourceControlColumn = 52,  // Boolean
     ExplorerScrollToCurrentFile = 45,      // Boolean: follow the current editor's file
+    ExplorerConfirmPropertyRemoval = 56,   // Boolean: ask before a configuration's options go
+    ExplorerConfirmForgetChanges = 57,     // Boolean: ask before cancelled property edits go
 
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean

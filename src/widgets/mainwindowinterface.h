@@ -188,6 +188,24 @@ public:
     virtual void openWithExternalEditor(const Path &file) { Q_UNUSED(file) }
     // Runs a file (a script) the way the run command does.
     virtual void runFile(const Path &file) { Q_UNUSED(file) }
+    // Opens the file in the editor of that kind (a file's open-with setting); an empty kind
+    // leaves the choice to the file's type, as openFile does.
+    virtual void openFileWithEditor(const Path &file, const QString &editorKind)
+    {
+        Q_UNUSED(editorKind)
+        openFile(file, 0);
+    }
+    // Runs the edit handler of the file's type (the explorer's edit command).
+    virtual void editFile(const Path &file, bool flag)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(flag)
+    }
+    // Opens the file in a text editor docked into the window group the main window keeps for
+    // quick views, and focuses it.
+    virtual void quickView(const Path &file) { Q_UNUSED(file) }
+    // Re-applies the current debug state (the explorer calls it after it removed a row).
+    virtual void refreshState() {}
 
     // Output.
     // 0 idle, 1 building, 2 running, 3 stopped.
