@@ -146,7 +146,7 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent, const char *name)
     m_listView->setRootIsDecorated(true);
     layout->addWidget(m_listView, 1);
 
-    m_statusText = QStringLiteral("Not indexed");
+    m_statusText = QStringLiteral("No project");
     m_listView->setEmptyText(QStringLiteral("No project"), browserEmptyLook);
     m_stopAction->setEnabled(false);
     m_definitionAction->setEnabled(false);
@@ -361,6 +361,7 @@ void SourceBrowserWindow::update()
 
 void SourceBrowserWindow::invalidate()
 {
+    m_statusText = QStringLiteral("No project");
     m_listView->setEmptyText(QStringLiteral("No project"), browserEmptyLook);
     clearRows();
     m_symbols.clear();
@@ -463,7 +464,9 @@ void SourceBrowserWindow::finishIndexing()
               m_symbols.end(),
               [](const std::unique_ptr<CodeModelSymbol> &a,
                  const std::unique_ptr<CodeModelSymbol> &b) { return a->key < b->key; });
-    m_listView->setEmptyText(QStringLiteral("Project indexed"), AmbrelLinearGradient::Completed);
+    // What the list says when it stays empty, also after later filtering.
+    m_statusText = QStringLiteral("Project indexed");
+    m_listView->setEmptyText(m_statusText, AmbrelLinearGradient::Completed);
     m_listView->setSorting(-1);
     m_refreshAction->setEnabled(true);
     m_stopAction->setEnabled(false);
