@@ -43,8 +43,8 @@
 #include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
-#include "startup/projectnavigationservices.h"
 #include "startup/buildlogloadlog.h"
+#include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -346,10 +346,11 @@ bool start(const Options &options)
     // The references window, the source browser and go to symbol search the explorer's
     // active project.
     provide<NavigationServices>(env, std::make_unique<ProjectNavigationServices>([]() {
-        ProjectWindow *explorer = environment().explorer.get();
-        ProjectItem *item = explorer ? explorer->getActiveProjectItem() : nullptr;
-        return item ? item->element() : nullptr;
-    }));
+                                    ProjectWindow *explorer = environment().explorer.get();
+                                    ProjectItem *item
+                                            = explorer ? explorer->getActiveProjectItem() : nullptr;
+                                    return item ? item->element() : nullptr;
+                                }));
     return env.errors.isEmpty();
 }
 
