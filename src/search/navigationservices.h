@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class BuildLog;
+class OutlineWindow;
 class QWidget;
 class ReferencesWindow;
 class SourceBrowserWindow;
@@ -38,10 +39,11 @@ public:
     // for the active build configuration; hasProject is false when no project is active.
     virtual QList<NavigationFile> activeProjectFiles(bool *hasProject) const;
 
-    // The environment's references window and source browser, made on first use; null
-    // without a provider.
+    // The environment's references window, source browser and outline window, made on first
+    // use; null without a provider.
     virtual ReferencesWindow *referencesWindow() { return nullptr; }
     virtual SourceBrowserWindow *sourceBrowserWindow() { return nullptr; }
+    virtual OutlineWindow *outlineWindow() { return nullptr; }
     // Makes a window visible where the main window keeps it.
     virtual void showWindow(QWidget *window);
     // Adds a log as a named pane of the output window (the window keeps it from then on), and

@@ -178,16 +178,16 @@ void RegisterMapView::paintEvent(QPaintEvent *event)
     const QColor line = palette().color(QPalette::Mid);
     const int left = 20;
     for (const RegisterLayout &layout : m_registers) {
-        // Heading: the name, then the access below it.
+        // Heading: the name with its access beside it; the bit numbers go below.
         painter.setFont(heading);
         painter.setPen(palette().color(QPalette::Text));
         const int headingTop = layout.top - 2 * headingMetrics.lineSpacing() - 10;
-        painter.drawText(left, headingTop + headingMetrics.ascent(), layout.name);
+        const int baseline = headingTop + headingMetrics.ascent();
+        painter.drawText(left, baseline, layout.name);
         painter.setFont(body);
         painter.setPen(palette().color(QPalette::Dark));
-        painter.drawText(left,
-                         headingTop + headingMetrics.lineSpacing() + bodyMetrics.ascent(),
-                         layout.access);
+        painter.drawText(
+                left + headingMetrics.horizontalAdvance(layout.name) + 12, baseline, layout.access);
 
         // Bit numbers above the cells, highest bit at the left.
         const int cellsTop = layout.top;

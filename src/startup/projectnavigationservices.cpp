@@ -8,6 +8,7 @@
 #include "projects/projectnames.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
+#include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
 #include "widgets/mainwindowinterface.h"
@@ -102,6 +103,13 @@ SourceBrowserWindow *ProjectNavigationServices::sourceBrowserWindow()
     if (!m_sourceBrowser && withWidgets())
         m_sourceBrowser = std::make_unique<SourceBrowserWindow>(nullptr, "source-browser");
     return m_sourceBrowser.get();
+}
+
+OutlineWindow *ProjectNavigationServices::outlineWindow()
+{
+    if (!m_outline && withWidgets())
+        m_outline = std::make_unique<OutlineWindow>(nullptr, "outline-window");
+    return m_outline.get();
 }
 
 void ProjectNavigationServices::showWindow(QWidget *window)

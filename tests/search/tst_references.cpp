@@ -9,6 +9,7 @@
 #include "search/referenceswindow.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
+#include "widgets/ambreltoolbutton.h"
 #include "widgets/searchbox.h"
 
 #include <QDir>

@@ -47,6 +47,7 @@
 #include "search/findstringcombobox.h"
 #include "search/findwindowservices.h"
 #include "search/navigationservices.h"
+#include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
 #include "startup/environmentstartup.h"
@@ -367,7 +368,7 @@ QString findInSolution(StartupProbe &)
     return hasSolution ? QStringLiteral("the loaded solution") : QStringLiteral("no solution");
 }
 
-// The active project's C files with the code model's arguments, and the two windows.
+// The active project's C files with the code model's arguments, and the navigation windows.
 QString navigation(StartupProbe &probe)
 {
     if (ProjectSystem *system = ProjectSystem::instance()) {
@@ -395,7 +396,8 @@ QString navigation(StartupProbe &probe)
                                      : QStringLiteral(" without arguments"));
     }
     parts << (services.referencesWindow() && services.sourceBrowserWindow()
-                      ? QStringLiteral("both windows")
+                              && services.outlineWindow()
+                      ? QStringLiteral("the windows")
                       : QStringLiteral("no windows"));
     return parts.join(QStringLiteral(", "));
 }
@@ -517,7 +519,7 @@ const ServiceRow serviceRows[] = {
         {"find in the solution", findInSolution, "the loaded solution", "no solution"},
         {"references and source browser",
          navigation,
-         "main.c with its arguments, both windows",
+         "main.c with its arguments, the windows",
          "no project"},
 };
 
