@@ -21,7 +21,7 @@
 
 namespace {
 
-QList<BuildLogItem *> topRows(const ReferencesWindow &window)
+QList<BuildLogItem *> referenceGroups(const ReferencesWindow &window)
 {
     QList<BuildLogItem *> rows;
     for (Q3ListViewItem *row = window.log()->listView()->firstChild(); row;
@@ -33,7 +33,7 @@ QList<BuildLogItem *> topRows(const ReferencesWindow &window)
 QList<BuildLogItem *> resultRows(const ReferencesWindow &window)
 {
     QList<BuildLogItem *> rows;
-    for (BuildLogItem *top : topRows(window)) {
+    for (BuildLogItem *top : referenceGroups(window)) {
         for (Q3ListViewItem *row = top->firstChild(); row; row = row->nextSibling())
             rows << static_cast<BuildLogItem *>(row);
     }
@@ -195,7 +195,7 @@ void tst_References::summaryCountsResultsAndFiles()
 
     QFETCH(QString, summary);
     QCOMPARE(window.searchBox()->lineEdit->placeholderText(), summary.arg(dash()));
-    const QList<BuildLogItem *> tops = topRows(window);
+    const QList<BuildLogItem *> tops = referenceGroups(window);
     QVERIFY(!tops.isEmpty());
     QCOMPARE(tops.last()->message(), QStringLiteral("Find complete"));
     QCOMPARE(tops.last()->look()->fill, int(AmbrelLinearGradient::Completed));
@@ -212,7 +212,7 @@ void tst_References::groupsAreFilesWithReferenceBadges()
     ReferencesWindow window;
     run(window, QStringLiteral("c:@v"), QStringLiteral("v"));
 
-    const QList<BuildLogItem *> tops = topRows(window);
+    const QList<BuildLogItem *> tops = referenceGroups(window);
     QCOMPARE(tops.size(), 2);
     QVERIFY(tops.first()->message().endsWith(QStringLiteral("main.c")));
     QVERIFY(tops.first()->message().length() <= 40);
@@ -270,7 +270,7 @@ void tst_References::stopCancelsTheOutstandingQuery()
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(m_model->cancels, 1);
-    const QList<BuildLogItem *> tops = topRows(window);
+    const QList<BuildLogItem *> tops = referenceGroups(window);
     QCOMPARE(tops.size(), 1);
     QCOMPARE(tops.last()->message(), QStringLiteral("Find interrupted"));
     QCOMPARE(tops.last()->look()->fill, int(AmbrelLinearGradient::Failed));
@@ -320,12 +320,12 @@ void tst_References::filterHidesRowsAndTheClosingRow()
 
     field->setText(QStringLiteral("nothing like it"));
     QCOMPARE(field->statusText, QStringLiteral("No match"));
-    for (BuildLogItem *row : topRows(window))
+    for (BuildLogItem *row : referenceGroups(window))
         QVERIFY(!row->isVisible());
 
     field->clear();
     QCOMPARE(field->statusText, QString());
-    const QList<BuildLogItem *> tops = topRows(window);
+    const QList<BuildLogItem *> tops = referenceGroups(window);
     QVERIFY(tops.first()->isVisible());
     for (BuildLogItem *row : resultRows(window))
         QVERIFY(row->isVisible());
@@ -401,7 +401,7 @@ void tst_References::replaceButtonsFollowTheRowAndTheText()
     ReferencesWindow window;
     run(window, QStringLiteral("c:@q"), QStringLiteral("q"));
     BuildLogItem *result = resultRows(window).first();
-    BuildLogItem *group = topRows(window).first();
+    BuildLogItem *group = referenceGroups(window).first();
 
     window.selectionChanged(result);
     QVERIFY(!window.replaceButton()->isEnabled());
