@@ -9,6 +9,7 @@
 #include "editors/editorservices.h"
 #include "editors/keyboardshortcuts.h"
 #include "explorer/explorerservices.h"
+#include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
 #include "explorer/projectwindowexplorer.h"
 #include "foundation/contract.h"
@@ -45,6 +46,7 @@
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
+#include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -362,6 +364,14 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.explorer = std::make_unique<ProjectWindow>();
     provide<ProjectServices::Explorer>(env, std::make_unique<ProjectWindowExplorer>());
+    // The references window, the source browser and go to symbol search the explorer's
+    // active project.
+    provide<NavigationServices>(env, std::make_unique<ProjectNavigationServices>([]() {
+                                    ProjectWindow *explorer = environment().explorer.get();
+                                    ProjectItem *item
+                                            = explorer ? explorer->getActiveProjectItem() : nullptr;
+                                    return item ? item->element() : nullptr;
+                                }));
     return env.errors.isEmpty();
 }
 
