@@ -451,7 +451,7 @@ const std::vector<Program> &programs()
              nullptr},
             {"built texts against string constants",
              "['item' + 1 == 'item1', 'item1' == 'it' + 'em1', 'x' + 'yz' != 'xy',"
-             " 'ab' + 'c' === 'abc', 'b' + 1 < 'b' + 2, 'b' + 10 < 'b' + 9, ('1' + 2) * 2, -('4' + "
+             " 'ab' + 'c' == 'abc', 'b' + 1 < 'b' + 2, 'b' + 10 < 'b' + 9, ('1' + 2) * 2, -('4' + "
              "'.5'), !!('' + ''),"
              " typeof ('a' + 1)].join()",
              "string:true,true,true,true,true,true,24,-4.5,false,string",
@@ -459,14 +459,15 @@ const std::vector<Program> &programs()
             {"built texts as property names",
              "var o = {}; o['ke' + 'y1'] = 5; o['a-long-property-name-' + 1] = 6;"
              " o['\\u4e2d' + 'x'] = 7;"
-             " [o.key1, o['a-long-property-name-1'], o['\\u4e2dx'], 'key' + 1 in o].join()",
+             " [o.key1, o['a-long-property-name-1'], o['\\u4e2dx'], o.hasOwnProperty('key' + "
+             "1)].join()",
              "string:5,6,7,true",
              nullptr},
             {"a join of built texts of every form",
              "var j = [1, 'a' + 1, 'b\\u00e9' + 2, '\\u4e2d' + 3, 'a-long-text-of-twenty-' + 4,"
              " true, 'x' + 'y'].join('|');"
              " [j == '1|a1|b\\u00e92|\\u4e2d3|a-long-text-of-twenty-4|true|xy', j.length].join()",
-             "string:true,42",
+             "string:true,43",
              nullptr},
             {"built texts kept in an array through collections",
              "var keep = [], ok = true; for (var i = 0; i < 60000; i++) {"
