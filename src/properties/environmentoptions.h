@@ -102,6 +102,17 @@ enum Position {
     EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
     EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
     EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
+    // Mouse gestures of the text editor: what a press with one modifier (or none) runs, one
+    // enumeration per gesture ("Default" runs nothing): see mouseGestureOption below.
+    EditorMouseGestureMiddle = 218,
+    EditorMouseGestureShiftMiddle = 219,
+    EditorMouseGestureShiftRight = 220,
+    EditorMouseGestureCtrlLeft = 221,
+    EditorMouseGestureCtrlMiddle = 222,
+    EditorMouseGestureCtrlRight = 223,
+    EditorMouseGestureAltLeft = 224,
+    EditorMouseGestureAltMiddle = 225,
+    EditorMouseGestureAltRight = 226,
     // Indentation (key handling and language settings).
     EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
     // The language settings: four records (plain text, Java, C and C++, assembly) of nine
@@ -176,6 +187,16 @@ constexpr int editorContextToggles[] = {EditorVirtualSpace,
                                         EditorSurroundSelection,
                                         EditorSlashCommentsSelection,
                                         EditorIconMargin};
+
+// The option of a mouse gesture of the text editor, numbered button + 3 x modifier (buttons 0
+// left, 1 middle, 2 right; modifiers 0 none, 1 Shift, 2 Ctrl, 3 Alt); -1 for the gestures that
+// cannot be bound (0 left, 2 right, 3 Shift with left) and for numbers outside 0 to 11.
+constexpr int mouseGestureOption(int gesture)
+{
+    return gesture == 1                    ? EditorMouseGestureMiddle
+           : gesture >= 4 && gesture <= 11 ? EditorMouseGestureShiftMiddle + gesture - 4
+                                           : -1;
+}
 
 // The position of one setting of a language record of the language settings.
 constexpr int languageSettingPosition(int language, int setting)
