@@ -1198,12 +1198,22 @@ public:
     static void cancelRecording();
     static int pauseRecording();
     static int resumeRecording();
-    // Replays the macro's steps on this editor, each as if the user had run its command (an
-    // undo step each); nothing unless the recording state is off.
-    virtual void playKeystrokeMacro();
     // Runs the command of one macro step; false for a code that replays nothing.
     bool runMacroStep(int command, const QString &text);
 
+public slots:
+    // Replays the macro's steps on this editor, each as if the user had run its command (an
+    // undo step each); nothing unless the recording state is off.
+    virtual void playKeystrokeMacro();
+    // The environment's recording commands, run on the current editor: they switch the shared
+    // recording state as the statics above do (the pause command pauses while recording and
+    // resumes while paused).
+    void startKeystrokeRecording();
+    void stopKeystrokeRecording();
+    void cancelKeystrokeRecording();
+    void pauseKeystrokeRecording();
+
+public:
     // Printing: draws one page (0-based) of the document on the painter given to initPrint,
     // in the printer fonts and the colour scheme's styles; answers the lines per page.
     int printPage(int page) override;

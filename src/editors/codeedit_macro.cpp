@@ -41,6 +41,29 @@ int CodeEdit::resumeRecording()
     return KeystrokeMacro::state();
 }
 
+void CodeEdit::startKeystrokeRecording()
+{
+    startRecording();
+}
+
+void CodeEdit::stopKeystrokeRecording()
+{
+    stopRecording();
+}
+
+void CodeEdit::cancelKeystrokeRecording()
+{
+    cancelRecording();
+}
+
+void CodeEdit::pauseKeystrokeRecording()
+{
+    if (KeystrokeMacro::state() == KeystrokeMacro::Paused)
+        resumeRecording();
+    else
+        pauseRecording();
+}
+
 void CodeEdit::playKeystrokeMacro()
 {
     // A macro cannot be played while it is being recorded or is paused.

@@ -86,6 +86,16 @@ const EditorCommand editorCommands[] = {
      "Shift+F2", "", "bookmarkPrev"},
     {"Clear Bookmarks", "&Clear Bookmarks", "Clear every bookmark of the document",
      "Ctrl+Shift+F2", "", "bookmarkClearAll"},
+    {"Record Keystrokes", "&Record Keystrokes", "Start recording a keystroke macro",
+     "Ctrl+Shift+R", "", "startKeystrokeRecording"},
+    {"Stop Recording", "&Stop Recording", "Stop recording and keep the keystroke macro", "",
+     "", "stopKeystrokeRecording"},
+    {"Pause Recording", "P&ause Recording", "Pause or resume recording the keystroke macro",
+     "", "", "pauseKeystrokeRecording"},
+    {"Cancel Recording", "&Cancel Recording", "Stop recording and forget the keystroke macro",
+     "", "", "cancelKeystrokeRecording"},
+    {"Play Keystrokes", "&Play Keystrokes", "Play the recorded keystroke macro",
+     "Ctrl+Shift+P", "", "playKeystrokeMacro"},
 };
 // clang-format on
 

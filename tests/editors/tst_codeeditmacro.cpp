@@ -3,7 +3,9 @@
 
 #include "editcore/keystrokemacro.h"
 #include "editors/codeedit.h"
+#include "editors/editorcommandactions.h"
 #include "monospacefont.h"
+#include "properties/ambrelaction.h"
 #include "testregistry.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@ private slots:
     void typedTextSteps_data();
     void typedTextSteps();
     void overwriteToggleTwice();
+    void environmentCommands();
 };
 
 namespace {
@@ -240,6 +243,45 @@ void tst_CodeEditMacro::overwriteToggleTwice()
     MacroEditor three(QStringLiteral("abcd"));
     three.editor.playKeystrokeMacro();
     QCOMPARE(three.editor.text(), QStringLiteral("INcd"));
+}
+
+void tst_CodeEditMacro::environmentCommands()
+{
+    // The environment's commands act on the focused editor through its slots.
+    QObject anchor;
+    EditorCommandActions::create(&anchor);
+    const auto run = [&anchor](const char *name) {
+        auto *command = anchor.findChild<AmbrelAction *>(QLatin1String(name));
+        QVERIFY2(command, name);
+        command->activate();
+    };
+    MacroEditor editor(QStringLiteral("ab"));
+    editor.editor.show();
+    QApplication::setActiveWindow(&editor.editor);
+    editor.editor.setFocus();
+    QTRY_COMPARE(CodeEdit::currentCodeEdit(), &editor.editor);
+
+    run("Record Keystrokes");
+    QCOMPARE(CodeEdit::macroState(), int(KeystrokeMacro::Recording));
+    QTest::keyClicks(&editor.editor, QStringLiteral("x"));
+    run("Pause Recording");
+    QCOMPARE(CodeEdit::macroState(), int(KeystrokeMacro::Paused));
+    // Typed while paused: not part of the macro.
+    QTest::keyClicks(&editor.editor, QStringLiteral("y"));
+    run("Pause Recording");
+    QCOMPARE(CodeEdit::macroState(), int(KeystrokeMacro::Recording));
+    QTest::keyClicks(&editor.editor, QStringLiteral("z"));
+    run("Stop Recording");
+    QCOMPARE(CodeEdit::macroState(), int(KeystrokeMacro::Off));
+    QCOMPARE(editor.editor.text(), QStringLiteral("xyzab"));
+    run("Play Keystrokes");
+    QCOMPARE(editor.editor.text(), QStringLiteral("xyzxzab"));
+    run("Record Keystrokes");
+    QTest::keyClicks(&editor.editor, QStringLiteral("q"));
+    run("Cancel Recording");
+    QVERIFY(KeystrokeMacro::steps().isEmpty());
+    run("Play Keystrokes");
+    QCOMPARE(editor.editor.text(), QStringLiteral("xyzxzqab"));
 }
 
 QTEST_MAIN(tst_CodeEditMacro)
