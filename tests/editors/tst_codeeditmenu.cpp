@@ -15,8 +15,11 @@
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "properties/userdirectories.h"
 #include "search/codeeditfinddialog.h"
 #include "search/projectchooser.h"
+#include "startup/environmentstartup.h"
 #include "testregistry.h"
 #include "widgetimage.h"
 #include "widgets/ambrellistbox.h"
@@ -54,6 +57,7 @@ private slots:
     void lineEndingsFollowTheFile_data();
     void lineEndingsFollowTheFile();
     void shownOverASource();
+    void inTheAssembledEnvironment();
 };
 
 namespace {
@@ -451,6 +455,43 @@ void tst_CodeEditMenu::shownOverASource()
     QVERIFY(menuImage.height() > 10 * QFontMetrics(menu->font()).height());
     menu->close();
     f.editor.closeTextMenu();
+}
+
+void tst_CodeEditMenu::inTheAssembledEnvironment()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray savedRoot = qgetenv("DREVON_ROOT_USER_DIR");
+    qputenv("DREVON_ROOT_USER_DIR", QFile::encodeName(dir.filePath(QStringLiteral("user"))));
+    forgetRootUserDirectory();
+    QVERIFY(EnvironmentStartup::start());
+    {
+        CodeEdit editor;
+        editor.setText(QString::fromLatin1(menuSource));
+        editor.setCaretPosition({4, 6});
+        AmbrelPopupMenu *menu = editor.buildTextMenu();
+        // The toggles of the options submenu are the environment's options, with their texts.
+        QMenu *options = submenu(menu, QStringLiteral("Option&s"));
+        QVERIFY(options);
+        QStringList toggles;
+        for (int position : EnvironmentOption::editorContextToggles)
+            toggles += environmentSettings->option(position)->propertyClass()->shortText();
+        const QStringList texts = menuTexts(*options);
+        for (const QString &toggle : toggles)
+            QVERIFY2(texts.contains(toggle), qPrintable(toggle));
+        QAction *virtualSpace = entry(options, toggles.first());
+        QCOMPARE(virtualSpace->isChecked(),
+                 environmentSettings->option(EnvironmentOption::EditorVirtualSpace)->toBool());
+        // The registered code model offers the navigation submenus.
+        QVERIFY(submenu(menu, QStringLiteral("Go to &Function")));
+        QVERIFY(submenu(menu, QStringLiteral("Go to &Included File")));
+        // The language list of the environment.
+        QVERIFY(submenu(options, QStringLiteral("Syntax &Highlighting")));
+        editor.closeTextMenu();
+    }
+    EnvironmentStartup::stop();
+    qputenv("DREVON_ROOT_USER_DIR", savedRoot);
+    forgetRootUserDirectory();
 }
 
 QTEST_MAIN(tst_CodeEditMenu)
