@@ -215,6 +215,17 @@ void tst_CodeEditMacro::typedTextSteps()
         player.editor.undo();
         QCOMPARE(player.editor.text(), QStringLiteral("return 0;"));
     }
+    if (code != int(KeystrokeMacro::InsertText) || !editable)
+        return;
+    // Inserted like typing: on every line of a multi-line block caret, as one step.
+    player.editor.setText(QStringLiteral("abcd\nefgh\nijkl"));
+    player.editor.model().setSelectionMode(CodeEditModel::BlockSelection);
+    player.editor.model().setSelection({0, 2}, {2, 2});
+    QVERIFY(player.editor.isMultiLineBlock());
+    QVERIFY(player.editor.runMacroStep(code, QStringLiteral("-")));
+    QCOMPARE(player.editor.text(), QStringLiteral("ab-cd\nef-gh\nij-kl"));
+    player.editor.undo();
+    QCOMPARE(player.editor.text(), QStringLiteral("abcd\nefgh\nijkl"));
 }
 
 void tst_CodeEditMacro::overwriteToggleTwice()
