@@ -90,9 +90,12 @@ AmbrelSlider *addSliderStrip(QMenu *menu, int minimum, int maximum, int pageStep
     strip->slider->setRange(minimum, maximum);
     strip->slider->setPageStep(pageStep);
     strip->slider->setValue(value);
-    if (AmbrelAction *larger = sharedEntry(329))
+    // The window's pictures for the two steps, where it has them; else the strip's own.
+    AmbrelAction *larger = sharedEntry(329);
+    if (larger && !larger->iconSet().isNull())
         strip->increaseButton->setIcon(larger->iconSet());
-    if (AmbrelAction *smaller = sharedEntry(328))
+    AmbrelAction *smaller = sharedEntry(328);
+    if (smaller && !smaller->iconSet().isNull())
         strip->decreaseButton->setIcon(smaller->iconSet());
     QTx::insertSingleWidgetAction(menu, strip, -1);
     return strip;

@@ -453,6 +453,20 @@ void tst_CodeEditMenu::shownOverASource()
     painter.end();
     QVERIFY(shot.save(QDir::current().filePath(QStringLiteral("codeedit-contextmenu.png"))));
     QVERIFY(menuImage.height() > 10 * QFontMetrics(menu->font()).height());
+    // The options submenu with its sliders and choosers.
+    QMenu *options = submenu(menu, QStringLiteral("Option&s"));
+    QVERIFY(options);
+    options->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(options));
+    QVERIFY(grab(options).save(
+            QDir::current().filePath(QStringLiteral("codeedit-contextmenu-options.png"))));
+    QMenu *textSize = submenu(options, QStringLiteral("&Text Size"));
+    textSize->popup(options->mapToGlobal(QPoint(options->width(), 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(textSize));
+    QVERIFY(grab(textSize).save(
+            QDir::current().filePath(QStringLiteral("codeedit-contextmenu-textsize.png"))));
+    textSize->close();
+    options->close();
     menu->close();
     f.editor.closeTextMenu();
 }
