@@ -28,9 +28,9 @@
 #include "widgets/qtxsinglewidgetaction.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QBoxLayout>
 #include <QContextMenuEvent>
+#include <QPointer>
 #include <QSlider>
 #include <QToolButton>
 
@@ -66,6 +66,15 @@ QAction *addCheckEntry(QMenu *menu, const QString &text)
     QAction *entry = menu->addAction(text);
     entry->setCheckable(true);
     return entry;
+}
+
+// Every shared action that took the word shows its plain text again.
+void clearWordArguments()
+{
+    for (int number : simplifiedWordEntries)
+        setEntryArgument(number, QString());
+    for (int number : plainWordEntries)
+        setEntryArgument(number, QString());
 }
 
 // A word as a menu argument: its first 20 characters and "..." when longer, in double quotes;
@@ -147,26 +156,31 @@ void fillNavigationMenu(CodeEdit *editor, QMenu *menu, bool includes)
 
 } // namespace
 
+namespace {
+
+// A navigation submenu of the editor, made on first use and filled whenever it opens.
+AmbrelPopupMenu *navigationMenu(CodeEdit *editor, QPointer<AmbrelPopupMenu> &menu, bool includes)
+{
+    if (!menu) {
+        auto *made = new AmbrelPopupMenu(editor, includes ? "include-files-menu" : "function-menu");
+        QObject::connect(made, &QMenu::aboutToShow, editor, [editor, made, includes] {
+            fillNavigationMenu(editor, made, includes);
+        });
+        menu = made;
+    }
+    return menu;
+}
+
+} // namespace
+
 AmbrelPopupMenu *CodeEdit::includeFilesMenu()
 {
-    if (!m_includeFilesMenu) {
-        m_includeFilesMenu = new AmbrelPopupMenu(this, "include-files-menu");
-        connect(m_includeFilesMenu.data(), &QMenu::aboutToShow, this, [this] {
-            fillNavigationMenu(this, m_includeFilesMenu, true);
-        });
-    }
-    return m_includeFilesMenu;
+    return navigationMenu(this, m_includeFilesMenu, true);
 }
 
 AmbrelPopupMenu *CodeEdit::functionMenu()
 {
-    if (!m_functionMenu) {
-        m_functionMenu = new AmbrelPopupMenu(this, "function-menu");
-        connect(m_functionMenu.data(), &QMenu::aboutToShow, this, [this] {
-            fillNavigationMenu(this, m_functionMenu, false);
-        });
-    }
-    return m_functionMenu;
+    return navigationMenu(this, m_functionMenu, false);
 }
 
 // The text menu -----------------------------------------------------------------------------
@@ -409,11 +423,7 @@ void CodeEdit::closeTextMenu()
         delete m_contextMenu.data();
     }
     m_contextMenu = nullptr;
-    // Every shared action that took the word shows its plain text again.
-    for (int number : simplifiedWordEntries)
-        setEntryArgument(number, QString());
-    for (int number : plainWordEntries)
-        setEntryArgument(number, QString());
+    clearWordArguments();
     m_textSizePopup = nullptr;
 }
 
@@ -422,7 +432,9 @@ void CodeEdit::textMenu(QContextMenuEvent *event)
     AmbrelPopupMenu *menu = buildTextMenu();
     const QPointer<CodeEdit> self(this);
     menu->exec(mapToGlobal(event->pos()));
-    // The editor may have gone while the menu ran (a command closed it).
+    // The editor may have gone while the menu ran (a command closed it), and its menu with it.
     if (self)
         closeTextMenu();
+    else
+        clearWordArguments();
 }

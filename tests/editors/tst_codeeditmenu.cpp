@@ -20,6 +20,7 @@
 #include "search/codeeditfinddialog.h"
 #include "search/projectchooser.h"
 #include "startup/environmentstartup.h"
+#include "temporaryoptiontable.h"
 #include "testregistry.h"
 #include "widgetimage.h"
 #include "widgets/ambrellistbox.h"
@@ -153,21 +154,6 @@ QStringList checkedTexts(const QMenu *menu)
     }
     return texts;
 }
-
-// An option table of a temporary environment for the time of a test.
-struct MenuEnvironment
-{
-    QTemporaryDir dir;
-    std::unique_ptr<EnvironmentSettings> settings;
-    MenuEnvironment()
-    {
-        settings = std::make_unique<EnvironmentSettings>(Path(dir.filePath("environment.xml")),
-                                                         Path(dir.filePath("windows.xml")));
-        environmentSettings = settings.get();
-        settings->makeOptionTable();
-    }
-    ~MenuEnvironment() { environmentSettings = nullptr; }
-};
 
 } // namespace
 
@@ -328,7 +314,7 @@ void tst_CodeEditMenu::addFileToProjectWithASolution()
 
 void tst_CodeEditMenu::optionsSubmenu()
 {
-    MenuEnvironment environment;
+    TemporaryOptionTable environment;
     environment.settings->option(EnvironmentOption::FormatterStyle)
             ->setValue(QStringLiteral("GNU"));
     MenuFixture f;

@@ -11,6 +11,7 @@
 #include "monospacefont.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "temporaryoptiontable.h"
 #include "testregistry.h"
 #include "widgetimage.h"
 #include "widgets/ambrelpopupmenu.h"
@@ -212,23 +213,16 @@ public:
     }
 };
 
-// An option table of a temporary environment for the time of a test.
-struct GestureEnvironment
+// The option table with the editor font of the tests, and the gesture bindings.
+struct GestureEnvironment : TemporaryOptionTable
 {
-    QTemporaryDir dir;
-    std::unique_ptr<EnvironmentSettings> settings;
     GestureEnvironment()
     {
-        settings = std::make_unique<EnvironmentSettings>(Path(dir.filePath("environment.xml")),
-                                                         Path(dir.filePath("windows.xml")));
-        environmentSettings = settings.get();
-        settings->makeOptionTable();
-        settings->option(EnvironmentOption::EditorFont)->setValue(monospaceFont().toString());
+        option(EnvironmentOption::EditorFont)->setValue(monospaceFont().toString());
     }
-    ~GestureEnvironment() { environmentSettings = nullptr; }
     void bind(int gesture, const QString &command)
     {
-        settings->option(EnvironmentOption::mouseGestureOption(gesture))->setValue(command);
+        option(EnvironmentOption::mouseGestureOption(gesture))->setValue(command);
     }
 };
 
