@@ -314,4 +314,12 @@ public:
         Q_UNUSED(parent)
         return nullptr;
     }
+    // The chooser of the loaded solution's projects that the editor's context menu offers
+    // for "&Add File to Project": a narrowing list whose signal projectSelected(QString)
+    // names the chosen project. Null when there is none to offer.
+    virtual QWidget *createProjectChooser(QWidget *parent)
+    {
+        Q_UNUSED(parent)
+        return nullptr;
+    }
 };

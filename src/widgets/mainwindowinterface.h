@@ -17,6 +17,7 @@ class PropertyClass;
 class PropertyEditor;
 class Q3Action;
 class QAction;
+class QMenu;
 class QPixmap;
 class QWidget;
 
@@ -333,6 +334,20 @@ public:
         Q_UNUSED(address)
         Q_UNUSED(size)
     }
+    // Code editors: the mouse gestures and the context menu.
+    // The command that a code editor's mouse gesture runs, by the gesture option's text:
+    // "Paste", "Go To Definition", "Find References", "Find in Solution", "Find Help", "Go To
+    // Method" or "Go To Include". Null by default, and for a text the window has no command
+    // for: the gesture then keeps the press's own meaning.
+    virtual Q3Action *mouseGestureCommand(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return nullptr;
+    }
+    // The external tools menu, filled for the element last given to
+    // setExternalToolsProjectElement; the editor's context menu shows it as "&Tools" while
+    // it runs. Null when the window has none.
+    virtual QMenu *externalToolsMenu() const { return nullptr; }
 
 private:
     MainWindowSignals m_signals;
