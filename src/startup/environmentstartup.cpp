@@ -3,6 +3,8 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "debugger/elfexecutablefile.h"
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/breakpointwindowmarks.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
@@ -164,6 +166,8 @@ struct Environment
     std::unique_ptr<QObject> commands;
     // The project explorer, in a program with widgets; the main window docks it.
     std::unique_ptr<ProjectWindow> explorer;
+    // The breakpoints window, the one store of breakpoints, in a program with widgets.
+    std::unique_ptr<BreakpointWindow> breakpoints;
 };
 
 Environment &environment()
@@ -341,6 +345,9 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.explorer = std::make_unique<ProjectWindow>();
     provide<ProjectServices::Explorer>(env, std::make_unique<ProjectWindowExplorer>());
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        env.breakpoints = std::make_unique<BreakpointWindow>();
+    provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
     return env.errors.isEmpty();
 }
 
@@ -362,6 +369,7 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.breakpoints.reset();
     env.explorer.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();

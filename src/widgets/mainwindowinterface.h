@@ -213,6 +213,9 @@ public:
     // Chooses a call-stack frame and brings every debugger window up to date (the variable
     // views call it after they change a value, so that their rows show what the target holds).
     virtual void selectFrame(int index) { Q_UNUSED(index) }
+    // Brings the current editor's breakpoint marks up to date (all: every open editor); the
+    // breakpoints window calls it after it changed rows.
+    virtual void updateEditor(bool all) { Q_UNUSED(all) }
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
