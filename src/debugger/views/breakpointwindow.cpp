@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -650,9 +649,9 @@ void BreakpointWindow::deleteBreakpointGroup()
             QString(),
             QStringLiteral("Confirm delete"),
             QStringLiteral("Delete breakpoint group '%1'?").arg(group->text(0)),
-            QMessageBox::Yes,
-            QMessageBox::No | 0x100 | 0x200);
-    if (answer != QMessageBox::Yes)
+            AmbrelDialog::Yes,
+            AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
+    if (answer != AmbrelDialog::Yes)
         return;
     bulk(group->firstChild(), BreakpointRemoved);
     if (m_activeGroupItem == group)
