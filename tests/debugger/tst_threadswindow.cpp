@@ -293,11 +293,11 @@ void tst_ThreadsWindow::scriptErrorsAreShown_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("located");
 
-    QTest::newRow("error at a line") << QByteArray(
-            "function update()\n{\n  var a = 1;\n\n  a.nosuch();\n}\n")
-                                     << QString("Script runtime error ") + QChar(0x2014) + " "
-                                     << "At line 5 of "
-                                     << "Go To" << QStringList("5");
+    QTest::newRow("error at a line")
+            << QByteArray("function update()\n{\n  var a = 1;\n\n  a.nosuch();\n}\n")
+            << QString("Script runtime error ") + QChar(0x2014) + " "
+            << "At line 5 of "
+            << "Go To" << QStringList("5");
     QTest::newRow("error without a line")
             << QByteArray("function update() { var e = new Error(\"plain\"); e.lineNumber = 0; "
                           "e.sourceLine = \"\"; throw e; }\n")
