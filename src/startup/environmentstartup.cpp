@@ -3,6 +3,8 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "debugger/elfexecutablefile.h"
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/breakpointwindowmarks.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
@@ -169,6 +171,8 @@ struct Environment
     std::unique_ptr<QObject> commands;
     // The project explorer, in a program with widgets; the main window docks it.
     std::unique_ptr<ProjectWindow> explorer;
+    // The breakpoints window, the one store of breakpoints, in a program with widgets.
+    std::unique_ptr<BreakpointWindow> breakpoints;
 };
 
 Environment &environment()
@@ -372,6 +376,9 @@ bool start(const Options &options)
                                             = explorer ? explorer->getActiveProjectItem() : nullptr;
                                     return item ? item->element() : nullptr;
                                 }));
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        env.breakpoints = std::make_unique<BreakpointWindow>();
+    provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
     return env.errors.isEmpty();
 }
 
@@ -393,6 +400,7 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.breakpoints.reset();
     env.explorer.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();

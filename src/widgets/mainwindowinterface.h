@@ -233,6 +233,14 @@ public:
     // Chooses a call-stack frame and brings every debugger window up to date (the variable
     // views call it after they change a value, so that their rows show what the target holds).
     virtual void selectFrame(int index) { Q_UNUSED(index) }
+    // Re-applies the debug state and refreshes every debugger window (the threads window
+    // calls it after it switched to another thread's registers).
+    virtual void updateDebugState() {}
+    // Reports an error to the user (the threads window's unreadable script).
+    virtual void displayError(const QString &text) { Q_UNUSED(text) }
+    // Brings the current editor's breakpoint marks up to date (all: every open editor); the
+    // breakpoints window calls it after it changed rows.
+    virtual void updateEditor(bool all) { Q_UNUSED(all) }
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }

@@ -4,6 +4,7 @@
 #include "codemodel/codemodel.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
+#include "editors/editorservices.h"
 #include "explorer/explorerservices.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
@@ -507,6 +508,19 @@ QString explorerSizeColumns(StartupProbe &)
                                                         : QStringLiteral("nothing");
 }
 
+// The editors' margin reaches the breakpoints window: a toggled line becomes an enabled
+// breakpoint row.
+QString editorBreakpoints(StartupProbe &)
+{
+    EditorBreakpoints &store = Service<EditorBreakpoints>::get();
+    const Path file(QStringLiteral("/tmp/startup-probe.c"));
+    store.setBreakpoint(file, 12, 2);
+    bool enabled = false;
+    const int state = store.state(file, 12, &enabled);
+    store.setBreakpoint(file, 12, 1);
+    return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -542,6 +556,7 @@ const ServiceRow serviceRows[] = {
          navigation,
          "main.c with its arguments, the windows",
          "no project"},
+        {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
 };
 
 } // namespace
