@@ -165,12 +165,16 @@ void CodeEdit::updateFontMetrics()
     }
     int height = 1;
     int ascent = 0;
+    int descent = 0;
     for (const int i : {0, 1, 2, 4}) {
         const QFontMetrics metrics(m_styleFonts[i]);
         height = std::max(height, metrics.lineSpacing());
         ascent = std::max(ascent, metrics.ascent());
+        descent = std::max(descent, metrics.descent());
     }
-    m_lineHeight = height;
+    // A font with a negative leading (DejaVu Sans Mono) has a line spacing below its ascent
+    // and descent: a row that short lets the next row's background cover the underscores.
+    m_lineHeight = std::max(height, ascent + descent);
     m_ascent = ascent;
     const int blank = QFontMetrics(m_styleFonts[0]).horizontalAdvance(QLatin1Char(' '));
     m_charWidth = std::max(blank, 1);
@@ -363,6 +367,7 @@ void CodeEdit::initPrint(QPainter *painter)
     const QFontMetrics small(m_smallFont, device);
     m_printLineHeight = small.lineSpacing();
     m_printAscent = small.ascent();
+    int printDescent = small.descent();
     for (int i = 0; i < 8; ++i) {
         QFont variant = m_smallFont;
         variant.setWeight((i & 1) ? 75 : 50);
@@ -372,7 +377,9 @@ void CodeEdit::initPrint(QPainter *painter)
         const QFontMetrics metrics(variant, device);
         m_printLineHeight = std::max(m_printLineHeight, metrics.lineSpacing());
         m_printAscent = std::max(m_printAscent, metrics.ascent());
+        printDescent = std::max(printDescent, metrics.descent());
     }
+    m_printLineHeight = std::max(m_printLineHeight, m_printAscent + printDescent);
 }
 
 void CodeEdit::beginPrint(const PageLayout &layout)

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPoint>
@@ -47,6 +48,7 @@ private slots:
     void eachSchemePaintsACSource_data();
     void eachSchemePaintsACSource();
     void charactersStayOnTheirCells();
+    void underscoresStayInsideTheirRow();
     void positionAt_data();
     void positionAt();
     void aProportionalFontIsHitByHalves();
@@ -305,6 +307,31 @@ void tst_CodeEditPaint::charactersStayOnTheirCells()
     QCOMPARE(image.pixelColor(end + cell - 1, height / 2), caret);
     QVERIFY(image.pixelColor(end + cell + 1, height / 2) != caret);
     QVERIFY(image.pixelColor(end - 1, height / 2) != caret);
+}
+
+void tst_CodeEditPaint::underscoresStayInsideTheirRow()
+{
+    // Debian's default monospace font has a negative leading: its line spacing is a pixel
+    // below its ascent and descent, and its underscore sits on the lowest of those pixels.
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 10);
+    if (QFontInfo(font).family() != font.family())
+        QSKIP("DejaVu Sans Mono is not installed");
+    option(EnvironmentOption::EditorFont)->setValue(font.toString());
+    EditorColorScheme scheme = EditorColorScheme::builtInColorSchemes().first();
+    scheme.roles[7] = {0, QColor(0, 0, 255), {}};
+    useScheme(scheme);
+    const auto editor = shownEditor(QStringLiteral("a_b\nxyz\n\n"));
+    QVERIFY(editor);
+    editor->setCaretPosition({2, 0});
+    const QFontMetrics metrics(editor->font());
+    QVERIFY(editor->lineHeight() >= metrics.ascent() + metrics.descent());
+
+    // The underscore's ink lies inside its own row, not under the next row's background.
+    const QImage image = grab(editor.get());
+    const int blue = countPixels(image, cellRect(*editor, 0, 1, 2), [](QColor c) {
+        return c.blue() > 150 && c.red() < 150 && c.green() < 150;
+    });
+    QVERIFY(blue > 0);
 }
 
 void tst_CodeEditPaint::positionAt_data()
