@@ -91,6 +91,11 @@ SuggestionBoxText::SuggestionBoxText(Q3ListBox *box,
     , m_suggestion(suggestion)
 {}
 
+CodeEdit *SuggestionPopup::editor() const
+{
+    return m_editor;
+}
+
 SuggestionPopup::SuggestionPopup(QWidget *parent,
                                  const char *name,
                                  Qt::WindowFlags flags,

@@ -78,7 +78,7 @@ public:
     static QPoint
     placement(const QPoint &anchor, int caretLineTop, const QSize &size, const QRect &available);
 
-    CodeEdit *editor() const { return m_editor; }
+    CodeEdit *editor() const;
     AmbrelListBox *suggestionList() const { return m_suggestionList; }
     AmbrelListBox *diagnosticList() const { return m_diagnosticList; }
     QWidget *signatureBar() const { return m_signatureBar; }

@@ -70,6 +70,11 @@ QList<MatchData> SymbolMatcher::match(const QString &pattern)
     return entries;
 }
 
+SourceBrowserWindow *SymbolMatcher::browser() const
+{
+    return m_browser;
+}
+
 GotoSymbolDialog::GotoSymbolDialog(QWidget *parent, const char *name, Qt::WindowFlags flags)
     : ChoiceNarrowingWidget(new SymbolMatcher, parent, name, flags, true)
 {

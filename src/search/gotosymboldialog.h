@@ -17,7 +17,7 @@ public:
 
     // The browser the last match read, and its row generation then: the entries' rows are
     // valid only while the browser lives and its generation is unchanged.
-    SourceBrowserWindow *browser() const { return m_browser; }
+    SourceBrowserWindow *browser() const;
     quint64 generation() const { return m_generation; }
 
 private:
