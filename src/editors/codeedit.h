@@ -2,6 +2,7 @@
 
 #include "codemodel/codemodelrecords.h"
 #include "editcore/codebufferposition.h"
+#include "editcore/codecompletion.h"
 #include "editcore/codeeditmodel.h"
 #include "editcore/textcommands/indentation.h"
 #include "editcore/textcommands/templates.h"
@@ -25,7 +26,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class AmbrelPopupMenu;
 class AmbrelScrollBar;
 class AutoRecoveryFile;
 class Bookmark;
@@ -42,6 +45,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
+class Q3Action;
 class Q3Frame;
 class QPainter;
 class PropertyValue;
@@ -99,7 +103,10 @@ class SyntaxHighlighter;
 //   protection and the small document operations (editcore: textcodecs.h, textfilecoding.h,
 //   documentfile.h and autorecoveryfile.h hold what needs no widget);
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
-// - codeedit_completion.cpp: suggestions and the completion popup;
+// - codeedit_completion.cpp: suggestions and the completion popup (editors/suggestionpopup.h;
+//   the rules without widgets: editcore/codecompletion.h);
+// - codeedit_tips.cpp: tips, the code model's cursor answers, the diagnostic popup, the HUD;
+// - codeedit_debugcommands.cpp: the debugger, script and preview commands;
 // - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
 // - codeedit_menu.cpp: the context menus.
 // The editor behaviours every code editor shares, set by the settings pass.
@@ -1162,4 +1169,194 @@ public:
     bool isBookmarked(int line) const;
     // The margin's colour palette at a global position, for the bookmark line.
     virtual void showBookmarkPalette(const QPoint &globalPosition);
+
+    // Code completion and the suggestion popup (codeedit_completion.cpp, over
+    // editcore/codecompletion.h; the popup is editors/suggestionpopup.h) ------------------
+    // Typing asks after a pause of 0 ms (m_suggestionTimer); a request polls the code model
+    // every 15 ms (m_completionPollTimer) until its answer is in, then presents it, or asks
+    // again when the caret moved meanwhile.
+public:
+    // Whether a file takes part in code completion: C and C++ sources and headers.
+    static bool takesPartInCodeCompletion(const Path &file);
+    bool includeInCodeCompletion() const { return takesPartInCodeCompletion(m_filePath); }
+    // The lists the last collation made, and the prefix and flag of the last request.
+    const CodeCompletion::Suggestions &suggestions() const { return m_suggestions; }
+    const CodeCompletion::Signatures &signatures() const { return m_signatures; }
+    const QList<Bookmark> &completionDiagnostics() const;
+    QString completionPrefix() const { return m_completionPrefix; }
+    bool suggestWithoutPrefix() const { return m_suggestWithoutPrefix; }
+    CodeBufferPosition completionPosition() const
+    {
+        return CodeBufferPosition(m_completionLine, m_completionColumn);
+    }
+    bool completionRequestPending() const { return m_completionPollTimer.isActive(); }
+    // Hides and deletes the suggestion popup when it belongs to this editor.
+    void hideSuggestions();
+    // The unsaved buffers for a code-model request: the main window's, with this editor's own
+    // text first when it is modified and the main window did not list it.
+    CodeModelUnsavedFiles codeModelBuffers();
+
+public slots:
+    // Decides whether to ask the code model for suggestions at the caret, and asks.
+    virtual void findSuggestions();
+    // Turns the code model's answer into the suggestion list and the signatures, adds the
+    // matching code templates and the caret line's diagnostics.
+    void collateSuggestions();
+    // Asks for suggestions at once, with or without a typed prefix.
+    void showSuggestions();
+    void pollCodeCompletion();
+    // Shows the collated lists in a new popup under the caret (none when all are empty).
+    virtual void presentSuggestions();
+
+private:
+    void initCompletion();
+    // The open popups see a key first; true when the key was used up there.
+    bool routeKeyToPopups(QKeyEvent *event);
+    void acceptSuggestion(const CodeCompletion::Suggestion &suggestion);
+    int m_completionColumn = -1;
+    int m_completionLine = -1;
+    QString m_completionPrefix;
+    bool m_suggestWithoutPrefix = false;
+    // Set by showSuggestions: the next request goes out without a typed prefix too.
+    bool m_suggestionsAsked = false;
+    CodeCompletion::Suggestions m_suggestions;
+    CodeCompletion::Signatures m_signatures;
+    std::shared_ptr<QList<Bookmark>> m_diagnostics;
+    std::shared_ptr<CodeModelCompletions> m_completionResults;
+
+    // Tips, the code model's cursor answers, the diagnostic popup and the HUD
+    // (codeedit_tips.cpp) ---------------------------------------------------------------
+    // Polls of the code model run every 15 ms (m_cursorPollTimer), never at zero delay.
+public:
+    // The tip of a point of the widget: over the margin and, while debugging, over an
+    // expression the listeners of marginTipRequested and dataTipRequested give it (through
+    // setTipText while the signal runs); otherwise the code model's evaluation of the symbol
+    // under the point, when the hover-evaluation option is on.
+    virtual void showTip(const QPoint &point);
+    void setTipText(const QString &text) { m_tipText = text; }
+    QString tipText() const { return m_tipText; }
+    // Waits for the code model's answer to a cursor query that this editor sent (go to
+    // definition with definitionWanted, go to declaration without it, or, with
+    // forReferences, find references) about a word, then acts on it.
+    void awaitCursorReference(bool definitionWanted,
+                              const QString &word,
+                              const std::shared_ptr<std::optional<CodeModelCursor>> &answer,
+                              bool forReferences = false);
+    bool cursorReferencePending() const { return m_cursorPollTimer.isActive(); }
+    // The file of the editor this one was opened from by go to definition, if any.
+    Path openedFrom() const { return m_openedFrom; }
+    void setOpenedFrom(const Path &file) { m_openedFrom = file; }
+    // Shows a located diagnostic just above the caret (severity 2 note and above, when the
+    // diagnostic-popup option is on); answers the option.
+    bool showDiagnostic(const Bookmark &diagnostic);
+    // The shown diagnostic popup of the program, null when none is.
+    static QWidget *diagnosticPopup();
+    static void hideDiagnosticPopup();
+    // The strip of commands above a global point after a mouse selection (the HUD option).
+    virtual void showHUD(const QPoint &globalPoint);
+
+public slots:
+    void pollCursorEvaluateCompleted();
+    void pollGetCursorReferenced();
+    void pollGetCursorReferencedForFindReferences();
+
+private:
+    void initTips();
+    // Reports a message at the caret through the main window's locate.
+    void reportAtCaret(const QString &text);
+    // Whether the cursor query's answer is in; polls again later while it is not.
+    bool cursorAnswerArrived();
+    QString m_tipText;
+    Path m_openedFrom;
+    QTimer m_cursorPollTimer;
+    QTimer m_evaluationPollTimer;
+    std::shared_ptr<QString> m_evaluation;
+    QPoint m_evaluationPoint;
+    QRect m_evaluationRect;
+    std::shared_ptr<std::optional<CodeModelCursor>> m_cursorAnswer;
+    bool m_definitionWanted = false;
+    bool m_cursorForReferences = false;
+    QString m_cursorWord;
+
+    // Debugger, script and argument commands (codeedit_debugcommands.cpp) ---------------
+public slots:
+    // The word at the caret in the quick watch dialog, evaluated at once.
+    virtual void quickWatch();
+    virtual void removeFromWatch();
+    // The memory window at "&" + word, sized "sizeof " + word.
+    virtual void locateMemory();
+    // The disassembly at the caret line's address; nothing for a line without code.
+    virtual void locateDisassembly();
+    // Breakpoint-window states: 0 none, 1 removed, 2 enabled, 3 disabled.
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void setExpressionBreakpoint();
+    // The document as a script, under the file's name.
+    virtual void runScript();
+    // Scrolls so that a line shows in the middle; nothing for a negative line.
+    virtual void preview(int line);
+
+public:
+    // Sets a line's breakpoint-window state and repaints.
+    void toggleBreakpointAt(int line, int state);
+    // The context menu, mouse gestures, keystroke macro playback and page printing
+    // (codeedit_menu.cpp, the gestures in codeedit_mouse.cpp, codeedit_macro.cpp,
+    // codeedit_print.cpp) -------------------------------------------------------------------
+public:
+    // The option text of a mouse gesture (button + 3 x modifier: buttons 0 left, 1 middle,
+    // 2 right; modifiers 0 none, 1 Shift, 2 Ctrl, 3 Alt) when it names a command; empty for
+    // "Default", an unknown text and the gestures that cannot be bound.
+    static QString mouseGestureName(int gesture);
+    // The main window's command bound to a gesture, or null.
+    Q3Action *mouseCommandFor(int gesture) const;
+    // The text area's context menu, built afresh for a request: buildTextMenu makes it (the
+    // shared actions then carry the word at the caret as their argument), textMenu runs it
+    // at the event's point and closeTextMenu destroys it and takes the word off the actions
+    // again. The menu is the editor's child; null while none is open.
+    virtual void textMenu(QContextMenuEvent *event);
+    AmbrelPopupMenu *buildTextMenu();
+    void closeTextMenu();
+    AmbrelPopupMenu *openContextMenu() const;
+    // The submenus of the include directives and of the functions that the code-model
+    // navigation fills when they open (its slots includeFilesMenuAboutToShow() and
+    // gotoFunctionMenuAboutToShow(), where the editor has them); made on first use.
+    AmbrelPopupMenu *includeFilesMenu();
+    AmbrelPopupMenu *functionMenu();
+
+    // Keystroke macros: the recording state (0 off, 1 recording, 2 paused) and its switches.
+    // startRecording works from the off state only and empties the macro; stopRecording
+    // ends recording and keeps the macro; cancelRecording ends it and empties the macro.
+    // Pausing works while recording, resuming while paused; both answer the new state.
+    static void startRecording();
+    static void stopRecording();
+    static void cancelRecording();
+    static int pauseRecording();
+    static int resumeRecording();
+    // Runs the command of one macro step; false for a code that replays nothing.
+    bool runMacroStep(int command, const QString &text);
+
+public slots:
+    // Replays the macro's steps on this editor, each as if the user had run its command (an
+    // undo step each); nothing unless the recording state is off.
+    virtual void playKeystrokeMacro();
+    // The environment's recording commands, run on the current editor: they switch the shared
+    // recording state as the statics above do (the pause command pauses while recording and
+    // resumes while paused).
+    void startKeystrokeRecording();
+    void stopKeystrokeRecording();
+    void cancelKeystrokeRecording();
+    void pauseKeystrokeRecording();
+
+public:
+    // Printing: draws one page (0-based) of the document on the painter given to initPrint,
+    // in the printer fonts and the colour scheme's styles; answers the lines per page.
+    int printPage(int page) override;
+
+private:
+    // Runs the command bound to a gesture, with the caret moved to the press first; false
+    // when the gesture is bound to none.
+    bool runMouseGesture(int gesture, const CodeBufferPosition &at, QMouseEvent *event);
+    QPointer<AmbrelPopupMenu> m_contextMenu;
+    QPointer<AmbrelPopupMenu> m_includeFilesMenu;
+    QPointer<AmbrelPopupMenu> m_functionMenu;
 };

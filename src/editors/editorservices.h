@@ -247,6 +247,14 @@ public:
         Q_UNUSED(line)
         Q_UNUSED(expression)
     }
+    // An editor of the file inserted (delta > 0) or deleted (delta < 0) lines at the 1-based
+    // line; the store moves or removes its breakpoints there.
+    virtual void linesChanged(const Path &file, int line, int delta)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(delta)
+    }
 };
 
 // The file dialogs the editor's file commands ask with: the platform's dialogs by default,
@@ -311,6 +319,14 @@ public:
     {
         Q_UNUSED(editor)
         Q_UNUSED(includes)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    // The chooser of the loaded solution's projects that the editor's context menu offers
+    // for "&Add File to Project": a narrowing list whose signal projectSelected(QString)
+    // names the chosen project. Null when there is none to offer.
+    virtual QWidget *createProjectChooser(QWidget *parent)
+    {
         Q_UNUSED(parent)
         return nullptr;
     }

@@ -40,6 +40,8 @@ enum Position {
     ExplorerDependencyScan = 44,           // Boolean: dependency rows list system headers too
     ExplorerShowSourceControlColumn = 52,  // Boolean
     ExplorerScrollToCurrentFile = 45,      // Boolean: follow the current editor's file
+    ExplorerConfirmPropertyRemoval = 56,   // Boolean: ask before a configuration's options go
+    ExplorerConfirmForgetChanges = 57,     // Boolean: ask before cancelled property edits go
 
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean
@@ -102,6 +104,18 @@ enum Position {
     EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
     EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
     EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
+    // Code completion, the suggestion and diagnostic popups, tips and the editor's HUD.
+    EditorCompletionMacros = 210,            // Boolean: completions list the macros too
+    EditorCompletionReplaceIdentifier = 211, // Boolean: accepting replaces the rest of the name
+    EditorCompletionSpaceBeforeParens = 212, // enumeration: "Never", "Always"
+    EditorTemplateSuggestions = 213,         // Boolean: matching code templates are offered
+    EditorTemplateMinimumLength = 214,       // ranged integer: typed characters for templates
+    EditorSuggestionAcceptKey = 215,         // enumeration: "Return", "Tab"
+    EditorHoverEvaluation = 216,             // Boolean: tips from the code model under the mouse
+    EditorDiagnosticPopups = 217,            // Boolean
+    EditorBoldDiagnostics = 218,             // Boolean
+    EditorShowHUD = 219,                     // Boolean: command strip after a mouse selection
+    EditorOfferProjectIndexing = 220,        // Boolean: ask to index when a symbol is not found
     // Indentation (key handling and language settings).
     EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
     // The language settings: four records (plain text, Java, C and C++, assembly) of nine
@@ -133,6 +147,17 @@ enum Position {
     FindInFilesHistory = 275,           // string list
     FindInFilesReplaceHistory = 276,    // string list
     FindInFilesDependencies = 277,      // Boolean
+    // Mouse gestures of the text editor: what a press with one modifier (or none) runs, one
+    // enumeration per gesture ("Default" runs nothing): see mouseGestureOption below.
+    EditorMouseGestureMiddle = 278,
+    EditorMouseGestureShiftMiddle = 279,
+    EditorMouseGestureShiftRight = 280,
+    EditorMouseGestureCtrlLeft = 281,
+    EditorMouseGestureCtrlMiddle = 282,
+    EditorMouseGestureCtrlRight = 283,
+    EditorMouseGestureAltLeft = 284,
+    EditorMouseGestureAltMiddle = 285,
+    EditorMouseGestureAltRight = 286,
 
     // Debugging.
     ProjectsDirectory = 308,     // text: the default folder of solutions
@@ -190,6 +215,16 @@ constexpr int editorContextToggles[] = {EditorVirtualSpace,
                                         EditorSurroundSelection,
                                         EditorSlashCommentsSelection,
                                         EditorIconMargin};
+
+// The option of a mouse gesture of the text editor, numbered button + 3 x modifier (buttons 0
+// left, 1 middle, 2 right; modifiers 0 none, 1 Shift, 2 Ctrl, 3 Alt); -1 for the gestures that
+// cannot be bound (0 left, 2 right, 3 Shift with left) and for numbers outside 0 to 11.
+constexpr int mouseGestureOption(int gesture)
+{
+    return gesture == 1                    ? EditorMouseGestureMiddle
+           : gesture >= 4 && gesture <= 11 ? EditorMouseGestureShiftMiddle + gesture - 4
+                                           : -1;
+}
 
 // The position of one setting of a language record of the language settings.
 constexpr int languageSettingPosition(int language, int setting)

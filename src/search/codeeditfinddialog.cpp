@@ -9,6 +9,7 @@
 #include "propertyeditors/propertyhistorycombobox.h"
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
+#include "search/projectchooser.h"
 #include "search/replacestringcombobox.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellineedit.h"
@@ -262,4 +263,9 @@ bool CodeEditFindDialogs::replaceInSelection(QDialog *dialog) const
 {
     const auto *findDialog = qobject_cast<CodeEditFindDialog *>(dialog);
     return findDialog && findDialog->isInSelection();
+}
+
+QWidget *CodeEditFindDialogs::createProjectChooser(QWidget *parent)
+{
+    return new ProjectChooser(parent);
 }

@@ -79,4 +79,5 @@ class CodeEditFindDialogs : public EditorFindDialogs
 public:
     QDialog *createFindDialog(CodeEdit *editor, bool replace, QWidget *parent) override;
     bool replaceInSelection(QDialog *dialog) const override;
+    QWidget *createProjectChooser(QWidget *parent) override;
 };
