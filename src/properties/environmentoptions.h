@@ -187,6 +187,20 @@ enum Position {
     PackagesDirectory = 359,        // text, may hold macros
     CheckPackageDependencies = 360, // Boolean
 
+    // The terminal emulator's serial port and view; their keys start with "Terminal Emulator".
+    TerminalPort = 400,             // serial port: a device path or a name under /dev
+    TerminalBaudRate = 401,         // enumeration text; another text gives 9600
+    TerminalDataBits = 402,         // enumeration text "5" to "8"; another text gives 8
+    TerminalParity = 403,           // enumeration text "None", "Even", "Odd"
+    TerminalStopBits = 404,         // enumeration text "1", "1.5", "2"
+    TerminalFlowControl = 405,      // enumeration text "None", "Xon/Xoff", "Hardware"
+    TerminalExclusive = 406,        // Boolean: the port flag, no other program may open it
+    TerminalMaximumLines = 407,     // integer: lines the view keeps, 0 all
+    TerminalBytesPerPoll = 408,     // integer: bytes shown per 100 ms tick, at least 1
+    TerminalNewLineOnReturn = 409,  // Boolean: terminal option 1, a lone CR ends the line
+    TerminalShowControls = 410,     // Boolean: terminal option 2, control bytes shown as ^X
+    TerminalReleaseOnConnect = 411, // Boolean: lend the port to a debug connection
+
     Count = 418
 };
 

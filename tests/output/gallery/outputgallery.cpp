@@ -3,7 +3,8 @@
 // real gcc build with warnings and errors (tree, plain text, in the output window), coloured
 // git output in a text log, a console, two versions of one of the project's sources in the
 // compare dialog and the compare document, a line-by-line comparison, the history window
-// grouped and flat, a history menu and the bookmark properties dialog. The framework is
+// grouped and flat, a history menu, the bookmark properties dialog and the terminal emulator
+// connected to a pseudo-terminal that plays a board's boot console. The framework is
 // started as the program starts it. Runs offscreen unless a display is asked for; under
 // xvfb-run the pictures show Debian's default fonts.
 
@@ -23,13 +24,18 @@
 #include "output/historywindow.h"
 #include "output/outputlog.h"
 #include "output/outputwindow.h"
+#include "output/terminalemulatorwindow.h"
+#include "output/terminalwidget.h"
 #include "output/textlogwidget.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -37,7 +43,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <memory>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -290,6 +299,52 @@ void console()
     save(&view, QStringLiteral("console"));
 }
 
+// A board's boot console played into a pseudo-terminal that the terminal emulator has open.
+void terminalEmulator()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        QTextStream(stderr) << "no pseudo-terminal for the terminal emulator\n";
+        ++failures;
+        return;
+    }
+    environmentSettings->option(EnvironmentOption::TerminalPort)
+            ->setValue(QString::fromLocal8Bit(::ptsname(master)));
+    environmentSettings->option(EnvironmentOption::TerminalBaudRate)
+            ->setValue(QStringLiteral("115200"));
+    TerminalEmulatorWindow window;
+    window.resize(900, 420);
+    window.show();
+    window.connectPort();
+    const QByteArray boot
+            = "\r\nU-Boot 2022.01 (Mar 14 2024 - 09:12:44 +0000)\r\n\r\n"
+              "CPU:   STM32MP157CAC Rev.B\r\nDRAM:  512 MiB\r\n"
+              "Hit any key to stop autoboot:  0 \r\n"
+              "Starting kernel ...\r\n\r\n"
+              "[    0.000000] Booting Linux on physical CPU 0x0\r\n"
+              "[    1.204511] \x1b[1;31mmmc0: error -110 whilst initialising SD card\x1b[0m\r\n"
+              "[  \x1b[0;32m OK \x1b[0m] Started \x1b[0;1;39mJournal Service\x1b[0m.\r\n"
+              "[  \x1b[0;32m OK \x1b[0m] Reached target \x1b[0;1;39mNetwork\x1b[0m.\r\n"
+              "[\x1b[0;1;31mFAILED\x1b[0m] Failed to start \x1b[0;1;39mBluetooth "
+              "service\x1b[0m.\r\n"
+              "[\x1b[0;1;33mDEPEND\x1b[0m] Dependency failed for \x1b[0;1;39mObex\x1b[0m.\r\n"
+              "\r\nDebian GNU/Linux 12 board ttySTM0\r\n\r\n"
+              "board login: root\r\nPassword: \r\n"
+              "\x1b[01;32mroot@board\x1b[00m:\x1b[01;34m~\x1b[00m# ls --color\r\n"
+              "\x1b[0m\x1b[01;34mfirmware\x1b[0m  \x1b[01;32mflash.sh\x1b[0m  notes.txt\r\n"
+              "\x1b[01;32mroot@board\x1b[00m:\x1b[01;34m~\x1b[00m# ";
+    if (::write(master, boot.constData(), size_t(boot.size())) != boot.size())
+        ++failures;
+    QElapsedTimer clock;
+    clock.start();
+    while (window.terminal()->lineCount() < 21 && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    window.terminal()->setFocus();
+    save(&window, QStringLiteral("terminal-emulator"));
+    window.disconnectPort();
+    ::close(master);
+}
+
 // Two versions of one of the project's sources: from the history when there is one, else
 // the file with a few edits made here.
 void twoVersions(QStringList &left, QStringList &right)
@@ -519,6 +574,7 @@ int main(int argc, char **argv)
     diffDocument();
     lineComparison();
     historyViews(project.path());
+    terminalEmulator();
     EnvironmentStartup::stop();
     return failures == 0 ? 0 : 1;
 }
