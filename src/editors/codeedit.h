@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class AmbrelScrollBar;
 class AutoRecoveryFile;
@@ -32,6 +33,8 @@ class Bookmark;
 class CodeEditFindIncrementalDialog;
 class CodeEditLine;
 class QKeyEvent;
+// Navigation.
+class QMenu;
 // Mouse, drag and drop.
 class QContextMenuEvent;
 class QDialog;
@@ -1162,4 +1165,97 @@ public:
     bool isBookmarked(int line) const;
     // The margin's colour palette at a global position, for the bookmark line.
     virtual void showBookmarkPalette(const QPoint &globalPosition);
+
+    // Navigation, the code model's go-to requests and the debugger commands
+    // (codeedit_navigation.cpp) ------------------------------------------------------------
+public:
+    // The go-to submenus of the context menu, made on first use; each fills itself when it is
+    // about to show.
+    enum GotoMenu { GotoBookmarkMenu = 0, GotoBreakpointMenu, GotoFunctionMenu, IncludeFilesMenu };
+    QMenu *gotoMenu(GotoMenu which);
+    // Clears the breakpoint and execution marks of every line and repaints; the main window
+    // calls it when the breakpoints change.
+    void invalidateBreakpoints();
+    // The file an editor opened by following an include directive was included from.
+    Path includedFrom() const { return m_includedFrom; }
+    void setIncludedFrom(const Path &file) { m_includedFrom = file; }
+    // The file an include directive names: beside this file, in the code model's include
+    // folders ("-I"), then in the system's; an empty path when none exists.
+    Path includedFilePath(const QString &name) const;
+    // The pending go-to request: 0 declaration, 1 definition, -1 none; and its word.
+    int cursorReferenceKind() const { return m_cursorReferenceKind; }
+    // Opens the chooser of functions (methods true) or included files; nothing while a
+    // keystroke macro is being recorded.
+    virtual void openMethodChooser(bool methods);
+
+public slots:
+    // Asks for a line number ("Go To Line") and goes there.
+    virtual void gotoLine();
+    // A 1-based line, the caret on its first non-blank character.
+    void gotoLine(int line);
+    // A 1-based line and column (a negative column: the first non-blank character); a
+    // target up to five lines beyond the view scrolls just far enough, a farther one is
+    // centred.
+    virtual void gotoLine(int line, int column);
+    // The text on that line (or the next one), whose occurrences are then marked; the line
+    // alone when neither holds it.
+    virtual void gotoLine(int line, const QString &text);
+    // As above, a column of 0 or more being taken without searching.
+    virtual void gotoLine(int line, int column, const QString &text);
+    // As gotoLine(int, QString), with the text found selected.
+    virtual void gotoLineAndSelect(int line, const QString &text);
+    void gotoBookmarkMenuAboutToShow();
+    void gotoBreakpointMenuAboutToShow();
+    void gotoFunctionMenuAboutToShow();
+    void includeFilesMenuAboutToShow();
+    // Whether the file takes part in code completion (C or C++ source or header).
+    bool includeFileInCodeCompletion() const { return isCFamily(); }
+    // On an include directive (without a selection) the included file opens; otherwise the
+    // code model is asked where the symbol at the caret is declared (defined).
+    virtual void goToDeclaration();
+    virtual void goToDefinition();
+    virtual void findReferences();
+    // The code model's answers, polled until they arrive.
+    void pollGetCursorReferenced();
+    void pollGetCursorReferencedForFindReferences();
+    virtual void addToWatch();
+    // Edits the caret line's breakpoint, or makes a new one there.
+    virtual void editBreakpoint();
+    virtual void deleteBreakpoint();
+    // The syntax checker of the file's suffix, else a compile of the file in its project.
+    virtual void checkSyntax();
+    // Opens the query (a %1 in it takes the selection, else the word at the caret) in the
+    // external browser; only http and https addresses are opened.
+    virtual void executeQuery(const QString &query);
+    virtual void help();
+    virtual void findMethod() { openMethodChooser(true); }
+    virtual void findInclude() { openMethodChooser(false); }
+
+private:
+    // Sends the cursor query of a kind; true when it went out.
+    bool requestCursorReference(int kind);
+    void fillLineMenu(QMenu *menu,
+                      const QList<int> &lines,
+                      const QString &emptyText,
+                      const char *actionName);
+    void fillChooserMenu(QMenu *menu, bool methods);
+    Path m_includedFrom;
+    QPointer<QMenu> m_gotoMenus[4];
+    int m_cursorReferenceKind = -1;
+    QString m_cursorReferenceWord;
+    bool m_cursorReferenceForReferences = false;
+    std::shared_ptr<std::optional<CodeModelCursor>> m_cursorReference;
+
+    // Source formatting with clang-format (codeedit_format.cpp) ----------------------------
+public slots:
+    // Saves the document, formats the file (or the selected lines) with clang-format and
+    // replaces the document with the result as one undo step; a failed save or run changes
+    // nothing and the formatter's errors go to the code formatter's log.
+    virtual void sourceFormat();
+    // Chooses the formatter style by its index among the style option's values.
+    void setFormatterStyle(int index);
+
+public:
+    // The clang-format command line sourceFormat runs, program first.
+    QStringList sourceFormatCommandLine() const;
 };

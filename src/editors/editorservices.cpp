@@ -13,6 +13,10 @@ HistoryManager *EditorMainWindow::recentFiles() const
 
 EditorBreakpoints::~EditorBreakpoints() = default;
 
+EditorWatches::~EditorWatches() = default;
+
+EditorSyntaxCheckers::~EditorSyntaxCheckers() = default;
+
 EditorFindDialogs::~EditorFindDialogs() = default;
 
 EditorFileDialogs::~EditorFileDialogs() = default;

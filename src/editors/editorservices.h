@@ -11,7 +11,8 @@
 // - the debugger back end: Service<DebuggerService> (editcore/debuggerservice.h) while a
 //   debugger exists; null means no debugger;
 // - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
-// - the debugger windows: Service<EditorBreakpoints>;
+// - the debugger windows: Service<EditorBreakpoints> and Service<EditorWatches>;
+// - syntax checkers per file suffix: Service<EditorSyntaxCheckers> (none by default);
 // - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs;
 // - the bookmarks window: Service<EditorBookmarkMarks>, its rows as the lines' marks;
 // - nobody need register Service<EditorFileDialogs>: its default shows the platform's
@@ -246,6 +247,65 @@ public:
         Q_UNUSED(file)
         Q_UNUSED(line)
         Q_UNUSED(expression)
+    }
+    // The editor's breakpoint commands: opens the edit dialog of the breakpoint at a line, or
+    // the dialog of a new source-code breakpoint there.
+    virtual void editBreakpoint(const Path &file, int line)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    virtual void newSourceCodeBreakpoint(const Path &file, int line)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+};
+
+// The watch window of the debugger windows, as the editor's "add to watch" uses it: an
+// expression (with its text) from a file's 1-based line. Nothing by default.
+class EditorWatches
+{
+public:
+    virtual ~EditorWatches();
+
+    virtual void
+    addWatch(const Path &file, int line, const QString &expression, const QString &text)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+        Q_UNUSED(text)
+    }
+};
+
+// The per-suffix syntax checkers of the code editor's checkSyntax: given the whole document
+// text, a checker accepts it or answers a message with a 1-based line and column. None by
+// default; checkSyntax then compiles the file in its project.
+class EditorSyntaxCheckers
+{
+public:
+    virtual ~EditorSyntaxCheckers();
+
+    struct Failure
+    {
+        QString message;
+        int line = 0;
+        int column = 0;
+    };
+    // Whether a checker serves the suffix (without the dot, any case).
+    virtual bool hasChecker(const QString &suffix) const
+    {
+        Q_UNUSED(suffix)
+        return false;
+    }
+    // True when the text is accepted; otherwise failure holds the checker's report.
+    virtual bool check(const QString &suffix, const QString &text, Failure *failure)
+    {
+        Q_UNUSED(suffix)
+        Q_UNUSED(text)
+        Q_UNUSED(failure)
+        return true;
     }
 };
 

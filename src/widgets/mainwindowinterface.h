@@ -216,6 +216,17 @@ public:
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
+    // The code editor's debugger and navigation commands: shows the watch window (after an
+    // expression was added to it while debugging), compiles one file of a project in the
+    // active configuration, and starts a references search for a code-model symbol (its key
+    // and name) in the references window.
+    virtual void showWatchWindow() {}
+    virtual void compileFile(const Path &file) { Q_UNUSED(file) }
+    virtual void findReferences(const QString &key, const QString &spelling)
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(spelling)
+    }
     // A new, unsaved text editor named from the pattern (a %1 in it takes a running number),
     // or null when the window cannot make one (the exported lists of the debugger windows).
     virtual CodeEdit *createNewTextEdit(const QString &namePattern)
