@@ -4,13 +4,13 @@
 // (watch, breakpoints), the syntax check, the web query and the help request.
 
 #include "codemodel/codemodel.h"
+#include "compat/q3action.h"
 #include "editcore/codeeditlinelist.h"
 #include "editcore/codeeditmovement.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
-#include "properties/ambrelaction.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
@@ -38,13 +38,13 @@ namespace {
 constexpr int cursorReferencePollMs = 15;
 
 // The command action of that name among the environment's actions, or null.
-QAction *environmentCommand(const char *name)
+Q3Action *environmentCommand(const char *name)
 {
     QObject *anchor = Service<MainWindowInterface>::get().actionAnchor();
     QObject *holder = anchor ? anchor->parent() : nullptr;
     if (!holder)
         return nullptr;
-    return holder->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    return holder->findChild<Q3Action *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
 // The widget that hosts a chooser inside a menu: an action that closes the menus when the
@@ -58,6 +58,27 @@ void addWidgetRow(QMenu *menu, QWidget *widget)
 } // namespace
 
 // Go to line ------------------------------------------------------------------------------
+
+namespace {
+
+// Runs a jump of the caret with the go-to scroll rule: a target up to five lines beyond the
+// view scrolls just far enough (keeping the scroll margins), a farther one is centred. The
+// caret-movement rule of an ordinary batch, which keeps one more row of margin, is not applied
+// on top; the empty batch after the jump scrolls horizontally only, as the caret now stands in
+// its margin.
+template<typename Move>
+void jumpWithGotoScrolling(CodeEditModel &model, Move &&move)
+{
+    {
+        CodeEditBatch jump(model,
+                           CodeEditModel::CentreFarJumps | CodeEditModel::NoScroll
+                                   | CodeEditModel::RepaintAll);
+        move();
+    }
+    CodeEditBatch follow(model);
+}
+
+} // namespace
 
 void CodeEdit::gotoLine()
 {
@@ -81,10 +102,11 @@ void CodeEdit::gotoLine(int line)
 
 void CodeEdit::gotoLine(int line, int column)
 {
-    CodeEditBatch batch(*m_model, CodeEditModel::CentreFarJumps);
-    m_model->setCaretPosition({std::max(line - 1, 0), std::max(column - 1, 0)});
-    if (column < 0)
-        CodeEditMovement::lineStartFirstNonSpace(*m_model);
+    jumpWithGotoScrolling(*m_model, [&] {
+        m_model->setCaretPosition({std::max(line - 1, 0), std::max(column - 1, 0)});
+        if (column < 0)
+            CodeEditMovement::lineStartFirstNonSpace(*m_model);
+    });
 }
 
 namespace {
@@ -121,9 +143,10 @@ void CodeEdit::gotoLine(int line, int column, const QString &text)
         gotoLine(line, -1);
         return;
     }
-    CodeEditBatch batch(*m_model, CodeEditModel::CentreFarJumps | CodeEditModel::RepaintAll);
-    m_model->setCaretPosition({std::max(target, 0), column});
-    m_model->setFindMarks(text, false);
+    jumpWithGotoScrolling(*m_model, [&] {
+        m_model->setCaretPosition({std::max(target, 0), column});
+        m_model->setFindMarks(text, false);
+    });
 }
 
 void CodeEdit::gotoLineAndSelect(int line, const QString &text)
@@ -134,9 +157,10 @@ void CodeEdit::gotoLineAndSelect(int line, const QString &text)
         gotoLine(line, -1);
         return;
     }
-    CodeEditBatch batch(*m_model, CodeEditModel::CentreFarJumps | CodeEditModel::RepaintAll);
-    m_model->setSelection({target, column}, {target, column + int(text.size())}, true);
-    m_model->setFindMarks(text, false);
+    jumpWithGotoScrolling(*m_model, [&] {
+        m_model->setSelection({target, column}, {target, column + int(text.size())}, true);
+        m_model->setFindMarks(text, false);
+    });
 }
 
 // The go-to submenus -----------------------------------------------------------------------
@@ -188,8 +212,16 @@ void CodeEdit::fillLineMenu(QMenu *menu,
     if (lines.isEmpty())
         menu->addAction(emptyText)->setEnabled(false);
     menu->addSeparator();
-    if (QAction *command = environmentCommand(actionName))
-        menu->addAction(command);
+    // The command shows as an item of its own, without the key: clearing the key of the
+    // environment's shared action would take the key from the whole program.
+    if (Q3Action *command = environmentCommand(actionName)) {
+        QAction *item = menu->addAction(command->iconSet(), command->menuText());
+        QPointer<Q3Action> guarded(command);
+        connect(item, &QAction::triggered, this, [guarded] {
+            if (guarded)
+                guarded->activate();
+        });
+    }
     if (auto *popup = qobject_cast<Q3PopupMenu *>(menu))
         clearMenuShortcuts(popup);
 }
@@ -246,13 +278,13 @@ void CodeEdit::fillChooserMenu(QMenu *menu, bool methods)
         if (guardedChooser)
             guardedChooser->setFocus(Qt::PopupFocusReason);
     });
-    const QAction *command = environmentCommand(methods ? "Go To Function" : "Go To Include");
-    if (command && !command->shortcut().isEmpty()) {
+    const Q3Action *command = environmentCommand(methods ? "Go To Function" : "Go To Include");
+    if (command && !command->accel().isEmpty()) {
         addWidgetRow(menu, new MenuTitle(QStringLiteral("Tip"), menu));
         auto *tip = new TextIconLabel(menu);
         tip->setText(0,
                      QStringLiteral(" You can access this quickly using ")
-                             + command->shortcut().toString(QKeySequence::NativeText));
+                             + command->accel().toString(QKeySequence::NativeText));
         if (QPixmap *info = infoPixmap())
             tip->setPixmap(0, *info);
         addWidgetRow(menu, tip);
