@@ -16,6 +16,7 @@
 #include "search/codeeditfinddialog.h"
 #include "search/codeeditfindmethoddialog.h"
 #include "testregistry.h"
+#include "widgetimage.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/mainwindowinterface.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -868,6 +870,8 @@ void tst_CodeEditNavigation::choosersListAndGo()
     editor.refreshSkippedRanges();
     editor.refreshSkippedRanges();
     editor.setCaretPosition({17, 2});
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
 
     // While a keystroke macro is recorded the chooser does not open.
     CodeEdit::setMacroState(1);
@@ -892,6 +896,27 @@ void tst_CodeEditNavigation::choosersListAndGo()
     QCOMPARE(chooser->searchField()->statusText, QStringLiteral("2 of 2"));
     QCOMPARE(editor.selectedText(), QStringLiteral("twice"));
     QCOMPARE(editor.caret().line, 9);
+
+    // On screen the matched part of each row is drawn in red, over the editor's text.
+    QVERIFY(QTest::qWaitForWindowExposed(chooser));
+    const QImage list = grab(chooser->listBox());
+    int redPixels = 0;
+    for (int y = 0; y < list.height(); ++y) {
+        for (int x = 0; x < list.width(); ++x) {
+            const QRgb pixel = list.pixel(x, y);
+            if (qRed(pixel) > 160 && qGreen(pixel) < 100 && qBlue(pixel) < 100)
+                ++redPixels;
+        }
+    }
+    QVERIFY(redPixels > 0);
+    if (!qEnvironmentVariableIsEmpty("AMBREL_SCREENSHOT_DIR")) {
+        QImage canvas = grab(&editor);
+        QPainter painter(&canvas);
+        painter.drawImage(chooser->pos() - editor.mapToGlobal(QPoint(0, 0)), grab(chooser));
+        painter.end();
+        QVERIFY(canvas.save(qEnvironmentVariable("AMBREL_SCREENSHOT_DIR")
+                            + QStringLiteral("/function-chooser.png")));
+    }
 
     // Choosing goes to the function's line through the main window, and closes the chooser.
     chooser->itemClicked(chooser->listBox()->item(0));
