@@ -50,35 +50,19 @@ void appendFormatStyleEntry(const StyleOption &option, QString &style)
     }
 }
 
-QStringList extraStyleEntries(const QString &text)
-{
-    QStringList entries;
-    QString entry;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
-            entry += text.at(++i);
-        } else if (c == QLatin1Char(';')) {
-            if (!entry.isEmpty())
-                entries << entry;
-            entry.clear();
-        } else {
-            entry += c;
-        }
-    }
-    if (!entry.isEmpty())
-        entries << entry;
-    return entries;
-}
-
-QString styleArgument(bool styleFile, const QList<StyleOption> &options, const QString &extra)
+QString
+styleArgument(bool styleFile, const QList<StyleOption> &options, const QStringList &extraEntries)
 {
     if (styleFile)
         return QStringLiteral("-style=file");
     QString style;
     for (const StyleOption &option : options)
         appendFormatStyleEntry(option, style);
-    const QStringList entries = extraStyleEntries(extra);
+    QStringList entries;
+    for (const QString &entry : extraEntries) {
+        if (!entry.isEmpty())
+            entries << entry;
+    }
     if (!entries.isEmpty()) {
         if (style.isEmpty())
             style = QStringLiteral("-style={") + entries.join(QStringLiteral(", "));

@@ -37,12 +37,11 @@ QString styleKey(const QString &name);
 // (decimal), 4 text (single-quoted, a quote in it doubled), 7 list ("[a, b]"), 10
 // enumeration (the value's text). Another type writes the separator and no entry.
 void appendFormatStyleEntry(const StyleOption &option, QString &style);
-// The entries of the extra style text: split at ';', a backslash taking the next character
-// literally; empty entries are dropped.
-QStringList extraStyleEntries(const QString &text);
 // The whole style argument: "-style=file" with the style file, otherwise "-style={" with the
-// options' entries (in the order given), the extra entries and "}".
-QString styleArgument(bool styleFile, const QList<StyleOption> &options, const QString &extra);
+// options' entries (in the order given), the extra entries (the extra style text split as
+// property lists are, decodeStringList) and "}".
+QString
+styleArgument(bool styleFile, const QList<StyleOption> &options, const QStringList &extraEntries);
 // The command line, program first: the style, the file and, when firstLine is above 0,
 // "-lines=firstLine:lastLine" (1-based, both included).
 QStringList commandLine(const QString &program,

@@ -17,6 +17,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
+#include "properties/stringlistcoding.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -123,9 +124,10 @@ QStringList CodeEdit::sourceFormatCommandLine() const
     const EnvironmentPropertyValue *styleFile
             = formatOption(EnvironmentOption::FormatterUseStyleFile);
     const EnvironmentPropertyValue *extra = formatOption(EnvironmentOption::FormatterExtraStyle);
-    const QString style = SourceFormatter::styleArgument(styleFile && styleFile->toBool(),
-                                                         formattingOptions(),
-                                                         extra ? extra->value() : QString());
+    const QString style
+            = SourceFormatter::styleArgument(styleFile && styleFile->toBool(),
+                                             formattingOptions(),
+                                             decodeStringList(extra ? extra->value() : QString()));
     int first = 0;
     int last = 0;
     if (hasSelection()) {

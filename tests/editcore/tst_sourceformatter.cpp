@@ -25,8 +25,6 @@ private slots:
     void styleEntry_data();
     void styleEntry();
     void entriesAreSeparatedAndClosed();
-    void extraStyleEntries_data();
-    void extraStyleEntries();
     void theStyleFileReplacesTheEntries();
     void clangFormatAcceptsTheInlineStyle();
     void commandLineOrder();
@@ -109,43 +107,18 @@ void tst_SourceFormatter::entriesAreSeparatedAndClosed()
 {
     const QList<StyleOption> options{{"Text Editor/Formatting/A", 0, "true", {}},
                                      {"Text Editor/Formatting/B", 1, "100", {}}};
-    QCOMPARE(SourceFormatter::styleArgument(false, options, QString()),
+    QCOMPARE(SourceFormatter::styleArgument(false, options, {}),
              QStringLiteral("-style={A: true, B: 100}"));
-    QCOMPARE(SourceFormatter::styleArgument(false, options, QStringLiteral("C: 1;D: 2")),
+    QCOMPARE(SourceFormatter::styleArgument(false, options, {"C: 1", "", "D: 2"}),
              QStringLiteral("-style={A: true, B: 100, C: 1, D: 2}"));
-    QCOMPARE(SourceFormatter::styleArgument(false, {}, QStringLiteral("C: 1")),
-             QStringLiteral("-style={C: 1}"));
-    QCOMPARE(SourceFormatter::styleArgument(false, {}, QString()), QStringLiteral("-style={}"));
-}
-
-void tst_SourceFormatter::extraStyleEntries_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("entries");
-
-    QTest::newRow("empty") << "" << QStringList();
-    QTest::newRow("two in a row give no empty entry")
-            << "IndentWidth: 3;;ColumnLimit: 90"
-            << QStringList{"IndentWidth: 3", "ColumnLimit: 90"};
-    QTest::newRow("backslash keeps the semicolon")
-            << "CommentPragmas: 'a\\;b';UseTab: Never"
-            << QStringList{"CommentPragmas: 'a;b'", "UseTab: Never"};
-    QTest::newRow("backslash before any character") << "A\\\\B" << QStringList{"A\\B"};
-    QTest::newRow("trailing backslash stays") << "A: 1\\" << QStringList{"A: 1\\"};
-    QTest::newRow("only separators") << ";;;" << QStringList();
-}
-
-void tst_SourceFormatter::extraStyleEntries()
-{
-    QFETCH(QString, text);
-    QFETCH(QStringList, entries);
-    QCOMPARE(SourceFormatter::extraStyleEntries(text), entries);
+    QCOMPARE(SourceFormatter::styleArgument(false, {}, {"C: 1"}), QStringLiteral("-style={C: 1}"));
+    QCOMPARE(SourceFormatter::styleArgument(false, {}, {}), QStringLiteral("-style={}"));
 }
 
 void tst_SourceFormatter::theStyleFileReplacesTheEntries()
 {
     const QList<StyleOption> options{{"Text Editor/Formatting/A", 0, "true", {}}};
-    QCOMPARE(SourceFormatter::styleArgument(true, options, QStringLiteral("B: 1")),
+    QCOMPARE(SourceFormatter::styleArgument(true, options, {"B: 1"}),
              QStringLiteral("-style=file"));
 }
 
@@ -162,7 +135,7 @@ void tst_SourceFormatter::clangFormatAcceptsTheInlineStyle()
             {prefix + "StatementMacros", 7, {}, {}},
     };
     const QString style = SourceFormatter::styleArgument(
-            false, options, QStringLiteral("ColumnLimit: 77;;MacroBlockBegin: 'a\\;b'"));
+            false, options, {"ColumnLimit: 77", "MacroBlockBegin: 'a;b'"});
     QProcess process;
     process.start(m_clangFormat, {style, QStringLiteral("--dump-config")});
     QVERIFY(process.waitForFinished(60000));

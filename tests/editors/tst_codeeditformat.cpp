@@ -207,6 +207,12 @@ void tst_CodeEditFormat::commandLine_data()
     QTest::newRow("extra entries")
             << false << QStringLiteral("IndentWidth: 8;;A\\;B") << none
             << QStringList{"-style={BasedOnStyle: LLVM, IndentWidth: 8, A;B}", "@"};
+    QTest::newRow("extra entries: a backslash before any character")
+            << false << QStringLiteral("A\\\\B;C: 1\\") << none
+            << QStringList{"-style={BasedOnStyle: LLVM, A\\B, C: 1\\}", "@"};
+    QTest::newRow("extra entries: only separators")
+            << false << QStringLiteral(";;;") << none
+            << QStringList{"-style={BasedOnStyle: LLVM}", "@"};
     QTest::newRow("style file") << true << QStringLiteral("IndentWidth: 8") << none
                                 << QStringList{"-style=file", "@"};
     QTest::newRow("selection ending at column 0")
