@@ -65,7 +65,7 @@ public:
     }
 };
 
-bool writeFile(const QString &path, const QByteArray &text)
+bool writeSourceFile(const QString &path, const QByteArray &text)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
@@ -92,20 +92,20 @@ void tst_CodeEditGotoDefinition::theCodeModelAnswersTheGotoRequests()
 {
     CodeModel *model = Service<CodeModel>::registered();
     QVERIFY2(model, "the start-up registers the libclang code model");
-    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("util.h")), "int add(int a, int b);\n"));
+    QVERIFY(writeSourceFile(m_dir.filePath(QStringLiteral("util.h")), "int add(int a, int b);\n"));
     const QString main = m_dir.filePath(QStringLiteral("main.c"));
-    QVERIFY(writeFile(main,
-                      "#include \"util.h\"\n"
-                      "\n"
-                      "static int twice(int a)\n"
-                      "{\n"
-                      "    return add(a, a);\n"
-                      "}\n"
-                      "\n"
-                      "int main(void)\n"
-                      "{\n"
-                      "    return twice(2);\n"
-                      "}\n"));
+    QVERIFY(writeSourceFile(main,
+                            "#include \"util.h\"\n"
+                            "\n"
+                            "static int twice(int a)\n"
+                            "{\n"
+                            "    return add(a, a);\n"
+                            "}\n"
+                            "\n"
+                            "int main(void)\n"
+                            "{\n"
+                            "    return twice(2);\n"
+                            "}\n"));
     VisitingMainWindow window;
     window.directory = QDir::cleanPath(m_dir.path());
     const Service<EditorMainWindow>::Registration registered(&window);

@@ -97,7 +97,7 @@ const char *const cSource = "#include <stdio.h>\n"
                             "}\n";
 
 // A code model that records the requests and answers when the test says so.
-class RecordingCodeModel : public CodeModel
+class NavigationCodeModel : public CodeModel
 {
 public:
     bool busy = false;
@@ -498,7 +498,7 @@ void tst_CodeEditNavigation::declarationAndDefinitionAskTheCodeModel()
     QFETCH(bool, definition);
     QFETCH(bool, answerIsDefinition);
     QFETCH(QString, request);
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     RecordingMainWindow window;
     window.arguments = QStringList{QStringLiteral("-DX"), QStringLiteral("demo.c")};
     const Service<CodeModel>::Registration registeredModel(&model);
@@ -538,7 +538,7 @@ void tst_CodeEditNavigation::definitionOnAnIncludeLineOpensTheFile()
     QFile header(m_dir.filePath(QStringLiteral("local.h")));
     QVERIFY(header.open(QIODevice::WriteOnly));
     header.close();
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     model.includes = {{1, QStringLiteral("stdio.h")},
                       {2, QStringLiteral("local.h")},
                       {3, QStringLiteral("missing.h")}};
@@ -584,7 +584,7 @@ void tst_CodeEditNavigation::definitionOnAnIncludeLineOpensTheFile()
 
 void tst_CodeEditNavigation::unansweredRequestsReportAtTheCaret()
 {
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     RecordingMainWindow window;
     const Service<CodeModel>::Registration registeredModel(&model);
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
@@ -602,7 +602,7 @@ void tst_CodeEditNavigation::unansweredRequestsReportAtTheCaret()
 
 void tst_CodeEditNavigation::findReferencesHandsTheSymbolOn()
 {
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     RecordingMainWindow window;
     RecordingWindowInterface mainWindow;
     const Service<CodeModel>::Registration registeredModel(&model);
@@ -630,7 +630,7 @@ void tst_CodeEditNavigation::findReferencesHandsTheSymbolOn()
 
 void tst_CodeEditNavigation::withoutAWordOrAModelNothingIsAsked()
 {
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     RecordingMainWindow window;
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
     CodeEdit editor;
@@ -805,7 +805,7 @@ void tst_CodeEditNavigation::functionChooserInItsSubmenu()
     RecordingWindowInterface window;
     window.anchor = anchor;
     CodeEditFindDialogs dialogs;
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     model.functions = {{5, QStringLiteral("add")}, {10, QStringLiteral("twice")}};
     const Service<MainWindowInterface>::Registration registered(&window);
     const Service<EditorFindDialogs>::Registration registeredDialogs(&dialogs);
@@ -855,7 +855,7 @@ void tst_CodeEditNavigation::functionChooserInItsSubmenu()
 void tst_CodeEditNavigation::choosersListAndGo()
 {
     CodeEditFindDialogs dialogs;
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     model.functions = {{5, QStringLiteral("add")},
                        {10, QStringLiteral("twice")},
                        {15, QStringLiteral("main")}};
@@ -930,7 +930,7 @@ void tst_CodeEditNavigation::includeChooserOpensTheFile()
     QVERIFY(header.open(QIODevice::WriteOnly));
     header.close();
     CodeEditFindDialogs dialogs;
-    RecordingCodeModel model;
+    NavigationCodeModel model;
     model.includes = {{1, QStringLiteral("stdio.h")},
                       {2, QStringLiteral("local.h")},
                       {3, QStringLiteral("local.h")}};
