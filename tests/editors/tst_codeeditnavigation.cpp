@@ -10,6 +10,7 @@
 #include "editors/codeedit.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorservices.h"
+#include "editors/xmlsyntaxcheckers.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -63,6 +64,8 @@ private slots:
     void watchAndBreakpointCommands();
     void invalidateBreakpointsClearsTheMarks();
     void checkSyntax();
+    void xmlDocumentsAreChecked_data();
+    void xmlDocumentsAreChecked();
     void executeQuery_data();
     void executeQuery();
     void helpAsksForTheWord();
@@ -742,6 +745,49 @@ void tst_CodeEditNavigation::checkSyntax()
     window.buildable = true;
     source.checkSyntax();
     QCOMPARE(mainWindow.calls, QStringList{"compile demo.c"});
+}
+
+void tst_CodeEditNavigation::xmlDocumentsAreChecked_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("well-formed") << "a.xml"
+                                 << "<a>\n  <b x=\"1\"/>\n</a>\n"
+                                 << "No syntax errors detected" << -1;
+    QTest::newRow("mismatched end tag") << "a.xml"
+                                        << "<a>\n  <b>\n  </c>\n</a>\n"
+                                        << "Syntax error: Opening and ending tag mismatch." << 2;
+    QTest::newRow("unquoted attribute in a project file")
+            << "p.qvProject"
+            << "<a>\n\n<b x=1/>\n</a>\n"
+            << "Syntax error: Expected ''' or '\"', but got '[0-9]'." << 2;
+    QTest::newRow("nothing after the prolog") << "a.XML"
+                                              << "<?xml version=\"1.0\"?>\n"
+                                              << "Syntax error: Premature end of document." << 1;
+}
+
+void tst_CodeEditNavigation::xmlDocumentsAreChecked()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, report);
+    QFETCH(int, line);
+    XmlSyntaxCheckers checkers;
+    const Service<EditorSyntaxCheckers>::Registration registered(&checkers);
+    CodeEdit editor;
+    editor.setFileName(Path(m_dir.filePath(file)));
+    editor.setText(text);
+    QSignalSpy messages(&editor, &CodeEdit::message);
+    QSignalSpy errors(&editor, &CodeEdit::error);
+    editor.checkSyntax();
+    const QSignalSpy &reported = line < 0 ? messages : errors;
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(reported.first().first().toString(), report);
+    if (line >= 0)
+        QCOMPARE(editor.caret().line, line);
 }
 
 void tst_CodeEditNavigation::executeQuery_data()
