@@ -201,6 +201,7 @@ PackageSystemPackageInfo *PackageSystemPackageList::readPackages(const QDomDocum
             continue;
         const QString version = attribute(element, "version");
         const QString md5 = attribute(element, "md5");
+        const QString sha256 = attribute(element, "sha256");
         QString fileType = attribute(element, "filetype");
         if (fileType.isEmpty())
             fileType = QStringLiteral("qvPackage");
@@ -222,6 +223,8 @@ PackageSystemPackageInfo *PackageSystemPackageList::readPackages(const QDomDocum
         record->supportedReleases = range;
         if (!md5.isEmpty())
             record->md5 = md5;
+        if (!sha256.isEmpty())
+            record->sha256 = sha256;
 
         bool walkContents = readContents;
         if (installed) {

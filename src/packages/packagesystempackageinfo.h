@@ -72,4 +72,6 @@ public:
     bool uniqueTitle = true;
     QMap<QString, quint32> installedFiles;
     QString md5;
+    // The archive's SHA-256 in hexadecimal, where the package list offers one.
+    QString sha256;
 };

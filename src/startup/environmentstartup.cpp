@@ -26,6 +26,7 @@
 #include "packages/downloads/downloadinfo.h"
 #include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
 #include "projects/projectservices.h"
@@ -35,6 +36,7 @@
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
 #include "properties/propertyservices.h"
+#include "properties/stringlistcoding.h"
 #include "properties/userdirectories.h"
 #include "propertyeditors/fileselectorcombobox.h"
 #include "propertyeditors/propertyeditorrunner.h"
@@ -160,6 +162,7 @@ struct Environment
     // In the order they were registered; stop() withdraws them in reverse.
     std::vector<std::unique_ptr<Provision>> provisions;
     std::unique_ptr<HistoryManager> feeds;
+    std::unique_ptr<PackageSystem> packages;
     // The parent of every command action, and the anchor among its children that the
     // keyboard map finds it by.
     std::unique_ptr<QObject> commands;
@@ -281,6 +284,23 @@ void setSystemMacros()
                              userDataDirectory() + QLatin1String("/packages"));
 }
 
+// The package service works below the packages folder; the global macros that installed
+// packages set come back from their option.
+void makePackageSystem(Environment &env)
+{
+    MacroExpander *expander = MacroExpander::instance();
+    const QStringList macros = decodeStringList(
+            env.settings->userSetting(QLatin1String(PackageSystem::globalMacrosOption)));
+    for (const QString &macro : macros) {
+        const int equals = macro.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            expander->setGlobalMacro(macro.left(equals).trimmed(), macro.mid(equals + 1));
+    }
+    env.packages
+            = std::make_unique<PackageSystem>(expander->systemMacro(QStringLiteral("PackagesDir")));
+    packageSystem = env.packages.get();
+}
+
 } // namespace
 
 namespace EnvironmentStartup {
@@ -320,6 +340,7 @@ bool start(const Options &options)
     // The downloads window is the one way the environment downloads; it needs a GUI.
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         provide<DownloadService>(env, std::make_unique<DownloadsWindow>());
+    makePackageSystem(env);
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     provide<EditorFindDialogs>(env, std::make_unique<CodeEditFindDialogs>());
     provide<FindWindowServices>(env, std::make_unique<SolutionFindServices>());
@@ -367,6 +388,8 @@ void stop()
     env.explorer.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();
+    packageSystem = nullptr;
+    env.packages.reset();
     feedHistory = nullptr;
     env.feeds.reset();
     setProgramActionAnchor(nullptr);

@@ -2,8 +2,9 @@
 
 // A web server on a free loopback port, serving a folder of its own: Debian's nginx (with an
 // access log of the request headers that matter to downloads and a redirect loop at /loop)
-// or Python's http.server, which ignores Range. Started by the test, waited for by a
-// connect that succeeds, stopped when it goes.
+// or Python's http.server, which ignores Range; or nginx as a forward proxy for http, which
+// takes requests with the whole address and logs them the same way. Started by the test, waited for
+// by a connect that succeeds, stopped when it goes.
 
 #include "loopbackpeer.h"
 #include "testchildprocess.h"
@@ -32,7 +33,7 @@ inline bool loopbackAcceptsConnections(int port)
 class LoopbackWebServer
 {
 public:
-    enum Kind { Nginx, PythonNoRanges };
+    enum Kind { Nginx, NginxForwardProxy, PythonNoRanges };
 
     explicit LoopbackWebServer(Kind kind)
     {
@@ -44,6 +45,7 @@ public:
     ~LoopbackWebServer() { stop(); }
 
     QString root() const { return m_root; }
+    int port() const { return m_port; }
     QString accessLog() const { return m_folder.path() + QStringLiteral("/access.log"); }
     QString url(const QString &name) const
     {
@@ -55,7 +57,7 @@ public:
     {
         if (m_port == 0)
             m_port = closedLoopbackPort();
-        if (m_kind == Nginx) {
+        if (m_kind != PythonNoRanges) {
             const QString conf = m_folder.path() + QStringLiteral("/nginx.conf");
             QFile file(conf);
             if (!file.open(QIODevice::WriteOnly))
@@ -68,12 +70,10 @@ public:
                                    " access_log %1/access.log probe;\n"
                                    " client_body_temp_path %1; proxy_temp_path %1;\n"
                                    " fastcgi_temp_path %1; uwsgi_temp_path %1; scgi_temp_path %1;\n"
-                                   " server {\n  listen 127.0.0.1:%2;\n  root %3;\n"
-                                   "  location /loop { return 302 /loop; }\n"
-                                   "  location /slow/ { limit_rate 1m; }\n }\n}\n")
+                                   " server {\n  listen 127.0.0.1:%2;\n%3 }\n}\n")
                             .arg(m_folder.path())
                             .arg(m_port)
-                            .arg(m_root)
+                            .arg(m_kind == Nginx ? serverBody() : proxyBody())
                             .toUtf8());
             file.close();
             m_process.start(QStringLiteral("/usr/sbin/nginx"),
@@ -137,6 +137,20 @@ public:
     }
 
 private:
+    QString serverBody() const
+    {
+        return QStringLiteral("  root %1;\n"
+                              "  location /loop { return 302 /loop; }\n"
+                              "  location /slow/ { limit_rate 1m; }\n")
+                .arg(m_root);
+    }
+    // The origin is named by the request's address; only loopback origins are used, so no
+    // resolver is needed.
+    static QString proxyBody()
+    {
+        return QStringLiteral("  location / { proxy_pass http://$http_host$request_uri; }\n");
+    }
+
     QTemporaryDir m_folder;
     QString m_root;
     Kind m_kind;

@@ -1,12 +1,14 @@
 #include "loopbackpeer.h"
 #include "loopbackwebserver.h"
 #include "packages/downloads/downloader.h"
+#include "properties/environmentsettings.h"
 #include "testregistry.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +68,7 @@ private slots:
     void abortDropsData();
     void hostilePeers_data();
     void hostilePeers();
+    void throughTheConfiguredProxy();
 };
 
 void tst_Downloader::sendsHeadersAndResumesWithRanges()
@@ -250,6 +253,58 @@ void tst_Downloader::hostilePeers()
         QCOMPARE(run.data, QByteArray(kept, 'y'));
     else
         QVERIFY(run.data.size() <= 1);
+}
+
+void tst_Downloader::throughTheConfiguredProxy()
+{
+    LoopbackWebServer origin(LoopbackWebServer::Nginx);
+    QVERIFY(origin.start());
+    LoopbackWebServer proxy(LoopbackWebServer::NginxForwardProxy);
+    QVERIFY(proxy.start());
+    const QByteArray body = origin.writeFile(QStringLiteral("pkg.tar.gz"), 90000);
+
+    QTemporaryDir folder;
+    EnvironmentSettings settings(Path(folder.filePath(QStringLiteral("a.xml"))),
+                                 Path(folder.filePath(QStringLiteral("b.xml"))));
+    settings.makeOptionTable();
+    EnvironmentSettings *previous = environmentSettings;
+    environmentSettings = &settings;
+    const auto restore = qScopeGuard([previous] { environmentSettings = previous; });
+    settings.setUserSetting(QStringLiteral("Internet Options/HTTP Proxy Host"),
+                            QStringLiteral("127.0.0.1"));
+    settings.setUserSetting(QStringLiteral("Internet Options/HTTP Proxy Port"),
+                            QString::number(proxy.port()));
+
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+    const QString url = origin.url(QStringLiteral("pkg.tar.gz"));
+    QVERIFY(run.run(url, 0));
+    QVERIFY2(!run.completions.first(), qPrintable(downloader->errorString()));
+    QCOMPARE(run.data, body);
+    QVERIFY(run.run(url, 50000));
+    QVERIFY2(!run.completions.first(), qPrintable(downloader->errorString()));
+    QCOMPARE(run.data, body.mid(50000));
+
+    // The proxy is sent the whole address; the origin gets the path, the same agent and the
+    // range, forwarded.
+    const QStringList viaProxy = proxy.logLines();
+    QCOMPARE(viaProxy.size(), 2);
+    QCOMPARE(viaProxy[0].section(QLatin1Char('|'), 0, 0),
+             QStringLiteral("GET %1 HTTP/1.1").arg(url));
+    QCOMPARE(viaProxy[0].section(QLatin1Char('|'), 1, 1), downloadUserAgent());
+    QCOMPARE(viaProxy[1].section(QLatin1Char('|'), 3, 4), QStringLiteral("bytes=50000-|206"));
+    const QStringList atOrigin = origin.logLines();
+    QCOMPARE(atOrigin.size(), 2);
+    QCOMPARE(atOrigin[0].section(QLatin1Char('|'), 0, 1),
+             QStringLiteral("GET /pkg.tar.gz HTTP/1.0|") + downloadUserAgent());
+    QCOMPARE(atOrigin[1].section(QLatin1Char('|'), 3, 4), QStringLiteral("bytes=50000-|206"));
+
+    // A proxy that is not there fails the connection, not the read.
+    proxy.stop();
+    QVERIFY(run.run(url, 0));
+    QCOMPARE(run.completions.first(), true);
+    QCOMPARE(downloader->errorString(), QStringLiteral("InternetConnect failed"));
+    QVERIFY(run.data.isEmpty());
 }
 
 QTEST_MAIN(tst_Downloader)

@@ -1,17 +1,45 @@
 #include "foundation/hexception.h"
+#include "foundation/service.h"
 #include "loopbackwebserver.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "output/outputwindow.h"
 #include "packages/downloads/downloader.h"
 #include "packages/downloads/downloadswindow.h"
+#include "packages/packagesmainwindow.h"
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+// A main window whose output window takes the panes it is given.
+class OutputWindowMainWindow : public PackagesMainWindow
+{
+public:
+    bool hasOutputWindow() const override { return true; }
+    void addOutputPane(const QString &title, QWidget *pane) override
+    {
+        output->addPane(title, pane);
+        output->showPane(title);
+    }
+
+    std::unique_ptr<OutputWindow> output = std::make_unique<OutputWindow>();
+};
+
+static QStringList logRows(BuildLog *log)
+{
+    QStringList rows;
+    for (Q3ListViewItem *row = log->listView()->firstChild(); row; row = row->nextSibling())
+        rows << row->text(0);
+    return rows;
+}
 
 // Collects what a requester of the downloads window is told.
 class DownloadRequester : public QObject
@@ -43,6 +71,7 @@ private slots:
     void partFileThatCannotBeCreated();
     void timeLeftTexts();
     void rendersRows();
+    void networkLogPane();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -327,6 +356,80 @@ void tst_DownloadsWindow::rendersRows()
             ++blue;
     }
     QVERIFY(blue > 20);
+}
+
+void tst_DownloadsWindow::networkLogPane()
+{
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    server.writeFile(QStringLiteral("compiler-4.2.tar.gz"), 150000);
+    server.writeFile(QStringLiteral("available_packages.xml"), 3000);
+    OutputWindowMainWindow mainWindow;
+    Service<PackagesMainWindow>::Registration registration(&mainWindow);
+    DownloadsWindow window;
+    DownloadRequester requester;
+    const auto fetch = [&](const QString &name) {
+        window.download(QUrl(server.url(name)),
+                        Path(m_dir->filePath("log")),
+                        nullptr,
+                        0,
+                        nullptr,
+                        nullptr,
+                        &requester,
+                        SLOT(downloadFinished(DownloadInfo)),
+                        nullptr,
+                        nullptr);
+    };
+
+    // Logging off: no pane is ever made.
+    fetch(QStringLiteral("available_packages.xml"));
+    QTRY_COMPARE(requester.finished.size(), 1);
+    QCOMPARE(mainWindow.output->paneNames(), QStringList());
+
+    m_settings->setUserSetting(QStringLiteral("Internet Options/Network Logging"),
+                               QStringLiteral("Yes"));
+    fetch(QStringLiteral("compiler-4.2.tar.gz"));
+    fetch(QStringLiteral("missing.xml"));
+    QTRY_COMPARE(requester.finished.size(), 3);
+    QCOMPARE(mainWindow.output->paneNames(), QStringList{QStringLiteral("&Network Log")});
+    BuildLog *log = networkLog();
+    QVERIFY(log);
+    QCOMPARE(mainWindow.output->currentPane(), log);
+    const QStringList rows = logRows(log);
+    QCOMPARE(rows.value(0),
+             QStringLiteral("download: %1").arg(server.url(QStringLiteral("compiler-4.2.tar.gz"))));
+    QVERIFY(rows.contains(QStringLiteral("readFinished: success")));
+    QVERIFY(rows.contains(QStringLiteral("readFinished: renaming %1/compiler-4.2.tar.gz.part to "
+                                         "%1/compiler-4.2.tar.gz")
+                                  .arg(m_dir->filePath("log"))));
+    QVERIFY(rows.contains(QStringLiteral("readFinished: error, removing file %1/missing.xml.part "
+                                         "(error = HttpQueryInfo (status) failed)\n")
+                                  .arg(m_dir->filePath("log"))));
+    QVERIFY(rows.filter(QStringLiteral("dataReceived: bytes=")).size() >= 2);
+
+    // The downloads window above the output window, as the main window docks them.
+    window.resize(900, 260);
+    mainWindow.output->resize(900, 380);
+    window.show();
+    mainWindow.output->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.output.get()));
+    QImage image(900, 640, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, window.grab());
+        painter.drawPixmap(0, 260, mainWindow.output->grab());
+    }
+    if (!qEnvironmentVariableIsEmpty("AMBREL_SCREENSHOT_DIR"))
+        QVERIFY(image.save(qEnvironmentVariable("AMBREL_SCREENSHOT_DIR")
+                           + QStringLiteral("/network-log.png")));
+    // The log's rows are drawn: dark text pixels in the pane's list.
+    const QImage pane = log->listView()->viewport()->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < qMin(pane.height(), 60); ++y) {
+        for (int x = 0; x < pane.width(); ++x)
+            dark += qGray(pane.pixel(x, y)) < 100;
+    }
+    QVERIFY(dark > 50);
 }
 
 QTEST_MAIN(tst_DownloadsWindow)

@@ -28,6 +28,7 @@
 #include "packages/downloads/downloadservice.h"
 #include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
 #include "projects/macroexpander.h"
@@ -57,6 +58,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -376,6 +378,24 @@ QString downloads(StartupProbe &)
     auto *window = dynamic_cast<DownloadsWindow *>(Service<DownloadService>::registered());
     return window ? QStringLiteral("the downloads window") : QStringLiteral("none");
 }
+// A description stored in the user's packages folder is listed after a refresh.
+QString packageService(StartupProbe &)
+{
+    if (!packageSystem)
+        return QStringLiteral("none");
+    const QString folder = packageSystem->packagesRoot() + QStringLiteral("/packages");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/probe_package.xml"));
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("no packages folder");
+    file.write("<packages><package name=\"probe\" version=\"1.0\"/></packages>\n");
+    file.close();
+    packageSystem->refresh(false);
+    const bool listed = packageSystem->packageList().findPackage(QStringLiteral("probe"));
+    file.remove();
+    return listed ? QStringLiteral("lists installed packages") : QStringLiteral("nothing");
+}
+
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -483,6 +503,7 @@ const ServiceRow serviceRows[] = {
         {"bookmarks window marks", bookmarkMarks, "marked", "not marked"},
         {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
         {"downloads", downloads, "the downloads window", "none"},
+        {"package service", packageService, "lists installed packages", "none"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},

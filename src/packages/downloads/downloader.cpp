@@ -1,11 +1,16 @@
 #include "packages/downloads/downloader.h"
 
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "foundation/systeminfo.h"
 #include "foundation/trace.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "packages/packagesmainwindow.h"
 #include "properties/environmentsettings.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <curl/curl.h>
 
@@ -394,6 +399,33 @@ QString downloadUserAgent()
     return product + QStringLiteral(" (") + system + QStringLiteral(";)");
 }
 
+const char networkLogTitle[] = "&Network Log";
+
+namespace {
+
+// The network log's pane, made on first use while the output window exists and then kept;
+// the main window, its parent, may take it away with it.
+QPointer<BuildLog> &networkLogPane()
+{
+    static QPointer<BuildLog> pane;
+    return pane;
+}
+
+} // namespace
+
+BuildLog *networkLog()
+{
+    QPointer<BuildLog> &pane = networkLogPane();
+    if (!pane) {
+        PackagesMainWindow &mainWindow = Service<PackagesMainWindow>::get();
+        if (!mainWindow.hasOutputWindow())
+            return nullptr;
+        pane = new BuildLog(mainWindow.window(), "NetworkLog");
+        mainWindow.addOutputPane(QLatin1String(networkLogTitle), pane);
+    }
+    return pane;
+}
+
 void logNetworkMessage(const QString &text)
 {
     if (!QCoreApplication::instance() || !environmentSettings)
@@ -401,4 +433,6 @@ void logNetworkMessage(const QString &text)
     if (!internetFlag("Network Logging", false))
         return;
     traceMessage("network", 0, "%s", text.toUtf8().constData());
+    if (BuildLog *log = networkLog())
+        log->addMessage(text, BuildLogItem::CompletedAtOnce | BuildLogItem::Compact);
 }

@@ -137,5 +137,11 @@ Downloader *createDownloader(QObject *parent);
 // "product-arch/version.stamp.build (system;processor;x64)", built once per process.
 QString downloadUserAgent();
 
-// Writes one line to the network log when network logging is on.
+class BuildLog;
+
+// Writes one line to the network log when network logging is on: a message row of the
+// "&Network Log" output pane, made on first use when the output window exists.
 void logNetworkMessage(const QString &text);
+// The network log's pane; made now when the output window exists, else null.
+BuildLog *networkLog();
+extern const char networkLogTitle[];

@@ -308,6 +308,8 @@ DownloadsListView::DownloadsListView(QWidget *parent)
 {
     addColumn(QStringLiteral("Download"));
     header()->hide();
+    // The one column spans the list whatever size the window takes after its rows came.
+    setResizeMode(LastColumn);
     setSorting(-1);
     const int side = 32;
     rowPixmap = QPixmap(side, side);
