@@ -187,6 +187,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
     m_skippedRangesTimer.setInterval(1000);
     connect(&m_skippedRangesTimer, &QTimer::timeout, this, &CodeEdit::skippedRangesRefreshTimeout);
     m_completionPollTimer.setInterval(15);
+    initCompletion();
 
     layoutScrollBars();
     loadSettings();

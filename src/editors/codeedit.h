@@ -2,6 +2,7 @@
 
 #include "codemodel/codemodelrecords.h"
 #include "editcore/codebufferposition.h"
+#include "editcore/codecompletion.h"
 #include "editcore/codeeditmodel.h"
 #include "editcore/textcommands/indentation.h"
 #include "editcore/textcommands/templates.h"
@@ -102,7 +103,10 @@ class SyntaxHighlighter;
 //   protection and the small document operations (editcore: textcodecs.h, textfilecoding.h,
 //   documentfile.h and autorecoveryfile.h hold what needs no widget);
 // - codeedit_find.cpp: find, replace, mark all, the find bar;
-// - codeedit_completion.cpp: suggestions and the completion popup;
+// - codeedit_completion.cpp: suggestions and the completion popup (editors/suggestionpopup.h;
+//   the rules without widgets: editcore/codecompletion.h);
+// - codeedit_tips.cpp: tips, the code model's cursor answers, the diagnostic popup, the HUD;
+// - codeedit_debugcommands.cpp: the debugger, script and preview commands;
 // - codeedit_navigation.cpp: go to, code-model requests and tips, debugger commands;
 // - codeedit_menu.cpp: the context menus.
 // The editor behaviours every code editor shares, set by the settings pass.
@@ -1176,14 +1180,9 @@ public:
     // Clears the breakpoint and execution marks of every line and repaints; the main window
     // calls it when the breakpoints change.
     void invalidateBreakpoints();
-    // The file an editor opened by following an include directive was included from.
-    Path includedFrom() const { return m_includedFrom; }
-    void setIncludedFrom(const Path &file) { m_includedFrom = file; }
     // The file an include directive names: beside this file, in the code model's include
     // folders ("-I"), then in the system's; an empty path when none exists.
     Path includedFilePath(const QString &name) const;
-    // The pending go-to request: 0 declaration, 1 definition, -1 none; and its word.
-    int cursorReferenceKind() const { return m_cursorReferenceKind; }
     // Opens the chooser of functions (methods true) or included files; nothing while a
     // keystroke macro is being recorded.
     virtual void openMethodChooser(bool methods);
@@ -1209,15 +1208,12 @@ public slots:
     void gotoFunctionMenuAboutToShow();
     void includeFilesMenuAboutToShow();
     // Whether the file takes part in code completion (C or C++ source or header).
-    bool includeFileInCodeCompletion() const { return isCFamily(); }
+    bool includeFileInCodeCompletion() const { return includeInCodeCompletion(); }
     // On an include directive (without a selection) the included file opens; otherwise the
     // code model is asked where the symbol at the caret is declared (defined).
     virtual void goToDeclaration();
     virtual void goToDefinition();
     virtual void findReferences();
-    // The code model's answers, polled until they arrive.
-    void pollGetCursorReferenced();
-    void pollGetCursorReferencedForFindReferences();
     virtual void addToWatch();
     // Edits the caret line's breakpoint, or makes a new one there.
     virtual void editBreakpoint();
@@ -1232,19 +1228,15 @@ public slots:
     virtual void findInclude() { openMethodChooser(false); }
 
 private:
-    // Sends the cursor query of a kind; true when it went out.
-    bool requestCursorReference(int kind);
+    // Sends the cursor query of a kind (0 declaration, 1 definition), or for references;
+    // true when it went out or an include directive was followed.
+    bool requestCursorReference(int kind, bool forReferences);
     void fillLineMenu(QMenu *menu,
                       const QList<int> &lines,
                       const QString &emptyText,
                       const char *actionName);
     void fillChooserMenu(QMenu *menu, bool methods);
-    Path m_includedFrom;
     QPointer<QMenu> m_gotoMenus[4];
-    int m_cursorReferenceKind = -1;
-    QString m_cursorReferenceWord;
-    bool m_cursorReferenceForReferences = false;
-    std::shared_ptr<std::optional<CodeModelCursor>> m_cursorReference;
 
     // Source formatting with clang-format (codeedit_format.cpp) ----------------------------
 public slots:
@@ -1258,4 +1250,133 @@ public slots:
 public:
     // The clang-format command line sourceFormat runs, program first.
     QStringList sourceFormatCommandLine() const;
+    // Code completion and the suggestion popup (codeedit_completion.cpp, over
+    // editcore/codecompletion.h; the popup is editors/suggestionpopup.h) ------------------
+    // Typing asks after a pause of 0 ms (m_suggestionTimer); a request polls the code model
+    // every 15 ms (m_completionPollTimer) until its answer is in, then presents it, or asks
+    // again when the caret moved meanwhile.
+public:
+    // Whether a file takes part in code completion: C and C++ sources and headers.
+    static bool takesPartInCodeCompletion(const Path &file);
+    bool includeInCodeCompletion() const { return takesPartInCodeCompletion(m_filePath); }
+    // The lists the last collation made, and the prefix and flag of the last request.
+    const CodeCompletion::Suggestions &suggestions() const { return m_suggestions; }
+    const CodeCompletion::Signatures &signatures() const { return m_signatures; }
+    const QList<Bookmark> &completionDiagnostics() const;
+    QString completionPrefix() const { return m_completionPrefix; }
+    bool suggestWithoutPrefix() const { return m_suggestWithoutPrefix; }
+    CodeBufferPosition completionPosition() const
+    {
+        return CodeBufferPosition(m_completionLine, m_completionColumn);
+    }
+    bool completionRequestPending() const { return m_completionPollTimer.isActive(); }
+    // Hides and deletes the suggestion popup when it belongs to this editor.
+    void hideSuggestions();
+    // The unsaved buffers for a code-model request: the main window's, with this editor's own
+    // text first when it is modified and the main window did not list it.
+    CodeModelUnsavedFiles codeModelBuffers();
+
+public slots:
+    // Decides whether to ask the code model for suggestions at the caret, and asks.
+    virtual void findSuggestions();
+    // Turns the code model's answer into the suggestion list and the signatures, adds the
+    // matching code templates and the caret line's diagnostics.
+    void collateSuggestions();
+    // Asks for suggestions at once, with or without a typed prefix.
+    void showSuggestions();
+    void pollCodeCompletion();
+    // Shows the collated lists in a new popup under the caret (none when all are empty).
+    virtual void presentSuggestions();
+
+private:
+    void initCompletion();
+    // The open popups see a key first; true when the key was used up there.
+    bool routeKeyToPopups(QKeyEvent *event);
+    void acceptSuggestion(const CodeCompletion::Suggestion &suggestion);
+    int m_completionColumn = -1;
+    int m_completionLine = -1;
+    QString m_completionPrefix;
+    bool m_suggestWithoutPrefix = false;
+    // Set by showSuggestions: the next request goes out without a typed prefix too.
+    bool m_suggestionsAsked = false;
+    CodeCompletion::Suggestions m_suggestions;
+    CodeCompletion::Signatures m_signatures;
+    std::shared_ptr<QList<Bookmark>> m_diagnostics;
+    std::shared_ptr<CodeModelCompletions> m_completionResults;
+
+    // Tips, the code model's cursor answers, the diagnostic popup and the HUD
+    // (codeedit_tips.cpp) ---------------------------------------------------------------
+    // Polls of the code model run every 15 ms (m_cursorPollTimer), never at zero delay.
+public:
+    // The tip of a point of the widget: over the margin and, while debugging, over an
+    // expression the listeners of marginTipRequested and dataTipRequested give it (through
+    // setTipText while the signal runs); otherwise the code model's evaluation of the symbol
+    // under the point, when the hover-evaluation option is on.
+    virtual void showTip(const QPoint &point);
+    void setTipText(const QString &text) { m_tipText = text; }
+    QString tipText() const { return m_tipText; }
+    // Waits for the code model's answer to a cursor query that this editor sent (go to
+    // definition with definitionWanted, go to declaration without it, or, with
+    // forReferences, find references) about a word, then acts on it.
+    void awaitCursorReference(bool definitionWanted,
+                              const QString &word,
+                              const std::shared_ptr<std::optional<CodeModelCursor>> &answer,
+                              bool forReferences = false);
+    bool cursorReferencePending() const { return m_cursorPollTimer.isActive(); }
+    // The file of the editor this one was opened from by go to definition, if any.
+    Path openedFrom() const { return m_openedFrom; }
+    void setOpenedFrom(const Path &file) { m_openedFrom = file; }
+    // Shows a located diagnostic just above the caret (severity 2 note and above, when the
+    // diagnostic-popup option is on); answers the option.
+    bool showDiagnostic(const Bookmark &diagnostic);
+    // The shown diagnostic popup of the program, null when none is.
+    static QWidget *diagnosticPopup();
+    static void hideDiagnosticPopup();
+    // The strip of commands above a global point after a mouse selection (the HUD option).
+    virtual void showHUD(const QPoint &globalPoint);
+
+public slots:
+    void pollCursorEvaluateCompleted();
+    void pollGetCursorReferenced();
+    void pollGetCursorReferencedForFindReferences();
+
+private:
+    void initTips();
+    // Reports a message at the caret through the main window's locate.
+    void reportAtCaret(const QString &text);
+    // Whether the cursor query's answer is in; polls again later while it is not.
+    bool cursorAnswerArrived();
+    QString m_tipText;
+    Path m_openedFrom;
+    QTimer m_cursorPollTimer;
+    QTimer m_evaluationPollTimer;
+    std::shared_ptr<QString> m_evaluation;
+    QPoint m_evaluationPoint;
+    QRect m_evaluationRect;
+    std::shared_ptr<std::optional<CodeModelCursor>> m_cursorAnswer;
+    bool m_definitionWanted = false;
+    bool m_cursorForReferences = false;
+    QString m_cursorWord;
+
+    // Debugger, script and argument commands (codeedit_debugcommands.cpp) ---------------
+public slots:
+    // The word at the caret in the quick watch dialog, evaluated at once.
+    virtual void quickWatch();
+    virtual void removeFromWatch();
+    // The memory window at "&" + word, sized "sizeof " + word.
+    virtual void locateMemory();
+    // The disassembly at the caret line's address; nothing for a line without code.
+    virtual void locateDisassembly();
+    // Breakpoint-window states: 0 none, 1 removed, 2 enabled, 3 disabled.
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void setExpressionBreakpoint();
+    // The document as a script, under the file's name.
+    virtual void runScript();
+    // Scrolls so that a line shows in the middle; nothing for a negative line.
+    virtual void preview(int line);
+
+public:
+    // Sets a line's breakpoint-window state and repaints.
+    void toggleBreakpointAt(int line, int state);
 };

@@ -136,6 +136,8 @@ void CodeEdit::findIncremental()
         return;
     if (m_incrementalFindBar)
         m_incrementalFindBar->close();
+    // The find bar takes the place under the caret that the suggestion popup had.
+    hideSuggestions();
     auto *bar = new CodeEditFindIncrementalDialog(this, this, "incremental-find");
     // The guarded pointer forgets the bar when it is deleted; a connection to its destroyed()
     // signal would reach this editor after its members are gone when the editor deletes it.

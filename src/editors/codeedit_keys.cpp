@@ -6,6 +6,7 @@
 #include "editcore/textcommands/editingkeys.h"
 #include "editcore/textcommands/indentation.h"
 #include "editors/codeedit.h"
+#include "editors/suggestionpopup.h"
 #include "foundation/contract.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -134,9 +135,8 @@ void CodeEdit::loadKeySettings()
 
 void CodeEdit::keyPressEvent(QKeyEvent *event)
 {
-    // The suggestion and diagnostic popups see the keys first once completion exists; until
-    // then no popup is ever open.
-    const bool suggestionsWereOpen = false;
+    // The suggestion and diagnostic popups see the keys first (codeedit_completion.cpp).
+    const bool suggestionsWereOpen = SuggestionPopup::current() != nullptr;
     if (event->key() == 0) {
         event->accept();
         return;
@@ -146,6 +146,8 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
     const int code = event->key() | int(modifiers);
     if (code == Qt::Key_Escape)
         m_model->deselectMultiLineBlock();
+    if (routeKeyToPopups(event))
+        return;
     if (!event->text().isEmpty())
         m_suggestionTimer.stop();
 

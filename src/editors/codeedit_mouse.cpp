@@ -203,11 +203,16 @@ void CodeEdit::mouseReleaseEvent(QMouseEvent *event)
     if (!m_marginPress && m_model->hasSelection()) {
         if (m_model->anchor() == m_model->selectionEnd())
             m_model->deselect();
-        else if (m_copyOnSelect)
-            // Through the clipboard ring, so that a block selection is pasted as a block.
-            setClipboardText(m_model->getSelectedText(),
-                             false,
-                             m_model->selectionMode() == CodeEditModel::BlockSelection);
+        else {
+            if (m_copyOnSelect)
+                // Through the clipboard ring, so that a block selection is pasted as a block.
+                setClipboardText(m_model->getSelectedText(),
+                                 false,
+                                 m_model->selectionMode() == CodeEditModel::BlockSelection);
+            // The strip of commands after a selection made with the mouse (codeedit_tips.cpp).
+            if (m_dragState >= DragCharacters && m_dragState <= DragLines)
+                showHUD(event->globalPos());
+        }
     }
     if (m_dragState >= DragCharacters && m_dragState <= DragLines) {
         m_mouseTickTimer.stop();

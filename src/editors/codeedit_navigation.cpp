@@ -34,9 +34,6 @@
 
 namespace {
 
-// How often a pending code-model answer is looked for.
-constexpr int cursorReferencePollMs = 15;
-
 // The command action of that name among the environment's actions, or null.
 Q3Action *environmentCommand(const char *name)
 {
@@ -349,11 +346,11 @@ Path CodeEdit::includedFilePath(const QString &name) const
 
 // Code-model requests ----------------------------------------------------------------------
 
-bool CodeEdit::requestCursorReference(int kind)
+bool CodeEdit::requestCursorReference(int kind, bool forReferences)
 {
     const CodeBufferPosition caret = m_model->caret();
     QString word = hasSelection() ? selectedText() : QString();
-    if (word.isEmpty() && !m_cursorReferenceForReferences) {
+    if (word.isEmpty() && !forReferences) {
         if (caret.line < 0 || caret.line >= lineCount())
             return false;
         for (const CodeModelNamedLine &include : qAsConst(m_includeList)) {
@@ -367,7 +364,7 @@ bool CodeEdit::requestCursorReference(int kind)
             CodeEdit *opened
                     = Service<EditorMainWindow>::get().goToBookmarkWithSnapback(Bookmark(file, 1));
             if (opened && opened != this)
-                opened->setIncludedFrom(m_filePath);
+                opened->setOpenedFrom(m_filePath);
             return true;
         }
     }
@@ -377,92 +374,32 @@ bool CodeEdit::requestCursorReference(int kind)
     if (word.isEmpty() || !model || model->isBusy())
         return false;
     EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();
-    m_cursorReference = std::make_shared<std::optional<CodeModelCursor>>();
-    m_cursorReferenceKind = kind;
-    m_cursorReferenceWord = word;
+    auto answer = std::make_shared<std::optional<CodeModelCursor>>();
     model->queryCursorReferenced(m_filePath.toString(),
                                  caret.line + 1,
                                  caret.column + 1,
                                  mainWindow.unsavedFiles(this),
                                  mainWindow.codeModelArguments(this),
                                  kind == 1,
-                                 m_cursorReference);
-    const std::weak_ptr<std::optional<CodeModelCursor>> pending = m_cursorReference;
-    QPointer<CodeEdit> editor(this);
-    QTimer::singleShot(0, this, [editor, pending] {
-        if (editor && !pending.expired() && editor->m_cursorReference == pending.lock())
-            editor->pollGetCursorReferenced();
-    });
+                                 answer);
+    // The tips concern polls for the answer and goes there (codeedit_tips.cpp).
+    awaitCursorReference(kind == 1, word, answer, forReferences);
     return true;
 }
 
 void CodeEdit::goToDeclaration()
 {
-    m_cursorReferenceForReferences = false;
-    requestCursorReference(0);
+    requestCursorReference(0, false);
 }
 
 void CodeEdit::goToDefinition()
 {
-    m_cursorReferenceForReferences = false;
-    requestCursorReference(1);
+    requestCursorReference(1, false);
 }
 
 void CodeEdit::findReferences()
 {
-    m_cursorReferenceForReferences = true;
-    if (!requestCursorReference(0))
-        m_cursorReferenceForReferences = false;
-}
-
-void CodeEdit::pollGetCursorReferencedForFindReferences()
-{
-    pollGetCursorReferenced();
-}
-
-void CodeEdit::pollGetCursorReferenced()
-{
-    CodeModel *model = Service<CodeModel>::registered();
-    if (!m_cursorReference)
-        return;
-    if (model && !model->cursorReferencedReady()) {
-        const std::weak_ptr<std::optional<CodeModelCursor>> pending = m_cursorReference;
-        QPointer<CodeEdit> editor(this);
-        QTimer::singleShot(cursorReferencePollMs, this, [editor, pending] {
-            if (editor && !pending.expired() && editor->m_cursorReference == pending.lock())
-                editor->pollGetCursorReferenced();
-        });
-        return;
-    }
-    const std::optional<CodeModelCursor> answer = *m_cursorReference;
-    m_cursorReference.reset();
-    const int kind = std::exchange(m_cursorReferenceKind, -1);
-    const QString word = m_cursorReferenceWord;
-    const bool forReferences = std::exchange(m_cursorReferenceForReferences, false);
-    const CodeBufferPosition caret = m_model->caret();
-    const auto reportAtCaret = [this, caret](const QString &text) {
-        emit message(text);
-        Service<EditorMainWindow>::get().locateBookmark(
-                Bookmark(m_filePath, caret.line + 1, caret.column + 1, text, 3));
-    };
-    if (forReferences) {
-        if (answer)
-            Service<MainWindowInterface>::get().findReferences(answer->key, answer->spelling);
-        else
-            reportAtCaret(QStringLiteral("Unrecognized source element"));
-        return;
-    }
-    Q_UNUSED(kind)
-    // The code model names the declaration when it knows no definition (and the definition
-    // when that is the only declaration): either is where the user wants to go.
-    if (!answer || answer->file.isEmpty()) {
-        reportAtCaret(QStringLiteral("Symbol '%1' not found").arg(word));
-        return;
-    }
-    CodeEdit *opened = Service<EditorMainWindow>::get().goToBookmarkWithSnapback(
-            Bookmark(Path(answer->file), answer->line, answer->column));
-    if (opened && opened != this)
-        opened->setIncludedFrom(m_filePath);
+    requestCursorReference(0, true);
 }
 
 // Debugger commands -------------------------------------------------------------------------
@@ -472,7 +409,7 @@ void CodeEdit::addToWatch()
     const QString word = m_model->getCurrentWord();
     if (word.isEmpty())
         return;
-    Service<EditorWatches>::get().addWatch(m_filePath, m_model->caret().line + 1, word, word);
+    Service<MainWindowInterface>::get().addWatch(m_filePath, m_model->caret().line + 1, word, word);
     const int state = Service<EditorMainWindow>::get().debugState();
     if (state == EditorMainWindow::Running || state == EditorMainWindow::Stopped)
         Service<MainWindowInterface>::get().showWatchWindow();

@@ -43,6 +43,8 @@ protected:
     bool clipboardHoldsBlock() const override;
     // Find (codeedit_find.cpp): the find dialog or find bar of this editor is open.
     bool findDialogOpen() const override;
+    // Completion (codeedit_completion.cpp): batch flag HideSuggestions closes the popup.
+    void hideSuggestionPopup() override;
 
 private:
     CodeEdit *m_editor;

@@ -110,6 +110,25 @@ const EditorCommand editorCommands[] = {
      "Edit the caret line's breakpoint, or make one there", "", "", "editBreakpoint"},
     {"Delete Breakpoint", "Delete &Breakpoint", "Remove the caret line's breakpoint",
      "", "", "deleteBreakpoint"},
+    // Completion and the debugger commands of the editor.
+    {"Show Suggestions", "Show &Suggestions", "List the completions at the caret", "Ctrl+Space",
+     "", "showSuggestions"},
+    {"Quick Watch", "&Quick Watch...", "Evaluate the word at the caret", "Shift+F9", "",
+     "quickWatch"},
+    {"Remove From Watch", "Remove From &Watch", "Remove the word at the caret from the watches",
+     "", "", "removeFromWatch"},
+    {"Locate Memory", "Locate &Memory", "Show the memory of the word at the caret", "", "",
+     "locateMemory"},
+    {"Locate Disassembly", "Locate &Disassembly", "Show the code of the caret's line", "", "",
+     "locateDisassembly"},
+    {"Toggle Breakpoint", "Toggle &Breakpoint", "Set or remove a breakpoint at the caret's line",
+     "F9", "", "toggleBreakpoint"},
+    {"Enable Breakpoint", "&Enable Breakpoint",
+     "Enable or disable the breakpoint at the caret's line", "Ctrl+F9", "",
+     "toggleBreakpointEnable"},
+    {"Expression Breakpoint", "E&xpression Breakpoint",
+     "Break when the word at the caret changes", "", "", "setExpressionBreakpoint"},
+    {"Run Script", "&Run Script", "Run the document as a script", "", "", "runScript"},
 };
 // clang-format on
 

@@ -13,8 +13,6 @@ HistoryManager *EditorMainWindow::recentFiles() const
 
 EditorBreakpoints::~EditorBreakpoints() = default;
 
-EditorWatches::~EditorWatches() = default;
-
 EditorSyntaxCheckers::~EditorSyntaxCheckers() = default;
 
 EditorFindDialogs::~EditorFindDialogs() = default;

@@ -11,7 +11,7 @@
 // - the debugger back end: Service<DebuggerService> (editcore/debuggerservice.h) while a
 //   debugger exists; null means no debugger;
 // - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
-// - the debugger windows: Service<EditorBreakpoints> and Service<EditorWatches>;
+// - the debugger windows: Service<EditorBreakpoints>;
 // - syntax checkers per file suffix: Service<EditorSyntaxCheckers> (none by default);
 // - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs;
 // - the bookmarks window: Service<EditorBookmarkMarks>, its rows as the lines' marks;
@@ -259,23 +259,6 @@ public:
     {
         Q_UNUSED(file)
         Q_UNUSED(line)
-    }
-};
-
-// The watch window of the debugger windows, as the editor's "add to watch" uses it: an
-// expression (with its text) from a file's 1-based line. Nothing by default.
-class EditorWatches
-{
-public:
-    virtual ~EditorWatches();
-
-    virtual void
-    addWatch(const Path &file, int line, const QString &expression, const QString &text)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-        Q_UNUSED(text)
     }
 };
 

@@ -288,6 +288,19 @@ void ProjectItem::updateText()
     }
 }
 
+void ProjectItem::startRename(int column)
+{
+    if (column == 0 && m_element && (m_kind == SolutionRow || m_kind == ProjectRow))
+        setText(0, m_element->displayName());
+    AmbrelListViewItem::startRename(column);
+}
+
+void ProjectItem::cancelRename(int column)
+{
+    AmbrelListViewItem::cancelRename(column);
+    updateText();
+}
+
 void ProjectItem::setOutputFile(const QString &path)
 {
     if (!path.isEmpty()) {

@@ -103,6 +103,10 @@ public:
     const QPixmap *auxiliaryPixmap() const override;
     QColor textColor(int column) const override;
     QString badgeText(int column, int index) const override;
+    // Solution and project rows are edited by their bare name, not their decorated text; a
+    // cancelled edit shows the decorated text again.
+    void startRename(int column) override;
+    void cancelRename(int column) override;
 
 private:
     void init();

@@ -1,5 +1,6 @@
 #include "explorer/projectwindow.h"
 
+#include "compat/q3header.h"
 #include "editcore/punctuationprovider.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
@@ -165,6 +166,10 @@ ProjectWindow::ProjectWindow(QWidget *parent)
             QOverload<Q3ListViewItem *>::of(&Q3ListView::returnPressed),
             this,
             &ProjectWindow::returnPressed);
+    connect(listView,
+            QOverload<Q3ListViewItem *, int>::of(&Q3ListView::itemRenamed),
+            this,
+            &ProjectWindow::itemRenamed);
     connect(listView, &Q3ListView::currentChanged, this, [this](Q3ListViewItem *) {
         refresh(true);
     });
@@ -188,9 +193,7 @@ ProjectWindow::~ProjectWindow()
     backgroundQueue.clear();
     recentItems.clear();
     activeProjectItem = nullptr;
-    const QSet<ProjectItem *> detached = std::exchange(detachedItems, {});
-    for (ProjectItem *item : detached)
-        delete item;
+    dropEditHistory();
     delete listView;
     listView = nullptr;
     if (explorerInstance() == this)
@@ -283,6 +286,8 @@ void ProjectWindow::showSolution()
     m_queued.clear();
     recentItems.clear();
     activeProjectItem = nullptr;
+    // The records name rows of the tree that goes now.
+    dropEditHistory();
     listView->clear();
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || !system->solution())
@@ -415,16 +420,7 @@ void ProjectWindow::clearExplorer()
     setWindowTitle(QStringLiteral("Project Explorer"));
     mainWindow.setActionTextArgument(ActiveProjectEntry, QString());
     mainWindow.setActionTextArgument(BuildActiveProjectEntry, QString());
-    // Each row takes itself out of the set as it goes, so the set is emptied first.
-    const QSet<ProjectItem *> detached = std::exchange(detachedItems, {});
-    for (ProjectItem *item : detached) {
-        ProjectElement *element = item->element();
-        item->forgetElement();
-        delete item;
-        delete element;
-    }
-    undoList.clear();
-    redoList.clear();
+    dropEditHistory();
     clipboardElement.reset();
     recentItems.clear();
 }
@@ -432,18 +428,28 @@ void ProjectWindow::clearExplorer()
 void ProjectWindow::applyColumnOptions()
 {
     const ExplorerOptions &options = ExplorerOptions::current();
-    const int sizeWidth
-            = listView->fontMetrics().horizontalAdvance(QStringLiteral("10,000,000")) + 10;
+    Q3Header *header = listView->header();
     for (int column : {1, 2}) {
-        if (options.showSizes)
-            listView->setColumnWidth(column, sizeWidth);
-        else
+        if (options.showSizes) {
+            // The columns start narrow and grow to the widest size they show.
+            listView->setColumnWidth(column, 60);
+            listView->setColumnWidthMode(column, Q3ListView::Maximum);
+            header->setResizeEnabled(true, column);
+        } else {
             listView->hideColumn(column);
+        }
     }
-    if (options.showSourceControlColumn)
-        listView->setColumnWidth(3, qMax(listView->columnWidth(3), 100));
-    else
+    if (options.showSourceControlColumn) {
+        listView->setColumnWidth(3, 40);
+        listView->setColumnWidthMode(3, Q3ListView::Manual);
+    } else {
         listView->hideColumn(3);
+    }
+    const bool headerShown = options.showSizes || options.showSourceControlColumn;
+    if (headerShown == header->isHidden()) {
+        header->setVisible(headerShown);
+        listView->triggerUpdate();
+    }
 }
 
 bool ProjectWindow::isQueued(const ProjectItem *item) const

@@ -24,10 +24,14 @@ class QLineEdit;
 // One recorded edit of the explorer's tree, for undo and redo.
 struct ProjectUndoRecord
 {
-    int kind = 0;
+    enum Action { Removed = 0, Inserted = 1, NameChanged = 2 };
+    // The parent row of a removed or inserted row; the renamed row itself.
+    ProjectItem *row = nullptr;
+    // The removed or inserted row; unused for a rename.
     ProjectItem *item = nullptr;
-    ProjectItem *parent = nullptr;
+    // A rename: the name to put back.
     QString text;
+    int action = Removed;
 };
 
 // The project explorer: one tree of ProjectItem rows over the solution the project system has
@@ -117,6 +121,23 @@ public:
     // Return, and a double click with Shift.
     void activateItem(ProjectItem *item, Qt::KeyboardModifiers modifiers);
 
+    // Edit commands: whether each applies to the current row (the main window asks while the
+    // explorer has the focus).
+    bool canCopy() const;
+    bool canDelete() const;
+    bool canRename() const;
+    bool canPaste() const;
+    bool canUndo() const { return !undoList.isEmpty(); }
+    bool canRedo() const { return !redoList.isEmpty(); }
+    // Unsets the property a property row shows and deletes the row, and the grouping rows it
+    // leaves empty.
+    void removePropertyItem(ProjectItem *item);
+
+    // Open commands.
+    void openItem(ProjectItem *item);
+    // Opens every file row and file-name row below the first row, in tree order.
+    void openAllBelow(Q3ListViewItem *first);
+
     // The element's row, or null.
     static ProjectItem *itemOf(ProjectElement *element);
     // The configuration the explorer shows outputs and options for: the main window's chooser,
@@ -193,6 +214,30 @@ public slots:
     void run();
     void runScript();
 
+    void cut();
+    void copy();
+    void paste();
+    void del();
+    void remove();
+    void removeSelectedItem();
+    void rename();
+    void itemRenamed(Q3ListViewItem *item, int column);
+    void undo();
+    void redo();
+
+    void openAll();
+    void openFileFromProperty();
+    void openInExplorer();
+    void quickView();
+    void edit();
+    void editProjectFileAsText();
+    void editProperty();
+    void focusProperties();
+    void nextProperty();
+    void previousProperty();
+    void setFlag(const QString &flag);
+    void toggleFavorite();
+
 protected:
     // The source-control status of a row; the source-control view fills it in.
     virtual void refreshItemSourceControl(ProjectItem *item);
@@ -207,6 +252,18 @@ private:
     bool mayModifySolution(ProjectItem *item) const;
     void collapseTo(int kind);
     bool debugIdle() const;
+    // Whether a row may be copied or deleted.
+    bool isCopyable(const ProjectItem *item) const;
+    // The clean the edit commands run on what they change, with a builder that runs nothing.
+    void cleanElement(ProjectElement *element, int flags);
+    // Puts a detached row back under its parent row and its element under the parent element,
+    // or takes it out again.
+    void reattach(ProjectItem *parent, ProjectItem *item);
+    void detach(ProjectItem *parent, ProjectItem *item);
+    // Forgets every undo and redo record and destroys the detached rows with their elements.
+    void dropEditHistory();
+    // The solution's saving, for editing its file as text; false when it failed.
+    bool saveSolutionForEdit(ProjectElement *solution);
 
     // Which queue a row sits in: 1 background, 2 priority.
     QHash<const ProjectItem *, int> m_queued;

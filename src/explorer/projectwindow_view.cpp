@@ -395,7 +395,9 @@ void ProjectWindow::doubleClicked(Q3ListViewItem *item)
             setActiveProjectItem(current);
     } else if (current->kind() == ProjectItem::FileRow
                || current->kind() == ProjectItem::FileNameRow) {
-        open();
+        openItem(current);
+    } else if (current->kind() == ProjectItem::PropertyRow && debugIdle()) {
+        editProperty();
     }
 }
 
@@ -421,20 +423,7 @@ void ProjectWindow::activateItem(ProjectItem *item, Qt::KeyboardModifiers modifi
             setActiveProjectItem(current);
         return;
     }
-    open();
-}
-
-void ProjectWindow::open()
-{
-    auto *current = static_cast<ProjectItem *>(listView->currentItem());
-    if (!current)
-        return;
-    const Path file = current->filePath();
-    if (file.isEmpty()
-        || (current->kind() != ProjectItem::FileRow && current->kind() != ProjectItem::FileNameRow))
-        return;
-    touchItem(current);
-    Service<MainWindowInterface>::get().openFile(file, 0);
+    openItem(current);
 }
 
 void ProjectWindow::run()

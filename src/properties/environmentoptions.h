@@ -40,6 +40,8 @@ enum Position {
     ExplorerDependencyScan = 44,           // Boolean: dependency rows list system headers too
     ExplorerShowSourceControlColumn = 52,  // Boolean
     ExplorerScrollToCurrentFile = 45,      // Boolean: follow the current editor's file
+    ExplorerConfirmPropertyRemoval = 56,   // Boolean: ask before a configuration's options go
+    ExplorerConfirmForgetChanges = 57,     // Boolean: ask before cancelled property edits go
 
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean
@@ -102,6 +104,18 @@ enum Position {
     EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
     EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
     EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
+    // Code completion, the suggestion and diagnostic popups, tips and the editor's HUD.
+    EditorCompletionMacros = 210,            // Boolean: completions list the macros too
+    EditorCompletionReplaceIdentifier = 211, // Boolean: accepting replaces the rest of the name
+    EditorCompletionSpaceBeforeParens = 212, // enumeration: "Never", "Always"
+    EditorTemplateSuggestions = 213,         // Boolean: matching code templates are offered
+    EditorTemplateMinimumLength = 214,       // ranged integer: typed characters for templates
+    EditorSuggestionAcceptKey = 215,         // enumeration: "Return", "Tab"
+    EditorHoverEvaluation = 216,             // Boolean: tips from the code model under the mouse
+    EditorDiagnosticPopups = 217,            // Boolean
+    EditorBoldDiagnostics = 218,             // Boolean
+    EditorShowHUD = 219,                     // Boolean: command strip after a mouse selection
+    EditorOfferProjectIndexing = 220,        // Boolean: ask to index when a symbol is not found
     // Indentation (key handling and language settings).
     EditorIndentPreprocessorLines = 227, // Boolean: Tab also indents lines starting with "#"
     // The language settings: four records (plain text, Java, C and C++, assembly) of nine

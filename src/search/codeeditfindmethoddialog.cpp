@@ -89,7 +89,7 @@ void CodeEditFindMethodDialog::itemClicked(Q3ListBoxItem *item)
     }
     CodeEdit *opened = mainWindow.goToBookmarkWithSnapback(Bookmark(file, 1));
     if (opened && opened != editor)
-        opened->setIncludedFrom(editor->fileName());
+        opened->setOpenedFrom(editor->fileName());
 }
 
 void CodeEditFindMethodDialog::syncItem(int index)

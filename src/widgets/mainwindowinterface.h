@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Bookmark;
 class BuildLog;
@@ -187,6 +188,24 @@ public:
     virtual void openWithExternalEditor(const Path &file) { Q_UNUSED(file) }
     // Runs a file (a script) the way the run command does.
     virtual void runFile(const Path &file) { Q_UNUSED(file) }
+    // Opens the file in the editor of that kind (a file's open-with setting); an empty kind
+    // leaves the choice to the file's type, as openFile does.
+    virtual void openFileWithEditor(const Path &file, const QString &editorKind)
+    {
+        Q_UNUSED(editorKind)
+        openFile(file, 0);
+    }
+    // Runs the edit handler of the file's type (the explorer's edit command).
+    virtual void editFile(const Path &file, bool flag)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(flag)
+    }
+    // Opens the file in a text editor docked into the window group the main window keeps for
+    // quick views, and focuses it.
+    virtual void quickView(const Path &file) { Q_UNUSED(file) }
+    // Re-applies the current debug state (the explorer calls it after it removed a row).
+    virtual void refreshState() {}
 
     // Output.
     // 0 idle, 1 building, 2 running, 3 stopped.
@@ -216,17 +235,11 @@ public:
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
-    // The code editor's debugger and navigation commands: shows the watch window (after an
-    // expression was added to it while debugging), compiles one file of a project in the
-    // active configuration, and starts a references search for a code-model symbol (its key
-    // and name) in the references window.
+    // The code editor's debugger and syntax commands: shows the watch window (after an
+    // expression was added to it while debugging), and compiles one file of a project in the
+    // active configuration.
     virtual void showWatchWindow() {}
     virtual void compileFile(const Path &file) { Q_UNUSED(file) }
-    virtual void findReferences(const QString &key, const QString &spelling)
-    {
-        Q_UNUSED(key)
-        Q_UNUSED(spelling)
-    }
     // A new, unsaved text editor named from the pattern (a %1 in it takes a running number),
     // or null when the window cannot make one (the exported lists of the debugger windows).
     virtual CodeEdit *createNewTextEdit(const QString &namePattern)
@@ -256,6 +269,84 @@ public:
     // Follows an address through the environment's own link handling (a history menu's
     // entry).
     virtual void linkClicked(const QString &url) { Q_UNUSED(url) }
+
+    // Code completion and editor tips.
+    // Whether the file's project element has "Exclude From Build" set to "Yes" in the active
+    // build configuration (the editor then asks the code model nothing about it).
+    virtual bool excludedFromBuild(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return false;
+    }
+    // The source browser's index (the editor's go to definition falls back on it): 0 not
+    // indexed, 1 indexing, 2 indexed.
+    virtual int sourceBrowserState() const { return 0; }
+    // The indexed symbol whose key is key (exactly), else the first whose name begins with
+    // name (with case); its place goes to location. False when there is none.
+    virtual bool
+    sourceBrowserSymbol(const QString &key, const QString &name, Bookmark *location) const
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(name)
+        Q_UNUSED(location)
+        return false;
+    }
+    // Shows the source browser window, which starts indexing the project.
+    virtual void showSourceBrowser() {}
+    // The source place of the first of the names that the debug information of the loaded
+    // executable knows, its file mapped to a local file; false when none is known.
+    virtual bool debugSymbolLocation(const QStringList &names, Bookmark *location) const
+    {
+        Q_UNUSED(names)
+        Q_UNUSED(location)
+        return false;
+    }
+    // Starts a references search for the symbol with that key and name.
+    virtual void findReferences(const QString &key, const QString &spelling)
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(spelling)
+    }
+    // The editor's strip of commands after a mouse selection: the actions of a group (0 a
+    // selection over several lines, 1 editing, 2 debugging, 3 every time). None by default.
+    virtual QList<QAction *> editorHudActions(int group) const
+    {
+        Q_UNUSED(group)
+        return {};
+    }
+
+    // The code editor's debugger commands (the debugger windows).
+    // Runs the quick watch dialog for an editor's file and 1-based line, evaluating the
+    // expression at once when it is not empty.
+    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+    }
+    // Asks the watch window to watch an expression (with its text) from a file's line.
+    virtual void
+    addWatch(const Path &file, int line, const QString &expression, const QString &text)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+        Q_UNUSED(text)
+    }
+    // Asks the watch window to remove the watch of an expression.
+    virtual void removeWatch(const QString &expression, const Path &file, int line)
+    {
+        Q_UNUSED(expression)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    // Shows the memory window at an address expression with a size expression.
+    virtual void showMemory(const QString &address, const QString &size)
+    {
+        Q_UNUSED(address)
+        Q_UNUSED(size)
+    }
 
 private:
     MainWindowSignals m_signals;

@@ -2,6 +2,7 @@
 
 #include "compat/q3header.h"
 #include "widgets/ambrellistview.h"
+#include "widgets/imagecatalogue.h"
 
 #include <QToolButton>
 
@@ -15,6 +16,28 @@ TitleItemWithButtons::TitleItemWithButtons(AmbrelListView *view)
 TitleItemWithButtons::~TitleItemWithButtons()
 {
     qDeleteAll(buttons);
+}
+
+QToolButton *TitleItemWithButtons::button(int index)
+{
+    if (index < 0 || index > 4)
+        return nullptr;
+    if (buttonSlots[index])
+        return buttonSlots[index];
+    Q3ListView *view = listView();
+    if (!view)
+        return nullptr;
+    QPixmap *(*const pictures[5])()
+            = {plusPixmap, minusPixmap, cancelCirclePixmap, pinGreenPixmap, pinGreyPixmap};
+    auto *made = new QToolButton(view->viewport());
+    made->setFixedSize(22, 22);
+    made->setAutoRaise(true);
+    if (const QPixmap *picture = pictures[index]())
+        made->setIcon(QIcon(*picture));
+    made->hide();
+    buttonSlots[index] = made;
+    buttons << made;
+    return made;
 }
 
 void TitleItemWithButtons::paintCell(

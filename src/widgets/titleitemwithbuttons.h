@@ -20,6 +20,12 @@ public:
     void
     paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
 
+    // The index-th tool button of the row, made on first use: 22 by 22 pixels, hidden until
+    // the row shows it, with the picture of its index (0 plus, 1 minus, 2 cancel cross in a
+    // circle, 3 green pin, 4 grey pin). Null for an index outside 0 to 4 or a row without a
+    // view.
+    QToolButton *button(int index);
+
     // Places for the buttons a subclass keeps at hand; empty at first.
     QToolButton *buttonSlots[5] = {};
     // The row's buttons; the first one stands rightmost.

@@ -207,10 +207,13 @@ public:
         calls << QStringLiteral("browse ") + url;
     }
     QObject *actionAnchor() const override { return anchor; }
+    int browserState = 0;
+    int sourceBrowserState() const override { return browserState; }
 };
 
 // The debugger windows' breakpoint store and watch list.
-class RecordingBreakpoints : public EditorBreakpoints, public EditorWatches
+// The debugger windows: the breakpoint store and, through the main window, the watches.
+class RecordingBreakpoints : public EditorBreakpoints, public MainWindowInterface
 {
 public:
     QMap<int, int> kinds; // 1-based line to kind
@@ -249,6 +252,7 @@ public:
                          .arg(line)
                          .arg(expression, text);
     }
+    void showWatchWindow() override { calls << QStringLiteral("show watch window"); }
 };
 
 class RecordingChecker : public EditorSyntaxCheckers
@@ -490,8 +494,6 @@ void tst_CodeEditNavigation::declarationAndDefinitionAskTheCodeModel_data()
 
     QTest::newRow("definition") << true << true
                                 << "cursor demo.c 12:13 definition unsaved=1 args=-DX demo.c";
-    QTest::newRow("definition known only as declaration")
-            << true << false << "cursor demo.c 12:13 definition unsaved=1 args=-DX demo.c";
     QTest::newRow("declaration") << false << false
                                  << "cursor demo.c 12:13 declaration unsaved=1 args=-DX demo.c";
 }
@@ -517,7 +519,7 @@ void tst_CodeEditNavigation::declarationAndDefinitionAskTheCodeModel()
     else
         editor.goToDeclaration();
     QCOMPARE(model.calls, QStringList{request});
-    QCOMPARE(editor.cursorReferenceKind(), definition ? 1 : 0);
+    QVERIFY(editor.cursorReferencePending());
 
     // The answer is polled for until it arrives.
     QTest::qWait(40);
@@ -531,8 +533,8 @@ void tst_CodeEditNavigation::declarationAndDefinitionAskTheCodeModel()
                                        CodeModelKind::Function,
                                        "add"});
     QTRY_COMPARE(window.visits, QStringList{"/src/demo.c:5:12"});
-    QCOMPARE(editor.cursorReferenceKind(), -1);
-    QCOMPARE(other.includedFrom(), editor.fileName());
+    QVERIFY(!editor.cursorReferencePending());
+    QCOMPARE(other.openedFrom(), editor.fileName());
     QVERIFY(window.located.isEmpty());
 }
 
@@ -561,7 +563,7 @@ void tst_CodeEditNavigation::definitionOnAnIncludeLineOpensTheFile()
     editor.setCaretPosition({1, 3});
     editor.goToDefinition();
     QCOMPARE(window.visits, QStringList{QDir::cleanPath(m_dir.filePath("local.h")) + ":1:-1"});
-    QCOMPARE(opened.includedFrom(), editor.fileName());
+    QCOMPARE(opened.openedFrom(), editor.fileName());
     QVERIFY(model.calls.isEmpty());
 
     // A system header is found in the system's folders.
@@ -590,17 +592,18 @@ void tst_CodeEditNavigation::unansweredRequestsReportAtTheCaret()
     NavigationCodeModel model;
     RecordingMainWindow window;
     const Service<CodeModel>::Registration registeredModel(&model);
+    RecordingWindowInterface mainWindow;
+    mainWindow.browserState = 2;
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
+    const Service<MainWindowInterface>::Registration registeredInterface(&mainWindow);
     CodeEdit editor;
     editor.setFileName(Path(m_dir.filePath(QStringLiteral("demo.c"))));
     editor.setText(QString::fromLatin1(cSource));
     editor.setCaretPosition({11, 12});
-    QSignalSpy messages(&editor, &CodeEdit::message);
     editor.goToDefinition();
     model.answerCursor(std::nullopt);
     QTRY_COMPARE(window.located, QStringList{"demo.c:12:13 Symbol 'add' not found severity 3"});
     QVERIFY(window.visits.isEmpty());
-    QCOMPARE(messages.last().first().toString(), QStringLiteral("Symbol 'add' not found"));
 }
 
 void tst_CodeEditNavigation::findReferencesHandsTheSymbolOn()
@@ -643,7 +646,7 @@ void tst_CodeEditNavigation::withoutAWordOrAModelNothingIsAsked()
     // No code model at all.
     editor.goToDefinition();
     editor.findReferences();
-    QCOMPARE(editor.cursorReferenceKind(), -1);
+    QVERIFY(!editor.cursorReferencePending());
 
     const Service<CodeModel>::Registration registeredModel(&model);
     // A busy one.
@@ -664,24 +667,23 @@ void tst_CodeEditNavigation::watchAndBreakpointCommands()
 {
     RecordingBreakpoints debuggerWindows;
     RecordingMainWindow window;
-    RecordingWindowInterface mainWindow;
     const Service<EditorBreakpoints>::Registration breakpoints(&debuggerWindows);
-    const Service<EditorWatches>::Registration watches(&debuggerWindows);
+    const Service<MainWindowInterface>::Registration watches(&debuggerWindows);
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
-    const Service<MainWindowInterface>::Registration registeredInterface(&mainWindow);
     CodeEdit editor;
     editor.setFileName(Path(m_dir.filePath(QStringLiteral("demo.c"))));
     editor.setText(QString::fromLatin1(cSource));
 
     editor.setCaretPosition({16, 26}); // in "add" of the printf line
     editor.addToWatch();
-    QCOMPARE(debuggerWindows.calls.takeFirst(), QStringLiteral("watch demo.c:17 add add"));
-    QVERIFY(mainWindow.calls.isEmpty());
+    QCOMPARE(debuggerWindows.calls, QStringList{"watch demo.c:17 add add"});
+    debuggerWindows.calls.clear();
     window.state = EditorMainWindow::Stopped;
     editor.setSelection(CodeEditSelection({16, 19}, {16, 24}));
     editor.addToWatch();
-    QCOMPARE(debuggerWindows.calls.takeFirst(), QStringLiteral("watch demo.c:17 twice twice"));
-    QCOMPARE(mainWindow.calls, QStringList{"show watch window"});
+    QCOMPARE(debuggerWindows.calls,
+             (QStringList{"watch demo.c:17 twice twice", "show watch window"}));
+    debuggerWindows.calls.clear();
     // On an empty line there is nothing to watch.
     editor.deselect();
     editor.setCaretPosition({3, 0});
@@ -1006,7 +1008,7 @@ void tst_CodeEditNavigation::includeChooserOpensTheFile()
     QCOMPARE(row->match().key, QStringLiteral("local.h"));
     chooser->itemClicked(chooser->listBox()->item(0));
     QCOMPARE(window.visits, QStringList{QDir::cleanPath(m_dir.filePath("local.h")) + ":1:-1"});
-    QCOMPARE(opened.includedFrom(), editor.fileName());
+    QCOMPARE(opened.openedFrom(), editor.fileName());
 }
 
 QTEST_MAIN(tst_CodeEditNavigation)

@@ -144,8 +144,31 @@ public:
         opened << QStringLiteral("external ") + file.filePath();
     }
 
+    void openFileWithEditor(const Path &file, const QString &editorKind) override
+    {
+        opened << (editorKind.isEmpty() ? file.filePath() : editorKind + ' ' + file.filePath());
+    }
+    void
+    openTextFile(const Path &file, int, const QByteArray &, const QPixmap *, QWidget *) override
+    {
+        opened << QStringLiteral("text ") + file.filePath();
+    }
+    void editFile(const Path &file, bool) override
+    {
+        opened << QStringLiteral("edit ") + file.filePath();
+    }
+    void quickView(const Path &file) override
+    {
+        opened << QStringLiteral("quick ") + file.filePath();
+    }
+    void refreshState() override { ++stateRefreshes; }
+    void showStatusMessage(const QString &text) override { statusMessages << text; }
+    void setBuildConfiguration(const QString &name) override { configuration = name; }
+
     QString configuration = QStringLiteral("Debug");
     int state = 0;
+    int stateRefreshes = 0;
+    QStringList statusMessages;
     QMap<int, bool> enabled;
     QMap<int, QString> arguments;
     ProjectElement *activeProject = nullptr;

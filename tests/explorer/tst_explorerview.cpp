@@ -6,6 +6,7 @@
 #include "explorer/projectwindow.h"
 #include "projects/projectsystem.h"
 
+#include "compat/q3header.h"
 #include "compat/q3listviewitemiterator.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@ private slots:
     void findingRowsByKindAndNames();
     void returnActivatesProjectsAndOpensFiles();
     void perspectiveChecksThePropertiesToggle();
+    void columnLayoutFollowsTheOptions_data();
+    void columnLayoutFollowsTheOptions();
 
 private:
     ProjectItem *row(ProjectElement *element) { return ProjectWindow::itemOf(element); }
@@ -244,6 +247,42 @@ void tst_ExplorerView::perspectiveChecksThePropertiesToggle()
     QCOMPARE(m_mainWindow.checked.value(229), true);
     m_window->setPerspective(QStringLiteral("Debug"));
     QCOMPARE(m_mainWindow.checked.value(229), false);
+}
+
+void tst_ExplorerView::columnLayoutFollowsTheOptions_data()
+{
+    QTest::addColumn<bool>("sizes");
+    QTest::addColumn<bool>("sourceControl");
+
+    QTest::newRow("neither") << false << false;
+    QTest::newRow("sizes") << true << false;
+    QTest::newRow("source control") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void tst_ExplorerView::columnLayoutFollowsTheOptions()
+{
+    QFETCH(bool, sizes);
+    QFETCH(bool, sourceControl);
+    ProjectListView *view = m_window->listView;
+    // From the opposite state, so that every switch is made.
+    ExplorerOptions::current().showSizes = !sizes;
+    ExplorerOptions::current().showSourceControlColumn = !sourceControl;
+    m_window->applyColumnOptions();
+    ExplorerOptions::current().showSizes = sizes;
+    ExplorerOptions::current().showSourceControlColumn = sourceControl;
+    m_window->applyColumnOptions();
+    for (int column : {1, 2}) {
+        QCOMPARE(view->columnWidthMode(column), sizes ? Q3ListView::Maximum : Q3ListView::Manual);
+        QCOMPARE(view->header()->isResizeEnabled(column), sizes);
+        if (sizes)
+            QVERIFY(view->columnWidth(column) >= 60);
+        else
+            QCOMPARE(view->columnWidth(column), 0);
+    }
+    QCOMPARE(view->columnWidthMode(3), Q3ListView::Manual);
+    QCOMPARE(view->columnWidth(3), sourceControl ? 40 : 0);
+    QCOMPARE(view->header()->isHidden(), !sizes && !sourceControl);
 }
 
 QTEST_MAIN(tst_ExplorerView)

@@ -4,9 +4,13 @@
 // the folder given as the first argument (default: explorer-gallery). Runs offscreen unless a
 // display is asked for; look at the picture under a real X server with the system's fonts.
 
+#include "explorer/configurationeditor.h"
+#include "explorer/configurationselector.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
+#include "explorer/projectdependencyeditor.h"
 #include "explorer/projectlistview.h"
+#include "explorer/projectselector.h"
 #include "explorer/projectwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -118,8 +122,11 @@ int main(int argc, char **argv)
     ProjectElement *top = solution.get();
     top->setProperty("Name", "Weather Station");
     top->setLoadedFrom(Path(root + "/station.qvProject"));
-    add(top, "configuration", "Debug");
+    add(top, "configuration", "Debug")->setProperty("inherited_configurations", "Tracing");
     add(top, "configuration", "Release");
+    add(top, "configuration", "Size Optimised");
+    add(top, "configuration", "Tracing")->setProperty("hidden", "Yes");
+    add(top, "configuration", "Flash Placement")->setProperty("hidden", "Yes");
     ProjectElement *app = add(top, "project", "Station");
     set(app, "Common", "project_directory", "app");
     ProjectElement *sources = add(app, "folder", "Source Files");
@@ -165,7 +172,42 @@ int main(int argc, char **argv)
     explorer->listView->setCurrentItem(ProjectWindow::itemOf(util));
     settle();
     const QString path = outputDir + QStringLiteral("/explorer.png");
-    const bool saved = explorer->grab().save(path);
+    bool saved = explorer->grab().save(path);
+
+    // The configuration editor, with a new private configuration being named.
+    top->updateInheritedConfigurations();
+    ConfigurationEditor configurations(top);
+    configurations.resize(360, 420);
+    configurations.show();
+    configurations.listView()->expandAll();
+    settle();
+    configurations.createPrivateConfiguration();
+    settle();
+    saved = configurations.grab().save(outputDir + QStringLiteral("/configurations.png")) && saved;
+
+    ProjectDependencyEditor dependencies;
+    dependencies.resize(320, 260);
+    dependencies.addRow(QStringLiteral("Ring Buffer"), true, true);
+    dependencies.addRow(QStringLiteral("Board Support"), true, false);
+    dependencies.addRow(QStringLiteral("Station"), false, false);
+    dependencies.show();
+    dependencies.listView()->setCurrentItem(dependencies.listView()->firstChild()->nextSibling());
+    dependencies.buildEarlier();
+    settle();
+    saved = dependencies.grab().save(outputDir + QStringLiteral("/dependencies.png")) && saved;
+
+    ConfigurationSelector configurationChooser;
+    configurationChooser.resize(300, configurationChooser.height());
+    configurationChooser.show();
+    settle();
+    saved = configurationChooser.grab().save(outputDir
+                                             + QStringLiteral("/configurationchooser.png"))
+            && saved;
+    ProjectSelector projectChooser;
+    projectChooser.resize(300, projectChooser.height());
+    projectChooser.show();
+    settle();
+    saved = projectChooser.grab().save(outputDir + QStringLiteral("/projectchooser.png")) && saved;
     QTextStream(stdout) << path << ": " << built << " objects built\n";
     EnvironmentStartup::stop();
     return saved && built >= 4 ? 0 : 1;
