@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -63,6 +64,11 @@ struct Q3ListView::Private
     bool layoutScheduled = false;
     bool inLayout = false;
     bool clearing = false;
+    // While a layout pass measures its rows: the view's font, and the advances of the texts
+    // measured so far in it (rows often repeat a name: "Source Files", "main.c"). Bounded, and
+    // emptied when the pass ends.
+    const QFontMetrics *layoutMetrics = nullptr;
+    QHash<QString, int> layoutAdvances;
 
     QPointer<QLineEdit> renameBox;
     Q3ListViewItem *renameItem = nullptr;
@@ -751,6 +757,17 @@ void Q3ListView::relayout()
     d->tops.clear();
     const unsigned stamp = ++d->layoutStamp;
     const QFontMetrics fm(font());
+    // The advances measured in this pass are forgotten however it ends.
+    struct Measuring
+    {
+        Private *d;
+        ~Measuring()
+        {
+            d->layoutMetrics = nullptr;
+            d->layoutAdvances.clear();
+        }
+    } measuring{d.get()};
+    d->layoutMetrics = &fm;
     const int columnCount = d->columns.size();
     QVector<int> widest(columnCount, -1);
     const int rootSteps = d->rootDecorated ? 1 : 0;
@@ -803,6 +820,20 @@ void Q3ListView::relayout()
             d->header->resizeSection(c, widest[c]);
     }
     resizeContents(d->header->headerWidth(), y);
+}
+
+int Q3ListView::textAdvance(const QFontMetrics &fm, const QString &text) const
+{
+    constexpr int mostKept = 4096;
+    if (!d->layoutMetrics || !(fm == *d->layoutMetrics))
+        return fm.horizontalAdvance(text);
+    const auto known = d->layoutAdvances.constFind(text);
+    if (known != d->layoutAdvances.constEnd())
+        return known.value();
+    const int advance = fm.horizontalAdvance(text);
+    if (d->layoutAdvances.size() < mostKept)
+        d->layoutAdvances.insert(text, advance);
+    return advance;
 }
 
 void Q3ListView::scheduleLayout()

@@ -3,6 +3,9 @@
 #include "compat/q3listviewitem.h"
 #include "compat/q3scrollview.h"
 
+#include <QFontMetrics>
+#include <QString>
+
 #include <memory>
 
 class Q3DragObject;
@@ -204,6 +207,9 @@ private:
     Q3ListViewItem *itemAbove(const Q3ListViewItem *item) const;
     Q3ListViewItem *itemBelow(const Q3ListViewItem *item) const;
     bool inLayout(const Q3ListViewItem *item) const;
+    // The advance of a one-line text in fm; during a layout pass, texts measured in the
+    // view's own font are measured once.
+    int textAdvance(const QFontMetrics &fm, const QString &text) const;
     void registerIterator(Q3ListViewItemIterator *it);
     void unregisterIterator(Q3ListViewItemIterator *it);
 

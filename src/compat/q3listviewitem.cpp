@@ -289,7 +289,7 @@ int Q3ListViewItem::width(const QFontMetrics &fm, const Q3ListView *lv, int colu
         for (const QString &line : lines)
             w = qMax(w, fm.horizontalAdvance(line));
     } else {
-        w = fm.horizontalAdvance(t);
+        w = lv ? lv->textAdvance(fm, t) : fm.horizontalAdvance(t);
     }
     // Glyphs may reach past their advance; the bearings (negative then) leave room for it.
     w += 2 * margin - qMin(0, fm.minLeftBearing()) - qMin(0, fm.minRightBearing());

@@ -115,13 +115,19 @@ bool DebuggerBackEnd::readRegister(quint32, int, quint64 &)
 }
 
 DebuggerBreakpoint *DebuggerBackEnd::placeSourceBreakpoint(
-        const QString &, const Path &, int, int, bool, bool, const QString &, int)
+        const QString &, const Path &, int, int, bool, bool, const QString &, const QString &)
 {
     throw DebuggerBreakpointFailure(QStringLiteral("No debugger"));
 }
 
-DebuggerBreakpoint *DebuggerBackEnd::placeExpressionBreakpoint(
-        const DebugContext &, const QString &, int, int, bool, bool, const QString &, int)
+DebuggerBreakpoint *DebuggerBackEnd::placeExpressionBreakpoint(const DebugContext &,
+                                                               const QString &,
+                                                               const QString &,
+                                                               int,
+                                                               bool,
+                                                               bool,
+                                                               const QString &,
+                                                               const QString &)
 {
     throw DebuggerBreakpointFailure(QStringLiteral("No debugger"));
 }

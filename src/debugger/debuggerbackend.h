@@ -132,7 +132,10 @@ public:
     virtual bool readRegister(quint32 address, int size, quint64 &value);
 
     // Breakpoints. The place operations return a breakpoint the back end keeps until
-    // removeBreakpoint, or throw DebuggerBreakpointFailure.
+    // removeBreakpoint, or throw DebuggerBreakpointFailure. Trigger types, actions and hardware
+    // options are the back end's own texts (breakpointTriggerTypes, breakpointActions,
+    // hardwareBreakpointOptions); an empty one means the back end's default. An expression
+    // breakpoint whose context names a file and a line is a conditional breakpoint there.
     virtual DebuggerBreakpoint *placeSourceBreakpoint(const QString &executable,
                                                       const Path &file,
                                                       int line,
@@ -140,15 +143,15 @@ public:
                                                       bool hardware,
                                                       bool temporary,
                                                       const QString &action,
-                                                      int hardwareOption);
+                                                      const QString &hardwareOption);
     virtual DebuggerBreakpoint *placeExpressionBreakpoint(const DebugContext &context,
                                                           const QString &expression,
-                                                          int triggerType,
+                                                          const QString &triggerType,
                                                           int ignoreCount,
                                                           bool hardware,
                                                           bool temporary,
                                                           const QString &action,
-                                                          int hardwareOption);
+                                                          const QString &hardwareOption);
     virtual void removeBreakpoint(DebuggerBreakpoint *breakpoint);
     virtual void setExceptionCaught(const QString &name, bool caught);
     virtual void exceptionCategories(QStringList &out);

@@ -17,9 +17,9 @@ public:
     virtual void enable(bool on) = 0;
     virtual bool isEnabled() const = 0;
     virtual bool usesHardware() const = 0;
-    // The three attributes the breakpoint dialogs keep: the trigger type, the action text and
-    // the hardware option.
-    virtual int triggerType() const { return 0; }
-    virtual QString action() const { return QString(); }
-    virtual int hardwareOption() const { return 0; }
+    // Three read-only attributes shown with the breakpoint's properties: the back end's number
+    // for it, its kind as the back end names it, and how often it was hit.
+    virtual int number() const { return 0; }
+    virtual QString kindText() const { return QString(); }
+    virtual int hitCount() const { return 0; }
 };

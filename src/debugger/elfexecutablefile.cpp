@@ -1,6 +1,10 @@
 #include "debugger/elfexecutablefile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <cstring>
 
@@ -93,7 +97,7 @@ public:
     bool isLocal() const override { return m_symbol.local; }
     qint32 value() const override { return qint32(quint32(m_symbol.value)); }
     quint32 size() const override { return quint32(m_symbol.size); }
-    int line() const override { return 0; }
+    int line() const override { return m_symbol.line; }
     void sourceFile(QString &out) const override { out = m_symbol.sourceFile; }
     void sectionName(QString &out) const override { out = m_sectionName; }
     void valueText(QString &out) const override { out = hex32(m_symbol.value); }
@@ -315,7 +319,75 @@ std::unique_ptr<ElfExecutableFile> ElfExecutableFile::open(const QString &fileNa
         if (!in.ok())
             return damaged();
     }
+    for (const Section &section : qAsConst(elf->m_sections)) {
+        if (section.name == QLatin1String(".debug_line")) {
+            elf->readLineTable();
+            break;
+        }
+    }
     return elf;
+}
+
+namespace {
+
+// Runs objdump with the arguments on the file; its output, or an empty text when it cannot run.
+QString objdumpOutput(const QStringList &arguments)
+{
+    QProcess objdump;
+    objdump.setStandardInputFile(QProcess::nullDevice());
+    objdump.start(QStringLiteral("objdump"), arguments);
+    if (!objdump.waitForFinished(60000)) {
+        objdump.kill();
+        objdump.waitForFinished(5000);
+        return QString();
+    }
+    if (objdump.exitStatus() != QProcess::NormalExit || objdump.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(objdump.readAllStandardOutput());
+}
+
+} // namespace
+
+void ElfExecutableFile::readLineTable()
+{
+    // "program.c:" or "CU: ./dir/program.c:" opens a unit; its rows read
+    // "program.c   16   0x401126   x" (file, line, address, view and flags).
+    const QString table = objdumpOutput(
+            {QStringLiteral("--dwarf=decodedline"), QStringLiteral("--"), m_fileName});
+    static const QRegularExpression row(QStringLiteral(R"(^(\S+)\s+(\d+)\s+0x([0-9a-fA-F]+)\b)"));
+    QHash<quint64, QPair<QString, int>> lines;
+    QString unit;
+    const QStringList rows = table.split(QLatin1Char('\n'));
+    for (const QString &text : rows) {
+        if (text.endsWith(QLatin1Char(':')) && !text.contains(QLatin1Char(' '))) {
+            unit = text.chopped(1);
+            continue;
+        }
+        if (text.startsWith(QLatin1String("CU: ")) && text.endsWith(QLatin1Char(':'))) {
+            unit = text.mid(4).chopped(1);
+            continue;
+        }
+        const QRegularExpressionMatch match = row.match(text);
+        if (!match.hasMatch())
+            continue;
+        const quint64 address = match.captured(3).toULongLong(nullptr, 16);
+        if (lines.contains(address))
+            continue; // the first row of an address is where its code starts
+        QString file = match.captured(1);
+        if (QFileInfo(unit).fileName() == file)
+            file = unit;
+        lines.insert(address, qMakePair(file, match.captured(2).toInt()));
+    }
+    for (Symbol &symbol : m_symbols) {
+        if (symbol.kind != FunctionSymbol && symbol.kind != LabelSymbol)
+            continue;
+        const auto found = lines.constFind(symbol.value);
+        if (found == lines.constEnd())
+            continue;
+        symbol.line = found->second;
+        if (symbol.sourceFile.isEmpty())
+            symbol.sourceFile = found->first;
+    }
 }
 
 std::unique_ptr<ExecutableSymbol> ElfExecutableFile::symbolAt(int index) const
@@ -352,9 +424,45 @@ std::unique_ptr<ExecutableSymbol> ElfExecutableFile::nextFunction()
     return nullptr;
 }
 
-void ElfExecutableFile::callees(quint32, ExecutableSymbolList &out)
+void ElfExecutableFile::callees(quint32 address, ExecutableSymbolList &out)
 {
     out.clear();
+    int function = -1;
+    for (int i = 0; i < m_symbols.size(); ++i) {
+        if (m_symbols[i].kind == FunctionSymbol && quint32(m_symbols[i].value) == address
+            && m_symbols[i].size > 0) {
+            function = i;
+            break;
+        }
+    }
+    if (function < 0)
+        return;
+    const Symbol &caller = m_symbols[function];
+    const QString code = objdumpOutput(
+            {QStringLiteral("-d"),
+             QStringLiteral("--no-show-raw-insn"),
+             QStringLiteral("--start-address=0x%1").arg(caller.value, 0, 16),
+             QStringLiteral("--stop-address=0x%1").arg(caller.value + caller.size, 0, 16),
+             QStringLiteral("--"),
+             m_fileName});
+    // "  401155:\tcall   401126 <factorial>": direct calls only; calls through registers or
+    // memory name no callee.
+    static const QRegularExpression call(
+            QStringLiteral(R"(\t(?:call|callq|bl|blx|jal)\s+([0-9a-fA-F]+)\s+<)"));
+    QVector<quint64> seen;
+    auto match = call.globalMatch(code);
+    while (match.hasNext()) {
+        const quint64 target = match.next().captured(1).toULongLong(nullptr, 16);
+        if (seen.contains(target))
+            continue;
+        seen.append(target);
+        for (int i = 0; i < m_symbols.size(); ++i) {
+            if (m_symbols[i].kind == FunctionSymbol && m_symbols[i].value == target) {
+                out.push_back(symbolAt(i));
+                break;
+            }
+        }
+    }
 }
 
 void ElfExecutableFile::segments(SegmentInformationList &out)

@@ -6,8 +6,9 @@
 #include <QVector>
 
 // An executable read from an ELF file (32 or 64 bit, either byte order): its defined symbols
-// from .symtab (else .dynsym), its allocated sections and its loadable segments. Source lines
-// and call graphs need debug information that this reader does not read; they stay unknown.
+// from .symtab (else .dynsym), its allocated sections and its loadable segments. The source
+// line of code symbols comes from the debug line table and the callees of a function from its
+// machine code, both as binutils' objdump decodes them; without objdump they stay unknown.
 class ElfExecutableFile : public ExecutableFile
 {
 public:
@@ -27,6 +28,7 @@ public:
         quint64 size = 0;
         int section = -1; // index into sections(), -1 for none (absolute)
         QString sourceFile;
+        int line = 0; // of the code at the address, from the debug line table; 0 when unknown
     };
     struct Segment
     {
@@ -54,6 +56,7 @@ public:
 private:
     ElfExecutableFile() = default;
     std::unique_ptr<ExecutableSymbol> symbolAt(int index) const;
+    void readLineTable();
 
     QString m_fileName;
     QVector<Section> m_sections;

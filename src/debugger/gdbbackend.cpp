@@ -7,7 +7,10 @@
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -77,10 +80,11 @@ bool isPlainName(const QString &name)
 class GdbBackEnd::Breakpoint : public DebuggerBreakpoint
 {
 public:
-    Breakpoint(GdbBackEnd *owner, const QString &number, bool hardware)
+    Breakpoint(GdbBackEnd *owner, const QString &number, bool hardware, const QString &kind)
         : m_owner(owner)
         , m_number(number)
         , m_hardware(hardware)
+        , m_kind(kind)
     {}
 
     bool resolved() const override { return m_resolved; }
@@ -96,8 +100,16 @@ public:
     }
     bool isEnabled() const override { return m_enabled; }
     bool usesHardware() const override { return m_hardware; }
+    int number() const override { return m_number.toInt(); }
+    QString kindText() const override { return m_kind; }
+    int hitCount() const override
+    {
+        const GdbMiRecord r = m_owner->exchange(QStringLiteral("-break-info ") + m_number);
+        const GdbMiValue &rows = r.results["BreakpointTable"]["body"];
+        return rows.children().isEmpty() ? 0 : rows.children()[0]["times"].text().toInt();
+    }
 
-    QString number() const { return m_number; }
+    QString numberText() const { return m_number; }
     void describe(const GdbMiValue &bkpt)
     {
         const QString address = bkpt["addr"].text();
@@ -109,12 +121,15 @@ public:
             m_description = bkpt["exp"].text();
         else
             m_description = bkpt["pending"].isValid() ? bkpt["pending"].text() : address;
+        if (bkpt["cond"].isValid())
+            m_description += QStringLiteral(" if ") + bkpt["cond"].text();
     }
 
 private:
     GdbBackEnd *m_owner;
     QString m_number;
     bool m_hardware;
+    QString m_kind;
     bool m_resolved = false;
     bool m_enabled = true;
     QString m_message;
@@ -367,6 +382,8 @@ void GdbBackEnd::forgetStopState()
     m_framesKnown = false;
     m_selectedFrame = -1;
     m_stopped = false;
+    m_mappings.clear();
+    m_mappingsKnown = false;
 }
 
 bool GdbBackEnd::waitForStop()
@@ -767,7 +784,7 @@ int GdbBackEnd::isValidAddress(const QString &, quint32 address)
 {
     char byte = 0;
     try {
-        readMemory(quint64(address), 1, &byte);
+        readMemory(widen(address), 1, &byte);
     } catch (const MemoryAccessException &) {
         return 0;
     }
@@ -782,7 +799,7 @@ void GdbBackEnd::readMemory(
     if (!size)
         return;
     QByteArray bytes(int(size), '\0');
-    readMemory(quint64(start), int(size), bytes.data());
+    readMemory(widen(start), int(size), bytes.data());
     for (quint32 at = 0; at + quint32(elementSize) <= size; at += quint32(elementSize)) {
         quint32 value = 0;
         std::memcpy(&value, bytes.constData() + at, size_t(elementSize));
@@ -792,20 +809,20 @@ void GdbBackEnd::readMemory(
 
 void GdbBackEnd::readMemoryBytes(const QString &, quint32 start, quint32 size, char *buffer)
 {
-    readMemory(quint64(start), int(size), buffer);
+    readMemory(widen(start), int(size), buffer);
 }
 
 void GdbBackEnd::writeMemory(const QString &, quint32 address, quint32 value, int elementSize, bool)
 {
     if (elementSize != 1 && elementSize != 2 && elementSize != 4)
         throw MemoryAccessException(QStringLiteral("Bad element size"), address);
-    writeMemory(quint64(address), elementSize, reinterpret_cast<const char *>(&value));
+    writeMemory(widen(address), elementSize, reinterpret_cast<const char *>(&value));
 }
 
 void GdbBackEnd::writeMemoryBlock(const QString &, quint32 start, quint32 size, const char *data)
 {
     if (size)
-        writeMemory(quint64(start), int(size), data);
+        writeMemory(widen(start), int(size), data);
 }
 
 void GdbBackEnd::frames(QVector<FrameRecord> &out)
@@ -865,51 +882,130 @@ bool GdbBackEnd::readRegister(quint32 address, int, quint64 &value)
     return leadingNumber(values.children()[0]["value"].text(), value);
 }
 
+DebuggerBreakpoint *GdbBackEnd::keep(const GdbMiValue &bkpt, bool hardware, const QString &kind)
+{
+    auto breakpoint = std::make_unique<Breakpoint>(this, bkpt["number"].text(), hardware, kind);
+    breakpoint->describe(bkpt);
+    m_breakpoints.push_back(std::move(breakpoint));
+    return m_breakpoints.back().get();
+}
+
 DebuggerBreakpoint *GdbBackEnd::placeSourceBreakpoint(const QString &,
                                                       const Path &file,
                                                       int line,
                                                       int ignoreCount,
                                                       bool hardware,
                                                       bool temporary,
-                                                      const QString &,
-                                                      int)
+                                                      const QString &action,
+                                                      const QString &)
 {
     QByteArray location;
-    if (line < 1
-        || !quoteForGdb(file.toString() + QLatin1Char(':') + QString::number(line), location))
+    const QString where = file.toString() + QLatin1Char(':') + QString::number(line);
+    if (line < 1 || !quoteForGdb(where, location))
         throw DebuggerBreakpointFailure(QStringLiteral("Bad breakpoint location"));
-    QString command = QStringLiteral("-break-insert -f");
+    const bool trace = action == QLatin1String("Trace");
+    QString command
+            = trace ? QStringLiteral("-dprintf-insert -f") : QStringLiteral("-break-insert -f");
     if (temporary)
         command += QStringLiteral(" -t");
-    if (hardware)
+    if (hardware && !trace)
         command += QStringLiteral(" -h");
     if (ignoreCount > 0)
         command += QStringLiteral(" -i %1").arg(ignoreCount);
-    const GdbMiRecord r = exchange(command + QLatin1Char(' ') + QString::fromUtf8(location));
+    command += QLatin1Char(' ') + QString::fromUtf8(location);
+    // A trace breakpoint prints where it was reached and lets the program run on.
+    if (trace) {
+        // The format is the file name and line; a per cent sign in the name must not start a
+        // conversion.
+        QString format = QStringLiteral("Trace: ") + QFileInfo(file.toString()).fileName()
+                         + QLatin1Char(':') + QString::number(line);
+        format.replace(QLatin1Char('%'), QLatin1String("%%"));
+        QByteArray quotedFormat;
+        if (!quoteForGdb(format, quotedFormat))
+            throw DebuggerBreakpointFailure(QStringLiteral("Bad breakpoint location"));
+        quotedFormat.insert(quotedFormat.size() - 1, "\\n");
+        command += QLatin1Char(' ') + QString::fromUtf8(quotedFormat);
+    }
+    const GdbMiRecord r = exchange(command);
     if (r.klass != QLatin1String("done"))
         throw DebuggerBreakpointFailure(r.results["msg"].text());
-    const GdbMiValue &bkpt = r.results["bkpt"];
-    auto breakpoint = std::make_unique<Breakpoint>(this, bkpt["number"].text(), hardware);
-    breakpoint->describe(bkpt);
-    m_breakpoints.push_back(std::move(breakpoint));
-    return m_breakpoints.back().get();
+    return keep(r.results["bkpt"],
+                hardware && !trace,
+                trace ? QStringLiteral("Trace") : QStringLiteral("Break"));
 }
 
 DebuggerBreakpoint *GdbBackEnd::placeExpressionBreakpoint(const DebugContext &context,
                                                           const QString &expression,
-                                                          int triggerType,
+                                                          const QString &triggerType,
                                                           int ignoreCount,
                                                           bool hardware,
-                                                          bool,
-                                                          const QString &,
-                                                          int)
+                                                          bool temporary,
+                                                          const QString &action,
+                                                          const QString &hardwareOption)
 {
     QByteArray text;
     if (expression.trimmed().isEmpty() || !quoteForGdb(expression, text))
         throw DebuggerBreakpointFailure(QStringLiteral("Bad breakpoint expression"));
     selectFrame(context);
-    const QString mode = triggerType == 1 ? QStringLiteral(" -r")
-                                          : (triggerType == 2 ? QStringLiteral(" -a") : QString());
+    QString ignore = ignoreCount > 0 ? QStringLiteral(" -i %1").arg(ignoreCount) : QString();
+    if (temporary)
+        ignore += QStringLiteral(" -t");
+    if (hardware)
+        ignore += QStringLiteral(" -h");
+
+    // At a source line the expression is the condition under which the breakpoint stops.
+    if (triggerType.isEmpty() && context.line > 0 && !context.file.isEmpty()) {
+        QByteArray location;
+        if (!quoteForGdb(context.file.toString() + QLatin1Char(':') + QString::number(context.line),
+                         location))
+            throw DebuggerBreakpointFailure(QStringLiteral("Bad breakpoint location"));
+        const GdbMiRecord r = exchange(QStringLiteral("-break-insert -f") + ignore
+                                       + QStringLiteral(" -c ") + QString::fromUtf8(text)
+                                       + QLatin1Char(' ') + QString::fromUtf8(location));
+        if (r.klass != QLatin1String("done"))
+            throw DebuggerBreakpointFailure(r.results["msg"].text());
+        return keep(r.results["bkpt"], hardware, QStringLiteral("Condition"));
+    }
+
+    // Code: a function, or an address written as a number. By default a name of a function
+    // or a number is code, anything else data written.
+    bool code = triggerType == QLatin1String("Execute");
+    if (triggerType.isEmpty()) {
+        const QString trimmed = expression.trimmed();
+        bool number = false;
+        trimmed.toULongLong(&number, 0);
+        bool ok = false;
+        code = number
+               || (isPlainName(trimmed)
+                   && consoleCommand(QStringLiteral("whatis ") + trimmed, &ok)
+                              .contains(QLatin1Char('('))
+                   && ok);
+    }
+    if (code) {
+        QString where = expression.trimmed();
+        bool number = false;
+        const quint64 address = where.toULongLong(&number, 0);
+        if (number)
+            where = QStringLiteral("*0x%1").arg(widen(quint32(address)), 0, 16);
+        QByteArray location;
+        if (!quoteForGdb(where, location))
+            throw DebuggerBreakpointFailure(QStringLiteral("Bad breakpoint expression"));
+        const GdbMiRecord r = exchange(QStringLiteral("-break-insert -f") + ignore
+                                       + QLatin1Char(' ') + QString::fromUtf8(location));
+        if (r.klass != QLatin1String("done"))
+            throw DebuggerBreakpointFailure(r.results["msg"].text());
+        return keep(r.results["bkpt"], hardware, QStringLiteral("Execute"));
+    }
+
+    QString mode;
+    if (triggerType == QLatin1String("Read"))
+        mode = QStringLiteral(" -r");
+    else if (triggerType == QLatin1String("Access"))
+        mode = QStringLiteral(" -a");
+    else if (!triggerType.isEmpty() && triggerType != QLatin1String("Write"))
+        throw DebuggerBreakpointFailure(QStringLiteral("Unknown trigger type: ") + triggerType);
+    Q_UNUSED(action)
+    Q_UNUSED(hardwareOption)
     const GdbMiRecord r = exchange(QStringLiteral("-break-watch") + mode + QLatin1Char(' ')
                                    + QString::fromUtf8(text));
     if (r.klass != QLatin1String("done"))
@@ -917,23 +1013,343 @@ DebuggerBreakpoint *GdbBackEnd::placeExpressionBreakpoint(const DebugContext &co
     GdbMiValue watch = r.results["wpt"];
     if (!watch.isValid())
         watch = r.results["hw-rwpt"].isValid() ? r.results["hw-rwpt"] : r.results["hw-awpt"];
-    auto breakpoint = std::make_unique<Breakpoint>(this, watch["number"].text(), hardware);
-    breakpoint->describe(watch);
+    DebuggerBreakpoint *breakpoint
+            = keep(watch, true, triggerType.isEmpty() ? QStringLiteral("Write") : triggerType);
     if (ignoreCount > 0)
         exchange(QStringLiteral("-break-after %1 %2").arg(breakpoint->number()).arg(ignoreCount));
-    m_breakpoints.push_back(std::move(breakpoint));
-    return m_breakpoints.back().get();
+    return breakpoint;
 }
 
 void GdbBackEnd::removeBreakpoint(DebuggerBreakpoint *breakpoint)
 {
     for (auto it = m_breakpoints.begin(); it != m_breakpoints.end(); ++it) {
         if (it->get() == breakpoint) {
-            exchange(QStringLiteral("-break-delete ") + (*it)->number());
+            exchange(QStringLiteral("-break-delete ") + (*it)->numberText());
             m_breakpoints.erase(it);
             return;
         }
     }
+}
+
+DebuggerBreakpoint *GdbBackEnd::setBreakpoint(QString &error,
+                                              const Path &file,
+                                              int line,
+                                              int,
+                                              bool enabled,
+                                              bool temporary,
+                                              QString &condition,
+                                              QString &location)
+{
+    try {
+        DebuggerBreakpoint *breakpoint = nullptr;
+        if (condition.isEmpty()) {
+            breakpoint = placeSourceBreakpoint(
+                    QString(), file, line, 0, false, temporary, QString(), QString());
+        } else {
+            DebugContext at;
+            at.file = file;
+            at.line = line;
+            breakpoint = placeExpressionBreakpoint(
+                    at, condition, QString(), 0, false, temporary, QString(), QString());
+        }
+        if (!enabled)
+            breakpoint->enable(false);
+        location = breakpoint->description();
+        return breakpoint;
+    } catch (const DebuggerBreakpointFailure &failure) {
+        error = failure.message();
+        return nullptr;
+    }
+}
+
+bool GdbBackEnd::lineTable(const Path &file, QVector<QPair<int, quint64>> &out)
+{
+    out.clear();
+    QByteArray name;
+    if (file.isEmpty() || !quoteForGdb(file.toString(), name))
+        return false;
+    const GdbMiRecord r = exchange(QStringLiteral("-symbol-list-lines ") + QString::fromUtf8(name));
+    if (r.klass != QLatin1String("done"))
+        return false;
+    for (const GdbMiValue &entry : r.results["lines"].children())
+        out.append(qMakePair(entry["line"].text().toInt(),
+                             entry["pc"].text().toULongLong(nullptr, 0)));
+    return true;
+}
+
+quint32 GdbBackEnd::addressOfLine(QString &error, const Path &file, int line)
+{
+    QVector<QPair<int, quint64>> table;
+    if (!lineTable(file, table)) {
+        error = QStringLiteral("No debug information for ") + file.toString();
+        return NoAddress;
+    }
+    quint64 best = ~quint64(0);
+    for (const auto &entry : qAsConst(table)) {
+        if (entry.first == line)
+            best = qMin(best, entry.second);
+    }
+    if (best == ~quint64(0)) {
+        error = QStringLiteral("No code at line %1 of %2").arg(line).arg(file.toString());
+        return NoAddress;
+    }
+    return quint32(best);
+}
+
+bool GdbBackEnd::setNextStatement(const Path &file, int line)
+{
+    if (!m_stopped)
+        return false;
+    QString error;
+    const quint32 address = addressOfLine(error, file, line);
+    if (address == NoAddress)
+        return false;
+    // Only within the function that runs: a jump into another function's frame would run it
+    // on the wrong stack.
+    QVector<FrameRecord> stack;
+    frames(stack);
+    QString here;
+    QString there;
+    quint32 start = 0;
+    if (stack.isEmpty() || !symbolAtAddress(stack[0].address, here, start)
+        || !symbolAtAddress(address, there, start) || here != there)
+        return false;
+    bool ok = false;
+    evaluateText(QStringLiteral("$pc = 0x%1").arg(widen(address), 0, 16), &ok);
+    m_memoryCache.clear();
+    m_frames.clear();
+    m_framesKnown = false;
+    return ok;
+}
+
+void GdbBackEnd::breakpointLines(const QString &, const Path &file, QVector<int> &out)
+{
+    out.clear();
+    QVector<QPair<int, quint64>> table;
+    lineTable(file, table);
+    for (const auto &entry : qAsConst(table))
+        out.append(entry.first);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void GdbBackEnd::sourceFiles(const QString &, QStringList &out)
+{
+    out.clear();
+    const GdbMiRecord r = exchange(QStringLiteral("-file-list-exec-source-files"));
+    for (const GdbMiValue &file : r.results["files"].children()) {
+        const QString name
+                = file["fullname"].isValid() ? file["fullname"].text() : file["file"].text();
+        if (!name.isEmpty() && !out.contains(name))
+            out << name;
+    }
+}
+
+void GdbBackEnd::symbolNames(const QString &, bool functions, QStringList &out)
+{
+    out.clear();
+    const GdbMiRecord r = exchange(functions ? QStringLiteral("-symbol-info-functions")
+                                             : QStringLiteral("-symbol-info-variables"));
+    for (const GdbMiValue &file : r.results["symbols"]["debug"].children()) {
+        for (const GdbMiValue &symbol : file["symbols"].children()) {
+            const QString name = symbol["name"].text();
+            if (!name.isEmpty() && !out.contains(name))
+                out << name;
+        }
+    }
+}
+
+void GdbBackEnd::loadSymbols(const Path &file, quint32)
+{
+    if (!isAlive()) {
+        start(file.toString());
+        return;
+    }
+    QByteArray path;
+    if (!quoteForGdb(file.toString(), path))
+        return;
+    if (exchange(QStringLiteral("-file-exec-and-symbols ") + QString::fromUtf8(path)).klass
+        == QLatin1String("done")) {
+        m_executable = file.toString();
+        QString error;
+        m_elf = ElfExecutableFile::open(m_executable, error);
+        m_types.clear();
+    }
+}
+
+void GdbBackEnd::unloadSymbols(const Path &file)
+{
+    if (!isAlive() || Path(m_executable) != file)
+        return;
+    exchange(QStringLiteral("-file-exec-and-symbols"));
+    m_executable.clear();
+    m_elf.reset();
+    m_types.clear();
+}
+
+void GdbBackEnd::breakpointTriggerTypes(QStringList &out)
+{
+    out = QStringList{QStringLiteral("Execute"),
+                      QStringLiteral("Write"),
+                      QStringLiteral("Read"),
+                      QStringLiteral("Access")};
+}
+
+void GdbBackEnd::breakpointActions(QStringList &out)
+{
+    out = QStringList{QStringLiteral("Break"), QStringLiteral("Trace")};
+}
+
+void GdbBackEnd::hardwareBreakpointOptions(const QString &, QStringList &out)
+{
+    // gdb chooses the debug register itself.
+    out.clear();
+}
+
+void GdbBackEnd::exceptionCategories(QStringList &out)
+{
+    out = QStringList{QStringLiteral("C++ Exceptions")};
+}
+
+void GdbBackEnd::exceptionNames(const QString &category, QStringList &out)
+{
+    out.clear();
+    if (category == QLatin1String("C++ Exceptions"))
+        out << QStringLiteral("throw") << QStringLiteral("rethrow") << QStringLiteral("catch");
+}
+
+bool GdbBackEnd::isExceptionCaughtByDefault(const QString &)
+{
+    return false;
+}
+
+void GdbBackEnd::setExceptionCaught(const QString &name, bool caught)
+{
+    const auto known = m_caughtExceptions.constFind(name);
+    if (!caught) {
+        if (known != m_caughtExceptions.constEnd())
+            exchange(QStringLiteral("-break-delete ") + *known);
+        m_caughtExceptions.remove(name);
+        return;
+    }
+    if (known != m_caughtExceptions.constEnd()
+        || (name != QLatin1String("throw") && name != QLatin1String("rethrow")
+            && name != QLatin1String("catch")))
+        return;
+    const GdbMiRecord r = exchange(QStringLiteral("-catch-") + name);
+    if (r.klass == QLatin1String("done"))
+        m_caughtExceptions.insert(name, r.results["bkpt"]["number"].text());
+}
+
+const QVector<GdbBackEnd::RegisterEntry> &GdbBackEnd::registerTable()
+{
+    if (m_registersKnown || !isAlive())
+        return m_registers;
+    bool ok = false;
+    const QString table = consoleCommand(QStringLiteral("maint print register-groups"), &ok);
+    if (!ok)
+        return m_registers;
+    m_registers.clear();
+    // " Name Nr Rel Offset Size Type Groups", one register a line.
+    const QStringList lines = table.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        if (fields.size() < 7 || fields[0] == QLatin1String("Name")
+            || fields[0] == QLatin1String("''"))
+            continue;
+        bool number = false;
+        RegisterEntry entry;
+        entry.description.name = fields[0];
+        entry.description.address = fields[1].toUInt(&number);
+        entry.description.size = fields[4].toInt();
+        entry.description.description = fields[5];
+        entry.description.access = 0;
+        entry.groups = fields[6].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (number)
+            m_registers.append(entry);
+    }
+    m_registersKnown = true;
+    return m_registers;
+}
+
+QVector<RegisterDescription> GdbBackEnd::registersOf(const QString &group)
+{
+    QVector<RegisterDescription> out;
+    for (const RegisterEntry &entry : registerTable()) {
+        if (entry.groups.contains(group))
+            out.append(entry.description);
+    }
+    return out;
+}
+
+void GdbBackEnd::fixedRegisterGroupNames(QStringList &out)
+{
+    out.clear();
+    if (!registersOf(QStringLiteral("general")).isEmpty())
+        out << QStringLiteral("CPU");
+}
+
+QVector<RegisterDescription> GdbBackEnd::fixedRegisterGroup(const QString &name)
+{
+    return name == QLatin1String("CPU") ? registersOf(QStringLiteral("general"))
+                                        : QVector<RegisterDescription>();
+}
+
+void GdbBackEnd::registerGroupNames(QStringList &out)
+{
+    // gdb's own groups besides the general registers and its bookkeeping groups.
+    static const QStringList skipped{QStringLiteral("general"),
+                                     QStringLiteral("all"),
+                                     QStringLiteral("save"),
+                                     QStringLiteral("restore")};
+    out.clear();
+    for (const RegisterEntry &entry : registerTable()) {
+        for (const QString &group : entry.groups) {
+            if (!skipped.contains(group) && !out.contains(group))
+                out << group;
+        }
+    }
+}
+
+QVector<RegisterDescription> GdbBackEnd::registerGroup(const QString &name)
+{
+    return name == QLatin1String("general") ? QVector<RegisterDescription>() : registersOf(name);
+}
+
+quint64 GdbBackEnd::widen(quint32 address)
+{
+    if (!m_stopped)
+        return address;
+    if (!m_mappingsKnown) {
+        m_mappingsKnown = true;
+        bool ok = false;
+        const QString table = consoleCommand(QStringLiteral("info proc mappings"), &ok);
+        static const QRegularExpression row(
+                QStringLiteral(R"(^\s*(0x[0-9a-f]+)\s+(0x[0-9a-f]+)\s)"),
+                QRegularExpression::MultilineOption);
+        auto match = row.globalMatch(table);
+        while (ok && match.hasNext()) {
+            const QRegularExpressionMatch m = match.next();
+            m_mappings.append(qMakePair(m.captured(1).toULongLong(nullptr, 16),
+                                        m.captured(2).toULongLong(nullptr, 16)));
+        }
+    }
+    for (const auto &mapping : qAsConst(m_mappings)) {
+        if (mapping.first < (quint64(1) << 32))
+            continue;
+        for (quint64 high = mapping.first >> 32; high <= (mapping.second - 1) >> 32; ++high) {
+            const quint64 full = (high << 32) | address;
+            if (full >= mapping.first && full < mapping.second) {
+                // A low mapping that holds the address as it is wins.
+                for (const auto &low : qAsConst(m_mappings)) {
+                    if (address >= low.first && address < low.second)
+                        return address;
+                }
+                return full;
+            }
+        }
+    }
+    return address;
 }
 
 void GdbBackEnd::setDisassemblyAddress(quint32 address)
@@ -942,11 +1358,10 @@ void GdbBackEnd::setDisassemblyAddress(quint32 address)
     m_disassemblyAddresses.clear();
     // The whole function that holds the address; where no function is known, a short run of
     // instructions from the address.
-    GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -a %1 -- 0").arg(address));
+    const quint64 full = widen(address);
+    GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -a %1 -- 0").arg(full));
     if (r.klass != QLatin1String("done"))
-        r = exchange(QStringLiteral("-data-disassemble -s %1 -e %2 -- 0")
-                             .arg(address)
-                             .arg(quint64(address) + 64));
+        r = exchange(QStringLiteral("-data-disassemble -s %1 -e %2 -- 0").arg(full).arg(full + 64));
     for (const GdbMiValue &instruction : r.results["asm_insns"].children()) {
         const quint64 at = instruction["address"].text().toULongLong(nullptr, 0);
         QString text = QStringLiteral("0x%1").arg(quint32(at), 8, 16, QLatin1Char('0'));
@@ -979,7 +1394,8 @@ bool GdbBackEnd::symbolAtAddress(quint32 address, QString &name, quint32 &start)
 {
     bool ok = false;
     const QString text
-            = consoleCommand(QStringLiteral("info symbol 0x%1").arg(address, 0, 16), &ok).trimmed();
+            = consoleCommand(QStringLiteral("info symbol 0x%1").arg(widen(address), 0, 16), &ok)
+                      .trimmed();
     // "factorial + 4 in section .text" or "numbers in section .data"
     static const QRegularExpression symbol(QStringLiteral(R"(^(\S+)(?: \+ (\d+))? in section )"));
     const QRegularExpressionMatch match = symbol.match(text);

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +58,17 @@ public:
     // DebuggerService
     int lineOfAddress(quint32 address) override;
     void setDisassemblyAddress(quint32 address) override;
+    bool setNextStatement(const Path &file, int line) override;
+    DebuggerBreakpoint *setBreakpoint(QString &error,
+                                      const Path &file,
+                                      int line,
+                                      int number,
+                                      bool enabled,
+                                      bool temporary,
+                                      QString &condition,
+                                      QString &location) override;
+    quint32 addressOfLine(QString &error, const Path &file, int line) override;
     quint32 addressOfLine(int line) override;
-    using DebuggerBackEnd::addressOfLine;
 
     // DebuggerBackEnd
     void evaluate(const DebugContext &context,
@@ -90,6 +100,10 @@ public:
     void frames(QVector<FrameRecord> &out) override;
     void registerNames(QStringList &out) override;
     int intSize() override;
+    void fixedRegisterGroupNames(QStringList &out) override;
+    QVector<RegisterDescription> fixedRegisterGroup(const QString &name) override;
+    void registerGroupNames(QStringList &out) override;
+    QVector<RegisterDescription> registerGroup(const QString &name) override;
     bool readRegister(quint32 address, int size, quint64 &value) override;
     DebuggerBreakpoint *placeSourceBreakpoint(const QString &executable,
                                               const Path &file,
@@ -98,16 +112,28 @@ public:
                                               bool hardware,
                                               bool temporary,
                                               const QString &action,
-                                              int hardwareOption) override;
+                                              const QString &hardwareOption) override;
     DebuggerBreakpoint *placeExpressionBreakpoint(const DebugContext &context,
                                                   const QString &expression,
-                                                  int triggerType,
+                                                  const QString &triggerType,
                                                   int ignoreCount,
                                                   bool hardware,
                                                   bool temporary,
                                                   const QString &action,
-                                                  int hardwareOption) override;
+                                                  const QString &hardwareOption) override;
     void removeBreakpoint(DebuggerBreakpoint *breakpoint) override;
+    void setExceptionCaught(const QString &name, bool caught) override;
+    void exceptionCategories(QStringList &out) override;
+    void exceptionNames(const QString &category, QStringList &out) override;
+    bool isExceptionCaughtByDefault(const QString &name) override;
+    void breakpointTriggerTypes(QStringList &out) override;
+    void breakpointActions(QStringList &out) override;
+    void hardwareBreakpointOptions(const QString &action, QStringList &out) override;
+    void breakpointLines(const QString &executable, const Path &file, QVector<int> &out) override;
+    void symbolNames(const QString &executable, bool functions, QStringList &out) override;
+    void sourceFiles(const QString &executable, QStringList &out) override;
+    void loadSymbols(const Path &file, quint32 loadAddress) override;
+    void unloadSymbols(const Path &file) override;
     void disassemblyLines(QStringList &out) override;
     bool symbolAtAddress(quint32 address, QString &name, quint32 &start) override;
     void loadedExecutables(QStringList &out) override;
@@ -145,6 +171,21 @@ private:
     quint64 evaluateNumber(const QString &expression, bool *ok);
     TargetTypePtr typeFromName(const QString &name, int depth);
     QString consoleCommand(const QString &command, bool *ok);
+    // The code addresses of a source file's lines, in gdb's order; false when gdb knows no
+    // such file.
+    bool lineTable(const Path &file, QVector<QPair<int, quint64>> &out);
+    struct RegisterEntry
+    {
+        RegisterDescription description;
+        QStringList groups;
+    };
+    const QVector<RegisterEntry> &registerTable();
+    QVector<RegisterDescription> registersOf(const QString &group);
+    // The full address of a 32-bit address the windows pass: the running program's mapping
+    // whose low 32 bits hold it (a position-independent program lies far above 4 GiB), else
+    // the address as it is.
+    quint64 widen(quint32 address);
+    DebuggerBreakpoint *keep(const GdbMiValue &bkpt, bool hardware, const QString &kind);
 
     std::unique_ptr<Platform::ChildProcess> m_gdb;
     QByteArray m_pending;
@@ -168,4 +209,9 @@ private:
     QStringList m_disassembly;
     QVector<quint32> m_disassemblyAddresses;
     std::unique_ptr<ElfExecutableFile> m_elf;
+    QVector<RegisterEntry> m_registers;
+    bool m_registersKnown = false;
+    QVector<QPair<quint64, quint64>> m_mappings; // start, end of the program's mappings
+    bool m_mappingsKnown = false;
+    QMap<QString, QString> m_caughtExceptions; // exception name -> gdb catchpoint number
 };

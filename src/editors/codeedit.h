@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+class AmbrelPopupMenu;
 class AmbrelScrollBar;
 class AutoRecoveryFile;
 class Bookmark;
@@ -46,6 +47,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
+class Q3Action;
 class Q3Frame;
 class QPainter;
 class PropertyValue;
@@ -1379,4 +1381,64 @@ public slots:
 public:
     // Sets a line's breakpoint-window state and repaints.
     void toggleBreakpointAt(int line, int state);
+    // The context menu, mouse gestures, keystroke macro playback and page printing
+    // (codeedit_menu.cpp, the gestures in codeedit_mouse.cpp, codeedit_macro.cpp,
+    // codeedit_print.cpp) -------------------------------------------------------------------
+public:
+    // The option text of a mouse gesture (button + 3 x modifier: buttons 0 left, 1 middle,
+    // 2 right; modifiers 0 none, 1 Shift, 2 Ctrl, 3 Alt) when it names a command; empty for
+    // "Default", an unknown text and the gestures that cannot be bound.
+    static QString mouseGestureName(int gesture);
+    // The main window's command bound to a gesture, or null.
+    Q3Action *mouseCommandFor(int gesture) const;
+    // The text area's context menu, built afresh for a request: buildTextMenu makes it (the
+    // shared actions then carry the word at the caret as their argument), textMenu runs it
+    // at the event's point and closeTextMenu destroys it and takes the word off the actions
+    // again. The menu is the editor's child; null while none is open.
+    virtual void textMenu(QContextMenuEvent *event);
+    AmbrelPopupMenu *buildTextMenu();
+    void closeTextMenu();
+    AmbrelPopupMenu *openContextMenu() const;
+    // The submenus of the include directives and of the functions that the code-model
+    // navigation fills when they open (its slots includeFilesMenuAboutToShow() and
+    // gotoFunctionMenuAboutToShow(), where the editor has them); made on first use.
+    AmbrelPopupMenu *includeFilesMenu();
+    AmbrelPopupMenu *functionMenu();
+
+    // Keystroke macros: the recording state (0 off, 1 recording, 2 paused) and its switches.
+    // startRecording works from the off state only and empties the macro; stopRecording
+    // ends recording and keeps the macro; cancelRecording ends it and empties the macro.
+    // Pausing works while recording, resuming while paused; both answer the new state.
+    static void startRecording();
+    static void stopRecording();
+    static void cancelRecording();
+    static int pauseRecording();
+    static int resumeRecording();
+    // Runs the command of one macro step; false for a code that replays nothing.
+    bool runMacroStep(int command, const QString &text);
+
+public slots:
+    // Replays the macro's steps on this editor, each as if the user had run its command (an
+    // undo step each); nothing unless the recording state is off.
+    virtual void playKeystrokeMacro();
+    // The environment's recording commands, run on the current editor: they switch the shared
+    // recording state as the statics above do (the pause command pauses while recording and
+    // resumes while paused).
+    void startKeystrokeRecording();
+    void stopKeystrokeRecording();
+    void cancelKeystrokeRecording();
+    void pauseKeystrokeRecording();
+
+public:
+    // Printing: draws one page (0-based) of the document on the painter given to initPrint,
+    // in the printer fonts and the colour scheme's styles; answers the lines per page.
+    int printPage(int page) override;
+
+private:
+    // Runs the command bound to a gesture, with the caret moved to the press first; false
+    // when the gesture is bound to none.
+    bool runMouseGesture(int gesture, const CodeBufferPosition &at, QMouseEvent *event);
+    QPointer<AmbrelPopupMenu> m_contextMenu;
+    QPointer<AmbrelPopupMenu> m_includeFilesMenu;
+    QPointer<AmbrelPopupMenu> m_functionMenu;
 };

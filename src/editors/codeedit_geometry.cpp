@@ -358,7 +358,9 @@ void CodeEdit::initPrint(QPainter *painter)
     m_printPainter = painter;
     if (painter)
         painter->setFont(m_smallFont);
-    const QFontMetrics small(m_smallFont);
+    // Measured on the job's device: a printer's resolution is not the screen's.
+    QPaintDevice *device = painter ? painter->device() : nullptr;
+    const QFontMetrics small(m_smallFont, device);
     m_printLineHeight = small.lineSpacing();
     m_printAscent = small.ascent();
     for (int i = 0; i < 8; ++i) {
@@ -367,7 +369,7 @@ void CodeEdit::initPrint(QPainter *painter)
         variant.setItalic((i & 2) != 0);
         variant.setUnderline((i & 4) != 0);
         m_printFonts[i] = variant;
-        const QFontMetrics metrics(variant);
+        const QFontMetrics metrics(variant, device);
         m_printLineHeight = std::max(m_printLineHeight, metrics.lineSpacing());
         m_printAscent = std::max(m_printAscent, metrics.ascent());
     }
@@ -376,7 +378,8 @@ void CodeEdit::initPrint(QPainter *painter)
 void CodeEdit::beginPrint(const PageLayout &layout)
 {
     m_pageLayout = layout;
-    m_linesPerPage = m_printLineHeight > 0 ? layout.page.height() / m_printLineHeight : 0;
+    // The same count as pageCount divides by, so that the pages hold every line.
+    m_linesPerPage = m_printLineHeight > 0 ? (layout.page.height() + 1) / m_printLineHeight : 0;
 }
 
 int CodeEdit::pageCount() const

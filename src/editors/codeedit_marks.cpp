@@ -131,6 +131,7 @@ void CodeEdit::setNumberOfLinesChanged(int line, int delta)
 {
     if (BookmarksWindow *window = BookmarksWindow::instance())
         window->editorLinesChanged(m_filePath, line, delta);
+    Service<EditorBreakpoints>::get().linesChanged(debuggerPath(), line, delta);
     // Compared as unsigned numbers, as the ranges are kept.
     const uint changed = uint(line);
     for (int i = 0; i < m_skippedRanges.size();) {

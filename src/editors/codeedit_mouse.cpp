@@ -2,12 +2,16 @@
 // auto-scrolling tick, text drags and drops, the margin's breakpoint clicks, the wheel, the
 // context menu request, and the tab and text size commands with their popup.
 
+#include "compat/q3action.h"
 #include "editcore/codeeditmovement.h"
 #include "editcore/codeedittransaction.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "widgets/ambrelpopupmenu.h"
 #include "widgets/ambrelslider.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -61,7 +65,76 @@ QList<Path> droppedFiles(const QMimeData *data)
 
 int sharedBookmarkLine = -1;
 
+// A press as a gesture number: button + 3 x modifier, with buttons 0 left, 1 middle, 2 right
+// and modifiers 0 none, 1 Shift, 2 Ctrl, 3 Alt; -1 for other buttons and for two or more
+// modifiers.
+int mouseGesture(Qt::MouseButton button, int modifiers)
+{
+    const int buttonIndex = button == Qt::LeftButton     ? 0
+                            : button == Qt::MiddleButton ? 1
+                            : button == Qt::RightButton  ? 2
+                                                         : -1;
+    const int modifierIndex = modifiers == 0                     ? 0
+                              : modifiers == Qt::ShiftModifier   ? 1
+                              : modifiers == Qt::ControlModifier ? 2
+                              : modifiers == Qt::AltModifier     ? 3
+                                                                 : -1;
+    if (buttonIndex < 0 || modifierIndex < 0)
+        return -1;
+    return buttonIndex + 3 * modifierIndex;
+}
+
+const char *const gestureCommandNames[] = {"Paste",
+                                           "Go To Definition",
+                                           "Find References",
+                                           "Find in Solution",
+                                           "Find Help",
+                                           "Go To Method",
+                                           "Go To Include"};
+
 } // namespace
+
+QString CodeEdit::mouseGestureName(int gesture)
+{
+    const int position = EnvironmentOption::mouseGestureOption(gesture);
+    if (position < 0 || !environmentSettings)
+        return QString();
+    const EnvironmentPropertyValue *option = environmentSettings->option(position);
+    if (!option)
+        return QString();
+    const QString text = option->effectiveText();
+    for (const char *name : gestureCommandNames) {
+        if (text == QLatin1String(name))
+            return text;
+    }
+    return QString();
+}
+
+Q3Action *CodeEdit::mouseCommandFor(int gesture) const
+{
+    const QString name = mouseGestureName(gesture);
+    if (name.isEmpty())
+        return nullptr;
+    return Service<MainWindowInterface>::get().mouseGestureCommand(name);
+}
+
+bool CodeEdit::runMouseGesture(int gesture, const CodeBufferPosition &at, QMouseEvent *event)
+{
+    Q3Action *command = mouseCommandFor(gesture);
+    if (!command)
+        return false;
+    moveCaretForMouse(at);
+    event->accept();
+    // The two navigation choosers open at the mouse, as the menus they are.
+    const QString name = mouseGestureName(gesture);
+    if (name == QLatin1String("Go To Method"))
+        functionMenu()->popup(event->globalPos());
+    else if (name == QLatin1String("Go To Include"))
+        includeFilesMenu()->popup(event->globalPos());
+    else
+        command->activate();
+    return true;
+}
 
 int CodeEdit::bookmarkLine()
 {
@@ -84,16 +157,23 @@ void CodeEdit::mousePressEvent(QMouseEvent *event)
     at.line = std::max(at.line, 0);
     at.column = std::max(at.column, 0);
     const int modifiers = mouseModifiers(event);
+    const int gesture = mouseGesture(event->button(), modifiers);
     switch (event->button()) {
     case Qt::LeftButton:
+        // Ctrl and Alt presses may be bound to a command; plain and Shift presses never are.
+        if ((modifiers == Qt::ControlModifier || modifiers == Qt::AltModifier)
+            && runMouseGesture(gesture, at, event))
+            return;
         break;
     case Qt::RightButton:
-        // No gesture is bound: the caret goes to the click before the context menu opens.
-        m_suppressContextMenu = false;
+        // The caret goes to the click in any case, before the context menu opens; a press
+        // that ran a command keeps the menu from opening.
         moveCaretForMouse(at);
+        m_suppressContextMenu = runMouseGesture(gesture, at, event);
         return;
     case Qt::MiddleButton:
         moveCaretForMouse(at);
+        runMouseGesture(gesture, at, event);
         return;
     default:
         return;
@@ -359,6 +439,8 @@ void CodeEdit::contextMenuEvent(QContextMenuEvent *event)
     }
     if (event->pos().x() < textLeft())
         marginMenu(event->pos());
+    else
+        textMenu(event);
 }
 
 // The wheel and small events ----------------------------------------------------------------

@@ -129,6 +129,16 @@ const EditorCommand editorCommands[] = {
     {"Expression Breakpoint", "E&xpression Breakpoint",
      "Break when the word at the caret changes", "", "", "setExpressionBreakpoint"},
     {"Run Script", "&Run Script", "Run the document as a script", "", "", "runScript"},
+    {"Record Keystrokes", "&Record Keystrokes", "Start recording a keystroke macro",
+     "Ctrl+Shift+R", "", "startKeystrokeRecording"},
+    {"Stop Recording", "&Stop Recording", "Stop recording and keep the keystroke macro", "",
+     "", "stopKeystrokeRecording"},
+    {"Pause Recording", "P&ause Recording", "Pause or resume recording the keystroke macro",
+     "", "", "pauseKeystrokeRecording"},
+    {"Cancel Recording", "&Cancel Recording", "Stop recording and forget the keystroke macro",
+     "", "", "cancelKeystrokeRecording"},
+    {"Play Keystrokes", "&Play Keystrokes", "Play the recorded keystroke macro",
+     "Ctrl+Shift+P", "", "playKeystrokeMacro"},
 };
 // clang-format on
 

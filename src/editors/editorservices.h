@@ -248,6 +248,14 @@ public:
         Q_UNUSED(line)
         Q_UNUSED(expression)
     }
+    // An editor of the file inserted (delta > 0) or deleted (delta < 0) lines at the 1-based
+    // line; the store moves or removes its breakpoints there.
+    virtual void linesChanged(const Path &file, int line, int delta)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(delta)
+    }
     // The editor's breakpoint commands: opens the edit dialog of the breakpoint at a line, or
     // the dialog of a new source-code breakpoint there.
     virtual void editBreakpoint(const Path &file, int line)
@@ -354,6 +362,14 @@ public:
     {
         Q_UNUSED(editor)
         Q_UNUSED(includes)
+        Q_UNUSED(parent)
+        return nullptr;
+    }
+    // The chooser of the loaded solution's projects that the editor's context menu offers
+    // for "&Add File to Project": a narrowing list whose signal projectSelected(QString)
+    // names the chosen project. Null when there is none to offer.
+    virtual QWidget *createProjectChooser(QWidget *parent)
+    {
         Q_UNUSED(parent)
         return nullptr;
     }

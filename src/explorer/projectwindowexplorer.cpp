@@ -47,3 +47,15 @@ void ProjectWindowExplorer::setRefreshFlags(void *explorerItem, int flags)
     if (ProjectWindow *window = ProjectWindow::instance())
         window->setRefreshFlags(static_cast<ProjectItem *>(explorerItem), flags);
 }
+
+ProjectElement *ProjectWindowExplorer::selectedElement() const
+{
+    ProjectWindow *window = ProjectWindow::instance();
+    return window ? window->selectedElement() : nullptr;
+}
+
+ProjectElement *ProjectWindowExplorer::findFileElement(const Path &file) const
+{
+    ProjectWindow *window = ProjectWindow::instance();
+    return window ? window->findFileElement(file) : nullptr;
+}

@@ -11,4 +11,6 @@ public:
     ProjectElement *addFile(void *projectItem, const Path &file) override;
     ProjectElement *shownSolution() const override;
     void setRefreshFlags(void *explorerItem, int flags) override;
+    ProjectElement *selectedElement() const override;
+    ProjectElement *findFileElement(const Path &file) const override;
 };

@@ -23,6 +23,16 @@ ProjectElement *Explorer::shownSolution() const
 
 void Explorer::setRefreshFlags(void *, int) {}
 
+ProjectElement *Explorer::selectedElement() const
+{
+    return nullptr;
+}
+
+ProjectElement *Explorer::findFileElement(const Path &) const
+{
+    return nullptr;
+}
+
 QString activeConfiguration()
 {
     if (const MainWindowInterface *window = Service<MainWindowInterface>::registered()) {

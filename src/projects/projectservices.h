@@ -30,6 +30,10 @@ public:
     virtual ProjectElement *shownSolution() const;
     // Marks an explorer row (as kept by ProjectElement::explorerItem) with refresh flags.
     virtual void setRefreshFlags(void *explorerItem, int flags);
+    // The element of the explorer's current row, and the file element of a path; null when
+    // there is none (the code editor's context menu asks both).
+    virtual ProjectElement *selectedElement() const;
+    virtual ProjectElement *findFileElement(const Path &file) const;
 };
 
 // The active build configuration: the one answer that the builders, the new-file templates,

@@ -147,6 +147,17 @@ enum Position {
     FindInFilesHistory = 275,           // string list
     FindInFilesReplaceHistory = 276,    // string list
     FindInFilesDependencies = 277,      // Boolean
+    // Mouse gestures of the text editor: what a press with one modifier (or none) runs, one
+    // enumeration per gesture ("Default" runs nothing): see mouseGestureOption below.
+    EditorMouseGestureMiddle = 278,
+    EditorMouseGestureShiftMiddle = 279,
+    EditorMouseGestureShiftRight = 280,
+    EditorMouseGestureCtrlLeft = 281,
+    EditorMouseGestureCtrlMiddle = 282,
+    EditorMouseGestureCtrlRight = 283,
+    EditorMouseGestureAltLeft = 284,
+    EditorMouseGestureAltMiddle = 285,
+    EditorMouseGestureAltRight = 286,
 
     // Source formatting (with FormatterStyle, the style the formatter starts from): whether
     // clang-format reads the style file instead of the options, further style entries
@@ -198,6 +209,16 @@ constexpr int editorContextToggles[] = {EditorVirtualSpace,
                                         EditorSurroundSelection,
                                         EditorSlashCommentsSelection,
                                         EditorIconMargin};
+
+// The option of a mouse gesture of the text editor, numbered button + 3 x modifier (buttons 0
+// left, 1 middle, 2 right; modifiers 0 none, 1 Shift, 2 Ctrl, 3 Alt); -1 for the gestures that
+// cannot be bound (0 left, 2 right, 3 Shift with left) and for numbers outside 0 to 11.
+constexpr int mouseGestureOption(int gesture)
+{
+    return gesture == 1                    ? EditorMouseGestureMiddle
+           : gesture >= 4 && gesture <= 11 ? EditorMouseGestureShiftMiddle + gesture - 4
+                                           : -1;
+}
 
 // The position of one setting of a language record of the language settings.
 constexpr int languageSettingPosition(int language, int setting)

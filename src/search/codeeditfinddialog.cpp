@@ -10,6 +10,7 @@
 #include "search/codeeditfindmethoddialog.h"
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
+#include "search/projectchooser.h"
 #include "search/replacestringcombobox.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellineedit.h"
@@ -277,4 +278,9 @@ QWidget *CodeEditFindDialogs::createMethodChooser(CodeEdit *editor, bool include
                                                  includes ? "include-chooser" : "method-chooser");
     chooser->refresh();
     return chooser;
+}
+
+QWidget *CodeEditFindDialogs::createProjectChooser(QWidget *parent)
+{
+    return new ProjectChooser(parent);
 }

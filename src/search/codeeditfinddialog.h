@@ -81,4 +81,5 @@ public:
     bool replaceInSelection(QDialog *dialog) const override;
     // The go-to-function or go-to-include chooser (CodeEditFindMethodDialog), listed.
     QWidget *createMethodChooser(CodeEdit *editor, bool includes, QWidget *parent) override;
+    QWidget *createProjectChooser(QWidget *parent) override;
 };

@@ -21,6 +21,7 @@
 #include "search/findstringcombobox.h"
 #include "search/findwindowservices.h"
 #include "search/replacestringcombobox.h"
+#include "search/resultrows.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/disclosurewidget.h"
@@ -62,14 +63,6 @@ QCheckBox *makeOptionBox(int position, const QString &text, QWidget *parent)
     if (EnvironmentPropertyValue *value = findInFilesOption(position))
         return new PropertyCheckBox(value, text, parent);
     return new QCheckBox(text, parent);
-}
-
-int leadingWhiteSpace(const QString &line)
-{
-    int count = 0;
-    while (count < line.size() && line.at(count).isSpace())
-        ++count;
-    return count;
 }
 
 bool isTrue(const QString &text)
@@ -389,14 +382,8 @@ void FindWindow::endSearch()
         const QString closing = m_interrupted ? QStringLiteral("Find interrupted")
                                 : m_log->listView()->firstChild() ? QStringLiteral("Find complete")
                                                                   : QString();
-        if (!closing.isEmpty()) {
-            BuildLogItem *row = m_log->beginGroup(closing, BuildLogItem::BoldText);
-            m_log->endGroup(QString(), QString());
-            m_log->setGradient(row,
-                               AmbrelLinearGradient(m_interrupted
-                                                            ? AmbrelLinearGradient::Failed
-                                                            : AmbrelLinearGradient::Completed));
-        }
+        if (!closing.isEmpty())
+            ResultRows::addClosingRow(m_log, m_interrupted);
         m_log->scrollToTop();
     }
     m_log->listView()->setEmptyText(QStringLiteral("No results"), 0xF21);
@@ -489,27 +476,18 @@ void FindWindow::addFileMatches(const FindInFiles::FileMatches &file)
             group->setOpen(false);
     }
     for (const FindInFiles::LineMatch &match : file.matches) {
-        const int indent = leadingWhiteSpace(match.text);
-        int start = match.position - indent;
-        int length = match.length;
-        if (start < 0) {
-            length += start;
-            start = 0;
-        }
-        if (length <= 0) {
-            start = -1;
-            length = 0;
-        }
+        const ResultRows::Trimmed trimmed
+                = ResultRows::trimLine(match.text, match.position, match.length);
         Bookmark bookmark;
         bookmark.location = file.path;
         bookmark.line = match.line;
         bookmark.column = match.position + 1;
-        bookmark.title = match.text.mid(indent);
+        bookmark.title = trimmed.text;
         bookmark.severity = 1;
         bookmark.length = match.length;
         const int flags = m_flatResults ? int(BuildLogItem::Compact | BuildLogItem::MonospaceText)
                                         : int(BuildLogItem::MonospaceText);
-        m_log->addResult(bookmark, flags, start, length);
+        m_log->addResult(bookmark, flags, trimmed.start, trimmed.length);
         ++m_matchCount;
     }
     if (!m_flatResults)
@@ -629,42 +607,7 @@ void FindWindow::refineResultsRevealed()
 
 void FindWindow::filterResults()
 {
-    m_filteredOut = 0;
-    const QString filter = m_refine->lineEdit->text().simplified().toLower();
-    const auto shows = [&filter](Q3ListViewItem *row) {
-        return filter.isEmpty() || row->text(0).toLower().contains(filter);
-    };
-    int shown = 0;
-    int results = 0;
-    for (Q3ListViewItem *top = m_log->listView()->firstChild(); top; top = top->nextSibling()) {
-        if (m_flatResults) {
-            const bool visible = shows(top);
-            top->setVisible(visible);
-            ++results;
-            visible ? ++shown : ++m_filteredOut;
-            continue;
-        }
-        bool any = false;
-        for (Q3ListViewItem *row = top->firstChild(); row; row = row->nextSibling()) {
-            const bool visible = shows(row);
-            row->setVisible(visible);
-            ++results;
-            if (visible) {
-                ++shown;
-                any = true;
-            } else {
-                ++m_filteredOut;
-            }
-        }
-        top->setVisible(any);
-    }
-    AmbrelLineEdit *edit = m_refine->lineEdit;
-    if (filter.isEmpty() || results == 0)
-        edit->setStatus(QString());
-    else if (shown > 0)
-        edit->setStatus(QStringLiteral("%1 submatches").arg(shown));
-    else
-        edit->setStatus(QStringLiteral("No match"), AmbrelLinearGradient(3841));
+    m_filteredOut = ResultRows::filter(m_log, m_refine->lineEdit, m_flatResults);
     updateStatus();
 }
 
@@ -730,23 +673,15 @@ void FindWindow::optionsConcealed()
 
 QString FindWindow::statusText() const
 {
-    QString text = m_busy          ? QStringLiteral("Searching")
-                   : m_interrupted ? QStringLiteral("Interrupted")
-                                   : QStringLiteral("Search complete");
-    const QString dash = PunctuationProvider::instance().longDash();
-    text += QLatin1Char(' ') + dash + QLatin1Char(' ');
-    if (m_matchCount == 0)
-        return text + QStringLiteral("no matches");
-    text += QStringLiteral("%1 match").arg(m_matchCount);
-    if (m_matchCount > 1)
-        text += QLatin1String("es");
-    if (m_request.context != CurrentEditor) {
-        text += QStringLiteral(" in %1 file").arg(m_filesWithMatches);
-        if (m_filesWithMatches > 1)
-            text += QLatin1Char('s');
+    const QString state = m_busy          ? QStringLiteral("Searching")
+                          : m_interrupted ? QStringLiteral("Interrupted")
+                                          : QStringLiteral("Search complete");
+    QString text = ResultRows::summary(
+            state, m_matchCount, m_filesWithMatches, m_request.context != CurrentEditor);
+    if (m_filteredOut != 0) {
+        text += QLatin1Char(' ') + PunctuationProvider::instance().longDash()
+                + QStringLiteral(" %1 filtered out").arg(m_filteredOut);
     }
-    if (m_filteredOut != 0)
-        text += QLatin1Char(' ') + dash + QStringLiteral(" %1 filtered out").arg(m_filteredOut);
     return text;
 }
 

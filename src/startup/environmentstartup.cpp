@@ -3,6 +3,8 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "debugger/elfexecutablefile.h"
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/breakpointwindowmarks.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
@@ -10,6 +12,7 @@
 #include "editors/keyboardshortcuts.h"
 #include "editors/xmlsyntaxcheckers.h"
 #include "explorer/explorerservices.h"
+#include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
 #include "explorer/projectwindowexplorer.h"
 #include "foundation/contract.h"
@@ -46,6 +49,7 @@
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
+#include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -168,6 +172,8 @@ struct Environment
     std::unique_ptr<QObject> commands;
     // The project explorer, in a program with widgets; the main window docks it.
     std::unique_ptr<ProjectWindow> explorer;
+    // The breakpoints window, the one store of breakpoints, in a program with widgets.
+    std::unique_ptr<BreakpointWindow> breakpoints;
 };
 
 Environment &environment()
@@ -364,6 +370,17 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.explorer = std::make_unique<ProjectWindow>();
     provide<ProjectServices::Explorer>(env, std::make_unique<ProjectWindowExplorer>());
+    // The references window, the source browser and go to symbol search the explorer's
+    // active project.
+    provide<NavigationServices>(env, std::make_unique<ProjectNavigationServices>([]() {
+                                    ProjectWindow *explorer = environment().explorer.get();
+                                    ProjectItem *item
+                                            = explorer ? explorer->getActiveProjectItem() : nullptr;
+                                    return item ? item->element() : nullptr;
+                                }));
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        env.breakpoints = std::make_unique<BreakpointWindow>();
+    provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
     return env.errors.isEmpty();
 }
 
@@ -385,6 +402,7 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.breakpoints.reset();
     env.explorer.reset();
     Platform::setDesktopServices(nullptr);
     env.desktopServices.reset();

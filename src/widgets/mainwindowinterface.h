@@ -17,6 +17,7 @@ class PropertyClass;
 class PropertyEditor;
 class Q3Action;
 class QAction;
+class QMenu;
 class QPixmap;
 class QWidget;
 
@@ -232,6 +233,14 @@ public:
     // Chooses a call-stack frame and brings every debugger window up to date (the variable
     // views call it after they change a value, so that their rows show what the target holds).
     virtual void selectFrame(int index) { Q_UNUSED(index) }
+    // Re-applies the debug state and refreshes every debugger window (the threads window
+    // calls it after it switched to another thread's registers).
+    virtual void updateDebugState() {}
+    // Reports an error to the user (the threads window's unreadable script).
+    virtual void displayError(const QString &text) { Q_UNUSED(text) }
+    // Brings the current editor's breakpoint marks up to date (all: every open editor); the
+    // breakpoints window calls it after it changed rows.
+    virtual void updateEditor(bool all) { Q_UNUSED(all) }
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
@@ -347,6 +356,20 @@ public:
         Q_UNUSED(address)
         Q_UNUSED(size)
     }
+    // Code editors: the mouse gestures and the context menu.
+    // The command that a code editor's mouse gesture runs, by the gesture option's text:
+    // "Paste", "Go To Definition", "Find References", "Find in Solution", "Find Help", "Go To
+    // Method" or "Go To Include". Null by default, and for a text the window has no command
+    // for: the gesture then keeps the press's own meaning.
+    virtual Q3Action *mouseGestureCommand(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return nullptr;
+    }
+    // The external tools menu, filled for the element last given to
+    // setExternalToolsProjectElement; the editor's context menu shows it as "&Tools" while
+    // it runs. Null when the window has none.
+    virtual QMenu *externalToolsMenu() const { return nullptr; }
 
 private:
     MainWindowSignals m_signals;

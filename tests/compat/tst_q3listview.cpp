@@ -49,6 +49,19 @@ public:
     int rtti() const override { return 1001; }
 };
 
+// A row measured in a font of its own, three times the size of the view's.
+class LargeTextItem : public Q3ListViewItem
+{
+public:
+    using Q3ListViewItem::Q3ListViewItem;
+    int width(const QFontMetrics &, const Q3ListView *lv, int column) const override
+    {
+        QFont large = lv->font();
+        large.setPointSizeF(large.pointSizeF() * 3);
+        return Q3ListViewItem::width(QFontMetrics(large), lv, column);
+    }
+};
+
 static QStringList topTexts(Q3ListView *view, int column = 0)
 {
     QStringList texts;
@@ -615,6 +628,38 @@ private slots:
         view->hideColumn(1);
         QCOMPARE(view->columnWidth(1), 0);
         QCOMPARE(view->contentsWidth(), view->columnWidth(0));
+    }
+
+    void maximumColumnFitsItsWidestRowWhenTextsRepeat()
+    {
+        // Rows that repeat a text are measured once in a pass; a row measured in another font,
+        // and a pass after the view's font changed, measure afresh.
+        auto view = makeView();
+        view->setSorting(-1);
+        const int label = view->columnWidth(0);
+        Q3ListViewItem *last = nullptr;
+        for (int i = 0; i < 50; ++i)
+            last = new Q3ListViewItem(view.get(), last, i % 2 ? "main.c" : "Source Files");
+        const auto widest = [&] {
+            const QFontMetrics fm(view->font());
+            int w = 0;
+            for (Q3ListViewItem *i = view->firstChild(); i; i = i->nextSibling())
+                w = qMax(w, i->width(fm, view.get(), 0));
+            return w;
+        };
+        view->ensureItemVisible(view->firstChild());
+        const int small = view->columnWidth(0);
+        QCOMPARE(small, qMax(widest(), label));
+        last = new LargeTextItem(view.get(), last, "main.c");
+        view->ensureItemVisible(view->firstChild());
+        QVERIFY(view->columnWidth(0) > small);
+        QCOMPARE(view->columnWidth(0), widest());
+        QFont larger = view->font();
+        larger.setPointSizeF(larger.pointSizeF() * 5);
+        view->setFont(larger);
+        new Q3ListViewItem(view.get(), last, "Source Files");
+        view->ensureItemVisible(view->firstChild());
+        QCOMPARE(view->columnWidth(0), widest());
     }
 
     void sortedSectionKeepsItsLabel()

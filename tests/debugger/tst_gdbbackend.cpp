@@ -2,6 +2,7 @@
 #include "testprogram.h"
 #include "testregistry.h"
 
+#include "debugger/executablefile.h"
 #include "debugger/gdbbackend.h"
 #include "platform/monotonicclock.h"
 #include "script/expressions/parserexception.h"
@@ -47,6 +48,10 @@ private slots:
     void initTestCase();
     void debugsARealProgram();
     void badInputIsRefusedAndGdbLivesOn();
+    void editorOperationsAndBreakpointKinds();
+    void registerGroupsAndExceptions();
+    void positionIndependentProgramAtFullAddresses();
+    void calleesAndSourceLinesOfFunctions();
     void deadOrHungGdbIsReported_data();
     void deadOrHungGdbIsReported();
 
@@ -69,8 +74,14 @@ void tst_GdbBackEnd::debugsARealProgram()
     GdbBackEnd gdb;
     QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
 
-    DebuggerBreakpoint *breakpoint = gdb.placeSourceBreakpoint(
-            QString(), Path(m_dir.filePath("program.c")), 19, 0, false, false, QString(), 0);
+    DebuggerBreakpoint *breakpoint = gdb.placeSourceBreakpoint(QString(),
+                                                               Path(m_dir.filePath("program.c")),
+                                                               19,
+                                                               0,
+                                                               false,
+                                                               false,
+                                                               QString(),
+                                                               QString());
     QVERIFY(breakpoint);
     QVERIFY(breakpoint->resolved());
     QVERIFY2(breakpoint->description().endsWith("program.c:19"),
@@ -97,6 +108,9 @@ void tst_GdbBackEnd::debugsARealProgram()
     QCOMPARE(evaluated(gdb, "calls"), QStringLiteral("4"));
     QCOMPARE(evaluated(gdb, "greeting[1]"), QStringLiteral("101"));
     QCOMPARE(evaluated(gdb, "sizeof(origin)"), QStringLiteral("16"));
+    QCOMPARE(evaluated(gdb, "sizeof(struct point)"), QStringLiteral("16"));
+    QCOMPARE(evaluated(gdb, "sizeof(struct point *)"), QStringLiteral("8"));
+    QCOMPARE(evaluated(gdb, "((struct point *)&origin)->flags"), QStringLiteral("15"));
     DebugContext outer;
     outer.frame = frames[1].frame;
     QCOMPARE(evaluated(gdb, "n", outer), QStringLiteral("2"));
@@ -219,15 +233,16 @@ void tst_GdbBackEnd::badInputIsRefusedAndGdbLivesOn()
     GdbBackEnd gdb;
     QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
     QVERIFY_EXCEPTION_THROWN(
-            gdb.placeSourceBreakpoint(QString(), Path(m_program), 0, 0, false, false, QString(), 0),
+            gdb.placeSourceBreakpoint(
+                    QString(), Path(m_program), 0, 0, false, false, QString(), QString()),
             DebuggerBreakpointFailure);
     // A line break in a text would start a second command of the user's choosing.
     QVERIFY_EXCEPTION_THROWN(
             gdb.placeExpressionBreakpoint(
-                    DebugContext(), "calls\n-gdb-exit", 0, 0, false, false, QString(), 0),
+                    DebugContext(), "calls\n-gdb-exit", 0, 0, false, false, QString(), QString()),
             DebuggerBreakpointFailure);
     DebuggerBreakpoint *pending = gdb.placeSourceBreakpoint(
-            QString(), Path("no such file.c"), 3, 0, false, false, QString(), 0);
+            QString(), Path("no such file.c"), 3, 0, false, false, QString(), QString());
     QVERIFY(pending && !pending->resolved());
     QVERIFY(!pending->message().isEmpty());
     QVERIFY(evaluated(gdb, "numbers[0]\n-gdb-exit").startsWith("parser: "));
@@ -236,6 +251,206 @@ void tst_GdbBackEnd::badInputIsRefusedAndGdbLivesOn()
     QCOMPARE(evaluated(gdb, "numbers[1]"), QStringLiteral("2"));
     QVERIFY(!gdb.start(m_dir.filePath("missing")));
     QVERIFY(!gdb.lastError().isEmpty());
+}
+
+void tst_GdbBackEnd::editorOperationsAndBreakpointKinds()
+{
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    const Path source(m_dir.filePath("program.c"));
+
+    // The lines that have code, as the breakpoint dialog offers them, and their addresses.
+    QVector<int> lines;
+    gdb.breakpointLines(QString(), source, lines);
+    QVERIFY2(lines.contains(19) && lines.contains(29) && !lines.contains(14),
+             qPrintable(QString::number(lines.size())));
+    QString error;
+    const quint32 line19 = gdb.addressOfLine(error, source, 19);
+    QVERIFY2(line19 != DebuggerBackEnd::NoAddress, qPrintable(error));
+    QCOMPARE(gdb.addressOfLine(error, source, 14), DebuggerBackEnd::NoAddress);
+    QVERIFY(error.contains("14"));
+    error.clear();
+    QCOMPARE(gdb.addressOfLine(error, Path("nosuch.c"), 3), DebuggerBackEnd::NoAddress);
+    QVERIFY(!error.isEmpty());
+    QStringList files;
+    gdb.sourceFiles(QString(), files);
+    QVERIFY(files.contains(m_dir.filePath("program.c")));
+    QStringList functions;
+    gdb.symbolNames(QString(), true, functions);
+    QVERIFY(functions.contains("factorial") && functions.contains("main"));
+    QVERIFY(!functions.contains("numbers"));
+    QStringList variables;
+    gdb.symbolNames(QString(), false, variables);
+    QVERIFY(variables.contains("numbers") && variables.contains("origin"));
+    QStringList triggers;
+    gdb.breakpointTriggerTypes(triggers);
+    QVERIFY(triggers.contains("Execute") && triggers.contains("Write"));
+
+    // The editor's breakpoint, a condition at a line, and a function by name.
+    QString condition = QStringLiteral("n == 2");
+    QString location;
+    DebuggerBreakpoint *conditional
+            = gdb.setBreakpoint(error, source, 20, 0, true, false, condition, location);
+    QVERIFY2(conditional, qPrintable(error));
+    QVERIFY2(location.contains("program.c:20") && location.endsWith("if n == 2"),
+             qPrintable(location));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    QCOMPARE(evaluated(gdb, "n"), QStringLiteral("2"));
+    QCOMPARE(conditional->hitCount(), 1);
+    QCOMPARE(conditional->kindText(), QStringLiteral("Condition"));
+    gdb.removeBreakpoint(conditional);
+
+    // Setting the next statement moves the program counter within the function only.
+    QVERIFY(!gdb.setNextStatement(source, 29));
+    QVERIFY(gdb.setNextStatement(source, 19));
+    QVector<FrameRecord> frames;
+    gdb.frames(frames);
+    QCOMPARE(frames[0].line, 19);
+    QCOMPARE(frames[0].address, line19);
+
+    DebuggerBreakpoint *byName = gdb.placeExpressionBreakpoint(
+            DebugContext(), "factorial", QString(), 0, false, false, QString(), QString());
+    QVERIFY(byName->resolved());
+    QCOMPARE(byName->kindText(), QStringLiteral("Execute"));
+    DebuggerBreakpoint *watch = gdb.placeExpressionBreakpoint(
+            DebugContext(), "calls", QString(), 0, false, false, QString(), QString());
+    QCOMPARE(watch->kindText(), QStringLiteral("Write"));
+    QVERIFY_EXCEPTION_THROWN(
+            gdb.placeExpressionBreakpoint(
+                    DebugContext(), "calls", "Sideways", 0, false, false, QString(), QString()),
+            DebuggerBreakpointFailure);
+    gdb.removeBreakpoint(watch);
+    gdb.removeBreakpoint(byName);
+
+    // A trace breakpoint prints and lets the program run to its end.
+    DebuggerBreakpoint *trace
+            = gdb.placeSourceBreakpoint(QString(), source, 17, 0, false, false, "Trace", QString());
+    QCOMPARE(trace->kindText(), QStringLiteral("Trace"));
+    QVERIFY(!gdb.continueRunning());
+    QVERIFY(gdb.exited());
+}
+
+void tst_GdbBackEnd::registerGroupsAndExceptions()
+{
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    QVERIFY(gdb.placeSourceBreakpoint(QString(),
+                                      Path(m_dir.filePath("program.c")),
+                                      29,
+                                      0,
+                                      false,
+                                      false,
+                                      QString(),
+                                      QString()));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+
+    QStringList fixed;
+    gdb.fixedRegisterGroupNames(fixed);
+    QCOMPARE(fixed, QStringList("CPU"));
+    const QVector<RegisterDescription> cpu = gdb.fixedRegisterGroup("CPU");
+    QStringList names;
+    for (const RegisterDescription &reg : cpu)
+        names << reg.name;
+    QVERIFY2(names.contains("rip") && names.contains("rsp") && !names.contains("xmm0"),
+             qPrintable(names.join(' ')));
+    QStringList groups;
+    gdb.registerGroupNames(groups);
+    QVERIFY2(groups.contains("float") && !groups.contains("general") && !groups.contains("all"),
+             qPrintable(groups.join(' ')));
+    // The register read by its address agrees with gdb's own view of it.
+    const RegisterDescription rsp = cpu[names.indexOf("rsp")];
+    quint64 value = 0;
+    QVERIFY(gdb.readRegister(rsp.address, rsp.size, value));
+    QCOMPARE(QString::number(value), evaluated(gdb, QStringLiteral("@rsp")));
+
+    QStringList categories;
+    gdb.exceptionCategories(categories);
+    QCOMPARE(categories.size(), 1);
+    QStringList exceptions;
+    gdb.exceptionNames(categories[0], exceptions);
+    QVERIFY(exceptions.contains("throw"));
+    gdb.setExceptionCaught("throw", true);
+    QCOMPARE(gdb.exchange("-break-list").results["BreakpointTable"]["body"].children().size(), 2);
+    gdb.setExceptionCaught("throw", false);
+    QCOMPARE(gdb.exchange("-break-list").results["BreakpointTable"]["body"].children().size(), 1);
+}
+
+void tst_GdbBackEnd::positionIndependentProgramAtFullAddresses()
+{
+    // A position-independent program runs far above 4 GiB; the windows' 32-bit addresses
+    // still reach its memory and code.
+    QString error;
+    QTemporaryDir dir;
+    const QString program
+            = compileTestProgram(dir, error, {QStringLiteral("-pie"), QStringLiteral("-fpie")});
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(program), qPrintable(gdb.lastError()));
+    QVERIFY(gdb.placeSourceBreakpoint(
+            QString(), Path(dir.filePath("program.c")), 19, 0, false, false, QString(), QString()));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    const quint64 full = gdb.exchange("-data-evaluate-expression &numbers")
+                                 .results["value"]
+                                 .text()
+                                 .section(' ', 0, 0)
+                                 .toULongLong(nullptr, 0);
+    if (full < (quint64(1) << 32))
+        QSKIP("the program was not placed above 4 GiB");
+    char bytes[8];
+    gdb.readMemoryBytes(QString(), quint32(full), 8, bytes);
+    qint32 second = 0;
+    std::memcpy(&second, bytes + 4, 4);
+    QCOMPARE(second, 2);
+    QCOMPARE(gdb.isValidAddress(QString(), quint32(full)), 1);
+    gdb.writeMemory(QString(), quint32(full), 41, 4, false);
+    QCOMPARE(evaluated(gdb, "numbers[0]"), QStringLiteral("41"));
+    QVector<FrameRecord> frames;
+    gdb.frames(frames);
+    QString symbol;
+    quint32 start = 0;
+    QVERIFY(gdb.symbolAtAddress(frames[0].address, symbol, start));
+    QCOMPARE(symbol, QStringLiteral("factorial"));
+    gdb.setDisassemblyAddress(start);
+    QStringList lines;
+    gdb.disassemblyLines(lines);
+    QVERIFY2(!lines.isEmpty() && lines[0].contains("<factorial+0>"), qPrintable(lines.value(0)));
+}
+
+void tst_GdbBackEnd::calleesAndSourceLinesOfFunctions()
+{
+    QString error;
+    const auto elf = ElfExecutableFile::open(m_program, error);
+    QVERIFY2(elf, qPrintable(error));
+    QHash<QString, quint32> address;
+    QHash<QString, QString> where;
+    elf->restartFunctions();
+    while (auto function = elf->nextFunction()) {
+        QString name;
+        QString file;
+        function->name(name);
+        function->sourceFile(file);
+        address.insert(name, quint32(function->value()));
+        where.insert(name, QFileInfo(file).fileName() + ':' + QString::number(function->line()));
+    }
+    // The line where each function's code starts (its opening brace).
+    QCOMPARE(where.value("factorial"), QStringLiteral("program.c:16"));
+    QCOMPARE(where.value("main"), QStringLiteral("program.c:24"));
+
+    const auto calleesOf = [&](const QString &name) {
+        ExecutableSymbolList callees;
+        elf->callees(address.value(name), callees);
+        QStringList names;
+        for (const auto &callee : callees) {
+            QString calleeName;
+            callee->name(calleeName);
+            names << calleeName;
+        }
+        return names;
+    };
+    // Recursion calls itself; printf lives in the C library, outside the file's functions.
+    QCOMPARE(calleesOf("factorial"), QStringList("factorial"));
+    QCOMPARE(calleesOf("main"), QStringList("factorial"));
+    QVERIFY(calleesOf("nosuch").isEmpty());
 }
 
 void tst_GdbBackEnd::deadOrHungGdbIsReported_data()

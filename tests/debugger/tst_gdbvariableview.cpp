@@ -95,8 +95,14 @@ void tst_GdbVariableView::watchesARealProgram()
 {
     GdbBackEnd gdb;
     QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
-    QVERIFY(gdb.placeSourceBreakpoint(
-            QString(), Path(m_dir.filePath("variables.c")), 26, 0, false, false, QString(), 0));
+    QVERIFY(gdb.placeSourceBreakpoint(QString(),
+                                      Path(m_dir.filePath("variables.c")),
+                                      26,
+                                      0,
+                                      false,
+                                      false,
+                                      QString(),
+                                      QString()));
     QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
     DebuggerBackEndRegistration registration(&gdb);
 

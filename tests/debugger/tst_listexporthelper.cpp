@@ -18,7 +18,7 @@
 
 namespace {
 
-class EditorMainWindow : public MainWindowInterface
+class ExportingMainWindow : public MainWindowInterface
 {
 public:
     CodeEdit *createNewTextEdit(const QString &namePattern) override
@@ -159,7 +159,7 @@ void tst_ListExportHelper::exportOpensAnEditorWithTheLines()
     // Without a window that makes editors the export does nothing.
     exportListAsText(helper);
 
-    EditorMainWindow window;
+    ExportingMainWindow window;
     Service<MainWindowInterface>::Registration registration(&window);
     const QDateTime before = QDateTime::currentDateTime();
     exportListAsText(helper);

@@ -10,6 +10,8 @@
 #include "editcore/textcommands/markup.h"
 #include "testregistry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -388,7 +390,16 @@ void tst_LineCommands::tidyIsWellFormedAndKeepsText()
     CodeEditModel model;
     model.setVisibleLines(20);
     model.setText(source);
-    QVERIFY(TextCommands::tidyDocument(model));
+    // The tidier keeps nothing in the user's home: no settings file, no temporary copy.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const bool tidiedOk = TextCommands::tidyDocument(model);
+    qputenv("HOME", savedHome);
+    QVERIFY(tidiedOk);
+    QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList());
     const QString tidied = model.text();
     QVERIFY2(tidied.contains(QStringLiteral("Grüße")), qPrintable(tidied));
     QVERIFY(tidied.contains(QStringLiteral("日本語 &amp; more")));

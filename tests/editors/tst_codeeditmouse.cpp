@@ -3,6 +3,7 @@
 // selection, of text and of files, the margin's breakpoint clicks, the tab and text size
 // commands, and the line commands reached by name.
 
+#include "compat/q3action.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "foundation/path.h"
@@ -10,20 +11,26 @@
 #include "monospacefont.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "temporaryoptiontable.h"
 #include "testregistry.h"
 #include "widgetimage.h"
+#include "widgets/ambrelpopupmenu.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <map>
 #include <memory>
 
 class tst_CodeEditMouse : public QObject
@@ -39,6 +46,11 @@ private slots:
     void doubleClickOnBlankSelectsLines();
     void controlPressSelectsAWord();
     void rightClickMovesTheCaret();
+    void gestureOptions_data();
+    void gestureOptions();
+    void boundGesturesRunTheirCommand_data();
+    void boundGesturesRunTheirCommand();
+    void rightGestureSuppressesTheContextMenu();
     void wheelStepsAndRemainder();
     void controlWheelZoomsOnlyWithTheOption();
     void dropArithmetic_data();
@@ -171,6 +183,67 @@ public:
     }
 };
 
+// The main window's gesture commands: one action per command name it knows, each counting
+// its activations; the names asked for are kept.
+class GestureWindow : public MainWindowInterface
+{
+public:
+    QStringList known{QStringLiteral("Paste"),
+                      QStringLiteral("Go To Definition"),
+                      QStringLiteral("Find References"),
+                      QStringLiteral("Find Help"),
+                      QStringLiteral("Go To Method")};
+    mutable QStringList asked;
+    std::map<QString, std::unique_ptr<Q3Action>> actions;
+    QMap<QString, int> runs;
+
+    Q3Action *mouseGestureCommand(const QString &name) const override
+    {
+        asked += name;
+        if (!known.contains(name))
+            return nullptr;
+        auto &slot = const_cast<GestureWindow *>(this)->actions[name];
+        if (!slot) {
+            slot = std::make_unique<Q3Action>(nullptr, name.toLatin1().constData());
+            QObject::connect(slot.get(), &Q3Action::activated, [this, name] {
+                ++const_cast<GestureWindow *>(this)->runs[name];
+            });
+        }
+        return slot.get();
+    }
+};
+
+// The option table with the editor font of the tests, and the gesture bindings.
+struct GestureEnvironment : TemporaryOptionTable
+{
+    GestureEnvironment()
+    {
+        option(EnvironmentOption::EditorFont)->setValue(monospaceFont().toString());
+    }
+    void bind(int gesture, const QString &command)
+    {
+        option(EnvironmentOption::mouseGestureOption(gesture))->setValue(command);
+    }
+};
+
+// Counts the popup menus that open while it lives, closing each at once.
+struct PopupCloser
+{
+    int opened = 0;
+    QTimer timer;
+    PopupCloser()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                ++opened;
+                popup->close();
+            }
+        });
+        timer.start();
+    }
+};
+
 } // namespace
 
 void tst_CodeEditMouse::init()
@@ -299,6 +372,172 @@ void tst_CodeEditMouse::rightClickMovesTheCaret()
     f.send(QEvent::MouseButtonPress, f.point(8, 12), Qt::RightButton, Qt::RightButton);
     QCOMPARE(f.editor->caret(), CodeBufferPosition(8, 12));
     QCOMPARE(f.editor->dragState(), int(CodeEdit::NoDrag));
+}
+
+void tst_CodeEditMouse::gestureOptions_data()
+{
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<int>("option");
+    // Left, right and Shift with left mean what they always mean: no option.
+    QTest::newRow("left") << 0 << -1;
+    QTest::newRow("middle") << 1 << int(EnvironmentOption::EditorMouseGestureMiddle);
+    QTest::newRow("right") << 2 << -1;
+    QTest::newRow("shift left") << 3 << -1;
+    QTest::newRow("shift middle") << 4 << int(EnvironmentOption::EditorMouseGestureShiftMiddle);
+    QTest::newRow("shift right") << 5 << int(EnvironmentOption::EditorMouseGestureShiftRight);
+    QTest::newRow("ctrl left") << 6 << int(EnvironmentOption::EditorMouseGestureCtrlLeft);
+    QTest::newRow("ctrl middle") << 7 << int(EnvironmentOption::EditorMouseGestureCtrlMiddle);
+    QTest::newRow("ctrl right") << 8 << int(EnvironmentOption::EditorMouseGestureCtrlRight);
+    QTest::newRow("alt left") << 9 << int(EnvironmentOption::EditorMouseGestureAltLeft);
+    QTest::newRow("alt middle") << 10 << int(EnvironmentOption::EditorMouseGestureAltMiddle);
+    QTest::newRow("alt right") << 11 << int(EnvironmentOption::EditorMouseGestureAltRight);
+    QTest::newRow("past the last") << 12 << -1;
+    QTest::newRow("negative") << -1 << -1;
+}
+
+void tst_CodeEditMouse::gestureOptions()
+{
+    QFETCH(int, gesture);
+    QFETCH(int, option);
+    QCOMPARE(EnvironmentOption::mouseGestureOption(gesture), option);
+    GestureEnvironment environment;
+    GestureWindow window;
+    Service<MainWindowInterface>::Registration registration(&window);
+    CodeEdit editor;
+    // Every text of the option's choices: only the commands reach the window.
+    for (const QString &text : {QStringLiteral("Default"),
+                                QStringLiteral("Paste"),
+                                QStringLiteral("Find in Solution"),
+                                QStringLiteral("Go To Include")}) {
+        if (option >= 0)
+            environment.bind(gesture, text);
+        window.asked.clear();
+        Q3Action *command = editor.mouseCommandFor(gesture);
+        const bool named = option >= 0 && text != QLatin1String("Default");
+        QCOMPARE(CodeEdit::mouseGestureName(gesture), named ? text : QString());
+        QCOMPARE(window.asked, named ? QStringList{text} : QStringList());
+        QCOMPARE(command != nullptr, named && window.known.contains(text));
+    }
+    // A text that names no command (a stored file edited by hand) binds nothing.
+    if (option >= 0) {
+        environment.settings->option(option)->setValue(QStringLiteral("Format Disk"));
+        QVERIFY(!editor.mouseCommandFor(gesture));
+        QVERIFY(window.asked.size() <= 1);
+    }
+}
+
+void tst_CodeEditMouse::boundGesturesRunTheirCommand_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("gesture");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("runs");
+    // The caret's column after the press on column 17 of "static unsigned head, tail;".
+    QTest::addColumn<int>("caretColumn");
+
+    const int left = Qt::LeftButton;
+    const int middle = Qt::MiddleButton;
+    QTest::newRow("ctrl click, paste")
+            << left << int(Qt::ControlModifier) << 6 << "Paste" << true << 17;
+    QTest::newRow("alt click, help")
+            << left << int(Qt::AltModifier) << 9 << "Find Help" << true << 17;
+    QTest::newRow("middle, definition") << middle << 0 << 1 << "Go To Definition" << true << 17;
+    QTest::newRow("alt middle, references")
+            << middle << int(Qt::AltModifier) << 10 << "Find References" << true << 17;
+    // Unbound, or bound to a command the window does not have: the press's own meaning.
+    QTest::newRow("ctrl click, default")
+            << left << int(Qt::ControlModifier) << 6 << "Default" << false << 20;
+    QTest::newRow("ctrl click, unknown to the window")
+            << left << int(Qt::ControlModifier) << 6 << "Find in Solution" << false << 20;
+    // Two modifiers are no gesture at all.
+    QTest::newRow("ctrl alt click")
+            << left << int(Qt::ControlModifier | Qt::AltModifier) << 6 << "Paste" << false << 17;
+}
+
+void tst_CodeEditMouse::boundGesturesRunTheirCommand()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(int, gesture);
+    QFETCH(QString, command);
+    QFETCH(bool, runs);
+    QFETCH(int, caretColumn);
+    GestureEnvironment environment;
+    environment.bind(gesture, command);
+    GestureWindow window;
+    Service<MainWindowInterface>::Registration registration(&window);
+    MouseFixture f;
+    f.editor->setTopLine(2);
+    f.send(QEvent::MouseButtonPress,
+           f.point(4, 17),
+           Qt::MouseButton(button),
+           Qt::MouseButtons(button),
+           Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.runs.value(command), runs ? 1 : 0);
+    // The caret goes to the press without scrolling (a word selection puts it after the
+    // word).
+    QCOMPARE(f.editor->caret(), CodeBufferPosition(4, caretColumn));
+    QCOMPARE(f.editor->topLine(), 2);
+    if (button == Qt::LeftButton && modifiers == Qt::ControlModifier)
+        // Unbound, Ctrl selects the word; a command selects nothing.
+        QCOMPARE(f.editor->selectedText(), runs ? QString() : QStringLiteral("head"));
+    if (runs)
+        QCOMPARE(f.editor->dragState(), int(CodeEdit::NoDrag));
+    f.send(QEvent::MouseButtonRelease,
+           f.point(4, 17),
+           Qt::MouseButton(button),
+           Qt::NoButton,
+           Qt::KeyboardModifiers(modifiers));
+}
+
+void tst_CodeEditMouse::rightGestureSuppressesTheContextMenu()
+{
+    GestureEnvironment environment;
+    environment.bind(8, QStringLiteral("Find References"));
+    environment.bind(6, QStringLiteral("Go To Method"));
+    GestureWindow window;
+    Service<MainWindowInterface>::Registration registration(&window);
+    MouseFixture f;
+    const auto rightClick = [&f](int line, int column, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = f.point(line, column);
+        f.send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton, modifiers);
+        f.send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, modifiers);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, f.editor->mapToGlobal(at));
+        QApplication::sendEvent(f.editor.get(), &request);
+    };
+    {
+        // Ctrl+right ran its command: no menu follows.
+        PopupCloser closer;
+        rightClick(9, 8, Qt::ControlModifier);
+        QCOMPARE(window.runs.value(QStringLiteral("Find References")), 1);
+        QCOMPARE(f.editor->caret(), CodeBufferPosition(9, 8));
+        QCOMPARE(closer.opened, 0);
+        QVERIFY(!f.editor->openContextMenu());
+    }
+    {
+        // The next plain right click opens the menu again, the caret moved first.
+        PopupCloser closer;
+        rightClick(10, 4, Qt::NoModifier);
+        QCOMPARE(f.editor->caret(), CodeBufferPosition(10, 4));
+        QCOMPARE(closer.opened, 1);
+        QVERIFY(!f.editor->openContextMenu());
+        // Shift+right is not bound here: the menu opens as well.
+        rightClick(11, 4, Qt::ShiftModifier);
+        QCOMPARE(closer.opened, 2);
+        QCOMPARE(window.runs.value(QStringLiteral("Find References")), 1);
+    }
+    // "Go To Method" opens the editor's function chooser at the mouse instead of running the
+    // window's command.
+    f.send(QEvent::MouseButtonPress,
+           f.point(6, 6),
+           Qt::LeftButton,
+           Qt::LeftButton,
+           Qt::ControlModifier);
+    QCOMPARE(window.runs.value(QStringLiteral("Go To Method")), 0);
+    QTRY_VERIFY(f.editor->functionMenu()->isVisible());
+    f.editor->functionMenu()->close();
+    f.release(f.point(6, 6));
 }
 
 void tst_CodeEditMouse::wheelStepsAndRemainder()

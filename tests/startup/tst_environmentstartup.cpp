@@ -4,6 +4,7 @@
 #include "codemodel/codemodel.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
+#include "editors/editorservices.h"
 #include "editors/xmlsyntaxcheckers.h"
 #include "explorer/explorerservices.h"
 #include "foundation/directories.h"
@@ -48,6 +49,10 @@
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
 #include "search/findwindowservices.h"
+#include "search/navigationservices.h"
+#include "search/outlinewindow.h"
+#include "search/referenceswindow.h"
+#include "search/sourcebrowserwindow.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
@@ -60,6 +65,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -373,6 +379,40 @@ QString findInSolution(StartupProbe &)
     return hasSolution ? QStringLiteral("the loaded solution") : QStringLiteral("no solution");
 }
 
+// The active project's C files with the code model's arguments, and the navigation windows.
+QString navigation(StartupProbe &probe)
+{
+    if (ProjectSystem *system = ProjectSystem::instance()) {
+        auto solution = std::make_unique<ProjectElement>("solution");
+        solution->setProperty("Name", QStringLiteral("Firmware"));
+        solution->setLoadedFrom(Path(probe.file(QStringLiteral("nav/firmware.qvProject"))));
+        ProjectTree::configuration(solution.get(), QStringLiteral("Common"));
+        ProjectElement *app = ProjectTree::add(solution.get(), "project", QStringLiteral("App"));
+        ProjectTree::add(app, "file", QString(), QStringLiteral("main.c"));
+        ProjectTree::add(app, "file", QString(), QStringLiteral("notes.txt"));
+        system->setSolution(std::move(solution));
+    }
+    NavigationServices &services = Service<NavigationServices>::get();
+    bool hasProject = false;
+    const QList<NavigationFile> files = services.activeProjectFiles(&hasProject);
+    if (!hasProject)
+        return QStringLiteral("no project");
+    QStringList parts;
+    for (const NavigationFile &file : files) {
+        const bool complete = !file.arguments.isEmpty() && file.arguments.last() == file.path
+                              && file.arguments.contains(QStringLiteral("-working-directory=")
+                                                         + file.workingDirectory);
+        parts << QFileInfo(file.path).fileName()
+                         + (complete ? QStringLiteral(" with its arguments")
+                                     : QStringLiteral(" without arguments"));
+    }
+    parts << (services.referencesWindow() && services.sourceBrowserWindow()
+                              && services.outlineWindow()
+                      ? QStringLiteral("the windows")
+                      : QStringLiteral("no windows"));
+    return parts.join(QStringLiteral(", "));
+}
+
 QString downloads(StartupProbe &)
 {
     auto *window = dynamic_cast<DownloadsWindow *>(Service<DownloadService>::registered());
@@ -476,6 +516,19 @@ QString explorerSizeColumns(StartupProbe &)
                                                         : QStringLiteral("nothing");
 }
 
+// The editors' margin reaches the breakpoints window: a toggled line becomes an enabled
+// breakpoint row.
+QString editorBreakpoints(StartupProbe &)
+{
+    EditorBreakpoints &store = Service<EditorBreakpoints>::get();
+    const Path file(QStringLiteral("/tmp/startup-probe.c"));
+    store.setBreakpoint(file, 12, 2);
+    bool enabled = false;
+    const int state = store.state(file, 12, &enabled);
+    store.setBreakpoint(file, 12, 1);
+    return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -508,6 +561,11 @@ const ServiceRow serviceRows[] = {
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},
         {"find in the solution", findInSolution, "the loaded solution", "no solution"},
+        {"references and source browser",
+         navigation,
+         "main.c with its arguments, the windows",
+         "no project"},
+        {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
 };
 
 } // namespace

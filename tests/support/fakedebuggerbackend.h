@@ -14,7 +14,9 @@
 #include <QVector>
 
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class FakeDebuggerBackEnd : public DebuggerBackEnd, public TargetModel
 {
@@ -69,6 +71,103 @@ public:
     quint64 registerValue(const QString &name) const { return m_registers.value(name); }
 
     QStringList callLog;
+
+    // Breakpoints: every place and remove call is logged; a file or expression listed in
+    // unresolved gives an unresolved breakpoint with the message "pending", one listed in
+    // refused fails with "refused <name>".
+    class Breakpoint : public DebuggerBreakpoint
+    {
+    public:
+        explicit Breakpoint(const QString &where, bool resolved, bool hardware)
+            : m_where(where)
+            , m_resolved(resolved)
+            , m_hardware(hardware)
+        {}
+        bool resolved() const override { return m_resolved; }
+        QString message() const override
+        {
+            return m_resolved ? QString() : QStringLiteral("pending");
+        }
+        QString description() const override { return QStringLiteral("at ") + m_where; }
+        void enable(bool on) override { m_enabled = on; }
+        bool isEnabled() const override { return m_enabled; }
+        bool usesHardware() const override { return m_hardware; }
+
+    private:
+        QString m_where;
+        bool m_resolved;
+        bool m_hardware;
+        bool m_enabled = true;
+    };
+    QStringList unresolved;
+    QStringList refused;
+    std::vector<std::unique_ptr<Breakpoint>> breakpoints;
+    QStringList exceptionCategoryList;
+    QMap<QString, QStringList> exceptionNameLists;
+    QStringList exceptionsCaughtByDefault;
+    QStringList caughtExceptions;
+
+    DebuggerBreakpoint *placeSourceBreakpoint(const QString &,
+                                              const Path &file,
+                                              int line,
+                                              int ignoreCount,
+                                              bool hardware,
+                                              bool,
+                                              const QString &action,
+                                              const QString &hardwareOption) override
+    {
+        const QString where = file.toString() + QLatin1Char(':') + QString::number(line);
+        callLog << QStringLiteral("placeSourceBreakpoint %1 %2 %3 %4 %5")
+                           .arg(where)
+                           .arg(ignoreCount)
+                           .arg(hardware)
+                           .arg(action, hardwareOption);
+        return place(where, file.toString(), hardware);
+    }
+    DebuggerBreakpoint *placeExpressionBreakpoint(const DebugContext &context,
+                                                  const QString &expression,
+                                                  const QString &triggerType,
+                                                  int ignoreCount,
+                                                  bool hardware,
+                                                  bool,
+                                                  const QString &action,
+                                                  const QString &hardwareOption) override
+    {
+        callLog << QStringLiteral("placeExpressionBreakpoint %1 [%2] %3 %4 %5 %6 %7")
+                           .arg(expression, triggerType)
+                           .arg(context.line)
+                           .arg(ignoreCount)
+                           .arg(hardware)
+                           .arg(action, hardwareOption);
+        return place(expression, expression, hardware);
+    }
+    void removeBreakpoint(DebuggerBreakpoint *breakpoint) override
+    {
+        for (auto it = breakpoints.begin(); it != breakpoints.end(); ++it) {
+            if (it->get() == breakpoint) {
+                callLog << QStringLiteral("removeBreakpoint ") + breakpoint->description();
+                breakpoints.erase(it);
+                return;
+            }
+        }
+        callLog << QStringLiteral("removeBreakpoint of an unknown breakpoint");
+    }
+    void exceptionCategories(QStringList &out) override { out = exceptionCategoryList; }
+    void exceptionNames(const QString &category, QStringList &out) override
+    {
+        out = exceptionNameLists.value(category);
+    }
+    bool isExceptionCaughtByDefault(const QString &name) override
+    {
+        return exceptionsCaughtByDefault.contains(name);
+    }
+    void setExceptionCaught(const QString &name, bool caught) override
+    {
+        callLog << QStringLiteral("setExceptionCaught %1 %2").arg(name).arg(caught);
+        caughtExceptions.removeAll(name);
+        if (caught)
+            caughtExceptions << name;
+    }
 
     // TargetModel
     bool lookupSymbol(const DebugContext &,
@@ -222,6 +321,14 @@ private:
                 return &candidate;
         }
         return nullptr;
+    }
+    DebuggerBreakpoint *place(const QString &where, const QString &key, bool hardware)
+    {
+        if (refused.contains(key))
+            throw DebuggerBreakpointFailure(QStringLiteral("refused ") + key);
+        breakpoints.push_back(
+                std::make_unique<Breakpoint>(where, !unresolved.contains(key), hardware));
+        return breakpoints.back().get();
     }
     void readBytes(const QString &space, quint64 address, int size, char *out)
     {

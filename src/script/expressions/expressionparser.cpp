@@ -275,7 +275,8 @@ std::unique_ptr<Expression> ExpressionParser::parseUnary()
                 m_lexer->advance();
                 std::unique_ptr<BaseType> type = parseType();
                 if (type)
-                    node = std::make_unique<SizeofExpression>(this, std::move(type));
+                    node = std::make_unique<SizeofExpression>(this,
+                                                              parsePointerSuffix(std::move(type)));
                 else
                     node = std::make_unique<SizeofExpression>(this, parseBinary(-4));
                 expect(T::RightParen, "')' expected");
@@ -495,7 +496,8 @@ std::unique_ptr<BaseType> ExpressionParser::parseType()
 std::unique_ptr<BaseType> ExpressionParser::parseLongTypeName(const QString &first)
 {
     QString name = first;
-    bool lastWasIdentifier = false;
+    // The prefix is a word itself: "struct" and "point" make "struct point".
+    bool lastWasIdentifier = true;
     for (;;) {
         m_lexer->advance();
         const QString text = m_lexer->tokenText();

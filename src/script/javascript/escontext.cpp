@@ -36,16 +36,22 @@ namespace {
 constexpr int poolBlockSize = 64;
 
 constexpr size_t textBlockBytes = 4096;
+// The blocks of one allocation.
+constexpr size_t textSlabBlocks = 16;
 // As many texts as fit a block with their state bytes.
-constexpr int textBlockSize = int(textBlockBytes / (sizeof(QString) + 1));
+constexpr int textBlockSize = int(textBlockBytes / (sizeof(ESTextCell) + 1));
 enum TextState : quint8 { TextFree = 0, TextInUse = 1, TextMarked = 2 };
 
 constexpr int stackEntries = 0x100000;
 
-const QString &globalPrimitiveText()
+const ESTextCell &globalPrimitiveText()
 {
-    static const QString text = QStringLiteral("[object global]");
-    return text;
+    static const ESTextCell *const text = [] {
+        auto *cell = new ESTextCell;
+        cell->assign(QStringLiteral("[object global]"));
+        return cell;
+    }();
+    return *text;
 }
 
 // The lowest address below which a script call may not start on this thread: room is kept
@@ -76,17 +82,22 @@ quintptr nativeStackLimit()
 
 struct ESContext::TextBlock
 {
-    QString texts[textBlockSize];
+    ESTextCell texts[textBlockSize];
     quint8 state[textBlockSize];
 };
 
 void ESContext::TextBlockDeleter::operator()(TextBlock *block) const
 {
+    // The memory is its slab's.
     block->~TextBlock();
-    std::free(block);
 }
 
-ESContext::TextBlock *ESContext::textBlockOf(const QString *text)
+void ESContext::TextSlabDeleter::operator()(char *slab) const
+{
+    std::free(slab);
+}
+
+ESContext::TextBlock *ESContext::textBlockOf(const ESTextCell *text)
 {
     return reinterpret_cast<TextBlock *>(quintptr(text) & ~quintptr(textBlockBytes - 1));
 }
@@ -198,7 +209,7 @@ void ESContext::initialise()
     m_pollsKeepRunning = pollsKeepRunning();
 
     m_globalObject = newObjectWith(nullptr, m_globalClass.get());
-    m_globalObject->value = ESValue::fromString(globalPrimitiveText());
+    m_globalObject->value = ESValue::fromString(globalPrimitiveText().toString());
     m_thisObject = m_globalObject;
 
     m_objectPrototype = newObjectWith(nullptr, m_objectClass.get());
@@ -638,7 +649,7 @@ ESString *ESContext::toPropertyName(const ESValue &key)
     if (key.type == ESStringType)
         return key.string;
     if (key.type == ESText)
-        return internString(*key.text);
+        return internString(key.text->toString());
     return internString(toString(this, key));
 }
 
@@ -929,7 +940,7 @@ void ESContext::collectGarbage()
                 continue;
             }
             if (state == TextInUse) {
-                block->texts[i] = QString();
+                block->texts[i].clear();
                 state = TextFree;
             }
             m_freeTexts.push_back(&block->texts[i]);
@@ -948,27 +959,49 @@ void ESContext::markText(const ESValue &value)
     block->state[value.text - block->texts] |= TextMarked;
 }
 
-ESValue ESContext::newText(const QString &text)
+ESTextCell *ESContext::takeTextCell(qint64 length)
 {
     static_assert(sizeof(TextBlock) <= textBlockBytes, "a text block fits its page");
     if (m_freeTexts.empty()) {
-        void *memory = std::aligned_alloc(textBlockBytes, textBlockBytes);
-        if (!memory)
-            throw std::bad_alloc();
-        std::unique_ptr<TextBlock, TextBlockDeleter> block(new (memory) TextBlock);
+        if (m_nextTextBlock == m_textSlabEnd) {
+            const size_t slabBytes = textBlockBytes * textSlabBlocks;
+            char *slab = static_cast<char *>(std::aligned_alloc(textBlockBytes, slabBytes));
+            if (!slab)
+                throw std::bad_alloc();
+            m_textSlabs.emplace_back(slab);
+            m_nextTextBlock = slab;
+            m_textSlabEnd = slab + slabBytes;
+        }
+        std::unique_ptr<TextBlock, TextBlockDeleter> block(new (m_nextTextBlock) TextBlock);
+        m_nextTextBlock += textBlockBytes;
         std::fill(std::begin(block->state), std::end(block->state), quint8(TextFree));
         for (int i = textBlockSize; i-- > 0;)
             m_freeTexts.push_back(&block->texts[i]);
         m_textBlocks.push_back(std::move(block));
         m_storageBytesSinceCollection += qint64(textBlockBytes);
     }
-    QString *place = m_freeTexts.back();
+    ESTextCell *place = m_freeTexts.back();
     m_freeTexts.pop_back();
     TextBlock *block = textBlockOf(place);
     block->state[place - block->texts] = TextInUse;
-    *place = text;
     ++m_textsInUse;
-    m_textBytesSinceCollection += text.size() * qint64(sizeof(QChar));
+    m_textBytesSinceCollection += length * qint64(sizeof(QChar));
+    return place;
+}
+
+ESValue ESContext::newText(const QString &text)
+{
+    ESTextCell *place = takeTextCell(text.size());
+    place->assign(text);
+    return ESValue::fromText(place);
+}
+
+ESValue ESContext::newLatin1Text(const char *characters, int length)
+{
+    if (length > ESTextCell::shortCapacity)
+        return newText(QString::fromLatin1(characters, length));
+    ESTextCell *place = takeTextCell(length);
+    place->assignLatin1(characters, length);
     return ESValue::fromText(place);
 }
 

@@ -127,6 +127,8 @@ public:
     // the collector sees refers to it, so texts that scripts build and drop do not pile up;
     // names and the result of an evaluation are interned instead.
     ESValue newText(const QString &text);
+    // The same for a short Latin-1 text (at most ESTextCell::shortCapacity characters).
+    ESValue newLatin1Text(const char *characters, int length);
     // The number of texts the context keeps now.
     int ownedTextCount() const { return m_textsInUse; }
     // An array whose "length" is count and whose elements are the values.
@@ -359,18 +361,28 @@ private:
     int m_liveAfterCollection = 0;
     int m_collectionBlocks = 0;
     std::map<ESObject *, int> m_roots;
-    // The texts of newText by the address of their characters' holder.
-    // The texts of newText live in page-aligned blocks of QStrings with a state byte each, so
-    // that a Text value (which points at its QString) finds its block from its address; free
-    // places are kept on a stack.
+    // The texts of newText live in page-aligned blocks of text cells with a state byte each,
+    // so that a Text value (which points at its cell) finds its block from its address; free
+    // places are kept on a stack. The blocks are made one at a time in slabs of several pages
+    // (one allocation per page would leave most of a page's worth of padding beside each).
     struct TextBlock;
     struct TextBlockDeleter
     {
         void operator()(TextBlock *block) const;
     };
-    static TextBlock *textBlockOf(const QString *text);
+    struct TextSlabDeleter
+    {
+        void operator()(char *slab) const;
+    };
+    static TextBlock *textBlockOf(const ESTextCell *text);
+    // A free text cell marked in use, with length characters counted as made.
+    ESTextCell *takeTextCell(qint64 length);
+    // Declared before the blocks, so that the blocks are destroyed first.
+    std::vector<std::unique_ptr<char, TextSlabDeleter>> m_textSlabs;
+    char *m_nextTextBlock = nullptr;
+    char *m_textSlabEnd = nullptr;
     std::vector<std::unique_ptr<TextBlock, TextBlockDeleter>> m_textBlocks;
-    std::vector<QString *> m_freeTexts;
+    std::vector<ESTextCell *> m_freeTexts;
     int m_textsInUse = 0;
     qint64 m_textBytesSinceCollection = 0;
     qint64 m_liveTextBytes = 0;

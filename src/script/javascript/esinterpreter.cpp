@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -89,7 +90,8 @@ ESString *quickName(ESValue key)
 }
 
 // The text of one side of a concatenation. A whole number (the common 'item' + i) is written
-// into a buffer of its own rather than made into a text first.
+// into a buffer of its own rather than made into a text first, and a string is read where it
+// is.
 class TextPiece
 {
 public:
@@ -109,22 +111,59 @@ public:
                 m_digits[m_digitCount++] = '-';
             while (count > 0)
                 m_digits[m_digitCount++] = reversed[--count];
+        } else if (value.type == ESText && value.text->isShort()) {
+            m_cell = value.text;
+        } else if (value.type == ESStringType) {
+            m_string = &value.string->text;
         } else {
             m_text = toString(context, value);
+            m_string = &m_text;
         }
     }
+    TextPiece(const TextPiece &) = delete;
+    TextPiece &operator=(const TextPiece &) = delete;
 
-    int size() const { return m_digitCount >= 0 ? m_digitCount : m_text.size(); }
+    int size() const
+    {
+        if (m_digitCount >= 0)
+            return m_digitCount;
+        return m_cell ? m_cell->size() : m_string->size();
+    }
     void appendTo(QString &text) const
     {
         if (m_digitCount >= 0)
             text.append(QLatin1String(m_digits, m_digitCount));
+        else if (m_cell)
+            m_cell->appendTo(text);
         else
-            text.append(m_text);
+            text.append(*m_string);
+    }
+    // Writes the piece as Latin-1 bytes, or returns false when a character is beyond it.
+    bool writeLatin1(char *out) const
+    {
+        if (m_digitCount >= 0) {
+            std::memcpy(out, m_digits, size_t(m_digitCount));
+            return true;
+        }
+        if (m_cell) {
+            const QLatin1String text = m_cell->latin1();
+            std::memcpy(out, text.data(), size_t(text.size()));
+            return true;
+        }
+        const int n = m_string->size();
+        const QChar *c = m_string->constData();
+        for (int i = 0; i < n; ++i) {
+            if (c[i].unicode() >= 0x100)
+                return false;
+            out[i] = char(c[i].unicode());
+        }
+        return true;
     }
 
 private:
     QString m_text;
+    const ESTextCell *m_cell = nullptr;
+    const QString *m_string = nullptr;
     char m_digits[24];
     int m_digitCount = -1;
 };
@@ -193,9 +232,11 @@ bool sameTypeEqual(const ESValue &left, const ESValue &right)
     case ESStringType:
         if (right.type == ESStringType)
             return left.string == right.string;
-        return left.stringText() == right.stringText();
+        return right.text->equals(left.string->text);
     case ESText:
-        return left.stringText() == right.stringText();
+        if (right.type == ESText)
+            return left.text->equals(*right.text);
+        return left.text->equals(right.string->text);
     case ESObjectType:
         return left.object == right.object;
     default:
@@ -336,7 +377,16 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
     if (left.isString() || right.isString()) {
         const TextPiece l(this, left);
         const TextPiece r(this, right);
-        reserveText(qint64(l.size()) + r.size());
+        const int leftSize = l.size();
+        const int size = leftSize + r.size();
+        // A short result in Latin-1 goes straight into its cell.
+        char latin1[ESTextCell::shortCapacity];
+        if (size <= ESTextCell::shortCapacity && l.writeLatin1(latin1)
+            && r.writeLatin1(latin1 + leftSize)) {
+            m_accumulator = newLatin1Text(latin1, size);
+            return;
+        }
+        reserveText(qint64(size));
         QString text;
         text.reserve(l.size() + r.size());
         l.appendTo(text);

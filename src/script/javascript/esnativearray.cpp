@@ -111,24 +111,38 @@ QString joined(ESContext *context, ESObject *object, const QString &separator, b
             text.reserve(int(length));
         }
     }
-    const auto add = [&](const QString &piece) {
+    const auto grow = [&](int pieceSize) {
         // Room is asked for as the text grows.
-        const qint64 length = qint64(text.size()) + piece.size();
+        const qint64 length = qint64(text.size()) + pieceSize;
         if (length > text.capacity())
             context->reserveText(length);
+    };
+    const auto add = [&](const ESValue &value) {
+        // A string is copied where it is, not made into a text of its own first.
+        if (value.isString()) {
+            grow(value.stringSize());
+            value.appendStringTo(text);
+            return;
+        }
+        const QString piece = toString(context, value);
+        grow(piece.size());
         text += piece;
+    };
+    const auto addSeparator = [&] {
+        grow(separator.size());
+        text += separator;
     };
     for (quint32 i = 0; i < n; ++i) {
         const ESValue value = element(context, object, i);
         if (asToString) {
             if (i > 0)
-                add(separator);
+                addSeparator();
             if (!value.isNull())
-                add(toString(context, value));
+                add(value);
         } else if (!value.isUndefined() && !value.isNull()) {
             if (i > 0)
-                add(separator);
-            add(toString(context, value));
+                addSeparator();
+            add(value);
         }
     }
     return text;

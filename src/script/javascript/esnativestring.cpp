@@ -68,7 +68,7 @@ void ESNativeString::getProperty(ESValue &result,
                                  ESString *name)
 {
     if (name == standardNames().length && !object->callRecord) {
-        result = ESValue::fromNumber(object->value.stringText().size());
+        result = ESValue::fromNumber(object->value.stringSize());
         return;
     }
     ESClass::getProperty(result, context, object, name);

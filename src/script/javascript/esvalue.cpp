@@ -10,7 +10,7 @@ ESValue ESValue::fromString(const QString &text)
     return fromString(internString(text));
 }
 
-ESValue ESValue::fromText(const QString *text)
+ESValue ESValue::fromText(const ESTextCell *text)
 {
     ESValue v;
     v.type = ESText;
@@ -23,8 +23,25 @@ QString ESValue::stringText() const
     if (type == ESStringType)
         return string->text;
     if (type == ESText)
-        return *text;
+        return text->toString();
     return QString();
+}
+
+int ESValue::stringSize() const
+{
+    if (type == ESStringType)
+        return string->text.size();
+    if (type == ESText)
+        return text->size();
+    return 0;
+}
+
+void ESValue::appendStringTo(QString &target) const
+{
+    if (type == ESStringType)
+        target.append(string->text);
+    else if (type == ESText)
+        text->appendTo(target);
 }
 
 const ESValue &esUndefinedValue()

@@ -1,8 +1,98 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 
+#include <cstring>
+#include <new>
+
 struct ESObject;
+
+// A text that scripts build at run time (ESContext::newText). Most of them are short names and
+// numbers in Latin-1, which the cell holds itself, one byte a character, so that they need no
+// allocation of their own; any other text is a QString kept in the same bytes.
+class ESTextCell
+{
+public:
+    // The most characters the cell holds itself.
+    static constexpr int shortCapacity = 14;
+
+    ESTextCell() = default;
+    ~ESTextCell() { clear(); }
+    ESTextCell(const ESTextCell &) = delete;
+    ESTextCell &operator=(const ESTextCell &) = delete;
+
+    bool isShort() const { return m_shortLength >= 0; }
+    int size() const { return isShort() ? m_shortLength : longText().size(); }
+    // The characters of a short text.
+    QLatin1String latin1() const { return QLatin1String(m_bytes, m_shortLength); }
+    // The text of a long one.
+    const QString &longText() const
+    {
+        return *std::launder(reinterpret_cast<const QString *>(m_bytes));
+    }
+    QString toString() const { return isShort() ? QString(latin1()) : longText(); }
+    void appendTo(QString &text) const
+    {
+        if (isShort())
+            text.append(latin1());
+        else
+            text.append(longText());
+    }
+    bool equals(const ESTextCell &other) const
+    {
+        if (isShort() && other.isShort())
+            return latin1() == other.latin1();
+        if (isShort())
+            return other.longText() == latin1();
+        return other.isShort() ? longText() == other.latin1() : longText() == other.longText();
+    }
+    bool equals(const QString &other) const
+    {
+        return isShort() ? other == latin1() : longText() == other;
+    }
+
+    // Holds the text, in the cell's own bytes when it is short and Latin-1.
+    void assign(const QString &text)
+    {
+        clear();
+        const int n = text.size();
+        if (n <= shortCapacity) {
+            const QChar *c = text.constData();
+            int i = 0;
+            while (i < n && c[i].unicode() < 0x100) {
+                m_bytes[i] = char(c[i].unicode());
+                ++i;
+            }
+            if (i == n) {
+                m_shortLength = qint8(n);
+                return;
+            }
+        }
+        new (m_bytes) QString(text);
+        m_shortLength = -1;
+    }
+    // Holds n Latin-1 characters; n is at most shortCapacity.
+    void assignLatin1(const char *characters, int n)
+    {
+        clear();
+        std::memcpy(m_bytes, characters, size_t(n));
+        m_shortLength = qint8(n);
+    }
+    // Leaves the cell holding the empty text.
+    void clear()
+    {
+        if (!isShort())
+            std::launder(reinterpret_cast<QString *>(m_bytes))->~QString();
+        m_shortLength = 0;
+    }
+
+private:
+    alignas(QString) char m_bytes[shortCapacity + 1];
+    // The number of characters in m_bytes, or -1 when m_bytes holds a QString.
+    qint8 m_shortLength = 0;
+};
+static_assert(sizeof(ESTextCell) == 16, "a text cell is as small as a value");
 
 // An interned string: property names and the string constants of scripts. Two interned
 // strings are the same string exactly when they are the same record, so names compare by
@@ -36,7 +126,7 @@ struct ESValue
     union
     {
         double number;
-        const QString *text;
+        const ESTextCell *text;
         ESObject *object;
         ESString *string;
         quint64 bits;
@@ -78,8 +168,8 @@ struct ESValue
     }
     // The text is interned.
     static ESValue fromString(const QString &text);
-    // A text that is not interned; the text must outlive every copy of the value.
-    static ESValue fromText(const QString *text);
+    // A text that is not interned; the cell must outlive every copy of the value.
+    static ESValue fromText(const ESTextCell *text);
     static ESValue null()
     {
         ESValue v;
@@ -96,6 +186,10 @@ struct ESValue
     bool isString() const { return type == ESStringType || type == ESText; }
     // The characters of a String or Text value; empty for every other type.
     QString stringText() const;
+    // The number of characters of a String or Text value; 0 for every other type.
+    int stringSize() const;
+    // Appends the characters of a String or Text value.
+    void appendStringTo(QString &text) const;
 };
 
 // The four values that exist once for the whole process.

@@ -253,8 +253,15 @@ void tst_Conversions::propertyNamesAreInterned()
     QCOMPARE(c->toPropertyName(ESValue::fromNumber(1500)), internString(QStringLiteral("1500")));
     QCOMPARE(c->toPropertyName(ESValue::fromNumber(0.5)), internString(QStringLiteral("0.5")));
     QCOMPARE(c->toPropertyName(esTrueValue()), internString(QStringLiteral("true")));
-    const QString held = QStringLiteral("held");
-    QCOMPARE(c->toPropertyName(ESValue::fromText(&held)), internString(held));
+    // A built text of each form: short Latin-1, long, and beyond Latin-1.
+    for (const QString &held : {QStringLiteral("held"),
+                                QStringLiteral("a text longer than a cell holds"),
+                                QStringLiteral("\u00e9t\u00e9 \u4e2d")}) {
+        const ESValue text = c->newText(held);
+        QCOMPARE(text.stringText(), held);
+        QCOMPARE(text.stringSize(), held.size());
+        QCOMPARE(c->toPropertyName(text), internString(held));
+    }
 }
 
 void tst_Conversions::radixOutsideTheDigitTablePrintsDecimal()

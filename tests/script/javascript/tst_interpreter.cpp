@@ -431,6 +431,52 @@ const std::vector<Program> &programs()
              "1 / 3",
              "number:0.333333",
              "numbers with a fraction print with six significant digits"},
+            // Built texts are held in one of two forms, by length and by the characters they
+            // hold; these cross each boundary and compare the forms with each other.
+            {"built texts around every length from 1 to 24",
+             "var s = '', r = [], all = 'abcdefghijklmnopqrstuvwx';"
+             " for (var i = 0; i < 24; i++) { s = s + String.fromCharCode(97 + i);"
+             " r.push(s.length == i + 1 && s == all.substring(0, i + 1)"
+             " && all.substring(0, i + 1) == s && s.charAt(i) == all.charAt(i)"
+             " && s + '' == s && (s + '!').length == i + 2 ? 1 : 0); }"
+             " r.join('')",
+             "string:111111111111111111111111",
+             nullptr},
+            {"built texts with Latin-1 and wider characters",
+             "var a = 'caf' + '\\u00e9', b = 'caf\\u00e9', c = '\\u4e2d' + 1, d = '\\u00ff' + 2;"
+             " [a == b, b == a, a.length, c.length, c == '\\u4e2d1', (a + c).length,"
+             " a + c == 'caf\\u00e9\\u4e2d1', d.charCodeAt(0), a.charCodeAt(3),"
+             " c.charCodeAt(0), a + 'e' < 'cafe', a > 'cafe' + 'z'].join()",
+             "string:true,true,4,2,true,6,true,255,233,20013,false,true",
+             nullptr},
+            {"built texts against string constants",
+             "['item' + 1 == 'item1', 'item1' == 'it' + 'em1', 'x' + 'yz' != 'xy',"
+             " 'ab' + 'c' == 'abc', 'b' + 1 < 'b' + 2, 'b' + 10 < 'b' + 9, ('1' + 2) * 2, -('4' + "
+             "'.5'), !!('' + ''),"
+             " typeof ('a' + 1)].join()",
+             "string:true,true,true,true,true,true,24,-4.5,false,string",
+             nullptr},
+            {"built texts as property names",
+             "var o = {}; o['ke' + 'y1'] = 5; o['a-long-property-name-' + 1] = 6;"
+             " o['\\u4e2d' + 'x'] = 7;"
+             " [o.key1, o['a-long-property-name-1'], o['\\u4e2dx'], o.hasOwnProperty('key' + "
+             "1)].join()",
+             "string:5,6,7,true",
+             nullptr},
+            {"a join of built texts of every form",
+             "var j = [1, 'a' + 1, 'b\\u00e9' + 2, '\\u4e2d' + 3, 'a-long-text-of-twenty-' + 4,"
+             " true, 'x' + 'y'].join('|');"
+             " [j == '1|a1|b\\u00e92|\\u4e2d3|a-long-text-of-twenty-4|true|xy', j.length].join()",
+             "string:true,43",
+             nullptr},
+            {"built texts kept in an array through collections",
+             "var keep = [], ok = true; for (var i = 0; i < 60000; i++) {"
+             " var t = 'k' + i, u = 'a-longer-built-text-' + i; if (i % 7 == 0) keep.push(t, u); }"
+             " for (var j = 0; j < keep.length; j += 2)"
+             " if (keep[j] != 'k' + j / 2 * 7 || keep[j + 1] != 'a-longer-built-text-' + j / 2 * 7)"
+             " ok = false; ok + ',' + keep.length",
+             "string:true,17144",
+             nullptr},
     };
     return table;
 }

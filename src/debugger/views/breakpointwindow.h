@@ -1,0 +1,163 @@
+#pragma once
+
+#include "foundation/path.h"
+#include "widgets/ambrellistviewitem.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class AmbrelListView;
+class DebuggerBackEnd;
+class DebuggerBreakpoint;
+class Q3ListViewItem;
+class QPoint;
+
+enum BreakpointState {
+    BreakpointRemoved = 1,
+    BreakpointEnabled = 2,
+    BreakpointDisabled = 3,
+    BreakpointUnresolved = 4
+};
+
+// One breakpoint, or one exception entry of a back end's exception category. Placements pair
+// the back end with the breakpoint it placed; the row owns neither.
+class BreakpointListItem : public AmbrelListViewItem
+{
+public:
+    BreakpointListItem(Q3ListViewItem *group, bool userBreakpoint);
+
+    int rtti() const override { return 0x4000; }
+    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int align) override;
+
+    bool userBreakpoint;
+    BreakpointState state = BreakpointEnabled;
+    int ignoreCount = 0;
+    QList<QPair<DebuggerBackEnd *, DebuggerBreakpoint *>> placements;
+    bool highlighted = false;
+    QString message;
+    Path file;
+    int line = -1;
+    bool hardware = false;
+    bool placedInHardware = false;
+    bool functionBreakpoint = false;
+    QString expression;
+    QString action;
+    QString triggerType;
+    QString hardwareOption;
+
+    bool isTrace() const { return action.contains(QLatin1String("Trace")); }
+    // The placement in the back end, or null.
+    DebuggerBreakpoint *placementIn(DebuggerBackEnd *backEnd) const;
+    // Column 0: the expression, "disassembly", or "file, line N", with the action and the
+    // hardware option of a hardware breakpoint.
+    void updateLocationText();
+};
+
+// A top-level row of breakpoints; exception groups come from the back end's categories and
+// sort after the user's groups.
+class BreakpointGroupItem : public AmbrelListViewItem
+{
+public:
+    BreakpointGroupItem(Q3ListView *list, const QString &name);
+
+    int rtti() const override { return 0x4001; }
+    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
+    const QPixmap *pixmap(int column) const override;
+    void setGroupPixmap(const QPixmap *pixmap) { m_picture = pixmap; }
+
+    bool exceptionGroup = false;
+
+private:
+    const QPixmap *m_picture = nullptr;
+};
+
+// The breakpoints window: the one store of the environment's breakpoints, shown as groups of
+// rows. While a debug session exists (debug state running or stopped) it places them in the
+// debugger back end and shows what the back end made of them. One window exists at a time;
+// instance() finds it.
+class BreakpointWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BreakpointWindow(QWidget *parent = nullptr);
+    ~BreakpointWindow() override;
+
+    static BreakpointWindow *instance();
+
+    AmbrelListView *listView() const { return m_list; }
+
+    // The first breakpoint row of the file at the line (-1: any line), or null.
+    BreakpointListItem *find(const Path &file, int line) const;
+    BreakpointState getState(const Path &file, int line, bool *trace) const;
+    bool getMarginTip(const Path &file, int line, QString &text) const;
+    void selectBreakpoint(const Path &file, int line);
+    BreakpointListItem *findByText(const QString &text) const;
+    // Every breakpoint row of every group, in list order.
+    QList<BreakpointListItem *> rows() const;
+    // Rows removed in this process, kept so that a full re-apply withdraws them.
+    static QList<BreakpointListItem *> &removedBreakpoints();
+
+    // Applies the state to the row (placing or withdrawing it while debugging).
+    void applyState(BreakpointListItem *row, BreakpointState state);
+    // Emits sourceBreakpointStateChanged for the row, then applies the state.
+    void changeState(BreakpointListItem *row, BreakpointState state);
+    // Brings the back end in line with every row.
+    void applyAll();
+    // A new user breakpoint in the active group, enabled and selected.
+    BreakpointListItem *addBreakpoint(const Path &file, int line, const QString &expression);
+
+public slots:
+    void updateExceptions();
+    void setBreakpoint(const Path &filename, int lineNumber, BreakpointState state);
+    void setBreakpoint(const Path &filename,
+                       int lineNumber,
+                       const QString &expression,
+                       BreakpointState state);
+    void setBreakpoint(uint address, BreakpointState state);
+    void setBreakpoint(const Path &filename, int lineNumber, const QString &expression);
+    void toggleBreakpoint(const Path &filename, int lineNumber);
+    void contextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int col);
+    void goToSource();
+    void doubleClicked();
+    void toggleBreakpointEnable();
+    void deleteBreakpoint();
+    void del();
+    void disableAllBreakpoints();
+    void enableAllBreakpoints();
+    void deleteAllBreakpoints();
+    void disableBreakpointGroup();
+    void enableBreakpointGroup();
+    void nextBreakpoint();
+    void previousBreakpoint();
+    void newBreakpointGroup();
+    void deleteBreakpointGroup();
+    void setActiveGroup();
+    void setActiveGroup(BreakpointGroupItem *item);
+    BreakpointGroupItem *createGroup(const QString &group);
+    void editorLinesChanged(const Path &filename, int line, int delta);
+    BreakpointGroupItem *activeGroup();
+    BreakpointGroupItem *defaultGroup();
+
+signals:
+    void sourceBreakpointStateChanged(const Path &filename, int line);
+
+private:
+    bool debugging() const;
+    DebuggerBackEnd *backEnd() const;
+    void setRowPicture(BreakpointListItem *row);
+    void afterChange();
+    void bulk(Q3ListViewItem *first, BreakpointState state);
+    BreakpointListItem *selectedBreakpoint() const;
+    BreakpointGroupItem *selectedGroup() const;
+
+    AmbrelListView *m_list;
+    BreakpointGroupItem *m_activeGroupItem = nullptr;
+    BreakpointGroupItem *m_defaultGroupItem = nullptr;
+    QStringList m_enabledExceptions;
+    bool m_exceptionsInitialised = false;
+};

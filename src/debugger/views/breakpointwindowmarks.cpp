@@ -1,0 +1,48 @@
+#include "debugger/views/breakpointwindowmarks.h"
+
+#include "debugger/views/breakpointwindow.h"
+
+int BreakpointWindowMarks::state(const Path &file, int line, bool *enabled) const
+{
+    BreakpointWindow *window = BreakpointWindow::instance();
+    const BreakpointState state
+            = window ? window->getState(file, line, nullptr) : BreakpointRemoved;
+    if (enabled)
+        *enabled = state == BreakpointEnabled || state == BreakpointUnresolved;
+    return state == BreakpointRemoved ? -1 : int(state);
+}
+
+bool BreakpointWindowMarks::find(const Path &file, int line, int *kind, bool *enabled) const
+{
+    BreakpointWindow *window = BreakpointWindow::instance();
+    BreakpointListItem *row = window ? window->find(file, line) : nullptr;
+    if (!row)
+        return false;
+    if (kind)
+        *kind = int(row->state);
+    if (enabled)
+        *enabled = row->state != BreakpointDisabled;
+    return true;
+}
+
+void BreakpointWindowMarks::setBreakpoint(const Path &file, int line, int state)
+{
+    if (BreakpointWindow *window = BreakpointWindow::instance()) {
+        if (state >= BreakpointRemoved && state <= BreakpointUnresolved)
+            window->setBreakpoint(file, line, BreakpointState(state));
+    }
+}
+
+void BreakpointWindowMarks::setExpressionBreakpoint(const Path &file,
+                                                    int line,
+                                                    const QString &expression)
+{
+    if (BreakpointWindow *window = BreakpointWindow::instance())
+        window->setBreakpoint(file, line, expression);
+}
+
+void BreakpointWindowMarks::linesChanged(const Path &file, int line, int delta)
+{
+    if (BreakpointWindow *window = BreakpointWindow::instance())
+        window->editorLinesChanged(file, line, delta);
+}

@@ -1,0 +1,191 @@
+#include "debugger/views/callswindow.h"
+
+#include "compat/q3header.h"
+#include "debugger/debuggerbackend.h"
+#include "debugger/views/breakpointwindow.h"
+#include "foundation/service.h"
+#include "output/bookmark.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/ambrelpopupmenu.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+CallStackItem::CallStackItem(Q3ListView *list, Q3ListViewItem *after, int index)
+    : AmbrelListViewItem(list, after)
+    , m_index(index)
+{}
+
+CallsWindow::CallsWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_list(new AmbrelListView(this, "call-stack-list"))
+{
+    setObjectName(QStringLiteral("Call Stack"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list);
+    m_list->addColumn(QStringLiteral("Function"));
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSorting(-1);
+    connect(m_list,
+            qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::contextMenuRequested),
+            this,
+            &CallsWindow::callContextMenuRequested);
+    connect(m_list,
+            qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
+            this,
+            &CallsWindow::switchToFrame);
+    setUpColumns();
+}
+
+QString CallsWindow::columnName(Column column)
+{
+    static const char *const names[ColumnCount]
+            = {"Call Address", "File", "Stack Pointer", "Frame Size", "Stack Used"};
+    return QString::fromLatin1(names[column]);
+}
+
+void CallsWindow::setUpColumns()
+{
+    if (m_header)
+        m_list->header()->show();
+    else
+        m_list->header()->hide();
+    for (int column = m_list->columns() - 1; column > 0; --column)
+        m_list->removeColumn(column);
+    for (int column = 0; column < ColumnCount; ++column) {
+        m_index[column] = 0;
+        if (!m_shown[column])
+            continue;
+        m_index[column] = m_list->addColumn(columnName(Column(column)));
+        m_list->setColumnWidthMode(m_index[column], Q3ListView::Maximum);
+        if (column == FrameSize || column == StackUsed)
+            m_list->setColumnAlignment(m_index[column], Qt::AlignRight);
+    }
+}
+
+void CallsWindow::settingChanged(const QString &key)
+{
+    if (!key.startsWith(QLatin1String("Environment/Call Stack")))
+        return;
+    setUpColumns();
+    if (Service<MainWindowInterface>::get().debugState() == 3)
+        update();
+}
+
+void CallsWindow::update()
+{
+    m_list->clear();
+    DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
+    if (!debugger || Service<MainWindowInterface>::get().debugState() != 3)
+        return;
+    QVector<FrameRecord> frames;
+    debugger->frames(frames);
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    const int selected = Service<MainWindowInterface>::get().selectedFrameIndex();
+    Q3ListViewItem *last = nullptr;
+    for (int i = 0; i < frames.size(); ++i) {
+        const FrameRecord &frame = frames[i];
+        auto *row = new CallStackItem(m_list, last, i);
+        last = row;
+        row->file = frame.file;
+        row->line = frame.line;
+        QString function = frame.function;
+        if (!frame.file.isEmpty() && frame.line > 0)
+            function += QStringLiteral(" (%1:%2)")
+                                .arg(QFileInfo(frame.file.toString()).fileName())
+                                .arg(frame.line);
+        row->setText(0, function);
+        const QStringList &texts = frame.texts;
+        const QString fileText = frame.file.isEmpty() ? QString()
+                                                      : frame.file.toString() + QLatin1Char(':')
+                                                                + QString::number(frame.line);
+        const QString values[ColumnCount]
+                = {QStringLiteral("0x%1").arg(frame.address, 8, 16, QLatin1Char('0')),
+                   fileText,
+                   QString(),
+                   texts.value(4),
+                   QString()};
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (m_index[column])
+                row->setText(m_index[column], values[column]);
+        }
+        // A frame whose line holds a breakpoint shows its mark; the innermost frame shows
+        // where execution stands.
+        if (breakpoints && !frame.file.isEmpty()
+            && breakpoints->getState(frame.file, frame.line, nullptr) != BreakpointRemoved)
+            row->setPixmap(0, *breakpointPixmap());
+        else if (i == 0)
+            row->setPixmap(0, *executionArrowPixmap());
+        if (i == selected || (selected < 0 && i == 0))
+            m_list->setCurrentItem(row);
+    }
+}
+
+void CallsWindow::start(ProjectElement *, const QString &)
+{
+    setUpColumns();
+}
+
+void CallsWindow::reset()
+{
+    m_list->clear();
+}
+
+CallStackItem *CallsWindow::currentFrame() const
+{
+    return dynamic_cast<CallStackItem *>(m_list->currentItem());
+}
+
+void CallsWindow::switchToFrame()
+{
+    if (CallStackItem *row = currentFrame())
+        Service<MainWindowInterface>::get().selectFrame(row->rtti());
+}
+
+void CallsWindow::goToSource()
+{
+    CallStackItem *row = currentFrame();
+    if (!row || row->file.isEmpty())
+        return;
+    Service<MainWindowInterface>::get().locateBookmark(Bookmark(row->file, row->line - 1, 0));
+}
+
+void CallsWindow::toggleBreakpoint()
+{
+    CallStackItem *row = currentFrame();
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    if (!row || row->file.isEmpty() || !breakpoints)
+        return;
+    if (BreakpointListItem *existing = breakpoints->find(row->file, row->line))
+        breakpoints->changeState(existing, BreakpointRemoved);
+    else
+        breakpoints->setBreakpoint(row->file, row->line, BreakpointEnabled);
+    if (Service<MainWindowInterface>::get().debugState() == 3)
+        update();
+    Service<MainWindowInterface>::get().updateEditor(false);
+}
+
+void CallsWindow::callContextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int)
+{
+    if (!item)
+        return;
+    AmbrelPopupMenu menu(this);
+    QMenu &plain = menu;
+    connect(plain.addAction(QStringLiteral("Switch To Frame")),
+            &QAction::triggered,
+            this,
+            &CallsWindow::switchToFrame);
+    connect(plain.addAction(QStringLiteral("Go To Source Code")),
+            &QAction::triggered,
+            this,
+            &CallsWindow::goToSource);
+    plain.addSeparator();
+    connect(plain.addAction(QStringLiteral("Toggle Breakpoint")),
+            &QAction::triggered,
+            this,
+            &CallsWindow::toggleBreakpoint);
+    plain.exec(pos);
+}

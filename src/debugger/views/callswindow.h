@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/path.h"
+#include "widgets/ambrellistviewitem.h"
+
+#include <QWidget>
+
+class AmbrelListView;
+class ProjectElement;
+class Q3ListViewItem;
+class QPoint;
+
+// One frame of the call stack; rtti() answers the frame's index, which names the frame.
+class CallStackItem : public AmbrelListViewItem
+{
+public:
+    CallStackItem(Q3ListView *list, Q3ListViewItem *after, int index);
+
+    int rtti() const override { return m_index; }
+
+    Path file;
+    int line = 0;
+
+private:
+    int m_index;
+};
+
+// The call stack of the stopped target, innermost frame first. A row can be made the
+// selected frame (the main window then brings every debugger window up to date), shown in
+// the editor, or given a breakpoint. Five optional columns follow their options.
+class CallsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Column { CallAddress, File, StackPointer, FrameSize, StackUsed, ColumnCount };
+
+    explicit CallsWindow(QWidget *parent = nullptr);
+
+    AmbrelListView *listView() const { return m_list; }
+    // The column options and the header option (any of the call stack display options).
+    void setColumnShown(Column column, bool shown) { m_shown[column] = shown; }
+    void setHeaderShown(bool shown) { m_header = shown; }
+    // The list's index of an optional column; 0 when it is not shown.
+    int columnIndex(Column column) const { return m_index[column]; }
+    static QString columnName(Column column);
+
+    // Fills the rows from the back end's frames (nothing without a back end or a stop).
+    void update();
+
+public slots:
+    void start(ProjectElement *project, const QString &configuration);
+    void reset();
+    void setUpColumns();
+    void settingChanged(const QString &key);
+    void switchToFrame();
+    void goToSource();
+    void toggleBreakpoint();
+    void callContextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int col);
+
+private:
+    CallStackItem *currentFrame() const;
+
+    AmbrelListView *m_list;
+    bool m_shown[ColumnCount] = {false, true, false, false, false};
+    int m_index[ColumnCount] = {};
+    bool m_header = true;
+};

@@ -1,0 +1,254 @@
+#include "fakedebuggerbackend.h"
+#include "testprogram.h"
+#include "testregistry.h"
+#include "widgetimage.h"
+
+#include "compat/q3header.h"
+#include "debugger/gdbbackend.h"
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/callswindow.h"
+#include "foundation/service.h"
+#include "output/bookmark.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QSplitter>
+#include <QTest>
+
+namespace {
+
+class StackMainWindow : public MainWindowInterface
+{
+public:
+    int debugState() const override { return state; }
+    int selectedFrameIndex() const override { return frame; }
+    void selectFrame(int index) override { selected << index; }
+    void updateEditor(bool) override { ++editorUpdates; }
+    void locateBookmark(const Bookmark &bookmark) override
+    {
+        located << bookmark.location + QLatin1Char(':') + QString::number(bookmark.line);
+    }
+
+    int state = 3;
+    int frame = -1;
+    QList<int> selected;
+    int editorUpdates = 0;
+    QStringList located;
+};
+
+FrameRecord stackFrame(const QString &function, const QString &file, int line, quint32 address)
+{
+    FrameRecord frame;
+    frame.function = function;
+    frame.file = Path(file);
+    frame.line = line;
+    frame.address = address;
+    frame.texts = QStringList{function, file, QString::number(line), QString(), "16"};
+    return frame;
+}
+
+QStringList columnTitles(AmbrelListView *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->columns(); ++i)
+        out << list->columnText(i);
+    return out;
+}
+
+QStringList rowTexts(AmbrelListView *list, int column = 0)
+{
+    QStringList out;
+    for (Q3ListViewItem *row = list->firstChild(); row; row = row->nextSibling())
+        out << row->text(column);
+    return out;
+}
+
+} // namespace
+
+class tst_CallsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void columnsFollowTheirOptions_data();
+    void columnsFollowTheirOptions();
+    void settingChangesRebuildOnlyWhenStopped();
+    void rowsAndFrameCommands();
+    void recursionOnGdb();
+
+private:
+    std::unique_ptr<StackMainWindow> m_main;
+    std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<FakeDebuggerBackEnd> m_fake;
+};
+
+void tst_CallsWindow::init()
+{
+    m_main = std::make_unique<StackMainWindow>();
+    m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_fake = std::make_unique<FakeDebuggerBackEnd>();
+    m_fake->setFrames({stackFrame("leaf", "/src/a.c", 12, 0x1010),
+                       stackFrame("main", "/src/main.c", 40, 0x1100)});
+}
+
+void tst_CallsWindow::cleanup()
+{
+    m_fake.reset();
+    m_registration.reset();
+    m_main.reset();
+}
+
+void tst_CallsWindow::columnsFollowTheirOptions_data()
+{
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QStringList>("titles");
+
+    QTest::newRow("none") << QList<int>() << QStringList("Function");
+    QTest::newRow("all") << QList<int>({0, 1, 2, 3, 4})
+                         << QStringList({"Function",
+                                         "Call Address",
+                                         "File",
+                                         "Stack Pointer",
+                                         "Frame Size",
+                                         "Stack Used"});
+    QTest::newRow("sizes") << QList<int>({3, 4})
+                           << QStringList({"Function", "Frame Size", "Stack Used"});
+}
+
+void tst_CallsWindow::columnsFollowTheirOptions()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(QStringList, titles);
+
+    CallsWindow window;
+    for (int column = 0; column < CallsWindow::ColumnCount; ++column)
+        window.setColumnShown(CallsWindow::Column(column), shown.contains(column));
+    window.setUpColumns();
+    window.setUpColumns(); // again: no column twice
+    QCOMPARE(columnTitles(window.listView()), titles);
+    for (int column = 0; column < CallsWindow::ColumnCount; ++column) {
+        const int index = window.columnIndex(CallsWindow::Column(column));
+        QCOMPARE(index != 0, shown.contains(column));
+        if (index && column >= CallsWindow::FrameSize)
+            QCOMPARE(window.listView()->columnAlignment(index), int(Qt::AlignRight));
+    }
+    window.setHeaderShown(false);
+    window.setUpColumns();
+    QVERIFY(window.listView()->header()->isHidden());
+}
+
+void tst_CallsWindow::settingChangesRebuildOnlyWhenStopped()
+{
+    DebuggerBackEndRegistration debugger(m_fake.get());
+    CallsWindow window;
+    m_main->state = 2;
+    window.setColumnShown(CallsWindow::FrameSize, true);
+    window.settingChanged("Environment/Call Stack/Frame Size");
+    QVERIFY(columnTitles(window.listView()).contains("Frame Size"));
+    QCOMPARE(window.listView()->childCount(), 0);
+    window.setColumnShown(CallsWindow::FrameSize, false);
+    window.settingChanged("Environment/Watch/Refresh");
+    QVERIFY(columnTitles(window.listView()).contains("Frame Size"));
+    m_main->state = 3;
+    window.settingChanged("Environment/Call Stack/Frame Size");
+    QVERIFY(!columnTitles(window.listView()).contains("Frame Size"));
+    QCOMPARE(window.listView()->childCount(), 2);
+}
+
+void tst_CallsWindow::rowsAndFrameCommands()
+{
+    DebuggerBackEndRegistration debugger(m_fake.get());
+    BreakpointWindow breakpoints;
+    CallsWindow window;
+    window.update();
+    AmbrelListView *list = window.listView();
+    QCOMPARE(rowTexts(list), QStringList({"leaf (a.c:12)", "main (main.c:40)"}));
+    QCOMPARE(rowTexts(list, window.columnIndex(CallsWindow::File)),
+             QStringList({"/src/a.c:12", "/src/main.c:40"}));
+    QVERIFY(list->firstChild()->pixmap(0)->toImage() == executionArrowPixmap()->toImage());
+
+    Q3ListViewItem *outer = list->firstChild()->nextSibling();
+    QCOMPARE(outer->rtti(), 1);
+    list->setCurrentItem(outer);
+    window.switchToFrame();
+    QCOMPARE(m_main->selected, QList<int>({1}));
+    window.goToSource();
+    QCOMPARE(m_main->located, QStringList("/src/main.c:39"));
+    window.toggleBreakpoint();
+    QCOMPARE(breakpoints.getState(Path("/src/main.c"), 40, nullptr), BreakpointEnabled);
+    outer = list->firstChild()->nextSibling();
+    QVERIFY(outer->pixmap(0)->toImage() == breakpointPixmap()->toImage());
+    list->setCurrentItem(outer);
+    window.toggleBreakpoint();
+    QCOMPARE(breakpoints.getState(Path("/src/main.c"), 40, nullptr), BreakpointRemoved);
+
+    // Without a stop there is nothing to show.
+    m_main->state = 2;
+    window.update();
+    QCOMPARE(list->childCount(), 0);
+}
+
+void tst_CallsWindow::recursionOnGdb()
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString program = compileTestProgram(dir, error, {QStringLiteral("-no-pie")});
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    const Path source(dir.filePath("program.c"));
+    QSplitter both(Qt::Vertical);
+    CallsWindow window(&both);
+    BreakpointWindow breakpoints(&both);
+    breakpoints.setBreakpoint(source, 17, BreakpointEnabled);
+    breakpoints.setBreakpoint(source, 30, "total == 15");
+
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(program), qPrintable(gdb.lastError()));
+    DebuggerBackEndRegistration debugger(&gdb);
+    m_main->state = 2;
+    breakpoints.applyAll();
+    // First the condition at line 30, then factorial's first line three times.
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    QVector<FrameRecord> frames;
+    gdb.frames(frames);
+    QCOMPARE(frames[0].line, 30);
+    for (int hit = 0; hit < 3; ++hit)
+        QVERIFY2(gdb.continueRunning(), qPrintable(gdb.lastError()));
+    m_main->state = 3;
+
+    window.setColumnShown(CallsWindow::CallAddress, true);
+    window.setUpColumns();
+    window.update();
+    QStringList functions = rowTexts(window.listView());
+    QCOMPARE(functions,
+             QStringList({"factorial (program.c:17)",
+                          "factorial (program.c:20)",
+                          "factorial (program.c:20)",
+                          "main (program.c:30)"}));
+
+    // Looked at with the breakpoints beside it.
+    both.resize(640, 360);
+    both.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&both));
+    const QImage picture = grab(&both);
+    const QString shots = qEnvironmentVariable("AMBREL_SCREENSHOTS");
+    if (!shots.isEmpty())
+        picture.save(shots + QStringLiteral("/callstack.png"));
+    // The innermost frame's row carries the breakpoint's mark.
+    const QRect first = window.listView()->itemRect(window.listView()->firstChild());
+    QVERIFY(first.isValid());
+    const QImage mark = breakpointPixmap()->toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint inList = window.listView()->viewport()->mapTo(&both, first.topLeft());
+    bool found = false;
+    for (int x = 0; x < 24 && !found; ++x) {
+        for (int y = 0; y < first.height() && !found; ++y)
+            found = picture.pixelColor(inList + QPoint(x, y)) == mark.pixelColor(8, 8);
+    }
+    QVERIFY(found);
+    m_main->state = 0;
+}
+
+QTEST_MAIN(tst_CallsWindow)
+#include "tst_callswindow.moc"
