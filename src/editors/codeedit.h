@@ -35,6 +35,8 @@ class Bookmark;
 class CodeEditFindIncrementalDialog;
 class CodeEditLine;
 class QKeyEvent;
+// Navigation.
+class QMenu;
 // Mouse, drag and drop.
 class QContextMenuEvent;
 class QDialog;
@@ -1170,6 +1172,86 @@ public:
     // The margin's colour palette at a global position, for the bookmark line.
     virtual void showBookmarkPalette(const QPoint &globalPosition);
 
+    // Navigation, the code model's go-to requests and the debugger commands
+    // (codeedit_navigation.cpp) ------------------------------------------------------------
+public:
+    // The go-to submenus of the context menu, made on first use; each fills itself when it is
+    // about to show.
+    enum GotoMenu { GotoBookmarkMenu = 0, GotoBreakpointMenu, GotoFunctionMenu, IncludeFilesMenu };
+    QMenu *gotoMenu(GotoMenu which);
+    // Clears the breakpoint and execution marks of every line and repaints; the main window
+    // calls it when the breakpoints change.
+    void invalidateBreakpoints();
+    // The file an include directive names: beside this file, in the code model's include
+    // folders ("-I"), then in the system's; an empty path when none exists.
+    Path includedFilePath(const QString &name) const;
+    // Opens the chooser of functions (methods true) or included files; nothing while a
+    // keystroke macro is being recorded.
+    virtual void openMethodChooser(bool methods);
+
+public slots:
+    // Asks for a line number ("Go To Line") and goes there.
+    virtual void gotoLine();
+    // A 1-based line, the caret on its first non-blank character.
+    void gotoLine(int line);
+    // A 1-based line and column (a negative column: the first non-blank character); a
+    // target up to five lines beyond the view scrolls just far enough, a farther one is
+    // centred.
+    virtual void gotoLine(int line, int column);
+    // The text on that line (or the next one), whose occurrences are then marked; the line
+    // alone when neither holds it.
+    virtual void gotoLine(int line, const QString &text);
+    // As above, a column of 0 or more being taken without searching.
+    virtual void gotoLine(int line, int column, const QString &text);
+    // As gotoLine(int, QString), with the text found selected.
+    virtual void gotoLineAndSelect(int line, const QString &text);
+    void gotoBookmarkMenuAboutToShow();
+    void gotoBreakpointMenuAboutToShow();
+    void gotoFunctionMenuAboutToShow();
+    void includeFilesMenuAboutToShow();
+    // Whether the file takes part in code completion (C or C++ source or header).
+    bool includeFileInCodeCompletion() const { return includeInCodeCompletion(); }
+    // On an include directive (without a selection) the included file opens; otherwise the
+    // code model is asked where the symbol at the caret is declared (defined).
+    virtual void goToDeclaration();
+    virtual void goToDefinition();
+    virtual void findReferences();
+    virtual void addToWatch();
+    // Edits the caret line's breakpoint, or makes a new one there.
+    virtual void editBreakpoint();
+    virtual void deleteBreakpoint();
+    // The syntax checker of the file's suffix, else a compile of the file in its project.
+    virtual void checkSyntax();
+    // Opens the query (a %1 in it takes the selection, else the word at the caret) in the
+    // external browser; only http and https addresses are opened.
+    virtual void executeQuery(const QString &query);
+    virtual void help();
+    virtual void findMethod() { openMethodChooser(true); }
+    virtual void findInclude() { openMethodChooser(false); }
+
+private:
+    // Sends the cursor query of a kind (0 declaration, 1 definition), or for references;
+    // true when it went out or an include directive was followed.
+    bool requestCursorReference(int kind, bool forReferences);
+    void fillLineMenu(QMenu *menu,
+                      const QList<int> &lines,
+                      const QString &emptyText,
+                      const char *actionName);
+    void fillChooserMenu(QMenu *menu, bool methods);
+    QPointer<QMenu> m_gotoMenus[4];
+
+    // Source formatting with clang-format (codeedit_format.cpp) ----------------------------
+public slots:
+    // Saves the document, formats the file (or the selected lines) with clang-format and
+    // replaces the document with the result as one undo step; a failed save or run changes
+    // nothing and the formatter's errors go to the code formatter's log.
+    virtual void sourceFormat();
+    // Chooses the formatter style by its index among the style option's values.
+    void setFormatterStyle(int index);
+
+public:
+    // The clang-format command line sourceFormat runs, program first.
+    QStringList sourceFormatCommandLine() const;
     // Code completion and the suggestion popup (codeedit_completion.cpp, over
     // editcore/codecompletion.h; the popup is editors/suggestionpopup.h) ------------------
     // Typing asks after a pause of 0 ms (m_suggestionTimer); a request polls the code model

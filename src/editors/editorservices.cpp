@@ -13,6 +13,8 @@ HistoryManager *EditorMainWindow::recentFiles() const
 
 EditorBreakpoints::~EditorBreakpoints() = default;
 
+EditorSyntaxCheckers::~EditorSyntaxCheckers() = default;
+
 EditorFindDialogs::~EditorFindDialogs() = default;
 
 EditorFileDialogs::~EditorFileDialogs() = default;

@@ -12,6 +12,7 @@
 //   debugger exists; null means no debugger;
 // - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
 // - the debugger windows: Service<EditorBreakpoints>;
+// - syntax checkers per file suffix: Service<EditorSyntaxCheckers> (none by default);
 // - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs;
 // - the bookmarks window: Service<EditorBookmarkMarks>, its rows as the lines' marks;
 // - nobody need register Service<EditorFileDialogs>: its default shows the platform's
@@ -254,6 +255,48 @@ public:
         Q_UNUSED(file)
         Q_UNUSED(line)
         Q_UNUSED(delta)
+    }
+    // The editor's breakpoint commands: opens the edit dialog of the breakpoint at a line, or
+    // the dialog of a new source-code breakpoint there.
+    virtual void editBreakpoint(const Path &file, int line)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    virtual void newSourceCodeBreakpoint(const Path &file, int line)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+};
+
+// The per-suffix syntax checkers of the code editor's checkSyntax: given the whole document
+// text, a checker accepts it or answers a message with a 1-based line and column. None by
+// default; checkSyntax then compiles the file in its project.
+class EditorSyntaxCheckers
+{
+public:
+    virtual ~EditorSyntaxCheckers();
+
+    struct Failure
+    {
+        QString message;
+        int line = 0;
+        int column = 0;
+    };
+    // Whether a checker serves the suffix (without the dot, any case).
+    virtual bool hasChecker(const QString &suffix) const
+    {
+        Q_UNUSED(suffix)
+        return false;
+    }
+    // True when the text is accepted; otherwise failure holds the checker's report.
+    virtual bool check(const QString &suffix, const QString &text, Failure *failure)
+    {
+        Q_UNUSED(suffix)
+        Q_UNUSED(text)
+        Q_UNUSED(failure)
+        return true;
     }
 };
 

@@ -159,6 +159,14 @@ enum Position {
     EditorMouseGestureAltMiddle = 285,
     EditorMouseGestureAltRight = 286,
 
+    // Source formatting (with FormatterStyle, the style the formatter starts from): whether
+    // clang-format reads the style file instead of the options, further style entries
+    // (";"-separated, a backslash keeps the next character) and the empty lines added after
+    // formatting a whole document.
+    FormatterUseStyleFile = 264,       // Boolean
+    FormatterExtraStyle = 265,         // text
+    FormatterTrailingEmptyLines = 267, // ranged integer
+
     // Debugging.
     ProjectsDirectory = 308,     // text: the default folder of solutions
     VariableDisplayFormat = 309, // text

@@ -7,6 +7,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "propertyeditors/propertyhistorycombobox.h"
+#include "search/codeeditfindmethoddialog.h"
 #include "search/finddialog.h"
 #include "search/findstringcombobox.h"
 #include "search/projectchooser.h"
@@ -263,6 +264,20 @@ bool CodeEditFindDialogs::replaceInSelection(QDialog *dialog) const
 {
     const auto *findDialog = qobject_cast<CodeEditFindDialog *>(dialog);
     return findDialog && findDialog->isInSelection();
+}
+
+QWidget *CodeEditFindDialogs::createMethodChooser(CodeEdit *editor, bool includes, QWidget *parent)
+{
+    if (!editor)
+        return nullptr;
+    auto *chooser = new CodeEditFindMethodDialog(!includes,
+                                                 editor,
+                                                 includes ? editor->includeList()
+                                                          : editor->functionList(),
+                                                 parent,
+                                                 includes ? "include-chooser" : "method-chooser");
+    chooser->refresh();
+    return chooser;
 }
 
 QWidget *CodeEditFindDialogs::createProjectChooser(QWidget *parent)

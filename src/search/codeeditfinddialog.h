@@ -79,5 +79,7 @@ class CodeEditFindDialogs : public EditorFindDialogs
 public:
     QDialog *createFindDialog(CodeEdit *editor, bool replace, QWidget *parent) override;
     bool replaceInSelection(QDialog *dialog) const override;
+    // The go-to-function or go-to-include chooser (CodeEditFindMethodDialog), listed.
+    QWidget *createMethodChooser(CodeEdit *editor, bool includes, QWidget *parent) override;
     QWidget *createProjectChooser(QWidget *parent) override;
 };

@@ -10,6 +10,7 @@
 #include "editors/editorenvironment.h"
 #include "editors/editorservices.h"
 #include "editors/keyboardshortcuts.h"
+#include "editors/xmlsyntaxcheckers.h"
 #include "explorer/explorerservices.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
@@ -337,6 +338,7 @@ bool start(const Options &options)
     EditorEnvironment::start();
     makeCommands(env);
     provide<EditorBookmarkMarks>(env, std::make_unique<BookmarksWindowMarks>());
+    provide<EditorSyntaxCheckers>(env, std::make_unique<XmlSyntaxCheckers>());
     HistoryStores::create();
     qRegisterMetaType<DownloadInfo>();
     env.feeds = std::make_unique<HistoryManager>(QStringLiteral("Feed History"), 1);

@@ -244,6 +244,11 @@ public:
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
+    // The code editor's debugger and syntax commands: shows the watch window (after an
+    // expression was added to it while debugging), and compiles one file of a project in the
+    // active configuration.
+    virtual void showWatchWindow() {}
+    virtual void compileFile(const Path &file) { Q_UNUSED(file) }
     // A new, unsaved text editor named from the pattern (a %1 in it takes a running number),
     // or null when the window cannot make one (the exported lists of the debugger windows).
     virtual CodeEdit *createNewTextEdit(const QString &namePattern)
@@ -328,6 +333,15 @@ public:
         Q_UNUSED(file)
         Q_UNUSED(line)
         Q_UNUSED(expression)
+    }
+    // Asks the watch window to watch an expression (with its text) from a file's line.
+    virtual void
+    addWatch(const Path &file, int line, const QString &expression, const QString &text)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+        Q_UNUSED(text)
     }
     // Asks the watch window to remove the watch of an expression.
     virtual void removeWatch(const QString &expression, const Path &file, int line)

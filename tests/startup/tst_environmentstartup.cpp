@@ -5,6 +5,7 @@
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
+#include "editors/xmlsyntaxcheckers.h"
 #include "explorer/explorerservices.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
@@ -330,6 +331,13 @@ QString editorFindDialogs(StartupProbe &)
                    : QStringLiteral("none");
 }
 
+QString editorSyntaxCheckers(StartupProbe &)
+{
+    return dynamic_cast<XmlSyntaxCheckers *>(Service<EditorSyntaxCheckers>::registered())
+                   ? QStringLiteral("the XML checker")
+                   : QStringLiteral("none");
+}
+
 QString codeModel(StartupProbe &)
 {
     return qobject_cast<ClangCodeModel *>(Service<CodeModel>::registered())
@@ -543,6 +551,7 @@ const ServiceRow serviceRows[] = {
         {"desktop bell", desktopBell, "the application's", "the system's"},
         {"code model", codeModel, "the libclang code model", "none"},
         {"editor find dialogs", editorFindDialogs, "the code editor's find dialogs", "none"},
+        {"editor syntax checkers", editorSyntaxCheckers, "the XML checker", "none"},
         {"news feed store", feedStore, "made", "none"},
         {"bookmarks window marks", bookmarkMarks, "marked", "not marked"},
         {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
