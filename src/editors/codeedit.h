@@ -1399,11 +1399,6 @@ public:
     AmbrelPopupMenu *buildTextMenu();
     void closeTextMenu();
     AmbrelPopupMenu *openContextMenu() const;
-    // The submenus of the include directives and of the functions that the code-model
-    // navigation fills when they open (its slots includeFilesMenuAboutToShow() and
-    // gotoFunctionMenuAboutToShow(), where the editor has them); made on first use.
-    AmbrelPopupMenu *includeFilesMenu();
-    AmbrelPopupMenu *functionMenu();
 
     // Keystroke macros: the recording state (0 off, 1 recording, 2 paused) and its switches.
     // startRecording works from the off state only and empties the macro; stopRecording
@@ -1439,6 +1434,4 @@ private:
     // when the gesture is bound to none.
     bool runMouseGesture(int gesture, const CodeBufferPosition &at, QMouseEvent *event);
     QPointer<AmbrelPopupMenu> m_contextMenu;
-    QPointer<AmbrelPopupMenu> m_includeFilesMenu;
-    QPointer<AmbrelPopupMenu> m_functionMenu;
 };

@@ -125,64 +125,6 @@ int effectiveLineEnding(int kind)
 
 } // namespace
 
-// The navigation submenus ------------------------------------------------------------------
-
-namespace {
-
-// Fills a navigation submenu with the search layer's chooser over the editor's functions or
-// include directives; an empty, disabled row when there is none to offer.
-void fillNavigationMenu(CodeEdit *editor, QMenu *menu, bool includes)
-{
-    menu->clear();
-    QWidget *chooser
-            = Service<EditorFindDialogs>::get().createMethodChooser(editor, includes, menu);
-    if (!chooser) {
-        menu->addAction(includes ? QStringLiteral("(No Included Files)")
-                                 : QStringLiteral("(No Functions)"))
-                ->setEnabled(false);
-        return;
-    }
-    chooser->setMinimumWidth(350);
-    if (chooser->layout())
-        chooser->layout()->setContentsMargins(1, 1, 1, 1);
-    auto *action = new QTx::SingleWidgetAction(chooser, menu);
-    menu->addAction(action);
-    QObject::connect(action, &QTx::SingleWidgetAction::widgetClosed, editor, [editor] {
-        if (AmbrelPopupMenu *open = editor->openContextMenu())
-            open->close();
-    });
-    chooser->setFocus();
-}
-
-} // namespace
-
-namespace {
-
-// A navigation submenu of the editor, made on first use and filled whenever it opens.
-AmbrelPopupMenu *navigationMenu(CodeEdit *editor, QPointer<AmbrelPopupMenu> &menu, bool includes)
-{
-    if (!menu) {
-        auto *made = new AmbrelPopupMenu(editor, includes ? "include-files-menu" : "function-menu");
-        QObject::connect(made, &QMenu::aboutToShow, editor, [editor, made, includes] {
-            fillNavigationMenu(editor, made, includes);
-        });
-        menu = made;
-    }
-    return menu;
-}
-
-} // namespace
-
-AmbrelPopupMenu *CodeEdit::includeFilesMenu()
-{
-    return navigationMenu(this, m_includeFilesMenu, true);
-}
-
-AmbrelPopupMenu *CodeEdit::functionMenu()
-{
-    return navigationMenu(this, m_functionMenu, false);
-}
-
 // The text menu -----------------------------------------------------------------------------
 
 AmbrelPopupMenu *CodeEdit::buildTextMenu()
@@ -205,8 +147,8 @@ AmbrelPopupMenu *CodeEdit::buildTextMenu()
     if (isWindows7OrLater() && codeModel && !codeModel->isBusy()) {
         addSharedEntry(menu, 135);
         addSharedEntry(menu, 136);
-        menu->insertItem(QStringLiteral("Go to &Included File"), includeFilesMenu());
-        menu->insertItem(QStringLiteral("Go to &Function"), functionMenu());
+        menu->insertItem(QStringLiteral("Go to &Included File"), gotoMenu(IncludeFilesMenu));
+        menu->insertItem(QStringLiteral("Go to &Function"), gotoMenu(GotoFunctionMenu));
         menu->insertSeparator();
     }
 
@@ -361,15 +303,11 @@ AmbrelPopupMenu *CodeEdit::buildTextMenu()
             auto *formatting = new AmbrelPopupMenu(options, "code-formatting-menu");
             const QStringList choices = style->propertyClass()->enumerations();
             const QString chosen = style->effectiveText();
-            for (const QString &choice : choices) {
-                QAction *entry = addCheckEntry(formatting, choice);
-                entry->setChecked(choice == chosen);
-                connect(entry, &QAction::triggered, this, [choice] {
-                    if (EnvironmentPropertyValue *option
-                        = environmentSettings
-                                  ? environmentSettings->option(EnvironmentOption::FormatterStyle)
-                                  : nullptr)
-                        option->setValue(choice);
+            for (int index = 0; index < choices.size(); ++index) {
+                QAction *entry = addCheckEntry(formatting, choices.at(index));
+                entry->setChecked(choices.at(index) == chosen);
+                connect(entry, &QAction::triggered, this, [this, index] {
+                    setFormatterStyle(index);
                 });
             }
             options->insertItem(QStringLiteral("Code &Formatting"), formatting);

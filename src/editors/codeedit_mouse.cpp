@@ -128,9 +128,9 @@ bool CodeEdit::runMouseGesture(int gesture, const CodeBufferPosition &at, QMouse
     // The two navigation choosers open at the mouse, as the menus they are.
     const QString name = mouseGestureName(gesture);
     if (name == QLatin1String("Go To Method"))
-        functionMenu()->popup(event->globalPos());
+        gotoMenu(GotoFunctionMenu)->popup(event->globalPos());
     else if (name == QLatin1String("Go To Include"))
-        includeFilesMenu()->popup(event->globalPos());
+        gotoMenu(IncludeFilesMenu)->popup(event->globalPos());
     else
         command->activate();
     return true;

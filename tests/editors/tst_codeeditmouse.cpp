@@ -535,8 +535,8 @@ void tst_CodeEditMouse::rightGestureSuppressesTheContextMenu()
            Qt::LeftButton,
            Qt::ControlModifier);
     QCOMPARE(window.runs.value(QStringLiteral("Go To Method")), 0);
-    QTRY_VERIFY(f.editor->functionMenu()->isVisible());
-    f.editor->functionMenu()->close();
+    QTRY_VERIFY(f.editor->gotoMenu(CodeEdit::GotoFunctionMenu)->isVisible());
+    f.editor->gotoMenu(CodeEdit::GotoFunctionMenu)->close();
     f.release(f.point(6, 6));
 }
 
