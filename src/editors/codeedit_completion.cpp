@@ -6,6 +6,7 @@
 #include "codemodel/codemodel.h"
 #include "editcore/codecompletion.h"
 #include "editcore/codeedittransaction.h"
+#include "editcore/languagesettings.h"
 #include "editors/codeedit.h"
 #include "editors/codeeditwidgetmodel.h"
 #include "editors/editorservices.h"
@@ -67,12 +68,11 @@ void CodeEditWidgetModel::hideSuggestionPopup()
 
 bool CodeEdit::takesPartInCodeCompletion(const Path &file)
 {
-    static const QStringList suffixes{"c", "h", "cpp", "hpp", "cxx", "hxx", "cc", "hh"};
     const QString name = file.toString();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot < name.lastIndexOf(QLatin1Char('/')))
         return false;
-    return suffixes.contains(name.mid(dot + 1).toLower());
+    return LanguageSettings::languageForSuffix(name.mid(dot + 1)) == LanguageSettings::CAndCpp;
 }
 
 void CodeEdit::initCompletion()

@@ -8,6 +8,7 @@
 #include "editcore/codeedittransaction.h"
 #include "editcore/debuggerservice.h"
 #include "editcore/documentfile.h"
+#include "editcore/languagesettings.h"
 #include "editcore/syntaxhighlighter.h"
 #include "editcore/textcodecs.h"
 #include "editcore/textfilecoding.h"
@@ -119,15 +120,8 @@ void CodeEdit::setFileName(const Path &file, bool named)
     m_filePath = corrected;
     m_named = named;
     setWindowTitle(m_filePath.fileName());
-    static const QStringList cFamily{QStringLiteral("c"),
-                                     QStringLiteral("h"),
-                                     QStringLiteral("cpp"),
-                                     QStringLiteral("hpp"),
-                                     QStringLiteral("cxx"),
-                                     QStringLiteral("hxx"),
-                                     QStringLiteral("cc"),
-                                     QStringLiteral("hh")};
-    m_cFamily = cFamily.contains(m_filePath.extension(false).toLower());
+    m_cFamily = LanguageSettings::languageForSuffix(m_filePath.extension(false))
+                == LanguageSettings::CAndCpp;
     // The highlighter by the full file name, else by the extension; also the document's lexer.
     // It comes first, so that the language settings hand it their word list.
     setSyntaxHighlighter(SyntaxHighlighter::highlighterForFile(m_filePath.toString()));

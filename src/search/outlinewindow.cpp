@@ -3,6 +3,7 @@
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
 #include "editcore/codebufferposition.h"
+#include "editcore/languagesettings.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "foundation/service.h"
@@ -29,15 +30,7 @@ namespace {
 
 bool isCodeSuffix(const QString &suffix)
 {
-    static const QStringList suffixes{QStringLiteral("c"),
-                                      QStringLiteral("h"),
-                                      QStringLiteral("cpp"),
-                                      QStringLiteral("hpp"),
-                                      QStringLiteral("cxx"),
-                                      QStringLiteral("hxx"),
-                                      QStringLiteral("cc"),
-                                      QStringLiteral("hh")};
-    return suffixes.contains(suffix);
+    return LanguageSettings::languageForSuffix(suffix) == LanguageSettings::CAndCpp;
 }
 
 bool isXmlSuffix(const QString &suffix)
