@@ -197,13 +197,17 @@ bool BreakpointWindow::getMarginTip(const Path &file, int line, QString &text) c
     return true;
 }
 
+void BreakpointWindow::showRow(Q3ListViewItem *row)
+{
+    m_list->setSelected(row, true);
+    m_list->setCurrentItem(row);
+    m_list->ensureItemVisible(row);
+}
+
 void BreakpointWindow::selectBreakpoint(const Path &file, int line)
 {
-    if (BreakpointListItem *row = find(file, line)) {
-        m_list->setSelected(row, true);
-        m_list->setCurrentItem(row);
-        m_list->ensureItemVisible(row);
-    }
+    if (BreakpointListItem *row = find(file, line))
+        showRow(row);
 }
 
 BreakpointListItem *BreakpointWindow::findByText(const QString &text) const
@@ -599,11 +603,8 @@ void BreakpointWindow::nextBreakpoint()
     Q3ListViewItem *next = current ? current->nextSibling() : nullptr;
     if (!next)
         next = m_list->firstChild();
-    if (next) {
-        m_list->setSelected(next, true);
-        m_list->setCurrentItem(next);
-        m_list->ensureItemVisible(next);
-    }
+    if (next)
+        showRow(next);
     goToSource();
 }
 
@@ -613,11 +614,8 @@ void BreakpointWindow::previousBreakpoint()
     Q3ListViewItem *previous = current ? current->itemAbove() : nullptr;
     if (!previous)
         previous = m_list->lastItem();
-    if (previous) {
-        m_list->setSelected(previous, true);
-        m_list->setCurrentItem(previous);
-        m_list->ensureItemVisible(previous);
-    }
+    if (previous)
+        showRow(previous);
     goToSource();
 }
 

@@ -154,6 +154,8 @@ private:
     void bulk(Q3ListViewItem *first, BreakpointState state);
     BreakpointListItem *selectedBreakpoint() const;
     BreakpointGroupItem *selectedGroup() const;
+    // Selects a row, makes it the current one and scrolls it into view.
+    void showRow(Q3ListViewItem *row);
 
     AmbrelListView *m_list;
     BreakpointGroupItem *m_activeGroupItem = nullptr;
