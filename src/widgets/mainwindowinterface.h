@@ -244,6 +244,8 @@ public:
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
+    // The local file for a name the debugger knows; the name itself when there is no mapping.
+    virtual Path localFileName(const Path &debugFile) const { return debugFile; }
     // The code editor's debugger and syntax commands: shows the watch window (after an
     // expression was added to it while debugging), and compiles one file of a project in the
     // active configuration.
