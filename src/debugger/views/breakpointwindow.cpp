@@ -2,6 +2,7 @@
 
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/callswindow.h"
 #include "foundation/hexception.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -357,11 +358,19 @@ void BreakpointWindow::applyAll()
     const QList<BreakpointListItem *> removed = removedBreakpoints();
     for (BreakpointListItem *row : removed)
         applyState(row, BreakpointRemoved);
+    repaintCallStack();
     Service<MainWindowInterface>::get().updateEditor(true);
+}
+
+void BreakpointWindow::repaintCallStack()
+{
+    if (CallsWindow *calls = CallsWindow::instance())
+        calls->listView()->triggerUpdate();
 }
 
 void BreakpointWindow::afterChange()
 {
+    repaintCallStack();
     Service<MainWindowInterface>::get().updateEditor(false);
 }
 

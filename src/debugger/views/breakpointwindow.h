@@ -223,7 +223,9 @@ private:
     bool debugging() const;
     DebuggerBackEnd *backEnd() const;
     void setRowPicture(BreakpointListItem *row);
+    // Rows changed: the call stack's marks and the current editor follow.
     void afterChange();
+    void repaintCallStack();
     void bulk(Q3ListViewItem *first, BreakpointState state);
     BreakpointListItem *selectedBreakpoint() const;
     BreakpointGroupItem *selectedGroup() const;
