@@ -1,8 +1,10 @@
 #include "../explorer/explorerfixture.h"
 #include "fakedebuggerbackend.h"
 #include "menutexts.h"
+#include "testprogram.h"
 #include "testregistry.h"
 
+#include "debugger/gdbbackend.h"
 #include "debugger/views/breakpointdialogs.h"
 #include "debugger/views/breakpointwindow.h"
 #include "explorer/projectwindow.h"
@@ -138,6 +140,7 @@ private slots:
     void symbolsLoadedOnlyOutsideASession();
     void contextMenuByRowKind();
     void sessionKeepsGroupsAndBreakpoints();
+    void dialogsListTheProgramsSymbolsOnGdb();
 
 private:
     BreakpointListItem *sourceRow(const QString &file, int line)
@@ -567,6 +570,49 @@ void tst_BreakpointDialogs::sessionKeepsGroupsAndBreakpoints()
     // A session without the element keeps nothing and breaks nothing.
     restored.load(document, QDomElement(), session.path());
     QVERIFY(restored.rows().isEmpty());
+}
+
+void tst_BreakpointDialogs::dialogsListTheProgramsSymbolsOnGdb()
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString program = compileTestProgram(dir, error, {QStringLiteral("-no-pie")});
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    // The active project debugs the program it did not build.
+    ExplorerFixture::Solution solution;
+    ExplorerFixture::set(solution.app, "Common", "project_type", "Externally Built Executable");
+    ExplorerFixture::set(solution.app, "Debug", "debug_external_executable", program);
+    ProjectWindow projects;
+    projects.showSolution();
+    projects.setActiveProject("App");
+    m_debugger.reset();
+    // gdb starts on the program when the first dialog loads it.
+    GdbBackEnd gdb;
+    DebuggerBackEndRegistration debugger(&gdb);
+
+    QStringList functions;
+    whenModalShows<ExpressionBreakpointDialog>([&functions](ExpressionBreakpointDialog *dialog) {
+        functions = listTexts(dialog->list());
+        dialog->expressionEdit()->setText("fact");
+        dialog->list()->setSelected(dialog->list()->firstChild(), true);
+        dialog->accept();
+    });
+    m_window->newFunctionBreakpoint();
+    QVERIFY2(functions.contains("main") && functions.contains("factorial"),
+             qPrintable(functions.join(' ')));
+    QVERIFY(m_window->findByText("factorial"));
+
+    QStringList lines;
+    whenModalShows<SourceCodeBreakpointDialog>([&lines](SourceCodeBreakpointDialog *dialog) {
+        dialog->fileEdit()->setText("*program.c");
+        dialog->list()->setSelected(dialog->list()->firstChild(), true);
+        lines = comboTexts(dialog->lineCombo());
+        dialog->lineCombo()->setCurrentText("29");
+        dialog->accept();
+    });
+    m_window->newSourceCodeBreakpoint();
+    QVERIFY2(lines.contains("29") && lines.contains("17"), qPrintable(lines.join(' ')));
+    QVERIFY(m_window->find(Path(dir.filePath("program.c")), 29));
 }
 
 QTEST_MAIN(tst_BreakpointDialogs)
