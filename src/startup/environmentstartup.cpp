@@ -29,6 +29,7 @@
 #include "packages/downloads/downloadinfo.h"
 #include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagedocumentation.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
@@ -346,6 +347,8 @@ bool start(const Options &options)
     // The downloads window is the one way the environment downloads; it needs a GUI.
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         provide<DownloadService>(env, std::make_unique<DownloadsWindow>());
+    // Package descriptions are read with their documentation from the first refresh on.
+    provide<PackageContentsReader>(env, std::make_unique<PackageDocumentationReader>());
     makePackageSystem(env);
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     provide<EditorFindDialogs>(env, std::make_unique<CodeEditFindDialogs>());

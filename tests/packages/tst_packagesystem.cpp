@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -71,6 +71,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <iterator>
 #include <memory>
@@ -436,6 +437,30 @@ QString packageService(StartupProbe &)
     return listed ? QStringLiteral("lists installed packages") : QStringLiteral("nothing");
 }
 
+// Installed packages come with their documentation pages.
+QString packageDocumentation(StartupProbe &)
+{
+    if (!packageSystem)
+        return QStringLiteral("none");
+    const QString folder = packageSystem->packagesRoot() + QStringLiteral("/packages");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/probedoc_package.xml"));
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("no packages folder");
+    file.write("<packages><package name=\"probedoc\" title=\"Probe\" version=\"1.0\">"
+               "<documentation><section name=\"Notes\"><p>Read me</p></section>"
+               "</documentation></package></packages>\n");
+    file.close();
+    packageSystem->refresh(false);
+    QString body;
+    QString title;
+    packageSystem->getDynamicPage(
+            QUrl(QStringLiteral("dynamic://packages/docs/probedoc/Notes")), body, title);
+    file.remove();
+    packageSystem->refresh(false);
+    return body.contains(QLatin1String("<p>Read me</p>")) ? title : QStringLiteral("no page");
+}
+
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -557,6 +582,7 @@ const ServiceRow serviceRows[] = {
         {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
         {"downloads", downloads, "the downloads window", "none"},
         {"package service", packageService, "lists installed packages", "none"},
+        {"package documentation", packageDocumentation, "Probe - Notes", "none"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},
