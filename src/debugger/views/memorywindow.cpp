@@ -253,10 +253,6 @@ MemoryWindow::MemoryWindow(QWidget *parent)
         button->setPopupMode(QToolButton::InstantPopup);
         button->setAutoRaise(true);
     }
-    connect(formatMenu, &QMenu::aboutToShow, this, &MemoryWindow::displayBaseMenu);
-    connect(widthMenu, &QMenu::aboutToShow, this, &MemoryWindow::displayWidthMenu);
-    connect(columnMenu, &QMenu::aboutToShow, this, &MemoryWindow::displayDataTextMenu);
-    connect(orderMenu, &QMenu::aboutToShow, this, &MemoryWindow::displayAddressOrderMenu);
 
     for (const RefreshChoice &choice : refreshChoices) {
         QAction *action = m_refreshPeriodMenu->addAction(QString::fromLatin1(choice.text));
@@ -885,22 +881,22 @@ void MemoryWindow::accessByDisplaySizeToggled(bool on)
 
 void MemoryWindow::displayBaseMenu()
 {
-    m_formatButton->menu()->setFocus();
+    m_formatButton->showMenu();
 }
 
 void MemoryWindow::displayWidthMenu()
 {
-    m_widthButton->menu()->setFocus();
+    m_widthButton->showMenu();
 }
 
 void MemoryWindow::displayDataTextMenu()
 {
-    m_columnModeButton->menu()->setFocus();
+    m_columnModeButton->showMenu();
 }
 
 void MemoryWindow::displayAddressOrderMenu()
 {
-    m_addressOrderButton->menu()->setFocus();
+    m_addressOrderButton->showMenu();
 }
 
 void MemoryWindow::selectAll()
