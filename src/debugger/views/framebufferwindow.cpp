@@ -243,7 +243,8 @@ void FrameBufferWindow::updateImage()
     } catch (const MemoryAccessException &) {
         showMessage(QStringLiteral("Can't read memory"));
         return;
-    } catch (const ParserException &) {
+    } catch (...) {
+        // Whatever else the back end raises ends here too: nothing may leave a slot.
         showMessage(QStringLiteral("Can't read memory"));
         return;
     }

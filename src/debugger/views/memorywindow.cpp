@@ -550,7 +550,7 @@ void MemoryWindow::readRange()
     try {
         backEnd->readMemory(
                 space, start, size, m_elementSize, m_accessByDisplaySize->isChecked(), sink);
-    } catch (const MemoryAccessException &) {
+    } catch (...) {
         // Part of a block may be readable: it is shown, the rest as unread. Nothing readable
         // is said in words.
         if (sink.delivered == 0) {
