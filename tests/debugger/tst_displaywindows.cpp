@@ -58,7 +58,7 @@ public:
     QStringList lines;
 };
 
-QByteArray fileBytes(const QString &path)
+QByteArray savedBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -156,7 +156,7 @@ void tst_DisplayWindows::saveWritesTheLinesAndAsksBeforeReplacing()
     dialogs.answer = dir.filePath("display.txt");
     window.saveToFile();
     QCOMPARE(dialogs.captions, QStringList{"Save Display As"});
-    QCOMPARE(fileBytes(dialogs.answer), QByteArray("00000100  01 02\n00000102  03 04\n"));
+    QCOMPARE(savedBytes(dialogs.answer), QByteArray("00000100  01 02\n00000102  03 04\n"));
 
     // Replacing an existing file is asked; No writes nothing.
     window.lines = QStringList{"changed"};
@@ -165,12 +165,12 @@ void tst_DisplayWindows::saveWritesTheLinesAndAsksBeforeReplacing()
         window.saveToFile();
         QCOMPARE(answerer.headings.size(), 1);
     }
-    QCOMPARE(fileBytes(dialogs.answer), QByteArray("00000100  01 02\n00000102  03 04\n"));
+    QCOMPARE(savedBytes(dialogs.answer), QByteArray("00000100  01 02\n00000102  03 04\n"));
     {
         BoxAnswerer answerer({"&Yes"});
         window.saveToFile();
     }
-    QCOMPARE(fileBytes(dialogs.answer), QByteArray("changed\n"));
+    QCOMPARE(savedBytes(dialogs.answer), QByteArray("changed\n"));
     // Cancelled: nothing.
     dialogs.answer.clear();
     window.saveToFile();
