@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -84,6 +85,7 @@ private slots:
     void scrollingAndPaging();
     void pagingAtTheEndsMovesTheStartAddress();
     void sizeFollowingTheWindowAsksForMore();
+    void draggingExtendsTheSelectionAndScrolls();
     void copySelectionInDisplayOrder();
     void copyDisplayCopiesLines();
     void typedDigitsAreWrittenThroughTheWindow();
@@ -528,6 +530,42 @@ void tst_MemoryWindowView::sizeFollowingTheWindowAsksForMore()
     view.resize(900, 120);
     QTRY_COMPARE(view.shownCount(), view.visibleLines() * 16);
     QVERIFY(more.isEmpty());
+}
+
+void tst_MemoryWindowView::draggingExtendsTheSelectionAndScrolls()
+{
+    ShownView shown(4, 900, 200);
+    MemoryWindowView &view = shown.view;
+    view.setItems(0x300, 1, countingItems(4 * 100, 1), false);
+    const auto pixelOf = [&view](int column, int line) {
+        return QPoint(3 + column * view.charWidth() + view.charWidth() / 2,
+                      1 + line * view.linePitch() + view.linePitch() / 2);
+    };
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, pixelOf(13, 0));
+    QCOMPARE(view.selectionStart(), 0x301u);
+    QVERIFY(!view.selectionExtended());
+    // Held down over the third item of the second line: the selection reaches it.
+    QMouseEvent move(
+            QEvent::MouseMove, pixelOf(16, 1), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    view.mouseTick();
+    QCOMPARE(view.selectionEnd(), 0x306u);
+    QVERIFY(view.selectionExtended());
+    QCOMPARE(view.cursorIndex(), 6);
+    // Below the last visible line the view scrolls and asks for the next line.
+    QSignalSpy moves(&view, &MemoryWindowView::adjustStartAddress);
+    QMouseEvent below(QEvent::MouseMove,
+                      QPoint(pixelOf(16, 0).x(), view.height() + 20),
+                      Qt::NoButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&view, &below);
+    view.mouseTick();
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(moves[0][0].toInt(), 4);
+    QCOMPARE(view.selectionEnd(), 0x300u + 99 * 4 + 2);
+    QCOMPARE(view.firstLine(), 100 - view.visibleLines());
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, pixelOf(16, 1));
 }
 
 void tst_MemoryWindowView::copySelectionInDisplayOrder()
