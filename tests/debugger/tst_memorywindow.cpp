@@ -12,6 +12,8 @@
 #include "widgets/messagetext.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,7 @@ private slots:
     void loadingABadFileIsReported();
     void savedSelectionRoundTrips();
     void exportOpensABinaryEditor();
+    void theViewMenuCopiesAndSelects();
 };
 
 void tst_MemoryWindow::nothingIsReadWithoutATarget_data()
@@ -666,6 +669,29 @@ void tst_MemoryWindow::exportOpensABinaryEditor()
     QCOMPARE(data.size(), qint64(48));
     for (int i = 0; i < 48; ++i)
         QCOMPARE(data.byteAt(i), uchar(i));
+}
+
+void tst_MemoryWindow::theViewMenuCopiesAndSelects()
+{
+    Fixture f;
+    f.window.columnsEdit()->setText("8");
+    f.window.columnsUpdated();
+    f.window.update(QStringLiteral("0x100"), QStringLiteral("16"));
+    const QList<QAction *> actions = f.window.view()->actions();
+    QCOMPARE(actions.value(0)->text(), QString("&Copy"));
+    QCOMPARE(actions.value(1)->text(), QString("Select &All"));
+    // Without a selection the whole display is copied.
+    actions[0]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             f.window.view()->lineText(0) + '\n' + f.window.view()->lineText(1) + '\n');
+    actions[1]->trigger();
+    QVERIFY(f.window.view()->selectionExtended());
+    actions[0]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"));
+    // The file commands follow.
+    QVERIFY(actions.size() > 3);
+    QVERIFY(actions[2]->isSeparator());
 }
 
 QTEST_MAIN(tst_MemoryWindow)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -369,6 +370,21 @@ MemoryWindow::MemoryWindow(QWidget *parent)
     takeChoice(m_addressOrderButton, m_addressOrderActions[0]);
     setRefreshPeriod(0);
     setFocusProxy(m_addressEdit);
+
+    // The view's context menu: copying and selecting, then the file commands.
+    auto *copyAction = new QAction(QStringLiteral("&Copy"), m_view);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyAction, &QAction::triggered, this, &MemoryWindow::copy);
+    auto *selectAllAction = new QAction(QStringLiteral("Select &All"), m_view);
+    selectAllAction->setShortcut(QKeySequence::SelectAll);
+    selectAllAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(selectAllAction, &QAction::triggered, this, &MemoryWindow::selectAll);
+    auto *separator = new QAction(m_view);
+    separator->setSeparator(true);
+    m_view->addActions({copyAction, selectAllAction, separator});
+    m_view->addActions(fileMenu->actions());
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 MemoryWindow::~MemoryWindow() = default;
