@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class BinaryEdit;
 class Bookmark;
 class BuildLog;
 class CodeEdit;
@@ -372,6 +373,15 @@ public:
     // setExternalToolsProjectElement; the editor's context menu shows it as "&Tools" while
     // it runs. Null when the window has none.
     virtual QMenu *externalToolsMenu() const { return nullptr; }
+
+    // The memory and frame buffer windows.
+    // Whether the debugger holds a connection to the target, and whether access to the
+    // target is held off for now (the windows then read nothing). Not connected by default.
+    virtual bool isTargetConnected() const { return false; }
+    virtual bool isTargetAccessHeld() const { return false; }
+    // A new, untitled binary editor (the memory window's export), or null when the window
+    // cannot make one.
+    virtual BinaryEdit *createNewBinaryEdit() { return nullptr; }
 
 private:
     MainWindowSignals m_signals;
