@@ -21,6 +21,7 @@
 #include "output/historystores.h"
 #include "projects/macroexpander.h"
 #include "projects/projectsystem.h"
+#include "projects/solutionloaderror.h"
 #include "search/choicenarrowingwidget.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
@@ -565,7 +566,20 @@ void tst_SolutionCommands::loadErrorIsLoggedShownAndMarked()
     QCOMPARE(int(m_mainWindow->editors.size()), 1);
     CodeEdit *editor = m_mainWindow->editors.front().get();
     const int line = editor->caret().line;
-    QVERIFY2(line >= 1 && line <= 3, qPrintable(QString::number(line)));
+    // The place the reader itself reports, made 0-based.
+    int reportedLine = -1;
+    try {
+        m_system->loadSolution(QString(), file, nullptr, nullptr);
+    } catch (const SolutionLoadError &error) {
+        QCOMPARE(error.kind, int(SolutionLoadError::MessageWithPosition));
+        reportedLine = error.line - 1;
+        QCOMPARE(group->firstChild()->text(0), "Reported error: " + error.text.simplified());
+        QCOMPARE(boxes.messages.value(0),
+                 "The project file '" + file + "' is invalid.<br><br>The reported error is '"
+                         + error.text.simplified().toHtmlEscaped() + "'");
+    }
+    QVERIFY(reportedLine > 0);
+    QCOMPARE(line, reportedLine);
     QVERIFY(editor->lines().record(line)->flags & CodeEditLine::ErrorMark);
     QCOMPARE(m_mainWindow->focused, QList<QWidget *>({editor}));
     QCOMPARE(m_mainWindow->outputShown, 1);
