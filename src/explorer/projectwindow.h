@@ -303,7 +303,7 @@ private:
                            ProjectLoadProgressInterface *progress);
     // Forgets every row and its element without touching the project system.
     void dropRows();
-    // The open rows and the current row by their name paths, and back.
+    // The current row and which rows are open, by their name paths, and back.
     QStringList viewState() const;
     void restoreViewState(const QStringList &state);
     // Set while openSolution loads: the project system's load signal then makes no rows.

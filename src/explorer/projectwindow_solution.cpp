@@ -678,8 +678,8 @@ QStringList ProjectWindow::viewState() const
     Q3ListViewItem *current = listView->currentItem();
     state << (current ? rowPath(current) : QString());
     for (Q3ListViewItemIterator it(listView); it.current(); ++it) {
-        if (it.current()->isOpen())
-            state << rowPath(it.current());
+        if (it.current()->firstChild())
+            state << QLatin1String(it.current()->isOpen() ? "1" : "0") + rowPath(it.current());
     }
     return state;
 }
@@ -692,8 +692,8 @@ void ProjectWindow::restoreViewState(const QStringList &state)
     for (Q3ListViewItemIterator it(listView); it.current(); ++it)
         rows.insert(rowPath(it.current()), it.current());
     for (int i = 1; i < state.size(); ++i) {
-        if (Q3ListViewItem *row = rows.value(state.at(i)))
-            row->setOpen(true);
+        if (Q3ListViewItem *row = rows.value(state.at(i).mid(1)))
+            row->setOpen(state.at(i).startsWith(QLatin1Char('1')));
     }
     if (Q3ListViewItem *current = rows.value(state.first()))
         listView->setCurrentItem(current);

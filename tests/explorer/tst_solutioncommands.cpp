@@ -5,7 +5,9 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "editcore/codebufferposition.h"
 #include "editcore/codeeditlinelist.h"
+#include "editcore/codeeditmodel.h"
 #include "editcore/punctuationprovider.h"
 #include "editors/codeedit.h"
 #include "explorer/projecttemplatechooserdialog.h"
@@ -300,6 +302,7 @@ private slots:
     void saveAsReopensUnderTheNewName();
     void failedSaveAsKeepsTheSolution();
     void packageHasRelativeMemberNames();
+    void rowDocumentsAreSavedBeforeTheyAreRead();
     void reloadQuestion_data();
     void reloadQuestion();
     void realisticSolutionRoundTrip();
@@ -813,6 +816,34 @@ void tst_SolutionCommands::packageHasRelativeMemberNames()
     QVERIFY(!QFileInfo::exists(path("second.qvArchive")));
 }
 
+void tst_SolutionCommands::rowDocumentsAreSavedBeforeTheyAreRead()
+{
+    const QString file = writeDemo("rowdocs");
+    QVERIFY(open(file));
+    ProjectElement *app = m_system->findProject(m_system->solution(), "App");
+    ProjectItem *mainRow = ProjectWindow::itemOf(app->children().last());
+    QVERIFY(mainRow && mainRow->kind() == ProjectItem::FileRow);
+    // No editor, or an unchanged one: nothing to save.
+    QVERIFY(m_window->saveItemDocument(mainRow));
+    CodeEdit *editor = m_mainWindow->openCodeEditor(Path(path("rowdocs/app/main.c")));
+    QVERIFY(editor);
+    QVERIFY(m_window->saveItemDocument(mainRow));
+    QCOMPARE(readBytes(path("rowdocs/app/main.c")), QByteArray("int main(void) { return 0; }\n"));
+    editor->model().insertText(CodeBufferPosition(0, 0), QStringLiteral("/* edited */ "));
+    QVERIFY(editor->isModified());
+    QVERIFY(m_window->saveItemDocument(mainRow));
+    QVERIFY(readBytes(path("rowdocs/app/main.c")).startsWith("/* edited */ int main"));
+
+    // The solution row writes its file only when something in it changed.
+    setModificationTime(file, 1600000000);
+    QVERIFY(m_window->saveItemDocument(solutionRow()));
+    QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), 1600000000);
+    m_system->setPropertyText(app, "note", "Common", "changed");
+    app->setModified(true);
+    QVERIFY(m_window->saveItemDocument(solutionRow()));
+    QVERIFY(readBytes(file).contains("note=\"changed\""));
+}
+
 void tst_SolutionCommands::reloadQuestion_data()
 {
     QTest::addColumn<bool>("modifiedHere");
@@ -837,6 +868,8 @@ void tst_SolutionCommands::reloadQuestion()
         m_window->checkProjectChanged();
         QVERIFY(none.headings.isEmpty());
     }
+    // A row the user closed stays closed across the reload.
+    ProjectWindow::itemOf(m_system->findProject(m_system->solution(), "App"))->setOpen(false);
     QVERIFY(writeFile(file, demoSolution().replace("Lib", "Core")));
     setModificationTime(file, QDateTime::currentSecsSinceEpoch() + 5);
     BoxAnswerer boxes({answer});
@@ -852,6 +885,10 @@ void tst_SolutionCommands::reloadQuestion()
                                      "want to re-load the project?");
     QCOMPARE(boxes.messages, QStringList(expected));
     if (answer == "&Yes") {
+        QVERIFY(!ProjectWindow::itemOf(m_system->findProject(m_system->solution(), "App"))
+                         ->isOpen());
+        QVERIFY(ProjectWindow::itemOf(m_system->findProject(m_system->solution(), "Core"))
+                        ->isOpen());
         QCOMPARE(rowTexts(m_window->listView),
                  QStringList({solutionText("Demo"),
                               "  " + projectText("App"),
