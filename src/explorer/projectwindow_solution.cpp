@@ -27,8 +27,8 @@
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "projects/ambrelprojectloadprogress.h"
-#include "projects/pathintext.h"
 #include "projects/projectelement.h"
+#include "projects/projectqueries.h"
 #include "projects/projectsystem.h"
 #include "projects/solutionloaderror.h"
 #include "properties/environmentoptions.h"
@@ -140,8 +140,9 @@ QString resolvedFile(ProjectElement *element, const QString &configuration)
 // does not read as XML or has none.
 QString solutionFileAttribute(const QString &solutionFile, const QByteArray &name)
 {
+    // Only a regular file is read: a pipe in its place would never end.
     XMLDocument document;
-    if (solutionFile.isEmpty() || !document.load(solutionFile) || !document.root())
+    if (!QFileInfo(solutionFile).isFile() || !document.load(solutionFile) || !document.root())
         return QString();
     return document.root()->attributeText(name);
 }
@@ -407,17 +408,13 @@ void ProjectWindow::reportLoadFailure(const QString &solutionFile,
                 deviceTreeFailed = true;
             if (!output.startsWith(QLatin1String(cmakeErrorPrefix)))
                 continue;
-            QString named;
-            int namedLine = 0;
-            int namedColumn = -1;
-            if (findPathInText(
-                        output.mid(int(qstrlen(cmakeErrorPrefix))), named, namedLine, namedColumn)
-                        >= 0
-                && namedLine != 0) {
-                shownLine = namedLine - 1;
-                shownColumn = qMax(namedColumn, 0);
-                shown = named;
-                if (named == QLatin1String("CMakeLists.txt")) {
+            const FileLocation location
+                    = parseFileLocation(output.mid(int(qstrlen(cmakeErrorPrefix))).toUtf8());
+            if (location.position >= 0 && location.line > 0) {
+                shownLine = location.line - 1;
+                shownColumn = qMax(location.column, 0);
+                shown = location.path;
+                if (location.path == QLatin1String("CMakeLists.txt")) {
                     const QString lists
                             = solutionFileAttribute(solutionFile, "cmakelists_file_name");
                     if (!lists.isEmpty())
