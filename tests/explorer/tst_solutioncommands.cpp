@@ -45,7 +45,8 @@
 
 using namespace ExplorerFixture;
 
-namespace {
+// Named, so that the test class may keep these helpers as members.
+namespace SolutionCommandsTesting {
 
 const QByteArray projectDoctype = "<!DOCTYPE Pelvane_Project_File>\n";
 
@@ -274,7 +275,9 @@ QStringList rowTexts(Q3ListView *view)
     return texts;
 }
 
-} // namespace
+} // namespace SolutionCommandsTesting
+
+using namespace SolutionCommandsTesting;
 
 // Opening, linking, saving, packaging and reloading solutions in the explorer, over a real
 // project system, real solution files and real package archives.
