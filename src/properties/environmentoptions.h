@@ -167,6 +167,9 @@ enum Position {
     FormatterExtraStyle = 265,         // text
     FormatterTrailingEmptyLines = 267, // ranged integer
 
+    // Solutions: the loader refuses a solution made for another product family.
+    CheckSolutionTarget = 307, // Boolean
+
     // Debugging.
     ProjectsDirectory = 308,     // text: the default folder of solutions
     VariableDisplayFormat = 309, // text

@@ -12,6 +12,7 @@ class BinaryEdit;
 class Bookmark;
 class BuildLog;
 class CodeEdit;
+class Edit;
 class ESContext;
 class ProjectElement;
 class PropertyClass;
@@ -382,6 +383,27 @@ public:
     // A new, untitled binary editor (the memory window's export), or null when the window
     // cannot make one.
     virtual BinaryEdit *createNewBinaryEdit() { return nullptr; }
+
+    // Solutions: the project explorer's opening, saving and reloading.
+    // Clears the main build log and brings the transcript window forward when the setting
+    // asks for it (before a solution is loaded).
+    virtual void clearAndShowBuildLog() {}
+    // Opens the file in a code editor as openTextFile does with no codec and no picture, and
+    // returns that editor; null when none was opened (the explorer then marks no line).
+    virtual CodeEdit *openCodeEditor(const Path &file)
+    {
+        openTextFile(file, 0, QByteArray(), nullptr, nullptr);
+        return nullptr;
+    }
+    // The open editor of the file (a code or binary editor), or null; the explorer saves it
+    // before source control compares or merges the file.
+    virtual Edit *findEditor(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return nullptr;
+    }
+    // Brings the output window forward with its "Output" view (after a failed load).
+    virtual void showOutputView() {}
 
 private:
     MainWindowSignals m_signals;

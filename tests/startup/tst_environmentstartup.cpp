@@ -2,11 +2,15 @@
 #include "build/ambrelidler.h"
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "compat/q3listview.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "editors/xmlsyntaxcheckers.h"
 #include "explorer/explorerservices.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectlistview.h"
+#include "explorer/projectwindow.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -554,6 +558,27 @@ QString editorBreakpoints(StartupProbe &)
     return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
 }
 
+// The explorer of the started program opens a solution file into its rows.
+QString explorerOpensSolutions(StartupProbe &probe)
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!explorer || !ProjectSystem::instance())
+        return QStringLiteral("none");
+    QString file = probe.file(QStringLiteral("opened.qvProject"));
+    writeBytes(file,
+               "<!DOCTYPE Pelvane_Project_File>\n<solution Name=\"Opened\">\n"
+               "  <project Name=\"App\" />\n</solution>\n");
+    const bool opened = explorer->openSolution(file);
+    Q3ListViewItem *top = explorer->listView->firstChild();
+    ProjectElement *element = top ? static_cast<ProjectItem *>(top)->element() : nullptr;
+    const QString answer = opened && element ? element->displayName() + QStringLiteral(" with ")
+                                                       + QString::number(top->childCount())
+                                                       + QStringLiteral(" project")
+                                             : QStringLiteral("not opened");
+    explorer->clearExplorer();
+    return answer;
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -592,6 +617,10 @@ const ServiceRow serviceRows[] = {
          "main.c with its arguments, the windows",
          "no project"},
         {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
+        {"solution opening in the explorer",
+         explorerOpensSolutions,
+         "Opened with 1 project",
+         "none"},
 };
 
 } // namespace
