@@ -2,6 +2,8 @@
 #include "build/ambrelidler.h"
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "debugger/views/variableview.h"
+#include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
@@ -529,6 +531,22 @@ QString editorBreakpoints(StartupProbe &)
     return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
 }
 
+QString watchWindow(StartupProbe &)
+{
+    // The code editor's add to watch reaches the watch window through the main window's
+    // default.
+    Service<MainWindowInterface>::get().addWatch(Path(QStringLiteral("/tmp/probe.c")),
+                                                 3,
+                                                 QStringLiteral("probe"),
+                                                 QStringLiteral("probe"));
+    WatchWindow *window = WatchWindow::instance();
+    if (!window)
+        return QStringLiteral("none");
+    const QString answer = window->view()->firstChild()->text(0);
+    window->removeWatch(Path(), 0, QStringLiteral("probe"));
+    return answer;
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -566,6 +584,7 @@ const ServiceRow serviceRows[] = {
          "main.c with its arguments, the windows",
          "no project"},
         {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
+        {"watch window", watchWindow, "probe", "none"},
 };
 
 } // namespace
