@@ -56,6 +56,7 @@ private slots:
     void taxRoundTrip();
     void failingButtonGivesItsOperandsBack();
     void displayFollowsRadixAndWidth();
+    void displayPaintsTheStack();
 };
 
 void tst_CalcpadWindow::integerLines_data()
@@ -249,6 +250,30 @@ void tst_CalcpadWindow::displayFollowsRadixAndWidth()
     QVERIFY(pad.display()->isHidden());
     typeLine(pad, ":disp");
     QVERIFY(!pad.display()->isHidden());
+}
+
+void tst_CalcpadWindow::displayPaintsTheStack()
+{
+    CalcpadWindow pad;
+    pad.resize(900, 320);
+    pad.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pad));
+    typeLine(pad, ":hex :32 dead beef 1234 +");
+    typeLine(pad, "5 0 /");
+    QTest::qWait(20);
+    const QImage image = pad.grab().toImage();
+    const QString picture = qEnvironmentVariable("AMBREL_CALCPAD_PNG");
+    if (!picture.isEmpty())
+        image.save(picture);
+    // The display's lower rows carry text: dark pixels on its base colour.
+    const QRect area(pad.display()->mapTo(&pad, QPoint(0, 0)), pad.display()->size());
+    const QColor base = pad.display()->palette().color(QPalette::Base);
+    int inked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            inked += image.pixelColor(x, y).lightness() < base.lightness() - 100 ? 1 : 0;
+    }
+    QVERIFY(inked > 50);
 }
 
 QTEST_MAIN(tst_CalcpadWindow)

@@ -158,6 +158,9 @@ void tst_DebugImmediateWindow::typedLinesAssignAndGoToTheHistory()
     QTest::keyClick(window.console(), Qt::Key_Return);
     QCOMPARE(printedSince(window.console(), first), (QStringList{"42", "42"}));
     QCOMPARE(window.console()->history(), (QStringList{"n = 41 + 1", "n"}));
+    const QString picture = qEnvironmentVariable("AMBREL_IMMEDIATE_PNG");
+    if (!picture.isEmpty())
+        window.grab().save(picture);
     // Up brings the last line back.
     QTest::keyClick(window.console(), Qt::Key_Up);
     QCOMPARE(window.console()->inputString(), QStringLiteral("n"));

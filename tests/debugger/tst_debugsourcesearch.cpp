@@ -131,6 +131,13 @@ void tst_DebugSourceSearch::searchPathDialogReadsBack()
     PathMap map;
     map.addMapping(Path("/build/a.c"), Path("/src/a.c"), true);
     DebugSearchPathDialog dialog({"/usr/src", "/opt/src"}, {"/home/me/app"}, map, true);
+    const QString picture = qEnvironmentVariable("AMBREL_SEARCH_PATHS_PNG");
+    if (!picture.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(picture);
+        dialog.hide();
+    }
     QVERIFY(dialog.windowTitle().endsWith(QStringLiteral("Debug Search Paths")));
     QCOMPARE(dialog.globalSearchPaths(), (QStringList{"/usr/src", "/opt/src"}));
     QCOMPARE(dialog.searchPaths(), QStringList{"/home/me/app"});

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,7 +259,9 @@ void tst_WatchWindow::timedRefreshOnlyWhileRunning()
     window.view()->firstChild()->startRename(0);
     QVERIFY(window.view()->isRenaming());
     QCOMPARE(walksAfterTick(), 0);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    auto *editor = window.view()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!window.view()->isRenaming());
     window.comboActivated(0);
     QVERIFY(!window.refreshTimer()->isActive());
@@ -334,6 +337,13 @@ void tst_WatchWindow::quickWatchEvaluatesInTheSelectedFrame()
     // The structure opens at once.
     QVERIFY(view->firstChild()->isOpen());
     QCOMPARE(view->firstChild()->childCount(), 3);
+    const QString picture = qEnvironmentVariable("AMBREL_QUICK_WATCH_PNG");
+    if (!picture.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(picture);
+        dialog.hide();
+    }
     // A refresh after a step evaluates it again.
     m_target->poke<qint32>(VariableTarget::ptAddress, 5);
     view->refresh(&frame);

@@ -28,12 +28,12 @@ DebugSearchPathDialog::DebugSearchPathDialog(const QStringList &globalPaths,
     m_globalEdit = new QPathListEdit(frame);
     m_globalEdit->setLabel(QStringLiteral("&Global Search Path:"));
     m_globalEdit->setPaths(globalPaths);
-    layout->addWidget(m_globalEdit);
+    layout->addWidget(m_globalEdit, 1);
     layout->addSpacing(20);
     m_sessionEdit = new QPathListEdit(frame);
     m_sessionEdit->setLabel(QStringLiteral("Project &Session Search Path:"));
     m_sessionEdit->setPaths(sessionPaths);
-    layout->addWidget(m_sessionEdit);
+    layout->addWidget(m_sessionEdit, 1);
     layout->addSpacing(20);
     auto *mapLabel = new QLabel(QStringLiteral("Project Session File &Map:"), frame);
     m_mapEdit = new PathMapEdit(pathMap, frame);
@@ -42,7 +42,7 @@ DebugSearchPathDialog::DebugSearchPathDialog(const QStringList &globalPaths,
     mapLabel->setBuddy(m_mapEdit);
     layout->addWidget(mapLabel);
     layout->addSpacing(1);
-    layout->addWidget(m_mapEdit, 1);
+    layout->addWidget(m_mapEdit, 2);
     createButtons(Ok | Default | Accepts, Cancel | Escape | Rejects);
     auto *options = new QHBoxLayout(optionsButtonFrame());
     options->setContentsMargins(8, 8, 8, 8);

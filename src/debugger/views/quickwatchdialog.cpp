@@ -3,6 +3,8 @@
 #include "debugger/debuggerbackend.h"
 #include "debugger/views/variableviewitem.h"
 #include "foundation/service.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellineedit.h"
@@ -59,6 +61,11 @@ QuickWatchDialog::QuickWatchDialog(QWidget *parent, const Path &file, int line)
     m_view->line = line;
     m_view->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_view->setLineWidth(1);
+    if (environmentSettings)
+        m_view->setColumnSettings(
+                environmentSettings->option(EnvironmentOption::VariableAddressColumn),
+                environmentSettings->option(EnvironmentOption::VariableSizeColumn),
+                environmentSettings->option(EnvironmentOption::VariableTypeColumn));
     m_view->initialiseColumnWidths();
     valueLabel->setBuddy(m_view);
     layout->addWidget(valueLabel);
