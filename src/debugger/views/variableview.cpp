@@ -948,16 +948,19 @@ void VariableView::dataNegate()
 
 const QList<PropertyClass *> &VariableView::propertyClasses()
 {
+    // Owned here, for the life of the process.
+    static std::vector<std::unique_ptr<PropertyClass>> owned;
     static const QList<PropertyClass *> classes = [] {
         QList<PropertyClass *> made;
         for (const VariablePropertyText &text : variablePropertyTexts) {
-            made << new PropertyClass(QString::fromLatin1(text.name),
-                                      QString::fromLatin1(text.group),
-                                      QString::fromLatin1(text.shortName),
-                                      QString::fromLatin1(text.description),
-                                      QString(),
-                                      QString(),
-                                      text.type);
+            owned.push_back(std::make_unique<PropertyClass>(QString::fromLatin1(text.name),
+                                                            QString::fromLatin1(text.group),
+                                                            QString::fromLatin1(text.shortName),
+                                                            QString::fromLatin1(text.description),
+                                                            QString(),
+                                                            QString(),
+                                                            text.type));
+            made << owned.back().get();
         }
         return made;
     }();

@@ -174,16 +174,19 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
         context.frame = window.selectedFrame();
         context.file = file;
         context.line = line;
-        if (!m_pendingRow) {
-            // A new watch goes before the edit row, which stays last.
-            Q3ListViewItem *last = nullptr;
-            for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling())
-                last = item;
-            auto *editRow = dynamic_cast<VariableViewItem *>(last);
-            if (editRow && editRow->text(0).isEmpty())
-                delete editRow;
-        }
         list->evaluate(context, name, key);
+        // The edit row stays last (it may be open for typing, so it is moved, not remade).
+        Q3ListViewItem *last = nullptr;
+        for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling())
+            last = item;
+        for (Q3ListViewItem *item = list->firstChild(); item && item != last;
+             item = item->nextSibling()) {
+            auto *editRow = dynamic_cast<VariableViewItem *>(item);
+            if (editRow && editRow != m_pendingRow && editRow->text(0).isEmpty()) {
+                editRow->moveItem(last);
+                break;
+            }
+        }
         list->updateActions(dynamic_cast<VariableViewItem *>(list->selectedItem()));
         for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling()) {
             auto *row = dynamic_cast<VariableViewItem *>(item);
@@ -231,7 +234,9 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
         row->setKey(key);
         row->format = getDisplayRadix();
     }
-    list->ensureEditRow();
+    // While the settings are read back, the edit row comes once, after the last watch.
+    if (!m_loading)
+        list->ensureEditRow();
     saveWatches();
 }
 
