@@ -916,6 +916,23 @@ void GdbBackEnd::registerNames(QStringList &out)
     }
 }
 
+void GdbBackEnd::localNames(const void *frame, QStringList &out)
+{
+    out.clear();
+    if (!m_stopped)
+        return;
+    DebugContext context;
+    context.frame = frame;
+    selectFrame(context);
+    const GdbMiRecord r
+            = exchange(QStringLiteral("-stack-list-variables --skip-unavailable --no-values"));
+    for (const GdbMiValue &variable : r.results["variables"].children()) {
+        const QString name = variable["name"].text();
+        if (!name.isEmpty() && !out.contains(name))
+            out << name;
+    }
+}
+
 int GdbBackEnd::intSize()
 {
     return 4;

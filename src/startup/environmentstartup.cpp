@@ -5,6 +5,8 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
+#include "debugger/views/watchwindow.h"
+#include "debugger/views/watchwindowcommands.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
@@ -175,6 +177,9 @@ struct Environment
     std::unique_ptr<ProjectWindow> explorer;
     // The breakpoints window, the one store of breakpoints, in a program with widgets.
     std::unique_ptr<BreakpointWindow> breakpoints;
+    // The watch window, which the code editor's watch commands reach, with its watches read
+    // back from the settings; in a program with widgets.
+    std::unique_ptr<WatchWindow> watches;
 };
 
 Environment &environment()
@@ -384,6 +389,9 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.breakpoints = std::make_unique<BreakpointWindow>();
     provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        env.watches = std::make_unique<WatchWindow>();
+    provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
     return env.errors.isEmpty();
 }
 
@@ -405,6 +413,7 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.watches.reset();
     env.breakpoints.reset();
     env.explorer.reset();
     Platform::setDesktopServices(nullptr);

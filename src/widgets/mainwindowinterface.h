@@ -53,6 +53,38 @@ signals:
 QObject *programActionAnchor();
 void setProgramActionAnchor(QObject *anchor);
 
+// The debugger's variable windows as the main window's defaults reach them: the code
+// editor's watch commands go through MainWindowInterface, whose defaults hand them on to this
+// service, which the environment's start-up registers with the watch window. The defaults of
+// this class do nothing.
+class VariableWindowCommands
+{
+public:
+    virtual ~VariableWindowCommands();
+    virtual void
+    addWatch(const Path &file, int line, const QString &expression, const QString &text)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+        Q_UNUSED(text)
+    }
+    virtual void removeWatch(const QString &expression, const Path &file, int line)
+    {
+        Q_UNUSED(expression)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+    }
+    virtual void showWatchWindow() {}
+};
+
 // The main window as every layer below it sees it: one interface, implemented once by the
 // main window, which the layers from the widget kit up to the script windows call through
 // Service<MainWindowInterface>.
@@ -251,7 +283,7 @@ public:
     // The code editor's debugger and syntax commands: shows the watch window (after an
     // expression was added to it while debugging), and compiles one file of a project in the
     // active configuration.
-    virtual void showWatchWindow() {}
+    virtual void showWatchWindow();
     virtual void compileFile(const Path &file) { Q_UNUSED(file) }
     // A new, unsaved text editor named from the pattern (a %1 in it takes a running number),
     // or null when the window cannot make one (the exported lists of the debugger windows).
@@ -331,35 +363,31 @@ public:
     // The code editor's debugger commands (the debugger windows).
     // Runs the quick watch dialog for an editor's file and 1-based line, evaluating the
     // expression at once when it is not empty.
-    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
-    {
-        Q_UNUSED(editor)
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-    }
+    // By default these go to the VariableWindowCommands service.
+    virtual void
+    quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression);
     // Asks the watch window to watch an expression (with its text) from a file's line.
     virtual void
-    addWatch(const Path &file, int line, const QString &expression, const QString &text)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-        Q_UNUSED(text)
-    }
+    addWatch(const Path &file, int line, const QString &expression, const QString &text);
     // Asks the watch window to remove the watch of an expression.
-    virtual void removeWatch(const QString &expression, const Path &file, int line)
-    {
-        Q_UNUSED(expression)
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-    }
+    virtual void removeWatch(const QString &expression, const Path &file, int line);
     // Shows the memory window at an address expression with a size expression.
     virtual void showMemory(const QString &address, const QString &size)
     {
         Q_UNUSED(address)
         Q_UNUSED(size)
     }
+    // The variable windows.
+    // The main window's shared action at a fixed entry of its action table (the variable
+    // views put 383 and 387 to 393 into their context menus), or null when it has none.
+    virtual Q3Action *tableAction(int entry) const
+    {
+        Q_UNUSED(entry)
+        return nullptr;
+    }
+    // Whether another party holds the target (a memory download, a flash programmer): the
+    // watch window's timed refresh then waits.
+    virtual bool isTargetAccessHeld() const { return false; }
     // Code editors: the mouse gestures and the context menu.
     // The command that a code editor's mouse gesture runs, by the gesture option's text:
     // "Paste", "Go To Definition", "Find References", "Find in Solution", "Find Help", "Go To

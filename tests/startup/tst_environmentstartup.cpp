@@ -3,6 +3,8 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
+#include "debugger/views/variableview.h"
+#include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
@@ -579,6 +581,22 @@ QString explorerOpensSolutions(StartupProbe &probe)
     return answer;
 }
 
+QString watchWindow(StartupProbe &)
+{
+    // The code editor's add to watch reaches the watch window through the main window's
+    // default.
+    Service<MainWindowInterface>::get().addWatch(Path(QStringLiteral("/tmp/probe.c")),
+                                                 3,
+                                                 QStringLiteral("probe"),
+                                                 QStringLiteral("probe"));
+    WatchWindow *window = WatchWindow::instance();
+    if (!window)
+        return QStringLiteral("none");
+    const QString answer = window->view()->firstChild()->text(0);
+    window->removeWatch(Path(), 0, QStringLiteral("probe"));
+    return answer;
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -621,6 +639,7 @@ const ServiceRow serviceRows[] = {
          explorerOpensSolutions,
          "Opened with 1 project",
          "none"},
+        {"watch window", watchWindow, "probe", "none"},
 };
 
 } // namespace
