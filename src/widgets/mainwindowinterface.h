@@ -385,9 +385,6 @@ public:
         Q_UNUSED(entry)
         return nullptr;
     }
-    // Whether another party holds the target (a memory download, a flash programmer): the
-    // watch window's timed refresh then waits.
-    virtual bool isTargetAccessHeld() const { return false; }
     // Code editors: the mouse gestures and the context menu.
     // The command that a code editor's mouse gesture runs, by the gesture option's text:
     // "Paste", "Go To Definition", "Find References", "Find in Solution", "Find Help", "Go To
@@ -404,9 +401,10 @@ public:
     virtual QMenu *externalToolsMenu() const { return nullptr; }
 
     // The memory and frame buffer windows.
-    // Whether the debugger holds a connection to the target, and whether access to the
-    // target is held off for now (the windows then read nothing). Not connected by default.
+    // Whether the debugger holds a connection to the target. Not connected by default.
     virtual bool isTargetConnected() const { return false; }
+    // Whether another party holds the target for now (a memory download, a flash programmer):
+    // the memory windows then read nothing and the watch window's timed refresh waits.
     virtual bool isTargetAccessHeld() const { return false; }
     // A new, untitled binary editor (the memory window's export), or null when the window
     // cannot make one.
