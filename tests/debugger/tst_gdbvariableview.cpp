@@ -168,7 +168,7 @@ void tst_GdbVariableView::watchesARealProgram()
 }
 
 // The debug state of a stopped program; the innermost frame is the selected one.
-class StoppedMainWindow : public MainWindowInterface
+class StoppedVariablesMainWindow : public MainWindowInterface
 {
 public:
     int debugState() const override { return 3; }
@@ -183,7 +183,7 @@ void tst_GdbVariableView::watchedMemberTurnsRedAfterAStep()
             QString(), source, 26, 0, false, false, QString(), QString()));
     QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
     DebuggerBackEndRegistration registration(&gdb);
-    StoppedMainWindow mainWindow;
+    StoppedVariablesMainWindow mainWindow;
     Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
     environmentSettings->option(EnvironmentOption::VariableDisplayFormat)->setValue("Decimal");
 

@@ -382,7 +382,7 @@ void tst_WatchWindow::localsFollowTheSelectedFrame()
 
 void tst_WatchWindow::globalsListTheProgramsVariables()
 {
-    m_target->globals = QStringList{"pt", "n", "missing"};
+    m_target->dataNames = QStringList{"pt", "n", "missing"};
     GlobalsWindow window;
     window.update();
     QCOMPARE(watchRows(window.view()), (QStringList{"n=7", "pt="}));

@@ -321,12 +321,6 @@ public:
     // The local variable names of each frame handle (null: the innermost).
     QHash<const void *, QStringList> locals;
     void localNames(const void *frame, QStringList &out) override { out = locals.value(frame); }
-    // The global variable names symbolNames answers.
-    QStringList globals;
-    void symbolNames(const QString &, bool functions, QStringList &out) override
-    {
-        out = functions ? QStringList() : globals;
-    }
     void useThreadRegisters(const QVector<quint32> &values) override
     {
         if (m_saved.isEmpty())
