@@ -10,6 +10,7 @@
 
 class BinaryEdit;
 class Bookmark;
+class JavaScriptAmbrelObject;
 class BuildLog;
 class CodeEdit;
 class Edit;
@@ -430,6 +431,33 @@ public:
     }
     // Brings the output window forward with its "Output" view (after a failed load).
     virtual void showOutputView() {}
+
+    // Web views, the help view and the help commands.
+    // A new bridge object for the pages of a web view, with the view as its parent (the view
+    // owns and deletes it) and the window's signals connected; null when the window makes
+    // none, and the view then makes an unconnected one itself (AmbrelWindow::makeScriptObject).
+    virtual JavaScriptAmbrelObject *makeScriptObject(QWidget *view)
+    {
+        Q_UNUSED(view)
+        return nullptr;
+    }
+    // Follows an address inside the environment (AmbrelWindow::focusURL); context help shows
+    // its pages through it.
+    virtual void focusURL(const QString &url) { Q_UNUSED(url) }
+    // The address of the page the help view shows, empty when it shows none.
+    virtual QString currentHelpAddress() const { return QString(); }
+    // Enables the back and forward browse commands by whether their histories hold entries.
+    virtual void updateBrowseActions() {}
+    // Checks the web text-size command of the value (0 to 4).
+    virtual void setWebTextSizeChecked(int size) { Q_UNUSED(size) }
+    // Writes the support report into the text; false when the window wrote none.
+    virtual bool writeSupportReport(QString *report)
+    {
+        Q_UNUSED(report)
+        return false;
+    }
+    // Sets the run state (0 idle, 1 busy, 2 target running, 3 target stopped).
+    virtual void setState(int state) { Q_UNUSED(state) }
 
 private:
     MainWindowSignals m_signals;

@@ -34,6 +34,7 @@
 #include "output/textlogwidget.h"
 #include "packages/downloads/downloadservice.h"
 #include "packages/downloads/downloadswindow.h"
+#include "packages/help/ambrelwebview.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
@@ -78,6 +79,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWebFrame>
 
 #include <iterator>
 #include <memory>
@@ -597,6 +599,27 @@ QString watchWindow(StartupProbe &)
     return answer;
 }
 
+// Pages of the installation's documentation get the script object in a web view; a page from
+// the network does not.
+QString webViewScriptObject(StartupProbe &)
+{
+    const auto offered = [](const QUrl &base) {
+        AmbrelWebView view;
+        view.setHtml(QStringLiteral("<p>probe</p>"), base);
+        return view.page()
+                       ->mainFrame()
+                       ->evaluateJavaScript(QStringLiteral("typeof ambrel"))
+                       .toString()
+               == QLatin1String("object");
+    };
+    const bool documentation
+            = offered(QUrl::fromLocalFile(installDirectory() + QStringLiteral("/html/")));
+    const bool network = offered(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    return documentation && !network
+                   ? QStringLiteral("documentation pages only")
+                   : QStringLiteral("documentation %1, network %2").arg(documentation).arg(network);
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -640,6 +663,10 @@ const ServiceRow serviceRows[] = {
          "Opened with 1 project",
          "none"},
         {"watch window", watchWindow, "probe", "none"},
+        {"web view script object",
+         webViewScriptObject,
+         "documentation pages only",
+         "documentation pages only"},
 };
 
 } // namespace
