@@ -81,8 +81,11 @@ void AmbrelWebViewDialog::performInitialLayout()
     const QString resize = styleText("resize");
     const QString position = styleText("position");
     m_debugEnabled = styleText("debug") == QLatin1String("enabled");
-    if (m_style.contains(QStringLiteral("opacity")))
-        setWindowOpacity(styleText("opacity").toDouble());
+    // An opacity that is no number would make the dialog invisible: it is not applied.
+    bool isNumber = false;
+    const double opacity = styleText("opacity").toDouble(&isNumber);
+    if (isNumber)
+        setWindowOpacity(opacity);
 
     const QDesktopWidget *desktop = QApplication::desktop();
     WebViewDialogMetrics metrics;

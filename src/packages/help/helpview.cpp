@@ -39,6 +39,7 @@ HelpView::HelpView(QWidget *parent)
     connect(m_webView->page(), &QWebPage::linkHovered, this, [this](const QString &link) {
         emit highlighted(link);
     });
+    connect(m_webView->page(), &QWebPage::statusBarMessage, this, &HelpView::message);
     if (environmentSettings) {
         connect(environmentSettings,
                 &EnvironmentSettings::settingChanged,

@@ -1,6 +1,10 @@
 #include "packages/help/webviewstyle.h"
 
 #include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 void parseWebViewStyle(const QString &text, WebViewStyle *style)
 {
@@ -49,18 +53,28 @@ WebViewStyle parseWebViewStyle(const QString &text)
 
 namespace {
 
+// A size from a style value; what is no number, or a negative one, counts as not given, and
+// a size beyond any screen is kept within reach of the cut to the available area.
 int styleLength(const WebViewStyleValue &value, int available, int fontUnit, int contents)
 {
+    double length = 0;
     switch (value.unit) {
     case WebViewStyleValue::Percent:
-        return int(value.text.toDouble() / 100.0 * available);
+        length = value.text.toDouble() / 100.0 * available;
+        break;
     case WebViewStyleValue::Em:
-        return value.text.toInt() * fontUnit;
+        length = double(value.text.toInt()) * fontUnit;
+        break;
     case WebViewStyleValue::Auto:
-        return contents;
+        length = contents;
+        break;
     default:
-        return value.text.toInt();
+        length = value.text.toInt();
+        break;
     }
+    if (!std::isfinite(length) || length <= 0)
+        return 0;
+    return int(std::min(length, double(QWIDGETSIZE_MAX)));
 }
 
 } // namespace

@@ -136,6 +136,14 @@ private slots:
                 << "width: 2000px; height: 50%" << screen << none << QRect(0, 250, 1600, 500);
         QTest::newRow("not a number counts as not given")
                 << "width: wide; height: 100px" << screen << none << QRect(720, 450, 161, 100);
+        QTest::newRow("negative counts as not given")
+                << "width: -50px; height: 100px" << screen << none << QRect(720, 450, 161, 100);
+        QTest::newRow("not a number percent")
+                << "width: nan%; height: 100px" << screen << none << QRect(720, 450, 161, 100);
+        QTest::newRow("overflowing percent")
+                << "width: 1e999%" << screen << none << QRect(800, 500, 0, 0);
+        QTest::newRow("em beyond any screen")
+                << "width: 2000000000em" << screen << none << QRect(0, 0, 1600, 1000);
         QTest::newRow("top-left inside the panels")
                 << "width: 100px; height: 100px; alignment: top-left" << panelled << none
                 << QRect(60, 30, 100, 100);
@@ -267,6 +275,28 @@ private slots:
         dialog.show();
         QTRY_COMPARE(dialog.size(), QSize(333, 222));
         QCOMPARE(dialog.pos(), QPoint(40, 50));
+    }
+
+    void opacity_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("half") << "opacity: 0.5" << 0.5;
+        QTest::newRow("not a number leaves it opaque") << "opacity: clear" << 1.0;
+        QTest::newRow("not given") << "" << 1.0;
+    }
+    void opacity()
+    {
+        QFETCH(QString, style);
+        QFETCH(double, opacity);
+        DocumentationFolder docs;
+        const QUrl page = docs.writePage(QStringLiteral("o.htm"), "<p>o</p>");
+        AmbrelWebViewDialog dialog(page, nullptr, Qt::WindowFlags());
+        dialog.setStyle(parseWebViewStyle(QStringLiteral("width: 200px; ") + style));
+        dialog.resize(-1, -1);
+        dialog.show();
+        QTRY_COMPARE(dialog.width(), 200);
+        QVERIFY(qAbs(dialog.windowOpacity() - opacity) < 0.01);
     }
 
     void inspectorOnlyWithDebug_data()

@@ -59,6 +59,7 @@ public:
     void showStatusMessage(const QString &text) override { statusMessages << text; }
     void externalBrowserShowURL(const QString &url) override { browserAddresses << url; }
     void focusURL(const QString &url) override { focusedAddresses << url; }
+    void linkClicked(const QString &url) override { clickedLinks << url; }
     void updateBrowseActions() override { ++browseUpdates; }
     void setWebTextSizeChecked(int size) override { checkedTextSizes << size; }
     QString currentHelpAddress() const override { return helpAddress; }
@@ -82,6 +83,7 @@ public:
     QStringList statusMessages;
     QStringList browserAddresses;
     QStringList focusedAddresses;
+    QStringList clickedLinks;
     int browseUpdates = 0;
     QList<int> checkedTextSizes;
     QString helpAddress;
