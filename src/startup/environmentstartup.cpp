@@ -30,6 +30,9 @@
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "packages/downloads/downloadinfo.h"
 #include "packages/downloads/downloadswindow.h"
+#include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpsystem.h"
+#include "packages/help/helpsystemservices.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagedocumentation.h"
 #include "packages/packagesystem.h"
@@ -180,6 +183,9 @@ struct Environment
     // The watch window, which the code editor's watch commands reach, with its watches read
     // back from the settings; in a program with widgets.
     std::unique_ptr<WatchWindow> watches;
+    // The help system and its contents window, in a program with widgets.
+    std::unique_ptr<HelpSystem> help;
+    std::unique_ptr<HelpContentsWindow> helpContents;
 };
 
 Environment &environment()
@@ -313,6 +319,22 @@ void makePackageSystem(Environment &env)
     packageSystem = env.packages.get();
 }
 
+// The help of the installation's "html" folder and of the installed packages, in a program
+// with widgets; the help views reach it through Service<HelpServices>.
+void makeHelpSystem(Environment &env)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    env.help = std::make_unique<HelpSystem>();
+    env.helpContents = std::make_unique<HelpContentsWindow>(packageFilesHistory);
+    env.help->setContentsWindow(env.helpContents.get());
+    env.help->helpFiles = HelpSystem::findHelpFiles(installDirectory() + QStringLiteral("/html"));
+    env.help->followPackages(packageSystem, packageFilesHistory);
+    env.help->initialize();
+    provide<HelpServices>(
+            env, std::make_unique<HelpSystemServices>(env.help.get(), env.helpContents.get()));
+}
+
 } // namespace
 
 namespace EnvironmentStartup {
@@ -392,6 +414,7 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.watches = std::make_unique<WatchWindow>();
     provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
+    makeHelpSystem(env);
     return env.errors.isEmpty();
 }
 
@@ -413,6 +436,8 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.helpContents.reset();
+    env.help.reset();
     env.watches.reset();
     env.breakpoints.reset();
     env.explorer.reset();

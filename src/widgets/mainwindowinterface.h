@@ -297,6 +297,8 @@ public:
     // Script windows.
     // Shows the window that holds the widget (its dock window) and gives it the focus.
     virtual void focusWindow(QWidget *window) { Q_UNUSED(window) }
+    // Shows a window the main window manages (docks it when it is not shown yet).
+    virtual void showWindow(QWidget *window) { Q_UNUSED(window) }
     // Takes a script context that a console has just set up, before its first evaluation, to
     // add what the environment offers scripts. The context stays the console's.
     virtual void prepareScriptContext(ESContext *context) { Q_UNUSED(context) }

@@ -2,6 +2,7 @@
 
 #include "foundation/directories.h"
 #include "foundation/service.h"
+#include "packages/help/helpsystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,12 +23,7 @@ QString HelpServices::homePage() const
 
 QString HelpServices::absoluteHelpPath(const QString &address) const
 {
-    const QUrl url(address);
-    if (url.isLocalFile())
-        return QDir::cleanPath(url.toLocalFile());
-    if (QDir::isAbsolutePath(address))
-        return QDir::cleanPath(address);
-    return address;
+    return ::absoluteHelpPath(address);
 }
 
 QStringList HelpServices::contentsTrail(const QString &absolutePath) const
