@@ -10,8 +10,8 @@
 #include "testregistry.h"
 
 #include <QCryptographicHash>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
