@@ -11,6 +11,7 @@
 #include "editors/editorservices.h"
 #include "editors/keyboardshortcuts.h"
 #include "editors/xmlsyntaxcheckers.h"
+#include "explorer/explorerplaces.h"
 #include "explorer/explorerservices.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
@@ -381,6 +382,8 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.breakpoints = std::make_unique<BreakpointWindow>();
     provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
+    // The open dialogs' places: the active project, the open editors and the recent files.
+    provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());
     return env.errors.isEmpty();
 }
 

@@ -53,6 +53,8 @@
 #include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
+#include "search/virtuallocation.h"
+#include "search/virtualplaces.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
@@ -529,6 +531,16 @@ QString editorBreakpoints(StartupProbe &)
     return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
 }
 
+// The open dialogs' place of the open editors, with one editor open.
+QString openDialogPlaces(StartupProbe &probe)
+{
+    CodeEdit editor;
+    editor.setFileName(Path(probe.file(QStringLiteral("opened.c"))));
+    const QList<MatchData> entries = Service<VirtualPlaces>::get().entries(
+            VirtualLocation(VirtualLocation::OpenFiles, QString()));
+    return entries.isEmpty() ? QStringLiteral("nothing") : entries.first().text;
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -566,6 +578,7 @@ const ServiceRow serviceRows[] = {
          "main.c with its arguments, the windows",
          "no project"},
         {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
+        {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
 };
 
 } // namespace
