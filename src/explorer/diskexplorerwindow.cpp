@@ -81,7 +81,7 @@ DiskExplorerWindow::DiskExplorerWindow(QWidget *parent, const QString &startPath
     tools->addWidget(m_volumeCombo);
     layout->addWidget(tools);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *splitter = m_splitter = new QSplitter(Qt::Horizontal, this);
     m_folderTree = new AmbrelListView(splitter, "disk-explorer-folders");
     m_folderTree->addColumn(QStringLiteral("Folders"));
     m_folderTree->setRootIsDecorated(true);
@@ -102,6 +102,7 @@ DiskExplorerWindow::DiskExplorerWindow(QWidget *parent, const QString &startPath
     setupFileColumns(m_fileList);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({250, 500});
     layout->addWidget(splitter, 100);
 
     const QStringList types = FileTypeRegistry::instance().entries();
@@ -147,6 +148,14 @@ DiskExplorerWindow::DiskExplorerWindow(QWidget *parent, const QString &startPath
 }
 
 DiskExplorerWindow::~DiskExplorerWindow() = default;
+
+void DiskExplorerWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The tree had no size when the folder was chosen.
+    if (Q3ListViewItem *current = m_folderTree->currentItem())
+        m_folderTree->ensureItemVisible(current);
+}
 
 Q3ListView *DiskExplorerWindow::folderTree() const
 {

@@ -11,6 +11,7 @@ class Q3ListViewItem;
 class QAction;
 class QComboBox;
 class QMenu;
+class QSplitter;
 
 // The disk explorer: a tree of folders beside the files of the current folder, a combo box of
 // the places visited, back, forward and up with history menus, and a file-type filter.
@@ -60,6 +61,9 @@ public slots:
     void forwardMultiple(int index);
     void backMultiple(int index);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void setDirectory(const QString &path);
     void refreshListing();
@@ -82,4 +86,5 @@ private:
     QAction *m_forwardAction = nullptr;
     QAction *m_upAction = nullptr;
     QAction *m_foldersAction = nullptr;
+    QSplitter *m_splitter = nullptr;
 };

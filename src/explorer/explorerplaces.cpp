@@ -1,6 +1,7 @@
 #include "explorer/explorerplaces.h"
 
 #include "editors/codeedit.h"
+#include "explorer/projectopendialog.h"
 #include "explorer/projectwindow.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
@@ -227,4 +228,10 @@ QList<MatchData> ExplorerPlaces::entries(const VirtualLocation &location) const
     default:
         return VirtualPlaces::entries(location);
     }
+}
+
+void ExplorerPlaces::runOpenDialog(QWidget *parent)
+{
+    ProjectOpenDialog dialog(parent, VirtualLocation::SolutionFiles);
+    dialog.exec();
 }

@@ -15,6 +15,8 @@ class ExplorerPlaces : public VirtualPlaces
 public:
     QString directoryOfKind(int kind) const override;
     QList<MatchData> entries(const VirtualLocation &location) const override;
+    // The project open dialog at the solution's files, modally.
+    void runOpenDialog(QWidget *parent) override;
 
     // The folder of an element resolved for the active configuration: the element's own
     // folder when its path is one, else the folder its file lies in; empty without element.
