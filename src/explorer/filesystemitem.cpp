@@ -55,6 +55,12 @@ void FileSystemItem::describe(const QFileInfo *info)
                                nullptr);
     m_name = description.name;
     m_icon = description.icon;
+    if (info) {
+        m_isDir = info->isDir();
+        m_sortName = info->fileName().toLower();
+        m_size = m_isDir ? 0 : info->size();
+        m_modified = info->lastModified().toMSecsSinceEpoch();
+    }
 }
 
 QString FileSystemItem::absolutePath() const
@@ -88,12 +94,11 @@ int FileSystemItem::compare(Q3ListViewItem *other, int column, bool ascending) c
     const auto *item = dynamic_cast<const FileSystemItem *>(other);
     if (!item)
         return AmbrelListViewItem::compare(other, column, ascending);
-    const bool folder = m_fileInfo.isDir();
-    const bool otherFolder = item->m_fileInfo.isDir();
-    if (folder != otherFolder)
+    const bool folder = m_isDir;
+    if (folder != item->m_isDir)
         return folder ? -1 : 1;
     auto byName = [&]() {
-        return m_fileInfo.fileName().toLower().compare(item->m_fileInfo.fileName().toLower());
+        return m_sortName.compare(item->m_sortName);
     };
     auto sign = [](qint64 value) {
         return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -102,9 +107,9 @@ int FileSystemItem::compare(Q3ListViewItem *other, int column, bool ascending) c
     case 0:
         return sign(byName());
     case 1:
-        return folder ? sign(byName()) : sign(m_fileInfo.size() - item->m_fileInfo.size());
+        return folder ? sign(byName()) : sign(m_size - item->m_size);
     case 2:
-        return sign(item->m_fileInfo.lastModified().msecsTo(m_fileInfo.lastModified()));
+        return sign(m_modified - item->m_modified);
     default:
         return 0;
     }

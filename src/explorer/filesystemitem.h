@@ -45,6 +45,11 @@ private:
     bool m_folderMode = false;
     bool m_isComputer = false;
     QString m_name;
+    // Kept for sorting, which compares every row many times.
+    bool m_isDir = false;
+    QString m_sortName;
+    qint64 m_size = 0;
+    qint64 m_modified = 0;
 };
 
 // Fills a view (or an item of it) from a folder: "//" makes the drives at the top of the

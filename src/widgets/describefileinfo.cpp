@@ -19,6 +19,14 @@ namespace {
 // none.
 QPixmap *systemFilePicture(const QFileInfo &info)
 {
+    // Most names of a folder share a few extensions: their pictures are found once.
+    static QHash<QString, QPixmap *> bySuffix;
+    const QString suffix = info.suffix().toLower();
+    if (!suffix.isEmpty()) {
+        const auto known = bySuffix.constFind(suffix);
+        if (known != bySuffix.constEnd())
+            return known.value();
+    }
     static QHash<QString, QPixmap *> pictures;
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
@@ -27,6 +35,8 @@ QPixmap *systemFilePicture(const QFileInfo &info)
     if (known != pictures.constEnd())
         return known.value();
     QPixmap *picture = nullptr;
+    if (!suffix.isEmpty())
+        bySuffix.insert(suffix, picture);
     if (EmbeddedImages::useIconTheme()) {
         QIcon icon = QIcon::fromTheme(name);
         if (icon.isNull())
@@ -35,6 +45,8 @@ QPixmap *systemFilePicture(const QFileInfo &info)
             picture = new QPixmap(icon.pixmap(16, 16));
     }
     pictures.insert(name, picture);
+    if (!suffix.isEmpty())
+        bySuffix.insert(suffix, picture);
     return picture;
 }
 
@@ -111,7 +123,7 @@ FileDescription describeFileInfo(const QFileInfo &info, int options, QPixmap *de
     if (info.isDir()) {
         description.icon = folderClosedPixmap();
     } else {
-        if (options & DescribeFileTypeIcon)
+        if ((options & DescribeFileTypeIcon) && !fileTypePictures().isEmpty())
             description.icon = fileTypePixmap(fileTypePictures(), Path(absolute));
         if (!description.icon && (options & DescribeSystemIcon))
             description.icon = systemFilePicture(info);
