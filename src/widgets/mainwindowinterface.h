@@ -371,6 +371,9 @@ public:
     // it runs. Null when the window has none.
     virtual QMenu *externalToolsMenu() const { return nullptr; }
 
+    // The new project dialog's link to the package manager: opens it to install packages.
+    virtual void installPackages() {}
+
 private:
     MainWindowSignals m_signals;
 };

@@ -5,11 +5,13 @@
 // is asked for; look at the pictures under a real X server with the system's fonts.
 
 #include "explorer/diskexplorerwindow.h"
+#include "explorer/newprojectdialog.h"
 #include "explorer/projectopendialog.h"
 #include "search/virtuallocation.h"
 #include "search/virtualstore.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistview.h"
 #include "widgets/searchbox.h"
 
 #include <QApplication>
@@ -89,6 +91,38 @@ int main(int argc, char **argv)
     explorer.show();
     settle();
     saved = explorer.grab().save(outputDir + QStringLiteral("/diskexplorer.png")) && saved;
+
+    static const int templateOptions = 1;
+    const auto made = [](const char *title,
+                         const char *vendor,
+                         const char *family,
+                         const char *board,
+                         int order) {
+        ProjectTemplateEntry entry;
+        entry.title = QLatin1String(title);
+        entry.vendor = QLatin1String(vendor);
+        entry.secondaryGroup = QLatin1String(family);
+        entry.detailText = QLatin1String(board);
+        entry.order = order;
+        entry.baseName = QLatin1String(title);
+        return entry;
+    };
+    QList<ProjectTemplateEntry> templates{
+            made("An empty executable", "Generic", "Generic", "Any processor", 0),
+            made("A C library", "Generic", "Generic", "Any processor", 1),
+            made("Blinky", "Nordwind Semiconductor", "Cortex-M4", "NW_EK_4100", 0),
+            made("USB CDC device", "Nordwind Semiconductor", "Cortex-M4", "NW_EK_4100", 1),
+            made("Bootloader", "Acme Microsystems", "Cortex-M0", "ACM_EK_12", 0)};
+    templates[3].options = &templateOptions;
+    NewProjectDialog newProject(nullptr, templates);
+    newProject.resize(720, 560);
+    newProject.show();
+    settle();
+    newProject.templateList()->setCurrentItem(
+            newProject.templateList()->firstChild()->firstChild());
+    settle();
+    saved = newProject.grab().save(outputDir + QStringLiteral("/newproject.png")) && saved;
+    newProject.hide();
 
     EnvironmentStartup::stop();
     return saved ? 0 : 1;
