@@ -39,6 +39,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
+#include "properties/propertyclass.h"
 #include "properties/propertyservices.h"
 #include "properties/stringlistcoding.h"
 #include "properties/userdirectories.h"
@@ -53,6 +54,7 @@
 #include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
+#include "widgets/targetselectionwidget.h"
 
 #include <QApplication>
 
@@ -130,6 +132,27 @@ public:
         sizes.data = clamp(data);
         sizes.readOnly = clamp(readOnly);
         return true;
+    }
+};
+
+// The choice popup of property rows: the framed pick list fitted to its content, as a popup.
+class PropertyRowTargetSelection : public KitServices::TargetSelection
+{
+public:
+    QWidget *
+    make(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) override
+    {
+        if (!propertyClass)
+            return nullptr;
+        return new TargetSelectionWidget(true,
+                                         true,
+                                         true,
+                                         false,
+                                         propertyClass->enumerations(),
+                                         propertyClass->displayTexts(),
+                                         parent,
+                                         "target-selection",
+                                         flags);
     }
 };
 
@@ -384,6 +407,8 @@ bool start(const Options &options)
     provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
     // The open dialogs' places: the active project, the open editors and the recent files.
     provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());
+    // Property rows with long choice lists pick from a narrowing popup.
+    provide<KitServices::TargetSelection>(env, std::make_unique<PropertyRowTargetSelection>());
     return env.errors.isEmpty();
 }
 

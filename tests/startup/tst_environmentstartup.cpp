@@ -541,6 +541,21 @@ QString openDialogPlaces(StartupProbe &probe)
     return entries.isEmpty() ? QStringLiteral("nothing") : entries.first().text;
 }
 
+// The property rows' choice popup for a class with two choices.
+QString propertyRowChoices(StartupProbe &)
+{
+    PropertyClass choices(QStringLiteral("probe_device"),
+                          QStringLiteral("Probe"),
+                          QStringLiteral("Device"),
+                          QStringLiteral("Device"),
+                          QString(),
+                          QStringLiteral("Probe"),
+                          PropertyClass::Enumeration,
+                          {QStringLiteral("NWF401CE"), QStringLiteral("NWF402CE")});
+    std::unique_ptr<QWidget> popup(KitServices::makeTargetSelection(&choices, nullptr, Qt::Popup));
+    return popup ? QString::fromLatin1(popup->metaObject()->className()) : QStringLiteral("none");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -579,6 +594,7 @@ const ServiceRow serviceRows[] = {
          "no project"},
         {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
+        {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/searchbox.h"
+#include "widgets/targetselectionwidget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -123,6 +124,31 @@ int main(int argc, char **argv)
     settle();
     saved = newProject.grab().save(outputDir + QStringLiteral("/newproject.png")) && saved;
     newProject.hide();
+
+    QStringList deviceNames;
+    QStringList deviceFamilies;
+    for (const char *family : {"Acme AC1", "Nordwind NWF4", "Nordwind NWF9"}) {
+        for (int i = 1; i <= 6; ++i) {
+            deviceNames << QStringLiteral("%1%2%3")
+                                   .arg(QString::fromLatin1(family).section(QLatin1Char(0x20), 1))
+                                   .arg(i * 7 % 10)
+                                   .arg(QLatin1String(i % 2 ? "CE" : "VG"));
+            deviceFamilies << QLatin1String(family);
+        }
+    }
+    TargetSelectionWidget picker(true, false, false, false, deviceNames, deviceFamilies);
+    picker.setMaxVisibleRows(14);
+    picker.refreshMatches(QStringLiteral("NWF41"));
+    picker.resize(320, 360);
+    picker.show();
+    settle();
+    saved = picker.grab().save(outputDir + QStringLiteral("/targetselection.png")) && saved;
+    picker.searchEdit()->setText(QStringLiteral("nwf9"));
+    settle();
+    saved = picker.grab().save(outputDir + QStringLiteral("/targetselection-search.png")) && saved;
+    picker.searchEdit()->setText(QStringLiteral("xyz"));
+    settle();
+    saved = picker.grab().save(outputDir + QStringLiteral("/targetselection-nomatch.png")) && saved;
 
     EnvironmentStartup::stop();
     return saved ? 0 : 1;
