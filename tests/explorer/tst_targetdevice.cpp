@@ -1,6 +1,7 @@
 #include "explorerfixture.h"
 #include "testregistry.h"
 
+#include "explorer/quillbayimportprojectdialog.h"
 #include "explorer/targetdevicedatabase.h"
 #include "explorer/targetselectiondialog.h"
 #include "projects/macroexpander.h"
@@ -9,6 +10,7 @@
 #include "widgets/ambrellistbox.h"
 #include "widgets/targetselectionwidget.h"
 
+#include <QComboBox>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +32,16 @@ QString written(ProjectElement *element, const QString &configuration, const QSt
     ProjectElement *child = element->configuration(configuration);
     return child ? child->property(name) : QString();
 }
+
+// Answers the folder dialog from a script.
+class ScriptedImportDialog : public QuillbayImportProjectDialog
+{
+public:
+    QString answer;
+
+protected:
+    QString chooseDirectory() override { return answer; }
+};
 
 class ErrorMainWindow : public FakeMainWindow
 {
@@ -55,6 +67,7 @@ private slots:
     void coreTableAnswers_data();
     void coreTableAnswers();
     void dialogWritesTheChosenDeviceOrSaysItFailed();
+    void importDialogPutsTheBrowsedFolderFirst();
 
 private:
     QTemporaryDir m_root;
@@ -248,6 +261,21 @@ void tst_TargetDevice::dialogWritesTheChosenDeviceOrSaysItFailed()
     QCOMPARE(mainWindow.errors.size(), 1);
     QVERIFY(mainWindow.errors.first().contains(QLatin1String("MYSTERY1")));
     QCOMPARE(written(solution.app, "Release", "arm_core_type"), QStringLiteral("Cortex-M4"));
+}
+
+void tst_TargetDevice::importDialogPutsTheBrowsedFolderFirst()
+{
+    ScriptedImportDialog dialog;
+    QComboBox *combo = dialog.installationCombo();
+    combo->addItem(QStringLiteral("/opt/tools/1.0"));
+    dialog.answer = QStringLiteral("C:\\Tools\\Suite 2");
+    dialog.browse();
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("C:/Tools/Suite 2"));
+    dialog.answer.clear(); // cancelled
+    dialog.browse();
+    QCOMPARE(combo->count(), 2);
 }
 
 QTEST_MAIN(tst_TargetDevice)
