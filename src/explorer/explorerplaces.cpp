@@ -9,7 +9,6 @@
 #include "output/historystores.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
-#include "projects/projectqueries.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "search/virtuallocation.h"
@@ -19,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,7 +185,7 @@ QList<MatchData> ExplorerPlaces::projectFileEntries(ProjectElement *element)
     system->collectFilePaths(
             paths, element->children().first(), ProjectServices::activeConfiguration(), true);
     paths.sort();
-    removeAdjacentDuplicates(paths);
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     for (const QString &path : qAsConst(paths)) {
         const QFileInfo info(path);
         MatchData entry;

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString sizeText(const QFileInfo &info)
+QString fileSizeText(const QFileInfo &info)
 {
     if (info.isDir())
         return QString();
@@ -74,7 +74,7 @@ QString FileSystemItem::text(int column) const
     case 0:
         return m_name;
     case 1:
-        return m_isComputer ? QString() : sizeText(m_fileInfo);
+        return m_isComputer ? QString() : fileSizeText(m_fileInfo);
     case 2:
         return m_isComputer ? QString()
                             : QLatin1Char(' ') + dateTimeText(m_fileInfo.lastModified());
