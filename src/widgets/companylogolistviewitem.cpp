@@ -17,7 +17,8 @@ namespace {
 // Every logo row of the process shares one picture per group name.
 QHash<QString, QPixmap *> &sharedLogos()
 {
-    static QHash<QString, QPixmap *> logos;
+    // Never destroyed: the pictures live as long as the process, as the kit's own do.
+    static auto &logos = *new QHash<QString, QPixmap *>;
     return logos;
 }
 

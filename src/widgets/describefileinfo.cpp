@@ -20,14 +20,15 @@ namespace {
 QPixmap *systemFilePicture(const QFileInfo &info)
 {
     // Most names of a folder share a few extensions: their pictures are found once.
-    static QHash<QString, QPixmap *> bySuffix;
+    // Kept for the whole run (never destroyed), as the kit's own pictures are.
+    static auto &bySuffix = *new QHash<QString, QPixmap *>;
     const QString suffix = info.suffix().toLower();
     if (!suffix.isEmpty()) {
         const auto known = bySuffix.constFind(suffix);
         if (known != bySuffix.constEnd())
             return known.value();
     }
-    static QHash<QString, QPixmap *> pictures;
+    static auto &pictures = *new QHash<QString, QPixmap *>;
     static const QMimeDatabase database;
     const QMimeType type = database.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
     const QString name = type.iconName();
