@@ -28,7 +28,8 @@ void ExtendedEnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
     const PropertyClass *propertyClass = value() ? value()->propertyClass() : nullptr;
     const QStringList choices = value() ? value()->enumerations() : QStringList();
     const QStringList groups = propertyClass ? propertyClass->displayTexts() : QStringList();
-    m_selection = new TargetSelectionWidget(0, choices, groups, mainFrame(), "enumeration-list");
+    m_selection = new TargetSelectionWidget(
+            true, false, false, false, choices, groups, mainFrame(), "enumeration-list");
     m_selection->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_selection->setMinimumWidth(500);
     m_selection->setMaximumVisibleRows(10);

@@ -47,6 +47,7 @@ struct VirtualLocation
     // "Macros", "Computer", ... by kind; the directory's own name for Directory; empty for no
     // place and "???" for an unknown kind.
     QString label() const;
+    QString displayName() const { return label(); }
     // Kinds above SolutionFiles are directories.
     bool isDirectoryPlace() const { return kind > SolutionFiles && kind < NoPlace; }
     // The same kind and the same canonical directory (a directory that does not exist has an

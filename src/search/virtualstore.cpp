@@ -39,3 +39,48 @@ void VirtualStore::forward()
     m_backHistory.prepend(m_current);
     enterLocation(m_forwardHistory.takeLast());
 }
+
+void VirtualStore::forwardToComputer()
+{
+    forward(VirtualLocation(VirtualLocation::Computer, QString()));
+}
+
+void VirtualStore::forwardToRecentFiles()
+{
+    forward(VirtualLocation(VirtualLocation::RecentFiles, QString()));
+}
+
+void VirtualStore::forwardToRecentProjects()
+{
+    forward(VirtualLocation(VirtualLocation::RecentProjects, QString()));
+}
+
+void VirtualStore::forwardToAmbrel()
+{
+    forward(VirtualLocation(int(VirtualLocation::AmbrelFolder)));
+}
+
+void VirtualStore::forwardToHome()
+{
+    forward(VirtualLocation(int(VirtualLocation::Home)));
+}
+
+void VirtualStore::forwardToDesktop()
+{
+    forward(VirtualLocation(int(VirtualLocation::Desktop)));
+}
+
+void VirtualStore::forwardToDocuments()
+{
+    forward(VirtualLocation(int(VirtualLocation::Documents)));
+}
+
+void VirtualStore::forwardToPackages()
+{
+    forward(VirtualLocation(int(VirtualLocation::Packages)));
+}
+
+void VirtualStore::forwardToSamples()
+{
+    forward(VirtualLocation(int(VirtualLocation::Samples)));
+}

@@ -38,6 +38,17 @@ public slots:
     // Steps forward to the most recent place of the forward history, if any.
     void forward();
 
+    // Go to the fixed places.
+    void forwardToComputer();
+    void forwardToRecentFiles();
+    void forwardToRecentProjects();
+    void forwardToAmbrel();
+    void forwardToHome();
+    void forwardToDesktop();
+    void forwardToDocuments();
+    void forwardToPackages();
+    void forwardToSamples();
+
 signals:
     // After every change of place, also when the new place lists nothing.
     void refreshVisuals();

@@ -13,6 +13,7 @@
 #include "editors/editorservices.h"
 #include "editors/keyboardshortcuts.h"
 #include "editors/xmlsyntaxcheckers.h"
+#include "explorer/explorerplaces.h"
 #include "explorer/explorerservices.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
@@ -44,6 +45,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/filetyperegistry.h"
 #include "properties/guibuilder.h"
+#include "properties/propertyclass.h"
 #include "properties/propertyservices.h"
 #include "properties/stringlistcoding.h"
 #include "properties/userdirectories.h"
@@ -58,6 +60,7 @@
 #include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
+#include "widgets/targetselectionwidget.h"
 
 #include <QApplication>
 
@@ -135,6 +138,27 @@ public:
         sizes.data = clamp(data);
         sizes.readOnly = clamp(readOnly);
         return true;
+    }
+};
+
+// The choice popup of property rows: the framed pick list fitted to its content, as a popup.
+class PropertyRowTargetSelection : public KitServices::TargetSelection
+{
+public:
+    QWidget *
+    make(const PropertyClass *propertyClass, QWidget *parent, Qt::WindowFlags flags) override
+    {
+        if (!propertyClass)
+            return nullptr;
+        return new TargetSelectionWidget(true,
+                                         true,
+                                         true,
+                                         false,
+                                         propertyClass->enumerations(),
+                                         propertyClass->displayTexts(),
+                                         parent,
+                                         "target-selection",
+                                         flags);
     }
 };
 
@@ -415,6 +439,10 @@ bool start(const Options &options)
         env.watches = std::make_unique<WatchWindow>();
     provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
     makeHelpSystem(env);
+    // The open dialogs' places: the active project, the open editors and the recent files.
+    provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());
+    // Property rows with long choice lists pick from a narrowing popup.
+    provide<KitServices::TargetSelection>(env, std::make_unique<PropertyRowTargetSelection>());
     return env.errors.isEmpty();
 }
 

@@ -60,6 +60,8 @@
 #include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
+#include "search/virtuallocation.h"
+#include "search/virtualplaces.h"
 #include "startup/environmentstartup.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
@@ -620,6 +622,31 @@ QString webViewScriptObject(StartupProbe &)
                    : QStringLiteral("documentation %1, network %2").arg(documentation).arg(network);
 }
 
+// The open dialogs' place of the open editors, with one editor open.
+QString openDialogPlaces(StartupProbe &probe)
+{
+    CodeEdit editor;
+    editor.setFileName(Path(probe.file(QStringLiteral("opened.c"))));
+    const QList<MatchData> entries = Service<VirtualPlaces>::get().entries(
+            VirtualLocation(VirtualLocation::OpenFiles, QString()));
+    return entries.isEmpty() ? QStringLiteral("nothing") : entries.first().text;
+}
+
+// The property rows' choice popup for a class with two choices.
+QString propertyRowChoices(StartupProbe &)
+{
+    PropertyClass choices(QStringLiteral("probe_device"),
+                          QStringLiteral("Probe"),
+                          QStringLiteral("Device"),
+                          QStringLiteral("Device"),
+                          QString(),
+                          QStringLiteral("Probe"),
+                          PropertyClass::Enumeration,
+                          {QStringLiteral("NWF401CE"), QStringLiteral("NWF402CE")});
+    std::unique_ptr<QWidget> popup(KitServices::makeTargetSelection(&choices, nullptr, Qt::Popup));
+    return popup ? QString::fromLatin1(popup->metaObject()->className()) : QStringLiteral("none");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -667,6 +694,8 @@ const ServiceRow serviceRows[] = {
          webViewScriptObject,
          "documentation pages only",
          "documentation pages only"},
+        {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
+        {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
 };
 
 } // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "widgets/ambrellistviewitem.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+
+class Q3ListView;
+
+// A file, a folder or the computer in the disk explorer. In folder mode (the folder tree) it
+// lists only folders and fills itself when first opened; otherwise (the file list) it never
+// opens. Folders sort before files whatever the order.
+class FileSystemItem : public AmbrelListViewItem
+{
+public:
+    // Made as the last row of the view (or of the parent, after the given row when one is
+    // known); without file information it is the computer.
+    FileSystemItem(Q3ListView *view,
+                   const QFileInfo *info,
+                   bool folderMode,
+                   Q3ListViewItem *after = nullptr);
+    FileSystemItem(Q3ListViewItem *parent,
+                   const QFileInfo *info,
+                   bool folderMode,
+                   Q3ListViewItem *after = nullptr);
+
+    QString text(int column) const override;
+    const QPixmap *pixmap(int column) const override;
+    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
+    void setup() override;
+    void setOpen(bool open) override;
+
+    const QFileInfo &fileInfo() const { return m_fileInfo; }
+    bool folderMode() const { return m_folderMode; }
+    bool isComputer() const { return m_isComputer; }
+    const QString &name() const { return m_name; }
+    // The absolute path; "//" for the computer.
+    QString absolutePath() const;
+
+private:
+    void describe(const QFileInfo *info);
+
+    QPixmap *m_icon = nullptr;
+    QFileInfo m_fileInfo;
+    bool m_folderMode = false;
+    bool m_isComputer = false;
+    QString m_name;
+    // Kept for sorting, which compares every row many times.
+    bool m_isDir = false;
+    QString m_sortName;
+    qint64 m_size = 0;
+    qint64 m_modified = 0;
+};
+
+// Fills a view (or an item of it) from a folder: "//" makes the drives at the top of the
+// view; any other path its entries without "." and "..", folders (links to folders
+// included) in the given mode, files and links only outside folder mode. False when the
+// folder cannot be read.
+bool populateFileSystemItems(Q3ListView *view,
+                             Q3ListViewItem *parent,
+                             const QString &path,
+                             bool folderMode);
+
+// A folder row of the window list: open and closed pictures, or none for a row that is
+// always open.
+class SimpleFolderItem : public AmbrelListViewItem
+{
+public:
+    using AmbrelListViewItem::AmbrelListViewItem;
+
+    const QPixmap *pixmap(int column) const override;
+    void setOpen(bool open) override;
+
+    bool alwaysOpen = false;
+};
+
+// A folder row that shows its open or closed picture (by default the folder pictures).
+class FolderListViewItem : public AmbrelListViewItem
+{
+public:
+    FolderListViewItem(Q3ListView *view, Q3ListViewItem *after = nullptr);
+    FolderListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after = nullptr);
+
+    void setOpen(bool open) override;
+
+    QPixmap openPicture;
+    QPixmap closedPicture;
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "widgets/ambrellistviewitem.h"
+#include "widgets/ambrelwizard.h"
+
+#include <QHash>
+#include <QList>
+
+class AmbrelListView;
+class CompanyLogoListViewItem;
+class ProjectElement;
+class QLineEdit;
+class QPushButton;
+class SearchBox;
+
+// One installed project template as the new project dialog lists it.
+struct ProjectTemplateEntry
+{
+    QString secondaryGroup;
+    QString detailText;
+    QString vendor;
+    QString baseName;
+    QString title;
+    int order = 0;
+    // Non-null when the template has an options page; not owned.
+    const void *options = nullptr;
+    // The package that installed the template; not owned.
+    const void *package = nullptr;
+};
+
+// One template row: title, vendor and detail under its group row.
+class NewProjectItem : public AmbrelListViewItem
+{
+public:
+    NewProjectItem(Q3ListViewItem *group, const ProjectTemplateEntry &entry, int index);
+
+    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
+
+    // The entry's position in the dialog's list.
+    int entryIndex() const { return m_index; }
+    int sortKey = 0;
+
+private:
+    int m_index;
+};
+
+// The wizard that makes a new project: its first page lists the installed templates under
+// vendor logo rows, narrowed by a search box, grouped by vendor, family or board (a click on
+// the column header chooses); its second page takes the name and location, proposing a unique
+// name and a location for a new solution. Making the project from the choice is the caller's.
+class NewProjectDialog : public AmbrelWizard
+{
+    Q_OBJECT
+
+public:
+    // With a solution, the project may also be added to it; the entries are listed in order.
+    NewProjectDialog(QWidget *parent,
+                     const QList<ProjectTemplateEntry> &entries,
+                     ProjectElement *solution = nullptr);
+    ~NewProjectDialog() override;
+
+    AmbrelListView *templateList() const { return m_list; }
+    SearchBox *searchBox() const { return m_searchBox; }
+    QLineEdit *nameEdit() const { return m_nameEdit; }
+    QLineEdit *locationEdit() const { return m_locationEdit; }
+    QWidget *templatePage() const { return m_templatePage; }
+    QWidget *nameAndLocationPage() const { return m_namePage; }
+    QWidget *optionsPage() const { return m_optionsPage; }
+    int groupingMode() const { return m_groupingMode; }
+    bool newSolution() const { return m_newSolution; }
+    // The entry of the current row, or null for a group row or none.
+    const ProjectTemplateEntry *currentEntry() const;
+    // What the wizard's buttons were last set to on the name-and-location page.
+    bool finishEnabled() const { return m_finishEnabled; }
+    bool nextEnabled() const { return m_nextEnabled; }
+    bool backEnabled() const { return m_backEnabled; }
+
+    // The group rows, top to bottom.
+    QList<CompanyLogoListViewItem *> groupRows() const;
+
+public slots:
+    void refresh();
+    void projectHeaderClicked(int section);
+    void projectCurrentChanged();
+    void newSolutionButtonClicked();
+    void addToSolutionButtonClicked();
+    void searchStringChanged(const QString &text);
+    void openPackageManager();
+
+private:
+    QString groupName(const ProjectTemplateEntry &entry) const;
+    void addRow(const QString &group, int index, const QString &searchText);
+    void setNameAndLocationButtons(bool back, bool next, bool finish);
+
+    QList<ProjectTemplateEntry> m_entries;
+    QHash<NewProjectItem *, int> m_rows;
+    ProjectElement *m_solution = nullptr;
+    QWidget *m_templatePage = nullptr;
+    QWidget *m_namePage = nullptr;
+    QWidget *m_optionsPage = nullptr;
+    AmbrelListView *m_list = nullptr;
+    SearchBox *m_searchBox = nullptr;
+    QLineEdit *m_nameEdit = nullptr;
+    QLineEdit *m_locationEdit = nullptr;
+    QPushButton *m_newSolutionButton = nullptr;
+    QPushButton *m_addToSolutionButton = nullptr;
+    bool m_nameEdited = false;
+    bool m_locationEdited = false;
+    int m_groupingMode = 0;
+    bool m_newSolution = true;
+    bool m_finishEnabled = false;
+    bool m_nextEnabled = false;
+    bool m_backEnabled = false;
+};
