@@ -11,6 +11,7 @@
 #include "projects/projectelement.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectservices.h"
+#include "projects/projectqueries.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
@@ -98,11 +99,6 @@ QString elementKindName(const ProjectElement *element)
     default:
         return QString();
     }
-}
-
-void removeAdjacentDuplicates(QStringList &list)
-{
-    list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
 // Every row of the subtree, the row first.

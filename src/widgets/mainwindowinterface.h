@@ -460,6 +460,7 @@ public:
     }
     // Sets the run state (0 idle, 1 busy, 2 target running, 3 target stopped).
     virtual void setState(int state) { Q_UNUSED(state) }
+
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}
 
