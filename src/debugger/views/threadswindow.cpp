@@ -1,5 +1,6 @@
 #include "debugger/views/threadswindow.h"
 
+#include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
