@@ -142,7 +142,7 @@ public:
     int watchShown = 0;
 };
 
-QStringList childNames(Q3ListViewItem *row)
+QStringList registerChildNames(Q3ListViewItem *row)
 {
     QStringList out;
     for (Q3ListViewItem *child = row ? row->firstChild() : nullptr; child;
@@ -151,7 +151,7 @@ QStringList childNames(Q3ListViewItem *row)
     return out;
 }
 
-QStringList topNames(Q3ListView *view)
+QStringList registerTopNames(Q3ListView *view)
 {
     QStringList out;
     for (Q3ListViewItem *row = view->firstChild(); row; row = row->nextSibling())
@@ -159,7 +159,7 @@ QStringList topNames(Q3ListView *view)
     return out;
 }
 
-Q3ListViewItem *childNamed(Q3ListViewItem *row, const QString &name)
+Q3ListViewItem *registerChildNamed(Q3ListViewItem *row, const QString &name)
 {
     for (Q3ListViewItem *child = row ? row->firstChild() : nullptr; child;
          child = child->nextSibling())
@@ -245,16 +245,16 @@ void tst_RegistersWindow::showingAGroupTwiceAddsNoDuplicates()
     m_window->showRegisterGroup("GPIO");
     Q3ListViewItem *group = m_window->groupRow("GPIO");
     QVERIFY(group);
-    QCOMPARE(childNames(group), QStringList({"CTRL", "STATUS", "DATA", "LOCK", "BYTE"}));
+    QCOMPARE(registerChildNames(group), QStringList({"CTRL", "STATUS", "DATA", "LOCK", "BYTE"}));
     QCOMPARE(m_window->groupSliders().value("GPIO")->state(), 1);
     QCOMPARE(m_target->callLog.count("readRegister 0x40000000"), 1);
     m_window->hideRegister("GPIO", "BYTE");
     QCOMPARE(m_window->groupSliders().value("GPIO")->state(), 2);
 
     m_window->showRegisterGroup("GPIO");
-    QCOMPARE(childNames(m_window->groupRow("GPIO")),
+    QCOMPARE(registerChildNames(m_window->groupRow("GPIO")),
              QStringList({"CTRL", "STATUS", "DATA", "LOCK", "BYTE"}));
-    QCOMPARE(topNames(m_window->registerView()), QStringList("GPIO"));
+    QCOMPARE(registerTopNames(m_window->registerView()), QStringList("GPIO"));
     QCOMPARE(m_window->groupSliders().value("GPIO")->state(), 1);
     QCOMPARE(m_target->callLog.count("readRegister 0x40000000"), 2);
 
@@ -271,7 +271,7 @@ void tst_RegistersWindow::showingAGroupTwiceAddsNoDuplicates()
 
     // The slider toggles the whole group.
     m_window->groupSliders().value("GPIO")->click();
-    QCOMPARE(childNames(m_window->groupRow("GPIO")).size(), 5);
+    QCOMPARE(registerChildNames(m_window->groupRow("GPIO")).size(), 5);
     m_window->groupSliders().value("GPIO")->click();
     QVERIFY(!m_window->groupRow("GPIO"));
 }
@@ -285,20 +285,20 @@ void tst_RegistersWindow::fixedGroupsComeFirst()
     QCOMPARE(cpu->order, -1);
     QCOMPARE(static_cast<AmbrelListViewItem *>(m_window->groupRow("GPIO"))->order, 0);
     // The fixed registers first, then the selectable one of the same name's group.
-    QCOMPARE(childNames(cpu), QStringList({"r0", "pc", "lr"}));
-    QCOMPARE(static_cast<BitFieldListViewItem *>(childNamed(cpu, "pc"))->text(1),
+    QCOMPARE(registerChildNames(cpu), QStringList({"r0", "pc", "lr"}));
+    QCOMPARE(static_cast<BitFieldListViewItem *>(registerChildNamed(cpu, "pc"))->text(1),
              QStringLiteral("0x00008000"));
 }
 
 void tst_RegistersWindow::hidingTheLastRegisterHidesTheGroup()
 {
     m_window->showRegister("GPIO", "STATUS");
-    QCOMPARE(childNames(m_window->groupRow("GPIO")), QStringList("STATUS"));
+    QCOMPARE(registerChildNames(m_window->groupRow("GPIO")), QStringList("STATUS"));
     QCOMPARE(m_window->groupSliders().value("GPIO")->state(), 2);
     // Added registers are not read until the next refresh.
-    QCOMPARE(childNamed(m_window->groupRow("GPIO"), "STATUS")->text(1), QString());
+    QCOMPARE(registerChildNamed(m_window->groupRow("GPIO"), "STATUS")->text(1), QString());
     m_window->refresh();
-    QCOMPARE(childNamed(m_window->groupRow("GPIO"), "STATUS")->text(1),
+    QCOMPARE(registerChildNamed(m_window->groupRow("GPIO"), "STATUS")->text(1),
              QStringLiteral("0x00000001"));
     m_window->hideRegister("GPIO", "STATUS");
     QVERIFY(!m_window->groupRow("GPIO"));
@@ -311,12 +311,13 @@ void tst_RegistersWindow::hidingTheLastRegisterHidesTheGroup()
 void tst_RegistersWindow::cpuGroupsByName()
 {
     m_window->showCPURegistersGroup();
-    QCOMPARE(topNames(m_window->registerView()).toSet(), QSet<QString>({"CPU", "CPU Core"}));
+    QCOMPARE(registerTopNames(m_window->registerView()).toSet(),
+             QSet<QString>({"CPU", "CPU Core"}));
     QVERIFY(!m_window->groupRow("CPUX"));
     QCOMPARE(m_window->groupSliders().value("CPU Core")->state(), 1);
     m_window->showRegisterGroup("CPUX");
     m_window->hideCPURegistersGroup();
-    QCOMPARE(topNames(m_window->registerView()), QStringList("CPUX"));
+    QCOMPARE(registerTopNames(m_window->registerView()), QStringList("CPUX"));
     QCOMPARE(m_window->groupSliders().value("CPU")->state(), 0);
 }
 
@@ -346,48 +347,49 @@ void tst_RegistersWindow::fieldValues()
     QFETCH(quint32, value);
 
     m_window->showRegisterGroup("GPIO");
-    Q3ListViewItem *ctrl = childNamed(m_window->groupRow("GPIO"), "CTRL");
+    Q3ListViewItem *ctrl = registerChildNamed(m_window->groupRow("GPIO"), "CTRL");
     QCOMPARE(ctrl->text(1), QStringLiteral("0x8765a35b"));
-    auto *row = dynamic_cast<BitFieldListViewItemBase *>(childNamed(ctrl, name));
+    auto *row = dynamic_cast<BitFieldListViewItemBase *>(registerChildNamed(ctrl, name));
     QVERIFY(row);
     QCOMPARE(row->value(), value);
     QCOMPARE(row->text(1), text);
-    QCOMPARE(childNames(ctrl), QStringList({"EN", "MODE", "COUNT", "SPLIT", "WIDE"}));
-    auto *en = dynamic_cast<BitFieldListViewItemBase *>(childNamed(ctrl, "EN"));
+    QCOMPARE(registerChildNames(ctrl), QStringList({"EN", "MODE", "COUNT", "SPLIT", "WIDE"}));
+    auto *en = dynamic_cast<BitFieldListViewItemBase *>(registerChildNamed(ctrl, "EN"));
     QCOMPARE(en->enumerators.size(), 2);
     QCOMPARE(en->enumerators[0].name, QStringLiteral("False"));
     QCOMPARE(en->enumerators[1].name, QStringLiteral("True"));
-    QCOMPARE(dynamic_cast<BitFieldListViewItemBase *>(childNamed(ctrl, "MODE"))->description,
-             QStringLiteral("Port mode"));
+    QCOMPARE(
+            dynamic_cast<BitFieldListViewItemBase *>(registerChildNamed(ctrl, "MODE"))->description,
+            QStringLiteral("Port mode"));
 }
 
 void tst_RegistersWindow::accessRulesAndForcedReads()
 {
     m_window->showRegisterGroup("GPIO");
     Q3ListViewItem *group = m_window->groupRow("GPIO");
-    QCOMPARE(childNamed(group, "STATUS")->text(1), QStringLiteral("0x00000001"));
-    QCOMPARE(childNamed(group, "DATA")->text(1), QString());
-    QCOMPARE(childNamed(group, "LOCK")->text(1), QString());
-    QCOMPARE(childNamed(group, "BYTE")->text(1), QStringLiteral("0x41"));
+    QCOMPARE(registerChildNamed(group, "STATUS")->text(1), QStringLiteral("0x00000001"));
+    QCOMPARE(registerChildNamed(group, "DATA")->text(1), QString());
+    QCOMPARE(registerChildNamed(group, "LOCK")->text(1), QString());
+    QCOMPARE(registerChildNamed(group, "BYTE")->text(1), QStringLiteral("0x41"));
     QVERIFY(!m_target->callLog.contains("readRegister 0x40000008"));
 
     m_target->values[0x40000004] = 5;
     m_target->values[0x40000008] = 6;
     m_window->refresh();
-    QCOMPARE(childNamed(group, "STATUS")->text(1), QStringLiteral("0x00000005"));
-    QCOMPARE(childNamed(group, "DATA")->text(1), QString());
+    QCOMPARE(registerChildNamed(group, "STATUS")->text(1), QStringLiteral("0x00000005"));
+    QCOMPARE(registerChildNamed(group, "DATA")->text(1), QString());
 
-    m_window->registerView()->setSelected(childNamed(group, "DATA"), true);
+    m_window->registerView()->setSelected(registerChildNamed(group, "DATA"), true);
     m_window->forceRead();
-    QCOMPARE(childNamed(group, "DATA")->text(1), QStringLiteral("0x00000006"));
-    m_window->registerView()->setSelected(childNamed(group, "LOCK"), true);
+    QCOMPARE(registerChildNamed(group, "DATA")->text(1), QStringLiteral("0x00000006"));
+    m_window->registerView()->setSelected(registerChildNamed(group, "LOCK"), true);
     m_window->forceRead();
-    QCOMPARE(childNamed(group, "LOCK")->text(1), QStringLiteral("0x00000003"));
+    QCOMPARE(registerChildNamed(group, "LOCK")->text(1), QStringLiteral("0x00000003"));
 
     // A register that cannot be read keeps what it showed.
     m_target->values.remove(0x40000004);
     m_window->refresh();
-    QCOMPARE(childNamed(group, "STATUS")->text(1), QStringLiteral("0x00000005"));
+    QCOMPARE(registerChildNamed(group, "STATUS")->text(1), QStringLiteral("0x00000005"));
 
     // A selected group row refreshes only its own registers.
     m_window->showRegisterGroup("CPUX");
@@ -401,16 +403,16 @@ void tst_RegistersWindow::accessRulesAndForcedReads()
 void tst_RegistersWindow::changedValuesTurnRed()
 {
     m_window->showRegisterGroup("GPIO");
-    auto *ctrl
-            = static_cast<BitFieldListViewItem *>(childNamed(m_window->groupRow("GPIO"), "CTRL"));
+    auto *ctrl = static_cast<BitFieldListViewItem *>(
+            registerChildNamed(m_window->groupRow("GPIO"), "CTRL"));
     QVERIFY(!ctrl->changed());
     // A step changes CTRL only.
     m_target->values[0x40000000] = 0x1;
     m_window->update();
     QVERIFY(ctrl->changed());
     QCOMPARE(ctrl->textColor(1), QColor(Qt::red));
-    auto *status
-            = static_cast<BitFieldListViewItem *>(childNamed(m_window->groupRow("GPIO"), "STATUS"));
+    auto *status = static_cast<BitFieldListViewItem *>(
+            registerChildNamed(m_window->groupRow("GPIO"), "STATUS"));
     QVERIFY(!status->changed());
     QVERIFY(status->textColor(1) != QColor(Qt::red));
     m_window->update();
@@ -449,8 +451,8 @@ void tst_RegistersWindow::editsAreWrittenBack()
     QFETCH(QString, shown);
 
     m_window->showRegisterGroup("GPIO");
-    Q3ListViewItem *ctrl = childNamed(m_window->groupRow("GPIO"), "CTRL");
-    Q3ListViewItem *target = row == "CTRL" ? ctrl : childNamed(ctrl, row);
+    Q3ListViewItem *ctrl = registerChildNamed(m_window->groupRow("GPIO"), "CTRL");
+    Q3ListViewItem *target = row == "CTRL" ? ctrl : registerChildNamed(ctrl, row);
     QVERIFY(target);
     target->setText(1, text); // as in-place editing leaves it
     m_window->registerView()->onItemRenamed(target, 1, text);
@@ -482,7 +484,7 @@ void tst_RegistersWindow::registerMenu()
         if (action->text() == "DATA" || action->text() == "CTRL")
             action->trigger();
     }
-    QCOMPARE(childNames(m_window->groupRow("GPIO")),
+    QCOMPARE(registerChildNames(m_window->groupRow("GPIO")),
              QStringList({"STATUS", "LOCK", "BYTE", "DATA"}));
 
     // A group the back end offers no choice of.
@@ -544,7 +546,7 @@ void tst_RegistersWindow::formatsAndActionsFollowTheSelection()
 {
     m_window->showRegisterGroup("GPIO");
     m_window->showRegisterGroup("CPU");
-    Q3ListViewItem *ctrl = childNamed(m_window->groupRow("GPIO"), "CTRL");
+    Q3ListViewItem *ctrl = registerChildNamed(m_window->groupRow("GPIO"), "CTRL");
     m_window->registerView()->setSelected(ctrl, true);
     m_window->selectionChanged(ctrl);
     for (int i = 0; i < 6; ++i)
@@ -569,7 +571,7 @@ void tst_RegistersWindow::formatsAndActionsFollowTheSelection()
     m_window->selectionChanged(ctrl);
     QVERIFY(m_window->formatAction(0)->isChecked());
 
-    Q3ListViewItem *pc = childNamed(m_window->groupRow("CPU"), "pc");
+    Q3ListViewItem *pc = registerChildNamed(m_window->groupRow("CPU"), "pc");
     m_window->selectionChanged(pc);
     QVERIFY(m_window->formatAction(5)->isChecked());
     QVERIFY(!m_window->locateMemoryAction()->isEnabled());
@@ -608,7 +610,8 @@ void tst_RegistersWindow::watchExpressions()
     QFETCH(QString, expression);
 
     m_window->showRegisterGroup("GPIO");
-    auto *row = static_cast<BitFieldListViewItem *>(childNamed(m_window->groupRow("GPIO"), "LOCK"));
+    auto *row = static_cast<BitFieldListViewItem *>(
+            registerChildNamed(m_window->groupRow("GPIO"), "LOCK"));
     row->size = size;
     QCOMPARE(RegistersWindow::watchExpression(row, intSize), expression);
 }
@@ -617,14 +620,16 @@ void tst_RegistersWindow::watchAndMemoryCommands()
 {
     m_window->showRegisterGroup("GPIO");
     m_window->showRegisterGroup("CPU");
-    m_window->registerView()->setSelected(childNamed(m_window->groupRow("GPIO"), "STATUS"), true);
+    m_window->registerView()->setSelected(registerChildNamed(m_window->groupRow("GPIO"), "STATUS"),
+                                          true);
     m_window->addToWatch();
     m_window->locateMemory();
     QCOMPARE(m_main->watches, QStringList("0 *(unsigned *)0x40000004 STATUS"));
     QCOMPARE(m_main->watchShown, 1);
     QCOMPARE(m_main->memory, QStringList("0x40000004 4"));
     // A register that is not in memory has neither.
-    m_window->registerView()->setSelected(childNamed(m_window->groupRow("CPU"), "pc"), true);
+    m_window->registerView()->setSelected(registerChildNamed(m_window->groupRow("CPU"), "pc"),
+                                          true);
     m_window->addToWatch();
     m_window->locateMemory();
     QCOMPARE(m_main->watches.size(), 1);
@@ -635,7 +640,7 @@ void tst_RegistersWindow::propertyEntries()
 {
     m_window->showRegisterGroup("GPIO");
     m_window->showRegisterGroup("CPU");
-    Q3ListViewItem *ctrl = childNamed(m_window->groupRow("GPIO"), "CTRL");
+    Q3ListViewItem *ctrl = registerChildNamed(m_window->groupRow("GPIO"), "CTRL");
     auto entries = [this](Q3ListViewItem *row) {
         PropertyValueList list;
         m_window->propertyValues(row, list);
@@ -644,7 +649,7 @@ void tst_RegistersWindow::propertyEntries()
             out << list.at(i)->propertyClass()->name() + '=' + list.at(i)->value();
         return out;
     };
-    QCOMPARE(entries(childNamed(ctrl, "MODE")),
+    QCOMPARE(entries(registerChildNamed(ctrl, "MODE")),
              QStringList({"field_name=MODE",
                           "field_description=Port mode",
                           "field_position=1",
@@ -654,11 +659,11 @@ void tst_RegistersWindow::propertyEntries()
                           "register_address=0x40000000",
                           "register_size=4",
                           "register_access=Read/Write"}));
-    QCOMPARE(entries(childNamed(ctrl, "EN")).mid(0, 2),
+    QCOMPARE(entries(registerChildNamed(ctrl, "EN")).mid(0, 2),
              QStringList({"field_name=EN", "field_position=0"}));
-    QCOMPARE(entries(childNamed(m_window->groupRow("GPIO"), "LOCK")).last(),
+    QCOMPARE(entries(registerChildNamed(m_window->groupRow("GPIO"), "LOCK")).last(),
              QStringLiteral("register_access=None"));
-    QCOMPARE(entries(childNamed(m_window->groupRow("CPU"), "pc")),
+    QCOMPARE(entries(registerChildNamed(m_window->groupRow("CPU"), "pc")),
              QStringList({"register_name=pc",
                           "register_description=pc register",
                           "register_size=4",
@@ -690,14 +695,16 @@ void tst_RegistersWindow::programCounterOnGdb()
     window.update();
     QVERIFY(window.groupSliders().contains("CPU"));
     window.showRegisterGroup("CPU");
-    auto *pc = static_cast<BitFieldListViewItem *>(childNamed(window.groupRow("CPU"), "rip"));
+    auto *pc = static_cast<BitFieldListViewItem *>(
+            registerChildNamed(window.groupRow("CPU"), "rip"));
     QVERIFY(pc);
     QCOMPARE(pc->value, quint64(frames[0].address));
     QCOMPARE(pc->text(1), QStringLiteral("0x%1").arg(frames[0].address, 16, 16, QLatin1Char('0')));
     QVERIFY(pc->noAddress);
 
     // A value typed into a register reaches the program.
-    auto *rax = static_cast<BitFieldListViewItem *>(childNamed(window.groupRow("CPU"), "rax"));
+    auto *rax = static_cast<BitFieldListViewItem *>(
+            registerChildNamed(window.groupRow("CPU"), "rax"));
     QVERIFY(rax);
     window.registerView()->onItemRenamed(rax, 1, QStringLiteral("0x1234"));
     QCOMPARE(rax->value, quint64(0x1234));
@@ -707,7 +714,8 @@ void tst_RegistersWindow::programCounterOnGdb()
     // A step: the changed registers turn red.
     QVERIFY2(gdb.stepOut(), qPrintable(gdb.lastError()));
     window.update();
-    auto *after = static_cast<BitFieldListViewItem *>(childNamed(window.groupRow("CPU"), "rsp"));
+    auto *after = static_cast<BitFieldListViewItem *>(
+            registerChildNamed(window.groupRow("CPU"), "rsp"));
     QVERIFY(after->changed());
 
     const QString shots = qEnvironmentVariable("AMBREL_SCREENSHOTS");
