@@ -27,11 +27,6 @@
 
 namespace {
 
-bool isThreadRow(const Q3ListViewItem *item)
-{
-    return dynamic_cast<const ThreadsWindowListViewItem *>(item) != nullptr;
-}
-
 // The Threads object's functions; one object lives for one run of the script.
 class ThreadsWindowScriptObjectClass : public ESClass
 {
