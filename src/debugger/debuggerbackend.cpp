@@ -114,6 +114,11 @@ bool DebuggerBackEnd::readRegister(quint32, int, quint64 &)
     return false;
 }
 
+bool DebuggerBackEnd::writeRegister(quint32, int, quint64)
+{
+    return false;
+}
+
 void DebuggerBackEnd::localNames(const void *, QStringList &out)
 {
     out.clear();
@@ -206,9 +211,11 @@ bool DebuggerBackEnd::sourceLineRange(quint32, quint32 &, quint32 &)
 
 void DebuggerBackEnd::clearExecutionCounts() {}
 
-void DebuggerBackEnd::traceRecords(quint32, int, int, QVector<TraceRecord> &out)
+void DebuggerBackEnd::traceRecords(
+        quint32, quint32, quint32, QVector<TraceRecord> &out, quint32 &recordCount)
 {
     out.clear();
+    recordCount = 0;
 }
 
 void DebuggerBackEnd::executionCounts(QVector<ExecutionCount> &out)

@@ -16,7 +16,15 @@
 class ExecutableFile;
 class ExpressionValue;
 
-// One bit field of a register.
+// One named value of an enumerated register field.
+struct RegisterEnumerator
+{
+    QString name;
+    quint32 value = 0;
+};
+
+// One bit field of a register. A field in two pieces has its second piece at extra1, extra2
+// bits wide (above the first piece's width in the field's value); extra2 is 0 otherwise.
 struct RegisterField
 {
     QString name;
@@ -25,7 +33,7 @@ struct RegisterField
     int width = 1;
     int extra1 = 0;
     int extra2 = 0;
-    QStringList enumerators;
+    QVector<RegisterEnumerator> enumerators;
 };
 
 // One register as the registers window lists it; address is what readRegister takes.
@@ -53,6 +61,9 @@ struct FrameRecord
     QStringList texts;
 };
 
+// One record of the trace buffer: its kind (1 an executed instruction; the kinds are the bits
+// of the trace window's kind mask), its program counter (0xFFFFFFFF for none) and the texts
+// of its columns.
 struct TraceRecord
 {
     int kind = 0;
@@ -60,6 +71,7 @@ struct TraceRecord
     QStringList texts;
 };
 
+// How often the code at an address ran, with the texts of its columns.
 struct ExecutionCount
 {
     quint32 address = 0;
@@ -130,6 +142,8 @@ public:
     // The register's value, read at its address (RegisterDescription::address); false when
     // it cannot be read.
     virtual bool readRegister(quint32 address, int size, quint64 &value);
+    // Writes the register at its address; false when it cannot be written.
+    virtual bool writeRegister(quint32 address, int size, quint64 value);
     // The names of the local variables and arguments of the frame (null: the innermost), in
     // the order the debug information lists them; empty for a back end without them.
     virtual void localNames(const void *frame, QStringList &out);
@@ -175,8 +189,13 @@ public:
     virtual void clearTrace();
     virtual bool sourceLineRange(quint32 pc, quint32 &start, quint32 &end);
     virtual void clearExecutionCounts();
-    virtual void
-    traceRecords(quint32 kindsMask, int position, int count, QVector<TraceRecord> &out);
+    // The records whose kind bit is in kindsMask (bit kind - 1), at most count of them from
+    // the position-th such record; recordCount is the number of such records in the buffer.
+    virtual void traceRecords(quint32 kindsMask,
+                              quint32 position,
+                              quint32 count,
+                              QVector<TraceRecord> &out,
+                              quint32 &recordCount);
     virtual void executionCounts(QVector<ExecutionCount> &out);
 
     // Disassembly: a listing around the address set last; lines are 0-based.

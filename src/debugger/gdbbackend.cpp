@@ -7,6 +7,7 @@
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -947,6 +948,15 @@ bool GdbBackEnd::readRegister(quint32 address, int, quint64 &value)
     return leadingNumber(values.children()[0]["value"].text(), value);
 }
 
+bool GdbBackEnd::writeRegister(quint32 address, int, quint64 value)
+{
+    for (const RegisterEntry &entry : registerTable()) {
+        if (entry.description.address == address)
+            return writeRegister(entry.description.name, value);
+    }
+    return false;
+}
+
 DebuggerBreakpoint *GdbBackEnd::keep(const GdbMiValue &bkpt, bool hardware, const QString &kind)
 {
     auto breakpoint = std::make_unique<Breakpoint>(this, bkpt["number"].text(), hardware, kind);
@@ -1329,6 +1339,8 @@ const QVector<GdbBackEnd::RegisterEntry> &GdbBackEnd::registerTable()
         entry.description.size = fields[4].toInt();
         entry.description.description = fields[5];
         entry.description.access = 0;
+        // Registers are named by gdb's register number, not by a memory address.
+        entry.description.noAddress = true;
         entry.groups = fields[6].split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (number)
             m_registers.append(entry);
@@ -1417,25 +1429,153 @@ quint64 GdbBackEnd::widen(quint32 address)
     return address;
 }
 
+namespace {
+
+// The names of the listing's modes and gdb's -data-disassemble mode for each.
+struct GdbDisassemblyMode
+{
+    const char *name;
+    int mode;
+};
+const GdbDisassemblyMode gdbDisassemblyModes[]
+        = {{"Disassembly", 0}, {"Disassembly With Opcodes", 2}, {"Source And Disassembly", 4}};
+
+// The bytes of an instruction from gdb's opcode text ("f3 0f 1e fa").
+int opcodeLength(const QString &opcodes)
+{
+    return opcodes.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+}
+
+} // namespace
+
+bool GdbBackEnd::functionRange(quint64 address, quint64 &start, quint64 &end)
+{
+    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -a %1 -- 2").arg(address));
+    const QVector<GdbMiValue> &instructions = r.results["asm_insns"].children();
+    if (r.klass != QLatin1String("done") || instructions.isEmpty())
+        return false;
+    start = instructions.first()["address"].text().toULongLong(nullptr, 0);
+    const GdbMiValue &last = instructions.last();
+    end = last["address"].text().toULongLong(nullptr, 0)
+          + quint64(std::max(1, opcodeLength(last["opcodes"].text())));
+    return end > start;
+}
+
 void GdbBackEnd::setDisassemblyAddress(quint32 address)
 {
-    m_disassembly.clear();
-    m_disassemblyAddresses.clear();
     // The whole function that holds the address; where no function is known, a short run of
     // instructions from the address.
     const quint64 full = widen(address);
-    GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -a %1 -- 0").arg(full));
-    if (r.klass != QLatin1String("done"))
-        r = exchange(QStringLiteral("-data-disassemble -s %1 -e %2 -- 0").arg(full).arg(full + 64));
-    for (const GdbMiValue &instruction : r.results["asm_insns"].children()) {
-        const quint64 at = instruction["address"].text().toULongLong(nullptr, 0);
-        QString text = QStringLiteral("0x%1").arg(quint32(at), 8, 16, QLatin1Char('0'));
-        if (instruction["func-name"].isValid())
-            text += QStringLiteral(" <%1+%2>")
-                            .arg(instruction["func-name"].text(), instruction["offset"].text());
-        text += QStringLiteral(": ") + instruction["inst"].text();
-        m_disassembly << text;
-        m_disassemblyAddresses << quint32(at);
+    if (!functionRange(full, m_disassemblyStart, m_disassemblyEnd)) {
+        m_disassemblyStart = full;
+        m_disassemblyEnd = full + 64;
+    }
+    updateDisassembly();
+}
+
+void GdbBackEnd::scrollDisassembly(int direction)
+{
+    if (m_disassemblyEnd <= m_disassemblyStart)
+        return;
+    quint64 start = 0;
+    quint64 end = 0;
+    // Whole functions where gdb knows them, so that the listing never starts inside an
+    // instruction; otherwise 64 bytes. The listing is kept to at most 64 KiB.
+    constexpr quint64 runLength = 64;
+    constexpr quint64 longest = 0x10000;
+    if (direction < 0) {
+        if (m_disassemblyStart == 0)
+            return;
+        if (functionRange(m_disassemblyStart - 1, start, end) && end == m_disassemblyStart)
+            m_disassemblyStart = start;
+        else
+            m_disassemblyStart -= std::min(m_disassemblyStart, runLength);
+        if (m_disassemblyEnd - m_disassemblyStart > longest
+            && functionRange(m_disassemblyEnd - 1, start, end))
+            m_disassemblyEnd = std::max(start, m_disassemblyStart + 1);
+    } else {
+        if (functionRange(m_disassemblyEnd, start, end) && start == m_disassemblyEnd)
+            m_disassemblyEnd = end;
+        else
+            m_disassemblyEnd += runLength;
+        if (m_disassemblyEnd - m_disassemblyStart > longest
+            && functionRange(m_disassemblyStart, start, end))
+            m_disassemblyStart = std::min(end, m_disassemblyEnd - 1);
+    }
+    updateDisassembly();
+}
+
+void GdbBackEnd::disassemblyModes(QStringList &out)
+{
+    out.clear();
+    for (const GdbDisassemblyMode &mode : gdbDisassemblyModes)
+        out << QString::fromLatin1(mode.name);
+}
+
+void GdbBackEnd::setDisassemblyMode(const QString &name)
+{
+    for (const GdbDisassemblyMode &mode : gdbDisassemblyModes) {
+        if (name == QLatin1String(mode.name) && m_disassemblyMode != mode.mode) {
+            m_disassemblyMode = mode.mode;
+            updateDisassembly();
+        }
+    }
+}
+
+void GdbBackEnd::appendInstruction(const GdbMiValue &instruction)
+{
+    const quint64 at = instruction["address"].text().toULongLong(nullptr, 0);
+    QString text = QStringLiteral("0x%1").arg(quint32(at), 8, 16, QLatin1Char('0'));
+    if (instruction["func-name"].isValid())
+        text += QStringLiteral(" <%1+%2>")
+                        .arg(instruction["func-name"].text(), instruction["offset"].text());
+    text += QStringLiteral(": ");
+    if (instruction["opcodes"].isValid())
+        text += instruction["opcodes"].text().leftJustified(24) + QLatin1Char(' ');
+    text += instruction["inst"].text();
+    m_disassembly << text;
+    m_disassemblyAddresses << quint32(at);
+}
+
+QString GdbBackEnd::sourceLineText(const QString &file, int line)
+{
+    auto it = m_sourceLines.find(file);
+    if (it == m_sourceLines.end()) {
+        QStringList lines;
+        QFile source(file);
+        // A source larger than a few MiB is not a source file worth showing.
+        if (source.size() < 8 * 1024 * 1024 && source.open(QIODevice::ReadOnly))
+            lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+        it = m_sourceLines.insert(file, lines);
+    }
+    return line >= 1 && line <= it->size() ? it->at(line - 1) : QString();
+}
+
+void GdbBackEnd::updateDisassembly()
+{
+    m_disassembly.clear();
+    m_disassemblyAddresses.clear();
+    if (m_disassemblyEnd <= m_disassemblyStart)
+        return;
+    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s %1 -e %2 -- %3")
+                                           .arg(m_disassemblyStart)
+                                           .arg(m_disassemblyEnd)
+                                           .arg(m_disassemblyMode));
+    for (const GdbMiValue &entry : r.results["asm_insns"].children()) {
+        if (entry.name() != QLatin1String("src_and_asm_line")) {
+            appendInstruction(entry);
+            continue;
+        }
+        // A source line, then its instructions.
+        const int line = entry["line"].text().toInt();
+        const QString text = sourceLineText(entry["fullname"].text(), line);
+        m_disassembly << QStringLiteral("%1:%2  %3")
+                                 .arg(QFileInfo(entry["file"].text()).fileName())
+                                 .arg(line)
+                                 .arg(text);
+        m_disassemblyAddresses << NoAddress;
+        for (const GdbMiValue &instruction : entry["line_asm_insn"].children())
+            appendInstruction(instruction);
     }
 }
 
@@ -1446,7 +1586,7 @@ void GdbBackEnd::disassemblyLines(QStringList &out)
 
 int GdbBackEnd::lineOfAddress(quint32 address)
 {
-    return m_disassemblyAddresses.indexOf(address);
+    return address == NoAddress ? -1 : m_disassemblyAddresses.indexOf(address);
 }
 
 quint32 GdbBackEnd::addressOfLine(int line)

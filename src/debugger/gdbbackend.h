@@ -105,6 +105,7 @@ public:
     void registerGroupNames(QStringList &out) override;
     QVector<RegisterDescription> registerGroup(const QString &name) override;
     bool readRegister(quint32 address, int size, quint64 &value) override;
+    bool writeRegister(quint32 address, int size, quint64 value) override;
     void localNames(const void *frame, QStringList &out) override;
     DebuggerBreakpoint *placeSourceBreakpoint(const QString &executable,
                                               const Path &file,
@@ -136,6 +137,10 @@ public:
     void loadSymbols(const Path &file, quint32 loadAddress) override;
     void unloadSymbols(const Path &file) override;
     void disassemblyLines(QStringList &out) override;
+    void scrollDisassembly(int direction) override;
+    void disassemblyModes(QStringList &out) override;
+    void setDisassemblyMode(const QString &name) override;
+    void updateDisassembly() override;
     bool symbolAtAddress(quint32 address, QString &name, quint32 &start) override;
     void loadedExecutables(QStringList &out) override;
     ExecutableFile *executableFile(const QString &name) override;
@@ -186,6 +191,11 @@ private:
     // whose low 32 bits hold it (a position-independent program lies far above 4 GiB), else
     // the address as it is.
     quint64 widen(quint32 address);
+    // The code range [start, end) of the function gdb finds at the address; false when none.
+    bool functionRange(quint64 address, quint64 &start, quint64 &end);
+    void appendInstruction(const GdbMiValue &instruction);
+    // The text of a 1-based line of a source file, read once; empty when unknown.
+    QString sourceLineText(const QString &file, int line);
     DebuggerBreakpoint *keep(const GdbMiValue &bkpt, bool hardware, const QString &kind);
 
     std::unique_ptr<Platform::ChildProcess> m_gdb;
@@ -208,7 +218,11 @@ private:
     int m_selectedFrame = -1;
     std::vector<std::unique_ptr<Breakpoint>> m_breakpoints;
     QStringList m_disassembly;
-    QVector<quint32> m_disassemblyAddresses;
+    QVector<quint32> m_disassemblyAddresses; // NoAddress for a source line
+    quint64 m_disassemblyStart = 0;
+    quint64 m_disassemblyEnd = 0;
+    int m_disassemblyMode = 0;
+    QHash<QString, QStringList> m_sourceLines;
     std::unique_ptr<ElfExecutableFile> m_elf;
     QVector<RegisterEntry> m_registers;
     bool m_registersKnown = false;

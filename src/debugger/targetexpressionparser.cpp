@@ -137,6 +137,9 @@ ExpressionValue TargetExpressionParser::readValue(quint64 address, const TargetT
     case TargetType::Pointer:
         return ExpressionValue::fromUnsigned(readUnsigned(m_model, address, type->size),
                                              type->size);
+    case TargetType::Function:
+        // A function stands for its address, as in C.
+        return ExpressionValue::fromUnsigned(address, 8);
     default:
         return ExpressionValue();
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "widgets/ambrellistviewitem.h"
+
+#include <QWidget>
+#include <QtGlobal>
+
+class AmbrelListView;
+class ProjectElement;
+class QTimer;
+
+// One counted piece of code.
+class EListViewItem : public AmbrelListViewItem
+{
+public:
+    EListViewItem(Q3ListView *list, Q3ListViewItem *after, quint32 address);
+
+    quint32 address;
+};
+
+// How often the target executed its code, with an optional refresh once a second while the
+// target runs.
+class ExecutionCountWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ExecutionCountWindow(QWidget *parent = nullptr);
+
+    AmbrelListView *listView() const { return m_list; }
+    bool autoRefreshOn() const { return m_autoRefreshOn; }
+    QTimer *timer() const { return m_timer; }
+
+public slots:
+    void update();
+    void timerUpdate();
+    void switched(ProjectElement *project, const QString &configuration);
+    void gotoSource(Q3ListViewItem *row);
+    void autoRefresh();
+    void clear();
+
+private:
+    AmbrelListView *m_list;
+    QTimer *m_timer;
+    bool m_autoRefreshOn = false;
+};

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "widgets/ambrellistviewitem.h"
+#include "widgets/ambreltoolbutton.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QtGlobal>
+
+#include <memory>
+
+class AmbrelListView;
+class AmbrelPopupMenu;
+class ListExportHelper;
+class QLineEdit;
+class QSlider;
+class QToolButton;
+
+// One record of the trace: its kind (1 an executed instruction), its program counter
+// (0xFFFFFFFF for none) and the record before it.
+class TListViewItem : public AmbrelListViewItem
+{
+public:
+    TListViewItem(Q3ListView *list, TListViewItem *after, int kind, quint32 pc);
+
+    int kind;
+    quint32 pc;
+    TListViewItem *previous;
+};
+
+// A filter toggle: a button with a green check mark while on and a cancel cross while off.
+class TraceFilterBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TraceFilterBox(const QString &text, bool on, QWidget *parent = nullptr);
+    bool isOn() const { return m_on; }
+    QToolButton *button() const { return m_button; }
+
+signals:
+    void filterFlipped();
+    void badgeClicked();
+
+public slots:
+    void flipFilter();
+
+private:
+    void showState();
+    bool m_on;
+    QToolButton *m_button;
+};
+
+// A button bound to one row: it makes the row current and gives its list the focus.
+class TraceFocusButton : public AmbrelToolButton
+{
+    Q_OBJECT
+
+public:
+    TraceFocusButton(Q3ListViewItem *row, QWidget *parent = nullptr);
+
+public slots:
+    void focusItem();
+
+private:
+    Q3ListViewItem *m_row;
+};
+
+// The target's trace buffer as rows of records, filtered by kind and paged with a slider; the
+// user steps through it by instruction or by source line while the editor follows.
+class TraceWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The kind bits of the seven filters.
+    enum : quint32 {
+        ExecutionBits = 0x1,
+        ErrorBits = 0x2,
+        ExceptionBits = 0x118,
+        CallBits = 0x60,
+        SleepBits = 0x80,
+        InstrumentationBits = 0x200,
+        DataBits = 0x1800
+    };
+
+    explicit TraceWindow(QWidget *parent = nullptr);
+    ~TraceWindow() override;
+
+    AmbrelListView *listView() const { return m_list; }
+    quint32 traceKinds() const { return m_traceKinds; }
+    quint32 recordCount() const { return m_recordCount; }
+    bool traceOn() const { return m_traceOn; }
+    QLineEdit *positionEdit() const { return m_position; }
+    QLineEdit *countEdit() const { return m_count; }
+    QSlider *slider() const { return m_slider; }
+    AmbrelPopupMenu *menu() const { return m_menu; }
+    int traceOnEntry() const { return m_traceOnId; }
+    int clearEntry() const { return m_clearId; }
+    TraceFilterBox *filterBox(int index) const { return m_filters[index]; }
+
+public slots:
+    void update();
+    void gotoSource(Q3ListViewItem *i);
+    void reset();
+    void activated(int id);
+    void traceSourceChanged(int index);
+    void sliderValueChanged(int value);
+    void prevPressed();
+    void nextPressed();
+    void prevIPressed();
+    void nextIPressed();
+    void executionTraceActivated();
+    void errorsActivated();
+    void exceptionActivated();
+    void callsActivated();
+    void sleepActivated();
+    void instrumentationActivated();
+    void dataTraceActivated();
+    void exportAsText();
+    void copyToClipboard();
+
+private:
+    void flip(int index, quint32 bits);
+    TListViewItem *selectedRecord() const;
+    void moveTo(TListViewItem *row);
+    TListViewItem *following(TListViewItem *row) const;
+
+    AmbrelListView *m_list;
+    quint32 m_traceKinds;
+    bool m_shown[7];
+    TraceFilterBox *m_filters[7] = {};
+    AmbrelPopupMenu *m_menu;
+    int m_traceOnId = 0;
+    int m_clearId = 0;
+    bool m_traceOn = false;
+    QLineEdit *m_position;
+    QLineEdit *m_count;
+    QSlider *m_slider;
+    quint32 m_recordCount = 0;
+    std::unique_ptr<ListExportHelper> m_exporter;
+};
