@@ -39,6 +39,27 @@ QByteArray closingPage(const QString &title, int code, bool atOnce)
            + "</body></html>";
 }
 
+// Notes every web view dialog as it is shown: its name, whether it has a frame, and whether
+// it is modal.
+class DialogShowRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<AmbrelWebViewDialog *>(watched);
+        if (dialog && event->type() == QEvent::Show && !opened.contains(dialog->objectName())) {
+            opened << dialog->objectName();
+            frameless << dialog->windowFlags().testFlag(Qt::FramelessWindowHint);
+            modal << dialog->isModal();
+        }
+        return false;
+    }
+
+    QStringList opened;
+    QList<bool> frameless;
+    QList<bool> modal;
+};
+
 // Settings of the test's own for the remembered geometry.
 class DialogSettings
 {
@@ -352,21 +373,14 @@ private slots:
                          docs.writePage(QStringLiteral("c.htm"), closingPage("C", 3, false)),
                          QStringLiteral("width: 200px"),
                          other);
-        QStringList opened;
-        QList<bool> frameless;
-        QList<bool> modal;
-        QObject watcher;
-        auto *filter = new QTimer(&watcher);
-        connect(filter, &QTimer::timeout, [&]() {
-            auto *dialog = qobject_cast<AmbrelWebViewDialog *>(QApplication::activeModalWidget());
-            if (dialog && !opened.contains(dialog->objectName())) {
-                opened << dialog->objectName();
-                frameless << dialog->windowFlags().testFlag(Qt::FramelessWindowHint);
-                modal << dialog->isModal();
-            }
-        });
-        filter->start(5);
+        // Each dialog is noted as it shows, however soon its page closes it.
+        DialogShowRecorder shows;
+        qApp->installEventFilter(&shows);
         QVERIFY(QMetaObject::invokeMethod(shared, "activated"));
+        qApp->removeEventFilter(&shows);
+        const QStringList &opened = shows.opened;
+        const QList<bool> &frameless = shows.frameless;
+        const QList<bool> &modal = shows.modal;
         QCOMPARE(opened, QStringList({QStringLiteral("a-first"), QStringLiteral("b-second")}));
         QCOMPARE(frameless, QList<bool>({false, true}));
         QCOMPARE(modal, QList<bool>({true, true}));
