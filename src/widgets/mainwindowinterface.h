@@ -371,6 +371,14 @@ public:
     // it runs. Null when the window has none.
     virtual QMenu *externalToolsMenu() const { return nullptr; }
 
+    // The dashboard.
+    // "Open an existing project": the main window's open-solution command.
+    virtual void fileOpenSolutionClicked() {}
+    // "Create a new project": the main window's new-project command.
+    virtual void newProject() {}
+    // Runs the package manager to update the named packages.
+    virtual void updatePackages(const QStringList &names) { Q_UNUSED(names) }
+
 private:
     MainWindowSignals m_signals;
 };
