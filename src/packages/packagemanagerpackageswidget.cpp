@@ -12,12 +12,14 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/ambrelpopupmenu.h"
+#include "widgets/embeddedimages.h"
 #include "widgets/messagetext.h"
 #include "widgets/searchbox.h"
 #include "widgets/widgetstrip.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLayout>
 #include <QStyle>
 #include <QTimer>
@@ -118,14 +120,13 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
     // Escape stays in the box (its close signal is left unconnected) so that it does not
     // cancel the dialog.
     m_search->escapeMode = SearchBox::EscapeCloses;
-    m_strip->layout()->addWidget(m_search);
-    if (auto *box = qobject_cast<QBoxLayout *>(m_strip->layout()))
-        box->addStretch(100);
+    m_strip->rowLayout->addWidget(m_search);
+    m_strip->rowLayout->addStretch(100);
     auto *refreshButton = new QToolButton(m_strip);
     refreshButton->setAutoRaise(true);
     refreshButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     refreshButton->setToolTip(QStringLiteral("Refresh Package List"));
-    m_strip->layout()->addWidget(refreshButton);
+    m_strip->rowLayout->addWidget(refreshButton);
 
     m_menu = new AmbrelPopupMenu(this);
     m_menu->insertItem(QStringLiteral("Display All"), DisplayAll);
@@ -137,7 +138,7 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
     m_menu->setItemChecked(DisplayAll, true);
     connect(m_menu, SIGNAL(activated(int)), this, SLOT(optionMenuSelected(int)));
     auto *options = new DropdownAction(QStringLiteral("Display Options"),
-                                       style()->standardIcon(QStyle::SP_ArrowDown),
+                                       QIcon(*chevronDownCirclePixmap()),
                                        QStringLiteral("Display Options"),
                                        QKeySequence(),
                                        this,

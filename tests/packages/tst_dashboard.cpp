@@ -82,6 +82,7 @@ private slots:
     void favouriteChangesRefillEachAfterASecond();
     void updatesSectionShowsReleaseOrCheckState_data();
     void updatesSectionShowsReleaseOrCheckState();
+    void dashboardShowsRealisticHistory();
 
 private:
     std::unique_ptr<PackageServiceFixture> m_environment;
@@ -260,6 +261,44 @@ void tst_Dashboard::updatesSectionShowsReleaseOrCheckState()
     dashboard.releaseDownloadUrl.clear();
     dashboard.populateSoftwareUpdates();
     QVERIFY(!dashboard.releaseUpdateButton);
+}
+
+void tst_Dashboard::dashboardShowsRealisticHistory()
+{
+    const char *names[]
+            = {"Blinky", "UART Echo", "USB Mouse", "Motor Control", "Bootloader", "Sensor Hub"};
+    for (int i = 0; i < 6; ++i) {
+        Bookmark bookmark = entry(QStringLiteral("/home/user/projects/%1.qvProject").arg(i),
+                                  QLatin1String(names[i]),
+                                  i * 4,
+                                  i == 1);
+        m_projects->updateEntry(bookmark);
+    }
+    Bookmark sample = entry("/opt/packages/korvel/Korvel Samples.qvProject", "Korvel Samples", 2);
+    m_packageFiles->updateEntry(sample);
+    Bookmark link = entry("http://docs.example/manual", "Reference Manual", 1, true);
+    m_favorites->updateEntry(link);
+    Dashboard dashboard;
+    dashboard.releaseVersion = QStringLiteral("5.20");
+    dashboard.releaseDownloadUrl = QStringLiteral("http://downloads.example/5.20");
+    dashboard.resize(420, 700);
+    dashboard.populateSoftwareUpdates();
+    dashboard.populateProjects();
+    dashboard.populateFavorites();
+    dashboard.show();
+    QTest::qWait(50);
+    const QImage image = dashboard.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("AMBREL_SCREENSHOTS"))
+        image.save(qEnvironmentVariable("AMBREL_SCREENSHOTS") + QStringLiteral("/dashboard.png"));
+    // The release button's label is painted in the link colour.
+    const QImage button = dashboard.releaseUpdateButton->grab().toImage();
+    bool linkColour = false;
+    for (int y = 0; y < button.height() && !linkColour; ++y) {
+        for (int x = 26; x < button.width() && !linkColour; ++x)
+            linkColour = QColor(button.pixel(x, y)) == QColor(0, 51, 128);
+    }
+    QVERIFY(linkColour);
+    QCOMPARE(dashboard.panels(dashboard.projectsSection()).size(), 6);
 }
 
 QTEST_MAIN(tst_Dashboard)

@@ -77,6 +77,7 @@ private slots:
     void downloadsAreVerifiedAndInstalled();
     void rateIsShownAtMostOnceASecond();
     void cancelDuringProgressAsks();
+    void dialogShowsARealisticList();
 
 private:
     bool buttonEnabled(PackageManagerDialog &dialog, const char *name) const
@@ -397,6 +398,59 @@ void tst_PackageManagerDialog::cancelDuringProgressAsks()
     late.complete = true;
     dialog.setDownloadProgress(late);
     QCOMPARE(dialog.currentPage(), dialog.progressPage());
+}
+
+void tst_PackageManagerDialog::dialogShowsARealisticList()
+{
+    QString offered;
+    QString installed;
+    const char *vendors[] = {"Korvel Micro", "Brightline Semiconductors", "Norwick Devices", ""};
+    const char *types[] = {"cpu", "board", "library", "core"};
+    for (int i = 0; i < 24; ++i) {
+        const QString vendor = QLatin1String(vendors[i % 4]);
+        const QString title = (vendor.isEmpty() ? QStringLiteral("Generic") : vendor)
+                              + QStringLiteral(" %1 %2")
+                                        .arg(QString::fromLatin1(types[i % 4]).toUpper())
+                                        .arg(100 + i * 7);
+        const QString element
+                = QStringLiteral("<package name=\"p%1\" title=\"%2\" company_name=\"%3\" "
+                                 "type=\"%4\" author=\"%3\" version=\"%5\" "
+                                 "description=\"Support files, examples and "
+                                 "documentation for the %2.\"/>")
+                          .arg(i)
+                          .arg(title, vendor, QLatin1String(types[i % 4]));
+        offered += element.arg(QStringLiteral("2.%1").arg(10 + i));
+        if (i % 3 == 0)
+            installed += element.arg(QStringLiteral("2.%1").arg(i % 2 ? 10 + i : 5 + i));
+    }
+    QVERIFY(m_packages->load(installed, true));
+    QVERIFY(m_packages->load(offered, false));
+    PackageManagerDialog dialog;
+    dialog.resize(800, 600);
+    dialog.show();
+    PackageManagerListView *list = dialog.listView();
+    list->toggleAction(list->findPackageItem(QStringLiteral("p4")));
+    list->clearSelection();
+    list->setSelected(list->findPackageItem(QStringLiteral("p3")), true);
+    QTest::qWait(50);
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!qEnvironmentVariableIsEmpty("AMBREL_SCREENSHOTS"))
+        image.save(qEnvironmentVariable("AMBREL_SCREENSHOTS")
+                   + QStringLiteral("/package-manager.png"));
+    // The status column shows installed packages in green and updates in orange.
+    bool green = false;
+    bool orange = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            green |= pixel == qRgb(134, 210, 126);
+            orange |= pixel == qRgb(244, 151, 88);
+        }
+    }
+    QVERIFY(green);
+    QVERIFY(orange);
+    QVERIFY(dialog.packagesPage()->informationView()->toPlainText().contains(
+            QStringLiteral("Installed Version")));
 }
 
 QTEST_MAIN(tst_PackageManagerDialog)
