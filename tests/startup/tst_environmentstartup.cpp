@@ -29,6 +29,8 @@
 #include "packages/downloads/downloadservice.h"
 #include "packages/downloads/downloadswindow.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagemanagerdialog.h"
+#include "packages/packagemanagerlistview.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -529,6 +531,30 @@ QString editorBreakpoints(StartupProbe &)
     return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
 }
 
+// The package manager lists what the package service knows, and downloads through the
+// downloads window.
+QString packageManager(StartupProbe &)
+{
+    if (packageSystem) {
+        const QString folder = packageSystem->packagesRoot() + QStringLiteral("/packages");
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/managed_package.xml"));
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("no packages folder");
+        file.write("<packages><package name=\"managed\" version=\"1.0\"/></packages>\n");
+        file.close();
+        packageSystem->refresh(false);
+        file.remove();
+    }
+    PackageManagerDialog dialog;
+    const bool listed = dialog.listView()->findPackageItem(QStringLiteral("managed"));
+    const bool downloads = dynamic_cast<DownloadsWindow *>(Service<DownloadService>::registered());
+    if (packageSystem)
+        packageSystem->refresh(false);
+    return listed && downloads ? QStringLiteral("lists installed packages")
+                               : QStringLiteral("none");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -566,6 +592,7 @@ const ServiceRow serviceRows[] = {
          "main.c with its arguments, the windows",
          "no project"},
         {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
+        {"package manager", packageManager, "lists installed packages", "none"},
 };
 
 } // namespace
