@@ -148,7 +148,7 @@ void PackageManagerDialog::packageListChanged()
         m_refreshPending = true;
         return;
     }
-    m_downloadRows.clear();
+    m_downloadNames.clear();
     m_packages->refresh();
 }
 
@@ -247,7 +247,7 @@ void PackageManagerDialog::pageSelected(const QString &title)
         m_finished->heading->setText(QStringLiteral("<p>The installation has finished:</p>"));
         m_finished->setDetails(actionSummary(true));
         m_refreshPending = false;
-        m_downloadRows.clear();
+        m_downloadNames.clear();
         m_packages->refresh();
     }
 }
@@ -367,12 +367,13 @@ void PackageManagerDialog::runProgress()
             if (!(row->operations & Row::DownloadOperation))
                 continue;
             const PackageSystemPackageInfo *record = recordOf(row);
-            m_downloadRows.insert(row);
+            m_downloadNames << row->packageName;
+            void *context = reinterpret_cast<void *>(quintptr(m_downloadNames.size()));
             const bool started = record
                                  && Service<DownloadService>::get().downloadWithProgress(
                                          QUrl(server + QLatin1Char('/') + record->fileName),
                                          Path(folder),
-                                         row,
+                                         context,
                                          DownloadService::Hidden | DownloadService::ReplaceTarget,
                                          this,
                                          SLOT(setDownloadProgress(DownloadInfo)),
@@ -463,9 +464,12 @@ void PackageManagerDialog::setPackageProgress(int total, int done)
 
 void PackageManagerDialog::setDownloadProgress(const DownloadInfo &info)
 {
-    if (!info.context || !m_downloadRows.contains(info.context))
+    const int index = int(reinterpret_cast<quintptr>(info.context)) - 1;
+    Row *row = index >= 0 && index < m_downloadNames.size()
+                       ? listView()->findPackageItem(m_downloadNames.at(index))
+                       : nullptr;
+    if (!row)
         return;
-    auto *row = static_cast<Row *>(info.context);
     row->download = info;
     row->hasDownload = true;
     if (info.complete) {

@@ -5,7 +5,6 @@
 #include "widgets/ambrelwizard.h"
 
 #include <QElapsedTimer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -115,6 +114,7 @@ private:
     // While the Progress page works the rows must stay: a new package list waits for it.
     bool m_running = false;
     bool m_refreshPending = false;
-    // The rows whose downloads this run started; late reports of other rows are dropped.
-    QSet<const void *> m_downloadRows;
+    // The packages whose downloads this run started; a download's context is its position
+    // here plus one, so that a late report never reaches a row that has gone.
+    QStringList m_downloadNames;
 };

@@ -32,10 +32,14 @@ public:
     QStringList calls;
 };
 
-Bookmark entry(const QString &location, const QString &title, int daysAgo, bool pinned = false)
+Bookmark entry(const QString &location,
+               const QString &title,
+               int daysAgo,
+               bool pinned = false,
+               int secondsAgo = 0)
 {
     Bookmark bookmark(location, -1, -1, title);
-    bookmark.lastVisited = QDateTime::currentDateTime().addDays(-daysAgo);
+    bookmark.lastVisited = QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-secondsAgo);
     bookmark.pinned = pinned;
     return bookmark;
 }
@@ -118,8 +122,8 @@ void tst_Dashboard::cleanup()
 
 void tst_Dashboard::recentProjectsAreGroupedByAge()
 {
-    for (Bookmark bookmark : {entry("/p/a.qvProject", "Alpha", 0),
-                              entry("/p/b.qvProject", "Beta", 0),
+    for (Bookmark bookmark : {entry("/p/a.qvProject", "Alpha", 0, false, 1),
+                              entry("/p/b.qvProject", "Beta", 0, false, 2),
                               entry("/p/c.qvProject", "Gamma", 1, true),
                               entry("/p/d.qvProject", "Delta", 20)})
         m_projects->updateEntry(bookmark);
