@@ -11,6 +11,7 @@
 #include "explorer/projectdependencyeditor.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectselector.h"
+#include "explorer/projecttemplatechooserdialog.h"
 #include "explorer/projectwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -208,6 +209,19 @@ int main(int argc, char **argv)
     projectChooser.show();
     settle();
     saved = projectChooser.grab().save(outputDir + QStringLiteral("/projectchooser.png")) && saved;
+    ProjectTemplateChooserDialog templateChooser(nullptr,
+                                                 nullptr,
+                                                 QStringLiteral("Blinky"),
+                                                 QString(),
+                                                 {QStringLiteral("Executable"),
+                                                  QStringLiteral("Library"),
+                                                  QStringLiteral("Externally Built Executable"),
+                                                  QStringLiteral("Staging"),
+                                                  QStringLiteral("CMake Project")});
+    templateChooser.show();
+    settle();
+    saved = templateChooser.grab().save(outputDir + QStringLiteral("/templatechooser.png"))
+            && saved;
     QTextStream(stdout) << path << ": " << built << " objects built\n";
     EnvironmentStartup::stop();
     return saved && built >= 4 ? 0 : 1;
