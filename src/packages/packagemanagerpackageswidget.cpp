@@ -29,34 +29,34 @@
 
 namespace {
 
-const char infoStyleSheet[]
+const char pageInfoStyleSheet[]
         = "h3, h4 { margin: 0px 2px 0px 2px; } table { margin: 0px 0px 1em 0px; }";
 
-QString tableHead(const QString &heading, bool twoColumns)
+QString pageTableHead(const QString &heading, bool twoColumns)
 {
     return QStringLiteral("<table width=\"100%\"><tr><th")
            + (twoColumns ? QStringLiteral(" colspan=\"2\"") : QString()) + QStringLiteral(">")
            + heading + QStringLiteral("</th></tr>");
 }
 
-QString infoRow(const QString &label, const QString &value)
+QString pageInfoRow(const QString &label, const QString &value)
 {
     return QStringLiteral("<tr><td><p><b>") + label + QStringLiteral("</b></p></td><td>") + value
            + QStringLiteral("</td></tr>\n");
 }
 
-QString versionText(const PackageSystemPackageInfo *package)
+QString pageVersionText(const PackageSystemPackageInfo *package)
 {
     return (package->installedVersion.isNull() ? package->availableVersion
                                                : package->installedVersion)
             .toString();
 }
 
-QString packageLines(const PackageInfoSet &set)
+QString pageVersionLines(const PackageInfoSet &set)
 {
     QStringList lines;
     for (const PackageSystemPackageInfo *package : set)
-        lines << MessageText::escaped(package->title) + QLatin1Char(' ') + versionText(package);
+        lines << MessageText::escaped(package->title) + QLatin1Char(' ') + pageVersionText(package);
     return lines.join(QStringLiteral("<br/>"));
 }
 
@@ -154,7 +154,7 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
 
     m_information = new PackageHtmlView(this);
     m_information->setObjectName(QStringLiteral("package-manager-information"));
-    m_information->extraStyleSheet = QLatin1String(infoStyleSheet);
+    m_information->extraStyleSheet = QLatin1String(pageInfoStyleSheet);
     layout->addWidget(m_information, 40);
 
     connect(m_list, SIGNAL(selectionChanged()), this, SLOT(selectionChanged()));
@@ -171,8 +171,8 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
 
     m_list->refresh(true);
     if (!packageSystem || packageSystem->packageList().count() == 0) {
-        QString text
-                = tableHead(QStringLiteral("<h3>Warning</h3>"), false) + QStringLiteral("<tr><td>");
+        QString text = pageTableHead(QStringLiteral("<h3>Warning</h3>"), false)
+                       + QStringLiteral("<tr><td>");
         if (PackageOptions::flag(PackageSystem::autoCheckOption, false)) {
             const QString server = packageSystem
                                            ? packageSystem->serverBase()
@@ -249,27 +249,28 @@ void PackageManagerPackagesWidget::selectionChanged()
     if (package->name == m_shown)
         return;
     m_information->setEnabled(true);
-    QString text = tableHead(QStringLiteral("<h3>Package Information</h3>"), true);
+    QString text = pageTableHead(QStringLiteral("<h3>Package Information</h3>"), true);
     // The description is HTML (the reader writes markup into the ones it makes up); the view
     // runs no script and follows no link.
-    text += infoRow(QStringLiteral("Description"), package->description);
+    text += pageInfoRow(QStringLiteral("Description"), package->description);
     if (!package->installedVersion.isNull())
-        text += infoRow(QStringLiteral("Installed Version"), package->installedVersion.toString());
+        text += pageInfoRow(QStringLiteral("Installed Version"),
+                            package->installedVersion.toString());
     if (!package->availableVersion.isNull())
-        text += infoRow(QStringLiteral("Latest Version"), package->availableVersion.toString());
-    text += infoRow(QStringLiteral("Author"), MessageText::escaped(package->author));
+        text += pageInfoRow(QStringLiteral("Latest Version"), package->availableVersion.toString());
+    text += pageInfoRow(QStringLiteral("Author"), MessageText::escaped(package->author));
     PackageInfoSet closure;
     package->collectDependencies(closure);
     QStringList required;
     for (const PackageSystemPackageInfo *dependency : closure)
         required << MessageText::escaped(dependency->title);
     if (!required.isEmpty())
-        text += infoRow(QStringLiteral("Required Additional Packages"),
-                        required.join(QStringLiteral("<br/>")));
+        text += pageInfoRow(QStringLiteral("Required Additional Packages"),
+                            required.join(QStringLiteral("<br/>")));
     if (!package->replacedBy.isEmpty())
-        text += infoRow(QStringLiteral("Replaced By"), packageLines(package->replacedBy));
+        text += pageInfoRow(QStringLiteral("Replaced By"), pageVersionLines(package->replacedBy));
     if (!package->replaces.isEmpty())
-        text += infoRow(QStringLiteral("Replaces"), packageLines(package->replaces));
+        text += pageInfoRow(QStringLiteral("Replaces"), pageVersionLines(package->replaces));
     text += QStringLiteral("</table>");
     // The two HTML fields are shown as HTML; the view runs no script and follows no link.
     for (const auto &document : package->documents) {
@@ -297,11 +298,11 @@ void PackageManagerPackagesWidget::showTotals(const QList<PackageManagerListView
             updates += package->status() == PackageSystemPackageInfo::UpdateAvailable ? 1 : 0;
         }
     }
-    QString text = tableHead(QStringLiteral("<h3>Package Information</h3>"), true);
-    text += infoRow(QStringLiteral("Total Packages"), QString::number(total));
-    text += infoRow(QStringLiteral("Total Packages Installed"), QString::number(installed));
-    text += infoRow(QStringLiteral("Total Packages With Updates Available"),
-                    QString::number(updates));
+    QString text = pageTableHead(QStringLiteral("<h3>Package Information</h3>"), true);
+    text += pageInfoRow(QStringLiteral("Total Packages"), QString::number(total));
+    text += pageInfoRow(QStringLiteral("Total Packages Installed"), QString::number(installed));
+    text += pageInfoRow(QStringLiteral("Total Packages With Updates Available"),
+                        QString::number(updates));
     if (selected.size() >= 2) {
         int selectedInstalled = 0;
         int selectedUpdates = 0;
@@ -310,12 +311,12 @@ void PackageManagerPackagesWidget::showTotals(const QList<PackageManagerListView
             selectedUpdates
                     += row->package->status() == PackageSystemPackageInfo::UpdateAvailable ? 1 : 0;
         }
-        text += infoRow(QStringLiteral("Total Selected Packages"),
-                        QString::number(selected.size()));
-        text += infoRow(QStringLiteral("Total Selected Packages Installed"),
-                        QString::number(selectedInstalled));
-        text += infoRow(QStringLiteral("Total Selected Packages With Updates Available"),
-                        QString::number(selectedUpdates));
+        text += pageInfoRow(QStringLiteral("Total Selected Packages"),
+                            QString::number(selected.size()));
+        text += pageInfoRow(QStringLiteral("Total Selected Packages Installed"),
+                            QString::number(selectedInstalled));
+        text += pageInfoRow(QStringLiteral("Total Selected Packages With Updates Available"),
+                            QString::number(selectedUpdates));
     }
     text += QStringLiteral("</table>");
     m_information->setText(text);
