@@ -499,6 +499,29 @@ QStringList PackageSystem::removePackage(const QString &name)
     return failures;
 }
 
+QStringList PackageSystemPackageInfo::modifiedFiles() const
+{
+    QStringList modified;
+    const QString directory
+            = MacroExpander::instance()->replaceSystemMacros(installationDirectoryText());
+    const QString canonicalDirectory = QFileInfo(directory).canonicalFilePath();
+    if (canonicalDirectory.isEmpty())
+        return modified;
+    for (auto it = installedFiles.cbegin(); it != installedFiles.cend(); ++it) {
+        if (it.key().endsWith(QLatin1String("_package.xml")))
+            continue;
+        const QString relative = confinedMemberName(it.key());
+        const QString file = directory + QLatin1Char('/') + relative;
+        if (relative.isEmpty() || !QFileInfo(file).isFile()
+            || !staysBelow(file, canonicalDirectory))
+            continue;
+        quint32 crc = 0;
+        if (fileCrc32(Path(file), crc) && crc != it.value())
+            modified << it.key();
+    }
+    return modified;
+}
+
 QString PackageSystem::verifyDownloadedPackage(const PackageSystemPackageInfo &record,
                                                const QString &archivePath)
 {

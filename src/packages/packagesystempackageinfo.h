@@ -40,6 +40,24 @@ public:
     void collectDependencies(PackageInfoSet &set) const;
     void collectDependents(PackageInfoSet &set) const;
 
+    // Not installed, installed, or installed below the latest version.
+    PackageStatus status() const;
+    // "Not Installed", "Installed" or "Update Available".
+    static QString statusText(int status);
+    // "CPU Support Package", "Board Support Package" ... "Package" for any other type.
+    static QString typeText(int type);
+    // A package something else replaces.
+    bool isLegacy() const { return !replacedBy.isEmpty(); }
+    // The vendor group the package manager shows the package under.
+    QString groupName() const;
+    // Whether one search word hits the package (title, name, keywords, notes, makers,
+    // documents, or "legacy" for a legacy package).
+    bool matches(const QString &word) const;
+    // The installed files (relative names, in name order) whose contents differ from what the
+    // installation recorded; descriptions and names that would lead out of the installation
+    // directory are not looked at.
+    QStringList modifiedFiles() const;
+
     QString name;
     QString fileName;
     bool isArchive = false;

@@ -225,6 +225,22 @@ void AmbrelWizard::showPage(QWidget *page)
     emit selected(record ? record->title : QString());
 }
 
+QString AmbrelWizard::title(QWidget *page) const
+{
+    const AmbrelWizardPrivate::Page *record = d->findPage(page);
+    return record ? record->title : QString();
+}
+
+void AmbrelWizard::setTitle(QWidget *page, const QString &title)
+{
+    AmbrelWizardPrivate::Page *record = d->findPage(page);
+    if (!record)
+        return;
+    record->title = title;
+    if (record == d->current)
+        d->titleLabel->setText(title);
+}
+
 void AmbrelWizard::focusFirstField()
 {
     QWidget *page = currentPage();

@@ -39,6 +39,9 @@ public:
     QWidget *pageAt(int index) const;
     int pageCount() const;
     QWidget *currentPage() const;
+    // The page's title; the title label follows when the page is shown.
+    QString title(QWidget *page) const;
+    void setTitle(QWidget *page, const QString &title);
 
 signals:
     // Every showPage: the title of the page asked for, or a null text for a page not in the

@@ -460,6 +460,13 @@ public:
     }
     // Sets the run state (0 idle, 1 busy, 2 target running, 3 target stopped).
     virtual void setState(int state) { Q_UNUSED(state) }
+    // The dashboard.
+    // "Open an existing project": the main window's open-solution command.
+    virtual void fileOpenSolutionClicked() {}
+    // "Create a new project": the main window's new-project command.
+    virtual void newProject() {}
+    // Runs the package manager to update the named packages.
+    virtual void updatePackages(const QStringList &names) { Q_UNUSED(names) }
 
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}

@@ -36,6 +36,8 @@
 #include "packages/downloads/downloadswindow.h"
 #include "packages/help/ambrelwebview.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagemanagerdialog.h"
+#include "packages/packagemanagerlistview.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/ambrelprojectloadprogress.h"
@@ -647,6 +649,30 @@ QString propertyRowChoices(StartupProbe &)
     return popup ? QString::fromLatin1(popup->metaObject()->className()) : QStringLiteral("none");
 }
 
+// The package manager lists what the package service knows, and downloads through the
+// downloads window.
+QString packageManager(StartupProbe &)
+{
+    if (packageSystem) {
+        const QString folder = packageSystem->packagesRoot() + QStringLiteral("/packages");
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/managed_package.xml"));
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("no packages folder");
+        file.write("<packages><package name=\"managed\" version=\"1.0\"/></packages>\n");
+        file.close();
+        packageSystem->refresh(false);
+        file.remove();
+    }
+    PackageManagerDialog dialog;
+    const bool listed = dialog.listView()->findPackageItem(QStringLiteral("managed"));
+    const bool downloads = dynamic_cast<DownloadsWindow *>(Service<DownloadService>::registered());
+    if (packageSystem)
+        packageSystem->refresh(false);
+    return listed && downloads ? QStringLiteral("lists installed packages")
+                               : QStringLiteral("none");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -696,6 +722,7 @@ const ServiceRow serviceRows[] = {
          "documentation pages only"},
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
+        {"package manager", packageManager, "lists installed packages", "none"},
 };
 
 } // namespace

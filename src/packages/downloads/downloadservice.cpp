@@ -7,3 +7,17 @@ bool DownloadService::download(
 {
     return false;
 }
+
+bool DownloadService::downloadWithProgress(const QUrl &,
+                                           const Path &,
+                                           void *,
+                                           int,
+                                           QObject *,
+                                           const char *,
+                                           QObject *,
+                                           const char *,
+                                           QObject *,
+                                           const char *)
+{
+    return false;
+}

@@ -29,4 +29,16 @@ public:
                           const char *finishedMember,
                           QObject *errorReceiver,
                           const char *errorMember);
+    // As download(), and every progress(DownloadInfo) of the download, the last one with
+    // complete set, reaches progressMember of progressReceiver.
+    virtual bool downloadWithProgress(const QUrl &url,
+                                      const Path &folder,
+                                      void *context,
+                                      int flags,
+                                      QObject *progressReceiver,
+                                      const char *progressMember,
+                                      QObject *finishedReceiver,
+                                      const char *finishedMember,
+                                      QObject *errorReceiver,
+                                      const char *errorMember);
 };

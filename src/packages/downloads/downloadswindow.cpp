@@ -527,13 +527,36 @@ bool DownloadsWindow::download(const QUrl &url,
                                QObject *errorReceiver,
                                const char *errorMember)
 {
+    return downloadWithProgress(url,
+                                folder,
+                                context,
+                                flags,
+                                nullptr,
+                                nullptr,
+                                finishedReceiver,
+                                finishedMember,
+                                errorReceiver,
+                                errorMember);
+}
+
+bool DownloadsWindow::downloadWithProgress(const QUrl &url,
+                                           const Path &folder,
+                                           void *context,
+                                           int flags,
+                                           QObject *progressReceiver,
+                                           const char *progressMember,
+                                           QObject *finishedReceiver,
+                                           const char *finishedMember,
+                                           QObject *errorReceiver,
+                                           const char *errorMember)
+{
     try {
         download(url,
                  folder,
                  context,
                  flags,
-                 nullptr,
-                 nullptr,
+                 progressReceiver,
+                 progressMember,
                  finishedReceiver,
                  finishedMember,
                  errorReceiver,

@@ -129,6 +129,16 @@ public:
                   const char *finishedMember,
                   QObject *errorReceiver,
                   const char *errorMember) override;
+    bool downloadWithProgress(const QUrl &url,
+                              const Path &folder,
+                              void *context,
+                              int flags,
+                              QObject *progressReceiver,
+                              const char *progressMember,
+                              QObject *finishedReceiver,
+                              const char *finishedMember,
+                              QObject *errorReceiver,
+                              const char *errorMember) override;
 
     DownloadsListView *listView() const { return m_list; }
 
