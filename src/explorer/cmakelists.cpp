@@ -50,9 +50,8 @@ CMakeListsSection CMakeListsSection::parse(const QByteArray &bytes,
         section.tail = text.mid(endAt).toLatin1();
         sectionEnd = endAt;
     }
-    const QStringList lines
-            = text.mid(sectionStart, qMax(0, sectionEnd - sectionStart))
-                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = text.mid(sectionStart, qMax(0, sectionEnd - sectionStart))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList *current = nullptr;
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("target_sources")))

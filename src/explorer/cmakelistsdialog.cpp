@@ -13,8 +13,8 @@
 
 namespace {
 
-QPlainTextEdit *addListBox(QVBoxLayout *layout, QWidget *parent, const char *label,
-                           const QStringList &lines)
+QPlainTextEdit *
+addListBox(QVBoxLayout *layout, QWidget *parent, const char *label, const QStringList &lines)
 {
     auto *caption = new QLabel(QString::fromLatin1(label), parent);
     layout->addWidget(caption);

@@ -61,9 +61,8 @@ DynamicFolderEditor::DynamicFolderEditor(PropertyValue *value, QWidget *parent, 
     layout->addWidget(filter);
     layout->addSpacing(6);
     auto *excludeLabel = new QLabel(QStringLiteral("&Exclude specification:"), frame);
-    exclude = folderEditorEdit(frame,
-                               "DynamicFolderEditorFilter:flat",
-                               QStringLiteral("Example: subdirectory;*.o"));
+    exclude = folderEditorEdit(
+            frame, "DynamicFolderEditorFilter:flat", QStringLiteral("Example: subdirectory;*.o"));
     excludeLabel->setBuddy(exclude);
     layout->addWidget(excludeLabel);
     layout->addWidget(exclude);

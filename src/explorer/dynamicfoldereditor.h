@@ -15,7 +15,9 @@ class DynamicFolderEditor : public PropertyEditor
     Q_OBJECT
 
 public:
-    DynamicFolderEditor(PropertyValue *value, QWidget *parent = nullptr, const char *name = nullptr);
+    DynamicFolderEditor(PropertyValue *value,
+                        QWidget *parent = nullptr,
+                        const char *name = nullptr);
     ~DynamicFolderEditor() override;
 
     // Fills the fields from the folder of a dynamic-folder value; clears them otherwise.

@@ -1,7 +1,7 @@
 #include "explorer/newfiledialog.h"
 
-#include "explorer/projectitem.h"
 #include "compat/q3header.h"
+#include "explorer/projectitem.h"
 #include "foundation/path.h"
 #include "projects/newfiletemplate.h"
 #include "projects/projectelement.h"
@@ -158,8 +158,8 @@ void NewFileDialog::textChanged()
 {
     QString name = nameEdit->text();
     int position = 0;
-    const bool acceptable = nameEdit->validator()->validate(name, position)
-                            == QValidator::Acceptable;
+    const bool acceptable
+            = nameEdit->validator()->validate(name, position) == QValidator::Acceptable;
     if (QPushButton *ok = button(0))
         ok->setEnabled(acceptable);
 }

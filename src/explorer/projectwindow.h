@@ -153,7 +153,6 @@ public:
     static int pictureGeneration();
     static void invalidatePictures();
 
-
     // Adding files and folders.
     // Adds the file to the project of the target row and makes its row current; quiet answers
     // null for a file the project already has instead of asking. The new row, or null.

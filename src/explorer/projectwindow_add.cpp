@@ -57,8 +57,7 @@ int askYesNo(QWidget *parent, const QString &caption, const QString &heading, co
                                    heading,
                                    MessageText::escaped(text),
                                    AmbrelDialog::Yes,
-                                   AmbrelDialog::No | AmbrelDialog::Default
-                                           | AmbrelDialog::Escape);
+                                   AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
 }
 
 // The macro names tried, in order, for a portable stored path.
@@ -380,8 +379,7 @@ void ProjectWindow::importElement(ProjectElement *element, bool copyFiles, bool 
         return;
     const QString common = QStringLiteral("Common");
     if (element->isProject() && system->propertyGroupFileClass) {
-        const QString raw
-                = system->propertyValue(element, system->propertyGroupFileClass, common);
+        const QString raw = system->propertyValue(element, system->propertyGroupFileClass, common);
         const QString file = system->replaceMacros(element, raw, common);
         if (!file.isEmpty()) {
             if (PropertyValueGroupFile *groups
@@ -403,14 +401,15 @@ void ProjectWindow::importElement(ProjectElement *element, bool copyFiles, bool 
                     continue;
                 const int type = propertyClass->type();
                 if (type == PropertyClass::Location || type == PropertyClass::LocationAlt) {
-                    const QString value = system->propertyValue(owner, propertyClass, configuration);
+                    const QString value
+                            = system->propertyValue(owner, propertyClass, configuration);
                     if (value.startsWith(QLatin1String("$(PackagesDir)"))
                         || value.startsWith(QLatin1String("$(AmbrelDir)")))
                         system->importLocalFile(this, owner, propertyClass, configuration);
-                } else if (packageSettings && propertyClass == system->packageIncludeDirectoriesClass) {
-                    QStringList entries
-                            = system->propertyValue(owner, propertyClass, configuration)
-                                      .split(QLatin1Char(';'));
+                } else if (packageSettings
+                           && propertyClass == system->packageIncludeDirectoriesClass) {
+                    QStringList entries = system->propertyValue(owner, propertyClass, configuration)
+                                                  .split(QLatin1Char(';'));
                     const QString projectDirectory = owner->projectDirectory();
                     bool changed = false;
                     for (QString &entry : entries) {
@@ -418,9 +417,8 @@ void ProjectWindow::importElement(ProjectElement *element, bool copyFiles, bool 
                             continue;
                         // The entry comes from the project file: it may name only a directory
                         // inside the packages directory, copied only inside the project.
-                        const QString packages
-                                = MacroExpander::instance()->replaceSystemMacros(
-                                        QStringLiteral("$(PackagesDir)"));
+                        const QString packages = MacroExpander::instance()->replaceSystemMacros(
+                                QStringLiteral("$(PackagesDir)"));
                         const QString sourceDirectory
                                 = MacroExpander::instance()->replaceSystemMacros(entry);
                         if (!isConfinedPackageEntry(entry) || packages.isEmpty()
@@ -429,9 +427,8 @@ void ProjectWindow::importElement(ProjectElement *element, bool copyFiles, bool 
                             continue;
                         }
                         QString rewritten = entry;
-                        rewritten.replace(0,
-                                          int(qstrlen("$(PackagesDir)")),
-                                          QStringLiteral("$(ProjectDir)"));
+                        rewritten.replace(
+                                0, int(qstrlen("$(PackagesDir)")), QStringLiteral("$(ProjectDir)"));
                         MacroExpander::Table table;
                         table.insert(QStringLiteral("ProjectDir"), projectDirectory);
                         const QString destination
@@ -508,10 +505,9 @@ void ProjectWindow::importFileFromProperty()
     const QString configuration = parent && parent->kind() == ProjectItem::ConfigurationRow
                                           ? parent->text(0)
                                           : QStringLiteral("Common");
-    const PropertyClass *propertyClass
-            = system->findPropertyClass(item->propertyValue()->propertyClass()
-                                                ? item->propertyValue()->propertyClass()->name()
-                                                : QString());
+    const PropertyClass *propertyClass = system->findPropertyClass(
+            item->propertyValue()->propertyClass() ? item->propertyValue()->propertyClass()->name()
+                                                   : QString());
     if (!propertyClass)
         return;
     for (ProjectItem *row = parent; row; row = row->parentItem()) {
@@ -530,8 +526,8 @@ void ProjectWindow::copyElementLocally(ProjectElement *file)
     const QString configuration = activeConfiguration();
     file->resolvePath(configuration);
     const QString source = file->resolvedPath().filePath();
-    const QString destination = file->projectDirectory() + QLatin1Char('/')
-                                + QFileInfo(source).fileName();
+    const QString destination
+            = file->projectDirectory() + QLatin1Char('/') + QFileInfo(source).fileName();
 
     // A file already in the project directory is its own destination: opening it for writing
     // would empty it.

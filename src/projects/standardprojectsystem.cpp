@@ -517,13 +517,13 @@ StandardProjectSystem::StandardProjectSystem(QObject *parent)
                                      "the section placement file."),
                       PropertyClass::Boolean,
                       QStringLiteral("No")));
-    linkerScriptFileClass = addPropertyClass(
-            makeClass(QStringLiteral("linker_script_file"),
-                      build,
-                      linker,
-                      QStringLiteral("Linker Script File"),
-                      QStringLiteral("The linker script the link uses."),
-                      PropertyClass::Location));
+    linkerScriptFileClass
+            = addPropertyClass(makeClass(QStringLiteral("linker_script_file"),
+                                         build,
+                                         linker,
+                                         QStringLiteral("Linker Script File"),
+                                         QStringLiteral("The linker script the link uses."),
+                                         PropertyClass::Location));
     sectionPlacementFileClass = addPropertyClass(
             makeClass(QStringLiteral("linker_section_placement_file"),
                       build,
@@ -531,13 +531,13 @@ StandardProjectSystem::StandardProjectSystem(QObject *parent)
                       QStringLiteral("Section Placement File"),
                       QStringLiteral("Where the linked sections are placed in memory."),
                       PropertyClass::Location));
-    memoryMapFileClass = addPropertyClass(
-            makeClass(QStringLiteral("linker_memory_map_file"),
-                      build,
-                      linker,
-                      QStringLiteral("Memory Map File"),
-                      QStringLiteral("The memory segments of the target."),
-                      PropertyClass::Location));
+    memoryMapFileClass
+            = addPropertyClass(makeClass(QStringLiteral("linker_memory_map_file"),
+                                         build,
+                                         linker,
+                                         QStringLiteral("Memory Map File"),
+                                         QStringLiteral("The memory segments of the target."),
+                                         PropertyClass::Location));
     registerDefinitionFileClass = addPropertyClass(
             makeClass(QStringLiteral("debug_register_definition_file"),
                       build,
