@@ -10,6 +10,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -134,6 +135,9 @@ DTSEditDialog::DTSEditDialog(QWidget *parent, const QString &compiledTree, const
     listView->setAllColumnsShowFocus(true);
     listView->setHScrollBarMode(Q3ScrollView::AlwaysOff);
     listView->setSorting(-1);
+    // Values can be long: the value column takes the width the names leave.
+    listView->setColumnWidth(0, 300);
+    listView->setResizeMode(Q3ListView::LastColumn);
     layout->addWidget(listView, 1);
     createButtons(Ok | Default | Accepts | NoResult, Cancel | Escape | Rejects | NoResult);
 
@@ -141,7 +145,7 @@ DTSEditDialog::DTSEditDialog(QWidget *parent, const QString &compiledTree, const
             qOverload<Q3ListViewItem *, int>(&Q3ListView::itemRenamed),
             this,
             &DTSEditDialog::itemRenamed);
-    connect(searchBox, &SearchBox::textChanged, this, &DTSEditDialog::textChanged);
+    connect(searchBox->lineEdit, &QLineEdit::textChanged, this, &DTSEditDialog::textChanged);
     connect(showOverlayed, &QCheckBox::stateChanged, this, &DTSEditDialog::showOverlayedChanged);
 
     readOverlay(overlay);
