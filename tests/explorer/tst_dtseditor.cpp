@@ -123,6 +123,8 @@ private slots:
     void editingRestoresBracketsAndQuotes();
     void searchOpensThePathsOfMatches();
     void showOverlayedOpensBoldRows();
+    void damagedTextsAreReadWithoutHarm_data();
+    void damagedTextsAreReadWithoutHarm();
     void dtcAcceptsBasePlusOverlay();
     void commandReadsAndWritesTheOverlayFile();
     void commandWithoutACompiledTreeShowsNothing();
@@ -313,6 +315,39 @@ void tst_DtsEditor::showOverlayedOpensBoldRows()
     QCOMPARE(openRows(dialog.listView), (QStringList{"/", "soc", "gpio@20000000", "reg"}));
     dialog.showOverlayed->setChecked(false);
     QCOMPARE(openRows(dialog.listView), QStringList{"/"});
+}
+
+void tst_DtsEditor::damagedTextsAreReadWithoutHarm_data()
+{
+    QTest::addColumn<QByteArray>("tree");
+    QTest::addColumn<QByteArray>("overlay");
+    QTest::newRow("closing braces only") << QByteArray("}; }; } ;") << QByteArray("}};&");
+    QTest::newRow("properties before the root")
+            << QByteArray("a = <1>; b; / { c = \"x\"; };") << QByteArray("& x {");
+    QTest::newRow("unterminated") << QByteArray("/ { n1: node@1 { p = <1 2")
+                                  << QByteArray("&n1 { p =");
+    QTest::newRow("path never closed") << QByteArray() << QByteArray("&{/a/b { c = d; };");
+    QTest::newRow("control bytes") << QByteArray("/ {\x01\x02 \xff p\x7f = \x00;", 16)
+                                   << QByteArray("&\x80 {\x81 = \x82;};");
+    QTest::newRow("two roots") << QByteArray("/ { a; }; / { b; };") << QByteArray();
+}
+
+void tst_DtsEditor::damagedTextsAreReadWithoutHarm()
+{
+    QFETCH(QByteArray, tree);
+    QFETCH(QByteArray, overlay);
+    // Every prefix of the texts, as a truncated file would give.
+    for (int length = 0; length <= qMax(tree.size(), overlay.size()); ++length) {
+        DTSEditDialog dialog(nullptr,
+                             QString::fromLatin1(tree.left(length)),
+                             QString::fromLatin1(overlay.left(length)));
+        dialog.textChanged("p");
+        dialog.showOverlayedChanged(2);
+        // Whatever was read is written as lines an overlay reader reads back the same.
+        const QString written = dialog.overlayText();
+        DTSEditDialog again(nullptr, QString(), written);
+        QCOMPARE(again.overlayText(), written);
+    }
 }
 
 void tst_DtsEditor::dtcAcceptsBasePlusOverlay()
