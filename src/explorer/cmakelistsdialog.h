@@ -2,6 +2,8 @@
 
 #include "widgets/ambreldialog.h"
 
+#include <QPixmap>
+#include <QString>
 #include <QStringList>
 
 class QPlainTextEdit;
