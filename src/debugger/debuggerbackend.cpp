@@ -114,6 +114,11 @@ bool DebuggerBackEnd::readRegister(quint32, int, quint64 &)
     return false;
 }
 
+void DebuggerBackEnd::localNames(const void *, QStringList &out)
+{
+    out.clear();
+}
+
 DebuggerBreakpoint *DebuggerBackEnd::placeSourceBreakpoint(
         const QString &, const Path &, int, int, bool, bool, const QString &, const QString &)
 {

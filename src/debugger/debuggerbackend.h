@@ -130,6 +130,9 @@ public:
     // The register's value, read at its address (RegisterDescription::address); false when
     // it cannot be read.
     virtual bool readRegister(quint32 address, int size, quint64 &value);
+    // The names of the local variables and arguments of the frame (null: the innermost), in
+    // the order the debug information lists them; empty for a back end without them.
+    virtual void localNames(const void *frame, QStringList &out);
 
     // Breakpoints. The place operations return a breakpoint the back end keeps until
     // removeBreakpoint, or throw DebuggerBreakpointFailure. Trigger types, actions and hardware

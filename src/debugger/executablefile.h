@@ -47,7 +47,6 @@ public:
 };
 
 using ExecutableSymbolList = std::vector<std::unique_ptr<ExecutableSymbol>>;
-using SegmentInformationList = std::vector<std::unique_ptr<SegmentInformation>>;
 
 // One loaded executable. Whoever hands it out keeps it; the windows never delete it.
 // Iterations: restart, then next until null.

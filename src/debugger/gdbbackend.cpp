@@ -17,6 +17,11 @@
 namespace {
 
 constexpr quint64 memoryBlock = 256;
+// The largest block readMemory reports element by element, and the largest it reads a page
+// at a time when the whole cannot be read.
+constexpr quint32 maximumDumpSize = quint32(64) << 20;
+constexpr quint32 maximumPartialDumpSize = quint32(1) << 20;
+constexpr quint64 dumpPage = 4096;
 
 qint64 gdbNow()
 {
@@ -798,17 +803,56 @@ void GdbBackEnd::readMemory(
         throw MemoryAccessException(QStringLiteral("Bad element size"), start);
     if (!size)
         return;
+    if (size > maximumDumpSize || quint64(start) + size > (quint64(1) << 32))
+        throw MemoryAccessException(
+                QStringLiteral("Cannot read %1 bytes at address 0x%2").arg(size).arg(start, 0, 16),
+                start);
+    const auto deliver = [&](quint32 from, const QByteArray &bytes) {
+        for (quint32 at = 0; at + quint32(elementSize) <= quint32(bytes.size());
+             at += quint32(elementSize)) {
+            quint32 value = 0;
+            std::memcpy(&value, bytes.constData() + at, size_t(elementSize));
+            dump.element(from + at, value, elementSize);
+        }
+    };
     QByteArray bytes(int(size), '\0');
-    readMemory(widen(start), int(size), bytes.data());
-    for (quint32 at = 0; at + quint32(elementSize) <= size; at += quint32(elementSize)) {
-        quint32 value = 0;
-        std::memcpy(&value, bytes.constData() + at, size_t(elementSize));
-        dump.element(start + at, value, elementSize);
+    try {
+        readMemory(widen(start), int(size), bytes.data());
+        deliver(start, bytes);
+        return;
+    } catch (const MemoryAccessException &) {
+        if (size <= quint32(elementSize))
+            throw;
     }
+    // Part of the block may be readable: what is, a page at a time, is delivered; the rest is
+    // not. A large block that cannot be read whole is refused whole.
+    if (size > maximumPartialDumpSize)
+        throw MemoryAccessException(
+                QStringLiteral("Cannot access memory at address 0x%1").arg(start, 0, 16), start);
+    bool delivered = false;
+    const quint32 chunk = quint32(dumpPage) - quint32(dumpPage) % quint32(elementSize);
+    for (quint32 done = 0; done + quint32(elementSize) <= size; done += chunk) {
+        quint32 count = std::min(chunk, size - done);
+        count -= count % quint32(elementSize);
+        QByteArray page(int(count), '\0');
+        try {
+            readMemory(widen(start + done), int(count), page.data());
+            deliver(start + done, page);
+            delivered = true;
+        } catch (const MemoryAccessException &) {
+        }
+    }
+    if (!delivered)
+        throw MemoryAccessException(
+                QStringLiteral("Cannot access memory at address 0x%1").arg(start, 0, 16), start);
 }
 
 void GdbBackEnd::readMemoryBytes(const QString &, quint32 start, quint32 size, char *buffer)
 {
+    if (size > maximumDumpSize)
+        throw MemoryAccessException(
+                QStringLiteral("Cannot read %1 bytes at address 0x%2").arg(size).arg(start, 0, 16),
+                start);
     readMemory(widen(start), int(size), buffer);
 }
 
@@ -821,6 +865,10 @@ void GdbBackEnd::writeMemory(const QString &, quint32 address, quint32 value, in
 
 void GdbBackEnd::writeMemoryBlock(const QString &, quint32 start, quint32 size, const char *data)
 {
+    if (size > maximumDumpSize)
+        throw MemoryAccessException(
+                QStringLiteral("Cannot write %1 bytes at address 0x%2").arg(size).arg(start, 0, 16),
+                start);
     if (size)
         writeMemory(widen(start), int(size), data);
 }
@@ -865,6 +913,23 @@ void GdbBackEnd::registerNames(QStringList &out)
     for (const GdbMiValue &name : r.results["register-names"].children()) {
         if (!name.text().isEmpty())
             out << name.text();
+    }
+}
+
+void GdbBackEnd::localNames(const void *frame, QStringList &out)
+{
+    out.clear();
+    if (!m_stopped)
+        return;
+    DebugContext context;
+    context.frame = frame;
+    selectFrame(context);
+    const GdbMiRecord r
+            = exchange(QStringLiteral("-stack-list-variables --skip-unavailable --no-values"));
+    for (const GdbMiValue &variable : r.results["variables"].children()) {
+        const QString name = variable["name"].text();
+        if (!name.isEmpty() && !out.contains(name))
+            out << name;
     }
 }
 

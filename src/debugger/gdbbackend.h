@@ -105,6 +105,7 @@ public:
     void registerGroupNames(QStringList &out) override;
     QVector<RegisterDescription> registerGroup(const QString &name) override;
     bool readRegister(quint32 address, int size, quint64 &value) override;
+    void localNames(const void *frame, QStringList &out) override;
     DebuggerBreakpoint *placeSourceBreakpoint(const QString &executable,
                                               const Path &file,
                                               int line,

@@ -70,26 +70,6 @@ const QPixmap *namedFlag(ProjectElement *element)
     return flagPixmap(PaletteStrip::colorForName(name));
 }
 
-const QPixmap *pixmapForExtension(const QString &fileName)
-{
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("c"))
-        return cFilePixmap();
-    if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cxx")
-        || suffix == QLatin1String("cc"))
-        return cppFilePixmap();
-    if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp")
-        || suffix == QLatin1String("hxx") || suffix == QLatin1String("hh"))
-        return headerFilePixmap();
-    if (suffix == QLatin1String("asm") || suffix == QLatin1String("s"))
-        return asmFilePixmap();
-    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
-        return blankDocumentPixmap();
-    if (suffix == QLatin1String("inc"))
-        return includeFilePixmap();
-    return documentPixmap();
-}
-
 } // namespace
 
 bool isFavouriteFile(const QString &name)
@@ -550,7 +530,7 @@ const QPixmap *ProjectItem::filePixmap() const
         else
             picture = documentPixmap();
     } else {
-        picture = pixmapForExtension(fileName());
+        picture = documentTypePixmap(fileName());
     }
     if (m_kind == FileRow) {
         if (isFavouriteFile(AmbrelListViewItem::text(0)))

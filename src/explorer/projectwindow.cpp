@@ -277,19 +277,10 @@ void ProjectWindow::followProjectSystem()
 
 void ProjectWindow::showSolution()
 {
-    invalidatePictures();
-    // Whatever was shown belongs to a solution the project system has let go of: the rows
-    // must not reach back into its elements.
-    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling())
-        forEachRow(childItem(top), [](ProjectItem *row) { row->forgetElement(); });
-    priorityQueue.clear();
-    backgroundQueue.clear();
-    m_queued.clear();
-    recentItems.clear();
-    activeProjectItem = nullptr;
-    // The records name rows of the tree that goes now.
-    dropEditHistory();
-    listView->clear();
+    // The solution opener makes the rows itself, with its progress and its error handling.
+    if (m_openingSolution)
+        return;
+    dropRows();
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || !system->solution())
         return;
@@ -321,6 +312,23 @@ void ProjectWindow::showSolution()
     dtsCompiledFileName = solutionFile("dts_compiled_file_name");
     dtsOverlayFileName = solutionFile("dts_overlay_file_name");
     refresh(true);
+}
+
+void ProjectWindow::dropRows()
+{
+    invalidatePictures();
+    // Whatever was shown belongs to a solution the project system has let go of: the rows
+    // must not reach back into its elements.
+    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling())
+        forEachRow(childItem(top), [](ProjectItem *row) { row->forgetElement(); });
+    priorityQueue.clear();
+    backgroundQueue.clear();
+    m_queued.clear();
+    recentItems.clear();
+    activeProjectItem = nullptr;
+    // The records name rows of the tree that goes now.
+    dropEditHistory();
+    listView->clear();
 }
 
 ProjectItem *ProjectWindow::buildRows(ProjectItem *parent,

@@ -200,10 +200,24 @@ public:
     bool writeCMakeLists(const Path &path);
     // The nearest project row at or above the row; without one the topmost row reached.
     static ProjectItem *enclosingProjectItem(ProjectItem *item);
-
-    // The device tree of the solution: the compiled tree and the overlay changes go to.
+    // Solutions: opening, linking, saving and packaging.
+    // Opens a solution file, or a packaged solution after unpacking it into a folder the user
+    // chooses (fileName then names the solution file that was loaded), and makes its rows;
+    // false when nothing was loaded.
+    bool openSolution(QString &fileName, ProjectLoadProgressInterface *progress = nullptr);
+    // Writes every changed project file; true when all were written or the user chose to
+    // ignore a failure.
+    bool saveSolution();
+    // Saves what the row shows before its file is read (source control's compare and merge);
+    // whether to go on.
+    bool saveItemDocument(ProjectItem *item);
+    // The solution the current row lies in: the first solution at or above its element.
+    ProjectElement *selectedSolution() const;
+    // The solution's device-tree files and folder, as its properties named them when it was
+    // opened.
     QString dtsCompiledFileName;
     QString dtsOverlayFileName;
+    QString dtsFolder;
 
     ProjectListView *listView = nullptr;
     QAction *nameFilterAction = nullptr;
@@ -292,6 +306,11 @@ public slots:
     void previousProperty();
     void setFlag(const QString &flag);
     void toggleFavorite();
+    // Solutions.
+    void importSolution();
+    void saveProjectFileAs();
+    void packageSolution();
+    void checkProjectChanged();
 
     void newFolderClicked();
     void importPackageFiles();
@@ -343,6 +362,26 @@ private:
     void dropEditHistory();
     // The solution's saving, for editing its file as text; false when it failed.
     bool saveSolutionForEdit(ProjectElement *solution);
+
+    // Solutions (projectwindow_solution.cpp).
+    // Unpacks a packaged solution; false when the user cancelled or it could not be unpacked.
+    bool unpackSolution(QString &fileName);
+    // Shows why a load failed: the build log, a box and the file at the failing line.
+    // solutionFile is the file being opened, fileName the one the error names.
+    void reportLoadFailure(const QString &solutionFile,
+                           const QString &fileName,
+                           bool hasPosition,
+                           const QString &message,
+                           int line,
+                           int column,
+                           ProjectLoadProgressInterface *progress);
+    // Forgets every row and its element without touching the project system.
+    void dropRows();
+    // The current row and which rows are open, by their name paths, and back.
+    QStringList viewState() const;
+    void restoreViewState(const QStringList &state);
+    // Set while openSolution loads: the project system's load signal then makes no rows.
+    bool m_openingSolution = false;
 
     // Which queue a row sits in: 1 background, 2 priority.
     QHash<const ProjectItem *, int> m_queued;

@@ -6,22 +6,38 @@
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
+#include "projects/projectsystem.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// A device-tree file named by the solution, relative names beside the solution.
+QString solutionDeviceTreeFile(const QString &name)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || !system || !system->hasSolution())
+        return name;
+    return QDir(system->solutionDirectory()).filePath(name);
+}
+
+} // namespace
+
 void ProjectWindow::editDTSFile()
 {
-    if (dtsCompiledFileName.isEmpty())
+    const QString compiledFile = solutionDeviceTreeFile(dtsCompiledFileName);
+    const QString overlayFile = solutionDeviceTreeFile(dtsOverlayFileName);
+    if (compiledFile.isEmpty())
         return;
     constexpr qint64 largestTree = 64 * 1024 * 1024;
     QByteArray tree;
-    if (readRegularFile(dtsCompiledFileName, largestTree, tree) != FileReadResult::Read)
+    if (readRegularFile(compiledFile, largestTree, tree) != FileReadResult::Read)
         return;
     QByteArray overlayBytes;
-    if (dtsOverlayFileName.isEmpty()
-        || readRegularFile(dtsOverlayFileName, largestTree, overlayBytes) != FileReadResult::Read)
+    if (overlayFile.isEmpty()
+        || readRegularFile(overlayFile, largestTree, overlayBytes) != FileReadResult::Read)
         overlayBytes.clear();
     QString overlay = QString::fromLatin1(overlayBytes);
     const QString header = DTSEditDialog::headerText();
@@ -30,13 +46,13 @@ void ProjectWindow::editDTSFile()
 
     DTSEditDialog dialog(
             Service<MainWindowInterface>::get().window(), QString::fromLatin1(tree), overlay);
-    if (dialog.exec() != QDialog::Accepted || dtsOverlayFileName.isEmpty())
+    if (dialog.exec() != QDialog::Accepted || overlayFile.isEmpty())
         return;
     const QByteArray text = (header + QLatin1Char('\n') + dialog.overlayText()).toLatin1();
-    if (!saveFileWhole(dtsOverlayFileName, text)) {
-        emit warning(QStringLiteral("Could not write ") + dtsOverlayFileName);
+    if (!saveFileWhole(overlayFile, text)) {
+        emit warning(QStringLiteral("Could not write ") + overlayFile);
         return;
     }
-    Service<MainWindowInterface>::get().reloadEditor(Path(dtsOverlayFileName));
+    Service<MainWindowInterface>::get().reloadEditor(Path(overlayFile));
     postReloadProject();
 }

@@ -29,4 +29,19 @@ struct PathMap
         fileMappings.clear();
         rootMappings.clear();
     }
+
+    // Maps a debug file name to a local file (an empty one: not searched for again). With
+    // recordRoots, the directories in front of the names' common tail become a root pair,
+    // unless a pair for those debug directories is known already.
+    void addMapping(const Path &from, const Path &to, bool recordRoots);
+    // Whether the debug file name has a mapping; its local name goes to to.
+    bool lookup(const Path &from, Path &to) const;
+    // The path rewritten through the root pair that shares the most leading components with
+    // it (at least one; the earlier pair on a tie), in lower case; empty when none applies.
+    QString mapThroughRoots(const Path &path) const;
+    // The file mappings in key order as from, to, from, to, ... with '/' separators.
+    QStringList toStringList() const;
+    // Replaces everything by the pairs of the list (roots recorded); an odd last entry is
+    // ignored.
+    void setFromStringList(const QStringList &list);
 };

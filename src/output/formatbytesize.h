@@ -13,3 +13,10 @@ QString formatByteSize(unsigned value,
                        const QString &unit,
                        bool spaceBeforeUnit,
                        bool plainBelowBase);
+
+// A memory size in the environment's size unit mode: 0 decimal ("MB", steps of 1000), 1
+// binary ("MB", steps of 1024), 2 binary ("MiB"). From one mega unit up with at most one
+// decimal: 1572864 in mode 2 is "1.5 MiB", 2000000 in mode 0 "2 MB"; below it
+// formatByteSize's form with a blank and "B" ("999.9 kB"), or "1 byte" and "%1 bytes" below
+// one kilo unit when bytesForm is set.
+QString formatMemorySize(quint32 value, int mode, bool bytesForm);

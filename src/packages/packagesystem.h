@@ -7,6 +7,7 @@
 #include <QStringList>
 
 struct DownloadInfo;
+class QUrl;
 class PackageSystemPackageInfo;
 
 // The environment's package service: where packages live, the records of every installed and
@@ -65,6 +66,11 @@ public:
     // recorded name that would lead out of it is not followed. Returns what could not be
     // removed.
     QStringList removePackage(const QString &name);
+
+    // The package page at a "dynamic://packages/..." address: its body is appended to body and
+    // its title (plain text) set; both stay as they are when the address names no page or a
+    // package the list does not hold. Texts from package descriptions come out escaped.
+    void getDynamicPage(const QUrl &address, QString &body, QString &title);
 
     // Whether an installation is running (its questions run nested event loops).
     bool isInstalling() const { return m_installing; }

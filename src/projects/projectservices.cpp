@@ -45,7 +45,7 @@ QString activeConfiguration()
         if (ProjectElement *solution = system->solution())
             return system->configurationNames(solution, ProjectSystem::Visible).constFirst();
     }
-    return commonName;
+    return ProjectNames::commonName;
 }
 
 } // namespace ProjectServices

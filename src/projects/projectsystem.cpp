@@ -356,6 +356,20 @@ QString ProjectSystem::expandedPropertyValue(ProjectElement *element,
             element, propertyValue(element, propertyClass, configuration), configuration);
 }
 
+QString ProjectSystem::debugExecutable(ProjectElement *project, const QString &configuration) const
+{
+    const QString type = propertyValue(project, projectTypeClass, configuration);
+    const bool external = type == QLatin1String("Externally Built Executable");
+    if (type != QLatin1String("Executable") && !external)
+        return QString();
+    if (external && externalExecutableClass) {
+        const QString file = expandedPropertyValue(project, externalExecutableClass, configuration);
+        if (!file.isEmpty())
+            return file;
+    }
+    return targetPath(project, configuration, true);
+}
+
 QStringList ProjectSystem::propertyValueList(const QString &prefix,
                                              ProjectElement *element,
                                              const PropertyClass *propertyClass,

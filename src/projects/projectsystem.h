@@ -326,6 +326,11 @@ public:
     QString
     replaceMacros(ProjectElement *element, const QString &text, const QString &configuration) const;
 
+    // The program the debugger loads for the project in the configuration: the output file of
+    // an "Executable", the external executable file (macros expanded) of an "Externally Built
+    // Executable" or its output file when that is not set; empty for other project types.
+    QString debugExecutable(ProjectElement *project, const QString &configuration) const;
+
     // How many macro tables were built; for checking that texts without macros build none.
     int macroTablesBuilt() const { return m_macroTablesBuilt; }
 
@@ -437,6 +442,8 @@ public:
     // ".ld" file is a linker script, a ".svd" file register definitions, an XML file whose
     // name ends in "_MemoryMap" or "_Placement" a memory map or a section placement.
     virtual QString specialFileKind(ProjectElement *file, const QString &configuration) const;
+    // The program an externally built executable project debugs (macros allowed).
+    PropertyClass *externalExecutableClass = nullptr;
 
     // The classes of the built-in project macros; an entry's macro name is its class's name.
     // A null slot leaves its entry out.

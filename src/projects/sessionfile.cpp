@@ -62,7 +62,8 @@ bool parseSession(const QByteArray &bytes, QDomDocument &document, QString *erro
     return false;
 }
 
-// Relative when the file lies in or below the directory, else absolute.
+} // namespace
+
 QString sessionPath(const QString &directory, const QString &file)
 {
     const QString relative = relativeFilePath(directory, file);
@@ -71,7 +72,15 @@ QString sessionPath(const QString &directory, const QString &file)
     return relative;
 }
 
-} // namespace
+QString sessionFilePath(const QString &directory, const QString &stored)
+{
+    QString name = stored;
+    if (MacroExpander *expander = MacroExpander::instance())
+        name = expander->replaceMacros(name);
+    if (QDir::isRelativePath(name))
+        name = directory + QLatin1Char('/') + name;
+    return name;
+}
 
 SessionOpenFile::SessionOpenFile(QObject *parent)
     : QObject(parent)
@@ -223,11 +232,7 @@ bool loadSessionFile(SessionWindow *window,
     for (QDomNode node = files.firstChild(); !node.isNull(); node = node.nextSibling()) {
         SessionOpenFile record;
         restoreObjectProperties(node.toElement(), &record);
-        QString name = record.path();
-        if (MacroExpander *expander = MacroExpander::instance())
-            name = expander->replaceMacros(name);
-        if (QDir::isRelativePath(name))
-            name = sessionDirectory + QLatin1Char('/') + name;
+        const QString name = sessionFilePath(sessionDirectory, record.path());
         // Missing files are left out, and so are entries that name a folder (an editor
         // that had no file).
         const QFileInfo info(name);

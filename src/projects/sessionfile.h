@@ -127,6 +127,13 @@ bool loadSessionFile(SessionWindow *window,
                      const QString &path,
                      QString *error = nullptr);
 
+// How a session stores a file: relative to the session's directory when it lies in or below
+// it, else absolute.
+QString sessionPath(const QString &directory, const QString &file);
+// The file a stored name stands for: macros expanded, a relative name taken from the session's
+// directory.
+QString sessionFilePath(const QString &directory, const QString &stored);
+
 // Appends an element named after the object's class, with one attribute per stored property
 // declared in fromClass and the classes derived from it (all properties when fromClass is not
 // in the object's class chain).

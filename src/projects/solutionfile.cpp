@@ -331,6 +331,8 @@ bool isSafeMemberName(const QString &name)
 
 ProjectFileNotFoundErrorHandler::~ProjectFileNotFoundErrorHandler() = default;
 
+ProjectFileSaveErrorHandler::~ProjectFileSaveErrorHandler() = default;
+
 ProjectSystemXMLPP2::ProjectSystemXMLPP2() = default;
 
 ProjectSystemXMLPP2::~ProjectSystemXMLPP2() = default;

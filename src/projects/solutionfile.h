@@ -15,6 +15,17 @@ public:
     virtual bool fileNotFound(const QString &fileName) = 0;
 };
 
+class ProjectElement;
+
+// Asked when a project file (the solution's own or a linked one) could not be written; true
+// writes it once more.
+class ProjectFileSaveErrorHandler
+{
+public:
+    virtual ~ProjectFileSaveErrorHandler();
+    virtual bool handle(ProjectElement *projectFile) = 0;
+};
+
 // The document a solution file is read into: every element it makes is a ProjectElement.
 class ProjectSystemXMLPP2 : public XMLPP2
 {

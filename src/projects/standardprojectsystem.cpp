@@ -407,6 +407,14 @@ StandardProjectSystem::StandardProjectSystem(QObject *parent)
                       PropertyClass::Enumeration,
                       runControls.first(),
                       runControls));
+    externalExecutableClass = addPropertyClass(
+            makeClass(QStringLiteral("debug_external_executable"),
+                      general,
+                      QStringLiteral("Debug Options"),
+                      QStringLiteral("External Executable File"),
+                      QStringLiteral("The program an externally built executable project "
+                                     "debugs; the output file path when empty."),
+                      PropertyClass::Location));
 
     MacroClasses &m = macroClasses;
     m.firstProperty = addPropertyClass(makeClass(QStringLiteral("build_output_directory"),

@@ -167,6 +167,9 @@ enum Position {
     FormatterExtraStyle = 265,         // text
     FormatterTrailingEmptyLines = 267, // ranged integer
 
+    // Solutions: the loader refuses a solution made for another product family.
+    CheckSolutionTarget = 307, // Boolean
+
     // Debugging.
     ProjectsDirectory = 308,     // text: the default folder of solutions
     VariableDisplayFormat = 309, // text
@@ -190,6 +193,16 @@ enum Position {
     StatusBarReadOnly = 333,
     StatusBarTime = 334,
     StatusBarSizeGrip = 335,
+
+    // The variable windows and the debugger's source search.
+    DebugGlobalSearchPath = 340,   // string list: folders searched for debug source files
+    LocalsDisplayRegisters = 341,  // Boolean: the locals window lists the registers too
+    VariableAddressColumn = 342,   // Booleans 342 to 344: the variable views' optional
+    VariableSizeColumn = 343,      // Address, Size and Type columns
+    VariableTypeColumn = 344,      //
+    VariableMemberFunctions = 345, // Boolean: structures list their member functions
+    WatchExpressions = 346,        // string list, internal: the watches, one entry each
+    WatchRefreshPeriod = 347,      // integer, internal: the period combo's index, 0 off
 
     NumberWindowMenuEntries = 348,  // Boolean
     PackagesDirectory = 359,        // text, may hold macros

@@ -5,6 +5,8 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
+#include "debugger/views/watchwindow.h"
+#include "debugger/views/watchwindowcommands.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/editorcommandactions.h"
 #include "editors/editorenvironment.h"
@@ -28,7 +30,11 @@
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "packages/downloads/downloadinfo.h"
 #include "packages/downloads/downloadswindow.h"
+#include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpsystem.h"
+#include "packages/help/helpsystemservices.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagedocumentation.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
@@ -174,6 +180,12 @@ struct Environment
     std::unique_ptr<ProjectWindow> explorer;
     // The breakpoints window, the one store of breakpoints, in a program with widgets.
     std::unique_ptr<BreakpointWindow> breakpoints;
+    // The watch window, which the code editor's watch commands reach, with its watches read
+    // back from the settings; in a program with widgets.
+    std::unique_ptr<WatchWindow> watches;
+    // The help system and its contents window, in a program with widgets.
+    std::unique_ptr<HelpSystem> help;
+    std::unique_ptr<HelpContentsWindow> helpContents;
 };
 
 Environment &environment()
@@ -307,6 +319,22 @@ void makePackageSystem(Environment &env)
     packageSystem = env.packages.get();
 }
 
+// The help of the installation's "html" folder and of the installed packages, in a program
+// with widgets; the help views reach it through Service<HelpServices>.
+void makeHelpSystem(Environment &env)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    env.help = std::make_unique<HelpSystem>();
+    env.helpContents = std::make_unique<HelpContentsWindow>(packageFilesHistory);
+    env.help->setContentsWindow(env.helpContents.get());
+    env.help->helpFiles = HelpSystem::findHelpFiles(installDirectory() + QStringLiteral("/html"));
+    env.help->followPackages(packageSystem, packageFilesHistory);
+    env.help->initialize();
+    provide<HelpServices>(
+            env, std::make_unique<HelpSystemServices>(env.help.get(), env.helpContents.get()));
+}
+
 } // namespace
 
 namespace EnvironmentStartup {
@@ -346,6 +374,8 @@ bool start(const Options &options)
     // The downloads window is the one way the environment downloads; it needs a GUI.
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         provide<DownloadService>(env, std::make_unique<DownloadsWindow>());
+    // Package descriptions are read with their documentation from the first refresh on.
+    provide<PackageContentsReader>(env, std::make_unique<PackageDocumentationReader>());
     makePackageSystem(env);
     provide<OutputServices::Search>(env, std::make_unique<TextLogFindDialogs>());
     provide<EditorFindDialogs>(env, std::make_unique<CodeEditFindDialogs>());
@@ -381,6 +411,10 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.breakpoints = std::make_unique<BreakpointWindow>();
     provide<EditorBreakpoints>(env, std::make_unique<BreakpointWindowMarks>());
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        env.watches = std::make_unique<WatchWindow>();
+    provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
+    makeHelpSystem(env);
     return env.errors.isEmpty();
 }
 
@@ -402,6 +436,9 @@ void stop()
     // Source control and the code model, registered last, go first.
     while (!env.provisions.empty())
         env.provisions.pop_back();
+    env.helpContents.reset();
+    env.help.reset();
+    env.watches.reset();
     env.breakpoints.reset();
     env.explorer.reset();
     Platform::setDesktopServices(nullptr);

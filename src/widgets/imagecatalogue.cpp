@@ -3,6 +3,7 @@
 #include "foundation/productinfo.h"
 #include "widgets/icons/pictureaccessors.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -251,3 +252,23 @@ AMBREL_ICON(hexadecimalIcon, hexadecimal)
 AMBREL_ICON(binaryIcon, binary)
 AMBREL_ICON(octalIcon, octal)
 AMBREL_ICON(signedDecimalIcon, signedDecimal)
+
+QPixmap *documentTypePixmap(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("c"))
+        return cFilePixmap();
+    if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cxx")
+        || suffix == QLatin1String("cc"))
+        return cppFilePixmap();
+    if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp")
+        || suffix == QLatin1String("hxx") || suffix == QLatin1String("hh"))
+        return headerFilePixmap();
+    if (suffix == QLatin1String("asm") || suffix == QLatin1String("s"))
+        return asmFilePixmap();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        return blankDocumentPixmap();
+    if (suffix == QLatin1String("inc"))
+        return includeFilePixmap();
+    return documentPixmap();
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 // The catalogue of the kit's small pictures, by use. Every accessor returns the same
 // picture on every call, decoded on first use; multi-size icons hold 32x32, 22x22 and 16x16.
 
@@ -205,3 +207,7 @@ QIcon *hexadecimalIcon();
 QIcon *binaryIcon();
 QIcon *octalIcon();
 QIcon *signedDecimalIcon();
+
+// The picture of a file's document type, by its extension (any case): C, C++, header,
+// assembler, include and web files, and the plain document for the rest.
+QPixmap *documentTypePixmap(const QString &fileName);

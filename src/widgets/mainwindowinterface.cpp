@@ -1,5 +1,7 @@
 #include "widgets/mainwindowinterface.h"
 
+#include "foundation/service.h"
+
 #include <QPointer>
 
 namespace {
@@ -25,6 +27,34 @@ void setProgramActionAnchor(QObject *anchor)
 CodeTemplateEditor::~CodeTemplateEditor() = default;
 
 MainWindowInterface::~MainWindowInterface() = default;
+
+VariableWindowCommands::~VariableWindowCommands() = default;
+
+void MainWindowInterface::showWatchWindow()
+{
+    Service<VariableWindowCommands>::get().showWatchWindow();
+}
+
+void MainWindowInterface::quickWatch(CodeEdit *editor,
+                                     const Path &file,
+                                     int line,
+                                     const QString &expression)
+{
+    Service<VariableWindowCommands>::get().quickWatch(editor, file, line, expression);
+}
+
+void MainWindowInterface::addWatch(const Path &file,
+                                   int line,
+                                   const QString &expression,
+                                   const QString &text)
+{
+    Service<VariableWindowCommands>::get().addWatch(file, line, expression, text);
+}
+
+void MainWindowInterface::removeWatch(const QString &expression, const Path &file, int line)
+{
+    Service<VariableWindowCommands>::get().removeWatch(expression, file, line);
+}
 
 QObject *MainWindowInterface::actionAnchor() const
 {

@@ -8,9 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+class BinaryEdit;
 class Bookmark;
+class JavaScriptAmbrelObject;
 class BuildLog;
 class CodeEdit;
+class Edit;
 class ESContext;
 class ProjectElement;
 class PropertyClass;
@@ -50,6 +53,38 @@ signals:
 // actions. The environment's start-up sets it while it runs; null otherwise.
 QObject *programActionAnchor();
 void setProgramActionAnchor(QObject *anchor);
+
+// The debugger's variable windows as the main window's defaults reach them: the code
+// editor's watch commands go through MainWindowInterface, whose defaults hand them on to this
+// service, which the environment's start-up registers with the watch window. The defaults of
+// this class do nothing.
+class VariableWindowCommands
+{
+public:
+    virtual ~VariableWindowCommands();
+    virtual void
+    addWatch(const Path &file, int line, const QString &expression, const QString &text)
+    {
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+        Q_UNUSED(text)
+    }
+    virtual void removeWatch(const QString &expression, const Path &file, int line)
+    {
+        Q_UNUSED(expression)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+    }
+    virtual void showWatchWindow() {}
+};
 
 // The main window as every layer below it sees it: one interface, implemented once by the
 // main window, which the layers from the widget kit up to the script windows call through
@@ -244,10 +279,12 @@ public:
     // The name under which the debugger knows a local source file; the file itself when there
     // is no debugger or it does not know the file.
     virtual Path debugFileName(const Path &localFile) const { return localFile; }
+    // The local file for a name the debugger knows; the name itself when there is no mapping.
+    virtual Path localFileName(const Path &debugFile) const { return debugFile; }
     // The code editor's debugger and syntax commands: shows the watch window (after an
     // expression was added to it while debugging), and compiles one file of a project in the
     // active configuration.
-    virtual void showWatchWindow() {}
+    virtual void showWatchWindow();
     virtual void compileFile(const Path &file) { Q_UNUSED(file) }
     // A new, unsaved text editor named from the pattern (a %1 in it takes a running number),
     // or null when the window cannot make one (the exported lists of the debugger windows).
@@ -260,6 +297,8 @@ public:
     // Script windows.
     // Shows the window that holds the widget (its dock window) and gives it the focus.
     virtual void focusWindow(QWidget *window) { Q_UNUSED(window) }
+    // Shows a window the main window manages (docks it when it is not shown yet).
+    virtual void showWindow(QWidget *window) { Q_UNUSED(window) }
     // Takes a script context that a console has just set up, before its first evaluation, to
     // add what the environment offers scripts. The context stays the console's.
     virtual void prepareScriptContext(ESContext *context) { Q_UNUSED(context) }
@@ -327,34 +366,27 @@ public:
     // The code editor's debugger commands (the debugger windows).
     // Runs the quick watch dialog for an editor's file and 1-based line, evaluating the
     // expression at once when it is not empty.
-    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
-    {
-        Q_UNUSED(editor)
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-    }
+    // By default these go to the VariableWindowCommands service.
+    virtual void
+    quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression);
     // Asks the watch window to watch an expression (with its text) from a file's line.
     virtual void
-    addWatch(const Path &file, int line, const QString &expression, const QString &text)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-        Q_UNUSED(text)
-    }
+    addWatch(const Path &file, int line, const QString &expression, const QString &text);
     // Asks the watch window to remove the watch of an expression.
-    virtual void removeWatch(const QString &expression, const Path &file, int line)
-    {
-        Q_UNUSED(expression)
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-    }
+    virtual void removeWatch(const QString &expression, const Path &file, int line);
     // Shows the memory window at an address expression with a size expression.
     virtual void showMemory(const QString &address, const QString &size)
     {
         Q_UNUSED(address)
         Q_UNUSED(size)
+    }
+    // The variable windows.
+    // The main window's shared action at a fixed entry of its action table (the variable
+    // views put 383 and 387 to 393 into their context menus), or null when it has none.
+    virtual Q3Action *tableAction(int entry) const
+    {
+        Q_UNUSED(entry)
+        return nullptr;
     }
     // Code editors: the mouse gestures and the context menu.
     // The command that a code editor's mouse gesture runs, by the gesture option's text:
@@ -379,6 +411,63 @@ public:
     virtual void reloadProject() {}
     // Makes the open editor of the file, if any, load it again from disk.
     virtual void reloadEditor(const Path &file) { Q_UNUSED(file) }
+    // The memory and frame buffer windows.
+    // Whether the debugger holds a connection to the target. Not connected by default.
+    virtual bool isTargetConnected() const { return false; }
+    // Whether another party holds the target for now (a memory download, a flash programmer):
+    // the memory windows then read nothing and the watch window's timed refresh waits.
+    virtual bool isTargetAccessHeld() const { return false; }
+    // A new, untitled binary editor (the memory window's export), or null when the window
+    // cannot make one.
+    virtual BinaryEdit *createNewBinaryEdit() { return nullptr; }
+
+    // Solutions: the project explorer's opening, saving and reloading.
+    // Clears the main build log and brings the transcript window forward when the setting
+    // asks for it (before a solution is loaded).
+    virtual void clearAndShowBuildLog() {}
+    // Opens the file in a code editor as openTextFile does with no codec and no picture, and
+    // returns that editor; null when none was opened (the explorer then marks no line).
+    virtual CodeEdit *openCodeEditor(const Path &file)
+    {
+        openTextFile(file, 0, QByteArray(), nullptr, nullptr);
+        return nullptr;
+    }
+    // The open editor of the file (a code or binary editor), or null; the explorer saves it
+    // before source control compares or merges the file.
+    virtual Edit *findEditor(const Path &file) const
+    {
+        Q_UNUSED(file)
+        return nullptr;
+    }
+    // Brings the output window forward with its "Output" view (after a failed load).
+    virtual void showOutputView() {}
+
+    // Web views, the help view and the help commands.
+    // A new bridge object for the pages of a web view, with the view as its parent (the view
+    // owns and deletes it) and the window's signals connected; null when the window makes
+    // none, and the view then makes an unconnected one itself (AmbrelWindow::makeScriptObject).
+    virtual JavaScriptAmbrelObject *makeScriptObject(QWidget *view)
+    {
+        Q_UNUSED(view)
+        return nullptr;
+    }
+    // Follows an address inside the environment (AmbrelWindow::focusURL); context help shows
+    // its pages through it.
+    virtual void focusURL(const QString &url) { Q_UNUSED(url) }
+    // The address of the page the help view shows, empty when it shows none.
+    virtual QString currentHelpAddress() const { return QString(); }
+    // Enables the back and forward browse commands by whether their histories hold entries.
+    virtual void updateBrowseActions() {}
+    // Checks the web text-size command of the value (0 to 4).
+    virtual void setWebTextSizeChecked(int size) { Q_UNUSED(size) }
+    // Writes the support report into the text; false when the window wrote none.
+    virtual bool writeSupportReport(QString *report)
+    {
+        Q_UNUSED(report)
+        return false;
+    }
+    // Sets the run state (0 idle, 1 busy, 2 target running, 3 target stopped).
+    virtual void setState(int state) { Q_UNUSED(state) }
 
 private:
     MainWindowSignals m_signals;

@@ -184,6 +184,12 @@ void tst_CallsWindow::rowsAndFrameCommands()
     list->setCurrentItem(outer);
     window.toggleBreakpoint();
     QCOMPARE(breakpoints.getState(Path("/src/main.c"), 40, nullptr), BreakpointRemoved);
+    // Breakpoints changed in the breakpoints window show without a refresh of the call stack.
+    QVERIFY(!list->firstChild()->nextSibling()->pixmap(0));
+    breakpoints.toggleBreakpoint(Path("/src/a.c"), 12);
+    QVERIFY(list->firstChild()->pixmap(0)->toImage() == breakpointPixmap()->toImage());
+    breakpoints.toggleBreakpoint(Path("/src/a.c"), 12);
+    QVERIFY(list->firstChild()->pixmap(0)->toImage() == executionArrowPixmap()->toImage());
 
     // Without a stop there is nothing to show.
     m_main->state = 2;

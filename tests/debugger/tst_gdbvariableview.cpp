@@ -4,8 +4,11 @@
 #include "widgetimage.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/views/watchwindow.h"
+#include "foundation/service.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +74,7 @@ class tst_GdbVariableView : public QObject
 private slots:
     void initTestCase();
     void watchesARealProgram();
+    void watchedMemberTurnsRedAfterAStep();
 
 private:
     QTemporaryDir m_dir;
@@ -160,6 +164,70 @@ void tst_GdbVariableView::watchesARealProgram()
     QCOMPARE(value.toInteger(), 55);
     QCOMPARE(view.row("numbers/[4]")->text(1), QStringLiteral("55"));
 
+    gdb.stop();
+}
+
+// The debug state of a stopped program; the innermost frame is the selected one.
+class StoppedVariablesMainWindow : public MainWindowInterface
+{
+public:
+    int debugState() const override { return 3; }
+};
+
+void tst_GdbVariableView::watchedMemberTurnsRedAfterAStep()
+{
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    const Path source(m_dir.filePath("variables.c"));
+    QVERIFY(gdb.placeSourceBreakpoint(
+            QString(), source, 26, 0, false, false, QString(), QString()));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    DebuggerBackEndRegistration registration(&gdb);
+    StoppedVariablesMainWindow mainWindow;
+    Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
+    environmentSettings->option(EnvironmentOption::VariableDisplayFormat)->setValue("Decimal");
+
+    WatchWindow window;
+    window.resize(760, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.addWatch(source, 26, "origin.x", "origin.x");
+    window.addWatch(source, 26, "origin.flags", "origin.flags");
+    window.addWatch(source, 26, "numbers", "numbers");
+    window.addWatch(source, 26, "missing + 1", "missing + 1");
+    VariableView *view = window.view();
+    VariableViewItem *x = nullptr;
+    VariableViewItem *flags = nullptr;
+    for (Q3ListViewItem *item = view->firstChild(); item; item = item->nextSibling()) {
+        if (item->text(0) == QLatin1String("origin.x"))
+            x = dynamic_cast<VariableViewItem *>(item);
+        if (item->text(0) == QLatin1String("origin.flags"))
+            flags = dynamic_cast<VariableViewItem *>(item);
+    }
+    QVERIFY(x && flags);
+    QCOMPARE(x->text(1), QStringLiteral("3"));
+    QCOMPARE(x->state, int(VariableViewItem::Current));
+
+    QVERIFY2(gdb.stepOver(), qPrintable(gdb.lastError()));
+    window.update();
+    QCOMPARE(x->text(1), QStringLiteral("4"));
+    QCOMPARE(x->state, int(VariableViewItem::Changed));
+    QCOMPARE(flags->state, int(VariableViewItem::Current));
+    QTest::qWait(50);
+    const QImage image = grab(&window);
+    const QString picture = qEnvironmentVariable("AMBREL_WATCH_WINDOW_PNG");
+    if (!picture.isEmpty())
+        image.save(picture);
+    QRect xValue = view->itemRect(x);
+    xValue.setLeft(view->columnWidth(0));
+    xValue.setWidth(view->columnWidth(1));
+    xValue.translate(view->viewport()->mapTo(&window, QPoint()));
+    QVERIFY(hasRedText(image, xValue));
+    QRect flagsValue = view->itemRect(flags);
+    flagsValue.setLeft(view->columnWidth(0));
+    flagsValue.setWidth(view->columnWidth(1));
+    flagsValue.translate(view->viewport()->mapTo(&window, QPoint()));
+    QVERIFY(!hasRedText(image, flagsValue));
     gdb.stop();
 }
 

@@ -2,11 +2,16 @@
 #include "build/ambrelidler.h"
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
+#include "compat/q3listview.h"
+#include "debugger/views/variableview.h"
+#include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "editors/xmlsyntaxcheckers.h"
 #include "explorer/explorerservices.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
 #include "foundation/directories.h"
 #include "foundation/path.h"
@@ -29,6 +34,7 @@
 #include "output/textlogwidget.h"
 #include "packages/downloads/downloadservice.h"
 #include "packages/downloads/downloadswindow.h"
+#include "packages/help/ambrelwebview.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
@@ -72,6 +78,8 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QWebFrame>
 
 #include <iterator>
 #include <memory>
@@ -437,6 +445,30 @@ QString packageService(StartupProbe &)
     return listed ? QStringLiteral("lists installed packages") : QStringLiteral("nothing");
 }
 
+// Installed packages come with their documentation pages.
+QString packageDocumentation(StartupProbe &)
+{
+    if (!packageSystem)
+        return QStringLiteral("none");
+    const QString folder = packageSystem->packagesRoot() + QStringLiteral("/packages");
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/probedoc_package.xml"));
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("no packages folder");
+    file.write("<packages><package name=\"probedoc\" title=\"Probe\" version=\"1.0\">"
+               "<documentation><section name=\"Notes\"><p>Read me</p></section>"
+               "</documentation></package></packages>\n");
+    file.close();
+    packageSystem->refresh(false);
+    QString body;
+    QString title;
+    packageSystem->getDynamicPage(
+            QUrl(QStringLiteral("dynamic://packages/docs/probedoc/Notes")), body, title);
+    file.remove();
+    packageSystem->refresh(false);
+    return body.contains(QLatin1String("<p>Read me</p>")) ? title : QStringLiteral("no page");
+}
+
 QString feedStore(StartupProbe &)
 {
     return feedHistory ? QStringLiteral("made") : QStringLiteral("none");
@@ -557,6 +589,64 @@ QString editorBreakpoints(StartupProbe &)
     return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
 }
 
+// The explorer of the started program opens a solution file into its rows.
+QString explorerOpensSolutions(StartupProbe &probe)
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!explorer || !ProjectSystem::instance())
+        return QStringLiteral("none");
+    QString file = probe.file(QStringLiteral("opened.qvProject"));
+    writeBytes(file,
+               "<!DOCTYPE Pelvane_Project_File>\n<solution Name=\"Opened\">\n"
+               "  <project Name=\"App\" />\n</solution>\n");
+    const bool opened = explorer->openSolution(file);
+    Q3ListViewItem *top = explorer->listView->firstChild();
+    ProjectElement *element = top ? static_cast<ProjectItem *>(top)->element() : nullptr;
+    const QString answer = opened && element ? element->displayName() + QStringLiteral(" with ")
+                                                       + QString::number(top->childCount())
+                                                       + QStringLiteral(" project")
+                                             : QStringLiteral("not opened");
+    explorer->clearExplorer();
+    return answer;
+}
+
+QString watchWindow(StartupProbe &)
+{
+    // The code editor's add to watch reaches the watch window through the main window's
+    // default.
+    Service<MainWindowInterface>::get().addWatch(Path(QStringLiteral("/tmp/probe.c")),
+                                                 3,
+                                                 QStringLiteral("probe"),
+                                                 QStringLiteral("probe"));
+    WatchWindow *window = WatchWindow::instance();
+    if (!window)
+        return QStringLiteral("none");
+    const QString answer = window->view()->firstChild()->text(0);
+    window->removeWatch(Path(), 0, QStringLiteral("probe"));
+    return answer;
+}
+
+// Pages of the installation's documentation get the script object in a web view; a page from
+// the network does not.
+QString webViewScriptObject(StartupProbe &)
+{
+    const auto offered = [](const QUrl &base) {
+        AmbrelWebView view;
+        view.setHtml(QStringLiteral("<p>probe</p>"), base);
+        return view.page()
+                       ->mainFrame()
+                       ->evaluateJavaScript(QStringLiteral("typeof ambrel"))
+                       .toString()
+               == QLatin1String("object");
+    };
+    const bool documentation
+            = offered(QUrl::fromLocalFile(installDirectory() + QStringLiteral("/html/")));
+    const bool network = offered(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    return documentation && !network
+                   ? QStringLiteral("documentation pages only")
+                   : QStringLiteral("documentation %1, network %2").arg(documentation).arg(network);
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -585,6 +675,7 @@ const ServiceRow serviceRows[] = {
         {"file history across runs", fileHistoryAcrossRuns, "kept", "no store"},
         {"downloads", downloads, "the downloads window", "none"},
         {"package service", packageService, "lists installed packages", "none"},
+        {"package documentation", packageDocumentation, "Probe - Notes", "none"},
         {"source control", sourceControl, "Git claims a working tree", "none"},
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},
@@ -595,6 +686,15 @@ const ServiceRow serviceRows[] = {
          "main.c with its arguments, the windows",
          "no project"},
         {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
+        {"solution opening in the explorer",
+         explorerOpensSolutions,
+         "Opened with 1 project",
+         "none"},
+        {"watch window", watchWindow, "probe", "none"},
+        {"web view script object",
+         webViewScriptObject,
+         "documentation pages only",
+         "documentation pages only"},
 };
 
 } // namespace

@@ -92,6 +92,9 @@ public:
         void enable(bool on) override { m_enabled = on; }
         bool isEnabled() const override { return m_enabled; }
         bool usesHardware() const override { return m_hardware; }
+        int number() const override { return 7; }
+        QString kindText() const override { return QStringLiteral("breakpoint"); }
+        int hitCount() const override { return 3; }
 
     private:
         QString m_where;
@@ -167,6 +170,38 @@ public:
         caughtExceptions.removeAll(name);
         if (caught)
             caughtExceptions << name;
+    }
+
+    // The choices the breakpoint dialogs offer, and the executables loaded for them.
+    QStringList triggerTypes;
+    QStringList actions;
+    QMap<QString, QStringList> hardwareOptions;
+    QStringList functionNames;
+    QStringList dataNames;
+    QStringList sources;
+    QMap<QString, QVector<int>> lines;
+    void breakpointTriggerTypes(QStringList &out) override { out = triggerTypes; }
+    void breakpointActions(QStringList &out) override { out = actions; }
+    void hardwareBreakpointOptions(const QString &action, QStringList &out) override
+    {
+        out = hardwareOptions.value(action);
+    }
+    void breakpointLines(const QString &, const Path &file, QVector<int> &out) override
+    {
+        out = lines.value(file.toString());
+    }
+    void symbolNames(const QString &, bool functions, QStringList &out) override
+    {
+        out = functions ? functionNames : dataNames;
+    }
+    void sourceFiles(const QString &, QStringList &out) override { out = sources; }
+    void loadSymbols(const Path &file, quint32 loadAddress) override
+    {
+        callLog << QStringLiteral("loadSymbols %1 %2").arg(file.toString()).arg(loadAddress);
+    }
+    void unloadSymbols(const Path &file) override
+    {
+        callLog << QStringLiteral("unloadSymbols ") + file.toString();
     }
 
     // TargetModel
@@ -283,6 +318,9 @@ public:
     }
     void frames(QVector<FrameRecord> &out) override { out = m_frames; }
     void registerNames(QStringList &out) override { out = m_registerNames; }
+    // The local variable names of each frame handle (null: the innermost).
+    QHash<const void *, QStringList> locals;
+    void localNames(const void *frame, QStringList &out) override { out = locals.value(frame); }
     void useThreadRegisters(const QVector<quint32> &values) override
     {
         if (m_saved.isEmpty())

@@ -2,17 +2,18 @@
 
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/callswindow.h"
 #include "foundation/hexception.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelmessagebox.h"
-#include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -111,6 +112,7 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     setObjectName(QStringLiteral("Breakpoints"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_list);
     m_list->addColumn(QStringLiteral("Location"));
     m_list->header()->setStretchEnabled(true, 0);
@@ -125,6 +127,8 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
             &BreakpointWindow::doubleClicked);
+    createCommands();
+    layout->insertWidget(0, m_toolBar);
     currentBreakpointWindow() = this;
 }
 
@@ -354,11 +358,19 @@ void BreakpointWindow::applyAll()
     const QList<BreakpointListItem *> removed = removedBreakpoints();
     for (BreakpointListItem *row : removed)
         applyState(row, BreakpointRemoved);
+    repaintCallStack();
     Service<MainWindowInterface>::get().updateEditor(true);
+}
+
+void BreakpointWindow::repaintCallStack()
+{
+    if (CallsWindow *calls = CallsWindow::instance())
+        calls->listView()->triggerUpdate();
 }
 
 void BreakpointWindow::afterChange()
 {
+    repaintCallStack();
     Service<MainWindowInterface>::get().updateEditor(false);
 }
 
@@ -727,47 +739,4 @@ void BreakpointWindow::updateExceptions()
             row->updateLocationText();
         }
     }
-}
-
-void BreakpointWindow::contextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int)
-{
-    AmbrelPopupMenu menu(this);
-    const auto add = [&](const QString &text, void (BreakpointWindow::*slot)()) {
-        QAction *action = static_cast<QMenu &>(menu).addAction(text);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    if (!item) {
-        add(QStringLiteral("New Breakpoint Group..."), &BreakpointWindow::newBreakpointGroup);
-        menu.addSeparator();
-        add(QStringLiteral("Enable All Breakpoints"), &BreakpointWindow::enableAllBreakpoints);
-        add(QStringLiteral("Disable All Breakpoints"), &BreakpointWindow::disableAllBreakpoints);
-        add(QStringLiteral("Delete All Breakpoints"), &BreakpointWindow::deleteAllBreakpoints);
-    } else if (isGroupRow(item)) {
-        add(QStringLiteral("Enable Breakpoint Group"), &BreakpointWindow::enableBreakpointGroup);
-        add(QStringLiteral("Disable Breakpoint Group"), &BreakpointWindow::disableBreakpointGroup);
-        if (!static_cast<BreakpointGroupItem *>(item)->exceptionGroup) {
-            menu.addSeparator();
-            add(QStringLiteral("Set as &Active Group"),
-                qOverload<>(&BreakpointWindow::setActiveGroup));
-            menu.addSeparator();
-            add(QStringLiteral("Delete Breakpoint Group"),
-                &BreakpointWindow::deleteBreakpointGroup);
-        }
-    } else {
-        auto *row = static_cast<BreakpointListItem *>(item);
-        add(QStringLiteral("Toggle Breakpoint Enable"), &BreakpointWindow::toggleBreakpointEnable);
-        if (row->userBreakpoint) {
-            menu.addSeparator();
-            add(QStringLiteral("Delete"), &BreakpointWindow::deleteBreakpoint);
-            menu.addSeparator();
-            if (row->expression.isEmpty()) {
-                add(QStringLiteral("Go To Source Code"), &BreakpointWindow::goToSource)
-                        ->setIcon(QIcon(*gotoDocumentPixmap()));
-                menu.addSeparator();
-            }
-        }
-    }
-    if (!menu.actions().isEmpty())
-        menu.exec(pos);
 }

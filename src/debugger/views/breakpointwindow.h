@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/path.h"
+#include "projects/sessionfile.h"
+#include "properties/propertyvalue.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QList>
@@ -10,11 +12,19 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
 class AmbrelListView;
+class BreakpointDialog;
 class DebuggerBackEnd;
 class DebuggerBreakpoint;
+class PropertyClass;
 class Q3ListViewItem;
+class QAction;
+class QMenu;
 class QPoint;
+class QToolBar;
 
 enum BreakpointState {
     BreakpointRemoved = 1,
@@ -25,7 +35,7 @@ enum BreakpointState {
 
 // One breakpoint, or one exception entry of a back end's exception category. Placements pair
 // the back end with the breakpoint it placed; the row owns neither.
-class BreakpointListItem : public AmbrelListViewItem
+class BreakpointListItem : public AmbrelListViewItem, public BreakpointPropertyOwner
 {
 public:
     BreakpointListItem(Q3ListViewItem *group, bool userBreakpoint);
@@ -55,6 +65,8 @@ public:
     // Column 0: the expression, "disassembly", or "file, line N", with the action and the
     // hardware option of a hardware breakpoint.
     void updateLocationText();
+    // Writes an edited property back into the field of that property's class.
+    void setBreakpointProperty(const PropertyClass *propertyClass, const QString &text) override;
 };
 
 // A top-level row of breakpoints; exception groups come from the back end's categories and
@@ -79,11 +91,30 @@ private:
 // rows. While a debug session exists (debug state running or stopped) it places them in the
 // debugger back end and shows what the back end made of them. One window exists at a time;
 // instance() finds it.
-class BreakpointWindow : public QWidget
+class BreakpointWindow : public QWidget, public SessionParticipant
 {
     Q_OBJECT
 
 public:
+    // The window's commands, shared by its toolbar, its context menu and the main window's
+    // debug menu.
+    enum Command {
+        NewGroupCommand,
+        DeleteGroupCommand,
+        EnableAllCommand,
+        DisableAllCommand,
+        DeleteAllCommand,
+        EnableGroupCommand,
+        DisableGroupCommand,
+        ToggleEnableCommand,
+        NewSourceCodeCommand,
+        NewFunctionCommand,
+        NewDataCommand,
+        DeleteCommand,
+        PropertiesCommand,
+        CommandCount
+    };
+
     explicit BreakpointWindow(QWidget *parent = nullptr);
     ~BreakpointWindow() override;
 
@@ -110,6 +141,33 @@ public:
     void applyAll();
     // A new user breakpoint in the active group, enabled and selected.
     BreakpointListItem *addBreakpoint(const Path &file, int line, const QString &expression);
+
+    QAction *command(Command command) const { return m_commands[command]; }
+    // The context menu's entries for the row (null: the empty part of the list).
+    void fillContextMenu(QMenu &menu, Q3ListViewItem *item);
+    QToolBar *toolBar() const { return m_toolBar; }
+
+    // The breakpoint dialogs. Outside a debug session the active project's executable is loaded
+    // into the back end for them and dropped again afterwards.
+    void newExpressionBreakpoint(bool functionBreakpoint);
+    void newSourceCodeBreakpoint(const Path &file, int line);
+    void editBreakpoint(BreakpointListItem *row);
+    // Makes an edit of the row take effect: while the row is placed, a copy replaces it.
+    void replaceBreakpoint(BreakpointListItem *row);
+    // Loads the active project's executable for a dialog's lists; true when it did.
+    bool loadExecutableSymbols();
+    void releaseExecutableSymbols(bool loaded);
+    Path browsedExecutable() const { return m_browsedExecutable; }
+    // The property rows of a user breakpoint, appended to values (the properties dialog's list).
+    void breakpointPropertyValues(BreakpointListItem *row, PropertyValueList &values);
+
+    // The session's breakpoints and groups, with files relative to the session's folder.
+    void clear() override;
+    void
+    save(QDomDocument &document, QDomElement &element, const QString &sessionDirectory) override;
+    void load(QDomDocument &document,
+              const QDomElement &element,
+              const QString &sessionDirectory) override;
 
 public slots:
     void updateExceptions();
@@ -142,15 +200,32 @@ public slots:
     void editorLinesChanged(const Path &filename, int line, int delta);
     BreakpointGroupItem *activeGroup();
     BreakpointGroupItem *defaultGroup();
+    void newSourceCodeBreakpoint();
+    void newFunctionBreakpoint();
+    void newDataBreakpoint();
+    void editBreakpoint(const Path &filename, int lineNumber);
+    void breakpointProperties();
 
 signals:
     void sourceBreakpointStateChanged(const Path &filename, int line);
 
+private slots:
+    void editBreakpoint();
+    void setIgnoreCount();
+    void resetIgnoreCount();
+    // Enables the commands that fit the selected row.
+    void updateCommands();
+
 private:
+    void createCommands();
+    void addDialogBreakpoint(BreakpointListItem *row);
+    void takeCommonFields(BreakpointListItem *row, const BreakpointDialog &dialog) const;
     bool debugging() const;
     DebuggerBackEnd *backEnd() const;
     void setRowPicture(BreakpointListItem *row);
+    // Rows changed: the call stack's marks and the current editor follow.
     void afterChange();
+    void repaintCallStack();
     void bulk(Q3ListViewItem *first, BreakpointState state);
     BreakpointListItem *selectedBreakpoint() const;
     BreakpointGroupItem *selectedGroup() const;
@@ -162,4 +237,9 @@ private:
     BreakpointGroupItem *m_defaultGroupItem = nullptr;
     QStringList m_enabledExceptions;
     bool m_exceptionsInitialised = false;
+    Path m_browsedExecutable;
+    std::array<QAction *, CommandCount> m_commands{};
+    QToolBar *m_toolBar = nullptr;
+    // The thirteen classes of the breakpoint property rows, in their order.
+    std::array<std::unique_ptr<PropertyClass>, 13> m_propertyClasses;
 };

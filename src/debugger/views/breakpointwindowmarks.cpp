@@ -1,6 +1,7 @@
 #include "debugger/views/breakpointwindowmarks.h"
 
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/watchwindow.h"
 
 int BreakpointWindowMarks::state(const Path &file, int line, bool *enabled) const
 {
@@ -45,4 +46,7 @@ void BreakpointWindowMarks::linesChanged(const Path &file, int line, int delta)
 {
     if (BreakpointWindow *window = BreakpointWindow::instance())
         window->editorLinesChanged(file, line, delta);
+    // Watches added from a line follow it as well.
+    if (WatchWindow *watches = WatchWindow::instance())
+        watches->editorLinesChanged(file, line, delta);
 }

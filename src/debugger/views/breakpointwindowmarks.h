@@ -3,8 +3,8 @@
 #include "editors/editorservices.h"
 
 // The breakpoints window as the editors' breakpoint store: the margin's states, the margin's
-// toggles and the line changes of edited files go to the program's breakpoints window; with
-// none, every answer is "no breakpoint".
+// toggles and the line changes of edited files go to the program's breakpoints window (the line
+// changes to its watch window too); with none, every answer is "no breakpoint".
 class BreakpointWindowMarks : public EditorBreakpoints
 {
 public:

@@ -11,12 +11,39 @@
 #include "widgets/mainwindowinterface.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+QPointer<CallsWindow> &currentCallsWindow()
+{
+    static QPointer<CallsWindow> window;
+    return window;
+}
+
+} // namespace
 
 CallStackItem::CallStackItem(Q3ListView *list, Q3ListViewItem *after, int index)
     : AmbrelListViewItem(list, after)
     , m_index(index)
 {}
+
+const QPixmap *CallStackItem::pixmap(int column) const
+{
+    if (column != 0)
+        return AmbrelListViewItem::pixmap(column);
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    if (breakpoints && !file.isEmpty()
+        && breakpoints->getState(file, line, nullptr) != BreakpointRemoved)
+        return breakpointPixmap();
+    return m_index == 0 ? executionArrowPixmap() : nullptr;
+}
+
+CallsWindow *CallsWindow::instance()
+{
+    return currentCallsWindow();
+}
 
 CallsWindow::CallsWindow(QWidget *parent)
     : QWidget(parent)
@@ -38,6 +65,7 @@ CallsWindow::CallsWindow(QWidget *parent)
             this,
             &CallsWindow::switchToFrame);
     setUpColumns();
+    currentCallsWindow() = this;
 }
 
 QString CallsWindow::columnName(Column column)
@@ -83,7 +111,6 @@ void CallsWindow::update()
         return;
     QVector<FrameRecord> frames;
     debugger->frames(frames);
-    BreakpointWindow *breakpoints = BreakpointWindow::instance();
     const int selected = Service<MainWindowInterface>::get().selectedFrameIndex();
     Q3ListViewItem *last = nullptr;
     for (int i = 0; i < frames.size(); ++i) {
@@ -112,13 +139,6 @@ void CallsWindow::update()
             if (m_index[column])
                 row->setText(m_index[column], values[column]);
         }
-        // A frame whose line holds a breakpoint shows its mark; the innermost frame shows
-        // where execution stands.
-        if (breakpoints && !frame.file.isEmpty()
-            && breakpoints->getState(frame.file, frame.line, nullptr) != BreakpointRemoved)
-            row->setPixmap(0, *breakpointPixmap());
-        else if (i == 0)
-            row->setPixmap(0, *executionArrowPixmap());
         if (i == selected || (selected < 0 && i == 0))
             m_list->setCurrentItem(row);
     }

@@ -17,6 +17,9 @@ public:
     CallStackItem(Q3ListView *list, Q3ListViewItem *after, int index);
 
     int rtti() const override { return m_index; }
+    // A frame whose line holds a breakpoint shows its mark, read from the breakpoints window at
+    // each paint; the innermost frame otherwise shows where execution stands.
+    const QPixmap *pixmap(int column) const override;
 
     Path file;
     int line = 0;
@@ -36,6 +39,9 @@ public:
     enum Column { CallAddress, File, StackPointer, FrameSize, StackUsed, ColumnCount };
 
     explicit CallsWindow(QWidget *parent = nullptr);
+
+    // The window, while one exists (the breakpoints window repaints its marks).
+    static CallsWindow *instance();
 
     AmbrelListView *listView() const { return m_list; }
     // The column options and the header option (any of the call stack display options).

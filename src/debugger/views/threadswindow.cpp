@@ -1,5 +1,6 @@
 #include "debugger/views/threadswindow.h"
 
+#include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
@@ -25,11 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-bool isThreadRow(const Q3ListViewItem *item)
-{
-    return dynamic_cast<const ThreadsWindowListViewItem *>(item) != nullptr;
-}
 
 // The Threads object's functions; one object lives for one run of the script.
 class ThreadsWindowScriptObjectClass : public ESClass

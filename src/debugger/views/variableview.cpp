@@ -1,21 +1,33 @@
 #include "debugger/views/variableview.h"
 
+#include "compat/q3action.h"
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
 #include "debugger/views/variableformat.h"
+#include "debugger/views/variableviewdynamictip.h"
 #include "debugger/views/variableviewitem.h"
 #include "foundation/service.h"
+#include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "properties/propertyvalue.h"
+#include "propertyeditors/pagedialog.h"
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
+#include "widgets/ambrelpopupmenu.h"
+#include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QResizeEvent>
 
 #include <climits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,7 +42,12 @@ VariableView::VariableView(QWidget *parent, int flags)
 {
     setResizeMode(Q3ListView::NoColumn);
     const QFont rowFont = AmbrelListViewItem::itemFont(this, 1, false, false, true);
-    m_charWidth = QFontMetrics(rowFont).horizontalAdvance(QLatin1Char(' ')) + 1;
+    // A space of a monospace font is as wide as a digit; where the system gives the rows a
+    // proportional font, its narrow space would cut addresses and numbers short.
+    const QFontMetrics rowMetrics(rowFont);
+    m_charWidth = qMax(rowMetrics.horizontalAdvance(QLatin1Char(' ')),
+                       rowMetrics.horizontalAdvance(QLatin1Char('0')))
+                  + 1;
     for (const char *label : {"Expression", "Value", "Address", "Size", "Type"})
         addColumn(QString::fromLatin1(label), 1);
     const int average = qMax(fontMetrics().averageCharWidth(), m_charWidth);
@@ -43,7 +60,15 @@ VariableView::VariableView(QWidget *parent, int flags)
     header()->setStretchEnabled(true, 0);
     setSorting(-1);
 
+    makeActions();
+    m_tip = new VariableViewDynamicTip(viewport());
+
     connect(this, &Q3ListView::expanded, this, &VariableView::itemExpanded);
+    connect(this,
+            QOverload<Q3ListViewItem *>::of(&Q3ListView::selectionChanged),
+            this,
+            &VariableView::selectedRowChanged);
+    connect(this, &Q3ListView::contextMenuRequested, this, &VariableView::requestContextMenu);
     connect(this,
             QOverload<Q3ListViewItem *, int, const QString &>::of(&Q3ListView::itemRenamed),
             this,
@@ -66,6 +91,7 @@ VariableView::~VariableView()
 {
     // The rows leave the index while the view is still a VariableView.
     VariableView::clear();
+    delete m_tip;
 }
 
 void VariableView::setMemberFunctionsSetting(EnvironmentPropertyValue *setting)
@@ -439,7 +465,8 @@ VariableViewItem *VariableView::selectedRow() const
 void VariableView::setSelectedFormat(bool on, int format)
 {
     VariableViewItem *row = selectedRow();
-    if (on && row)
+    // updateActions checks the row's own format; that is no choice of the user's.
+    if (on && row && !m_updatingActions)
         row->setFormat(format);
 }
 
@@ -604,4 +631,524 @@ void VariableView::clickedItem(Q3ListViewItem *item, const QPoint &, int column)
 {
     if (item && item->renameEnabled(column))
         item->startRename(column);
+}
+
+// Commands, context menu, properties and columns.
+
+namespace {
+
+struct ViewActionText
+{
+    const char *text;
+    const char *menuText;
+    const char *statusTip;
+};
+
+const ViewActionText viewActionTexts[VariableView::ActionCount] = {
+        {"Binary", "&Binary", "Show the selected item as binary."},
+        {"Octal", "&Octal", "Show the selected item as octal."},
+        {"Decimal", "&Decimal", "Show the selected item as decimal."},
+        {"Unsigned", "&Unsigned", "Show as the selected item as unsigned decimal."},
+        {"Hexadecimal", "&Hexadecimal", "Show the selected item as hexadecimal."},
+        {"Character", "&Character", "Show the selected item as a character."},
+        {"String", "&String", "Show the selected pointer item as a null terminated string."},
+        {"Array", "A&rray", "Show the selected pointer item as an array."},
+        {"Value", "Va&lue", "Show the value of the selected pointer item."},
+        {"List", "L&ist", "Show the selected pointer item as a list."},
+        {"Delete All Watches", "Delete &All Watches", nullptr},
+};
+
+// The data commands of the main window's action table, by entry, in menu order, with the
+// texts of the view's own stand-in when the main window offers none.
+struct SharedDataCommand
+{
+    int entry;
+    const char *menuText;
+    void (VariableView::*slot)();
+};
+
+const SharedDataCommand sharedDataCommands[] = {
+        {388, "&Increment", &VariableView::dataIncrement},
+        {389, "&Decrement", &VariableView::dataDecrement},
+        {390, "Set To &Zero", &VariableView::dataSetToZero},
+        {391, "Set To &One", &VariableView::dataSetToOne},
+        {393, "&Negate", &VariableView::dataNegate},
+        {392, "In&vert", &VariableView::dataInvert},
+};
+
+struct VariablePropertyText
+{
+    const char *name;
+    const char *shortName;
+    const char *group;
+    const char *description;
+    int type;
+};
+
+const VariablePropertyText variablePropertyTexts[] = {
+        {"name", "(Name)", "Expression Properties", "The name of the expression.", 4},
+        {"expression", "Expression", "Expression Properties", "The expression.", 4},
+        {"type", "Type", "Expression Properties", "The type of the expression.", 4},
+        {"address", "Address", "Expression Properties", "The address of the expression.", 4},
+        {"byteSize",
+         "Size In Bytes",
+         "Expression Properties",
+         "The size of the expression in bytes.",
+         4},
+        {"value", "Value", "Expression Properties", "The value of the expression.", 4},
+        {"previousValue",
+         "Previous Value",
+         "Expression Properties",
+         "The previously displayed value of the expression.",
+         4},
+        {"filename",
+         "Filename",
+         "Context Properties",
+         "The filename context in which to evaluate the expression.",
+         4},
+        {"linenumber",
+         "Line number",
+         "Context Properties",
+         "The line number context in which to evaluate the expression.",
+         1},
+};
+
+int effectiveFormat(const VariableViewItem *row)
+{
+    if (row->format != DisplayFormat::Default)
+        return row->format;
+    return row->value.kind() == ExpressionValue::Double ? int(DisplayFormat::Decimal)
+                                                        : getDisplayRadix();
+}
+
+} // namespace
+
+void VariableView::makeActions()
+{
+    auto *formats = new Q3ActionGroup(this, nullptr, true);
+    auto *displays = new Q3ActionGroup(this, nullptr, true);
+    const QIcon formatIcons[] = {*binaryIcon(),
+                                 *octalIcon(),
+                                 *signedDecimalIcon(),
+                                 *decimalIcon(),
+                                 *hexadecimalIcon(),
+                                 QIcon(*charVariablePixmap())};
+    const QPixmap *displayPixmaps[] = {stringVariablePixmap(),
+                                       arrayVariablePixmap(),
+                                       plainVariablePixmap(),
+                                       plainVariablePixmap(),
+                                       crossedOutPixmap()};
+    for (int id = 0; id < ActionCount; ++id) {
+        const ViewActionText &texts = viewActionTexts[id];
+        const bool isFormat = id <= CharacterAction;
+        QObject *parent = isFormat ? static_cast<QObject *>(formats)
+                                   : (id == DeleteAllAction ? static_cast<QObject *>(this)
+                                                            : static_cast<QObject *>(displays));
+        const bool toggle = id != DeleteAllAction;
+        AmbrelAction *action = isFormat ? new AmbrelAction(QString::fromLatin1(texts.text),
+                                                           formatIcons[id],
+                                                           QString::fromLatin1(texts.menuText),
+                                                           QKeySequence(),
+                                                           parent,
+                                                           nullptr,
+                                                           true)
+                                        : new AmbrelAction(QString::fromLatin1(texts.text),
+                                                           *displayPixmaps[id - StringAction],
+                                                           QString::fromLatin1(texts.menuText),
+                                                           QKeySequence(),
+                                                           parent,
+                                                           nullptr,
+                                                           toggle);
+        if (texts.statusTip)
+            action->setStatusTip(QString::fromLatin1(texts.statusTip));
+        if (isFormat)
+            action->setEnabled(false);
+        m_actions[id] = action;
+    }
+    connect(m_actions[BinaryAction], &Q3Action::toggled, this, &VariableView::showAsBinary);
+    connect(m_actions[OctalAction], &Q3Action::toggled, this, &VariableView::showAsOctal);
+    connect(m_actions[DecimalAction], &Q3Action::toggled, this, &VariableView::showAsDecimal);
+    connect(m_actions[UnsignedAction], &Q3Action::toggled, this, &VariableView::showAsUnsigned);
+    connect(m_actions[HexadecimalAction],
+            &Q3Action::toggled,
+            this,
+            &VariableView::showAsHexadecimal);
+    connect(m_actions[CharacterAction], &Q3Action::toggled, this, &VariableView::showAsAscii);
+    connect(m_actions[StringAction], &Q3Action::activated, this, &VariableView::showAsString);
+    connect(m_actions[ArrayAction], &Q3Action::activated, this, &VariableView::showAsArray);
+    connect(m_actions[ValueAction], &Q3Action::activated, this, &VariableView::showAsValue);
+    connect(m_actions[ListAction], &Q3Action::activated, this, &VariableView::showAsList);
+    connect(m_actions[DeleteAllAction],
+            &Q3Action::activated,
+            this,
+            &VariableView::deleteAllWatches);
+
+    m_menu = new AmbrelPopupMenu(this, "variable-view-menu");
+    for (ActionId id : {BinaryAction,
+                        OctalAction,
+                        DecimalAction,
+                        HexadecimalAction,
+                        UnsignedAction,
+                        CharacterAction})
+        m_actions[id]->addTo(m_menu);
+    m_menu->insertSeparator();
+    for (ActionId id : {StringAction, ArrayAction, ValueAction, ListAction})
+        m_actions[id]->addTo(m_menu);
+    m_menu->insertSeparator();
+    MainWindowInterface &window = Service<MainWindowInterface>::get();
+    // The main window's shared commands when it has them; else the view's own, so that the
+    // data commands are there in any window that shows a variable view.
+    const auto addShared = [&](int entry, const char *menuText, void (VariableView::*slot)()) {
+        if (Q3Action *shared = window.tableAction(entry)) {
+            shared->addTo(m_menu);
+            return;
+        }
+        auto *own = new Q3Action(QString::fromLatin1(menuText), QKeySequence(), this);
+        connect(own, &Q3Action::activated, this, slot);
+        own->addTo(m_menu);
+    };
+    for (const SharedDataCommand &command : sharedDataCommands)
+        addShared(command.entry, command.menuText, command.slot);
+    m_menu->insertSeparator();
+    addShared(387, "Locate &Memory", &VariableView::locateMemory);
+    if (m_flags & UserWatches) {
+        m_menu->insertSeparator();
+        m_actions[DeleteAllAction]->addTo(m_menu);
+        addShared(383, "&Delete Watch", &VariableView::deleteWatch);
+    }
+    m_menu->insertSeparator();
+    m_menu->insertItem(QIcon(*editPropertiesPixmap()),
+                       QStringLiteral("Pr&operties"),
+                       this,
+                       SLOT(properties()));
+}
+
+void VariableView::updateActions(VariableViewItem *row)
+{
+    const bool formats = row
+                         && (row->value.kind() == ExpressionValue::Signed
+                             || row->value.kind() == ExpressionValue::Unsigned
+                             || row->value.kind() == ExpressionValue::Double || row->firstChild());
+    for (int id = BinaryAction; id <= CharacterAction; ++id)
+        m_actions[id]->setEnabled(formats);
+    if (!row)
+        return;
+    m_updatingActions = true;
+    const int format = effectiveFormat(row);
+    const struct
+    {
+        int format;
+        ActionId action;
+    } formatActions[] = {{DisplayFormat::Character, CharacterAction},
+                         {DisplayFormat::Binary, BinaryAction},
+                         {DisplayFormat::Octal, OctalAction},
+                         {DisplayFormat::Decimal, DecimalAction},
+                         {DisplayFormat::Unsigned, UnsignedAction},
+                         {DisplayFormat::Hex, HexadecimalAction}};
+    for (const auto &entry : formatActions) {
+        if (entry.format == format)
+            m_actions[entry.action]->setOn(true);
+    }
+    const bool pointerLike = row->isPointer || row->listTemplate();
+    DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
+    m_actions[StringAction]->setEnabled(pointerLike);
+    m_actions[ValueAction]->setEnabled(pointerLike);
+    m_actions[ArrayAction]->setEnabled(pointerLike || row->isArray);
+    m_actions[ListAction]->setEnabled(pointerLike && backEnd && backEnd->canDisplayLists());
+    // The pointer displays are one exclusive group: the mode that holds is the one on.
+    m_actions[StringAction]->setOn(row->displayMode == VariableDisplayMode::String);
+    m_actions[ArrayAction]->setOn(row->displayMode == VariableDisplayMode::Array || row->isArray);
+    m_actions[ValueAction]->setOn(row->displayMode == VariableDisplayMode::Value);
+    m_actions[ListAction]->setOn(row->listTemplate() != nullptr);
+    m_updatingActions = false;
+}
+
+void VariableView::selectedRowChanged(Q3ListViewItem *item)
+{
+    updateActions(dynamic_cast<VariableViewItem *>(item));
+}
+
+void VariableView::requestContextMenu(Q3ListViewItem *item, const QPoint &point, int)
+{
+    if (!dynamic_cast<VariableViewItem *>(item))
+        return;
+    clearMenuShortcuts(m_menu);
+    m_menu->exec(point);
+}
+
+void VariableView::applyDataOperation(const QString &operatorText, bool repeatKey)
+{
+    VariableViewItem *row = selectedRow();
+    if (!row)
+        return;
+    // A key that is more than a name with members and indexes ("*(unsigned *)0x2000", the
+    // registers window's) is parenthesised: "++" or "=" would otherwise bind to its last part.
+    static const QRegularExpression postfixKey(
+            QStringLiteral(R"(^[A-Za-z_]\w*(\s*(\.|->)\s*[A-Za-z_]\w*|\s*\[[^\[\]]*\])*$)"));
+    const QString key = postfixKey.match(row->key()).hasMatch()
+                                ? row->key()
+                                : QLatin1Char('(') + row->key() + QLatin1Char(')');
+    QString expression = key + operatorText;
+    if (repeatKey)
+        expression += key;
+    MainWindowInterface &window = Service<MainWindowInterface>::get();
+    try {
+        DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
+        if (!backEnd)
+            throw ParserException(QString());
+        DebugContext context;
+        context.frame = window.selectedFrame();
+        context.file = row->file;
+        context.line = row->line;
+        ExpressionValue result;
+        backEnd->evaluate(context, expression, result);
+    } catch (const ParserException &e) {
+        // A refused change must not look done: the reason goes to the status bar.
+        if (!e.message().isEmpty())
+            window.showStatusMessage(e.message());
+    } catch (const MemoryAccessException &e) {
+        window.showStatusMessage(e.message());
+    }
+    if (Service<MainWindowInterface>::registered())
+        window.selectFrame(window.selectedFrameIndex());
+    else
+        refresh(window.selectedFrame());
+    window.focusWindow(this);
+}
+
+void VariableView::dataIncrement()
+{
+    applyDataOperation(QStringLiteral("++"), false);
+}
+
+void VariableView::dataDecrement()
+{
+    applyDataOperation(QStringLiteral("--"), false);
+}
+
+void VariableView::dataSetToZero()
+{
+    applyDataOperation(QStringLiteral("=0"), false);
+}
+
+void VariableView::dataSetToOne()
+{
+    applyDataOperation(QStringLiteral("=1"), false);
+}
+
+void VariableView::dataInvert()
+{
+    applyDataOperation(QStringLiteral("=~"), true);
+}
+
+void VariableView::dataNegate()
+{
+    applyDataOperation(QStringLiteral("=-"), true);
+}
+
+const QList<PropertyClass *> &VariableView::propertyClasses()
+{
+    // Owned here, for the life of the process.
+    static std::vector<std::unique_ptr<PropertyClass>> owned;
+    static const QList<PropertyClass *> classes = [] {
+        QList<PropertyClass *> made;
+        for (const VariablePropertyText &text : variablePropertyTexts) {
+            owned.push_back(std::make_unique<PropertyClass>(QString::fromLatin1(text.name),
+                                                            QString::fromLatin1(text.group),
+                                                            QString::fromLatin1(text.shortName),
+                                                            QString::fromLatin1(text.description),
+                                                            QString(),
+                                                            QString(),
+                                                            text.type));
+            made << owned.back().get();
+        }
+        return made;
+    }();
+    return classes;
+}
+
+std::vector<std::unique_ptr<PropertyValue>> VariableView::propertyValues(VariableViewItem *row)
+{
+    std::vector<std::unique_ptr<PropertyValue>> values;
+    const QList<PropertyClass *> &classes = propertyClasses();
+    const QString texts[] = {row->text(0),
+                             row->key(),
+                             row->typeText,
+                             row->text(2),
+                             QString::number(row->byteSize),
+                             row->text(1),
+                             formatVariableValue(row->previousValue, row->format),
+                             row->file.toString(),
+                             QString::number(row->line)};
+    for (int i = 0; i < classes.size(); ++i)
+        values.push_back(std::make_unique<SimplePropertyValue>(classes[i], texts[i]));
+    return values;
+}
+
+void VariableView::properties()
+{
+    VariableViewItem *row = selectedRow();
+    if (!row)
+        return;
+    const std::vector<std::unique_ptr<PropertyValue>> values = propertyValues(row);
+    PropertyValueList list;
+    for (const std::unique_ptr<PropertyValue> &value : values)
+        list.append(value.get());
+    SimplePropertiesDialog dialog(QStringLiteral("Set variable properties"),
+                                  Service<MainWindowInterface>::get().window(),
+                                  &list);
+    dialog.setWindowTitle(QStringLiteral("Variable Properties"));
+    dialog.exec();
+}
+
+void VariableView::locateMemory()
+{
+    VariableViewItem *row = selectedRow();
+    if (!row)
+        return;
+    Service<MainWindowInterface>::get().showMemory(row->text(2), QString::number(row->byteSize));
+}
+
+void VariableView::deleteWatch()
+{
+    if (!(m_flags & UserWatches))
+        return;
+    Q3ListViewItem *item = selectedItem();
+    while (item && item->parent())
+        item = item->parent();
+    auto *row = dynamic_cast<VariableViewItem *>(item);
+    if (row && !row->text(0).isEmpty()) {
+        Q3ListViewItem *next = row->itemAbove();
+        if (!next) {
+            row->setOpen(false);
+            next = row->itemBelow();
+        }
+        row->markStale();
+        purgeStaleItems();
+        ensureEditRow();
+        if (next)
+            setSelected(next, true);
+        emit watchesEdited();
+    }
+    updateActions(selectedRow());
+}
+
+void VariableView::del()
+{
+    deleteWatch();
+}
+
+void VariableView::deleteAllWatches()
+{
+    if (!(m_flags & UserWatches))
+        return;
+    clear();
+    ensureEditRow();
+    updateActions(selectedRow());
+    emit watchesEdited();
+}
+
+VariableViewItem *VariableView::ensureEditRow()
+{
+    Q3ListViewItem *last = nullptr;
+    for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
+        auto *row = dynamic_cast<VariableViewItem *>(item);
+        if (row && row->text(0).isEmpty()) {
+            row->setRenameEnabled(0, true);
+            return row;
+        }
+        last = item;
+    }
+    auto *row = new VariableViewItem(this, last);
+    row->setRenameEnabled(0, true);
+    return row;
+}
+
+void VariableView::setColumnSettings(EnvironmentPropertyValue *address,
+                                     EnvironmentPropertyValue *size,
+                                     EnvironmentPropertyValue *type)
+{
+    m_addressColumnSetting = address;
+    m_sizeColumnSetting = size;
+    m_typeColumnSetting = type;
+    if (address)
+        connect(address,
+                &EnvironmentPropertyValue::changed,
+                this,
+                &VariableView::updateAddressColumn);
+    if (size)
+        connect(size, &EnvironmentPropertyValue::changed, this, &VariableView::updateSizeColumn);
+    if (type)
+        connect(type, &EnvironmentPropertyValue::changed, this, &VariableView::updateTypeColumn);
+}
+
+static bool columnShown(EnvironmentPropertyValue *setting)
+{
+    return !setting || setting->toBool();
+}
+
+void VariableView::updateColumn(int column, int characters, EnvironmentPropertyValue *setting)
+{
+    setColumnWidth(column, columnShown(setting) ? characters * m_charWidth : 0);
+    updateColumnWidths(columnWidth(2), columnWidth(3), columnWidth(4));
+}
+
+void VariableView::updateAddressColumn()
+{
+    updateColumn(2, 10, m_addressColumnSetting);
+}
+
+void VariableView::updateSizeColumn()
+{
+    updateColumn(3, 7, m_sizeColumnSetting);
+}
+
+void VariableView::updateTypeColumn()
+{
+    updateColumn(4, 15, m_typeColumnSetting);
+}
+
+void VariableView::initialiseColumnWidths()
+{
+    updateColumnWidths(columnShown(m_addressColumnSetting) ? 10 * m_charWidth : 0,
+                       columnShown(m_sizeColumnSetting) ? 7 * m_charWidth : 0,
+                       columnShown(m_typeColumnSetting) ? 15 * m_charWidth : 0);
+}
+
+void VariableView::updateColumnWidths(int address, int size, int type)
+{
+    if (m_inColumnUpdate)
+        return;
+    m_inColumnUpdate = true;
+    const int free = viewport()->width() - address - size - type;
+    const int valueWidth = qMax(free / 2, 12 * m_charWidth);
+    const int expressionWidth = qMax(free - valueWidth, 10 * m_charWidth);
+    setColumnWidth(0, expressionWidth);
+    setColumnWidth(1, valueWidth);
+    setColumnWidth(2, address);
+    setColumnWidth(3, size);
+    setColumnWidth(4, type);
+    header()->setResizeEnabled(address > 0, 2);
+    header()->setResizeEnabled(size > 0, 3);
+    header()->setResizeEnabled(type > 0, 4);
+    header()->setStretchEnabled(type > 0, 4);
+    m_inColumnUpdate = false;
+}
+
+void VariableView::updateColumnWidths()
+{
+    updateColumnWidths(columnWidth(2), columnWidth(3), columnWidth(4));
+}
+
+void VariableView::viewportResizeEvent(QResizeEvent *event)
+{
+    AmbrelListView::viewportResizeEvent(event);
+    updateColumnWidths();
+}
+
+void VariableView::changeSortColumn(int section)
+{
+    if (AmbrelListView::sortColumn != -1)
+        return;
+    setSorting(header()->mapToLogical(section), true);
 }

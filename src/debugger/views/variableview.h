@@ -8,8 +8,18 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class AmbrelPopupMenu;
 class EnvironmentPropertyValue;
 class ExpressionValue;
+class PropertyClass;
+class PropertyValue;
+class Q3Action;
+class Q3ActionGroup;
+class QResizeEvent;
+class VariableViewDynamicTip;
 class VariableViewItem;
 
 // The tree list of every variable window (watch, locals, globals, autos, quick watch). It is
@@ -67,6 +77,46 @@ public:
     int takeSequenceNumber() { return m_sequenceCounter++; }
     // The setting that says whether member functions are reported (none: they are not).
     void setMemberFunctionsSetting(EnvironmentPropertyValue *setting);
+    // The Boolean settings that show the Address, Size and Type columns (none: shown).
+    void setColumnSettings(EnvironmentPropertyValue *address,
+                           EnvironmentPropertyValue *size,
+                           EnvironmentPropertyValue *type);
+
+    // The commands of the selected row: number formats and pointer displays are enabled and
+    // checked for it; without a row the format actions go off and the rest stays.
+    void updateActions(VariableViewItem *row);
+    // Evaluates key + operator (+ key again when repeatKey) in the row's context, then has the
+    // main window select its frame again so that every debugger window shows the result.
+    void applyDataOperation(const QString &operatorText, bool repeatKey);
+    // The first top-level row with an empty expression, made at the end when there is none;
+    // the user types a new watch there.
+    VariableViewItem *ensureEditRow();
+    // The rows of the properties dialog for a row, in the order of the shared classes.
+    static std::vector<std::unique_ptr<PropertyValue>> propertyValues(VariableViewItem *row);
+    // The shared property classes of a variable: name, expression, type, address, byteSize,
+    // value, previousValue, filename, linenumber; made once, kept for the process.
+    static const QList<PropertyClass *> &propertyClasses();
+
+    // The actions: the six number formats (binary, octal, decimal, unsigned, hexadecimal,
+    // character), the four pointer displays (string, array, value, list), delete all watches,
+    // and the data commands the main window's action table offers when it has none.
+    enum ActionId {
+        BinaryAction,
+        OctalAction,
+        DecimalAction,
+        UnsignedAction,
+        HexadecimalAction,
+        CharacterAction,
+        StringAction,
+        ArrayAction,
+        ValueAction,
+        ListAction,
+        DeleteAllAction,
+        ActionCount
+    };
+    Q3Action *action(ActionId id) const { return m_actions[id]; }
+    AmbrelPopupMenu *contextMenu() const { return m_menu; }
+    VariableViewDynamicTip *tip() const { return m_tip; }
 
     // VariableListBuilder
     void setContext(const DebugContext &context) override;
@@ -123,11 +173,41 @@ public slots:
     void renamedItem(Q3ListViewItem *item, int column, const QString &text);
     void clickedItem(Q3ListViewItem *item, const QPoint &point, int column);
 
+    void dataIncrement();
+    void dataDecrement();
+    void dataSetToZero();
+    void dataSetToOne();
+    void dataInvert();
+    void dataNegate();
+    void properties();
+    void locateMemory();
+    void deleteWatch();
+    void del();
+    void deleteAllWatches();
+    // The list view's selectionChanged and contextMenuRequested signals (the slots carry
+    // their own names, as the list view's signals hold the plain ones).
+    void selectedRowChanged(Q3ListViewItem *item);
+    virtual void requestContextMenu(Q3ListViewItem *item, const QPoint &point, int column);
+    void changeSortColumn(int section);
+    void updateColumn(int column, int characters, EnvironmentPropertyValue *setting);
+    void updateAddressColumn();
+    void updateSizeColumn();
+    void updateTypeColumn();
+    void initialiseColumnWidths();
+    void updateColumnWidths(int address, int size, int type);
+    void updateColumnWidths();
+
+signals:
+    // The user deleted watches through the view's commands.
+    void watchesEdited();
+
 protected:
     // The selected variable row, or null.
     VariableViewItem *selectedRow() const;
+    void viewportResizeEvent(QResizeEvent *event) override;
 
 private:
+    void makeActions();
     void setSelectedFormat(bool on, int format);
     // Asks for an element count, starting at initial; false when the user cancels.
     bool askElementCount(int initial, int &count);
@@ -144,6 +224,14 @@ private:
     int m_sequenceCounter = 0;
     int m_charWidth = 8;
     QPointer<EnvironmentPropertyValue> m_memberFunctionsSetting;
+    QPointer<EnvironmentPropertyValue> m_addressColumnSetting;
+    QPointer<EnvironmentPropertyValue> m_sizeColumnSetting;
+    QPointer<EnvironmentPropertyValue> m_typeColumnSetting;
+    Q3Action *m_actions[ActionCount] = {};
+    AmbrelPopupMenu *m_menu = nullptr;
+    VariableViewDynamicTip *m_tip = nullptr;
+    bool m_inColumnUpdate = false;
+    bool m_updatingActions = false;
     // Parent row (null for the top level) -> key -> rows with that key.
     QHash<const VariableViewItem *, QMultiHash<QString, VariableViewItem *>> m_keyIndex;
 };

@@ -17,6 +17,7 @@
 #include "explorer/projectdependencyeditor.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectselector.h"
+#include "explorer/projecttemplatechooserdialog.h"
 #include "explorer/projectwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -297,6 +298,19 @@ int main(int argc, char **argv)
     settle();
     saved = deviceTree.grab().save(outputDir + QStringLiteral("/devicetree.png")) && saved;
 
+    ProjectTemplateChooserDialog templateChooser(nullptr,
+                                                 nullptr,
+                                                 QStringLiteral("Blinky"),
+                                                 QString(),
+                                                 {QStringLiteral("Executable"),
+                                                  QStringLiteral("Library"),
+                                                  QStringLiteral("Externally Built Executable"),
+                                                  QStringLiteral("Staging"),
+                                                  QStringLiteral("CMake Project")});
+    templateChooser.show();
+    settle();
+    saved = templateChooser.grab().save(outputDir + QStringLiteral("/templatechooser.png"))
+            && saved;
     QTextStream(stdout) << path << ": " << built << " objects built\n";
     EnvironmentStartup::stop();
     return saved && built >= 4 ? 0 : 1;

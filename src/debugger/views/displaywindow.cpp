@@ -1,0 +1,141 @@
+#include "debugger/views/displaywindow.h"
+
+#include "editors/codeedit.h"
+#include "foundation/service.h"
+#include "projects/ambrelcheckedfile.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/mainwindowinterface.h"
+#include "widgets/messagetext.h"
+
+#include <QFileDialog>
+#include <QShowEvent>
+
+DebuggerFileDialogs::~DebuggerFileDialogs() = default;
+
+QString
+DebuggerFileDialogs::openFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+QString DebuggerFileDialogs::saveFileName(QWidget *parent,
+                                          const QString &caption,
+                                          const QString &filter,
+                                          bool confirmOverwrite)
+{
+    return QFileDialog::getSaveFileName(parent,
+                                        caption,
+                                        QString(),
+                                        filter,
+                                        nullptr,
+                                        confirmOverwrite ? QFileDialog::Options()
+                                                         : QFileDialog::DontConfirmOverwrite);
+}
+
+DisplayWindow::DisplayWindow(QWidget *parent)
+    : QWidget(parent)
+{}
+
+DisplayWindow::~DisplayWindow() = default;
+
+QStringList DisplayWindow::textLines() const
+{
+    return QStringList();
+}
+
+void DisplayWindow::update() {}
+
+void DisplayWindow::onConnect()
+{
+    invalidate();
+}
+
+void DisplayWindow::onDisconnect()
+{
+    reset();
+}
+
+void DisplayWindow::start(ProjectElement *project, const QString &configuration)
+{
+    Q_UNUSED(project)
+    Q_UNUSED(configuration)
+    reset();
+}
+
+void DisplayWindow::switched(ProjectElement *project, const QString &configuration)
+{
+    Q_UNUSED(project)
+    Q_UNUSED(configuration)
+    invalidate();
+}
+
+void DisplayWindow::reset()
+{
+    m_contentValid = false;
+}
+
+void DisplayWindow::targetExecuting() {}
+
+void DisplayWindow::invalidate()
+{
+    m_contentValid = false;
+    if (isVisible()) {
+        update();
+        m_contentValid = true;
+    }
+}
+
+void DisplayWindow::refresh()
+{
+    update();
+}
+
+void DisplayWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_contentValid && !event->spontaneous()) {
+        update();
+        m_contentValid = true;
+    }
+}
+
+void DisplayWindow::saveToFile()
+{
+    const QString name = Service<DebuggerFileDialogs>::get().saveFileName(
+            this, QStringLiteral("Save Display As"), QString(), false);
+    if (name.isEmpty())
+        return;
+    AmbrelCheckedFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, true)) {
+        if (file.error() != QFileDevice::NoError)
+            AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
+                                    this,
+                                    QString(),
+                                    QStringLiteral("Save Display As"),
+                                    MessageText::escaped(file.fileName() + QStringLiteral(": ")
+                                                         + file.errorString()),
+                                    AmbrelDialog::Ok);
+        return;
+    }
+    QByteArray bytes;
+    for (const QString &line : textLines())
+        bytes += line.toUtf8() + '\n';
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                this,
+                QString(),
+                QStringLiteral("Save Display As"),
+                MessageText::escaped(file.fileName() + QStringLiteral(": ") + file.errorString()),
+                AmbrelDialog::Ok);
+}
+
+void DisplayWindow::exportToAmbrel()
+{
+    const QStringList lines = textLines();
+    if (lines.isEmpty())
+        return;
+    if (CodeEdit *editor
+        = Service<MainWindowInterface>::get().createNewTextEdit(QStringLiteral("File%1.txt")))
+        editor->setText(lines.join(QLatin1Char('\n')));
+}

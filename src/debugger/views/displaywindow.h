@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class ProjectElement;
+class QShowEvent;
+
+// The file dialogs of the debugger windows: the platform's by default, scripted in tests. Each
+// answers the chosen path, or the empty text when cancelled.
+class DebuggerFileDialogs
+{
+public:
+    virtual ~DebuggerFileDialogs();
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
+    // With confirmOverwrite false the dialog leaves questions about an existing file to the
+    // caller.
+    virtual QString saveFileName(QWidget *parent,
+                                 const QString &caption,
+                                 const QString &filter,
+                                 bool confirmOverwrite);
+};
+
+// The base of the debugger windows whose content comes from the target. The environment drives
+// them through the hooks below on debugging events; invalidate() rebuilds a visible window at
+// once and only marks a hidden one, which rebuilds itself when it is shown. A window's content
+// can be saved to a file or opened in an editor as text (textLines).
+class DisplayWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DisplayWindow(QWidget *parent = nullptr);
+    ~DisplayWindow() override;
+
+    bool isContentValid() const { return m_contentValid; }
+    // The window's content as text lines (nothing by default).
+    virtual QStringList textLines() const;
+
+public slots:
+    // Rebuilds the content from the target.
+    virtual void update();
+    virtual void onConnect();
+    virtual void onDisconnect();
+    virtual void start(ProjectElement *project, const QString &configuration);
+    virtual void switched(ProjectElement *project, const QString &configuration);
+    // Forgets the content.
+    virtual void reset();
+    virtual void targetExecuting();
+
+    void invalidate();
+    void refresh();
+    // "Save Display As": the text lines, each ended by a line feed, into a file the user
+    // names (replacing an existing one only when the user agrees).
+    void saveToFile();
+    // The text lines in a new editor, "File%1.txt"; nothing for an empty display.
+    void exportToAmbrel();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void setContentValid(bool valid) { m_contentValid = valid; }
+
+private:
+    bool m_contentValid = false;
+};

@@ -1,0 +1,57 @@
+#include "packages/help/ambrelwebview.h"
+
+#include "foundation/service.h"
+#include "packages/help/ambrelwebpage.h"
+#include "packages/help/helpservices.h"
+#include "script/bindings/javascriptambrelobject.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWebFrame>
+
+AmbrelWebView::AmbrelWebView(QWidget *parent)
+    : QWebView(parent)
+    , m_page(new AmbrelWebPage(this))
+{
+    setPage(m_page);
+    connect(m_page->mainFrame(),
+            &QWebFrame::javaScriptWindowObjectCleared,
+            this,
+            &AmbrelWebView::javaScriptWindowObjectCleared);
+    connect(m_page, &QWebPage::linkHovered, this, &AmbrelWebView::linkHovered);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_baseZoom = screen->logicalDotsPerInchX() / 96.0;
+    setZoomFactor(m_baseZoom);
+}
+
+AmbrelWebView::~AmbrelWebView()
+{
+    delete m_scriptObject.data();
+}
+
+void AmbrelWebView::javaScriptWindowObjectCleared()
+{
+    delete m_scriptObject.data();
+    m_scriptObject = nullptr;
+    QWebFrame *frame = m_page->mainFrame();
+    // Pages from outside never see the environment's object: it reads and writes files and
+    // starts programs.
+    if (!m_scriptObjectOffered || !isEnvironmentPageAddress(frame->url()))
+        return;
+    JavaScriptAmbrelObject *object = Service<MainWindowInterface>::get().makeScriptObject(this);
+    if (!object)
+        object = new JavaScriptAmbrelObject(this);
+    m_scriptObject = object;
+    emit javaScriptAmbrelObjectCreated(object);
+    frame->addToJavaScriptWindowObject(QStringLiteral("ambrel"), object);
+}
+
+void AmbrelWebView::linkHovered(const QString &link,
+                                const QString &title,
+                                const QString &textContent)
+{
+    Q_UNUSED(title)
+    Q_UNUSED(textContent)
+    Service<MainWindowInterface>::get().showStatusMessage(link);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// The main window's help menu: context help, the about box, the contents sync and reload,
+// the product's web pages and the support report. The main window owns one and connects its
+// actions to these slots; the window itself is reached through Service<MainWindowInterface>.
+class HelpCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HelpCommands(QObject *parent = nullptr);
+    ~HelpCommands() override;
+
+    // The address context help shows for the focus widget, or empty when no widget from it
+    // up names a help page. Widgets with a help() slot are not looked at here.
+    static QString contextHelpAddress(QWidget *focus);
+
+public slots:
+    void helpHelpClicked();
+    void helpAboutClicked();
+    void helpSyncContents();
+    void helpReload();
+    void helpFAQClicked();
+    void helpSuggestionClicked();
+    void helpSupportClicked();
+    void helpSupportReportClicked();
+    void helpHomePageClicked();
+
+private:
+    void openProductLink(const char *key);
+};

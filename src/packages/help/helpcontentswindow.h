@@ -1,0 +1,123 @@
+#pragma once
+
+#include "packages/help/helpsystem.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/ambrellistviewitem.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+class AmbrelLineEdit;
+class HistoryManager;
+class QAction;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+
+// The tree of help contents, with an index of its entries by address for lookups.
+class ContentsListView : public AmbrelListView
+{
+    Q_OBJECT
+
+public:
+    explicit ContentsListView(QWidget *parent = nullptr);
+
+    // The entry whose address (normal form) is url, or null; the index is built on first use.
+    ContentsListViewItem *findUrlItem(const QString &url);
+    void clearUrlIndex() { m_urlIndex.clear(); }
+    // The context menu's entries for the entry.
+    void fillContextMenu(QMenu &menu, Q3ListViewItem *item);
+
+public slots:
+    void showContextMenu(Q3ListViewItem *item, const QPoint &point, int column);
+    void addToBookmarks();
+    void openWithExternalBrowser();
+
+private:
+    QVector<ContentsListViewItem *> m_urlIndex;
+};
+
+// One search result: title, link, and the total weight in hexadecimal.
+class HelpSearchListItem : public AmbrelListViewItem
+{
+public:
+    HelpSearchListItem(Q3ListView *list, Q3ListViewItem *after);
+    const QPixmap *pixmap(int column) const override;
+};
+
+// The help contents window: the contents of every help file and of the installed packages'
+// documentation, a search field over the word index, and the search results. It steps through
+// topics and selects the entry of the page the help view shows. One exists while the
+// environment runs (helpContentsWindow).
+class HelpContentsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // register: the package documentation register (may be null: no package entries).
+    explicit HelpContentsWindow(HistoryManager *packageRegister, QWidget *parent = nullptr);
+    ~HelpContentsWindow() override;
+
+    ContentsListView *contentsList() const { return m_contents; }
+    AmbrelListView *resultsList() const { return m_results; }
+    HelpIndex &index() { return m_index; }
+    AmbrelLineEdit *searchEdit() const { return m_searchEdit; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QAction *nextTopicAction() const { return m_nextTopic; }
+    QAction *previousTopicAction() const { return m_previousTopic; }
+    bool showsResults() const;
+    ContentsListViewItem *category(int which) const;
+
+    void clear();
+    static QString homePage();
+    ContentsListViewItem *findUrl(const QString &url);
+    // Address and title of the entry, then of each parent up to the top level.
+    static QStringList path(Q3ListViewItem *item);
+    ContentsListViewItem *syncContents(const QString &url);
+    Q3ListViewItem *nextItem() const;
+    Q3ListViewItem *previousItem() const;
+    void updateTopicActions();
+    // Puts the text into the search field and searches at once.
+    void search(const QString &text);
+    // The words of a search text: runs of letters, digits and ! # $ % & - / @ \ _.
+    static QStringList searchWords(const QString &text);
+
+public slots:
+    void find();
+    void populatePackages();
+    void focusSearchEdit();
+    void doSearch();
+    void searchTextChanged();
+    void nextTopic();
+    void previousTopic();
+    void resultClicked(Q3ListViewItem *item);
+    void contentsClicked(Q3ListViewItem *item);
+    void contentsDoubleClicked(Q3ListViewItem *item);
+    void setTopic(Q3ListViewItem *item);
+    void deferredPopulatePackages();
+    void editingFinished();
+
+private:
+    ContentsListViewItem *categoryFor(const QString &packageTitle);
+    void dropCategories();
+
+    HistoryManager *m_register;
+    ContentsListView *m_contents;
+    AmbrelListView *m_results;
+    HelpIndex m_index;
+    QStackedWidget *m_stack;
+    QToolBar *m_toolBar;
+    AmbrelLineEdit *m_searchEdit;
+    QAction *m_nextTopic;
+    QAction *m_previousTopic;
+    QTimer m_searchTimer;
+    QTimer m_packageTimer;
+    ContentsListViewItem *m_cpuSupport = nullptr;
+    ContentsListViewItem *m_boardSupport = nullptr;
+    ContentsListViewItem *m_libraries = nullptr;
+};
+
+extern HelpContentsWindow *helpContentsWindow;

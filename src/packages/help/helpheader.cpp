@@ -1,0 +1,56 @@
+#include "packages/help/helpheader.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QVBoxLayout>
+
+HelpHeader::HelpHeader(QWidget *parent)
+    : QWidget(parent)
+    , m_trailLabel(new QLabel(this))
+    , m_titleLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("helpHeader"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xf0, 0xf0, 0xf0));
+    setPalette(colours);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(2);
+    m_trailLabel->setTextFormat(Qt::RichText);
+    m_trailLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    m_trailLabel->hide();
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_trailLabel);
+    layout->addWidget(m_titleLabel);
+    connect(m_trailLabel, &QLabel::linkActivated, this, &HelpHeader::linkClicked);
+    connect(m_trailLabel, &QLabel::linkHovered, this, &HelpHeader::linkHighlighted);
+}
+
+HelpHeader::~HelpHeader() = default;
+
+void HelpHeader::setTitle(const QString &title)
+{
+    m_titleLabel->setText(title);
+}
+
+QString HelpHeader::title() const
+{
+    return m_titleLabel->text();
+}
+
+void HelpHeader::setTrail(const QStringList &trail)
+{
+    m_trail = trail;
+    QStringList links;
+    for (int i = 0; i + 1 < trail.size(); i += 2) {
+        links.append(QStringLiteral("<a href=\"%1\">%2</a>")
+                             .arg(trail.at(i).toHtmlEscaped(), trail.at(i + 1).toHtmlEscaped()));
+    }
+    m_trailLabel->setText(links.join(QStringLiteral(" &gt; ")));
+    m_trailLabel->setVisible(!links.isEmpty());
+}

@@ -1,0 +1,140 @@
+#include "packages/help/helpview.h"
+
+#include "foundation/service.h"
+#include "packages/help/ambrelwebview.h"
+#include "packages/help/helpfindwidget.h"
+#include "packages/help/helpheader.h"
+#include "packages/help/helpservices.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QLineEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebPage>
+
+HelpView::HelpView(QWidget *parent)
+    : QWidget(parent)
+    , m_webView(new AmbrelWebView(this))
+    , m_header(new HelpHeader(this))
+    , m_findBar(new HelpFindWidget(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_webView, 1);
+    layout->addWidget(m_findBar);
+    m_header->hide();
+    m_findBar->hide();
+    m_webView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_findBar, &HelpFindWidget::find, this, &HelpView::findString);
+    connect(m_findBar, &HelpFindWidget::findNext, this, &HelpView::findNextString);
+    connect(m_findBar, &HelpFindWidget::findPrevious, this, &HelpView::findPreviousString);
+    connect(m_header, &HelpHeader::linkClicked, this, &HelpView::linkClicked);
+    connect(m_header, &HelpHeader::linkHighlighted, this, &HelpView::highlighted);
+    connect(m_webView, &QWidget::customContextMenuRequested, this, &HelpView::contextMenuRequested);
+    connect(m_webView->page(), &QWebPage::linkHovered, this, [this](const QString &link) {
+        emit highlighted(link);
+    });
+    connect(m_webView->page(), &QWebPage::statusBarMessage, this, &HelpView::message);
+    if (environmentSettings) {
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &HelpView::settingChanged);
+        if (const EnvironmentPropertyValue *option
+            = environmentSettings->option(EnvironmentOption::WebBrowserTextSize)) {
+            setHelpTextSize(option->toInt());
+        }
+    }
+}
+
+HelpView::~HelpView() = default;
+
+double HelpView::textSizeFactor(int size)
+{
+    static const double factors[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+    return size >= 0 && size < 5 ? factors[size] : 1.0;
+}
+
+void HelpView::setContent(const QString &html, const QString &title, const QString &baseAddress)
+{
+    m_currentFile.clear();
+    m_webView->setHtml(html, QUrl(baseAddress));
+    const QString heading = title.isEmpty() ? m_webView->title() : title;
+    if (heading.isEmpty()) {
+        m_header->hide();
+        return;
+    }
+    m_header->setTitle(heading);
+    QStringList trail;
+    if (!baseAddress.isEmpty()) {
+        const HelpServices &help = Service<HelpServices>::get();
+        trail = help.contentsTrail(help.absoluteHelpPath(baseAddress));
+    }
+    m_header->setTrail(trail);
+    m_header->show();
+}
+
+void HelpView::find()
+{
+    m_findBar->show();
+    m_findBar->activateWindow();
+    m_findBar->lineEdit()->setFocus();
+    m_findBar->lineEdit()->selectAll();
+    emit m_findBar->find();
+}
+
+void HelpView::setHelpTextSize(int size)
+{
+    m_webView->setZoomFactor(m_webView->baseZoom() * textSizeFactor(size));
+}
+
+void HelpView::settingChanged(const QString &name)
+{
+    if (!environmentSettings)
+        return;
+    const EnvironmentPropertyValue *option
+            = environmentSettings->option(EnvironmentOption::WebBrowserTextSize);
+    if (!option || name != option->propertyClass()->name())
+        return;
+    const int size = option->toInt();
+    setHelpTextSize(size);
+    Service<MainWindowInterface>::get().setWebTextSizeChecked(size);
+}
+
+QString HelpView::searchedText() const
+{
+    return m_findBar->isHidden() ? QString() : m_findBar->text();
+}
+
+bool HelpView::searchPage(const QString &text, int flags)
+{
+    if (m_findBar->caseSensitive())
+        flags |= QWebPage::FindCaseSensitively;
+    return m_webView->findText(text, QWebPage::FindFlags(flags));
+}
+
+void HelpView::findString()
+{
+    const QString text = searchedText();
+    searchPage(QString(), QWebPage::HighlightAllOccurrences);
+    searchPage(QString(), QWebPage::FindWrapsAroundDocument);
+    if (!text.isEmpty()) {
+        searchPage(text, QWebPage::HighlightAllOccurrences);
+        searchPage(text, QWebPage::FindWrapsAroundDocument);
+    }
+}
+
+void HelpView::findNextString()
+{
+    searchPage(searchedText(), QWebPage::FindWrapsAroundDocument);
+}
+
+void HelpView::findPreviousString()
+{
+    searchPage(searchedText(), QWebPage::FindBackward | QWebPage::FindWrapsAroundDocument);
+}

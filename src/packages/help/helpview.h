@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class AmbrelWebView;
+class HelpFindWidget;
+class HelpHeader;
+class QPoint;
+
+// The help view of the environment's internal web browser window: a title header with the
+// trail of contents entries, the web view, and a find bar below it.
+class HelpView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpView(QWidget *parent = nullptr);
+    ~HelpView() override;
+
+    AmbrelWebView *webView() const { return m_webView; }
+    HelpHeader *header() const { return m_header; }
+    HelpFindWidget *findBar() const { return m_findBar; }
+    QString currentFile() const { return m_currentFile; }
+    void setCurrentFile(const QString &address) { m_currentFile = address; }
+
+    // Shows generated HTML: the title (else the page's own) heads it, with the contents trail
+    // of the base address; no title hides the header. The view then shows no file.
+    void setContent(const QString &html, const QString &title, const QString &baseAddress);
+
+    // The factor that multiplies the base zoom for a text size (0 to 4; others give 1).
+    static double textSizeFactor(int size);
+
+signals:
+    void message(const QString &text);
+    void linkClicked(const QString &address);
+    void highlighted(const QString &address);
+    void contextMenuRequested(const QPoint &position);
+
+public slots:
+    void find();
+    void setHelpTextSize(int size);
+    void settingChanged(const QString &name);
+    void findString();
+    void findNextString();
+    void findPreviousString();
+
+private:
+    QString searchedText() const;
+    bool searchPage(const QString &text, int flags);
+
+    QString m_currentFile;
+    AmbrelWebView *m_webView;
+    HelpHeader *m_header;
+    HelpFindWidget *m_findBar;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRectF>
+
+class QPainter;
+class QPrinter;
+
+// The pages a print preview shows and a printer prints.
+class PrintPageSource
+{
+public:
+    virtual ~PrintPageSource();
+
+    virtual int pageCount() const = 0;
+    // Draws the page (counted from 0) into the target rectangle of the painter, the whole
+    // printable area of a page scaled to it.
+    virtual void paintPage(int page, QPainter *painter, const QRectF &target) = 0;
+    // The printable area's width over its height.
+    virtual double pageAspect() const = 0;
+
+    // Prints every page on the printer; false when the printer could not be started.
+    bool print(QPrinter *printer);
+};

@@ -1,0 +1,7 @@
+#include "board.h"
+
+int main(void)
+{
+    for (;;)
+        board_toggle_led();
+}

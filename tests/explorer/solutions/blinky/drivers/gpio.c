@@ -1,0 +1,6 @@
+#include "gpio.h"
+
+void gpio_toggle(int pin)
+{
+    (void)pin;
+}
