@@ -4,6 +4,8 @@
 #include "projects/projectsystem.h"
 #include "properties/propertyvalue.h"
 
+#include <QFileDialog>
+
 namespace ExplorerServices {
 
 ProjectQueries::~ProjectQueries() = default;
@@ -95,6 +97,16 @@ bool SectionSizeReader::read(const QString &path, SectionSizes &sizes)
     Q_UNUSED(path)
     sizes = SectionSizes();
     return false;
+}
+
+FileDialogs::~FileDialogs() = default;
+
+QString FileDialogs::openFileName(QWidget *parent,
+                                  const QString &caption,
+                                  const QString &directory,
+                                  const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
 } // namespace ExplorerServices

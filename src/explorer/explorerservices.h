@@ -12,6 +12,7 @@
 
 class ProjectElement;
 class PropertyValueList;
+class QWidget;
 
 namespace ExplorerServices {
 
@@ -58,6 +59,18 @@ public:
     virtual ~SectionSizeReader();
     // False when the file cannot be read as a built file.
     virtual bool read(const QString &path, SectionSizes &sizes);
+};
+
+// The file dialogs of the explorer's commands; tests register answers.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs();
+    // The chosen existing file, or an empty text when the user cancelled.
+    virtual QString openFileName(QWidget *parent,
+                                 const QString &caption,
+                                 const QString &directory,
+                                 const QString &filter);
 };
 
 } // namespace ExplorerServices

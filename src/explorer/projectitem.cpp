@@ -1,6 +1,7 @@
 #include "explorer/projectitem.h"
 
 #include "compat/qcolorgroup.h"
+#include "compat/qmimesource.h"
 #include "editcore/punctuationprovider.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
@@ -20,6 +21,7 @@
 #include "widgets/palettestrip.h"
 #include "widgets/textformatting.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -726,4 +728,21 @@ void ProjectItem::paintPropertyCell(QPainter *p, const QColorGroup &cg, int widt
     }
     p->drawText(
             valueRect, Qt::AlignLeft | Qt::AlignVCenter, propertyValueText(m_propertyValue.get()));
+}
+
+bool ProjectItem::acceptDrop(const QMimeSource *mime) const
+{
+    Q_UNUSED(mime)
+    return m_element
+           && (m_element->isSolution() || m_element->isProject() || m_element->isFolder()
+               || m_element->isFile());
+}
+
+void ProjectItem::dropped(QDropEvent *event)
+{
+    ProjectListView *view = qobject_cast<ProjectListView *>(listView());
+    if (!view || !view->explorer() || !event)
+        return;
+    const QMimeDataSource source(event->mimeData());
+    view->explorer()->itemDropped(this, &source);
 }

@@ -107,6 +107,9 @@ public:
     // cancelled edit shows the decorated text again.
     void startRename(int column) override;
     void cancelRename(int column) override;
+    // Solution, project, folder and file rows take drops; the explorer handles them.
+    bool acceptDrop(const QMimeSource *mime) const override;
+    void dropped(QDropEvent *event) override;
 
 private:
     void init();

@@ -1,5 +1,15 @@
 #include "explorer/projectlistview.h"
 
+#include "compat/q3dragobject.h"
+#include "explorer/projectwindow.h"
+#include "foundation/service.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
 ProjectListView::ProjectListView(ProjectWindow *window, QWidget *parent)
     : AmbrelListView(parent, "ProjectListView")
     , m_explorer(window)
@@ -13,6 +23,7 @@ ProjectListView::ProjectListView(ProjectWindow *window, QWidget *parent)
     setRootIsDecorated(true);
     setAllColumnsShowFocus(true);
     setSorting(0, true);
+    connect(this, &Q3ListView::dropped, this, &ProjectListView::listViewDropEvent);
 }
 
 ProjectListView::~ProjectListView()
@@ -36,4 +47,29 @@ void ProjectListView::resumeSorting()
         return;
     if (--m_suspensions == 0)
         setSorting(m_savedColumn, m_savedAscending);
+}
+
+Q3DragObject *ProjectListView::dragObject()
+{
+    auto *drag = new Q3StoredDrag(ProjectWindow::rowDragFormat(), viewport());
+    drag->setEncodedData(QByteArray("row"));
+    return drag;
+}
+
+void ProjectListView::listViewDropEvent(QDropEvent *event)
+{
+    // A row took the drop already.
+    if (!event || event->isAccepted() || !event->mimeData())
+        return;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        if (file.suffix() == QLatin1String("qvProject")
+            || (file.suffix() == QLatin1String("vez") && file.exists())) {
+            event->acceptProposedAction();
+            Service<MainWindowInterface>::get().openSolution(file.filePath());
+            return;
+        }
+    }
 }

@@ -3,6 +3,8 @@
 #include "widgets/ambrellistview.h"
 
 class ProjectWindow;
+class Q3DragObject;
+class QDropEvent;
 
 // The project explorer's tree: four columns (name, code size, data size, source-control
 // state) over ProjectItem rows. Sorting can be suspended in nested steps: the first suspension
@@ -20,6 +22,15 @@ public:
     void suspendSorting();
     void resumeSorting();
     bool isSortingSuspended() const { return m_suspensions > 0; }
+
+public slots:
+    // A drop that no row took: the first local solution file among the dropped files is
+    // opened.
+    void listViewDropEvent(QDropEvent *event);
+
+protected:
+    // Dragging a row: the explorer moves the selected row where it is dropped.
+    Q3DragObject *dragObject() override;
 
 private:
     ProjectWindow *m_explorer;

@@ -19,6 +19,7 @@
 #include "widgets/mainwindowinterface.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -296,6 +297,16 @@ void ProjectWindow::showSolution()
     }
     listView->resumeSorting();
     setActiveProject(Service<MainWindowInterface>::get().activeProjectName());
+    // The CMake lists section and the device-tree files of the solution.
+    readCMakeLists();
+    auto solutionFile = [system](const char *property) {
+        const QString name = system->solution()->property(QLatin1String(property));
+        return name.isEmpty() || QDir::isAbsolutePath(name)
+                       ? name
+                       : QDir(system->solutionDirectory()).filePath(name);
+    };
+    dtsCompiledFileName = solutionFile("dts_compiled_file_name");
+    dtsOverlayFileName = solutionFile("dts_overlay_file_name");
     refresh(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "explorer/projectitem.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QLinkedList>
 #include <QList>
@@ -20,6 +21,8 @@ class ProjectLoadProgressInterface;
 class PropertyClass;
 class QAction;
 class QLineEdit;
+class QFileInfo;
+class QMimeSource;
 
 // One recorded edit of the explorer's tree, for undo and redo.
 struct ProjectUndoRecord
@@ -150,6 +153,53 @@ public:
     static int pictureGeneration();
     static void invalidatePictures();
 
+    // Adding files and folders.
+    // Adds the file to the project of the target row and makes its row current; quiet answers
+    // null for a file the project already has instead of asking. The new row, or null.
+    ProjectItem *addFile(ProjectItem *target, const QString &filePath, bool quiet);
+    // A folder child of the row (found or made); a source directory makes it dynamic.
+    void addFolder(ProjectItem *parent,
+                   const QString &name,
+                   const QString &sourceDirectory,
+                   const QString &filter,
+                   bool recurse,
+                   const QString &exclude);
+    // Stores the folder's dynamic settings with the source directory in a portable form and
+    // makes its rows again.
+    void setDynamicFolder(ProjectItem *folder,
+                          const QString &sourceDirectory,
+                          const QString &filter,
+                          bool recurse,
+                          const QString &exclude);
+    // Files dropped on a row, or a row of the explorer dragged onto it.
+    void itemDropped(ProjectItem *target, const QMimeSource *data);
+    // Brings what the element refers to outside the project into it: package settings,
+    // files (with copyFiles) and package include directories (with packageSettings).
+    void importElement(ProjectElement *element, bool copyFiles, bool packageSettings);
+    // Copies the file into its project directory and makes the element name the copy.
+    void copyElementLocally(ProjectElement *file);
+    // The MIME type of a row dragged inside the explorer (the selected row).
+    static const char *rowDragFormat();
+
+    // The CMake lists section the explorer owns, as last read.
+    QString cmakeStartMarker;
+    QString cmakeEndMarker;
+    QByteArray cmakeHead;
+    QByteArray cmakeTail;
+    QStringList cmakeSources;
+    QStringList cmakeDefinitions;
+    QStringList cmakeIncludeDirectories;
+    QStringList cmakeOptions;
+    QStringList cmakeOtherLines;
+    // Whether the last read found both markers; the section is written back only then.
+    bool cmakeSectionFound = false;
+    // Reads the solution's CMake lists file into the fields above.
+    void readCMakeLists();
+    // Writes the section into the file; false (nothing written) without both markers or when
+    // the file cannot be written.
+    bool writeCMakeLists(const Path &path);
+    // The nearest project row at or above the row; without one the topmost row reached.
+    static ProjectItem *enclosingProjectItem(ProjectItem *item);
     // Solutions: opening, linking, saving and packaging.
     // Opens a solution file, or a packaged solution after unpacking it into a folder the user
     // chooses (fileName then names the solution file that was loaded), and makes its rows;
@@ -262,6 +312,30 @@ public slots:
     void packageSolution();
     void checkProjectChanged();
 
+    void newFolderClicked();
+    void importPackageFiles();
+    void importDynamicFolder();
+    void importFileFromProperty();
+    void copyFileLocally();
+    void copyFullPath();
+    void dynamicFolderProperties();
+    void reloadDynamicFolder();
+    void removeDynamicFolder();
+    void excludeFromBuild(bool exclude);
+    void useForLinkerScript();
+    void useForSectionPlacement();
+    void useForMemoryMap();
+    void useForRegisterDefinitions();
+    void useForThreadsScript();
+    void useForTargetScript();
+
+    void editCMakeLists();
+    void editCMakeListsOptions();
+    void addExistingFileToCMakeLists();
+    void removeFileFromCMakeLists();
+    void addNewFileToCMakeLists();
+    void editDTSFile();
+
 protected:
     // The source-control status of a row; the source-control view fills it in.
     virtual void refreshItemSourceControl(ProjectItem *item);
@@ -311,4 +385,16 @@ private:
 
     // Which queue a row sits in: 1 background, 2 priority.
     QHash<const ProjectItem *, int> m_queued;
+    // Sets a project property of the selected element's project in the active configuration
+    // to its raw file name.
+    void useSelectedFileFor(const PropertyClass *switchClass,
+                            const QString &switchValue,
+                            const PropertyClass *fileClass);
+    // Asks the main window to reload the solution once the running command has finished.
+    void postReloadProject();
 };
+
+// The stored name of a file below the directory of the global (else system) macro: "$(" + the
+// macro name + ")/" + the path below that directory. False, with out untouched, for a file
+// directly in that directory or outside it.
+bool macroRelativePath(const QString &macroName, const QFileInfo &file, QString &out);

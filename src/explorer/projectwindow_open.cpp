@@ -3,6 +3,7 @@
 // question about forgetting changes, stepping through property rows and the element's flag.
 
 #include "compat/q3listviewitemiterator.h"
+#include "explorer/dynamicfoldereditor.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
@@ -10,6 +11,7 @@
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "projects/projectelement.h"
+#include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -205,6 +207,12 @@ void ProjectWindow::editProperty()
     auto *item = openRow(listView->currentItem());
     if (!item || item->kind() != ProjectItem::PropertyRow || !item->propertyValue())
         return;
+    // A folder's dynamic settings are edited together and stored by their own editor.
+    if (auto *folderValue = dynamic_cast<DynamicFolderPropertyValue *>(item->propertyValue())) {
+        DynamicFolderEditor editor(folderValue, this, "DynamicFolderEditor");
+        editor.exec();
+        return;
+    }
     QString text;
     bool accepted = false;
     item->propertyValue()->runEditor(text, accepted);

@@ -343,6 +343,8 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
             dtsOverlayFileName = solution->property(QStringLiteral("dts_overlay_file_name"));
             dtsFolder = solution->property(QStringLiteral("dts_folder"));
         }
+        // The CMake lists section the explorer owns, and the row that holds the lists file.
+        readCMakeLists();
         listView->setSorting(0, true);
         setActiveProject(mainWindow.activeProjectName());
         QTimer::singleShot(0, this, qOverload<>(&ProjectWindow::refresh));

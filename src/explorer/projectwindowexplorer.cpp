@@ -9,28 +9,17 @@
 ProjectElement *ProjectWindowExplorer::addFile(void *projectItem, const Path &file)
 {
     ProjectWindow *window = ProjectWindow::instance();
-    ProjectSystem *system = ProjectSystem::instance();
     auto *item = static_cast<ProjectItem *>(projectItem);
-    if (!window || !system || !item || !item->element() || file.isEmpty())
+    if (!window || !item || !item->element() || file.isEmpty())
         return nullptr;
-    ProjectElement *target = item->element();
-    if (target->isFile())
-        target = target->parentElement();
-    ProjectElement *project = target ? target->nearestProject() : nullptr;
+    if (item->kind() == ProjectItem::FileRow && item->parentItem())
+        item = item->parentItem();
+    ProjectElement *project = item->element()->nearestProject();
     if (!project || !ProjectSystem::isModifiable(project))
         return nullptr;
-    // A file the project already holds is not added twice.
-    const QString configuration = ProjectWindow::activeConfiguration();
-    if (system->containsFile(project, configuration, file))
-        return nullptr;
-    ProjectElement *element
-            = system->addFile(target->isFolder() ? target : project, file.filePath());
-    ProjectItem *parentRow = element ? ProjectWindow::itemOf(element->parentElement()) : nullptr;
-    if (parentRow) {
-        int count = 0;
-        window->buildRows(parentRow, element, nullptr, 0, count);
-    }
-    return element;
+    // New-file templates add quietly: a file the project already holds is not added twice.
+    ProjectItem *row = window->addFile(item, file.filePath(), true);
+    return row ? row->element() : nullptr;
 }
 
 ProjectElement *ProjectWindowExplorer::shownSolution() const

@@ -546,3 +546,23 @@ ProjectSystem::MacroTable ProjectSystem::macros(ProjectElement *element,
         insertEntry(table, m.fourthMacro, derived(m.fourthProperty, false));
     return table;
 }
+
+QString ProjectSystem::specialFileKind(ProjectElement *file, const QString &configuration) const
+{
+    if (!file || !file->isFile())
+        return QString();
+    const QFileInfo info(elementPath(file, configuration).filePath());
+    const QString suffix = info.suffix().toLower();
+    const QString base = info.completeBaseName().toLower();
+    if (suffix == QLatin1String("ld"))
+        return QStringLiteral("Linker Script");
+    if (suffix == QLatin1String("svd"))
+        return QStringLiteral("Register Definitions");
+    if (suffix == QLatin1String("xml")) {
+        if (base.endsWith(QLatin1String("_memorymap")))
+            return QStringLiteral("Memory Map");
+        if (base.endsWith(QLatin1String("_placement")))
+            return QStringLiteral("Section Placement");
+    }
+    return QString();
+}

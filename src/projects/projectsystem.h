@@ -427,6 +427,21 @@ public:
     PropertyClass *postBuildCommandClass = nullptr;
     PropertyClass *postBuildWorkingDirectoryClass = nullptr;
     PropertyClass *postBuildRunControlClass = nullptr;
+    // The special files of an executable project, which the explorer's "use for" commands
+    // set to a file of the project, and the directory list whose package entries an import
+    // copies into the project directory.
+    PropertyClass *linkerScriptSwitchClass = nullptr;
+    PropertyClass *linkerScriptFileClass = nullptr;
+    PropertyClass *sectionPlacementFileClass = nullptr;
+    PropertyClass *memoryMapFileClass = nullptr;
+    PropertyClass *registerDefinitionFileClass = nullptr;
+    PropertyClass *threadsScriptClass = nullptr;
+    PropertyClass *packageIncludeDirectoriesClass = nullptr;
+    // What kind of special project file the file is: "Section Placement", "Memory Map",
+    // "Linker Script", "Register Definitions", or empty for an ordinary file. By name: a
+    // ".ld" file is a linker script, a ".svd" file register definitions, an XML file whose
+    // name ends in "_MemoryMap" or "_Placement" a memory map or a section placement.
+    virtual QString specialFileKind(ProjectElement *file, const QString &configuration) const;
     // The program an externally built executable project debugs (macros allowed).
     PropertyClass *externalExecutableClass = nullptr;
 

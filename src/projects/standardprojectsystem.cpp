@@ -512,6 +512,62 @@ StandardProjectSystem::StandardProjectSystem(QObject *parent)
                                       "directory.")));
     m.fourthMacro = addPropertyClass(
             macroClass(QStringLiteral("OutputPath"), QStringLiteral("The project's output file.")));
+
+    // The special files of an executable project.
+    const QString linker = QStringLiteral("Linker Options");
+    const QString debug = QStringLiteral("Debugger Options");
+    linkerScriptSwitchClass = addPropertyClass(
+            makeClass(QStringLiteral("linker_use_linker_script_file"),
+                      build,
+                      linker,
+                      QStringLiteral("Use Linker Script File"),
+                      QStringLiteral("Whether the link follows the linker script file instead of "
+                                     "the section placement file."),
+                      PropertyClass::Boolean,
+                      QStringLiteral("No")));
+    linkerScriptFileClass
+            = addPropertyClass(makeClass(QStringLiteral("linker_script_file"),
+                                         build,
+                                         linker,
+                                         QStringLiteral("Linker Script File"),
+                                         QStringLiteral("The linker script the link uses."),
+                                         PropertyClass::Location));
+    sectionPlacementFileClass = addPropertyClass(
+            makeClass(QStringLiteral("linker_section_placement_file"),
+                      build,
+                      linker,
+                      QStringLiteral("Section Placement File"),
+                      QStringLiteral("Where the linked sections are placed in memory."),
+                      PropertyClass::Location));
+    memoryMapFileClass
+            = addPropertyClass(makeClass(QStringLiteral("linker_memory_map_file"),
+                                         build,
+                                         linker,
+                                         QStringLiteral("Memory Map File"),
+                                         QStringLiteral("The memory segments of the target."),
+                                         PropertyClass::Location));
+    registerDefinitionFileClass = addPropertyClass(
+            makeClass(QStringLiteral("debug_register_definition_file"),
+                      build,
+                      debug,
+                      QStringLiteral("Register Definition File"),
+                      QStringLiteral("The target's registers as the debugger shows them."),
+                      PropertyClass::Location));
+    threadsScriptClass = addPropertyClass(
+            makeClass(QStringLiteral("debug_threads_script"),
+                      build,
+                      debug,
+                      QStringLiteral("Threads Script File"),
+                      QStringLiteral("The script that lists the target's threads."),
+                      PropertyClass::Location));
+    addPropertyClass(makeClass(QStringLiteral("target_script_file"),
+                               build,
+                               debug,
+                               QStringLiteral("Target Script File"),
+                               QStringLiteral("The script that prepares the target."),
+                               PropertyClass::Location));
+    // Package imports copy the include directories that lie in the packages directory.
+    packageIncludeDirectoriesClass = includeDirectoriesClass;
 }
 
 StandardProjectSystem::~StandardProjectSystem() = default;

@@ -403,6 +403,14 @@ public:
     // it runs. Null when the window has none.
     virtual QMenu *externalToolsMenu() const { return nullptr; }
 
+    // The project explorer's files: a dropped solution, and the files it rewrites.
+    // Opens the solution file (a solution dropped on the explorer).
+    virtual void openSolution(const QString &filePath) { Q_UNUSED(filePath) }
+    // Reads the open solution again; the explorer posts it after it rewrote a file the
+    // solution is made from (its CMake lists or device-tree overlay).
+    virtual void reloadProject() {}
+    // Makes the open editor of the file, if any, load it again from disk.
+    virtual void reloadEditor(const Path &file) { Q_UNUSED(file) }
     // The memory and frame buffer windows.
     // Whether the debugger holds a connection to the target. Not connected by default.
     virtual bool isTargetConnected() const { return false; }

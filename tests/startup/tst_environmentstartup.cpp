@@ -553,6 +553,33 @@ QString explorerSizeColumns(StartupProbe &)
                                                         : QStringLiteral("nothing");
 }
 
+// A file that a new-file template adds to a project enters the explorer as an undoable
+// addition.
+QString explorerAddsNewFiles(StartupProbe &)
+{
+    std::unique_ptr<StandardProjectSystem> own;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system) {
+        own = std::make_unique<StandardProjectSystem>();
+        system = own.get();
+    }
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setProperty("Name", "Added");
+    ProjectElement *app = ProjectTree::add(solution.get(), "project", "App");
+    system->setSolution(std::move(solution));
+    emit system->solutionLoaded();
+    QString answer = QStringLiteral("none");
+    if (ProjectWindow *explorer = ProjectWindow::instance()) {
+        ProjectElement *added = Service<ProjectServices::Explorer>::get().addFile(
+                ProjectWindow::itemOf(app), Path(QStringLiteral("/tmp/startup-probe-new.c")));
+        answer = added && explorer->canUndo() ? QStringLiteral("undoable")
+                                              : QStringLiteral("not undoable");
+    }
+    system->setSolution(nullptr);
+    emit system->solutionLoaded();
+    return answer;
+}
+
 // The editors' margin reaches the breakpoints window: a toggled line becomes an enabled
 // breakpoint row.
 QString editorBreakpoints(StartupProbe &)
@@ -705,6 +732,7 @@ const ServiceRow serviceRows[] = {
         {"source control", sourceControl, "Git claims a working tree", "none"},
         {"project explorer", projectExplorer, "Shown", "none"},
         {"explorer size columns", explorerSizeColumns, "code and constants", "nothing"},
+        {"new files in the explorer", explorerAddsNewFiles, "undoable", "none"},
         {"find in the solution", findInSolution, "the loaded solution", "no solution"},
         {"references and source browser",
          navigation,

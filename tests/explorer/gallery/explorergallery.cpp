@@ -4,10 +4,16 @@
 // the folder given as the first argument (default: explorer-gallery). Runs offscreen unless a
 // display is asked for; look at the picture under a real X server with the system's fonts.
 
+#include "compat/q3listview.h"
+#include "explorer/cmakelistsdialog.h"
 #include "explorer/configurationeditor.h"
 #include "explorer/configurationselector.h"
+#include "explorer/dtseditdialog.h"
+#include "explorer/dynamicfoldereditor.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
+#include "explorer/newfiledialog.h"
+#include "explorer/newfolderdialog.h"
 #include "explorer/projectdependencyeditor.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectselector.h"
@@ -15,14 +21,23 @@
 #include "explorer/projectwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
+#include "projects/newfiletemplate.h"
 #include "projects/projectelement.h"
+#include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
+#include "propertyeditors/fileselectorcombobox.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/disclosurepanel.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/searchbox.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -209,6 +224,80 @@ int main(int argc, char **argv)
     projectChooser.show();
     settle();
     saved = projectChooser.grab().save(outputDir + QStringLiteral("/projectchooser.png")) && saved;
+    // Adding files: the new folder dialog with its dynamic-folder panel open, the dynamic
+    // folder editor on the generated folder, the new file dialog of the CMake command, the
+    // CMake lists options and the device-tree editor on a tree compiled by dtc.
+    NewFolderDialog newFolder(nullptr);
+    newFolder.folderName->setText(QStringLiteral("Drivers"));
+    newFolder.extension()->reveal();
+    newFolder.sourceFolder->setText(root + QStringLiteral("/app/drivers"));
+    newFolder.filter->setText(QStringLiteral("*.c;*.h"));
+    newFolder.recurse->setChecked(true);
+    newFolder.show();
+    settle();
+    saved = newFolder.grab().save(outputDir + QStringLiteral("/newfolder.png")) && saved;
+
+    DynamicFolderPropertyValue generatedValue(system->dynamicFolderSourceClass, generated);
+    DynamicFolderEditor folderEditor(&generatedValue, nullptr);
+    folderEditor.show();
+    settle();
+    saved = folderEditor.grab().save(outputDir + QStringLiteral("/dynamicfolder.png")) && saved;
+
+    MyNewFileTemplate cTemplate(QStringLiteral("C"),
+                                QStringLiteral("C File"),
+                                QStringLiteral("Creates a C source file."),
+                                QStringLiteral("c"),
+                                newFilePixmap() ? *newFilePixmap() : QPixmap());
+    MyNewFileTemplate headerTemplate(QStringLiteral("H"),
+                                     QStringLiteral("Header File"),
+                                     QStringLiteral("Creates a C header file."),
+                                     QStringLiteral("h"),
+                                     newFilePixmap() ? *newFilePixmap() : QPixmap());
+    NewFileDialog newFile(nullptr, ProjectWindow::itemOf(app));
+    newFile.addTemplate(&cTemplate);
+    newFile.addTemplate(&headerTemplate);
+    newFile.fillTemplates();
+    newFile.nameEdit->setText(QStringLiteral("sensor"));
+    newFile.show();
+    settle();
+    saved = newFile.grab().save(outputDir + QStringLiteral("/newfile.png")) && saved;
+
+    CMakeListsDialog cmakeOptions(nullptr,
+                                  {QStringLiteral("BOARD_REV=3"), QStringLiteral("USE_RING=1")},
+                                  {QStringLiteral("include"), QStringLiteral("../lib")},
+                                  {QStringLiteral("-Wall"), QStringLiteral("-Os")});
+    cmakeOptions.show();
+    settle();
+    saved = cmakeOptions.grab().save(outputDir + QStringLiteral("/cmakelists.png")) && saved;
+
+    const QByteArray board = "/dts-v1/;\n/ {\n model = \"Weather Station\";\n"
+                             " #address-cells = <1>;\n #size-cells = <1>;\n"
+                             " chosen { stdout-path = &uart0; };\n"
+                             " memory@80000000 { device_type = \"memory\"; reg = <0x80000000 "
+                             "0x4000000>; };\n soc {\n  compatible = \"simple-bus\";\n  ranges;\n"
+                             "  uart0: serial@10000000 { compatible = \"ns16550a\"; reg = "
+                             "<0x10000000 0x100>; clock-frequency = <3686400>; status = "
+                             "\"disabled\"; };\n  i2c1: i2c@10030000 { reg = <0x10030000 0x1000>; "
+                             "#address-cells = <1>; #size-cells = <0>;\n   sensor@76 { compatible "
+                             "= \"bosch,bme280\"; reg = <0x76>; }; };\n };\n};\n";
+    QProcess dtc;
+    dtc.start(QStringLiteral("dtc"), {"-q", "-I", "dts", "-O", "dts", "-"});
+    QByteArray compiled = board;
+    if (dtc.waitForStarted()) {
+        dtc.write(board);
+        dtc.closeWriteChannel();
+        dtc.waitForFinished();
+        if (dtc.exitCode() == 0)
+            compiled = dtc.readAllStandardOutput();
+    }
+    DTSEditDialog deviceTree(nullptr,
+                             QString::fromLatin1(compiled),
+                             QStringLiteral("&uart0 { status = \"okay\"; };\n"));
+    deviceTree.show();
+    deviceTree.searchBox->lineEdit->setText(QStringLiteral("uart"));
+    settle();
+    saved = deviceTree.grab().save(outputDir + QStringLiteral("/devicetree.png")) && saved;
+
     ProjectTemplateChooserDialog templateChooser(nullptr,
                                                  nullptr,
                                                  QStringLiteral("Blinky"),

@@ -1,0 +1,362 @@
+#include "explorer/dtseditdialog.h"
+
+#include "compat/q3listviewitemiterator.h"
+#include "explorer/cmakelistsdialog.h"
+#include "widgets/ambrelframe.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/searchbox.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+bool isDtsNameCharacter(QChar c)
+{
+    static const QString alphabet = QStringLiteral(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,._+-#");
+    return alphabet.contains(c);
+}
+
+// Reads tokens one after another; an empty text past the end.
+class TokenCursor
+{
+public:
+    explicit TokenCursor(const QString &text)
+        : m_tokens(dtsTokenize(text))
+    {}
+    QString next() { return m_index < m_tokens.size() ? m_tokens.at(m_index++) : QString(); }
+
+private:
+    QStringList m_tokens;
+    int m_index = 0;
+};
+
+// A cell list or string keeps its brackets or quotes when the user typed only what is inside.
+QString restoreDelimiters(const QString &old, QString typed)
+{
+    auto wrap = [&typed](QChar open, QChar close) {
+        if (!typed.startsWith(open))
+            typed.prepend(open);
+        if (!typed.endsWith(close) || typed.size() == 1)
+            typed.append(close);
+    };
+    if (old.startsWith(QLatin1Char('<')) || old.endsWith(QLatin1Char('>')))
+        wrap(QLatin1Char('<'), QLatin1Char('>'));
+    else if (old.startsWith(QLatin1Char('"')) || old.endsWith(QLatin1Char('"')))
+        wrap(QLatin1Char('"'), QLatin1Char('"'));
+    return typed;
+}
+
+Q3ListViewItem *lastChildOf(Q3ListViewItem *parent, Q3ListView *view)
+{
+    Q3ListViewItem *last = nullptr;
+    for (Q3ListViewItem *child = parent ? parent->firstChild() : view->firstChild(); child;
+         child = child->nextSibling())
+        last = child;
+    return last;
+}
+
+} // namespace
+
+QStringList dtsTokenize(const QString &text)
+{
+    QStringList tokens;
+    const int n = text.size();
+    int j = 0;
+    while (j < n) {
+        const QChar c = text.at(j);
+        if (c == QLatin1Char('"')) {
+            const int close = text.indexOf(QLatin1Char('"'), j + 1);
+            if (close < 0)
+                break;
+            tokens << text.mid(j, close - j + 1);
+            j = close + 1;
+        } else if (c.isSpace()) {
+            ++j;
+        } else if (isDtsNameCharacter(c)) {
+            int end = j + 1;
+            while (end < n && isDtsNameCharacter(text.at(end)))
+                ++end;
+            tokens << text.mid(j, end - j);
+            j = end;
+        } else {
+            tokens << QString(c);
+            ++j;
+        }
+    }
+    return tokens;
+}
+
+void DTSListViewItem::startRename(int column)
+{
+    m_savedText = text(column);
+    AmbrelListViewItem::startRename(column);
+}
+
+QString DTSEditDialog::headerText()
+{
+    return QStringLiteral("// KORVEL Quillbay auto generated");
+}
+
+DTSEditDialog::DTSEditDialog(QWidget *parent, const QString &compiledTree, const QString &overlay)
+    : AmbrelDialog(parent,
+                   "DTSEditDialog",
+                   true,
+                   "DTS Edit Dialog",
+                   QSize(int(600 * 1.618), 600),
+                   Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setCaption(QStringLiteral("Device Tree"));
+    makeExplorerDialogHeading(this, QStringLiteral("Edit Device Tree Properties"));
+    auto *layout = new QVBoxLayout(mainFrame());
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(5);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    searchBox = new SearchBox(mainFrame(), "dts-search", SearchBox::ClearButton);
+    searchBox->lineEdit->description = QStringLiteral("Search Properties");
+    searchBox->setMinimumWidth(50);
+    showOverlayed = new QCheckBox(QStringLiteral("Show Overlayed Properties"), mainFrame());
+    row->addWidget(searchBox, 1);
+    row->addWidget(showOverlayed);
+    layout->addLayout(row);
+    listView = new AmbrelListView(mainFrame(), "dts-properties");
+    listView->addColumn(QStringLiteral("name"));
+    listView->addColumn(QStringLiteral("value"));
+    listView->setFrameStyle(QFrame::Box | QFrame::Plain);
+    listView->setLineWidth(1);
+    listView->setContentsMargins(1, 1, 1, 1);
+    listView->setItemMargin(1);
+    listView->setRootIsDecorated(true);
+    listView->setAllColumnsShowFocus(true);
+    listView->setHScrollBarMode(Q3ScrollView::AlwaysOff);
+    listView->setSorting(-1);
+    // Values can be long: the value column takes the width the names leave.
+    listView->setColumnWidth(0, 300);
+    listView->setResizeMode(Q3ListView::LastColumn);
+    layout->addWidget(listView, 1);
+    createButtons(Ok | Default | Accepts | NoResult, Cancel | Escape | Rejects | NoResult);
+
+    connect(listView,
+            qOverload<Q3ListViewItem *, int>(&Q3ListView::itemRenamed),
+            this,
+            &DTSEditDialog::itemRenamed);
+    connect(searchBox->lineEdit, &QLineEdit::textChanged, this, &DTSEditDialog::textChanged);
+    connect(showOverlayed, &QCheckBox::stateChanged, this, &DTSEditDialog::showOverlayedChanged);
+
+    readOverlay(overlay);
+    readTree(compiledTree);
+}
+
+DTSEditDialog::~DTSEditDialog() = default;
+
+void DTSEditDialog::readOverlay(const QString &overlay)
+{
+    TokenCursor tokens(overlay);
+    for (QString token = tokens.next(); !token.isEmpty(); token = tokens.next()) {
+        if (token != QLatin1String("&"))
+            continue;
+        QString label = tokens.next();
+        if (label == QLatin1String("{")) {
+            // A node named by its path.
+            QString path;
+            QString part = tokens.next();
+            for (; !part.isEmpty() && part != QLatin1String("}"); part = tokens.next())
+                path += part;
+            label = QLatin1Char('{') + path + QLatin1Char('}');
+        }
+        if (tokens.next() != QLatin1String("{"))
+            continue;
+        QString current = tokens.next();
+        while (!current.isEmpty() && current != QLatin1String("}")) {
+            const QString name = current;
+            current = tokens.next();
+            if (current == QLatin1String("="))
+                current = tokens.next();
+            QStringList value;
+            for (; !current.isEmpty() && current != QLatin1String(";"); current = tokens.next())
+                value << current;
+            setOverlay(label, name, value.join(QLatin1Char(' ')));
+            current = tokens.next();
+        }
+        tokens.next();
+    }
+}
+
+void DTSEditDialog::readTree(const QString &tree)
+{
+    TokenCursor tokens(tree);
+    Q3ListViewItem *node = nullptr;
+    const QPixmap *braces = bracesPixmap();
+    for (QString token = tokens.next(); !token.isEmpty(); token = tokens.next()) {
+        if (token == QLatin1String("/")) {
+            const QString after = tokens.next();
+            if (after == QLatin1String("dts-v1")) {
+                tokens.next();
+                tokens.next();
+            } else if (after == QLatin1String("{")) {
+                auto *root = new AmbrelListViewItem(listView, nullptr, QStringLiteral("/"));
+                m_references.insert(root, QStringLiteral("{/}"));
+                m_paths.insert(root, QString());
+                node = root;
+            }
+            continue;
+        }
+        if (token == QLatin1String("}")) {
+            if (node)
+                node = node->parent();
+            tokens.next();
+            continue;
+        }
+        QString word = token;
+        QString label;
+        QString current = tokens.next();
+        if (current == QLatin1String(":")) {
+            label = word;
+            word.clear();
+            current = tokens.next();
+        }
+        while (!current.isEmpty() && current != QLatin1String("{") && current != QLatin1String("=")
+               && current != QLatin1String(";")) {
+            word += current;
+            current = tokens.next();
+        }
+        if (current == QLatin1String("{")) {
+            const QString path = m_paths.value(node) + QLatin1Char('/') + word;
+            AmbrelListViewItem *row;
+            if (label.isEmpty()) {
+                row = node ? new AmbrelListViewItem(node, lastChildOf(node, listView), word)
+                           : new AmbrelListViewItem(listView, lastChildOf(nullptr, listView), word);
+                m_references.insert(row, QLatin1Char('{') + path + QLatin1Char('}'));
+            } else {
+                row = node ? new AmbrelListViewItem(node, lastChildOf(node, listView), label, word)
+                           : new AmbrelListViewItem(
+                                   listView, lastChildOf(nullptr, listView), label, word);
+                m_references.insert(row, label);
+            }
+            if (braces)
+                row->setPixmap(0, *braces);
+            m_paths.insert(row, path);
+            node = row;
+        } else if (current == QLatin1String("=") || current == QLatin1String(";")) {
+            QStringList value;
+            if (current == QLatin1String("=")) {
+                for (current = tokens.next(); !current.isEmpty() && current != QLatin1String(";");
+                     current = tokens.next())
+                    value << current;
+            }
+            // Properties outside every node have no node to show them in.
+            if (!node)
+                continue;
+            auto *row = new DTSListViewItem(
+                    node, lastChildOf(node, listView), word, value.join(QLatin1Char(' ')));
+            row->setRenameEnabled(1, true);
+            if (hasEntry(m_references.value(node), word))
+                row->setBold(true);
+        }
+    }
+    openFirst();
+}
+
+bool DTSEditDialog::hasEntry(const QString &label, const QString &name) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.label == label && entry.name == name)
+            return true;
+    }
+    return false;
+}
+
+void DTSEditDialog::setOverlay(const QString &label, const QString &name, const QString &value)
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        if (entry.label == label && entry.name == name) {
+            if (value.isEmpty())
+                m_entries.removeAt(i);
+            else
+                entry.value = value;
+            return;
+        }
+    }
+    m_entries.append({label, name, value});
+}
+
+QString DTSEditDialog::overlayText() const
+{
+    QString text;
+    for (const Entry &entry : m_entries) {
+        text += QLatin1Char('&') + entry.label + QStringLiteral(" { ") + entry.name;
+        if (!entry.value.isEmpty())
+            text += QStringLiteral(" = ") + entry.value;
+        text += QStringLiteral("; };\n");
+    }
+    return text;
+}
+
+void DTSEditDialog::itemRenamed(Q3ListViewItem *item, int column)
+{
+    Q_UNUSED(column)
+    auto *row = dynamic_cast<DTSListViewItem *>(item);
+    if (!row || !row->parent())
+        return;
+    const QString label = m_references.value(row->parent());
+    const QString name = row->text(0);
+    const QString old = row->savedText();
+    const QString typed = restoreDelimiters(old, row->text(1).simplified());
+    row->setText(1, typed);
+    row->setBold(true);
+    setOverlay(label, name, typed);
+}
+
+void DTSEditDialog::closeAll()
+{
+    for (Q3ListViewItemIterator it(listView); it.current(); ++it)
+        it.current()->setOpen(false);
+}
+
+void DTSEditDialog::openWithAncestors(Q3ListViewItem *item)
+{
+    for (Q3ListViewItem *row = item; row; row = row->parent())
+        row->setOpen(true);
+}
+
+void DTSEditDialog::openFirst()
+{
+    if (Q3ListViewItem *first = listView->firstChild())
+        first->setOpen(true);
+}
+
+void DTSEditDialog::textChanged(const QString &text)
+{
+    closeAll();
+    if (text.isEmpty()) {
+        openFirst();
+        return;
+    }
+    for (Q3ListViewItemIterator it(listView); it.current(); ++it) {
+        Q3ListViewItem *row = it.current();
+        if (row->text(0).contains(text))
+            openWithAncestors(row);
+        else
+            row->setOpen(false);
+    }
+}
+
+void DTSEditDialog::showOverlayedChanged(int state)
+{
+    closeAll();
+    if (state == 0) {
+        openFirst();
+        return;
+    }
+    for (Q3ListViewItemIterator it(listView); it.current(); ++it) {
+        auto *row = dynamic_cast<AmbrelListViewItem *>(it.current());
+        if (row && row->bold)
+            openWithAncestors(row);
+    }
+}
