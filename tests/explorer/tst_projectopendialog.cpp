@@ -21,7 +21,7 @@ using namespace ExplorerFixture;
 
 namespace {
 
-QStringList rowTexts(Q3ListView *view)
+QStringList openDialogRows(Q3ListView *view)
 {
     QStringList texts;
     for (Q3ListViewItem *item = view->firstChild(); item; item = item->nextSibling())
@@ -131,14 +131,15 @@ void tst_ProjectOpenDialog::placesFollowTheSolutionAndTheProjectsFolder()
                           "Recent Files",
                           "Files in Project",
                           "Files in Solution"}));
-    QCOMPARE(rowTexts(dialog.fileList()), QStringList({"lib.c", "main.c", "util.c", "util.h"}));
+    QCOMPARE(openDialogRows(dialog.fileList()),
+             QStringList({"lib.c", "main.c", "util.c", "util.h"}));
 
     dialog.placeButton(QStringLiteral("My Projects"))->click();
     QCOMPARE(dialog.store()->current().kind, int(VirtualLocation::Projects));
-    QVERIFY(rowTexts(dialog.fileList()).contains(QStringLiteral("main.c")));
+    QVERIFY(openDialogRows(dialog.fileList()).contains(QStringLiteral("main.c")));
     dialog.placeButton(QStringLiteral("Computer"))->click();
     QCOMPARE(dialog.store()->current().kind, int(VirtualLocation::Computer));
-    QVERIFY(rowTexts(dialog.fileList()).contains(QStringLiteral("/")));
+    QVERIFY(openDialogRows(dialog.fileList()).contains(QStringLiteral("/")));
 }
 
 void tst_ProjectOpenDialog::patternNarrowsAndSelects_data()
@@ -174,7 +175,7 @@ void tst_ProjectOpenDialog::patternNarrowsAndSelects()
     ProjectOpenDialog dialog(nullptr, VirtualLocation::RecentFiles);
     enterFolder(dialog);
     dialog.searchBox()->lineEdit->setText(pattern);
-    QCOMPARE(rowTexts(dialog.fileList()), rows);
+    QCOMPARE(openDialogRows(dialog.fileList()), rows);
     Q3ListViewItem *current = dialog.fileList()->selectedItem();
     QCOMPARE(current ? current->text(0) : QString(), selected);
     QCOMPARE(dialog.button(0)->isEnabled(), !rows.isEmpty());
@@ -203,7 +204,7 @@ void tst_ProjectOpenDialog::folderRowsChangeThePlaceWithHistory()
     QCOMPARE(sub->text(0), QStringLiteral("sub"));
     dialog.fileList()->setSelected(sub, true);
     dialog.openFile();
-    QCOMPARE(rowTexts(dialog.fileList()), QStringList({"..", "inner.c"}));
+    QCOMPARE(openDialogRows(dialog.fileList()), QStringList({"..", "inner.c"}));
     QCOMPARE(dialog.store()->backHistory().size(), 2);
     QVERIFY(m_mainWindow.opened.isEmpty());
 
@@ -211,7 +212,7 @@ void tst_ProjectOpenDialog::folderRowsChangeThePlaceWithHistory()
     QCOMPARE(dialog.store()->current().directory, m_dir->path());
     QVERIFY(dialog.forwardButton()->isEnabled());
     dialog.forwardButton()->click();
-    QCOMPARE(rowTexts(dialog.fileList()), QStringList({"..", "inner.c"}));
+    QCOMPARE(openDialogRows(dialog.fileList()), QStringList({"..", "inner.c"}));
     QVERIFY(!dialog.forwardButton()->isEnabled());
 }
 
