@@ -43,18 +43,6 @@ void collectEntries(Q3ListViewItem *first, QVector<ContentsListViewItem *> &out)
     }
 }
 
-ContentsListViewItem *entryForTopic(Q3ListViewItem *first, int topic)
-{
-    for (Q3ListViewItem *item = first; item; item = item->nextSibling()) {
-        ContentsListViewItem *entry = asContents(item);
-        if (entry && entry->topicId == topic)
-            return entry;
-        if (ContentsListViewItem *below = entryForTopic(item->firstChild(), topic))
-            return below;
-    }
-    return nullptr;
-}
-
 bool isSearchWordCharacter(QChar c)
 {
     const ushort code = c.unicode();
@@ -232,8 +220,30 @@ ContentsListViewItem *HelpContentsWindow::category(int which) const
     }
 }
 
+ContentsListViewItem *HelpContentsWindow::entryForTopic(int topicId)
+{
+    if (m_topics.isEmpty()) {
+        QVector<ContentsListViewItem *> entries;
+        collectEntries(m_contents->firstChild(), entries);
+        // In pre-order, the first entry of a topic stays.
+        for (ContentsListViewItem *entry : qAsConst(entries)) {
+            if (!m_topics.contains(entry->topicId))
+                m_topics.insert(entry->topicId, entry);
+        }
+    }
+    return m_topics.value(topicId);
+}
+
+void HelpContentsWindow::contentsChanged()
+{
+    m_topics.clear();
+    m_contents->clearUrlIndex();
+    m_index.forgetEntries();
+}
+
 void HelpContentsWindow::clear()
 {
+    m_topics.clear();
     m_contents->clearUrlIndex();
     m_contents->clear();
     m_index.clear();
@@ -362,7 +372,7 @@ void HelpContentsWindow::doSearch()
             continue;
         for (HelpIndexPage &page : list->pages) {
             if (!page.entry)
-                page.entry = entryForTopic(m_contents->firstChild(), page.topicId);
+                page.entry = entryForTopic(page.topicId);
             if (!page.entry)
                 continue;
             const QString link = page.entry->linkAddress(true);
@@ -518,9 +528,8 @@ void HelpContentsWindow::dropCategories()
 void HelpContentsWindow::populatePackages()
 {
     m_packageTimer.stop();
-    m_contents->clearUrlIndex();
     // Entries are about to go: no search may keep one it found.
-    m_index.forgetEntries();
+    contentsChanged();
     for (ContentsListViewItem **category : {&m_libraries, &m_cpuSupport, &m_boardSupport}) {
         if (*category) {
             while (Q3ListViewItem *child = (*category)->firstChild())

@@ -4,6 +4,7 @@
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QStringList>
 #include <QTimer>
@@ -84,6 +85,11 @@ public:
     void search(const QString &text);
     // The words of a search text: runs of letters, digits and ! # $ % & - / @ \ _.
     static QStringList searchWords(const QString &text);
+    // The first entry in pre-order with the topic id, or null; the index of topics is made on
+    // first use after the tree changed.
+    ContentsListViewItem *entryForTopic(int topicId);
+    // The tree changed: entries found before are looked up again.
+    void contentsChanged();
 
 public slots:
     void find();
@@ -108,6 +114,7 @@ private:
     ContentsListView *m_contents;
     AmbrelListView *m_results;
     HelpIndex m_index;
+    QHash<int, ContentsListViewItem *> m_topics;
     QStackedWidget *m_stack;
     QToolBar *m_toolBar;
     AmbrelLineEdit *m_searchEdit;

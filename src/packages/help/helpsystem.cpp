@@ -333,6 +333,7 @@ bool HelpSystem::loadIndexFile(const QString &indexFile, Q3ListViewItem *parent)
         textPairs.append(qMakePair(first, second));
     }
     const QString folder = QFileInfo(indexFile).absolutePath();
+    m_window->contentsChanged();
     ContentsListView *list = m_window->contentsList();
     ContentsListViewItem *root = parent ? new ContentsListViewItem(parent, QString(), QString())
                                         : new ContentsListViewItem(list, QString(), QString());

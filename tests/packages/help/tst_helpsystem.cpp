@@ -23,7 +23,7 @@
 
 #include <memory>
 
-namespace {
+namespace HelpSystemTesting {
 
 // The main window as the help sees it: the links it was asked to follow and the windows shown.
 class HelpMainWindow : public MainWindowInterface
@@ -118,7 +118,9 @@ IndexEntry guideTree()
     return root;
 }
 
-} // namespace
+} // namespace HelpSystemTesting
+
+using namespace HelpSystemTesting;
 
 // The help system's index files, the contents tree, the word search and the package
 // documentation in the contents window.
