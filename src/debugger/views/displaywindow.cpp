@@ -7,8 +7,11 @@
 #include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QShowEvent>
+#include <QSignalBlocker>
 
 DebuggerFileDialogs::~DebuggerFileDialogs() = default;
 
@@ -138,4 +141,30 @@ void DisplayWindow::exportToAmbrel()
     if (CodeEdit *editor
         = Service<MainWindowInterface>::get().createNewTextEdit(QStringLiteral("File%1.txt")))
         editor->setText(lines.join(QLatin1Char('\n')));
+}
+
+void DisplayWindow::setAddressSpaces(const QStringList &names)
+{
+    if (names.isEmpty()) {
+        delete m_addressSpaceBox;
+        m_addressSpaceBox = nullptr;
+        return;
+    }
+    if (!m_addressSpaceBox) {
+        m_addressSpaceBox = new QComboBox(this);
+        m_addressSpaceBox->setToolTip(QStringLiteral("Address space"));
+        if (m_toolRow)
+            m_toolRow->insertWidget(1, m_addressSpaceBox);
+        connect(m_addressSpaceBox, qOverload<int>(&QComboBox::activated), this, [this] {
+            addressSpaceChanged();
+        });
+    }
+    const QSignalBlocker blocker(m_addressSpaceBox);
+    m_addressSpaceBox->clear();
+    m_addressSpaceBox->addItems(names);
+}
+
+QString DisplayWindow::addressSpace() const
+{
+    return m_addressSpaceBox ? m_addressSpaceBox->currentText() : QString();
 }

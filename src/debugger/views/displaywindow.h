@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class ProjectElement;
+class QBoxLayout;
+class QComboBox;
 class QShowEvent;
 
 // The file dialogs of the debugger windows: the platform's by default, scripted in tests. Each
@@ -38,6 +40,13 @@ public:
     // The window's content as text lines (nothing by default).
     virtual QStringList textLines() const;
 
+    // The target's address spaces to choose from, in a box after the first widget of the
+    // window's tool row; none (no box) for a target with one address space.
+    void setAddressSpaces(const QStringList &names);
+    QComboBox *addressSpaceBox() const { return m_addressSpaceBox; }
+    // The chosen address space; empty without a box.
+    QString addressSpace() const;
+
 public slots:
     // Rebuilds the content from the target.
     virtual void update();
@@ -60,7 +69,13 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void setContentValid(bool valid) { m_contentValid = valid; }
+    // The row that takes the address-space box; set by a window that reads by address.
+    void setToolRow(QBoxLayout *row) { m_toolRow = row; }
+    // Another address space was chosen (nothing by default).
+    virtual void addressSpaceChanged() {}
 
 private:
     bool m_contentValid = false;
+    QBoxLayout *m_toolRow = nullptr;
+    QComboBox *m_addressSpaceBox = nullptr;
 };

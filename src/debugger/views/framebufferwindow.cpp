@@ -103,6 +103,7 @@ FrameBufferWindow::FrameBufferWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(bar);
+    setToolRow(bar);
     layout->addWidget(m_scrollArea, 1);
 
     for (QLineEdit *edit : {m_addressEdit, m_widthEdit, m_heightEdit})
@@ -113,35 +114,8 @@ FrameBufferWindow::FrameBufferWindow(QWidget *parent)
 
 FrameBufferWindow::~FrameBufferWindow() = default;
 
-void FrameBufferWindow::setAddressSpaces(const QStringList &names)
+void FrameBufferWindow::addressSpaceChanged()
 {
-    if (names.isEmpty()) {
-        delete m_addressSpaceBox;
-        m_addressSpaceBox = nullptr;
-        return;
-    }
-    if (!m_addressSpaceBox) {
-        m_addressSpaceBox = new QComboBox(this);
-        static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(layout())->itemAt(0)->layout())
-                ->insertWidget(1, m_addressSpaceBox);
-        connect(m_addressSpaceBox,
-                qOverload<int>(&QComboBox::activated),
-                this,
-                &FrameBufferWindow::addressSpaceChanged);
-    }
-    const QSignalBlocker blocker(m_addressSpaceBox);
-    m_addressSpaceBox->clear();
-    m_addressSpaceBox->addItems(names);
-}
-
-QString FrameBufferWindow::addressSpace() const
-{
-    return m_addressSpaceBox ? m_addressSpaceBox->currentText() : QString();
-}
-
-void FrameBufferWindow::addressSpaceChanged(int index)
-{
-    Q_UNUSED(index)
     evaluate();
 }
 

@@ -29,8 +29,6 @@ public:
     QLabel *pictureLabel() const { return m_picture; }
     QToolButton *readControl() const { return m_readControl; }
     // The address-space names; without names the window reads the default space.
-    void setAddressSpaces(const QStringList &names);
-    QString addressSpace() const;
 
     quint32 address() const { return m_address; }
     int frameWidth() const { return m_width; }
@@ -41,9 +39,11 @@ public:
 
 public slots:
     void evaluate();
-    void addressSpaceChanged(int index);
     void spaceSelected(int index);
     void update() override;
+
+protected:
+    void addressSpaceChanged() override;
 
 private:
     bool evaluateAddress(const QString &text, quint32 &address);
@@ -53,7 +53,6 @@ private:
     QLineEdit *m_addressEdit;
     QLineEdit *m_widthEdit;
     QLineEdit *m_heightEdit;
-    QComboBox *m_addressSpaceBox = nullptr;
     QScrollArea *m_scrollArea;
     QLabel *m_picture;
     QToolButton *m_readControl;

@@ -349,6 +349,7 @@ MemoryWindow::MemoryWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(bar);
+    setToolRow(bar);
     layout->addWidget(m_view, 1);
 
     connect(m_addressEdit, &QLineEdit::textEdited, this, &MemoryWindow::requestEvaluate);
@@ -406,33 +407,6 @@ void MemoryWindow::takeChoice(QToolButton *button, QAction *action)
 {
     button->setIcon(action->icon());
     button->setToolTip(action->text());
-}
-
-void MemoryWindow::setAddressSpaces(const QStringList &names)
-{
-    if (names.isEmpty()) {
-        delete m_addressSpaceBox;
-        m_addressSpaceBox = nullptr;
-        return;
-    }
-    if (!m_addressSpaceBox) {
-        m_addressSpaceBox = new QComboBox(this);
-        m_addressSpaceBox->setToolTip(QStringLiteral("Address space"));
-        static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(layout())->itemAt(0)->layout())
-                ->insertWidget(1, m_addressSpaceBox);
-        connect(m_addressSpaceBox,
-                qOverload<int>(&QComboBox::activated),
-                this,
-                &MemoryWindow::addressSpaceChanged);
-    }
-    const QSignalBlocker blocker(m_addressSpaceBox);
-    m_addressSpaceBox->clear();
-    m_addressSpaceBox->addItems(names);
-}
-
-QString MemoryWindow::addressSpace() const
-{
-    return m_addressSpaceBox ? m_addressSpaceBox->currentText() : QString();
 }
 
 quint32 MemoryWindow::rangeSize() const
@@ -658,10 +632,10 @@ void MemoryWindow::update(const QString &addressText, const QString &sizeText)
     if (colon >= 0) {
         m_addressEdit->setText(addressText.left(colon));
         const QString space = addressText.mid(colon + 1);
-        if (m_addressSpaceBox) {
-            const int index = m_addressSpaceBox->findText(space, Qt::MatchExactly);
+        if (QComboBox *box = addressSpaceBox()) {
+            const int index = box->findText(space, Qt::MatchExactly);
             if (index >= 0)
-                m_addressSpaceBox->setCurrentIndex(index);
+                box->setCurrentIndex(index);
         }
     } else {
         m_addressEdit->setText(addressText);
@@ -693,9 +667,8 @@ void MemoryWindow::addressUpdated()
     evaluate();
 }
 
-void MemoryWindow::addressSpaceChanged(int index)
+void MemoryWindow::addressSpaceChanged()
 {
-    Q_UNUSED(index)
     evaluate();
 }
 

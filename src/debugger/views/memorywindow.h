@@ -36,9 +36,6 @@ public:
     QLineEdit *columnsEdit() const { return m_columnsEdit; }
     // The address-space names; without names the window has no address-space box and reads
     // the default space.
-    void setAddressSpaces(const QStringList &names);
-    QComboBox *addressSpaceBox() const { return m_addressSpaceBox; }
-    QString addressSpace() const;
     QToolButton *formatButton() const { return m_formatButton; }
     QToolButton *widthButton() const { return m_widthButton; }
     QToolButton *columnModeButton() const { return m_columnModeButton; }
@@ -73,7 +70,6 @@ public slots:
     void sizeChanged();
     void sizeUpdated();
     void addressUpdated();
-    void addressSpaceChanged(int index);
     void columnsUpdated();
     void delayedRefresh();
     void setRefreshPeriod(int milliseconds);
@@ -119,6 +115,9 @@ public slots:
     void saveSelectionToTIHex();
     void exportToBinary();
 
+protected:
+    void addressSpaceChanged() override;
+
 private:
     QAction *addChoice(QMenu *menu,
                        QActionGroup *group,
@@ -142,7 +141,6 @@ private:
     QLineEdit *m_addressEdit;
     QLineEdit *m_sizeEdit;
     QLineEdit *m_columnsEdit;
-    QComboBox *m_addressSpaceBox = nullptr;
     QToolButton *m_formatButton;
     QToolButton *m_widthButton;
     QToolButton *m_columnModeButton;
