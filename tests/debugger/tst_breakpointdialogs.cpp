@@ -1,6 +1,7 @@
 #include "../explorer/explorerfixture.h"
 #include "fakedebuggerbackend.h"
 #include "menutexts.h"
+#include "modaldialogs.h"
 #include "testprogram.h"
 #include "testregistry.h"
 
@@ -53,23 +54,6 @@ public:
 
     int state = 0;
 };
-
-// Does something with the first modal dialog of that type once it shows.
-template<typename Dialog>
-void whenModalShows(const std::function<void(Dialog *)> &action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-    });
-    timer->start();
-}
 
 QStringList listTexts(AmbrelListView *list)
 {
@@ -245,7 +229,7 @@ void tst_BreakpointDialogs::actionChoosesTheHardwareOptions()
 void tst_BreakpointDialogs::newFunctionBreakpointTakesTheDialogsFields()
 {
     m_main->state = 3;
-    whenModalShows<ExpressionBreakpointDialog>([](ExpressionBreakpointDialog *dialog) {
+    whenDialogShown<ExpressionBreakpointDialog>([](ExpressionBreakpointDialog *dialog) {
         dialog->expressionEdit()->setText("main_loop");
         dialog->hardwareCheck()->setChecked(true);
         dialog->actionCombo()->setCurrentText("Trace");
@@ -266,7 +250,7 @@ void tst_BreakpointDialogs::newFunctionBreakpointTakesTheDialogsFields()
     QVERIFY(m_fake->callLog.contains(
             "placeExpressionBreakpoint main_loop [] -1 0 1 Trace Trace Unit"));
 
-    whenModalShows<ExpressionBreakpointDialog>([](ExpressionBreakpointDialog *dialog) {
+    whenDialogShown<ExpressionBreakpointDialog>([](ExpressionBreakpointDialog *dialog) {
         dialog->expressionEdit()->setText("counter");
         dialog->triggerTypeCombo()->setCurrentText("Write");
         dialog->accept();
@@ -280,10 +264,10 @@ void tst_BreakpointDialogs::newFunctionBreakpointTakesTheDialogsFields()
 
 void tst_BreakpointDialogs::cancelledOrEmptyDialogAddsNothing()
 {
-    whenModalShows<ExpressionBreakpointDialog>(
+    whenDialogShown<ExpressionBreakpointDialog>(
             [](ExpressionBreakpointDialog *dialog) { dialog->accept(); });
     m_window->newFunctionBreakpoint();
-    whenModalShows<SourceCodeBreakpointDialog>([](SourceCodeBreakpointDialog *dialog) {
+    whenDialogShown<SourceCodeBreakpointDialog>([](SourceCodeBreakpointDialog *dialog) {
         dialog->fileEdit()->setText("/local/app/main.c");
         dialog->reject();
     });
@@ -291,7 +275,7 @@ void tst_BreakpointDialogs::cancelledOrEmptyDialogAddsNothing()
     QVERIFY(m_window->rows().isEmpty());
 
     // A line that is not a number gives line 0.
-    whenModalShows<SourceCodeBreakpointDialog>([](SourceCodeBreakpointDialog *dialog) {
+    whenDialogShown<SourceCodeBreakpointDialog>([](SourceCodeBreakpointDialog *dialog) {
         QCOMPARE(dialog->fileEdit()->text(), QStringLiteral("/local/app/main.c"));
         QCOMPARE(dialog->lineCombo()->currentText(), QStringLiteral("42"));
         dialog->lineCombo()->setEditText("forty");
@@ -308,7 +292,7 @@ void tst_BreakpointDialogs::editShowsTheDebuggersFileName()
     row->action = "Break";
     row->hardwareOption = "Comparator 1";
     QStringList seen;
-    whenModalShows<SourceCodeBreakpointDialog>([&seen](SourceCodeBreakpointDialog *dialog) {
+    whenDialogShown<SourceCodeBreakpointDialog>([&seen](SourceCodeBreakpointDialog *dialog) {
         seen << dialog->fileEdit()->text() << dialog->lineCombo()->currentText()
              << dialog->optionCombo()->currentText()
              << QString::number(dialog->lineCombo()->count());
@@ -331,7 +315,7 @@ void tst_BreakpointDialogs::replacingAPlacedBreakpointLeavesOneRow()
     QCOMPARE(row->placements.size(), 1);
     m_fake->callLog.clear();
     m_window->listView()->setSelected(row, true);
-    whenModalShows<QInputDialog>([](QInputDialog *dialog) {
+    whenDialogShown<QInputDialog>([](QInputDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Breakpoint"));
         QCOMPARE(dialog->labelText(), QStringLiteral("Ignore Count:"));
         QCOMPARE(dialog->intMaximum(), 2147483647);
@@ -418,7 +402,7 @@ void tst_BreakpointDialogs::cancelledPropertiesStillReplace()
     m_window->listView()->setSelected(row, true);
     QSignalSpy changed(m_window.get(), &BreakpointWindow::sourceBreakpointStateChanged);
     QString caption;
-    whenModalShows<SimplePropertiesDialog>([&caption](SimplePropertiesDialog *dialog) {
+    whenDialogShown<SimplePropertiesDialog>([&caption](SimplePropertiesDialog *dialog) {
         caption = dialog->windowTitle();
         dialog->reject();
     });
@@ -445,7 +429,7 @@ void tst_BreakpointDialogs::symbolsLoadedOnlyOutsideASession()
     projects.setActiveProject("App");
     const QString executable = solution.system->debugExecutable(solution.app, "Debug");
     QVERIFY(executable.endsWith(QLatin1String("/App")));
-    whenModalShows<ExpressionBreakpointDialog>(
+    whenDialogShown<ExpressionBreakpointDialog>(
             [](ExpressionBreakpointDialog *dialog) { dialog->reject(); });
     m_window->newFunctionBreakpoint();
     QCOMPARE(m_fake->callLog,
@@ -591,7 +575,7 @@ void tst_BreakpointDialogs::dialogsListTheProgramsSymbolsOnGdb()
     DebuggerBackEndRegistration debugger(&gdb);
 
     QStringList functions;
-    whenModalShows<ExpressionBreakpointDialog>([&functions](ExpressionBreakpointDialog *dialog) {
+    whenDialogShown<ExpressionBreakpointDialog>([&functions](ExpressionBreakpointDialog *dialog) {
         functions = listTexts(dialog->list());
         dialog->expressionEdit()->setText("fact");
         dialog->list()->setSelected(dialog->list()->firstChild(), true);
@@ -603,7 +587,7 @@ void tst_BreakpointDialogs::dialogsListTheProgramsSymbolsOnGdb()
     QVERIFY(m_window->findByText("factorial"));
 
     QStringList lines;
-    whenModalShows<SourceCodeBreakpointDialog>([&lines](SourceCodeBreakpointDialog *dialog) {
+    whenDialogShown<SourceCodeBreakpointDialog>([&lines](SourceCodeBreakpointDialog *dialog) {
         dialog->fileEdit()->setText("*program.c");
         dialog->list()->setSelected(dialog->list()->firstChild(), true);
         lines = comboTexts(dialog->lineCombo());

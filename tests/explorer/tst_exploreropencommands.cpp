@@ -1,5 +1,6 @@
 #include "../projects/boxanswerer.h"
 #include "explorerfixture.h"
+#include "modaldialogs.h"
 #include "testregistry.h"
 
 #include "compat/q3listviewitemiterator.h"
@@ -37,22 +38,6 @@ public:
     bool accept = true;
     QStringList edited;
 };
-
-// Does something with the project properties dialog once it shows, then closes it.
-void whenPropertiesDialogShows(const std::function<void(PropertyListDialog *)> &action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *dialog = qobject_cast<PropertyListDialog *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(dialog);
-    });
-    timer->start();
-}
 
 } // namespace
 
@@ -273,7 +258,7 @@ void tst_ExplorerOpenCommands::cancelledPropertiesAskOnlyAfterChanges()
     QTest::qWait(5);
 
     select(m_solution->app);
-    whenPropertiesDialogShows([&](PropertyListDialog *dialog) {
+    whenDialogShown<PropertyListDialog>([&](PropertyListDialog *dialog) {
         QCOMPARE(dialog->element(), m_solution->app);
         if (change)
             system->setProperty(m_solution->app, defines, "Debug", "LATER");
