@@ -278,6 +278,8 @@ ContentsListViewItem *HelpContentsWindow::syncContents(const QString &url)
         entry = m_contents->findUrlItem(url.left(hash));
     if (entry) {
         m_searchEdit->clear();
+        for (Q3ListViewItem *parent = entry->parent(); parent; parent = parent->parent())
+            parent->setOpen(true);
         m_contents->setCurrentItem(entry);
         m_contents->ensureItemVisible(entry);
     }

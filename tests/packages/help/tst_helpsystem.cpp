@@ -395,6 +395,9 @@ void tst_HelpSystem::syncFindsThePageOfAnAnchor()
     QVERIFY(entry);
     QCOMPARE(entry->text(0), QStringLiteral("Getting Started"));
     QCOMPARE(m_window->contentsList()->currentItem(), entry);
+    // A section in a closed chapter is shown: its chapter opens.
+    ContentsListViewItem *section = m_window->syncContents(path("help") + "/chapters/first.htm");
+    QVERIFY(section && section->parent()->isOpen());
     QVERIFY(m_window->searchEdit()->text().isEmpty());
     QCOMPARE(HelpContentsWindow::path(entry),
              QStringList({path("help") + "/start.htm",
