@@ -38,22 +38,6 @@ ProjectElement *solutionOf(ProjectElement *element)
     return element;
 }
 
-// Macros whose names end in "dir" and whose values are existing folders, "$(name)" in the
-// table's order; a name of two tables is listed twice.
-void appendDirectoryMacros(QList<MatchData> &entries, const QMap<QString, QString> &table)
-{
-    for (auto macro = table.constBegin(); macro != table.constEnd(); ++macro) {
-        if (!macro.key().toLower().endsWith(QLatin1String("dir")) || macro.value().isEmpty()
-            || !QFileInfo(macro.value()).isDir())
-            continue;
-        MatchData entry;
-        entry.text = QStringLiteral("$(%1)").arg(macro.key());
-        entry.name = macro.value();
-        entry.pixmap = *folderOpenPixmap();
-        entries.append(entry);
-    }
-}
-
 QList<MatchData> openFileEntries()
 {
     // The focused editor first, then the others, newest first.
@@ -206,10 +190,10 @@ QList<MatchData> ExplorerPlaces::entries(const VirtualLocation &location) const
     switch (location.kind) {
     case VirtualLocation::Macros: {
         QList<MatchData> entries;
-        appendDirectoryMacros(entries, MacroExpander::instance()->systemMacros());
-        appendDirectoryMacros(entries, MacroExpander::instance()->globalMacros());
+        appendFolderMacros(entries, MacroExpander::instance()->systemMacros());
+        appendFolderMacros(entries, MacroExpander::instance()->globalMacros());
         if (solution && activeProject()) {
-            appendDirectoryMacros(
+            appendFolderMacros(
                     entries,
                     system->macros(activeProject(), ProjectServices::activeConfiguration()));
         }

@@ -60,22 +60,6 @@ QList<MatchData> fileInfoEntries(const QFileInfoList &items)
     return entries;
 }
 
-// The macros of a table whose names end in "dir" and whose values are existing folders,
-// shown as "$(name)" in the table's order.
-void appendFolderMacros(QList<MatchData> &entries, const MacroExpander::Table &table)
-{
-    for (auto macro = table.constBegin(); macro != table.constEnd(); ++macro) {
-        if (!macro.key().toLower().endsWith(QLatin1String("dir")) || macro.value().isEmpty()
-            || !QFileInfo(macro.value()).isDir())
-            continue;
-        MatchData entry;
-        entry.text = QStringLiteral("$(%1)").arg(macro.key());
-        entry.name = macro.value();
-        entry.pixmap = *folderOpenPixmap();
-        entries.append(entry);
-    }
-}
-
 bool isUserVolume(const QString &rootPath)
 {
     for (const char *parent : {"/media", "/run/media", "/mnt"}) {
@@ -233,4 +217,18 @@ QList<MatchData> directoryPlaceEntries(const QString &directory)
     // Sorted once, by the places' own order: the directory's sorting would only be undone.
     const QDir dir(directory);
     return fileInfoEntries(dir.entryInfoList(QDir::AllEntries, QDir::Unsorted));
+}
+
+void appendFolderMacros(QList<MatchData> &entries, const QMap<QString, QString> &table)
+{
+    for (auto macro = table.constBegin(); macro != table.constEnd(); ++macro) {
+        if (!macro.key().toLower().endsWith(QLatin1String("dir")) || macro.value().isEmpty()
+            || !QFileInfo(macro.value()).isDir())
+            continue;
+        MatchData entry;
+        entry.text = QStringLiteral("$(%1)").arg(macro.key());
+        entry.name = macro.value();
+        entry.pixmap = *folderOpenPixmap();
+        entries.append(entry);
+    }
 }

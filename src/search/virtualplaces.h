@@ -10,6 +10,7 @@
 #include "foundation/matchiterator.h"
 
 #include <QByteArray>
+#include <QMap>
 
 class QWidget;
 struct VirtualLocation;
@@ -49,3 +50,7 @@ QList<MatchData> computerPlaceEntries(const QList<ComputerVolume> &volumes);
 // entry that is not hidden, folders first (with the folder picture), then by name; each named
 // by its absolute path. A root folder is always listed.
 QList<MatchData> directoryPlaceEntries(const QString &directory);
+
+// Appends the macros of a table whose names end in "dir" and whose values are existing
+// folders, shown as "$(name)" in the table's order.
+void appendFolderMacros(QList<MatchData> &entries, const QMap<QString, QString> &table);
