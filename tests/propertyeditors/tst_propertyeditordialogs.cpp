@@ -454,6 +454,9 @@ void tst_PropertyEditorDialogs::extendedEnumerationTakesChoice()
     const EditResult result = runEditor(value, [](QWidget *dialog) {
         auto *editor = qobject_cast<ExtendedEnumerationEditor *>(dialog);
         QVERIFY(editor);
+        // Return is the dialog's shortcut, which works in the active window only; a loaded
+        // machine can show the dialog before it activates it.
+        QVERIFY(QTest::qWaitForWindowActive(editor, 60000));
         // Narrowing to one choice makes it current (the title is skipped); Return takes it.
         QTest::keyClicks(editor->selectionWidget()->searchBox()->focusProxy(), "GAM");
         QCOMPARE(editor->text(), QStringLiteral("gamma"));
