@@ -275,8 +275,11 @@ void HelpSystem::initialize()
     m_window->clear();
     for (const QString &file : qAsConst(helpFiles)) {
         const QString index = indexFileName(file);
-        if (QFileInfo::exists(index))
-            loadIndexFile(index);
+        // What a damaged index held before the damage stays; the user learns the rest is gone.
+        if (QFileInfo::exists(index) && !loadIndexFile(index))
+            Service<MainWindowInterface>::get().showStatusMessage(
+                    QStringLiteral("The help index %1 is damaged: part of its help is missing.")
+                            .arg(QDir::toNativeSeparators(index)));
     }
     m_window->populatePackages();
 }

@@ -32,10 +32,12 @@ public:
     void linkClicked(const QString &url) override { followed << url; }
     void showWindow(QWidget *window) override { shown << window; }
     void externalBrowserShowURL(const QString &url) override { external << url; }
+    void showStatusMessage(const QString &text) override { status << text; }
 
     QStringList followed;
     QList<QWidget *> shown;
     QStringList external;
+    QStringList status;
 };
 
 struct IndexEntry
@@ -232,6 +234,16 @@ void tst_HelpSystem::indexFileFillsTheContents()
     // A second initialize starts from nothing.
     m_help->initialize();
     QCOMPARE(m_window->contentsList()->childCount(), 1);
+    QVERIFY(m_main->status.isEmpty());
+    // A damaged index is said to be so; the others still load.
+    QVERIFY(writeBytes(path("help/broken.htm"), "<html/>"));
+    QVERIFY(writeBytes(path("help/broken.bin"), indexBytes(guideTree(), {}).left(30)));
+    m_help->helpFiles = HelpSystem::findHelpFiles(path("help"));
+    m_help->initialize();
+    QCOMPARE(m_main->status,
+             QStringList("The help index " + QDir::toNativeSeparators(path("help/broken.bin"))
+                         + " is damaged: part of its help is missing."));
+    QVERIFY(m_window->findUrl(path("help") + "/guide.htm"));
 }
 
 void tst_HelpSystem::absoluteHelpPaths_data()
