@@ -128,11 +128,6 @@ QList<ClipboardRingWindow *> &ringWindows()
     return windows;
 }
 
-EnvironmentPropertyValue *ringOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 } // namespace
 
 ClipboardRingWindow::ClipboardRingWindow(QWidget *parent)
@@ -175,14 +170,15 @@ ClipboardRingWindow *ClipboardRingWindow::current()
 QStringList ClipboardRingWindow::storedContents() const
 {
     if (const EnvironmentPropertyValue *option
-        = ringOption(EnvironmentOption::ClipboardRingContents))
+        = environmentOption(EnvironmentOption::ClipboardRingContents))
         return option->toStringList(true);
     return m_ownContents;
 }
 
 void ClipboardRingWindow::storeContents(const QStringList &contents)
 {
-    if (EnvironmentPropertyValue *option = ringOption(EnvironmentOption::ClipboardRingContents)) {
+    if (EnvironmentPropertyValue *option
+        = environmentOption(EnvironmentOption::ClipboardRingContents)) {
         if (contents.isEmpty())
             option->setValue(QString());
         else
@@ -194,14 +190,15 @@ void ClipboardRingWindow::storeContents(const QStringList &contents)
 
 int ClipboardRingWindow::ringSize() const
 {
-    if (const EnvironmentPropertyValue *option = ringOption(EnvironmentOption::ClipboardRingSize))
+    if (const EnvironmentPropertyValue *option
+        = environmentOption(EnvironmentOption::ClipboardRingSize))
         return option->toInt();
     return m_ownSize;
 }
 
 void ClipboardRingWindow::setRingSize(int size)
 {
-    if (EnvironmentPropertyValue *option = ringOption(EnvironmentOption::ClipboardRingSize))
+    if (EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::ClipboardRingSize))
         option->setValue(size);
     else
         m_ownSize = size;

@@ -26,26 +26,21 @@
 
 namespace {
 
-const EnvironmentPropertyValue *completionOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 bool completionFlag(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *option = completionOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toBool() : fallback;
 }
 
 QString completionText(int position, const QString &fallback)
 {
-    const EnvironmentPropertyValue *option = completionOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toString() : fallback;
 }
 
 int completionNumber(int position, int fallback)
 {
-    const EnvironmentPropertyValue *option = completionOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toInt() : fallback;
 }
 

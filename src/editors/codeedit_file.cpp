@@ -41,26 +41,21 @@
 
 namespace {
 
-const EnvironmentPropertyValue *fileOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 bool fileBoolOption(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *option = fileOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toBool() : fallback;
 }
 
 int fileIntOption(int position, int fallback)
 {
-    const EnvironmentPropertyValue *option = fileOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toInt() : fallback;
 }
 
 QString fileTextOption(int position, const QString &fallback)
 {
-    const EnvironmentPropertyValue *option = fileOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->effectiveText() : fallback;
 }
 

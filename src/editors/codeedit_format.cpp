@@ -31,11 +31,6 @@ namespace {
 // The formatter may take long on a large file; one that hangs is stopped after this.
 constexpr int formatterTimeoutMs = 120000;
 
-const EnvironmentPropertyValue *formatOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 SourceFormatter::StyleOption styleOption(const PropertyValue &value)
 {
     SourceFormatter::StyleOption option;
@@ -122,8 +117,9 @@ QStringList CodeEdit::sourceFormatCommandLine() const
     program = SourceFormatter::findProgram(program);
 
     const EnvironmentPropertyValue *styleFile
-            = formatOption(EnvironmentOption::FormatterUseStyleFile);
-    const EnvironmentPropertyValue *extra = formatOption(EnvironmentOption::FormatterExtraStyle);
+            = environmentOption(EnvironmentOption::FormatterUseStyleFile);
+    const EnvironmentPropertyValue *extra
+            = environmentOption(EnvironmentOption::FormatterExtraStyle);
     const QString style
             = SourceFormatter::styleArgument(styleFile && styleFile->toBool(),
                                              formattingOptions(),
@@ -161,7 +157,7 @@ void CodeEdit::sourceFormat()
         return;
     }
     const EnvironmentPropertyValue *trailing
-            = formatOption(EnvironmentOption::FormatterTrailingEmptyLines);
+            = environmentOption(EnvironmentOption::FormatterTrailingEmptyLines);
     // Formatting a range keeps the file's ending; the whole document gets the option's
     // count of empty lines after its last line.
     const int emptyLines = !wholeDocument ? -1 : trailing ? std::max(trailing->toInt(), 0) : 1;
@@ -177,9 +173,7 @@ void CodeEdit::sourceFormat()
 
 void CodeEdit::setFormatterStyle(int index)
 {
-    EnvironmentPropertyValue *option
-            = environmentSettings ? environmentSettings->option(EnvironmentOption::FormatterStyle)
-                                  : nullptr;
+    EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::FormatterStyle);
     if (!option)
         return;
     const QStringList styles = option->enumerations();

@@ -25,14 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-EnvironmentPropertyValue *editorOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 QFont CodeEdit::defaultFont(int pointSize)
 {
@@ -149,7 +142,7 @@ void CodeEdit::setFont(const QFont &font)
             slider->setValue(font.pointSize());
         return;
     }
-    if (EnvironmentPropertyValue *option = editorOption(EnvironmentOption::EditorFont))
+    if (EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::EditorFont))
         option->setValue(m_textFont.toString());
 }
 
@@ -248,14 +241,14 @@ void CodeEdit::saveTextSize()
     QWidget *popup = QApplication::activePopupWidget();
     if (!popup)
         return;
-    if (EnvironmentPropertyValue *option = editorOption(EnvironmentOption::EditorFont))
+    if (EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::EditorFont))
         option->setValue(QWidget::font().toString());
     popup->close();
 }
 
 void CodeEdit::restoreTextSize()
 {
-    EnvironmentPropertyValue *option = editorOption(EnvironmentOption::EditorFont);
+    EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::EditorFont);
     m_fontSizeOverridden = false;
     setFont(option ? option->toFont(defaultFont(10)) : defaultFont(10));
 }
@@ -293,7 +286,8 @@ void CodeEdit::setRightMargin(int columns)
 void CodeEdit::setLineNumberingMode(int mode)
 {
     m_lineNumberingMode = mode;
-    if (EnvironmentPropertyValue *option = editorOption(EnvironmentOption::EditorLineNumbering))
+    if (EnvironmentPropertyValue *option
+        = environmentOption(EnvironmentOption::EditorLineNumbering))
         option->setValue(mode);
     update();
 }
@@ -301,7 +295,8 @@ void CodeEdit::setLineNumberingMode(int mode)
 void CodeEdit::viewWhitespace()
 {
     m_viewWhitespace = !m_viewWhitespace;
-    if (EnvironmentPropertyValue *option = editorOption(EnvironmentOption::EditorViewWhitespace))
+    if (EnvironmentPropertyValue *option
+        = environmentOption(EnvironmentOption::EditorViewWhitespace))
         option->setBool(m_viewWhitespace);
     m_model->requestFullRepaint();
 }

@@ -23,8 +23,7 @@ namespace {
 
 bool keyHandlingOption(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *option
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toBool() : fallback;
 }
 

@@ -35,9 +35,7 @@ void CodeEdit::applyLanguageSettings()
     const Language chosen = languageForSuffix(m_filePath.extension(false));
     m_isAssemblyFile = chosen == Assembly;
     const auto setting = [chosen](int which) -> EnvironmentPropertyValue * {
-        return environmentSettings ? environmentSettings->option(
-                       EnvironmentOption::languageSettingPosition(chosen, which))
-                                   : nullptr;
+        return environmentOption(EnvironmentOption::languageSettingPosition(chosen, which));
     };
     // Without the environment's table there is no record: the editor keeps its settings.
     if (!setting(TabSize)) {

@@ -10,27 +10,21 @@
 
 namespace {
 
-// The option at a position of the table, or null without an environment.
-const EnvironmentPropertyValue *settingsOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 bool boolOption(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *option = settingsOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toBool() : fallback;
 }
 
 int intOption(int position, int fallback)
 {
-    const EnvironmentPropertyValue *option = settingsOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toInt() : fallback;
 }
 
 QString textOption(int position, const QString &fallback)
 {
-    const EnvironmentPropertyValue *option = settingsOption(position);
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->effectiveText() : fallback;
 }
 
@@ -75,7 +69,7 @@ void CodeEdit::loadSettings()
     m_fontPitch = textOption(EditorFontPitch, QStringLiteral("Auto"));
 
     if (!m_fontSizeOverridden) {
-        const EnvironmentPropertyValue *option = settingsOption(EditorFont);
+        const EnvironmentPropertyValue *option = environmentOption(EditorFont);
         setFont(option ? option->toFont(defaultFont(10)) : defaultFont(10));
     }
     m_smallFont = m_textFont;
@@ -101,7 +95,8 @@ void CodeEdit::loadSettings()
     }
 
     // The colour scheme every editor paints with.
-    const EnvironmentPropertyValue *scheme = settingsOption(EnvironmentOption::EditorColorScheme);
+    const EnvironmentPropertyValue *scheme
+            = environmentOption(EnvironmentOption::EditorColorScheme);
     ::EditorColorScheme::current() = ::EditorColorScheme::colorSchemeFromSetting(
             scheme && !scheme->effectiveText().isEmpty() ? scheme->toStringList(true)
                                                          : QStringList());

@@ -31,8 +31,7 @@ namespace {
 
 bool tipOption(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *option
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toBool() : fallback;
 }
 
@@ -254,9 +253,7 @@ void CodeEdit::pollGetCursorReferenced()
                 AmbrelDialog::Yes | AmbrelDialog::Default,
                 AmbrelDialog::No | AmbrelDialog::Escape | AmbrelDialog::SkipAnswerIfFalse,
                 0,
-                environmentSettings
-                        ? environmentSettings->option(EnvironmentOption::EditorOfferProjectIndexing)
-                        : nullptr);
+                environmentOption(EnvironmentOption::EditorOfferProjectIndexing));
         if (answer == AmbrelDialog::Yes)
             mainWindow.showSourceBrowser();
         break;

@@ -26,8 +26,7 @@ constexpr int NoMatchLook = 3841;
 
 bool environmentOption(int position)
 {
-    const EnvironmentPropertyValue *value
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *value = environmentOption(position);
     return value && value->toBool();
 }
 

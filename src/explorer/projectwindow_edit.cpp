@@ -70,11 +70,6 @@ bool confirmed(int answer)
     return (answer & 0xFF) == AmbrelDialog::Yes;
 }
 
-RememberedValue *confirmationOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 } // namespace
 
 bool ProjectWindow::isCopyable(const ProjectItem *item) const
@@ -319,7 +314,7 @@ void ProjectWindow::del()
                 AmbrelDialog::Yes | AmbrelDialog::SkipAnswerIfFalse,
                 AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape,
                 0,
-                confirmationOption(EnvironmentOption::ExplorerConfirmPropertyRemoval));
+                environmentOption(EnvironmentOption::ExplorerConfirmPropertyRemoval));
         if (!confirmed(answer))
             return;
         // The last property row takes the emptied configuration row with it.

@@ -248,9 +248,7 @@ void ProjectWindow::focusProperties()
                 AmbrelDialog::Yes | AmbrelDialog::SkipAnswerIfFalse,
                 AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape,
                 0,
-                environmentSettings ? environmentSettings->option(
-                        EnvironmentOption::ExplorerConfirmForgetChanges)
-                                    : nullptr);
+                environmentOption(EnvironmentOption::ExplorerConfirmForgetChanges));
         if ((answer & 0xFF) != AmbrelDialog::Yes)
             return;
         system->revertPropertyChanges(started);

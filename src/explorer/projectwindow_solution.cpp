@@ -116,15 +116,13 @@ private:
 
 bool optionIsOn(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *value
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *value = environmentOption(position);
     return value ? value->toBool() : fallback;
 }
 
 QString optionText(int position)
 {
-    const EnvironmentPropertyValue *value
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *value = environmentOption(position);
     return value ? value->value() : QString();
 }
 

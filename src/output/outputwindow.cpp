@@ -18,8 +18,7 @@ namespace {
 
 EnvironmentPropertyValue *viewOption()
 {
-    return environmentSettings ? environmentSettings->option(EnvironmentOption::OutputView)
-                               : nullptr;
+    return environmentOption(EnvironmentOption::OutputView);
 }
 
 } // namespace

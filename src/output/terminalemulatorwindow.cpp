@@ -196,8 +196,7 @@ int TerminalEmulatorWindow::flowControlOf(const QString &text)
 
 QString TerminalEmulatorWindow::optionText(int position) const
 {
-    const EnvironmentPropertyValue *value
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *value = environmentOption(position);
     if (value)
         return value->value();
     const EnvironmentOption::OptionDefinition *definition

@@ -9,6 +9,11 @@
 
 EnvironmentSettings *environmentSettings = nullptr;
 
+EnvironmentPropertyValue *environmentOption(int position)
+{
+    return environmentSettings ? environmentSettings->option(position) : nullptr;
+}
+
 namespace {
 
 bool isInternalPage(const QString &page)

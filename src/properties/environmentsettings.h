@@ -14,10 +14,14 @@
 #include <vector>
 
 struct FindParameters;
+class EnvironmentPropertyValue;
 class EnvironmentSettings;
 
 // The settings object of the running environment, set by the environment's start-up.
 extern EnvironmentSettings *environmentSettings;
+// The option at a position of the running environment's table; null without settings, for an
+// empty slot or a position outside the table.
+EnvironmentPropertyValue *environmentOption(int position);
 
 // An environment option or remembered window state: a property value kept in one of the
 // environment's two settings stores, read once and written back on every change.

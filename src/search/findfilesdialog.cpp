@@ -24,14 +24,9 @@
 
 namespace {
 
-EnvironmentPropertyValue *dialogOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 QCheckBox *makeDialogBox(int position, const QString &text, QWidget *parent)
 {
-    if (EnvironmentPropertyValue *value = dialogOption(position))
+    if (EnvironmentPropertyValue *value = environmentOption(position))
         return new PropertyCheckBox(value, text, parent);
     return new QCheckBox(text, parent);
 }
@@ -47,11 +42,11 @@ FindFilesDialog::FindFilesDialog(FindWindow *window, QWidget *parent, const char
     layout->setContentsMargins(10, 10, 10, 10);
     auto *label = new QLabel(QStringLiteral("Fi&nd what:"), mainFrame());
     layout->addWidget(label);
-    m_findCombo
-            = new FindStringComboBox(dialogOption(EnvironmentOption::FindInFilesHistory),
-                                     dialogOption(EnvironmentOption::FindInFilesRegularExpression),
-                                     mainFrame(),
-                                     "find-in-files-string:flat");
+    m_findCombo = new FindStringComboBox(
+            environmentOption(EnvironmentOption::FindInFilesHistory),
+            environmentOption(EnvironmentOption::FindInFilesRegularExpression),
+            mainFrame(),
+            "find-in-files-string:flat");
     m_findCombo->setMinimumWidth(360);
     label->setBuddy(m_findCombo);
     layout->addWidget(m_findCombo);
@@ -130,11 +125,11 @@ FindParameters FindFilesDialog::request() const
     if (m_wholeWord->isChecked())
         request.flags |= FindParameters::WholeWords;
     if (const EnvironmentPropertyValue *dependencies
-        = dialogOption(EnvironmentOption::FindInFilesDependencies)) {
+        = environmentOption(EnvironmentOption::FindInFilesDependencies)) {
         if (dependencies->toBool())
             request.flags |= FindParameters::IncludeDependencies;
     }
-    if (const EnvironmentPropertyValue *greedy = dialogOption(EnvironmentOption::FindGreedy)) {
+    if (const EnvironmentPropertyValue *greedy = environmentOption(EnvironmentOption::FindGreedy)) {
         if (greedy->toBool())
             request.flags |= FindParameters::Greedy;
     }

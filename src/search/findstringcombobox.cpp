@@ -3,18 +3,11 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 
-namespace {
-
-EnvironmentPropertyValue *findOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 FindStringComboBox::FindStringComboBox(QWidget *parent, const char *name)
-    : FindComboBox(findOption(EnvironmentOption::FindHistory),
-                   findOption(EnvironmentOption::FindRegularExpression),
+    : FindComboBox(environmentOption(EnvironmentOption::FindHistory),
+                   environmentOption(EnvironmentOption::FindRegularExpression),
                    parent,
                    false,
                    name)

@@ -53,14 +53,9 @@ const char collapseGroupsSetting[] = "FindInFilesCollapseGroups";
 
 const QString solutionDirMacro = QStringLiteral("$(SolutionDir)");
 
-EnvironmentPropertyValue *findInFilesOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 QCheckBox *makeOptionBox(int position, const QString &text, QWidget *parent)
 {
-    if (EnvironmentPropertyValue *value = findInFilesOption(position))
+    if (EnvironmentPropertyValue *value = environmentOption(position))
         return new PropertyCheckBox(value, text, parent);
     return new QCheckBox(text, parent);
 }
@@ -106,8 +101,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
 
     auto *findRow = new QHBoxLayout;
     m_findCombo = new FindStringComboBox(
-            findInFilesOption(EnvironmentOption::FindInFilesHistory),
-            findInFilesOption(EnvironmentOption::FindInFilesRegularExpression),
+            environmentOption(EnvironmentOption::FindInFilesHistory),
+            environmentOption(EnvironmentOption::FindInFilesRegularExpression),
             this,
             "find-in-files-string:flat");
     findRow->addWidget(m_findCombo, 1);
@@ -123,8 +118,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     auto *grid = new QGridLayout(m_optionsPanel);
     grid->setContentsMargins(0, 0, 0, 0);
     m_replaceCombo = new ReplaceStringComboBox(
-            findInFilesOption(EnvironmentOption::FindInFilesReplaceHistory),
-            findInFilesOption(EnvironmentOption::FindInFilesRegularExpression),
+            environmentOption(EnvironmentOption::FindInFilesReplaceHistory),
+            environmentOption(EnvironmentOption::FindInFilesRegularExpression),
             m_optionsPanel,
             "find-in-files-replace:flat");
     m_replaceAllButton = new QPushButton(QStringLiteral("Replace All"), m_optionsPanel);
@@ -255,7 +250,7 @@ FindParameters FindWindow::requestFromControls() const
         request.flags |= FindParameters::WholeWords;
     if (m_dependencies->isChecked())
         request.flags |= FindParameters::IncludeDependencies;
-    if (const EnvironmentPropertyValue *greedy = findInFilesOption(EnvironmentOption::FindGreedy)) {
+    if (const EnvironmentPropertyValue *greedy = environmentOption(EnvironmentOption::FindGreedy)) {
         if (greedy->toBool())
             request.flags |= FindParameters::Greedy;
     }

@@ -3,18 +3,11 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 
-namespace {
-
-EnvironmentPropertyValue *replaceOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
-} // namespace
+namespace {} // namespace
 
 ReplaceStringComboBox::ReplaceStringComboBox(QWidget *parent, const char *name)
-    : FindComboBox(replaceOption(EnvironmentOption::ReplaceHistory),
-                   replaceOption(EnvironmentOption::FindRegularExpression),
+    : FindComboBox(environmentOption(EnvironmentOption::ReplaceHistory),
+                   environmentOption(EnvironmentOption::FindRegularExpression),
                    parent,
                    true,
                    name)

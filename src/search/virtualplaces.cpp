@@ -20,8 +20,7 @@ namespace {
 
 QString optionText(int position)
 {
-    const EnvironmentPropertyValue *value
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *value = environmentOption(position);
     return value ? value->value() : QString();
 }
 

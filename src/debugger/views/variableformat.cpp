@@ -6,14 +6,9 @@
 
 namespace {
 
-const EnvironmentPropertyValue *debuggerOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 bool debuggerBoolOption(int position, bool fallback)
 {
-    const EnvironmentPropertyValue *value = debuggerOption(position);
+    const EnvironmentPropertyValue *value = environmentOption(position);
     return value ? value->toBool() : fallback;
 }
 
@@ -41,7 +36,7 @@ constexpr TipRow tipRows[] = {
 int getDisplayRadix()
 {
     const EnvironmentPropertyValue *option
-            = debuggerOption(EnvironmentOption::VariableDisplayFormat);
+            = environmentOption(EnvironmentOption::VariableDisplayFormat);
     const QString text = option ? option->value() : QStringLiteral("Decimal");
     if (text == QLatin1String("Hexadecimal"))
         return DisplayFormat::Hex;
@@ -102,7 +97,8 @@ namespace DebuggerOptions {
 
 QString floatingPointFormat()
 {
-    const EnvironmentPropertyValue *option = debuggerOption(EnvironmentOption::FloatingPointFormat);
+    const EnvironmentPropertyValue *option
+            = environmentOption(EnvironmentOption::FloatingPointFormat);
     return option ? option->value() : QString();
 }
 
@@ -113,13 +109,15 @@ bool charPointersAsStrings()
 
 unsigned arrayExpansionLimit()
 {
-    const EnvironmentPropertyValue *option = debuggerOption(EnvironmentOption::ArrayExpansionLimit);
+    const EnvironmentPropertyValue *option
+            = environmentOption(EnvironmentOption::ArrayExpansionLimit);
     return option ? unsigned(option->toInt()) : 1000u;
 }
 
 int arrayElementsShown()
 {
-    const EnvironmentPropertyValue *option = debuggerOption(EnvironmentOption::ArrayElementsShown);
+    const EnvironmentPropertyValue *option
+            = environmentOption(EnvironmentOption::ArrayElementsShown);
     return option ? option->toInt() : 10;
 }
 

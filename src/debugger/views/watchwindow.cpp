@@ -26,11 +26,6 @@ WatchWindow *&watchWindowInstance()
     return window;
 }
 
-EnvironmentPropertyValue *watchOption(int position)
-{
-    return environmentSettings ? environmentSettings->option(position) : nullptr;
-}
-
 void markChildrenStale(VariableViewItem *row)
 {
     for (Q3ListViewItem *child = row->firstChild(); child; child = child->nextSibling()) {
@@ -125,7 +120,8 @@ WatchWindow::WatchWindow(QWidget *parent)
             &WatchWindow::clickedItem);
     connect(view(), &VariableView::watchesEdited, this, &WatchWindow::saveWatches);
     loadWatches();
-    if (EnvironmentPropertyValue *period = watchOption(EnvironmentOption::WatchRefreshPeriod)) {
+    if (EnvironmentPropertyValue *period
+        = environmentOption(EnvironmentOption::WatchRefreshPeriod)) {
         const int index = qBound(0, period->toInt(), int(std::size(watchRefreshPeriods)) - 1);
         m_periodCombo->setCurrentIndex(index);
         comboActivated(index);
@@ -352,7 +348,8 @@ void WatchWindow::comboActivated(int index)
     const int period = periodOfIndex(index);
     if (period > 0)
         m_refreshTimer->start(period);
-    if (EnvironmentPropertyValue *option = watchOption(EnvironmentOption::WatchRefreshPeriod)) {
+    if (EnvironmentPropertyValue *option
+        = environmentOption(EnvironmentOption::WatchRefreshPeriod)) {
         if (option->toInt() != index)
             option->setValue(QString::number(index));
     }
@@ -360,7 +357,7 @@ void WatchWindow::comboActivated(int index)
 
 void WatchWindow::saveWatches()
 {
-    EnvironmentPropertyValue *option = watchOption(EnvironmentOption::WatchExpressions);
+    EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::WatchExpressions);
     if (!option || m_loading)
         return;
     QStringList entries;
@@ -381,7 +378,7 @@ void WatchWindow::saveWatches()
 
 void WatchWindow::loadWatches()
 {
-    EnvironmentPropertyValue *option = watchOption(EnvironmentOption::WatchExpressions);
+    EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::WatchExpressions);
     m_loading = true;
     view()->clear();
     if (option) {

@@ -321,10 +321,7 @@ void Dashboard::populateSoftwareUpdates()
         button->show();
         section.heading->look = AmbrelLinearGradient(43);
     } else {
-        EnvironmentPropertyValue *option
-                = environmentSettings
-                          ? environmentSettings->option(EnvironmentOption::CheckForUpdates)
-                          : nullptr;
+        EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::CheckForUpdates);
         const bool checking = option && option->toBool();
         auto *label = section.keep(new QLabel(checking ? QStringLiteral("No updates available")
                                                        : QStringLiteral("Update check disabled"),
@@ -337,9 +334,7 @@ void Dashboard::populateSoftwareUpdates()
     section.heading->show();
     section.heading->update();
 
-    if (EnvironmentPropertyValue *option
-        = environmentSettings ? environmentSettings->option(EnvironmentOption::CheckForUpdates)
-                              : nullptr) {
+    if (EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::CheckForUpdates)) {
         auto *row = section.keep(new QWidget(section.container));
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
