@@ -24,7 +24,7 @@ namespace {
 // The look of the badge when nothing matches.
 constexpr int NoMatchLook = 3841;
 
-bool environmentOption(int position)
+bool optionIsOn(int position)
 {
     const EnvironmentPropertyValue *value = environmentOption(position);
     return value && value->toBool();
@@ -78,10 +78,9 @@ CodeEditFindIncrementalDialog::CodeEditFindIncrementalDialog(CodeEdit *editor,
                                               QIcon(*regularExpressionPixmap()),
                                               QStringLiteral("Use Regular Expressions"),
                                               true);
-    m_matchCaseButton->setChecked(environmentOption(EnvironmentOption::FindMatchCase));
-    m_wholeWordButton->setChecked(environmentOption(EnvironmentOption::FindWholeWord));
-    m_regularExpressionButton->setChecked(
-            environmentOption(EnvironmentOption::FindRegularExpression));
+    m_matchCaseButton->setChecked(optionIsOn(EnvironmentOption::FindMatchCase));
+    m_wholeWordButton->setChecked(optionIsOn(EnvironmentOption::FindWholeWord));
+    m_regularExpressionButton->setChecked(optionIsOn(EnvironmentOption::FindRegularExpression));
     connect(m_matchCaseButton,
             &QToolButton::toggled,
             this,
