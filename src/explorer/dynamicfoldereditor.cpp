@@ -17,7 +17,7 @@
 
 namespace {
 
-AmbrelLineEdit *folderEditorEdit(QWidget *parent, const char *name, const QString &hint)
+AmbrelLineEdit *hintedEdit(QWidget *parent, const char *name, const QString &hint)
 {
     auto *edit = new AmbrelLineEdit(parent, name);
     edit->description = hint;
@@ -25,7 +25,44 @@ AmbrelLineEdit *folderEditorEdit(QWidget *parent, const char *name, const QStrin
     return edit;
 }
 
+// The label above its field, its mnemonic focusing the field.
+void addLabelled(QWidget *parent, QBoxLayout *column, const QString &text, QWidget *field)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(field);
+    column->addWidget(label);
+    column->addWidget(field);
+}
+
 } // namespace
+
+void addDynamicFolderFields(QWidget *parent,
+                            QBoxLayout *column,
+                            const char *sourceName,
+                            const char *filterName,
+                            const QString &excludeHint,
+                            FileSelectorComboBox *&sourceFolder,
+                            AmbrelLineEdit *&filter,
+                            AmbrelLineEdit *&exclude,
+                            QCheckBox *&recurse)
+{
+    sourceFolder = new FileSelectorComboBox(FileSelectorComboBox::Directory, parent, sourceName);
+    sourceFolder->lineEdit()->description = QStringLiteral("Where to find the files");
+    sourceFolder->lineEdit()->setShowDescriptionWhenFocused(true);
+    auto *sourceLabel = new QLabel(QStringLiteral("&Source folder:"), parent);
+    sourceLabel->setBuddy(sourceFolder->lineEdit());
+    column->addWidget(sourceLabel);
+    column->addWidget(sourceFolder);
+    column->addSpacing(6);
+    filter = hintedEdit(parent, filterName, QStringLiteral("Example: *.c;*.cpp"));
+    addLabelled(parent, column, QStringLiteral("&Filter specification:"), filter);
+    column->addSpacing(6);
+    exclude = hintedEdit(parent, "DynamicFolderEditorFilter:flat", excludeHint);
+    addLabelled(parent, column, QStringLiteral("&Exclude specification:"), exclude);
+    column->addSpacing(7);
+    recurse = new QCheckBox(QStringLiteral("&Recurse into subdirectories"), parent);
+    column->addWidget(recurse);
+}
 
 DynamicFolderEditor::DynamicFolderEditor(PropertyValue *value, QWidget *parent, const char *name)
     : PropertyEditor(value, parent, name)
@@ -44,31 +81,15 @@ DynamicFolderEditor::DynamicFolderEditor(PropertyValue *value, QWidget *parent, 
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(8);
-    auto *sourceLabel = new QLabel(QStringLiteral("&Source folder:"), frame);
-    sourceFolder = new FileSelectorComboBox(
-            FileSelectorComboBox::Directory, frame, "DynamicFolderEditorDir:flat");
-    sourceFolder->lineEdit()->description = QStringLiteral("Where to find the files");
-    sourceFolder->lineEdit()->setShowDescriptionWhenFocused(true);
-    sourceLabel->setBuddy(sourceFolder->lineEdit());
-    layout->addWidget(sourceLabel);
-    layout->addWidget(sourceFolder);
-    layout->addSpacing(6);
-    auto *filterLabel = new QLabel(QStringLiteral("&Filter specification:"), frame);
-    filter = folderEditorEdit(
-            frame, "DynamicFolderEditorFilter:flat", QStringLiteral("Example: *.c;*.cpp"));
-    filterLabel->setBuddy(filter);
-    layout->addWidget(filterLabel);
-    layout->addWidget(filter);
-    layout->addSpacing(6);
-    auto *excludeLabel = new QLabel(QStringLiteral("&Exclude specification:"), frame);
-    exclude = folderEditorEdit(
-            frame, "DynamicFolderEditorFilter:flat", QStringLiteral("Example: subdirectory;*.o"));
-    excludeLabel->setBuddy(exclude);
-    layout->addWidget(excludeLabel);
-    layout->addWidget(exclude);
-    layout->addSpacing(7);
-    recurse = new QCheckBox(QStringLiteral("&Recurse into subdirectories"), frame);
-    layout->addWidget(recurse);
+    addDynamicFolderFields(frame,
+                           layout,
+                           "DynamicFolderEditorDir:flat",
+                           "DynamicFolderEditorFilter:flat",
+                           QStringLiteral("Example: subdirectory;*.o"),
+                           sourceFolder,
+                           filter,
+                           exclude,
+                           recurse);
     layout->addStretch(1);
 
     createButtons(Ok | Accepts | NoResult, Cancel | Rejects | NoResult);

@@ -1,6 +1,7 @@
 #include "explorer/newfolderdialog.h"
 
 #include "compat/q3boxlayout.h"
+#include "explorer/dynamicfoldereditor.h"
 #include "propertyeditors/fileselectorcombobox.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellineedit.h"
@@ -11,17 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
-namespace {
-
-AmbrelLineEdit *hintedEdit(QWidget *parent, const char *name, const QString &hint)
-{
-    auto *edit = new AmbrelLineEdit(parent, name);
-    edit->description = hint;
-    edit->setShowDescriptionWhenFocused(true);
-    return edit;
-}
-
-} // namespace
+namespace {} // namespace
 
 NewFolderDialog::NewFolderDialog(QWidget *parent)
     : AmbrelDialog(parent, "NewFolderDialog", true, "New Folder Dialog", QSize(400, 100))
@@ -51,32 +42,15 @@ NewFolderDialog::NewFolderDialog(QWidget *parent)
     QWidget *content = panel->contentFrame;
     Q3VBoxLayout *column = panel->contentLayout;
     column->addSpacing(4);
-    auto *sourceLabel = new QLabel(QStringLiteral("&Source folder:"), content);
-    sourceFolder = new FileSelectorComboBox(
-            FileSelectorComboBox::Directory, content, "NewDynamicFolderDir:flat");
-    sourceFolder->lineEdit()->description = QStringLiteral("Where to find the files");
-    sourceFolder->lineEdit()->setShowDescriptionWhenFocused(true);
-    sourceLabel->setBuddy(sourceFolder->lineEdit());
-    column->addWidget(sourceLabel);
-    column->addWidget(sourceFolder);
-    column->addSpacing(6);
-    auto *filterLabel = new QLabel(QStringLiteral("&Filter specification:"), content);
-    filter = hintedEdit(
-            content, "NewDynamicFolderFilter:flat", QStringLiteral("Example: *.c;*.cpp"));
-    filterLabel->setBuddy(filter);
-    column->addWidget(filterLabel);
-    column->addWidget(filter);
-    column->addSpacing(6);
-    auto *excludeLabel = new QLabel(QStringLiteral("&Exclude specification:"), content);
-    exclude = hintedEdit(content,
-                         "DynamicFolderEditorFilter:flat",
-                         QStringLiteral("Example: subdirectory;file*.c"));
-    excludeLabel->setBuddy(exclude);
-    column->addWidget(excludeLabel);
-    column->addWidget(exclude);
-    column->addSpacing(7);
-    recurse = new QCheckBox(QStringLiteral("&Recurse into subdirectories"), content);
-    column->addWidget(recurse);
+    addDynamicFolderFields(content,
+                           column,
+                           "NewDynamicFolderDir:flat",
+                           "NewDynamicFolderFilter:flat",
+                           QStringLiteral("Example: subdirectory;file*.c"),
+                           sourceFolder,
+                           filter,
+                           exclude,
+                           recurse);
     layout->addWidget(panel);
 
     createButtons(Ok | Default | Accepts | NoResult, Cancel | Escape | Rejects | NoResult, 0, 200);
