@@ -25,12 +25,6 @@ const QString documentationGroup = QStringLiteral("Package Documentation");
 const QString tableHead
         = QStringLiteral("<table width=\"100%\" bgcolor=\"#f0f0f0\"><tr bgcolor=\"#cccccc\">");
 
-QString expandSystemMacros(const QString &text)
-{
-    const MacroExpander *expander = MacroExpander::instance();
-    return expander ? expander->replaceSystemMacros(text) : text;
-}
-
 // Whether a page may link to the address: the web, mail, files, the package pages, or a name
 // relative to the page; never a script or a command of the environment.
 bool safeAddress(const QString &address)
@@ -130,10 +124,8 @@ void copyMarkup(QDomDocument &into, QDomNode parent, const QDomNode &firstChild)
                 continue;
             QString value = attribute.value();
             if (attributeName == QLatin1String("href") || attributeName == QLatin1String("src")) {
-                if (name == QLatin1String("a") && value.contains(QLatin1Char('$'))) {
-                    if (const MacroExpander *expander = MacroExpander::instance())
-                        value = expander->replaceMacros(value);
-                }
+                if (name == QLatin1String("a") && value.contains(QLatin1Char('$')))
+                    value = MacroExpander::instance()->replaceMacros(value);
                 if (!safeAddress(value))
                     continue;
             }
@@ -280,7 +272,8 @@ void ContentsWalk::file(const QDomElement &element, const QString &current)
     const QString versions = element.attribute(QStringLiteral("kqb_versions"));
     if (!versions.isEmpty() && PackageVersionRange::fromString(versions).excludesCurrentRelease())
         return;
-    QString fileName = expandSystemMacros(element.attribute(QStringLiteral("file_name")));
+    QString fileName = MacroExpander::instance()->replaceSystemMacros(
+            element.attribute(QStringLiteral("file_name")));
     const QString title = element.attribute(QStringLiteral("title"));
     QString group = element.attribute(QStringLiteral("group"));
     if (group.isEmpty())
@@ -318,7 +311,8 @@ void ContentsWalk::files(const QDomElement &element)
         wildcard = QStringLiteral("*");
     const QRegExp pattern(wildcard, Qt::CaseSensitive, QRegExp::Wildcard);
     const QString group = element.attribute(QStringLiteral("group"));
-    const QString folder = expandSystemMacros(m_record.installationDirectoryText());
+    const QString folder
+            = MacroExpander::instance()->replaceSystemMacros(m_record.installationDirectoryText());
     const QString prefix = filePrefix(element);
     for (auto it = m_record.installedFiles.cbegin(); it != m_record.installedFiles.cend(); ++it) {
         const QString &relative = it.key();

@@ -127,10 +127,8 @@ QString replacementTable(const QString &title, const PackageInfoSet &packages)
 
 QString statusPage(const PackageSystemPackageInfo &record)
 {
-    const MacroExpander *expander = MacroExpander::instance();
     const QString folder
-            = expander ? expander->replaceSystemMacros(record.installationDirectoryText())
-                       : record.installationDirectoryText();
+            = MacroExpander::instance()->replaceSystemMacros(record.installationDirectoryText());
     bool modified = false;
     QString files = heading(QStringLiteral("Installed Files"), 3);
     for (auto it = record.installedFiles.cbegin(); it != record.installedFiles.cend(); ++it) {
