@@ -542,6 +542,7 @@ bool CodeEdit::save()
     if (!writeFile(m_filePath, backupGenerations()))
         return false;
     finishSave();
+    Service<EditorSaveNotices>::get().fileSaved(m_filePath);
     emit saved(this);
     emit finished();
     return true;
@@ -600,6 +601,7 @@ bool CodeEdit::saveAs(const Path &file)
         return false;
     setFileName(file, true);
     finishSave();
+    Service<EditorSaveNotices>::get().fileSaved(m_filePath);
     emit saved(this);
     emit renamed(this);
     emit finished();

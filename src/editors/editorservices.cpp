@@ -39,3 +39,5 @@ QString EditorFileDialogs::openFileName(QWidget *parent, const QString &caption)
 }
 
 EditorBookmarkMarks::~EditorBookmarkMarks() = default;
+
+EditorSaveNotices::~EditorSaveNotices() = default;

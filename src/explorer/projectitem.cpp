@@ -9,6 +9,8 @@
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "output/formatbytesize.h"
+#include "output/sourcecontrol/pendingchangeswindow.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "projects/projectelement.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectsystem.h"
@@ -21,7 +23,9 @@
 #include "widgets/palettestrip.h"
 #include "widgets/textformatting.h"
 
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -621,8 +625,111 @@ const QPixmap *ProjectItem::computePixmap() const
 
 const QPixmap *ProjectItem::auxiliaryPixmap() const
 {
-    // The source-control view (which owns the status pictures) fills this in.
-    return nullptr;
+    if (!takesSourceControlStatus() || !ExplorerOptions::current().showSourceControlIcons)
+        return nullptr;
+    const ProjectWindow *explorer = m_projectListView ? m_projectListView->explorer() : nullptr;
+    if (!explorer || !explorer->sourceControlConnected)
+        return nullptr;
+    return &sourceControlStatusPixmap(sourceControlStatus);
+}
+
+bool ProjectItem::takesSourceControlStatus() const
+{
+    return m_kind == SolutionRow || m_kind == FileRow || (m_kind == ProjectRow && !path.isEmpty());
+}
+
+void ProjectItem::clearSourceControlStatus()
+{
+    sourceControlStatus.flags = 0;
+    sourceControlStatus.baseRevision.clear();
+    sourceControlStatus.headRevision.clear();
+    sourceControlStatus.detail.clear();
+    sourceControlStatus.extra.clear();
+}
+
+void ProjectItem::updateSourceControlStatus(int state)
+{
+    ProjectWindow *explorer = m_projectListView ? m_projectListView->explorer() : nullptr;
+    SourceControlStatus &status = sourceControlStatus;
+    const bool connected = explorer && explorer->sourceControlConnected;
+    status.state = takesSourceControlStatus() && connected ? state
+                                                           : SourceControlStatus::NotControllable;
+    if (status.state == SourceControlStatus::Unknown) {
+        QString relative;
+        if (sourceControlRelativePath(QFile::decodeName(explorer->sourceControlRoot),
+                                      QDir::cleanPath(filePath().filePath()),
+                                      relative)) {
+            status.repositoryPath = relative;
+            explorer->indexSourceControlRow(this);
+        } else {
+            // Outside the working directory: never asked for, never listed.
+            status.state = SourceControlStatus::NotControllable;
+            status.repositoryPath.clear();
+            explorer->unindexSourceControlRow(this);
+        }
+    }
+
+    if (m_kind == SolutionRow)
+        status.icon = *windowDocumentPixmap();
+    else if (takesSourceControlStatus() && pixmap(0))
+        status.icon = *pixmap(0);
+    else
+        status.icon = *documentPixmap();
+
+    int badge = AmbrelLinearGradient::Empty;
+    switch (status.state) {
+    case SourceControlStatus::Controlled:
+        if (status.flags & SourceControlStatus::Modified)
+            status.statusText = QStringLiteral("Modified");
+        else if (status.flags & SourceControlStatus::UpdateAvailable)
+            status.statusText = QStringLiteral("Update Available");
+        else if (status.flags & SourceControlStatus::Added)
+            status.statusText = QStringLiteral("Added");
+        else if (status.flags & SourceControlStatus::Removed)
+            status.statusText = QStringLiteral("Removed");
+        else
+            status.statusText = QStringLiteral("Clean");
+        if (status.flags & SourceControlStatus::Conflict)
+            badge = AmbrelLinearGradient::Red;
+        else if (status.flags & SourceControlStatus::Modified)
+            badge = AmbrelLinearGradient::Orange;
+        else if (status.flags & SourceControlStatus::UpdateAvailable)
+            badge = AmbrelLinearGradient::Gray;
+        break;
+    case SourceControlStatus::Unknown:
+        status.statusText = QStringLiteral("Unknown at Present");
+        clearSourceControlStatus();
+        break;
+    case SourceControlStatus::NotControlled:
+        status.statusText = QStringLiteral("Not Controlled");
+        clearSourceControlStatus();
+        break;
+    default:
+        status.statusText = QStringLiteral("Not Controllable");
+        clearSourceControlStatus();
+        break;
+    }
+    setText(3, status.statusText);
+    setBackgroundColor(3, badge);
+
+    // A row that is no longer controlled loses the picture of its old state, which would
+    // otherwise claim a state the row no longer has.
+    if (status.state == SourceControlStatus::Unknown) {
+        setPixmap(3, *vcsWaitPixmap());
+    } else if (status.state == SourceControlStatus::Controlled) {
+        if (status.flags & SourceControlStatus::UpdateAvailable)
+            setPixmap(3, *vcsRevertPixmap());
+        else if (status.flags & SourceControlStatus::Modified)
+            setPixmap(3, *vcsIncomingPixmap());
+        else
+            setPixmap(3, *vcsServerPixmap());
+    } else {
+        setPixmap(3, QPixmap());
+    }
+
+    repaint();
+    if (explorer && explorer->pendingChangesWindow)
+        explorer->pendingChangesWindow->addItem(status);
 }
 
 QString ProjectItem::badgeText(int column, int index) const

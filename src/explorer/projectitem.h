@@ -85,6 +85,15 @@ public:
     ProjectItem *parentItem() const;
     // Lets go of the element without touching it (its solution is gone or going).
     void forgetElement() { m_element = nullptr; }
+    // Sets the row's source-control state (SourceControlStatus::State) and shows it: the
+    // column-3 text, badge and picture. Only solution, file and CMake project rows of a
+    // connected explorer take a state other than 0; state 1 lists the row under its
+    // repository path, or makes it 0 for a file outside the working directory.
+    void updateSourceControlStatus(int state);
+    // Forgets the provider's flags and texts.
+    void clearSourceControlStatus();
+    // Solution, file and CMake project rows.
+    bool takesSourceControlStatus() const;
 
     Path path;
     int refreshFlags = 0;

@@ -8,6 +8,8 @@
 #include "foundation/path.h"
 #include "foundation/projectloadprogressinterface.h"
 #include "foundation/service.h"
+#include "output/sourcecontrol/pendingchangeswindow.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "projects/projectelement.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectqueries.h"
@@ -413,7 +415,11 @@ void ProjectWindow::reloadDynamicFolderRows(ProjectItem *folder,
 void ProjectWindow::clearExplorer()
 {
     invalidatePictures();
-    statusThreadIdle = true;
+    SourceControl &sourceControl = SourceControl::instance();
+    sourceControl.setStatusThreadIdle(true);
+    resetSourceControlState();
+    if (pendingChangesWindow)
+        pendingChangesWindow->clear();
     priorityQueue.clear();
     backgroundQueue.clear();
     m_queued.clear();
@@ -421,10 +427,20 @@ void ProjectWindow::clearExplorer()
     listView->setEmptyText(QStringLiteral("No project"), 0xF21, -1.0f);
     cancelNameFiltering();
     activeProjectItem = nullptr;
+    // The status thread reads the working tree the solution names: let it finish first.
+    sourceControl.statusThread()->wait();
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
     mainWindow.setExternalToolsProjectElement(nullptr);
     Service<ExplorerServices::ProjectQueries>::get().closeSolution();
-    sourceControlConnected = false;
+    if (sourceControlConnected) {
+        VCSLock lock;
+        if (SourceControlClient *client = sourceControl.currentClient())
+            client->disconnect();
+        sourceControlConnected = false;
+        loginKnown = false;
+        loginUser.clear();
+        loginPassword.clear();
+    }
     for (const QString &path : qAsConst(temporaryPaths)) {
         if (QFileInfo(path).isDir())
             QDir(path).removeRecursively();
@@ -535,12 +551,7 @@ void ProjectWindow::forgetItem(ProjectItem *item)
     if (activeProjectItem == item)
         activeProjectItem = nullptr;
     detachedItems.remove(item);
-}
-
-void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
-{
-    // Without a source-control view there is no status to fetch.
-    item->refreshFlags &= ~ProjectItem::RefreshSourceControl;
+    unindexSourceControlRow(item);
 }
 
 void ProjectWindow::processQueue(QLinkedList<ProjectItem *> &queue, bool priority, qint64 startedAt)
@@ -553,7 +564,8 @@ void ProjectWindow::processQueue(QLinkedList<ProjectItem *> &queue, bool priorit
         Q_UNUSED(startedAt)
         ProjectItem *item = queue.takeFirst();
         queue.append(item);
-        if (statusThreadIdle && (item->refreshFlags & ProjectItem::RefreshSourceControl))
+        if (SourceControl::instance().statusThreadIdle()
+            && (item->refreshFlags & ProjectItem::RefreshSourceControl))
             refreshItemSourceControl(item);
         if (priority) {
             if (item->refreshFlags & ProjectItem::RefreshOutputs)
@@ -576,8 +588,14 @@ void ProjectWindow::refreshNext()
     clock.start();
     processQueue(priorityQueue, true, 0);
     processQueue(backgroundQueue, false, 0);
-    if (!priorityQueue.isEmpty() || !backgroundQueue.isEmpty())
+    if (!priorityQueue.isEmpty() || !backgroundQueue.isEmpty()) {
         refreshTimer.start(0);
+    } else if (purgeAnnouncementPending) {
+        if (SourceControl::instance().statusThreadIdle())
+            announceSourceControlUpToDate();
+        else
+            refreshTimer.start(0);
+    }
 }
 
 void ProjectWindow::removeDependencyRows(ProjectItem *item)
@@ -1092,6 +1110,7 @@ void ProjectWindow::refresh(bool flag)
         }
     }
     mainWindow.updateDebugActions();
+    updateSourceControlActions();
     if (current)
         current->repaint();
 }

@@ -3,9 +3,13 @@
 #include "explorer/projectitem.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLinkedList>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,6 +18,9 @@
 
 #include <memory>
 
+class BuildLog;
+class BuildLogItem;
+class PendingChangesWindow;
 class Path;
 class ProjectElement;
 class ProjectListView;
@@ -240,8 +247,56 @@ public:
     QLinkedList<ProjectItem *> priorityQueue;
     QTimer filterTimer;
     QTimer refreshTimer;
-    // Set while the source-control status thread has no request.
-    bool statusThreadIdle = true;
+
+    // Source control: the rows' status, the background refresh, discovery and the
+    // source-control actions (projectwindow_vcs.cpp). Whether the status thread is idle and
+    // whether the lock is held are SourceControl's own flags.
+    //
+    // The provider's repository location and module path (the working directory is
+    // sourceControlRoot), and the login, kept in memory only.
+    QByteArray repositoryLocation;
+    QByteArray modulePath;
+    QByteArray loginUser;
+    QByteArray loginPassword;
+    bool loginKnown = false;
+    // The rows showing each repository path.
+    QMap<QString, QList<ProjectItem *>> sourceControlIndex;
+    // A full status refresh is running, since purgeStartTime.
+    bool purgeAnnouncementPending = false;
+    QDateTime purgeStartTime;
+    // Files whose status came from the provider since the last purge, and status entries
+    // logged.
+    int updatedFileCount = 0;
+    int statusUpdateCount = 0;
+    // Receives each row's status record while it exists.
+    QPointer<PendingChangesWindow> pendingChangesWindow;
+
+    // Takes the answer of the provider for the path into every row showing it.
+    void applyProviderStatus(const QString &repositoryPath, const ProviderFileStatus &answer);
+    // Asks the provider that claims the solution's source-control directory to connect, and
+    // refreshes every row's status when it does.
+    void discoverSourceControl();
+    // Queues a status refresh for the controlled rows of the file.
+    void refreshSourceControlStatus(const QString &filePath);
+    // The first row showing the repository path, or null.
+    ProjectItem *findItem(const QString &repositoryPath) const;
+    // Whether the operation (flag bits ignored) applies to the row.
+    bool isVcsActionEnabled(int operation, ProjectItem *row);
+    // Enables the main window's source-control entries (412 to 477) for the current row.
+    void updateSourceControlActions();
+    // The source-control rows at and below first, one per repository path.
+    void collectByRepositoryPath(Q3ListViewItem *first, QMap<QString, ProjectItem *> &map);
+    // Runs an operation on rows; bit 0x10 takes every row below them as well.
+    void vcsRunOperation(int operation, const QList<Q3ListViewItem *> &rows);
+    // The row is (again) listed under its repository path, or no longer listed.
+    void indexSourceControlRow(ProjectItem *row);
+    void unindexSourceControlRow(ProjectItem *row);
+    // The status thread ended its query: closes the query's log group.
+    void backgroundQueryFinished();
+    // Whether a merge tool is configured (the merge command's option).
+    bool vcsMergeToolConfigured() const;
+    // The "Version Control" pane.
+    BuildLog *sourceControlLog() const;
 
 signals:
     void message(const QString &text);
@@ -252,6 +307,10 @@ signals:
     void progress(int value, int total, const char *text, const char *detail);
 
 public slots:
+    // Source control: the full status refresh, and the note that an editor saved a file.
+    void refreshSourceControlStatus();
+    void fileSaved(const Path &file);
+
     void projectChanged(ProjectElement *element);
     void projectPropertiesChanged(ProjectElement *element);
     void propertyChanged(ProjectElement *element,
@@ -392,6 +451,24 @@ private:
                             const PropertyClass *fileClass);
     // Asks the main window to reload the solution once the running command has finished.
     void postReloadProject();
+
+    // Source control (projectwindow_vcs.cpp).
+    // Ends a full refresh's announcement once the queues are empty and the thread idle.
+    void announceSourceControlUpToDate();
+    // Forgets the background query's group, the index and the failed queries.
+    void resetSourceControlState();
+    // The group of the running background query, trusted while the log deleted no row.
+    BuildLogItem *m_backgroundQueryGroup = nullptr;
+    quint64 m_backgroundQueryGeneration = 0;
+    // The path handed to the status thread, and the directories whose query failed since
+    // the last purge (not asked again until the next one).
+    QString m_backgroundQueryPath;
+    QSet<QString> m_failedStatusDirectories;
+    QElapsedTimer m_queryStopwatch;
+    // Where each indexed row is listed.
+    QHash<const ProjectItem *, QString> m_indexedPaths;
+    // Whether the connected client locks files.
+    bool m_clientLocks = false;
 };
 
 // The stored name of a file below the directory of the global (else system) macro: "$(" + the

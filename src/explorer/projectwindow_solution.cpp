@@ -346,6 +346,8 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
         listView->setSorting(0, true);
         setActiveProject(mainWindow.activeProjectName());
         QTimer::singleShot(0, this, qOverload<>(&ProjectWindow::refresh));
+        // Until the main window does it after opening a solution.
+        discoverSourceControl();
         return true;
     } catch (const SolutionLoadError &error) {
         cursor.restore();

@@ -18,6 +18,7 @@
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
 #include "explorer/projectwindowexplorer.h"
+#include "explorer/projectwindowsourcecontrol.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
@@ -424,6 +425,10 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.explorer = std::make_unique<ProjectWindow>();
     provide<ProjectServices::Explorer>(env, std::make_unique<ProjectWindowExplorer>());
+    // Source control reaches the explorer's rows and background refresh; the editors' saves
+    // reach its status.
+    provide<SourceControlProjectWindow>(env, std::make_unique<ProjectWindowSourceControl>());
+    provide<EditorSaveNotices>(env, std::make_unique<ProjectWindowSaveNotices>());
     // The references window, the source browser and go to symbol search the explorer's
     // active project.
     provide<NavigationServices>(env, std::make_unique<ProjectNavigationServices>([]() {

@@ -479,6 +479,16 @@ public:
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}
 
+    // Explorer source control.
+    // Records the argument registered for an action-table entry: its menu text becomes the
+    // part before U+21E5, then U+21E5 and the argument when that is not empty. The explorer
+    // empties it for the source-control entries 421 to 477.
+    virtual void registerActionArgument(int entry, const QString &argument)
+    {
+        Q_UNUSED(entry)
+        Q_UNUSED(argument)
+    }
+
 private:
     MainWindowSignals m_signals;
 };

@@ -3,6 +3,8 @@
 #include "compat/q3action.h"
 #include "editcore/filebinaryedit.h"
 #include "editors/binary/binaryeditdialogs.h"
+#include "editors/editorservices.h"
+#include "foundation/service.h"
 #include "foundation/trace.h"
 
 #include <QApplication>
@@ -804,6 +806,7 @@ bool BinaryEdit::save()
     }
     fileTime = QFileInfo(data.path().toString()).lastModified();
     m_model.clearUndo();
+    Service<EditorSaveNotices>::get().fileSaved(data.path());
     emit finished();
     return true;
 }
@@ -817,6 +820,7 @@ bool BinaryEdit::saveAs(const Path &file)
     fileTime = QFileInfo(file.toString()).lastModified();
     setWindowTitle(file.fileName());
     m_model.clearUndo();
+    Service<EditorSaveNotices>::get().fileSaved(file);
     emit saved(this);
     emit renamed(this);
     emit finished();

@@ -150,7 +150,11 @@ bool GitClient::runChecked(const QStringList &arguments, const QByteArray &input
 {
     if (!connected())
         return false;
-    return run(arguments, input).ok;
+    const bool ok = run(arguments, input).ok;
+    // The command may have changed files, the index or the branch: what the last queries
+    // found is no longer at hand, so refreshed rows ask git again.
+    purgeStatus();
+    return ok;
 }
 
 bool GitClient::fail(const QString &command, const QString &error)
@@ -353,7 +357,16 @@ bool GitClient::add(const QByteArray &path)
 
 bool GitClient::fileSaved(const QByteArray &path)
 {
-    Q_UNUSED(path)
+    // The file changed on disk: what the last query found for it, and for the folders that
+    // hold it, is no longer at hand, so its next refresh asks git again.
+    const QString file = decoded(path);
+    QMutexLocker locker(&m_cacheMutex);
+    m_status.remove(file);
+    for (QString folder = directoryOf(file);; folder = directoryOf(folder)) {
+        m_queried.remove(folder);
+        if (folder.isEmpty())
+            break;
+    }
     return true;
 }
 

@@ -1,0 +1,591 @@
+// The explorer's source-control view: each row's status, kept current by the background
+// refresh one row at a time, the discovery of the provider that claims the solution, the
+// enabling of the main window's source-control entries and the operations they run.
+//
+// Every call on the provider happens under the source-control lock, except the status query,
+// which runs on the status thread. The explorer never waits for that thread while refreshing:
+// a row that meets a busy thread or a held lock is queued again.
+
+#include "explorer/projectwindow.h"
+#include "explorer/projectwindowsourcecontrol.h"
+
+#include "explorer/projectitem.h"
+#include "explorer/projectlistview.h"
+#include "foundation/path.h"
+#include "foundation/service.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "output/sourcecontrol/sourcecontrol.h"
+#include "output/sourcecontrol/sourcecontrolclient.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
+#include "properties/propertyclass.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The main action table's source-control entries.
+enum VcsActionEntry {
+    ConfigureEntry = 412,
+    VcsEntry413 = 413,
+    VcsEntry414 = 414,
+    VcsEntry416 = 416,
+    ShowExplorerEntry = 417,
+    CompareEntry = 418,
+    MergeEntry = 419,
+    VcsEntry420 = 420,
+    // Nine entries each, in operation order: the current row alone (two sets), and the
+    // current row with everything below it (two sets).
+    RowEntries = 421,
+    RowEntriesAgain = 453,
+    SubtreeEntries = 437,
+    SubtreeEntriesAgain = 469,
+    LastVcsEntry = 477
+};
+
+constexpr int operationCount = 9;
+
+// The module path, "/" and the text; the text alone without a module path.
+QString moduleQualified(const QByteArray &modulePath, const QString &text)
+{
+    return modulePath.isEmpty() ? text : QFile::decodeName(modulePath) + QLatin1Char('/') + text;
+}
+
+QString statusDirectoryOf(const QString &repositoryPath)
+{
+    const int slash = repositoryPath.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : repositoryPath.left(slash);
+}
+
+ProjectItem *asProjectItem(Q3ListViewItem *item)
+{
+    return static_cast<ProjectItem *>(item);
+}
+
+// Every row of the subtree, the row first.
+template<typename Visit>
+void forEachVcsRow(Q3ListViewItem *item, const Visit &visit)
+{
+    visit(asProjectItem(item));
+    for (Q3ListViewItem *child = item->firstChild(); child; child = child->nextSibling())
+        forEachVcsRow(child, visit);
+}
+
+// The current row as the source-control commands see it: property and configuration rows
+// count as none.
+ProjectItem *currentVcsRow(Q3ListView *view)
+{
+    auto *row = asProjectItem(view->currentItem());
+    if (!row || row->kind() == ProjectItem::PropertyRow
+        || row->kind() == ProjectItem::ConfigurationRow)
+        return nullptr;
+    return row;
+}
+
+QString fileCountText(int count)
+{
+    return count == 1 ? QStringLiteral("(1 file)") : QStringLiteral("(%1 files)").arg(count);
+}
+
+} // namespace
+
+BuildLog *ProjectWindow::sourceControlLog() const
+{
+    return SourceControl::instance().ensureLog();
+}
+
+void ProjectWindow::indexSourceControlRow(ProjectItem *row)
+{
+    const QString &path = row->sourceControlStatus.repositoryPath;
+    const auto listed = m_indexedPaths.constFind(row);
+    if (listed != m_indexedPaths.constEnd()) {
+        if (*listed == path)
+            return;
+        unindexSourceControlRow(row);
+    }
+    sourceControlIndex[path].append(row);
+    m_indexedPaths.insert(row, path);
+}
+
+void ProjectWindow::unindexSourceControlRow(ProjectItem *row)
+{
+    const auto listed = m_indexedPaths.find(row);
+    if (listed == m_indexedPaths.end())
+        return;
+    const auto rows = sourceControlIndex.find(*listed);
+    if (rows != sourceControlIndex.end()) {
+        rows->removeAll(row);
+        if (rows->isEmpty())
+            sourceControlIndex.erase(rows);
+    }
+    m_indexedPaths.erase(listed);
+}
+
+void ProjectWindow::resetSourceControlState()
+{
+    m_backgroundQueryGroup = nullptr;
+    m_backgroundQueryPath.clear();
+    m_failedStatusDirectories.clear();
+    sourceControlIndex.clear();
+    m_indexedPaths.clear();
+}
+
+ProjectItem *ProjectWindow::findItem(const QString &repositoryPath) const
+{
+    const QList<ProjectItem *> rows = sourceControlIndex.value(repositoryPath);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
+{
+    item->refreshFlags &= ~ProjectItem::RefreshSourceControl;
+    if (!item->refreshFlags)
+        dropFromQueues(item);
+    item->updateSourceControlStatus(SourceControlStatus::Unknown);
+    if (item->sourceControlStatus.state == SourceControlStatus::Unknown && sourceControlConnected) {
+        SourceControl &control = SourceControl::instance();
+        const QString path = item->sourceControlStatus.repositoryPath;
+        BuildLog *pane = sourceControlLog();
+        if (control.lockHeld()) {
+            pane->addNote(QStringLiteral("VCS lock held when refreshing ") + path);
+            setRefreshFlags(item, ProjectItem::RefreshSourceControl);
+        } else if (!control.statusThreadIdle() || control.statusThread()->isRunning()) {
+            // Taking the lock now would wait for the thread: the row waits in the queue
+            // instead, and the window stays responsive.
+            pane->addNote(QStringLiteral("VCS thread is busy when refreshing ") + path);
+            setRefreshFlags(item, ProjectItem::RefreshSourceControl);
+        } else {
+            VCSLock lock;
+            SourceControlClient *client = control.currentClient();
+            const QByteArray bytes = QFile::encodeName(path);
+            const QString directory = statusDirectoryOf(path);
+            if (!client) {
+                // Nothing can answer: the row stays unknown.
+            } else if (client->fileStatus(bytes, nullptr)) {
+                pane->beginGroup(QStringLiteral("Probing VCS successful for ") + path, 0x4000);
+                ProviderFileStatus answer;
+                client->fileStatus(bytes, &answer);
+                applyProviderStatus(path, answer);
+                pane->endGroup(QString(), QString());
+            } else if (m_failedStatusDirectories.contains(directory)) {
+                // The query for this directory failed; the next purge asks again.
+            } else if (control.statusThreadIdle()) {
+                m_backgroundQueryGroup = pane->beginGroup(
+                        QStringLiteral("Launching background VCS status query in ")
+                                + moduleQualified(modulePath, directory),
+                        0x24000);
+                m_backgroundQueryGeneration = pane->rowGeneration();
+                m_backgroundQueryPath = path;
+                m_queryStopwatch.restart();
+                if (!control.startStatusQuery(bytes)) {
+                    pane->endGroup(QStringLiteral("Failed"), QString());
+                    m_backgroundQueryGroup = nullptr;
+                    m_backgroundQueryPath.clear();
+                }
+                // The row is answered once the query has brought its directory.
+                setRefreshFlags(item, ProjectItem::RefreshSourceControl);
+            } else {
+                pane->addNote(QStringLiteral("VCS thread is busy when refreshing ") + path);
+                setRefreshFlags(item, ProjectItem::RefreshSourceControl);
+            }
+        }
+    }
+    if (sourceControlFilterAction->isChecked())
+        filterTimer.start(100);
+}
+
+void ProjectWindow::backgroundQueryFinished()
+{
+    SourceControl &control = SourceControl::instance();
+    BuildLog *pane = control.log();
+    const bool ok = control.statusThread()->lastResult();
+    if (!ok && !m_backgroundQueryPath.isNull())
+        m_failedStatusDirectories.insert(statusDirectoryOf(m_backgroundQueryPath));
+    BuildLogItem *group = m_backgroundQueryGroup;
+    if (pane && group && pane->rowGeneration() == m_backgroundQueryGeneration) {
+        QString status;
+        if (!ok) {
+            SourceControlClient *client = control.currentClient();
+            const QString error = client ? client->lastError() : QString();
+            pane->addError(group, QStringLiteral("Status query failed: ") + error, 0);
+            status = QStringLiteral("Failed");
+        }
+        if (pane->groupItem() == group)
+            pane->endGroup(status, QString());
+        else
+            pane->endGroup(group, status, QString());
+    }
+    m_backgroundQueryGroup = nullptr;
+    m_backgroundQueryPath.clear();
+    // The rows that waited for the query are answered now.
+    refreshTimer.start(0);
+}
+
+void ProjectWindow::applyProviderStatus(const QString &repositoryPath,
+                                        const ProviderFileStatus &answer)
+{
+    // The list may change while rows are updated; work on a copy.
+    const QList<ProjectItem *> rows = sourceControlIndex.value(repositoryPath);
+    BuildLog *pane = sourceControlLog();
+    ProjectItem *current = currentVcsRow(listView);
+    for (ProjectItem *row : rows) {
+        if (row->sourceControlStatus.state == SourceControlStatus::NotControllable)
+            continue;
+        SourceControlStatus &status = row->sourceControlStatus;
+        if (answer.flags & SourceControlStatus::Known) {
+            status.flags = answer.flags;
+            status.extra = answer.extra;
+            status.baseRevision = answer.baseRevision;
+            status.headRevision = answer.headRevision;
+            status.detail = answer.detail;
+            ++updatedFileCount;
+            status.state = SourceControlStatus::Controlled;
+        } else {
+            status.state = SourceControlStatus::NotControlled;
+        }
+        row->updateSourceControlStatus(status.state);
+        row->refreshFlags &= ~ProjectItem::RefreshSourceControl;
+        if (!row->refreshFlags)
+            dropFromQueues(row);
+        if (row == current)
+            updateSourceControlActions();
+        ProjectItem *project = enclosingProjectItem(row);
+        pane->beginGroup(
+                QStringLiteral("Updating status for ") + moduleQualified(modulePath, repositoryPath)
+                        + QStringLiteral(" in ") + (project ? project->text(0) : QString()),
+                0);
+        pane->endGroup(QString(), QString());
+        ++statusUpdateCount;
+    }
+}
+
+void ProjectWindow::refreshSourceControlStatus()
+{
+    SourceControl &control = SourceControl::instance();
+    m_backgroundQueryGroup = nullptr;
+    control.setStatusThreadIdle(true);
+    BuildLog *pane = sourceControlLog();
+    pane->clear();
+    pane->beginGroup(QStringLiteral("Purging current source control status"), 0x4000);
+    purgeStartTime = BuildLogItem::currentTime();
+    purgeAnnouncementPending = true;
+    updatedFileCount = 0;
+
+    priorityQueue.clear();
+    backgroundQueue.clear();
+    m_queued.clear();
+    resetSourceControlState();
+
+    if (sourceControlConnected) {
+        sourceControlFilterAction->setEnabled(true);
+    } else {
+        sourceControlFilterAction->setChecked(false);
+        sourceControlFilterAction->setEnabled(false);
+    }
+    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
+        forEachVcsRow(top, [this](ProjectItem *row) {
+            row->updateSourceControlStatus(SourceControlStatus::Unknown);
+            setRefreshFlags(row, ProjectItem::RefreshSourceControl);
+        });
+    }
+    pane->endGroup(QString(), QString());
+    if (SourceControlClient *client = control.currentClient()) {
+        VCSLock lock;
+        client->purgeStatus();
+    }
+    refresh(false);
+    // An empty tree has nothing to wait for.
+    refreshTimer.start(0);
+}
+
+void ProjectWindow::announceSourceControlUpToDate()
+{
+    purgeAnnouncementPending = false;
+    BuildLog *pane = sourceControlLog();
+    BuildLogItem *row
+            = pane->addSuccess(QStringLiteral("Source control information is now up to date"),
+                               0x1026000,
+                               purgeStartTime,
+                               updatedFileCount);
+    if (row) {
+        row->markCompleted();
+        row->updateTimes();
+        row->setStatusText(QStringLiteral("Completed"));
+    }
+}
+
+void ProjectWindow::refreshSourceControlStatus(const QString &filePath)
+{
+    const Path file(filePath);
+    const QString configuration = activeConfiguration();
+    QList<ProjectItem *> rows;
+    for (const QList<ProjectItem *> &listed : qAsConst(sourceControlIndex))
+        rows += listed;
+    for (ProjectItem *row : qAsConst(rows)) {
+        if (row->sourceControlStatus.state == SourceControlStatus::Controlled && row->element()
+            && row->element()->matchesPath(file, configuration))
+            setRefreshFlags(row, ProjectItem::RefreshSourceControl);
+    }
+}
+
+void ProjectWindow::fileSaved(const Path &file)
+{
+    if (!sourceControlConnected)
+        return;
+    const QString configuration = activeConfiguration();
+    ProjectItem *row = nullptr;
+    for (ProjectItem *recent : qAsConst(recentItems)) {
+        Path shown = recent->path;
+        if (recent->element()
+            && (recent->kind() == ProjectItem::SolutionRow
+                || recent->kind() == ProjectItem::FileRow)) {
+            recent->element()->resolvePath(configuration);
+            shown = recent->element()->resolvedPath();
+        }
+        if (!shown.isEmpty() && shown == file) {
+            row = recent;
+            break;
+        }
+    }
+    if (!row) {
+        ProjectSystem *system = ProjectSystem::instance();
+        ProjectElement *solution = system ? system->solution() : nullptr;
+        if (ProjectElement *element
+            = solution ? system->findElementByPath(solution, configuration, file) : nullptr)
+            row = itemOf(element);
+    }
+    if (!row) {
+        refresh(false);
+        return;
+    }
+    if (row->sourceControlStatus.state == SourceControlStatus::Controlled) {
+        {
+            VCSLock lock;
+            SourceControlClient *client = SourceControl::instance().currentClient();
+            if (client
+                && !client->fileSaved(QFile::encodeName(row->sourceControlStatus.repositoryPath)))
+                showLastSourceControlError();
+        }
+        refreshSourceControlStatus(row->filePath().filePath());
+    }
+    refresh(false);
+}
+
+void ProjectWindow::discoverSourceControl()
+{
+    if (sourceControlConnected)
+        return;
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *solution = system ? system->solution() : nullptr;
+    if (!solution)
+        return;
+    const QString common = QStringLiteral("Common");
+    QString directory;
+    if (const PropertyClass *directoryClass
+        = system->findPropertyClass(QStringLiteral("source_control_directory"))) {
+        directory = system->expandedPropertyValue(solution, directoryClass, common);
+    } else {
+        directory = system->replaceMacros(
+                solution, solution->property(QStringLiteral("source_control_directory")), common);
+    }
+    // Without a directory of its own the solution's folder is asked.
+    if (directory.isEmpty())
+        directory = system->solutionDirectory();
+    else if (QDir::isRelativePath(directory))
+        directory = QDir(system->solutionDirectory()).filePath(directory);
+
+    SourceControl &control = SourceControl::instance();
+    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    {
+        VCSLock lock;
+        SourceControlRegistry &registry = control.registry();
+        const QByteArray folder = QFile::encodeName(directory);
+        QList<QByteArray> information;
+        int claimed = -1;
+        for (int index = 0; index < int(registry.providers().size()); ++index) {
+            information.clear();
+            if (!directory.isEmpty()
+                && registry.providers()[size_t(index)].client->claimsDirectory(folder,
+                                                                               information)) {
+                claimed = index;
+                break;
+            }
+        }
+        registry.select(claimed);
+        const SourceControlProvider *provider = registry.current();
+        mainWindow.setActionTextArgument(ConfigureEntry, provider ? provider->name : QString());
+        SourceControlClient *client = registry.currentClient();
+        if (!client) {
+            updateSourceControlActions();
+            return;
+        }
+        if (!loginKnown) {
+            SourceControlLogin login;
+            loginKnown = client->loadLogin(login);
+            loginUser = loginKnown ? login.user : QByteArray();
+            loginPassword = loginKnown ? login.password : QByteArray();
+        }
+        QList<QByteArray> connected;
+        if (!client->connect(SourceControlLogin{loginUser, loginPassword}, connected)) {
+            updateSourceControlActions();
+            return;
+        }
+        // Asked once here: the enabling table must not wait for the status thread.
+        m_clientLocks = client->supportsLocking();
+        sourceControlRoot = connected.value(0);
+        repositoryLocation = connected.value(1);
+        modulePath = connected.value(2);
+        sourceControlConnected = true;
+    }
+    refreshSourceControlStatus();
+}
+
+bool ProjectWindow::isVcsActionEnabled(int operation, ProjectItem *row)
+{
+    if (!sourceControlConnected || !row)
+        return false;
+    const SourceControlStatus &status = row->sourceControlStatus;
+    const int code = operation & ~(SourceControlRecursive | SourceControlImmediate);
+    switch (status.state) {
+    case SourceControlStatus::NotControlled:
+        return code == SourceControlAdd && QFileInfo::exists(row->filePath().filePath());
+    case SourceControlStatus::Controlled:
+        break;
+    default:
+        return false;
+    }
+    const int flags = status.flags;
+    const bool conflict = flags & SourceControlStatus::Conflict;
+    const bool modified = flags & SourceControlStatus::Modified;
+    const bool removed = flags & SourceControlStatus::Removed;
+    const bool added = flags & SourceControlStatus::Added;
+    const bool locked = flags & SourceControlStatus::Locked;
+    switch (code) {
+    case SourceControlCommit:
+        return !conflict && (modified || removed || added);
+    case SourceControlUpdate:
+        return flags & SourceControlStatus::UpdateAvailable;
+    case SourceControlRevert:
+        return modified || conflict || removed || added;
+    case SourceControlLock:
+        return m_clientLocks && !locked;
+    case SourceControlUnlock:
+        return m_clientLocks && locked;
+    case SourceControlAdd:
+        return false;
+    case SourceControlRemove:
+        return !modified;
+    case SourceControlResolved:
+        return conflict;
+    case SourceControlGet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProjectWindow::collectByRepositoryPath(Q3ListViewItem *first,
+                                            QMap<QString, ProjectItem *> &map)
+{
+    if (!first)
+        return;
+    forEachVcsRow(first, [&map](ProjectItem *row) {
+        if (!row->takesSourceControlStatus()
+            || row->sourceControlStatus.state == SourceControlStatus::NotControllable)
+            return;
+        const QString &path = row->sourceControlStatus.repositoryPath;
+        if (!map.contains(path))
+            map.insert(path, row);
+    });
+}
+
+void ProjectWindow::updateSourceControlActions()
+{
+    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    for (int entry = RowEntries; entry <= LastVcsEntry; ++entry) {
+        mainWindow.setActionEnabled(entry, false);
+        mainWindow.registerActionArgument(entry, QString());
+    }
+    ProjectItem *row = currentVcsRow(listView);
+    const auto emptySubtreeArguments = [&mainWindow]() {
+        for (int n = 0; n < operationCount; ++n) {
+            mainWindow.setActionTextArgument(SubtreeEntries + n, QString());
+            mainWindow.setActionTextArgument(SubtreeEntriesAgain + n, QString());
+        }
+    };
+    if (!row || !sourceControlConnected)
+        emptySubtreeArguments();
+
+    mainWindow.setActionEnabled(ConfigureEntry,
+                                SourceControl::instance().currentClient() != nullptr);
+    mainWindow.setActionEnabled(VcsEntry420, sourceControlConnected);
+    mainWindow.setActionEnabled(VcsEntry416, sourceControlConnected);
+    mainWindow.setActionEnabled(VcsEntry413, sourceControlConnected && row);
+    mainWindow.setActionEnabled(VcsEntry414, sourceControlConnected && row);
+    mainWindow.setActionEnabled(ShowExplorerEntry, false);
+    mainWindow.setActionEnabled(CompareEntry, false);
+    mainWindow.setActionEnabled(MergeEntry, false);
+    if (!row || !sourceControlConnected)
+        return;
+
+    for (int n = 0; n < operationCount; ++n) {
+        const bool enabled = isVcsActionEnabled(n, row);
+        mainWindow.setActionEnabled(RowEntries + n, enabled);
+        mainWindow.setActionEnabled(RowEntriesAgain + n, enabled);
+    }
+    emptySubtreeArguments();
+    const SourceControlStatus &status = row->sourceControlStatus;
+    if (status.flags & SourceControlStatus::Modified) {
+        mainWindow.setActionEnabled(CompareEntry, true);
+        mainWindow.setActionEnabled(MergeEntry, vcsMergeToolConfigured());
+    }
+    if (status.state == SourceControlStatus::Controlled)
+        mainWindow.setActionEnabled(ShowExplorerEntry, true);
+
+    QMap<QString, ProjectItem *> byPath;
+    collectByRepositoryPath(row, byPath);
+    QList<Q3ListViewItem *> rows;
+    for (ProjectItem *listed : qAsConst(byPath))
+        rows.append(listed);
+    ProjectWindowSourceControl explorer(this);
+    int counts[SourceControlActionSlots];
+    countSourceControlActions(&explorer, rows, counts);
+    for (int n = 0; n < operationCount; ++n) {
+        if (counts[n] <= 0)
+            continue;
+        for (int entry : {SubtreeEntries + n, SubtreeEntriesAgain + n}) {
+            mainWindow.setActionEnabled(entry, true);
+            mainWindow.setActionTextArgument(entry, fileCountText(counts[n]));
+        }
+    }
+}
+
+void ProjectWindow::vcsRunOperation(int operation, const QList<Q3ListViewItem *> &rows)
+{
+    EnvironmentPropertyValue *immediate = immediateOperationProperty(operation);
+    QList<Q3ListViewItem *> targets = rows;
+    if (operation & SourceControlRecursive) {
+        QMap<QString, ProjectItem *> byPath;
+        for (Q3ListViewItem *row : rows)
+            collectByRepositoryPath(row, byPath);
+        targets.clear();
+        for (ProjectItem *row : qAsConst(byPath))
+            targets.append(row);
+    }
+    if (targets.isEmpty())
+        return;
+    ProjectWindowSourceControl explorer(this);
+    executeSourceControlOperation(&explorer, operation, targets, immediate);
+    refresh(false);
+}
+
+bool ProjectWindow::vcsMergeToolConfigured() const
+{
+    // The merge tool's option belongs to the merge command; without it nothing is configured.
+    return false;
+}
