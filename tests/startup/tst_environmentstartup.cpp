@@ -31,6 +31,7 @@
 #include "output/historystores.h"
 #include "output/outputservices.h"
 #include "output/sourcecontrol/sourcecontrol.h"
+#include "output/sourcecontrol/sourcecontrolservices.h"
 #include "output/textlogwidget.h"
 #include "packages/downloads/downloadservice.h"
 #include "packages/downloads/downloadswindow.h"
@@ -75,6 +76,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -614,6 +616,64 @@ QString explorerOpensSolutions(StartupProbe &probe)
     return answer;
 }
 
+// A solution in a git working tree: the explorer connects to git when it opens it, its file
+// row shows the file's state, and an editor's save brings the changed state.
+QString explorerSourceControl(StartupProbe &probe)
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!explorer || !ProjectSystem::instance()
+        || !Service<SourceControlProjectWindow>::registered()
+        || !Service<EditorSaveNotices>::registered())
+        return QStringLiteral("none");
+    const QString tree = probe.file(QStringLiteral("controlled"));
+    QDir().mkpath(tree);
+    QString file = QDir(tree).filePath(QStringLiteral("controlled.qvProject"));
+    const QString source = QDir(tree).filePath(QStringLiteral("main.c"));
+    writeBytes(file,
+               "<!DOCTYPE Pelvane_Project_File>\n<solution Name=\"Controlled\">\n"
+               "  <project Name=\"App\">\n    <file file_name=\"main.c\" />\n  </project>\n"
+               "</solution>\n");
+    writeBytes(source, "int x;\n");
+    const auto git = [&tree](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(tree);
+        process.start(QStringLiteral("git"), arguments);
+        return process.waitForFinished(childDeadlineMs) && process.exitCode() == 0;
+    };
+    if (!git({"init", "-q"}) || !git({"add", "-A"})
+        || !git({"-c",
+                 "user.name=Probe",
+                 "-c",
+                 "user.email=probe@example.invalid",
+                 "commit",
+                 "-q",
+                 "-m",
+                 "probe"}))
+        return QStringLiteral("no git");
+    const auto settle = [explorer](ProjectItem *row, const QString &text) {
+        QElapsedTimer clock;
+        clock.start();
+        while ((explorer->purgeAnnouncementPending || (row && row->text(3) != text))
+               && clock.elapsed() < childDeadlineMs)
+            QTest::qWait(10);
+    };
+    QString answer = QStringLiteral("not opened");
+    if (explorer->openSolution(file)) {
+        settle(nullptr, QString());
+        auto *row = ProjectWindow::findItemOfKind(explorer->listView->firstChild(),
+                                                  ProjectItem::FileRow);
+        const SourceControlProvider *provider = SourceControl::instance().registry().current();
+        answer = (provider ? provider->name : QStringLiteral("no provider")) + QStringLiteral(", ")
+                 + (row ? row->text(3) : QStringLiteral("no row"));
+        writeBytes(source, "int changed;\n");
+        Service<EditorSaveNotices>::get().fileSaved(Path(source));
+        settle(row, QStringLiteral("Modified"));
+        answer += QStringLiteral(", then ") + (row ? row->text(3) : QString());
+    }
+    explorer->clearExplorer();
+    return answer;
+}
+
 QString watchWindow(StartupProbe &)
 {
     // The code editor's add to watch reaches the watch window through the main window's
@@ -751,6 +811,7 @@ const ServiceRow serviceRows[] = {
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
         {"package manager", packageManager, "lists installed packages", "none"},
+        {"explorer source control", explorerSourceControl, "Git, Clean, then Modified", "none"},
 };
 
 } // namespace
