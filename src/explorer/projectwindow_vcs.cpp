@@ -30,64 +30,64 @@
 namespace {
 
 // The main action table's source-control entries.
-enum VcsActionEntry {
-    ConfigureEntry = 412,
-    VcsEntry413 = 413,
-    VcsEntry414 = 414,
-    VcsEntry416 = 416,
-    ShowExplorerEntry = 417,
-    CompareEntry = 418,
-    MergeEntry = 419,
-    VcsEntry420 = 420,
+enum StatusViewEntry {
+    StatusViewConfigureEntry = 412,
+    StatusViewEntry413 = 413,
+    StatusViewEntry414 = 414,
+    StatusViewEntry416 = 416,
+    StatusViewExplorerEntry = 417,
+    StatusViewCompareEntry = 418,
+    StatusViewMergeEntry = 419,
+    StatusViewEntry420 = 420,
     // Nine entries each, in operation order: the current row alone (two sets), and the
     // current row with everything below it (two sets).
-    RowEntries = 421,
-    RowEntriesAgain = 453,
-    SubtreeEntries = 437,
-    SubtreeEntriesAgain = 469,
-    LastVcsEntry = 477
+    StatusViewRowEntries = 421,
+    StatusViewRowEntriesAgain = 453,
+    StatusViewSubtreeEntries = 437,
+    StatusViewSubtreeEntriesAgain = 469,
+    StatusViewLastEntry = 477
 };
 
-constexpr int operationCount = 9;
+constexpr int statusViewOperationCount = 9;
 
 // The module path, "/" and the text; the text alone without a module path.
-QString moduleQualified(const QByteArray &modulePath, const QString &text)
+QString statusViewModulePath(const QByteArray &modulePath, const QString &text)
 {
     return modulePath.isEmpty() ? text : QFile::decodeName(modulePath) + QLatin1Char('/') + text;
 }
 
-QString statusDirectoryOf(const QString &repositoryPath)
+QString statusViewDirectoryOf(const QString &repositoryPath)
 {
     const int slash = repositoryPath.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : repositoryPath.left(slash);
 }
 
-ProjectItem *asProjectItem(Q3ListViewItem *item)
+ProjectItem *statusViewRow(Q3ListViewItem *item)
 {
     return static_cast<ProjectItem *>(item);
 }
 
 // Every row of the subtree, the row first.
 template<typename Visit>
-void forEachVcsRow(Q3ListViewItem *item, const Visit &visit)
+void statusViewForEachRow(Q3ListViewItem *item, const Visit &visit)
 {
-    visit(asProjectItem(item));
+    visit(statusViewRow(item));
     for (Q3ListViewItem *child = item->firstChild(); child; child = child->nextSibling())
-        forEachVcsRow(child, visit);
+        statusViewForEachRow(child, visit);
 }
 
 // The current row as the source-control commands see it: property and configuration rows
 // count as none.
-ProjectItem *currentVcsRow(Q3ListView *view)
+ProjectItem *statusViewCurrentRow(Q3ListView *view)
 {
-    auto *row = asProjectItem(view->currentItem());
+    auto *row = statusViewRow(view->currentItem());
     if (!row || row->kind() == ProjectItem::PropertyRow
         || row->kind() == ProjectItem::ConfigurationRow)
         return nullptr;
     return row;
 }
 
-QString fileCountText(int count)
+QString statusViewFileCount(int count)
 {
     return count == 1 ? QStringLiteral("(1 file)") : QStringLiteral("(%1 files)").arg(count);
 }
@@ -163,7 +163,7 @@ void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
             VCSLock lock;
             SourceControlClient *client = control.currentClient();
             const QByteArray bytes = QFile::encodeName(path);
-            const QString directory = statusDirectoryOf(path);
+            const QString directory = statusViewDirectoryOf(path);
             if (!client) {
                 // Nothing can answer: the row stays unknown.
             } else if (client->fileStatus(bytes, nullptr)) {
@@ -177,7 +177,7 @@ void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
             } else if (control.statusThreadIdle()) {
                 m_backgroundQueryGroup = pane->beginGroup(
                         QStringLiteral("Launching background VCS status query in ")
-                                + moduleQualified(modulePath, directory),
+                                + statusViewModulePath(modulePath, directory),
                         0x24000);
                 m_backgroundQueryGeneration = pane->rowGeneration();
                 m_backgroundQueryPath = path;
@@ -205,7 +205,7 @@ void ProjectWindow::backgroundQueryFinished()
     BuildLog *pane = control.log();
     const bool ok = control.statusThread()->lastResult();
     if (!ok && !m_backgroundQueryPath.isNull())
-        m_failedStatusDirectories.insert(statusDirectoryOf(m_backgroundQueryPath));
+        m_failedStatusDirectories.insert(statusViewDirectoryOf(m_backgroundQueryPath));
     BuildLogItem *group = m_backgroundQueryGroup;
     if (pane && group && pane->rowGeneration() == m_backgroundQueryGeneration) {
         QString status;
@@ -232,7 +232,7 @@ void ProjectWindow::applyProviderStatus(const QString &repositoryPath,
     // The list may change while rows are updated; work on a copy.
     const QList<ProjectItem *> rows = sourceControlIndex.value(repositoryPath);
     BuildLog *pane = sourceControlLog();
-    ProjectItem *current = currentVcsRow(listView);
+    ProjectItem *current = statusViewCurrentRow(listView);
     for (ProjectItem *row : rows) {
         if (row->sourceControlStatus.state == SourceControlStatus::NotControllable)
             continue;
@@ -255,10 +255,11 @@ void ProjectWindow::applyProviderStatus(const QString &repositoryPath,
         if (row == current)
             updateSourceControlActions();
         ProjectItem *project = enclosingProjectItem(row);
-        pane->beginGroup(
-                QStringLiteral("Updating status for ") + moduleQualified(modulePath, repositoryPath)
-                        + QStringLiteral(" in ") + (project ? project->text(0) : QString()),
-                0);
+        pane->beginGroup(QStringLiteral("Updating status for ")
+                                 + statusViewModulePath(modulePath, repositoryPath)
+                                 + QStringLiteral(" in ")
+                                 + (project ? project->text(0) : QString()),
+                         0);
         pane->endGroup(QString(), QString());
         ++statusUpdateCount;
     }
@@ -288,7 +289,7 @@ void ProjectWindow::refreshSourceControlStatus()
         sourceControlFilterAction->setEnabled(false);
     }
     for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
-        forEachVcsRow(top, [this](ProjectItem *row) {
+        statusViewForEachRow(top, [this](ProjectItem *row) {
             row->updateSourceControlStatus(SourceControlStatus::Unknown);
             setRefreshFlags(row, ProjectItem::RefreshSourceControl);
         });
@@ -323,9 +324,17 @@ void ProjectWindow::refreshSourceControlStatus(const QString &filePath)
 {
     const Path file(filePath);
     const QString configuration = activeConfiguration();
+    // The rows of one file share its repository path; a path spelled in another letter case
+    // than the rows' is looked for among all rows.
+    QString relative;
     QList<ProjectItem *> rows;
-    for (const QList<ProjectItem *> &listed : qAsConst(sourceControlIndex))
-        rows += listed;
+    if (sourceControlRelativePath(
+                QFile::decodeName(sourceControlRoot), QDir::cleanPath(filePath), relative))
+        rows = sourceControlIndex.value(relative);
+    if (rows.isEmpty()) {
+        for (const QList<ProjectItem *> &listed : qAsConst(sourceControlIndex))
+            rows += listed;
+    }
     for (ProjectItem *row : qAsConst(rows)) {
         if (row->sourceControlStatus.state == SourceControlStatus::Controlled && row->element()
             && row->element()->matchesPath(file, configuration))
@@ -418,7 +427,8 @@ void ProjectWindow::discoverSourceControl()
         }
         registry.select(claimed);
         const SourceControlProvider *provider = registry.current();
-        mainWindow.setActionTextArgument(ConfigureEntry, provider ? provider->name : QString());
+        mainWindow.setActionTextArgument(StatusViewConfigureEntry,
+                                         provider ? provider->name : QString());
         SourceControlClient *client = registry.currentClient();
         if (!client) {
             updateSourceControlActions();
@@ -494,7 +504,7 @@ void ProjectWindow::collectByRepositoryPath(Q3ListViewItem *first,
 {
     if (!first)
         return;
-    forEachVcsRow(first, [&map](ProjectItem *row) {
+    statusViewForEachRow(first, [&map](ProjectItem *row) {
         if (!row->takesSourceControlStatus()
             || row->sourceControlStatus.state == SourceControlStatus::NotControllable)
             return;
@@ -507,45 +517,45 @@ void ProjectWindow::collectByRepositoryPath(Q3ListViewItem *first,
 void ProjectWindow::updateSourceControlActions()
 {
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
-    for (int entry = RowEntries; entry <= LastVcsEntry; ++entry) {
+    for (int entry = StatusViewRowEntries; entry <= StatusViewLastEntry; ++entry) {
         mainWindow.setActionEnabled(entry, false);
         mainWindow.registerActionArgument(entry, QString());
     }
-    ProjectItem *row = currentVcsRow(listView);
+    ProjectItem *row = statusViewCurrentRow(listView);
     const auto emptySubtreeArguments = [&mainWindow]() {
-        for (int n = 0; n < operationCount; ++n) {
-            mainWindow.setActionTextArgument(SubtreeEntries + n, QString());
-            mainWindow.setActionTextArgument(SubtreeEntriesAgain + n, QString());
+        for (int n = 0; n < statusViewOperationCount; ++n) {
+            mainWindow.setActionTextArgument(StatusViewSubtreeEntries + n, QString());
+            mainWindow.setActionTextArgument(StatusViewSubtreeEntriesAgain + n, QString());
         }
     };
     if (!row || !sourceControlConnected)
         emptySubtreeArguments();
 
-    mainWindow.setActionEnabled(ConfigureEntry,
+    mainWindow.setActionEnabled(StatusViewConfigureEntry,
                                 SourceControl::instance().currentClient() != nullptr);
-    mainWindow.setActionEnabled(VcsEntry420, sourceControlConnected);
-    mainWindow.setActionEnabled(VcsEntry416, sourceControlConnected);
-    mainWindow.setActionEnabled(VcsEntry413, sourceControlConnected && row);
-    mainWindow.setActionEnabled(VcsEntry414, sourceControlConnected && row);
-    mainWindow.setActionEnabled(ShowExplorerEntry, false);
-    mainWindow.setActionEnabled(CompareEntry, false);
-    mainWindow.setActionEnabled(MergeEntry, false);
+    mainWindow.setActionEnabled(StatusViewEntry420, sourceControlConnected);
+    mainWindow.setActionEnabled(StatusViewEntry416, sourceControlConnected);
+    mainWindow.setActionEnabled(StatusViewEntry413, sourceControlConnected && row);
+    mainWindow.setActionEnabled(StatusViewEntry414, sourceControlConnected && row);
+    mainWindow.setActionEnabled(StatusViewExplorerEntry, false);
+    mainWindow.setActionEnabled(StatusViewCompareEntry, false);
+    mainWindow.setActionEnabled(StatusViewMergeEntry, false);
     if (!row || !sourceControlConnected)
         return;
 
-    for (int n = 0; n < operationCount; ++n) {
+    for (int n = 0; n < statusViewOperationCount; ++n) {
         const bool enabled = isVcsActionEnabled(n, row);
-        mainWindow.setActionEnabled(RowEntries + n, enabled);
-        mainWindow.setActionEnabled(RowEntriesAgain + n, enabled);
+        mainWindow.setActionEnabled(StatusViewRowEntries + n, enabled);
+        mainWindow.setActionEnabled(StatusViewRowEntriesAgain + n, enabled);
     }
     emptySubtreeArguments();
     const SourceControlStatus &status = row->sourceControlStatus;
     if (status.flags & SourceControlStatus::Modified) {
-        mainWindow.setActionEnabled(CompareEntry, true);
-        mainWindow.setActionEnabled(MergeEntry, vcsMergeToolConfigured());
+        mainWindow.setActionEnabled(StatusViewCompareEntry, true);
+        mainWindow.setActionEnabled(StatusViewMergeEntry, vcsMergeToolConfigured());
     }
     if (status.state == SourceControlStatus::Controlled)
-        mainWindow.setActionEnabled(ShowExplorerEntry, true);
+        mainWindow.setActionEnabled(StatusViewExplorerEntry, true);
 
     QMap<QString, ProjectItem *> byPath;
     collectByRepositoryPath(row, byPath);
@@ -555,12 +565,12 @@ void ProjectWindow::updateSourceControlActions()
     ProjectWindowSourceControl explorer(this);
     int counts[SourceControlActionSlots];
     countSourceControlActions(&explorer, rows, counts);
-    for (int n = 0; n < operationCount; ++n) {
+    for (int n = 0; n < statusViewOperationCount; ++n) {
         if (counts[n] <= 0)
             continue;
-        for (int entry : {SubtreeEntries + n, SubtreeEntriesAgain + n}) {
+        for (int entry : {StatusViewSubtreeEntries + n, StatusViewSubtreeEntriesAgain + n}) {
             mainWindow.setActionEnabled(entry, true);
-            mainWindow.setActionTextArgument(entry, fileCountText(counts[n]));
+            mainWindow.setActionTextArgument(entry, statusViewFileCount(counts[n]));
         }
     }
 }
