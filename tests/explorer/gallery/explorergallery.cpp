@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <memory>
 
@@ -311,6 +312,45 @@ int main(int argc, char **argv)
     settle();
     saved = templateChooser.grab().save(outputDir + QStringLiteral("/templatechooser.png"))
             && saved;
+
+    // The solution under git: one file changed, one never added, the rest clean; the status
+    // column and the status icons shown.
+    write(root + "/station.qvProject", "<solution/>\n");
+    const auto git = [&root](const QStringList &arguments) {
+        QProcess process;
+        process.setWorkingDirectory(root);
+        process.start(QStringLiteral("git"), arguments);
+        return process.waitForFinished(120000) && process.exitCode() == 0;
+    };
+    const bool underGit = git({"init", "-q"}) && git({"add", "app", "station.qvProject"})
+                          && git({"-c",
+                                  "user.name=Gallery",
+                                  "-c",
+                                  "user.email=gallery@example.invalid",
+                                  "commit",
+                                  "-q",
+                                  "-m",
+                                  "station"});
+    write(root + "/app/util.c",
+          "static int table[512];\nint lookup(int i) { return table[i & 511] + i * 7; }\n");
+    shown.showSourceControlColumn = true;
+    shown.showSourceControlIcons = true;
+    shown.showSizes = false;
+    shown.optionRows = 0;
+    shown.dependencyRows = 0;
+    explorer->applyColumnOptions();
+    explorer->listView->setColumnWidth(3, 140);
+    explorer->discoverSourceControl();
+    for (int i = 0; i < 6000 && explorer->purgeAnnouncementPending; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    explorer->listView->expandAll();
+    explorer->listView->setCurrentItem(ProjectWindow::itemOf(util));
+    settle();
+    saved = underGit && explorer->sourceControlConnected && !explorer->purgeAnnouncementPending
+            && explorer->grab().save(outputDir + QStringLiteral("/sourcecontrol.png")) && saved;
+
     QTextStream(stdout) << path << ": " << built << " objects built\n";
     EnvironmentStartup::stop();
     return saved && built >= 4 ? 0 : 1;
