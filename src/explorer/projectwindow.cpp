@@ -588,13 +588,25 @@ void ProjectWindow::refreshNext()
     clock.start();
     processQueue(priorityQueue, true, 0);
     processQueue(backgroundQueue, false, 0);
+    // While the status thread runs, rows that wait only for their status cannot be served:
+    // the end of the query starts the timer again, instead of this pass spinning the GUI
+    // thread until then.
+    const bool threadBusy = !SourceControl::instance().statusThreadIdle();
+    const auto waitsForStatusOnly = [](const QLinkedList<ProjectItem *> &queue) {
+        return std::all_of(queue.cbegin(), queue.cend(), [](const ProjectItem *item) {
+            return item->refreshFlags == ProjectItem::RefreshSourceControl;
+        });
+    };
     if (!priorityQueue.isEmpty() || !backgroundQueue.isEmpty()) {
-        refreshTimer.start(0);
-    } else if (purgeAnnouncementPending) {
-        if (SourceControl::instance().statusThreadIdle())
-            announceSourceControlUpToDate();
+        if (threadBusy && waitsForStatusOnly(priorityQueue) && waitsForStatusOnly(backgroundQueue))
+            refreshTimer.stop();
         else
             refreshTimer.start(0);
+    } else if (purgeAnnouncementPending) {
+        if (!threadBusy)
+            announceSourceControlUpToDate();
+        else
+            refreshTimer.stop();
     }
 }
 
