@@ -1,8 +1,8 @@
 // 5,000 files of a git working tree in the project explorer, connected to git: the full status
-// refresh after connecting, then half of the files changing on disk and being saved, while the
-// user scrolls the view every 16 ms. Prints the longest GUI stall (the longest gap between two
-// scroll steps) of each phase, and the longest single status query on the status thread for
-// comparison: the window must not wait for the thread for longer than one query.
+// refresh after connecting, then half of the files changing on disk and being saved ten at a time,
+// while the user scrolls the view every 16 ms. Prints the longest GUI stall (the longest gap
+// between two scroll steps) of each phase, and the longest single status query on the status thread
+// for comparison: the window must not wait for the thread for longer than one query.
 
 #include "explorer/exploreroptions.h"
 #include "explorer/projectitem.h"
@@ -178,13 +178,13 @@ void Explorer_StatusWhileScrolling(benchmark::State &state)
         const bool refreshed = waitFor([&window]() { return !window.purgeAnnouncementPending; });
         const qint64 purgeStall = scroller.longestGapMs;
 
-        // Half of the files change and are saved, 100 at a time.
+        // Half of the files change and are saved, 10 at a time (a save of all open editors).
         scroller.longestGapMs = 0;
         int next = 0;
         QTimer saver;
         saver.setInterval(16);
         QObject::connect(&saver, &QTimer::timeout, [&]() {
-            for (int k = 0; k < 100 && next < files.size(); ++k, next += 2) {
+            for (int k = 0; k < 10 && next < files.size(); ++k, next += 2) {
                 writeText(files.at(next), "int changed;\n");
                 window.fileSaved(Path(files.at(next)));
             }
@@ -211,7 +211,7 @@ void Explorer_StatusWhileScrolling(benchmark::State &state)
         state.counters["saves_stall_ms"] = double(scroller.longestGapMs);
         state.counters["longest_query_ms"] = double(timed->longestQueryMs);
         std::printf("longest GUI stall: %lld ms during the full refresh, %lld ms while 2,500 "
-                    "files changed (longest status query %lld ms)\n",
+                    "files changed, 10 saved every 16 ms (longest status query %lld ms)\n",
                     static_cast<long long>(purgeStall),
                     static_cast<long long>(scroller.longestGapMs),
                     static_cast<long long>(timed->longestQueryMs));

@@ -1122,7 +1122,7 @@ void ProjectWindow::refresh(bool flag)
         }
     }
     mainWindow.updateDebugActions();
-    updateSourceControlActions();
+    scheduleSourceControlActions();
     if (current)
         current->repaint();
 }

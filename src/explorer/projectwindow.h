@@ -469,6 +469,13 @@ private:
     QHash<const ProjectItem *, QString> m_indexedPaths;
     // Whether the connected client locks files.
     bool m_clientLocks = false;
+    // Updates the source-control entries once the running work is done: a burst of refreshes
+    // (a save of many files) walks the current row's subtree once.
+    void scheduleSourceControlActions();
+    bool m_sourceControlActionsPending = false;
+    // Saves heard while the status query ran, and telling the client of them (lock held).
+    QStringList m_savedWhileBusy;
+    void reportSavedFiles();
 };
 
 // The stored name of a file below the directory of the global (else system) macro: "$(" + the

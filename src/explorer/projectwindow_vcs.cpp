@@ -26,6 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -126,8 +129,22 @@ void ProjectWindow::unindexSourceControlRow(ProjectItem *row)
     m_indexedPaths.erase(listed);
 }
 
+void ProjectWindow::reportSavedFiles()
+{
+    const QStringList paths = std::exchange(m_savedWhileBusy, QStringList());
+    SourceControlClient *client = SourceControl::instance().currentClient();
+    bool failed = false;
+    for (const QString &path : paths) {
+        if (client && !client->fileSaved(QFile::encodeName(path)))
+            failed = true;
+    }
+    if (failed)
+        showLastSourceControlError();
+}
+
 void ProjectWindow::resetSourceControlState()
 {
+    m_savedWhileBusy.clear();
     m_backgroundQueryGroup = nullptr;
     m_backgroundQueryPath.clear();
     m_failedStatusDirectories.clear();
@@ -161,6 +178,7 @@ void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
             setRefreshFlags(item, ProjectItem::RefreshSourceControl);
         } else {
             VCSLock lock;
+            reportSavedFiles();
             SourceControlClient *client = control.currentClient();
             const QByteArray bytes = QFile::encodeName(path);
             const QString directory = statusViewDirectoryOf(path);
@@ -373,12 +391,18 @@ void ProjectWindow::fileSaved(const Path &file)
         return;
     }
     if (row->sourceControlStatus.state == SourceControlStatus::Controlled) {
-        {
+        SourceControl &control = SourceControl::instance();
+        const QString &path = row->sourceControlStatus.repositoryPath;
+        if (control.statusThreadIdle() && !control.statusThread()->isRunning()) {
             VCSLock lock;
-            SourceControlClient *client = SourceControl::instance().currentClient();
-            if (client
-                && !client->fileSaved(QFile::encodeName(row->sourceControlStatus.repositoryPath)))
+            reportSavedFiles();
+            SourceControlClient *client = control.currentClient();
+            if (client && !client->fileSaved(QFile::encodeName(path)))
                 showLastSourceControlError();
+        } else if (!m_savedWhileBusy.contains(path)) {
+            // The lock would wait for the running query: the client hears of the save before
+            // the next status question, which cannot come before the query ends.
+            m_savedWhileBusy.append(path);
         }
         refreshSourceControlStatus(row->filePath().filePath());
     }
@@ -573,6 +597,17 @@ void ProjectWindow::updateSourceControlActions()
             mainWindow.setActionTextArgument(entry, statusViewFileCount(counts[n]));
         }
     }
+}
+
+void ProjectWindow::scheduleSourceControlActions()
+{
+    if (m_sourceControlActionsPending)
+        return;
+    m_sourceControlActionsPending = true;
+    QTimer::singleShot(0, this, [this]() {
+        m_sourceControlActionsPending = false;
+        updateSourceControlActions();
+    });
 }
 
 void ProjectWindow::vcsRunOperation(int operation, const QList<Q3ListViewItem *> &rows)

@@ -248,7 +248,9 @@ void BuildLog::applyLookFlags(BuildLogItem *row, int flags)
 
 void BuildLog::keepVisible(BuildLogItem *row, bool wasAtBottom)
 {
-    if (!row->parent() && wasAtBottom)
+    // A hidden log has nothing to scroll; laying out every row for each new one would make
+    // filling a large hidden log quadratic.
+    if (!row->parent() && wasAtBottom && m_listView->isVisible())
         m_listView->ensureItemVisible(row);
 }
 
