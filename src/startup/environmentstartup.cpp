@@ -5,6 +5,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
+#include "debugger/views/displaywindowdispatcher.h"
 #include "debugger/views/watchwindow.h"
 #include "debugger/views/watchwindowcommands.h"
 #include "editors/bookmarkswindow.h"
@@ -58,6 +59,7 @@
 #include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
 #include "startup/projectnavigationservices.h"
+#include "widgets/debugwindowevents.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/targetselectionwidget.h"
@@ -438,6 +440,9 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.watches = std::make_unique<WatchWindow>();
     provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
+    // The debugging events (connect, stop, run, thread and frame switches, the end of a
+    // session) reach every display window through its hooks.
+    provide<DebugWindowEvents>(env, std::make_unique<DisplayWindowDispatcher>());
     makeHelpSystem(env);
     // The open dialogs' places: the active project, the open editors and the recent files.
     provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());

@@ -1,6 +1,7 @@
 #include "widgets/mainwindowinterface.h"
 
 #include "foundation/service.h"
+#include "widgets/debugwindowevents.h"
 
 #include <QPointer>
 
@@ -33,6 +34,21 @@ VariableWindowCommands::~VariableWindowCommands() = default;
 void MainWindowInterface::showWatchWindow()
 {
     Service<VariableWindowCommands>::get().showWatchWindow();
+}
+
+void MainWindowInterface::updateDebugState()
+{
+    DebugWindowEvents &events = Service<DebugWindowEvents>::get();
+    switch (debugState()) {
+    case 2:
+        events.targetExecuting();
+        break;
+    case 3:
+        events.targetStopped();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindowInterface::quickWatch(CodeEdit *editor,

@@ -269,8 +269,10 @@ public:
     // views call it after they change a value, so that their rows show what the target holds).
     virtual void selectFrame(int index) { Q_UNUSED(index) }
     // Re-applies the debug state and refreshes every debugger window (the threads window
-    // calls it after it switched to another thread's registers).
-    virtual void updateDebugState() {}
+    // calls it after it switched to another thread's registers). By default the debugger's
+    // display windows hear the state through the DebugWindowEvents service: stopped (3) makes
+    // them rebuild, running (2) tells them the target executes.
+    virtual void updateDebugState();
     // Reports an error to the user (the threads window's unreadable script).
     virtual void displayError(const QString &text) { Q_UNUSED(text) }
     // Brings the current editor's breakpoint marks up to date (all: every open editor); the

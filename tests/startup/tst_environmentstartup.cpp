@@ -3,6 +3,7 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
+#include "debugger/views/displaywindow.h"
 #include "debugger/views/variableview.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -69,6 +70,7 @@
 #include "testfiles.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
+#include "widgets/debugwindowevents.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -700,6 +702,23 @@ QString packageManager(StartupProbe &)
                                : QStringLiteral("none");
 }
 
+// A stop that the main window reports reaches the display windows: a shown one rebuilds.
+QString displayWindowEvents(StartupProbe &)
+{
+    class StopCounter : public DisplayWindow
+    {
+    public:
+        void update() override { ++updates; }
+        int updates = 0;
+    };
+    StopCounter window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.updates = 0;
+    Service<DebugWindowEvents>::get().targetStopped();
+    return QString::number(window.updates);
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -751,6 +770,7 @@ const ServiceRow serviceRows[] = {
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
         {"package manager", packageManager, "lists installed packages", "none"},
+        {"debugger display window events", displayWindowEvents, "1", "0"},
 };
 
 } // namespace

@@ -46,7 +46,7 @@ CallsWindow *CallsWindow::instance()
 }
 
 CallsWindow::CallsWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
     , m_list(new AmbrelListView(this, "call-stack-list"))
 {
     setObjectName(QStringLiteral("Call Stack"));
@@ -56,6 +56,7 @@ CallsWindow::CallsWindow(QWidget *parent)
     m_list->addColumn(QStringLiteral("Function"));
     m_list->setAllColumnsShowFocus(true);
     m_list->setSorting(-1);
+    setExportList(m_list);
     connect(m_list,
             qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::contextMenuRequested),
             this,
@@ -144,14 +145,16 @@ void CallsWindow::update()
     }
 }
 
-void CallsWindow::start(ProjectElement *, const QString &)
+void CallsWindow::start(ProjectElement *project, const QString &configuration)
 {
     setUpColumns();
+    DisplayWindow::start(project, configuration);
 }
 
 void CallsWindow::reset()
 {
     m_list->clear();
+    DisplayWindow::reset();
 }
 
 CallStackItem *CallsWindow::currentFrame() const

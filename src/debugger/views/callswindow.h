@@ -1,9 +1,8 @@
 #pragma once
 
+#include "debugger/views/displaywindow.h"
 #include "foundation/path.h"
 #include "widgets/ambrellistviewitem.h"
-
-#include <QWidget>
 
 class AmbrelListView;
 class ProjectElement;
@@ -31,7 +30,7 @@ private:
 // The call stack of the stopped target, innermost frame first. A row can be made the
 // selected frame (the main window then brings every debugger window up to date), shown in
 // the editor, or given a breakpoint. Five optional columns follow their options.
-class CallsWindow : public QWidget
+class CallsWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -51,12 +50,12 @@ public:
     int columnIndex(Column column) const { return m_index[column]; }
     static QString columnName(Column column);
 
-    // Fills the rows from the back end's frames (nothing without a back end or a stop).
-    void update();
-
 public slots:
-    void start(ProjectElement *project, const QString &configuration);
-    void reset();
+    // Fills the rows from the back end's frames (nothing without a back end or a stop).
+    void update() override;
+    // A session starts: the columns follow their options and the old frames go.
+    void start(ProjectElement *project, const QString &configuration) override;
+    void reset() override;
     void setUpColumns();
     void settingChanged(const QString &key);
     void switchToFrame();
