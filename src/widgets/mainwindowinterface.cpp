@@ -36,6 +36,12 @@ void MainWindowInterface::showWatchWindow()
     Service<VariableWindowCommands>::get().showWatchWindow();
 }
 
+void MainWindowInterface::selectFrame(int index)
+{
+    Q_UNUSED(index)
+    updateDebugState();
+}
+
 void MainWindowInterface::updateDebugState()
 {
     DebugWindowEvents &events = Service<DebugWindowEvents>::get();

@@ -267,7 +267,8 @@ public:
     virtual int selectedFrameIndex() const { return -1; }
     // Chooses a call-stack frame and brings every debugger window up to date (the variable
     // views call it after they change a value, so that their rows show what the target holds).
-    virtual void selectFrame(int index) { Q_UNUSED(index) }
+    // By default no frame is chosen and the windows are brought up to date (updateDebugState).
+    virtual void selectFrame(int index);
     // Re-applies the debug state and refreshes every debugger window (the threads window
     // calls it after it switched to another thread's registers). By default the debugger's
     // display windows hear the state through the DebugWindowEvents service: stopped (3) makes

@@ -323,6 +323,11 @@ void tst_DisplayWindowEvents::debugStateReachesTheWindowsByDefault()
     session.main.state = 0;
     session.main.updateDebugState();
     QCOMPARE(window.hooks, QStringList({"update", "targetExecuting"}));
+    // A value changed in a variable view selects the frame again: the windows follow.
+    window.hooks.clear();
+    session.main.state = 3;
+    session.main.selectFrame(0);
+    QCOMPARE(window.hooks, QStringList("update"));
 }
 
 void tst_DisplayWindowEvents::threadsScriptLoadsAtSessionStart()
