@@ -5,6 +5,8 @@
 #include "debugger/views/breakpointwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
@@ -65,7 +67,13 @@ CallsWindow::CallsWindow(QWidget *parent)
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
             &CallsWindow::switchToFrame);
+    readColumnOptions();
     setUpColumns();
+    if (environmentSettings)
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &CallsWindow::settingChanged);
     currentCallsWindow() = this;
 }
 
@@ -95,10 +103,36 @@ void CallsWindow::setUpColumns()
     }
 }
 
+void CallsWindow::readColumnOptions()
+{
+    // The stack pointer column has no option of its own; the header shows while any of the
+    // four options is on.
+    static const struct
+    {
+        Column column;
+        int position;
+    } options[] = {{CallAddress, EnvironmentOption::CallStackCallAddress},
+                   {File, EnvironmentOption::CallStackFile},
+                   {FrameSize, EnvironmentOption::CallStackFrameSize},
+                   {StackUsed, EnvironmentOption::CallStackStackUsed}};
+    bool any = false;
+    bool found = false;
+    for (const auto &option : options) {
+        if (EnvironmentPropertyValue *value = environmentOption(option.position)) {
+            found = true;
+            m_shown[option.column] = value->toBool();
+            any = any || m_shown[option.column];
+        }
+    }
+    if (found)
+        m_header = any;
+}
+
 void CallsWindow::settingChanged(const QString &key)
 {
     if (!key.startsWith(QLatin1String("Environment/Call Stack")))
         return;
+    readColumnOptions();
     setUpColumns();
     if (Service<MainWindowInterface>::get().debugState() == 3)
         update();

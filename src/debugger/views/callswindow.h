@@ -43,7 +43,8 @@ public:
     static CallsWindow *instance();
 
     AmbrelListView *listView() const { return m_list; }
-    // The column options and the header option (any of the call stack display options).
+    // The column options and the header option (any of the call stack display options). In the
+    // running environment they follow its call stack options (readColumnOptions).
     void setColumnShown(Column column, bool shown) { m_shown[column] = shown; }
     void setHeaderShown(bool shown) { m_header = shown; }
     // The list's index of an optional column; 0 when it is not shown.
@@ -65,6 +66,9 @@ public slots:
 
 private:
     CallStackItem *currentFrame() const;
+    // Takes the column and header options from the running environment's call stack options;
+    // nothing without settings.
+    void readColumnOptions();
 
     AmbrelListView *m_list;
     bool m_shown[ColumnCount] = {false, true, false, false, false};
