@@ -5,11 +5,8 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
-<<<<<<< HEAD
 #include "debugger/views/displaywindowdispatcher.h"
-=======
 #include "debugger/views/projectmemorymap.h"
->>>>>>> main
 #include "debugger/views/watchwindow.h"
 #include "debugger/views/watchwindowcommands.h"
 #include "editors/bookmarkswindow.h"
