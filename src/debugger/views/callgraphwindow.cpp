@@ -175,6 +175,7 @@ void CallGraphWindow::update()
     m_list->setSorting(0, true);
     m_list->sort();
     m_executable = nullptr;
+    selectionChanged(m_list->currentItem());
 }
 
 quint32 CallGraphWindow::buildCallTree(CallGraphListViewItem *row, int depth, AddressMap &map)
@@ -191,27 +192,22 @@ quint32 CallGraphWindow::buildCallTree(CallGraphListViewItem *row, int depth, Ad
         auto *child = new CallGraphListViewItem(row, lastChild, callee.release(), true);
         child->setText(0, name);
         lastChild = child;
+        bool closesCycle = false;
+        for (Q3ListViewItem *above = row; above && !closesCycle; above = above->parent()) {
+            auto *ancestor = dynamic_cast<CallGraphListViewItem *>(above);
+            closesCycle = ancestor && ancestor->symbol->value() == value;
+        }
         // The row recorded for the function, unless that row only closed a cycle: a function
-        // reached again outside that cycle is followed once more, and its finished row then
-        // stands for it.
+        // reached again outside its cycle is followed once more, and its finished row then
+        // stands for it, so that every later caller sees what a call of it needs.
         const auto found = map.find(value);
         CallGraphListViewItem *earlier = found != map.end() ? found->second : nullptr;
         if (earlier && earlier->cycle)
             earlier = nullptr;
-        if (!earlier) {
-            bool closesCycle = false;
-            for (Q3ListViewItem *above = row; above && !closesCycle; above = above->parent()) {
-                auto *ancestor = dynamic_cast<CallGraphListViewItem *>(above);
-                closesCycle = ancestor && ancestor->symbol->value() == value;
-            }
-            if (closesCycle)
-                child->markCycle(name);
-            else
-                result = qMax(result, buildCallTree(child, depth + 1, map));
-            CallGraphListViewItem *&recorded = map[value];
-            if (!recorded || (recorded->cycle && !child->cycle))
-                recorded = child;
-        } else {
+        if (closesCycle) {
+            child->markCycle(name);
+            map.emplace(value, child);
+        } else if (earlier) {
             child->stackTotal = earlier->stackTotal;
             child->showNumbers();
             if (earlier->firstChild()) {
@@ -219,6 +215,9 @@ quint32 CallGraphWindow::buildCallTree(CallGraphListViewItem *row, int depth, Ad
                 child->deferredSource = earlier;
             }
             result = qMax(result, earlier->stackTotal);
+        } else {
+            result = qMax(result, buildCallTree(child, depth + 1, map));
+            map[value] = child;
         }
     }
     const int frame = row->symbol->frameSize();
