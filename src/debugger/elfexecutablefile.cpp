@@ -452,8 +452,20 @@ void ElfExecutableFile::segments(SegmentInformationList &out)
 {
     out.clear();
     if (!memoryRegions().isEmpty()) {
-        for (const MemoryRegion &region : qAsConst(m_regions))
-            out.push_back(std::make_unique<ElfRange>(region.name, region.origin, region.length, 0));
+        // A region's used count is the linker's: from its origin to the end of the last
+        // section (or stored image of one) that starts in it, alignment gaps included.
+        SegmentInformationList placed;
+        sections(placed);
+        for (const MemoryRegion &region : qAsConst(m_regions)) {
+            quint64 used = 0;
+            for (const std::unique_ptr<SegmentInformation> &section : placed) {
+                const quint64 start = section->start();
+                if (start >= region.origin && start - region.origin < region.length)
+                    used = qMax(used, start - region.origin + section->size());
+            }
+            out.push_back(
+                    std::make_unique<ElfRange>(region.name, region.origin, region.length, used));
+        }
         return;
     }
     for (int i = 0; i < m_segments.size(); ++i) {
@@ -610,7 +622,8 @@ int ElfExecutableFile::functionAt(quint32 address)
     if (m_functionAddresses.isEmpty()) {
         for (int i = 0; i < m_symbols.size(); ++i) {
             const Symbol &symbol = m_symbols.at(i);
-            if (symbol.kind == FunctionSymbol && !m_functionAddresses.contains(quint32(symbol.value)))
+            if (symbol.kind == FunctionSymbol
+                && !m_functionAddresses.contains(quint32(symbol.value)))
                 m_functionAddresses.insert(quint32(symbol.value), i);
         }
     }
@@ -686,10 +699,9 @@ const QVector<ElfExecutableFile::MemoryRegion> &ElfExecutableFile::memoryRegions
 void ElfExecutableFile::readMemoryRegions()
 {
     const QFileInfo executable(m_fileName);
-    const QStringList candidates{
-            m_fileName + QStringLiteral(".map"),
-            executable.absolutePath() + QLatin1Char('/') + executable.completeBaseName()
-                    + QStringLiteral(".map")};
+    const QStringList candidates{m_fileName + QStringLiteral(".map"),
+                                 executable.absolutePath() + QLatin1Char('/')
+                                         + executable.completeBaseName() + QStringLiteral(".map")};
     for (const QString &candidate : candidates) {
         if (!QFileInfo(candidate).isFile())
             continue;

@@ -32,7 +32,7 @@ public:
         quint64 size = 0;
         int section = -1; // index into sections(), -1 for none (absolute)
         QString sourceFile;
-        int line = 0; // of the code at the address, from the debug line table; 0 when unknown
+        int line = 0;       // of the code at the address, from the debug line table; 0 when unknown
         int frameSize = -1; // of a function, from gcc's stack usage files; -1 when unknown
     };
     struct Segment

@@ -102,8 +102,7 @@ bool parseCallGraph(const QByteArray &text, CallGraph &graph)
 QVector<StackUsage> parseStackUsage(const QByteArray &text)
 {
     // The place is "file:line:column:", and the file may itself hold colons.
-    static const QRegularExpression row(
-            QStringLiteral(R"(^(.+):(\d+):(\d+):([^\t]+)\t(\d+)\t)"));
+    static const QRegularExpression row(QStringLiteral(R"(^(.+):(\d+):(\d+):([^\t]+)\t(\d+)\t)"));
     QVector<StackUsage> usages;
     const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray &raw : lines) {
@@ -130,8 +129,10 @@ QStringList findFiles(const QString &folder)
     int entries = 0;
     while (!pending.isEmpty() && entries < MaximumEntries) {
         const QPair<QString, int> next = pending.takeFirst();
-        const QFileInfoList list = QDir(next.first).entryInfoList(
-                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList list
+                = QDir(next.first)
+                          .entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                         QDir::Name);
         for (const QFileInfo &info : list) {
             if (++entries > MaximumEntries)
                 break;

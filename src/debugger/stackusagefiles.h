@@ -13,9 +13,9 @@ namespace StackUsageFiles {
 // defines elsewhere (frameSize -1, no callees).
 struct Function
 {
-    QString name;        // the assembler name, as the symbol table has it
-    bool local = false;  // not public: the name is unique only within the unit
-    int frameSize = -1;  // bytes, -1 when the unit does not define the function
+    QString name;         // the assembler name, as the symbol table has it
+    bool local = false;   // not public: the name is unique only within the unit
+    int frameSize = -1;   // bytes, -1 when the unit does not define the function
     QVector<int> callees; // indexes into the unit's functions, in call order, each once
 };
 

@@ -57,8 +57,8 @@
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
-#include "startup/projectnavigationservices.h"
 #include "startup/projectexecutables.h"
+#include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/targetselectionwidget.h"
@@ -448,8 +448,8 @@ bool start(const Options &options)
     // executable through the main window's default.
     provide<LoadedExecutables>(env, std::make_unique<ProjectExecutables>([]() {
                                    ProjectWindow *explorer = environment().explorer.get();
-                                   ProjectItem *item = explorer ? explorer->getActiveProjectItem()
-                                                                : nullptr;
+                                   ProjectItem *item
+                                           = explorer ? explorer->getActiveProjectItem() : nullptr;
                                    return item ? item->element() : nullptr;
                                }));
     return env.errors.isEmpty();

@@ -134,9 +134,8 @@ void tst_CallGraphWindow::totalsEqualADirectComputation()
     for (int i = 0; i < count; ++i) {
         const quint32 address = 0x1000 + quint32(i) * 0x10;
         const int frame = next(5) == 0 ? -1 : int(next(400));
-        file.symbols.append(function(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')),
-                                     address,
-                                     frame));
+        file.symbols.append(
+                function(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')), address, frame));
         frames.insert(address, frame);
         const int callees = int(next(4));
         for (int c = 0; c < callees && i + 1 < count; ++c) {
@@ -524,8 +523,8 @@ int main(void) { volatile char m[200]; m[0] = 0; return helper(3) + even(4) + fa
     QVERIFY(ci.open(QIODevice::ReadOnly));
     const QString graphText = QString::fromLatin1(ci.readAll());
     QMap<QString, QStringList> edges;
-    const QRegularExpression edge(
-            QStringLiteral(R"re(sourcename: "(?:calls\.c:)?(\w+)" targetname: "(?:calls\.c:)?(\w+)")re"));
+    const QRegularExpression edge(QStringLiteral(
+            R"re(sourcename: "(?:calls\.c:)?(\w+)" targetname: "(?:calls\.c:)?(\w+)")re"));
     for (auto m = edge.globalMatch(graphText); m.hasNext();) {
         const QRegularExpressionMatch match = m.next();
         if (!edges[match.captured(1)].contains(match.captured(2)))

@@ -3,6 +3,7 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
+#include "debugger/executablefile.h"
 #include "debugger/views/variableview.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -65,6 +66,7 @@
 #include "search/virtuallocation.h"
 #include "search/virtualplaces.h"
 #include "startup/environmentstartup.h"
+#include "startup/projectexecutables.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
 #include "testregistry.h"
@@ -700,6 +702,24 @@ QString packageManager(StartupProbe &)
                                : QStringLiteral("none");
 }
 
+// The main window's default hands the debugger windows the active project's built file; the
+// provider reads an ELF file (this test program) and keeps it while it is unchanged.
+QString builtExecutable(StartupProbe &)
+{
+    auto *executables
+            = dynamic_cast<ProjectExecutables *>(Service<LoadedExecutables>::registered());
+    if (!executables)
+        return QStringLiteral("none");
+    ExecutableFile *file = executables->fileAt(QCoreApplication::applicationFilePath());
+    Path path;
+    if (file)
+        file->filePath(path);
+    return file && executables->fileAt(QCoreApplication::applicationFilePath()) == file
+                           && !Service<MainWindowInterface>::get().getExecutableFile(false)
+                   ? QStringLiteral("the active project's ELF file")
+                   : QStringLiteral("not read");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -751,6 +771,7 @@ const ServiceRow serviceRows[] = {
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
         {"package manager", packageManager, "lists installed packages", "none"},
+        {"built executable", builtExecutable, "the active project's ELF file", "none"},
 };
 
 } // namespace

@@ -99,8 +99,8 @@ void CallGraphListViewItem::showNumbers()
 
 CallGraphWindow::CallGraphWindow(QWidget *parent)
     : QWidget(parent)
-    , m_list(new AmbrelListView(this, "call-graph-list", Qt::WindowFlags(),
-                                AmbrelListView::StoreColumnWidths))
+    , m_list(new AmbrelListView(
+              this, "call-graph-list", Qt::WindowFlags(), AmbrelListView::StoreColumnWidths))
 {
     setObjectName(QStringLiteral("Call Graph"));
     setWindowTitle(tr("Call Graph"));
@@ -133,7 +133,10 @@ CallGraphWindow::CallGraphWindow(QWidget *parent)
             qOverload<Q3ListViewItem *>(&Q3ListView::currentChanged),
             this,
             &CallGraphWindow::selectionChanged);
-    connect(m_list, &Q3ListView::contextMenuRequested, this, &CallGraphWindow::contextMenuRequested);
+    connect(m_list,
+            &Q3ListView::contextMenuRequested,
+            this,
+            &CallGraphWindow::contextMenuRequested);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

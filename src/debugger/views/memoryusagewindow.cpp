@@ -1,5 +1,7 @@
 #include "debugger/views/memoryusagewindow.h"
 
+#include "compat/q3header.h"
+#include "compat/qcolorgroup.h"
 #include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
@@ -14,8 +16,6 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/meterpainting.h"
-#include "compat/q3header.h"
-#include "compat/qcolorgroup.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -102,7 +102,8 @@ void MeterListViewItem::paintCell(
     if (!rangeText.isEmpty()) {
         const QFontMetrics fm = p->fontMetrics();
         const int x = qMax(w - fm.horizontalAdvance(rangeText) - 20,
-                           x0 + fm.horizontalAdvance(name) + fm.horizontalAdvance(QStringLiteral("  ")));
+                           x0 + fm.horizontalAdvance(name)
+                                   + fm.horizontalAdvance(QStringLiteral("  ")));
         p->drawText(QRect(QPoint(x, 2), QPoint(w - 21, fh + 1)),
                     Qt::AlignLeft | Qt::AlignTop,
                     rangeText);
@@ -133,10 +134,7 @@ void MeterListViewItem::paintCell(
 MemoryUsageListView::MemoryUsageListView(QWidget *parent, const char *name)
     : AmbrelListView(parent, name)
 {
-    connect(this,
-            &Q3ListView::mouseButtonPressed,
-            this,
-            &MemoryUsageListView::mouseButtonPressed);
+    connect(this, &Q3ListView::mouseButtonPressed, this, &MemoryUsageListView::mouseButtonPressed);
     connect(this,
             &Q3ListView::contextMenuRequested,
             this,
@@ -165,10 +163,18 @@ void MemoryUsageListView::contextMenuRequested(Q3ListViewItem *item,
     AmbrelPopupMenu menu(this, "memory-usage-menu");
     QMenu &plain = menu;
     const bool open = row->isOpen();
-    QAction *toggle = plain.addAction(open ? tr("&Hide Memory Sections")
-                                           : tr("&Show Memory Sections"));
-    if (plain.exec(point) == toggle)
-        setOpen(row, !open);
+    QAction *toggle
+            = plain.addAction(open ? tr("&Hide Memory Sections") : tr("&Show Memory Sections"));
+    bool chosen = false;
+    connect(toggle, &QAction::triggered, this, [&chosen]() { chosen = true; });
+    plain.exec(point);
+    // The list may have been rebuilt while the menu was open: act only on a row it still has.
+    for (Q3ListViewItem *top = firstChild(); chosen && top; top = top->nextSibling()) {
+        if (top == row) {
+            setOpen(row, !open);
+            break;
+        }
+    }
 }
 
 MemoryUsageWindow::MemoryUsageWindow(QWidget *parent)
@@ -257,15 +263,18 @@ void MemoryUsageWindow::update()
                 if (section->size() != 0)
                     ranges.insert(section->start(), section->start() + section->size() - 1);
             }
-            const quint64 used = ranges.total(false);
+            // The sections' bytes, or the count recorded with the segment when that is more:
+            // the linker's count also holds the alignment gaps between sections.
+            const quint64 used = qMax<quint64>(ranges.total(false), segment->used());
             auto *row = new MeterListViewItem(m_list, lastSegment);
             lastSegment = row;
             row->name = segment->name();
             row->rangeText = formatAddressRange(start, size);
-            row->usageText = used > size ? memorySize(quint32(qMin<quint64>(used - size, 0xFFFFFFFFu)))
-                                                   + tr(" over ") + memorySize(size)
-                                         : memorySize(quint32(size - used)) + tr(" free of ")
-                                                   + memorySize(size);
+            row->usageText = used > size
+                                     ? memorySize(quint32(qMin<quint64>(used - size, 0xFFFFFFFFu)))
+                                               + tr(" over ") + memorySize(size)
+                                     : memorySize(quint32(size - used)) + tr(" free of ")
+                                               + memorySize(size);
             row->meterScale = scale;
             MeterListViewItem *lastSection = nullptr;
             for (const std::unique_ptr<SegmentInformation> &section : taken) {
