@@ -581,6 +581,27 @@ int main(void) { volatile char m[200]; m[0] = 0; return helper(3) + even(4) + fa
     QVERIFY(childNamed(fact, QStringLiteral("fact (cycle detected)")));
     QVERIFY(childNamed(topNamed(list, QStringLiteral("helper")), QStringLiteral("fact")));
     QVERIFY(topNamed(list, QStringLiteral("helper"))->symbol->isLocal());
+
+    // On screen: main opened along its largest path, the recursion's mark in red.
+    window.resize(520, 360);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CallGraphListViewItem *main = topNamed(list, QStringLiteral("main"));
+    list->setCurrentItem(main);
+    window.showLargestAction()->setChecked(true);
+    list->ensureItemVisible(main);
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    const QString shot = qEnvironmentVariable("AMBREL_SCREENSHOT_DIR");
+    if (!shot.isEmpty())
+        image.save(shot + QStringLiteral("/callgraph.png"));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    QVERIFY2(red > 20, qPrintable(QString::number(red)));
 }
 
 QTEST_MAIN(tst_CallGraphWindow)

@@ -82,6 +82,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -703,18 +704,21 @@ QString packageManager(StartupProbe &)
 }
 
 // The main window's default hands the debugger windows the active project's built file; the
-// provider reads an ELF file (this test program) and keeps it while it is unchanged.
+// provider reads an ELF file and keeps it while the file is unchanged.
 QString builtExecutable(StartupProbe &)
 {
     auto *executables
             = dynamic_cast<ProjectExecutables *>(Service<LoadedExecutables>::registered());
     if (!executables)
         return QStringLiteral("none");
-    ExecutableFile *file = executables->fileAt(QCoreApplication::applicationFilePath());
+    // A small ELF file without debug information reads quickly.
+    const QString elf = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ExecutableFile *file = executables->fileAt(elf);
     Path path;
     if (file)
         file->filePath(path);
-    return file && executables->fileAt(QCoreApplication::applicationFilePath()) == file
+    // Without an active project the main window's default has none.
+    return file && path == Path(elf) && executables->fileAt(elf) == file
                            && !Service<MainWindowInterface>::get().getExecutableFile(false)
                    ? QStringLiteral("the active project's ELF file")
                    : QStringLiteral("not read");
