@@ -522,6 +522,12 @@ void ElfExecutableFile::loadStackUsage()
     // compiled and linked in one step; build folders keep the objects below the executable's
     // folder. Of two files for one unit the newer counts.
     const QStringList files = StackUsageFiles::findFiles(QFileInfo(m_fileName).absolutePath());
+    if (files.isEmpty())
+        return;
+    for (int i = 0; i < m_symbols.size(); ++i) {
+        if (m_symbols.at(i).kind == FunctionSymbol)
+            m_functionsByName[m_symbols.at(i).name].append(i);
+    }
     QSet<QString> units;
     for (const QString &path : files) {
         if (path.endsWith(QLatin1String(".ci")))
@@ -531,6 +537,7 @@ void ElfExecutableFile::loadStackUsage()
         if (path.endsWith(QLatin1String(".su")))
             applyStackUsage(path);
     }
+    m_functionsByName.clear();
 }
 
 namespace {
@@ -601,10 +608,9 @@ int ElfExecutableFile::functionNamed(const QString &name, bool local, const QStr
     // names no files, a name only one local function has will do.
     int onlyLocal = -1;
     int localCount = 0;
-    for (int i = 0; i < m_symbols.size(); ++i) {
+    const QVector<int> candidates = m_functionsByName.value(name);
+    for (int i : candidates) {
         const Symbol &symbol = m_symbols.at(i);
-        if (symbol.kind != FunctionSymbol || symbol.name != name)
-            continue;
         if (!local && !symbol.local)
             return i;
         if (local && symbol.local) {

@@ -96,8 +96,9 @@ private:
     int m_nextFunction = 0;
 
     bool m_stackUsageLoaded = false;
-    QHash<int, QVector<int>> m_graphCallees; // function symbol -> the functions it calls
-    QHash<quint32, int> m_functionAddresses; // address -> first function symbol there
+    QHash<int, QVector<int>> m_graphCallees;        // function symbol -> the functions it calls
+    QHash<quint32, int> m_functionAddresses;        // address -> first function symbol there
+    QHash<QString, QVector<int>> m_functionsByName; // while the stack usage files are read
     bool m_disassembled = false;
     QHash<int, QVector<int>> m_disassembledCalls;
     bool m_regionsRead = false;
