@@ -21,9 +21,7 @@
 #include <map>
 #include <set>
 
-namespace {
-
-class ExecutableMainWindow : public MainWindowInterface
+class CallGraphMainWindow : public MainWindowInterface
 {
 public:
     ExecutableFile *getExecutableFile(bool flag) override
@@ -35,7 +33,9 @@ public:
     QVector<bool> flags;
 };
 
-FakeSymbolRecord function(const QString &name, quint32 address, int frame)
+namespace {
+
+FakeSymbolRecord functionRecord(const QString &name, quint32 address, int frame)
 {
     FakeSymbolRecord record(name, FunctionSymbol, false, address, 16);
     record.frameSize = frame;
@@ -101,7 +101,7 @@ private slots:
 
 private:
     void fill(CallGraphWindow &window, FakeExecutableFile &file);
-    ExecutableMainWindow m_main;
+    CallGraphMainWindow m_main;
 };
 
 void tst_CallGraphWindow::fill(CallGraphWindow &window, FakeExecutableFile &file)
@@ -134,8 +134,8 @@ void tst_CallGraphWindow::totalsEqualADirectComputation()
     for (int i = 0; i < count; ++i) {
         const quint32 address = 0x1000 + quint32(i) * 0x10;
         const int frame = next(5) == 0 ? -1 : int(next(400));
-        file.symbols.append(
-                function(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')), address, frame));
+        file.symbols.append(functionRecord(
+                QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')), address, frame));
         frames.insert(address, frame);
         const int callees = int(next(4));
         for (int c = 0; c < callees && i + 1 < count; ++c) {
@@ -166,9 +166,9 @@ void tst_CallGraphWindow::numberColumnsAndUnknownFrames()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 1200),
-                    function(QStringLiteral("unknown"), 0x200, -1),
-                    function(QStringLiteral("leaf"), 0x300, 64)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 1200),
+                    functionRecord(QStringLiteral("unknown"), 0x200, -1),
+                    functionRecord(QStringLiteral("leaf"), 0x300, 64)};
     file.calls[0x100] = {0x200};
     file.calls[0x200] = {0x300};
     CallGraphWindow window;
@@ -199,8 +199,8 @@ void tst_CallGraphWindow::recursionIsMarkedAndNotFollowed()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("fact"), 0x100, 48),
-                    function(QStringLiteral("main"), 0x200, 16)};
+    file.symbols = {functionRecord(QStringLiteral("fact"), 0x100, 48),
+                    functionRecord(QStringLiteral("main"), 0x200, 16)};
     file.calls[0x100] = {0x100};
     file.calls[0x200] = {0x100};
     CallGraphWindow window;
@@ -224,9 +224,9 @@ void tst_CallGraphWindow::recursiveFunctionFromASecondCallerShowsItsNeed()
     // sees the stack a call of it needs, not the 0 of its inner cycle row.
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("a_caller"), 0x100, 8),
-                    function(QStringLiteral("b_caller"), 0x200, 24),
-                    function(QStringLiteral("fact"), 0x300, 48)};
+    file.symbols = {functionRecord(QStringLiteral("a_caller"), 0x100, 8),
+                    functionRecord(QStringLiteral("b_caller"), 0x200, 24),
+                    functionRecord(QStringLiteral("fact"), 0x300, 48)};
     file.calls[0x100] = {0x300};
     file.calls[0x200] = {0x300};
     file.calls[0x300] = {0x300};
@@ -248,9 +248,9 @@ void tst_CallGraphWindow::mutualRecursionMarksTheInnermostRepetition()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 100),
-                    function(QStringLiteral("even"), 0x200, 10),
-                    function(QStringLiteral("odd"), 0x300, 20)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 100),
+                    functionRecord(QStringLiteral("even"), 0x200, 10),
+                    functionRecord(QStringLiteral("odd"), 0x300, 20)};
     file.calls[0x100] = {0x200, 0x300};
     file.calls[0x200] = {0x300};
     file.calls[0x300] = {0x200};
@@ -275,11 +275,11 @@ void tst_CallGraphWindow::sharedFunctionIsCopiedWhenExpanded()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 10),
-                    function(QStringLiteral("one"), 0x200, 20),
-                    function(QStringLiteral("two"), 0x300, 30),
-                    function(QStringLiteral("shared"), 0x400, 40),
-                    function(QStringLiteral("leaf"), 0x500, 50)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
+                    functionRecord(QStringLiteral("one"), 0x200, 20),
+                    functionRecord(QStringLiteral("two"), 0x300, 30),
+                    functionRecord(QStringLiteral("shared"), 0x400, 40),
+                    functionRecord(QStringLiteral("leaf"), 0x500, 50)};
     file.calls[0x100] = {0x200, 0x300};
     file.calls[0x200] = {0x400};
     file.calls[0x300] = {0x400};
@@ -322,9 +322,10 @@ void tst_CallGraphWindow::deepChainsStopAtTheDepthLimit()
     FakeExecutableFile file;
     const int length = 150;
     for (int i = 0; i < length; ++i) {
-        file.symbols.append(function(QStringLiteral("chain%1").arg(i, 3, 10, QLatin1Char('0')),
-                                     0x1000 + quint32(i) * 4,
-                                     1));
+        file.symbols.append(
+                functionRecord(QStringLiteral("chain%1").arg(i, 3, 10, QLatin1Char('0')),
+                               0x1000 + quint32(i) * 4,
+                               1));
         if (i + 1 < length)
             file.calls[0x1000 + quint32(i) * 4] = {0x1000 + quint32(i + 1) * 4};
     }
@@ -345,11 +346,11 @@ void tst_CallGraphWindow::showLargestNarrowsToTheLargestPath()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 10),
-                    function(QStringLiteral("small"), 0x200, 5),
-                    function(QStringLiteral("big"), 0x300, 50),
-                    function(QStringLiteral("tie1"), 0x400, 7),
-                    function(QStringLiteral("tie2"), 0x500, 7)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
+                    functionRecord(QStringLiteral("small"), 0x200, 5),
+                    functionRecord(QStringLiteral("big"), 0x300, 50),
+                    functionRecord(QStringLiteral("tie1"), 0x400, 7),
+                    functionRecord(QStringLiteral("tie2"), 0x500, 7)};
     file.calls[0x100] = {0x200, 0x300};
     file.calls[0x300] = {0x400, 0x500};
     CallGraphWindow window;
@@ -384,9 +385,9 @@ void tst_CallGraphWindow::collapseAndExpandEnabling()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 10),
-                    function(QStringLiteral("mid"), 0x200, 5),
-                    function(QStringLiteral("leaf"), 0x300, 1)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
+                    functionRecord(QStringLiteral("mid"), 0x200, 5),
+                    functionRecord(QStringLiteral("leaf"), 0x300, 1)};
     file.calls[0x100] = {0x200};
     file.calls[0x200] = {0x300};
     CallGraphWindow window;
@@ -411,7 +412,7 @@ void tst_CallGraphWindow::contextMenuOffersTheRowCommands()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 10)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10)};
     CallGraphWindow window;
     m_main.executable = &file;
     window.show();
@@ -436,7 +437,7 @@ void tst_CallGraphWindow::noExecutableGivesAnEmptyTree()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 10)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10)};
     CallGraphWindow window;
     fill(window, file);
     QCOMPARE(window.listView()->childCount(), 1);
@@ -454,9 +455,9 @@ void tst_CallGraphWindow::symbolsAreDeletedWithTheRows()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     FakeExecutableFile file;
-    file.symbols = {function(QStringLiteral("main"), 0x100, 10),
-                    function(QStringLiteral("a"), 0x200, 1),
-                    function(QStringLiteral("b"), 0x300, 1)};
+    file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
+                    functionRecord(QStringLiteral("a"), 0x200, 1),
+                    functionRecord(QStringLiteral("b"), 0x300, 1)};
     file.calls[0x100] = {0x200, 0x300, 0x100};
     file.calls[0x200] = {0x300};
     {

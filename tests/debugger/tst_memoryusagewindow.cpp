@@ -19,9 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-class UsageMainWindow : public MainWindowInterface
+class MemoryUsageMainWindow : public MainWindowInterface
 {
 public:
     ExecutableFile *getExecutableFile(bool flag) override
@@ -32,6 +30,8 @@ public:
     ExecutableFile *executable = nullptr;
     QVector<bool> flags;
 };
+
+namespace {
 
 // Segments and sections with every field of their own.
 class MemoryMapFile : public FakeExecutableFile
@@ -53,7 +53,7 @@ public:
     QVector<SegmentInformation> sectionRecords;
 };
 
-SegmentInformation range(const char *name, quint32 start, quint32 size, quint32 used = 0)
+SegmentInformation segmentRecord(const char *name, quint32 start, quint32 size, quint32 used = 0)
 {
     return SegmentInformation(QString::fromLatin1(name), QString(), start, size, used);
 }
@@ -70,7 +70,7 @@ QString describeRanges(const MeterListViewItem *row)
     return parts.join(QStringLiteral(", "));
 }
 
-MeterListViewItem *topRow(Q3ListView *list, const QString &name)
+MeterListViewItem *meterRow(Q3ListView *list, const QString &name)
 {
     for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling()) {
         auto *row = dynamic_cast<MeterListViewItem *>(item);
@@ -112,7 +112,7 @@ private slots:
     void noExecutableGivesAnEmptyList();
 
 private:
-    UsageMainWindow m_main;
+    MemoryUsageMainWindow m_main;
 };
 
 void tst_MemoryUsageWindow::figuresEqualTheLinkersMemoryUsage()
@@ -190,7 +190,7 @@ void tst_MemoryUsageWindow::figuresEqualTheLinkersMemoryUsage()
     const QMap<QString, quint32> origins{{QStringLiteral("FLASH"), 0x08000000},
                                          {QStringLiteral("RAM"), 0x20000000}};
     for (auto it = regions.constBegin(); it != regions.constEnd(); ++it) {
-        MeterListViewItem *row = topRow(list, it.key());
+        MeterListViewItem *row = meterRow(list, it.key());
         QVERIFY2(row, qPrintable(it.key()));
         const quint32 used = quint32(it.value().first);
         const quint32 size = quint32(it.value().second);
@@ -201,7 +201,7 @@ void tst_MemoryUsageWindow::figuresEqualTheLinkersMemoryUsage()
         QVERIFY(row->isSegmentRow);
     }
     QStringList flash;
-    for (Q3ListViewItem *item = topRow(list, QStringLiteral("FLASH"))->firstChild(); item;
+    for (Q3ListViewItem *item = meterRow(list, QStringLiteral("FLASH"))->firstChild(); item;
          item = item->nextSibling())
         flash << static_cast<MeterListViewItem *>(item)->name;
     QCOMPARE(flash,
@@ -209,7 +209,7 @@ void tst_MemoryUsageWindow::figuresEqualTheLinkersMemoryUsage()
                           QStringLiteral(".rodata"),
                           QStringLiteral(".data (load)")}));
     auto *data
-            = static_cast<MeterListViewItem *>(topRow(list, QStringLiteral("RAM"))->firstChild());
+            = static_cast<MeterListViewItem *>(meterRow(list, QStringLiteral("RAM"))->firstChild());
     QCOMPARE(data->name, QStringLiteral(".data"));
     QCOMPARE(data->usageText, formatMemorySize(272, 0, true) + QStringLiteral(" used"));
 }
@@ -225,30 +225,30 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts_data()
 
     // A 4 KiB segment at 0x20000000.
     QTest::newRow("overlapping sections count once")
-            << QVector<SegmentInformation>{range(".data", 0x20000000, 0x800),
-                                           range(".bss", 0x20000400, 0x800)}
+            << QVector<SegmentInformation>{segmentRecord(".data", 0x20000000, 0x800),
+                                           segmentRecord(".bss", 0x20000400, 0x800)}
             << 0u << 0x400u << false << QStringLiteral("0+800 green, 400+800 green")
             << QStringLiteral("400+800 green");
     QTest::newRow("touching sections count once")
-            << QVector<SegmentInformation>{range(".a", 0x20000000, 0x100),
-                                           range(".b", 0x20000100, 0x100)}
+            << QVector<SegmentInformation>{segmentRecord(".a", 0x20000000, 0x100),
+                                           segmentRecord(".b", 0x20000100, 0x100)}
             << 0u << 0xE00u << false << QStringLiteral("0+100 green, 100+100 green")
             << QStringLiteral("100+100 green");
     QTest::newRow("a section past the end is red and over")
-            << QVector<SegmentInformation>{range(".data", 0x20000000, 0x900),
-                                           range(".big", 0x20000800, 0x1000)}
+            << QVector<SegmentInformation>{segmentRecord(".data", 0x20000000, 0x900),
+                                           segmentRecord(".big", 0x20000800, 0x1000)}
             << 0u << 0x800u << true << QStringLiteral("0+900 green, 800+800 green, 1000+800 red")
             << QStringLiteral("800+800 green, 1000+800 red");
     // The count recorded with the segment (the linker's, with alignment gaps) counts when it
     // is the larger.
     QTest::newRow("a used count above the size widens the scale")
-            << QVector<SegmentInformation>{range(".low", 0x20000000, 0x100),
-                                           range(".high", 0x20001800, 0x100)}
+            << QVector<SegmentInformation>{segmentRecord(".low", 0x20000000, 0x100),
+                                           segmentRecord(".high", 0x20001800, 0x100)}
             << 0x2000u << 0x1000u << true << QStringLiteral("0+100 green, 1800+100 red")
             << QStringLiteral("1800+100 red");
     QTest::newRow("an empty section takes no bytes")
-            << QVector<SegmentInformation>{range(".a", 0x20000000, 0x100),
-                                           range(".empty", 0x20000200, 0)}
+            << QVector<SegmentInformation>{segmentRecord(".a", 0x20000000, 0x100),
+                                           segmentRecord(".empty", 0x20000200, 0)}
             << 0u << 0xF00u << false << QStringLiteral("0+100 green, 200+0 green")
             << QStringLiteral("200+0 green");
 }
@@ -263,14 +263,14 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts()
     QFETCH(QString, lastSectionMeter);
     const Service<MainWindowInterface>::Registration registration(&m_main);
     MemoryMapFile file;
-    file.segmentRecords = {range("RAM", 0x20000000, 0x1000, used)};
+    file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000, used)};
     file.sectionRecords = sections;
     m_main.executable = &file;
     m_main.flags.clear();
     MemoryUsageWindow window;
     window.update();
     QCOMPARE(m_main.flags, QVector<bool>{true});
-    MeterListViewItem *row = topRow(window.listView(), QStringLiteral("RAM"));
+    MeterListViewItem *row = meterRow(window.listView(), QStringLiteral("RAM"));
     QVERIFY(row);
     QCOMPARE(row->rangeText, QStringLiteral("20000000-20000fff"));
     QCOMPARE(row->usageText,
@@ -294,15 +294,15 @@ void tst_MemoryUsageWindow::sectionsGoToTheSegmentTheyStartIn()
     const Service<MainWindowInterface>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {
-            range("RAM", 0x20000000, 0x1000),
-            range("FLASH", 0x08000000, 0x10000),
-            range("EMPTY", 0x30000000, 0x100),
+            segmentRecord("RAM", 0x20000000, 0x1000),
+            segmentRecord("FLASH", 0x08000000, 0x10000),
+            segmentRecord("EMPTY", 0x30000000, 0x100),
             SegmentInformation(QStringLiteral("XDATA"), QStringLiteral("x"), 0x20000000, 0x800, 0)};
     file.sectionRecords = {
-            range(".bss", 0x20000100, 0x10),
-            range(".text", 0x08000000, 0x400),
-            range(".stray", 0x40000000, 0x10),
-            range(".data", 0x20000000, 0x20),
+            segmentRecord(".bss", 0x20000100, 0x10),
+            segmentRecord(".text", 0x08000000, 0x400),
+            segmentRecord(".stray", 0x40000000, 0x10),
+            segmentRecord(".data", 0x20000000, 0x20),
             SegmentInformation(QStringLiteral(".xvars"), QStringLiteral("x"), 0x20000010, 0x10, 0)};
     m_main.executable = &file;
     MemoryUsageWindow window;
@@ -321,7 +321,7 @@ void tst_MemoryUsageWindow::sectionsGoToTheSegmentTheyStartIn()
     file.segmentRecords.removeLast();
     window.update();
     QCOMPARE(window.listView()->childCount(), 2);
-    QCOMPARE(topRow(window.listView(), QStringLiteral("RAM"))->childCount(), 2);
+    QCOMPARE(meterRow(window.listView(), QStringLiteral("RAM"))->childCount(), 2);
 }
 
 void tst_MemoryUsageWindow::openRowsAndScrollingSurviveAnUpdate()
@@ -336,8 +336,8 @@ void tst_MemoryUsageWindow::openRowsAndScrollingSurviveAnUpdate()
                                    start,
                                    0x1000,
                                    0));
-        file.sectionRecords.append(range(".a", start, 0x100));
-        file.sectionRecords.append(range(".b", start + 0x200, 0x100));
+        file.sectionRecords.append(segmentRecord(".a", start, 0x100));
+        file.sectionRecords.append(segmentRecord(".b", start + 0x200, 0x100));
     }
     m_main.executable = &file;
     MemoryUsageWindow window;
@@ -345,8 +345,8 @@ void tst_MemoryUsageWindow::openRowsAndScrollingSurviveAnUpdate()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MemoryUsageListView *list = window.listView();
-    list->setOpen(topRow(list, QStringLiteral("SEG03")), true);
-    list->setOpen(topRow(list, QStringLiteral("SEG09")), true);
+    list->setOpen(meterRow(list, QStringLiteral("SEG03")), true);
+    list->setOpen(meterRow(list, QStringLiteral("SEG09")), true);
     QApplication::processEvents();
     list->setContentsPos(0, 400);
     QApplication::processEvents();
@@ -354,9 +354,9 @@ void tst_MemoryUsageWindow::openRowsAndScrollingSurviveAnUpdate()
     QVERIFY(y > 0);
     window.invalidate();
     QVERIFY(window.isUpToDate());
-    QVERIFY(topRow(list, QStringLiteral("SEG03"))->isOpen());
-    QVERIFY(topRow(list, QStringLiteral("SEG09"))->isOpen());
-    QVERIFY(!topRow(list, QStringLiteral("SEG04"))->isOpen());
+    QVERIFY(meterRow(list, QStringLiteral("SEG03"))->isOpen());
+    QVERIFY(meterRow(list, QStringLiteral("SEG09"))->isOpen());
+    QVERIFY(!meterRow(list, QStringLiteral("SEG04"))->isOpen());
     QCOMPARE(list->contentsY(), y);
 }
 
@@ -364,15 +364,15 @@ void tst_MemoryUsageWindow::leftClickAndContextMenuOpenAndClose()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     MemoryMapFile file;
-    file.segmentRecords = {range("RAM", 0x20000000, 0x1000)};
-    file.sectionRecords = {range(".data", 0x20000000, 0x20)};
+    file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000)};
+    file.sectionRecords = {segmentRecord(".data", 0x20000000, 0x20)};
     m_main.executable = &file;
     MemoryUsageWindow window;
     window.resize(500, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MemoryUsageListView *list = window.listView();
-    MeterListViewItem *row = topRow(list, QStringLiteral("RAM"));
+    MeterListViewItem *row = meterRow(list, QStringLiteral("RAM"));
     const QPoint inside = list->itemRect(row).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
     QVERIFY(row->isOpen());
@@ -401,7 +401,7 @@ void tst_MemoryUsageWindow::leftClickAndContextMenuOpenAndClose()
     QCOMPARE(menuEntries(true), QStringList{QStringLiteral("&Hide Memory Sections")});
     QVERIFY(!row->isOpen());
     // Section rows have no menu.
-    row = topRow(list, QStringLiteral("RAM"));
+    row = meterRow(list, QStringLiteral("RAM"));
     list->setOpen(row, true);
     QStringList none;
     QTimer::singleShot(0, [&none]() {
@@ -419,17 +419,17 @@ void tst_MemoryUsageWindow::metersPaintTheirRanges()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     MemoryMapFile file;
-    file.segmentRecords
-            = {range("RAM", 0x20000000, 0x1000), range("FLASH", 0x08000000, 0x1000, 0x1400)};
-    file.sectionRecords = {range(".data", 0x20000000, 0x800),
-                           range(".text", 0x08000000, 0x400),
-                           range(".rodata", 0x08000c00, 0x800)};
+    file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000),
+                           segmentRecord("FLASH", 0x08000000, 0x1000, 0x1400)};
+    file.sectionRecords = {segmentRecord(".data", 0x20000000, 0x800),
+                           segmentRecord(".text", 0x08000000, 0x400),
+                           segmentRecord(".rodata", 0x08000c00, 0x800)};
     m_main.executable = &file;
     MemoryUsageWindow window;
     window.resize(640, 420);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.listView()->setOpen(topRow(window.listView(), QStringLiteral("FLASH")), true);
+    window.listView()->setOpen(meterRow(window.listView(), QStringLiteral("FLASH")), true);
     QApplication::processEvents();
     const QImage image = window.grab().toImage();
     const QString shot = qEnvironmentVariable("AMBREL_SCREENSHOT_DIR");
@@ -455,8 +455,8 @@ void tst_MemoryUsageWindow::noExecutableGivesAnEmptyList()
 {
     const Service<MainWindowInterface>::Registration registration(&m_main);
     MemoryMapFile file;
-    file.segmentRecords = {range("RAM", 0x20000000, 0x1000)};
-    file.sectionRecords = {range(".data", 0x20000000, 0x20)};
+    file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000)};
+    file.sectionRecords = {segmentRecord(".data", 0x20000000, 0x20)};
     m_main.executable = &file;
     MemoryUsageWindow window;
     window.update();

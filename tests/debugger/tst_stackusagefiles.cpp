@@ -19,7 +19,7 @@ bool writeText(const QString &path, const QByteArray &text)
 }
 
 // "name frame [callee,callee]" per function, in order.
-QString describe(const StackUsageFiles::CallGraph &graph)
+QString describeGraph(const StackUsageFiles::CallGraph &graph)
 {
     QStringList parts;
     for (const StackUsageFiles::Function &f : graph.functions) {
@@ -99,7 +99,7 @@ void tst_StackUsageFiles::callGraphFiles()
     StackUsageFiles::CallGraph graph;
     QCOMPARE(StackUsageFiles::parseCallGraph(text, graph), isGraph);
     if (isGraph)
-        QCOMPARE(describe(graph), functions);
+        QCOMPARE(describeGraph(graph), functions);
 }
 
 void tst_StackUsageFiles::stackUsageLines()

@@ -260,8 +260,12 @@ void MemoryUsageWindow::update()
             // Overlapping and touching sections count once.
             AddressRangeList ranges;
             for (const std::unique_ptr<SegmentInformation> &section : taken) {
+                // A section that would run past the top of the address space ends there.
                 if (section->size() != 0)
-                    ranges.insert(section->start(), section->start() + section->size() - 1);
+                    ranges.insert(
+                            section->start(),
+                            quint32(qMin<quint64>(quint64(section->start()) + section->size() - 1,
+                                                  0xFFFFFFFFu)));
             }
             // The sections' bytes, or the count recorded with the segment when that is more:
             // the linker's count also holds the alignment gaps between sections.
