@@ -59,6 +59,7 @@
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
+#include "startup/projectexecutables.h"
 #include "startup/projectnavigationservices.h"
 #include "widgets/debugwindowevents.h"
 #include "widgets/kitservices.h"
@@ -451,6 +452,14 @@ bool start(const Options &options)
     provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());
     // Property rows with long choice lists pick from a narrowing popup.
     provide<KitServices::TargetSelection>(env, std::make_unique<PropertyRowTargetSelection>());
+    // The symbols, call graph and memory usage windows read the active project's built
+    // executable through the main window's default.
+    provide<LoadedExecutables>(env, std::make_unique<ProjectExecutables>([]() {
+                                   ProjectWindow *explorer = environment().explorer.get();
+                                   ProjectItem *item
+                                           = explorer ? explorer->getActiveProjectItem() : nullptr;
+                                   return item ? item->element() : nullptr;
+                               }));
     return env.errors.isEmpty();
 }
 

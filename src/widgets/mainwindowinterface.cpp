@@ -31,6 +31,13 @@ MainWindowInterface::~MainWindowInterface() = default;
 
 VariableWindowCommands::~VariableWindowCommands() = default;
 
+LoadedExecutables::~LoadedExecutables() = default;
+
+ExecutableFile *MainWindowInterface::getExecutableFile(bool flag)
+{
+    return Service<LoadedExecutables>::get().executableFile(flag);
+}
+
 void MainWindowInterface::showWatchWindow()
 {
     Service<VariableWindowCommands>::get().showWatchWindow();

@@ -15,6 +15,7 @@ class BuildLog;
 class CodeEdit;
 class Edit;
 class ESContext;
+class ExecutableFile;
 class ProjectElement;
 class PropertyClass;
 class PropertyEditor;
@@ -84,6 +85,21 @@ public:
         Q_UNUSED(expression)
     }
     virtual void showWatchWindow() {}
+};
+
+// The built executable as the main window's default hands it to the debugger's symbols, call
+// graph and memory usage windows: the environment's start-up registers the provider that
+// reads the active project's output file. By default there is none.
+class LoadedExecutables
+{
+public:
+    virtual ~LoadedExecutables();
+    // See MainWindowInterface::getExecutableFile.
+    virtual ExecutableFile *executableFile(bool flag)
+    {
+        Q_UNUSED(flag)
+        return nullptr;
+    }
 };
 
 // The main window as every layer below it sees it: one interface, implemented once by the
@@ -481,6 +497,14 @@ public:
 
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}
+
+    // The built executable (the symbols, call graph and memory usage windows).
+    // The loaded executable of the active project in the active configuration, kept until the
+    // next build; null when the active project has no built output file. The main window keeps
+    // it: callers never delete it, and may hold it only until they return to the event loop.
+    // The symbols window and the call graph pass false, the memory usage window true (one
+    // loaded with false serves either flag). By default the LoadedExecutables service answers.
+    virtual ExecutableFile *getExecutableFile(bool flag);
 
 private:
     MainWindowSignals m_signals;

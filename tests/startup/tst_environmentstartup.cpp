@@ -4,6 +4,7 @@
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
 #include "debugger/addressrangelist.h"
+#include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
 #include "debugger/views/displaywindow.h"
 #include "debugger/views/variableview.h"
@@ -68,6 +69,7 @@
 #include "search/virtuallocation.h"
 #include "search/virtualplaces.h"
 #include "startup/environmentstartup.h"
+#include "startup/projectexecutables.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
 #include "testregistry.h"
@@ -84,6 +86,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -745,6 +748,27 @@ QString projectMemoryMap(StartupProbe &probe)
     return QString::fromUtf8(map.at(0).name);
 }
 
+// The main window's default hands the debugger windows the active project's built file; the
+// provider reads an ELF file and keeps it while the file is unchanged.
+QString builtExecutable(StartupProbe &)
+{
+    auto *executables
+            = dynamic_cast<ProjectExecutables *>(Service<LoadedExecutables>::registered());
+    if (!executables)
+        return QStringLiteral("none");
+    // A small ELF file without debug information reads quickly.
+    const QString elf = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ExecutableFile *file = executables->fileAt(elf);
+    Path path;
+    if (file)
+        file->filePath(path);
+    // Without an active project the main window's default has none.
+    return file && path == Path(elf) && executables->fileAt(elf) == file
+                           && !Service<MainWindowInterface>::get().getExecutableFile(false)
+                   ? QStringLiteral("the active project's ELF file")
+                   : QStringLiteral("not read");
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -798,6 +822,7 @@ const ServiceRow serviceRows[] = {
         {"package manager", packageManager, "lists installed packages", "none"},
         {"project memory map", projectMemoryMap, "RAM", "none"},
         {"debugger display window events", displayWindowEvents, "1", "0"},
+        {"built executable", builtExecutable, "the active project's ELF file", "none"},
 };
 
 } // namespace
