@@ -466,8 +466,12 @@ void ElfExecutableFile::segments(SegmentInformationList &out)
             out.push_back(
                     std::make_unique<ElfRange>(region.name, region.origin, region.length, used));
         }
-        return;
     }
+}
+
+void ElfExecutableFile::loadSegments(SegmentInformationList &out)
+{
+    out.clear();
     for (int i = 0; i < m_segments.size(); ++i) {
         const Segment &segment = m_segments[i];
         QString name = QStringLiteral("LOAD%1 ").arg(i);

@@ -59,7 +59,10 @@ public:
     void restartFunctions() override;
     std::unique_ptr<ExecutableSymbol> nextFunction() override;
     void callees(quint32 address, ExecutableSymbolList &out) override;
+    // The memory regions of the linker's map file beside the executable; none without one.
     void segments(SegmentInformationList &out) override;
+    // The program headers' loadable segments, "LOAD0 R-X" and so on.
+    void loadSegments(SegmentInformationList &out) override;
     void sections(SegmentInformationList &out) override;
     void filePath(Path &out) const override;
 
