@@ -1,12 +1,17 @@
 // The disk explorer opening a folder of 100,000 files: the time from the change of folder to
-// the first painted picture of the window (the file list filled, sorted and painted), and the
-// time to open that folder's parent in the folder tree, which lists only its folders. Prints
-// both times; there is no peer that does the same work synchronously.
+// the first painted picture of the window with the whole folder (read a part at a time from
+// the event loop, then filled, sorted and painted), with the longest time the window did not
+// answer on the way (the counter "stall_ms": the longest gap between two turns of the event
+// loop, the last one showing the rows included), and the time to open that folder's parent in
+// the folder tree, which lists only its folders. There is no peer that does the same work.
 
 #include "explorer/diskexplorerwindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,12 +49,22 @@ LargeFolder &largeFolder()
 void DiskExplorer_LargeFolderToFirstPaint(benchmark::State &state)
 {
     LargeFolder &large = largeFolder();
+    double longestStall = 0;
     for (auto _ : state) {
         DiskExplorerWindow window(nullptr, large.dir.filePath(QStringLiteral("small")));
         window.resize(800, 600);
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
         window.goTo(large.folder);
+        while (window.isListing()) {
+            longestStall = qMax(longestStall, double(sinceTurn.nsecsElapsed()) / 1e6);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            sinceTurn.restart();
+        }
         benchmark::DoNotOptimize(window.grab());
+        longestStall = qMax(longestStall, double(sinceTurn.nsecsElapsed()) / 1e6);
     }
+    state.counters["stall_ms"] = longestStall;
 }
 
 void DiskExplorer_TreeOpensParentOfLargeFolder(benchmark::State &state)

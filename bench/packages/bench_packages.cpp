@@ -1,9 +1,12 @@
 // The package manager's list with 5,000 packages of 40 vendors: the rows built under their
 // vendor groups, then a search typed one character at a time ("board 1" and back to empty),
-// the list filtered after every key. Against a QTreeWidget given the same rows under the same
-// groups and filtered by a plain substring test of the title. The package records are read once
-// before any timing; both sides build their rows from them. Prints the time ratio (below 1.0:
-// the package list is faster).
+// the list filtered and painted after every key. Against a QTreeWidget doing the same: the
+// same rows and texts under the same groups, flattened at the first key and grouped again when
+// the search is cleared, every word matched by the package's own test, the first visible row
+// selected and scrolled to, the columns but the title fitted to their texts once the rows are
+// built, and the window painted after every key. The package records are read once before any
+// timing; both sides build their rows from them. Prints the time ratio (below 1.0: the package list
+// is faster).
 
 #include "packages/packagemanagerlistview.h"
 #include "packages/packagesystem.h"
@@ -12,10 +15,16 @@
 #include "support/ratioreporter.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFile>
 #include <QHash>
+#include <QHeaderView>
+#include <QPair>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVector>
 
 #include <benchmark/benchmark.h>
 
@@ -77,68 +86,145 @@ void PackageList_LoadGroupFilter(benchmark::State &state)
     generated();
     for (auto _ : state) {
         PackageManagerListView list;
+        list.setAttribute(Qt::WA_DontShowOnScreen);
         list.resize(viewSize);
+        list.show();
         list.refresh(true);
+        benchmark::DoNotOptimize(list.grab());
         QString text;
         for (const char c : typed) {
             if (!c)
                 break;
             text += QLatin1Char(c);
             list.filterStringChanged(text);
+            benchmark::DoNotOptimize(list.grab());
         }
         while (!text.isEmpty()) {
             text.chop(1);
             list.filterStringChanged(text);
+            benchmark::DoNotOptimize(list.grab());
         }
         benchmark::DoNotOptimize(list.selectedItems().size());
     }
 }
 
+QString typeColumnText(int type)
+{
+    QString text = PackageSystemPackageInfo::typeText(type);
+    text.replace(text.indexOf(QLatin1String(" Package")), 8, QString());
+    return text == QLatin1String("Package") ? QString() : text;
+}
+
 void QTreeWidget_LoadGroupFilter(benchmark::State &state)
 {
     generated();
+    const QColor installed(134, 210, 126);
+    const QColor update(244, 151, 88);
     for (auto _ : state) {
         QTreeWidget tree;
+        tree.setAttribute(Qt::WA_DontShowOnScreen);
         tree.resize(viewSize);
         tree.setColumnCount(5);
         tree.setHeaderLabels({"Title", "Version", "Type", "Status", "Action"});
+        tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        tree.setAllColumnsShowFocus(true);
+        tree.header()->setStretchLastSection(false);
+        tree.header()->setSectionResizeMode(0, QHeaderView::Stretch);
         tree.setSortingEnabled(true);
         tree.sortByColumn(0, Qt::AscendingOrder);
+        tree.show();
         QHash<QString, QTreeWidgetItem *> groups;
-        for (const PackageSystemPackageInfo *package : packageSystem->packageList().byTitle()) {
-            QTreeWidgetItem *&group = groups[package->groupName()];
-            if (!group) {
-                group = new QTreeWidgetItem(&tree, {package->groupName()});
-                group->setExpanded(true);
+        QVector<QPair<QTreeWidgetItem *, const PackageSystemPackageInfo *>> rows;
+        const auto build = [&](bool grouped) {
+            // Sorting on every insert would be quadratic: the rows are sorted once when built.
+            tree.setSortingEnabled(false);
+            tree.clear();
+            groups.clear();
+            rows.clear();
+            for (const PackageSystemPackageInfo *package : packageSystem->packageList().byTitle()) {
+                const QString groupName = package->groupName();
+                QString title = package->title;
+                if (grouped && title.startsWith(groupName))
+                    title = title.mid(groupName.size() + 1);
+                const PackageVersion &version = package->installedVersion.isNull()
+                                                        ? package->availableVersion
+                                                        : package->installedVersion;
+                const QString status = PackageSystemPackageInfo::statusText(package->status());
+                const QStringList texts{title,
+                                        version.toString(),
+                                        typeColumnText(package->type),
+                                        status,
+                                        QStringLiteral("No Action")};
+                QTreeWidgetItem *row = nullptr;
+                if (grouped) {
+                    QTreeWidgetItem *&group = groups[groupName];
+                    if (!group) {
+                        group = new QTreeWidgetItem(&tree, {groupName});
+                        group->setExpanded(true);
+                    }
+                    row = new QTreeWidgetItem(group, texts);
+                } else {
+                    row = new QTreeWidgetItem(&tree, texts);
+                }
+                if (status == QLatin1String("Installed"))
+                    row->setForeground(3, installed);
+                else if (status == QLatin1String("Update Available"))
+                    row->setForeground(3, update);
+                rows.append({row, package});
             }
-            new QTreeWidgetItem(group,
-                                {package->title,
-                                 package->availableVersion.toString(),
-                                 PackageSystemPackageInfo::typeText(package->type),
-                                 PackageSystemPackageInfo::statusText(package->status()),
-                                 QStringLiteral("No Action")});
-        }
+            tree.setSortingEnabled(true);
+            // The other columns fit their texts once per build, as the package list's do.
+            for (int column = 1; column < 5; ++column)
+                tree.resizeColumnToContents(column);
+        };
         QString text;
         const auto filter = [&] {
+            const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QTreeWidgetItem *first = nullptr;
+            for (const auto &row : qAsConst(rows)) {
+                bool shown = true;
+                for (const QString &word : words)
+                    shown = shown && row.second->matches(word);
+                if (shown && row.second->isLegacy()
+                    && row.second->status() == PackageSystemPackageInfo::NotInstalled)
+                    shown = false;
+                row.first->setHidden(!shown);
+                if (!shown)
+                    row.first->setSelected(false);
+            }
             for (QTreeWidgetItem *group : qAsConst(groups)) {
                 bool any = false;
-                for (int i = 0; i < group->childCount(); ++i) {
-                    QTreeWidgetItem *row = group->child(i);
-                    const bool shown = row->text(0).contains(text, Qt::CaseInsensitive);
-                    row->setHidden(!shown);
-                    any |= shown;
-                }
+                for (int i = 0; i < group->childCount() && !any; ++i)
+                    any = !group->child(i)->isHidden();
                 group->setHidden(!any);
             }
+            for (QTreeWidgetItemIterator it(&tree, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+                if ((*it)->childCount() == 0) {
+                    first = *it;
+                    break;
+                }
+            }
+            if (first && tree.selectedItems().isEmpty()) {
+                first->setSelected(true);
+                tree.setCurrentItem(first);
+                tree.scrollToItem(first);
+            }
+            benchmark::DoNotOptimize(tree.grab());
         };
+        build(true);
+        filter();
         for (const char c : typed) {
             if (!c)
                 break;
+            if (text.isEmpty())
+                build(false);
             text += QLatin1Char(c);
             filter();
         }
         while (!text.isEmpty()) {
             text.chop(1);
+            if (text.isEmpty())
+                build(true);
             filter();
         }
         benchmark::DoNotOptimize(tree.topLevelItemCount());

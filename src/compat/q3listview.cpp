@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QFont>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -64,11 +65,15 @@ struct Q3ListView::Private
     bool layoutScheduled = false;
     bool inLayout = false;
     bool clearing = false;
-    // While a layout pass measures its rows: the view's font, and the advances of the texts
-    // measured so far in it (rows often repeat a name: "Source Files", "main.c"). Bounded, and
-    // emptied when the pass ends.
+    // While a layout pass measures its rows: the view's font. The advances of the texts
+    // measured in that font are kept from pass to pass (rows often repeat a name: "Source
+    // Files", "main.c", and a list rebuilt with the same texts measures none of them again);
+    // bounded, and forgotten when the font changes.
     const QFontMetrics *layoutMetrics = nullptr;
+    QFont advancesFont;
     QHash<QString, int> layoutAdvances;
+    // A whole-viewport update is already on its way for the pending layout.
+    bool wholeUpdateQueued = false;
 
     QPointer<QLineEdit> renameBox;
     Q3ListViewItem *renameItem = nullptr;
@@ -286,7 +291,15 @@ void Q3ListView::repaintItem(const Q3ListViewItem *item) const
 {
     if (!item)
         return;
-    if (d->layoutDirty || item->m_layoutStamp != d->layoutStamp) {
+    if (d->layoutDirty) {
+        // Rows changing one after another (a list being filled) ask for one update.
+        if (!d->wholeUpdateQueued) {
+            d->wholeUpdateQueued = true;
+            viewport()->update();
+        }
+        return;
+    }
+    if (item->m_layoutStamp != d->layoutStamp) {
         viewport()->update();
         return;
     }
@@ -756,16 +769,17 @@ void Q3ListView::relayout()
     d->rows.clear();
     d->tops.clear();
     const unsigned stamp = ++d->layoutStamp;
-    const QFontMetrics fm(font());
-    // The advances measured in this pass are forgotten however it ends.
+    d->wholeUpdateQueued = false;
+    const QFont viewFont = font();
+    const QFontMetrics fm(viewFont);
+    if (!(d->advancesFont == viewFont)) {
+        d->layoutAdvances.clear();
+        d->advancesFont = viewFont;
+    }
     struct Measuring
     {
         Private *d;
-        ~Measuring()
-        {
-            d->layoutMetrics = nullptr;
-            d->layoutAdvances.clear();
-        }
+        ~Measuring() { d->layoutMetrics = nullptr; }
     } measuring{d.get()};
     d->layoutMetrics = &fm;
     const int columnCount = d->columns.size();
@@ -824,15 +838,17 @@ void Q3ListView::relayout()
 
 int Q3ListView::textAdvance(const QFontMetrics &fm, const QString &text) const
 {
-    constexpr int mostKept = 4096;
+    constexpr int mostKept = 16384;
     if (!d->layoutMetrics || !(fm == *d->layoutMetrics))
         return fm.horizontalAdvance(text);
     const auto known = d->layoutAdvances.constFind(text);
     if (known != d->layoutAdvances.constEnd())
         return known.value();
     const int advance = fm.horizontalAdvance(text);
-    if (d->layoutAdvances.size() < mostKept)
-        d->layoutAdvances.insert(text, advance);
+    // A full table starts again, so that a list whose texts change keeps its recent ones.
+    if (d->layoutAdvances.size() >= mostKept)
+        d->layoutAdvances.clear();
+    d->layoutAdvances.insert(text, advance);
     return advance;
 }
 

@@ -208,7 +208,7 @@ private:
     Q3ListViewItem *itemBelow(const Q3ListViewItem *item) const;
     bool inLayout(const Q3ListViewItem *item) const;
     // The advance of a one-line text in fm; during a layout pass, texts measured in the
-    // view's own font are measured once.
+    // view's own font are measured once, and kept for later passes (bounded).
     int textAdvance(const QFontMetrics &fm, const QString &text) const;
     void registerIterator(Q3ListViewItemIterator *it);
     void unregisterIterator(Q3ListViewItemIterator *it);

@@ -1,11 +1,14 @@
 #include "debugger/elfexecutablefile.h"
 
+#include "debugger/stackusagefiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -136,8 +139,11 @@ public:
             out = QStringLiteral("Variable");
         }
     }
-    void frameSizeText(QString &out) const override { out.clear(); }
-    int frameSize() const override { return -1; }
+    void frameSizeText(QString &out) const override
+    {
+        out = m_symbol.frameSize < 0 ? QString() : QString::number(m_symbol.frameSize);
+    }
+    int frameSize() const override { return m_symbol.frameSize; }
     bool isCode() const override { return (m_flags & ElfExecute) != 0; }
     bool isConstant() const override
     {
@@ -260,6 +266,7 @@ std::unique_ptr<ElfExecutableFile> ElfExecutableFile::open(const QString &fileNa
         segment.address = in.word(is64 ? at + 0x10 : at + 0x08);
         segment.fileSize = in.word(is64 ? at + 0x20 : at + 0x10);
         segment.memorySize = in.word(is64 ? at + 0x28 : at + 0x14);
+        segment.loadAddress = in.word(is64 ? at + 0x18 : at + 0x0C);
         elf->m_segments.append(segment);
     }
     if (!in.ok())
@@ -399,6 +406,7 @@ std::unique_ptr<ExecutableSymbol> ElfExecutableFile::symbolAt(int index) const
 
 void ElfExecutableFile::restartSymbols()
 {
+    loadStackUsage();
     m_nextSymbol = 0;
 }
 
@@ -411,6 +419,7 @@ std::unique_ptr<ExecutableSymbol> ElfExecutableFile::nextSymbol()
 
 void ElfExecutableFile::restartFunctions()
 {
+    loadStackUsage();
     m_nextFunction = 0;
 }
 
@@ -427,45 +436,40 @@ std::unique_ptr<ExecutableSymbol> ElfExecutableFile::nextFunction()
 void ElfExecutableFile::callees(quint32 address, ExecutableSymbolList &out)
 {
     out.clear();
-    int function = -1;
-    for (int i = 0; i < m_symbols.size(); ++i) {
-        if (m_symbols[i].kind == FunctionSymbol && quint32(m_symbols[i].value) == address
-            && m_symbols[i].size > 0) {
-            function = i;
-            break;
-        }
-    }
+    loadStackUsage();
+    const int function = functionAt(address);
     if (function < 0)
         return;
-    const Symbol &caller = m_symbols[function];
-    const QString code = objdumpOutput(
-            {QStringLiteral("-d"),
-             QStringLiteral("--no-show-raw-insn"),
-             QStringLiteral("--start-address=0x%1").arg(caller.value, 0, 16),
-             QStringLiteral("--stop-address=0x%1").arg(caller.value + caller.size, 0, 16),
-             QStringLiteral("--"),
-             m_fileName});
-    // "  401155:\tcall   401126 <factorial>": direct calls only; calls through registers or
-    // memory name no callee.
-    static const QRegularExpression call(
-            QStringLiteral(R"(\t(?:call|callq|bl|blx|jal)\s+([0-9a-fA-F]+)\s+<)"));
-    QVector<quint64> seen;
-    auto match = call.globalMatch(code);
-    while (match.hasNext()) {
-        const quint64 target = match.next().captured(1).toULongLong(nullptr, 16);
-        if (seen.contains(target))
-            continue;
-        seen.append(target);
-        for (int i = 0; i < m_symbols.size(); ++i) {
-            if (m_symbols[i].kind == FunctionSymbol && m_symbols[i].value == target) {
-                out.push_back(symbolAt(i));
-                break;
+    const auto described = m_graphCallees.constFind(function);
+    const QVector<int> &calls = described != m_graphCallees.constEnd()
+                                        ? *described
+                                        : disassembledCalls().value(function);
+    for (int callee : calls)
+        out.push_back(symbolAt(callee));
+}
+
+void ElfExecutableFile::segments(SegmentInformationList &out)
+{
+    out.clear();
+    if (!memoryRegions().isEmpty()) {
+        // A region's used count is the linker's: from its origin to the end of the last
+        // section (or stored image of one) that starts in it, alignment gaps included.
+        SegmentInformationList placed;
+        sections(placed);
+        for (const MemoryRegion &region : qAsConst(m_regions)) {
+            quint64 used = 0;
+            for (const std::unique_ptr<SegmentInformation> &section : placed) {
+                const quint64 start = section->start();
+                if (start >= region.origin && start - region.origin < region.length)
+                    used = qMax(used, start - region.origin + section->size());
             }
+            out.push_back(
+                    std::make_unique<ElfRange>(region.name, region.origin, region.length, used));
         }
     }
 }
 
-void ElfExecutableFile::segments(SegmentInformationList &out)
+void ElfExecutableFile::loadSegments(SegmentInformationList &out)
 {
     out.clear();
     for (int i = 0; i < m_segments.size(); ++i) {
@@ -487,9 +491,268 @@ void ElfExecutableFile::sections(SegmentInformationList &out)
             out.push_back(std::make_unique<ElfRange>(
                     section.name, section.address, section.size, section.size));
     }
+    // A section that runs at one address but is stored at another (initialised data copied
+    // from flash at start-up) takes room at both: its stored image is listed as well.
+    for (const Segment &segment : qAsConst(m_segments)) {
+        if (segment.loadAddress == segment.address)
+            continue;
+        for (const Section &section : m_sections) {
+            if (!(section.flags & ElfAlloc) || section.size == 0
+                || section.address < segment.address
+                || section.address - segment.address >= segment.fileSize)
+                continue;
+            out.push_back(std::make_unique<ElfRange>(
+                    section.name + QStringLiteral(" (load)"),
+                    segment.loadAddress + (section.address - segment.address),
+                    qMin(section.size, segment.fileSize - (section.address - segment.address)),
+                    section.size));
+        }
+    }
 }
 
 void ElfExecutableFile::filePath(Path &out) const
 {
     out = Path(m_fileName);
+}
+
+// Frame sizes and callees -----------------------------------------------------------------
+
+void ElfExecutableFile::loadStackUsage()
+{
+    if (m_stackUsageLoaded)
+        return;
+    m_stackUsageLoaded = true;
+    // gcc writes "unit.su" and "unit.ci" beside each object, or beside the executable when it
+    // compiled and linked in one step; build folders keep the objects below the executable's
+    // folder. Of two files for one unit the newer counts.
+    const QStringList files = StackUsageFiles::findFiles(QFileInfo(m_fileName).absolutePath());
+    if (files.isEmpty())
+        return;
+    for (int i = 0; i < m_symbols.size(); ++i) {
+        if (m_symbols.at(i).kind == FunctionSymbol)
+            m_functionsByName[m_symbols.at(i).name].append(i);
+    }
+    QSet<QString> units;
+    for (const QString &path : files) {
+        if (path.endsWith(QLatin1String(".ci")))
+            applyCallGraph(path, units);
+    }
+    for (const QString &path : files) {
+        if (path.endsWith(QLatin1String(".su")))
+            applyStackUsage(path);
+    }
+    m_functionsByName.clear();
+}
+
+namespace {
+
+// A file's text, or nothing when it cannot be read or is too large to be what gcc writes.
+QByteArray smallFileText(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+void ElfExecutableFile::applyCallGraph(const QString &path, QSet<QString> &units)
+{
+    StackUsageFiles::CallGraph graph;
+    if (!StackUsageFiles::parseCallGraph(smallFileText(path), graph) || graph.unit.isEmpty())
+        return;
+    const QString unitName = QFileInfo(graph.unit).fileName();
+    if (units.contains(graph.unit))
+        return;
+    units.insert(graph.unit);
+    QVector<int> symbols;
+    for (const StackUsageFiles::Function &function : qAsConst(graph.functions))
+        symbols.append(functionNamed(function.name, function.local, unitName));
+    for (int i = 0; i < graph.functions.size(); ++i) {
+        const StackUsageFiles::Function &function = graph.functions.at(i);
+        const int symbol = symbols.at(i);
+        if (symbol < 0 || function.frameSize < 0)
+            continue; // called here, defined elsewhere
+        if (m_symbols[symbol].frameSize < 0)
+            m_symbols[symbol].frameSize = function.frameSize;
+        if (m_graphCallees.contains(symbol))
+            continue;
+        QVector<int> callees;
+        for (int callee : function.callees) {
+            const int calleeSymbol = symbols.at(callee);
+            if (calleeSymbol >= 0 && !callees.contains(calleeSymbol))
+                callees.append(calleeSymbol);
+        }
+        m_graphCallees.insert(symbol, callees);
+    }
+}
+
+void ElfExecutableFile::applyStackUsage(const QString &path)
+{
+    // The names of C functions are their symbols; C++ lines name signatures, which only the
+    // call graph file's assembler names match.
+    const QVector<StackUsageFiles::StackUsage> usages
+            = StackUsageFiles::parseStackUsage(smallFileText(path));
+    for (const StackUsageFiles::StackUsage &usage : usages) {
+        if (usage.name.contains(QLatin1Char('(')))
+            continue;
+        const QString unit = QFileInfo(usage.file).fileName();
+        int symbol = functionNamed(usage.name, true, unit);
+        if (symbol < 0)
+            symbol = functionNamed(usage.name, false, unit);
+        if (symbol >= 0 && m_symbols[symbol].frameSize < 0)
+            m_symbols[symbol].frameSize = usage.frameSize;
+    }
+}
+
+int ElfExecutableFile::functionNamed(const QString &name, bool local, const QString &unit) const
+{
+    // A local function is the one of that name after the unit's file symbol; when the table
+    // names no files, a name only one local function has will do.
+    int onlyLocal = -1;
+    int localCount = 0;
+    const QVector<int> candidates = m_functionsByName.value(name);
+    for (int i : candidates) {
+        const Symbol &symbol = m_symbols.at(i);
+        if (!local && !symbol.local)
+            return i;
+        if (local && symbol.local) {
+            if (QFileInfo(symbol.sourceFile).fileName() == unit)
+                return i;
+            onlyLocal = i;
+            ++localCount;
+        }
+    }
+    return localCount == 1 ? onlyLocal : -1;
+}
+
+int ElfExecutableFile::functionAt(quint32 address)
+{
+    if (m_functionAddresses.isEmpty()) {
+        for (int i = 0; i < m_symbols.size(); ++i) {
+            const Symbol &symbol = m_symbols.at(i);
+            if (symbol.kind == FunctionSymbol
+                && !m_functionAddresses.contains(quint32(symbol.value)))
+                m_functionAddresses.insert(quint32(symbol.value), i);
+        }
+    }
+    return m_functionAddresses.value(address, -1);
+}
+
+const QHash<int, QVector<int>> &ElfExecutableFile::disassembledCalls()
+{
+    if (m_disassembled)
+        return m_disassembledCalls;
+    m_disassembled = true;
+    // Functions by their address ranges, to place each call instruction.
+    struct Extent
+    {
+        quint64 start, end;
+        int symbol;
+    };
+    std::vector<Extent> extents;
+    for (int i = 0; i < m_symbols.size(); ++i) {
+        const Symbol &symbol = m_symbols.at(i);
+        if (symbol.kind == FunctionSymbol && symbol.size > 0)
+            extents.push_back({symbol.value, symbol.value + symbol.size, i});
+    }
+    if (extents.empty())
+        return m_disassembledCalls;
+    std::sort(extents.begin(), extents.end(), [](const Extent &a, const Extent &b) {
+        return a.start < b.start;
+    });
+    const QString code = objdumpOutput({QStringLiteral("-d"),
+                                        QStringLiteral("--no-show-raw-insn"),
+                                        QStringLiteral("--"),
+                                        m_fileName});
+    // "  401155:\tcall   401126 <factorial>": direct calls only; calls through registers or
+    // memory name no callee.
+    static const QRegularExpression call(QStringLiteral(
+            R"(^\s*([0-9a-fA-F]+):\t(?:call|callq|bl|blx|jal)\s+([0-9a-fA-F]+)\s+<)"));
+    const QVector<QStringRef> lines = code.splitRef(QLatin1Char('\n'));
+    for (const QStringRef &line : lines) {
+        if (!line.contains(QLatin1String("\t")))
+            continue;
+        const QRegularExpressionMatch m = call.match(line);
+        if (!m.hasMatch())
+            continue;
+        const quint64 at = m.captured(1).toULongLong(nullptr, 16);
+        const int target = functionAt(quint32(m.captured(2).toULongLong(nullptr, 16)));
+        auto place = std::upper_bound(
+                extents.begin(), extents.end(), at, [](quint64 value, const Extent &extent) {
+                    return value < extent.start;
+                });
+        if (place == extents.begin() || target < 0)
+            continue;
+        --place;
+        if (at >= place->end)
+            continue;
+        QVector<int> &calls = m_disassembledCalls[place->symbol];
+        if (!calls.contains(target))
+            calls.append(target);
+    }
+    return m_disassembledCalls;
+}
+
+// Memory regions ----------------------------------------------------------------------------
+
+const QVector<ElfExecutableFile::MemoryRegion> &ElfExecutableFile::memoryRegions()
+{
+    if (!m_regionsRead) {
+        m_regionsRead = true;
+        readMemoryRegions();
+    }
+    return m_regions;
+}
+
+void ElfExecutableFile::readMemoryRegions()
+{
+    const QFileInfo executable(m_fileName);
+    const QStringList candidates{m_fileName + QStringLiteral(".map"),
+                                 executable.absolutePath() + QLatin1Char('/')
+                                         + executable.completeBaseName() + QStringLiteral(".map")};
+    for (const QString &candidate : candidates) {
+        if (!QFileInfo(candidate).isFile())
+            continue;
+        const QString text = QString::fromUtf8(smallFileText(candidate));
+        // The map must be this executable's: "OUTPUT(path format)" names the linked file.
+        static const QRegularExpression output(QStringLiteral(R"(^OUTPUT\((\S+)\s)"),
+                                               QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch named = output.match(text);
+        if (!named.hasMatch() || QFileInfo(named.captured(1)).fileName() != executable.fileName())
+            continue;
+        // "Memory Configuration", a heading line, then "NAME ORIGIN LENGTH [ATTRIBUTES]" up
+        // to an empty line; a long name stands alone with the numbers on the next line.
+        const int from = text.indexOf(QLatin1String("Memory Configuration\n"));
+        if (from < 0)
+            continue;
+        const QStringList lines = text.mid(from).split(QLatin1Char('\n'));
+        QString pendingName;
+        for (int i = 3; i < lines.size(); ++i) {
+            const QString line = lines.at(i);
+            if (line.trimmed().isEmpty())
+                break;
+            QStringList fields = line.simplified().split(QLatin1Char(' '));
+            if (fields.size() == 1 && !line.startsWith(QLatin1Char(' '))) {
+                pendingName = fields.first();
+                continue;
+            }
+            if (line.startsWith(QLatin1Char(' ')) && !pendingName.isEmpty())
+                fields.prepend(pendingName);
+            pendingName.clear();
+            if (fields.size() < 3 || fields.first() == QLatin1String("*default*"))
+                continue;
+            bool originOk = false;
+            bool lengthOk = false;
+            MemoryRegion region;
+            region.name = fields.at(0);
+            region.origin = fields.at(1).toULongLong(&originOk, 16);
+            region.length = fields.at(2).toULongLong(&lengthOk, 16);
+            if (originOk && lengthOk)
+                m_regions.append(region);
+        }
+        if (!m_regions.isEmpty())
+            return;
+    }
 }

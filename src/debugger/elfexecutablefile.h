@@ -2,6 +2,8 @@
 
 #include "debugger/executablefile.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -9,6 +11,8 @@
 // from .symtab (else .dynsym), its allocated sections and its loadable segments. The source
 // line of code symbols comes from the debug line table and the callees of a function from its
 // machine code, both as binutils' objdump decodes them; without objdump they stay unknown.
+// Frame sizes and callees also come from gcc's -fstack-usage and -fcallgraph-info files in
+// the executable's folder and below, and memory segments from the linker's map file.
 class ElfExecutableFile : public ExecutableFile
 {
 public:
@@ -28,7 +32,8 @@ public:
         quint64 size = 0;
         int section = -1; // index into sections(), -1 for none (absolute)
         QString sourceFile;
-        int line = 0; // of the code at the address, from the debug line table; 0 when unknown
+        int line = 0;       // of the code at the address, from the debug line table; 0 when unknown
+        int frameSize = -1; // of a function, from gcc's stack usage files; -1 when unknown
     };
     struct Segment
     {
@@ -36,6 +41,14 @@ public:
         quint64 fileSize = 0;
         quint64 memorySize = 0;
         quint32 flags = 0;
+        quint64 loadAddress = 0; // where the segment's bytes are stored (LMA)
+    };
+    // A memory region of the linker's memory map (the MEMORY block of its script).
+    struct MemoryRegion
+    {
+        QString name;
+        quint64 origin = 0;
+        quint64 length = 0;
     };
 
     // Reads the file; null with error set when it is no ELF file or is damaged.
@@ -46,17 +59,37 @@ public:
     void restartFunctions() override;
     std::unique_ptr<ExecutableSymbol> nextFunction() override;
     void callees(quint32 address, ExecutableSymbolList &out) override;
+    // The memory regions of the linker's map file beside the executable; none without one.
     void segments(SegmentInformationList &out) override;
+    // The program headers' loadable segments, "LOAD0 R-X" and so on.
+    void loadSegments(SegmentInformationList &out) override;
     void sections(SegmentInformationList &out) override;
     void filePath(Path &out) const override;
 
     const QVector<Section> &allSections() const { return m_sections; }
     const QVector<Symbol> &allSymbols() const { return m_symbols; }
+    // The memory regions of the linker's map file beside the executable ("prog.map" or
+    // "prog.elf.map" for "prog.elf", naming it as its output); empty when there is none. They
+    // are the executable's segments when there are any, else its loadable segments are.
+    const QVector<MemoryRegion> &memoryRegions();
 
 private:
     ElfExecutableFile() = default;
     std::unique_ptr<ExecutableSymbol> symbolAt(int index) const;
     void readLineTable();
+
+    // Frame sizes and callees. gcc's call graph (".ci") and stack usage (".su") files found
+    // beside the executable give them; functions they do not describe get their callees from
+    // the direct calls of their machine code, disassembled once.
+    void loadStackUsage();
+    void applyCallGraph(const QString &path, QSet<QString> &units);
+    void applyStackUsage(const QString &path);
+    int functionNamed(const QString &name, bool local, const QString &unit) const;
+    int functionAt(quint32 address);
+    const QHash<int, QVector<int>> &disassembledCalls();
+
+    // Memory regions: the "Memory Configuration" of the linker's map file.
+    void readMemoryRegions();
 
     QString m_fileName;
     QVector<Section> m_sections;
@@ -64,4 +97,13 @@ private:
     QVector<Segment> m_segments;
     int m_nextSymbol = 0;
     int m_nextFunction = 0;
+
+    bool m_stackUsageLoaded = false;
+    QHash<int, QVector<int>> m_graphCallees;        // function symbol -> the functions it calls
+    QHash<quint32, int> m_functionAddresses;        // address -> first function symbol there
+    QHash<QString, QVector<int>> m_functionsByName; // while the stack usage files are read
+    bool m_disassembled = false;
+    QHash<int, QVector<int>> m_disassembledCalls;
+    bool m_regionsRead = false;
+    QVector<MemoryRegion> m_regions;
 };

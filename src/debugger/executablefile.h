@@ -63,6 +63,9 @@ public:
     virtual void callees(quint32 address, ExecutableSymbolList &out) = 0;
     // An empty segment list means that the executable names no memory segments.
     virtual void segments(SegmentInformationList &out) = 0;
+    // The parts of the image that are loaded into memory: the segments to show when neither
+    // the executable nor the project's memory map names any. None by default.
+    virtual void loadSegments(SegmentInformationList &out) { out.clear(); }
     virtual void sections(SegmentInformationList &out) = 0;
     virtual void filePath(Path &out) const = 0;
 };

@@ -41,6 +41,9 @@ bool collectSegmentInformation(ExecutableFile *executable,
             }
         }
     }
+    // Without either, the parts of the image that are loaded show where the program lies.
+    if (named.empty())
+        executable->loadSegments(named);
     for (auto &segment : named)
         segments.push_back(std::move(segment));
     std::stable_sort(segments.begin(),

@@ -61,9 +61,9 @@ public:
 };
 
 // The memory segments of an executable: those it names, else those of the project's memory map
-// in the configuration (Service<ProjectMemoryMap>). They are appended to segments, sorted by
-// start and then size, and of segments that share a start only the smallest stays. False
-// without an executable.
+// in the configuration (Service<ProjectMemoryMap>), else its loaded parts. They are appended to
+// segments, sorted by start and then size, and of segments that share a start only the smallest
+// stays. False without an executable.
 bool collectSegmentInformation(ExecutableFile *executable,
                                ProjectElement *project,
                                const QString &configuration,

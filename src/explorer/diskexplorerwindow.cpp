@@ -12,12 +12,20 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +49,63 @@ void setupFileColumns(AmbrelListView *view)
     view->setColumnAlignment(1, Qt::AlignRight);
     view->setAllColumnsShowFocus(true);
     view->setSorting(0, true);
+    // The columns are fitted once the folder is listed (fitFileColumns), not row by row.
+    for (int column = 0; column < 3; ++column)
+        view->setColumnWidthMode(column, Q3ListView::Manual);
+}
+
+// Widens the file list's columns to their widest texts. A folder may hold a hundred thousand
+// entries, and measuring every text would take longer than listing them, so each column
+// measures only the rows that can hold its widest text: the names of most characters, the
+// largest sizes (sizes are whole units, longer as they grow), and for the times, which all
+// have one length, the first rows and those without a time.
+void fitFileColumns(AmbrelListView *view)
+{
+    constexpr int measured = 256;
+    std::vector<FileSystemItem *> rows;
+    rows.reserve(size_t(view->childCount()));
+    for (Q3ListViewItem *item = view->firstChild(); item; item = item->nextSibling()) {
+        if (auto *row = dynamic_cast<FileSystemItem *>(item))
+            rows.push_back(row);
+    }
+    if (rows.empty())
+        return;
+    const QFontMetrics metrics(view->font());
+    const int indent = view->rootIsDecorated() ? view->treeStepSize() : 0;
+    auto widen = [&](int column, const std::vector<FileSystemItem *> &candidates) {
+        int widest = view->columnWidth(column);
+        for (FileSystemItem *row : candidates)
+            widest = qMax(widest, row->width(metrics, view, column) + (column == 0 ? indent : 0));
+        if (widest > view->columnWidth(column))
+            view->setColumnWidth(column, widest);
+    };
+    auto mostBy = [&](auto larger) {
+        std::vector<FileSystemItem *> candidates = rows;
+        const size_t count = qMin(candidates.size(), size_t(measured));
+        std::partial_sort(candidates.begin(),
+                          candidates.begin() + std::ptrdiff_t(count),
+                          candidates.end(),
+                          larger);
+        candidates.resize(count);
+        return candidates;
+    };
+    widen(0, mostBy([](FileSystemItem *a, FileSystemItem *b) {
+              return a->name().size() > b->name().size();
+          }));
+    widen(1, mostBy([](FileSystemItem *a, FileSystemItem *b) {
+              const bool aFile = !a->isComputer() && !a->fileInfo().isDir();
+              const bool bFile = !b->isComputer() && !b->fileInfo().isDir();
+              if (aFile != bFile)
+                  return aFile;
+              return aFile && a->fileInfo().size() > b->fileInfo().size();
+          }));
+    std::vector<FileSystemItem *> times(
+            rows.begin(), rows.begin() + std::ptrdiff_t(qMin(rows.size(), size_t(measured))));
+    for (FileSystemItem *row : rows) {
+        if (!row->isComputer() && !row->fileInfo().exists())
+            times.push_back(row);
+    }
+    widen(2, times);
 }
 
 } // namespace
@@ -98,6 +163,10 @@ DiskExplorerWindow::DiskExplorerWindow(QWidget *parent, const QString &startPath
         item = next;
     }
     m_computerItem->setOpen(true);
+    m_listingTimer = new QTimer(this);
+    m_listingTimer->setSingleShot(true);
+    m_listingTimer->setInterval(0);
+    connect(m_listingTimer, &QTimer::timeout, this, &DiskExplorerWindow::continueListing);
     m_fileList = new AmbrelListView(splitter, "disk-explorer-files");
     setupFileColumns(m_fileList);
     splitter->setStretchFactor(0, 1);
@@ -198,27 +267,80 @@ void DiskExplorerWindow::refresh()
     refreshListing();
 }
 
+bool DiskExplorerWindow::isListing() const
+{
+    return m_listing != nullptr;
+}
+
+void DiskExplorerWindow::stopListing()
+{
+    m_listingTimer->stop();
+    m_listing.reset();
+    m_listed.clear();
+}
+
 void DiskExplorerWindow::refreshListing()
 {
+    stopListing();
     m_fileList->clear();
-    const bool readable = populateFileSystemItems(m_fileList, nullptr, m_directory, false);
-    // A chosen file type keeps the folders and the files of its extensions.
-    if (!m_filterExtensions.isEmpty()) {
-        for (Q3ListViewItem *item = m_fileList->firstChild(); item;) {
-            Q3ListViewItem *next = item->nextSibling();
-            const QFileInfo &info = static_cast<FileSystemItem *>(item)->fileInfo();
-            if (!info.isDir() && !m_filterExtensions.contains(info.suffix(), Qt::CaseInsensitive))
-                delete item;
-            item = next;
-        }
-    }
-    if (!readable && m_directory != computerPath && QFileInfo(m_directory).isDir())
-        m_fileList->setEmptyText(QStringLiteral("This folder cannot be read"), 0);
-    else
-        m_fileList->setEmptyText(QString(), 0);
+    m_fileList->setEmptyText(QString(), 0);
     m_backAction->setEnabled(!m_backHistory.isEmpty());
     m_forwardAction->setEnabled(!m_forwardHistory.isEmpty());
     m_upAction->setEnabled(m_directory != computerPath);
+    const QFileInfo folder(m_directory);
+    if (m_directory == computerPath || !folder.isDir() || !folder.isReadable()) {
+        finishListing(populateFileSystemItems(m_fileList, nullptr, m_directory, false));
+        return;
+    }
+    // A folder of a hundred thousand entries takes seconds to read (every entry is looked
+    // up for its size): it is read a part at a time from the event loop, and a small folder
+    // is read whole by the first part.
+    m_listing = std::make_unique<QDirIterator>(m_directory, QDir::AllEntries);
+    continueListing();
+}
+
+void DiskExplorerWindow::continueListing()
+{
+    if (!m_listing)
+        return;
+    constexpr qint64 budgetMs = 15;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int read = 0;
+    while (m_listing->hasNext()) {
+        m_listing->next();
+        QFileInfo entry = m_listing->fileInfo();
+        // Looked up here, a part at a time, rather than when the rows are made.
+        if (!entry.isDir())
+            entry.size();
+        m_listed.append(entry);
+        ++read;
+        if (m_listingStep > 0 ? read >= m_listingStep
+                              : (read % 64 == 0 && elapsed.elapsed() >= budgetMs)) {
+            m_listingTimer->start();
+            return;
+        }
+    }
+    m_listing.reset();
+    QFileInfoList entries = std::exchange(m_listed, QFileInfoList());
+    // A chosen file type keeps the folders and the files of its extensions.
+    if (!m_filterExtensions.isEmpty()) {
+        const auto hidden = [this](const QFileInfo &info) {
+            return !info.isDir()
+                   && !m_filterExtensions.contains(info.suffix(), Qt::CaseInsensitive);
+        };
+        entries.erase(std::remove_if(entries.begin(), entries.end(), hidden), entries.end());
+    }
+    addFileSystemItems(m_fileList, nullptr, entries, false);
+    finishListing(true);
+}
+
+void DiskExplorerWindow::finishListing(bool readable)
+{
+    fitFileColumns(m_fileList);
+    if (!readable && m_directory != computerPath && QFileInfo(m_directory).isDir())
+        m_fileList->setEmptyText(QStringLiteral("This folder cannot be read"), 0);
+    emit listingFinished();
 }
 
 void DiskExplorerWindow::selectInTree()

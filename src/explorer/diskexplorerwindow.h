@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class AmbrelListView;
 class FileSystemItem;
@@ -10,8 +13,10 @@ class Q3ListView;
 class Q3ListViewItem;
 class QAction;
 class QComboBox;
+class QDirIterator;
 class QMenu;
 class QSplitter;
+class QTimer;
 
 // The disk explorer: a tree of folders beside the files of the current folder, a combo box of
 // the places visited, back, forward and up with history menus, and a file-type filter.
@@ -46,6 +51,17 @@ public:
     // is the current folder.
     void goTo(const QString &path);
 
+    // True while a large folder is still being read: its rows arrive, all at once and sorted,
+    // when the whole folder is read; the window answers in the meantime.
+    bool isListing() const;
+    // The most entries read at a time before the window answers again; 0 (the default) reads
+    // for a few milliseconds at a time instead.
+    void setListingStep(int entries) { m_listingStep = entries; }
+
+signals:
+    // The file list holds the current folder's rows.
+    void listingFinished();
+
 public slots:
     void refresh();
     void directorySelected(Q3ListViewItem *item);
@@ -69,6 +85,10 @@ private:
     void refreshListing();
     void selectInTree();
     void addHistoryMenuEntry(QMenu *menu, const QString &path);
+    // Reads the next part of the folder; shows the rows once it is read whole.
+    void continueListing();
+    void finishListing(bool readable);
+    void stopListing();
 
     QString m_directory;
     AmbrelListView *m_folderTree = nullptr;
@@ -87,4 +107,9 @@ private:
     QAction *m_upAction = nullptr;
     QAction *m_foldersAction = nullptr;
     QSplitter *m_splitter = nullptr;
+    // The folder being read and what was read of it so far.
+    std::unique_ptr<QDirIterator> m_listing;
+    QFileInfoList m_listed;
+    QTimer *m_listingTimer = nullptr;
+    int m_listingStep = 0;
 };

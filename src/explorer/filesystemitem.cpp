@@ -7,6 +7,7 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/textformatting.h"
 
+#include <QDateTime>
 #include <QDir>
 
 namespace {
@@ -59,8 +60,17 @@ void FileSystemItem::describe(const QFileInfo *info)
         m_isDir = info->isDir();
         m_sortName = info->fileName().toLower();
         m_size = m_isDir ? 0 : info->size();
-        m_modified = info->lastModified().toMSecsSinceEpoch();
     }
+}
+
+qint64 FileSystemItem::modifiedKey() const
+{
+    if (!m_modifiedKnown) {
+        m_modifiedKnown = true;
+        const QDateTime modified = m_fileInfo.lastModified();
+        m_modified = modified.isValid() ? modified.toMSecsSinceEpoch() : 0;
+    }
+    return m_modified;
 }
 
 QString FileSystemItem::absolutePath() const
@@ -109,7 +119,7 @@ int FileSystemItem::compare(Q3ListViewItem *other, int column, bool ascending) c
     case 1:
         return folder ? sign(byName()) : sign(m_size - item->m_size);
     case 2:
-        return sign(m_modified - item->m_modified);
+        return sign(modifiedKey() - item->modifiedKey());
     default:
         return 0;
     }
@@ -162,10 +172,21 @@ bool populateFileSystemItems(Q3ListView *view,
     const QDir directory(path);
     if (!QFileInfo(path).isDir() || !QFileInfo(path).isReadable())
         return false;
+    // The view sorts by itself: the directory's own sorting would only cost time.
+    addFileSystemItems(
+            view, parent, directory.entryInfoList(QDir::AllEntries, QDir::Unsorted), folderMode);
+    return true;
+}
+
+void addFileSystemItems(Q3ListView *view,
+                        Q3ListViewItem *parent,
+                        const QFileInfoList &entries,
+                        bool folderMode)
+{
+    if (!view)
+        return;
     const bool updates = view->updatesEnabled();
     view->setUpdatesEnabled(false);
-    // The view sorts by itself: the directory's own sorting would only cost time.
-    const QFileInfoList entries = directory.entryInfoList(QDir::AllEntries, QDir::Unsorted);
     Q3ListViewItem *last = parent ? parent->lastChild() : view->lastItem();
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
@@ -182,7 +203,6 @@ bool populateFileSystemItems(Q3ListView *view,
                       : new FileSystemItem(view, &entry, mode, last);
     }
     view->setUpdatesEnabled(updates);
-    return true;
 }
 
 const QPixmap *SimpleFolderItem::pixmap(int column) const

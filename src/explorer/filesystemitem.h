@@ -45,11 +45,17 @@ private:
     bool m_folderMode = false;
     bool m_isComputer = false;
     QString m_name;
+    // The modification time as a sort key, read when the rows are first sorted by it: turning
+    // a file time into local time costs more than listing the file, and a large folder is
+    // mostly sorted by name.
+    qint64 modifiedKey() const;
+
     // Kept for sorting, which compares every row many times.
     bool m_isDir = false;
+    mutable bool m_modifiedKnown = false;
     QString m_sortName;
     qint64 m_size = 0;
-    qint64 m_modified = 0;
+    mutable qint64 m_modified = 0;
 };
 
 // Fills a view (or an item of it) from a folder: "//" makes the drives at the top of the
@@ -60,6 +66,13 @@ bool populateFileSystemItems(Q3ListView *view,
                              Q3ListViewItem *parent,
                              const QString &path,
                              bool folderMode);
+
+// Adds the rows of listed entries as populateFileSystemItems does, with the same rules; for a
+// folder listed a part at a time.
+void addFileSystemItems(Q3ListView *view,
+                        Q3ListViewItem *parent,
+                        const QFileInfoList &entries,
+                        bool folderMode);
 
 // A folder row of the window list: open and closed pictures, or none for a row that is
 // always open.

@@ -5,6 +5,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
+#include "debugger/views/displaywindowdispatcher.h"
 #include "debugger/views/projectmemorymap.h"
 #include "debugger/views/watchwindow.h"
 #include "debugger/views/watchwindowcommands.h"
@@ -59,7 +60,9 @@
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
 #include "startup/buildlogloadlog.h"
+#include "startup/projectexecutables.h"
 #include "startup/projectnavigationservices.h"
+#include "widgets/debugwindowevents.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 #include "widgets/targetselectionwidget.h"
@@ -446,11 +449,22 @@ bool start(const Options &options)
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         env.watches = std::make_unique<WatchWindow>();
     provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
+    // The debugging events (connect, stop, run, thread and frame switches, the end of a
+    // session) reach every display window through its hooks.
+    provide<DebugWindowEvents>(env, std::make_unique<DisplayWindowDispatcher>());
     makeHelpSystem(env);
     // The open dialogs' places: the active project, the open editors and the recent files.
     provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());
     // Property rows with long choice lists pick from a narrowing popup.
     provide<KitServices::TargetSelection>(env, std::make_unique<PropertyRowTargetSelection>());
+    // The symbols, call graph and memory usage windows read the active project's built
+    // executable through the main window's default.
+    provide<LoadedExecutables>(env, std::make_unique<ProjectExecutables>([]() {
+                                   ProjectWindow *explorer = environment().explorer.get();
+                                   ProjectItem *item
+                                           = explorer ? explorer->getActiveProjectItem() : nullptr;
+                                   return item ? item->element() : nullptr;
+                               }));
     return env.errors.isEmpty();
 }
 

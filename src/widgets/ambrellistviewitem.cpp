@@ -629,16 +629,24 @@ void AmbrelListViewItem::paintFullRowCell(
     QString badge;
     for (int index = 0; index < 3 && badge.isEmpty(); ++index)
         badge = badgeText(column, index);
-    // A name too long for the cell ends in an ellipsis, and keeps room for its badge.
+    // A name too long for the cell ends in an ellipsis, and keeps room for its badge. The
+    // text is measured once when it fits, which is the common case.
+    int tw = -1;
     if (!wordWrap && !monospace && !(highlightStart >= 0 && highlightLength > 0)) {
         int room = std::min(w, width - x) - 4;
         if (!badge.isEmpty())
             room -= 8 + 10
                     + QFontMetrics(badgeFontOf(view ? view->font() : p->font()))
                               .horizontalAdvance(badge);
-        t = elideText(t, metrics, std::max(room, 0));
+        room = std::max(room, 0);
+        const int whole = t.isEmpty() ? 0 : metrics.horizontalAdvance(t);
+        if (room > 0 && whole <= room)
+            tw = whole;
+        else
+            t = elideText(t, metrics, room);
     }
-    const int tw = metrics.horizontalAdvance(t);
+    if (tw < 0)
+        tw = metrics.horizontalAdvance(t);
 
     if (!badge.isEmpty()) {
         p->save();

@@ -1,6 +1,7 @@
 #include "widgets/mainwindowinterface.h"
 
 #include "foundation/service.h"
+#include "widgets/debugwindowevents.h"
 
 #include <QPointer>
 
@@ -30,9 +31,37 @@ MainWindowInterface::~MainWindowInterface() = default;
 
 VariableWindowCommands::~VariableWindowCommands() = default;
 
+LoadedExecutables::~LoadedExecutables() = default;
+
+ExecutableFile *MainWindowInterface::getExecutableFile(bool flag)
+{
+    return Service<LoadedExecutables>::get().executableFile(flag);
+}
+
 void MainWindowInterface::showWatchWindow()
 {
     Service<VariableWindowCommands>::get().showWatchWindow();
+}
+
+void MainWindowInterface::selectFrame(int index)
+{
+    Q_UNUSED(index)
+    updateDebugState();
+}
+
+void MainWindowInterface::updateDebugState()
+{
+    DebugWindowEvents &events = Service<DebugWindowEvents>::get();
+    switch (debugState()) {
+    case 2:
+        events.targetExecuting();
+        break;
+    case 3:
+        events.targetStopped();
+        break;
+    default:
+        break;
+    }
 }
 
 void MainWindowInterface::quickWatch(CodeEdit *editor,

@@ -15,6 +15,7 @@ class BuildLog;
 class CodeEdit;
 class Edit;
 class ESContext;
+class ExecutableFile;
 class ProjectElement;
 class PropertyClass;
 class PropertyEditor;
@@ -84,6 +85,21 @@ public:
         Q_UNUSED(expression)
     }
     virtual void showWatchWindow() {}
+};
+
+// The built executable as the main window's default hands it to the debugger's symbols, call
+// graph and memory usage windows: the environment's start-up registers the provider that
+// reads the active project's output file. By default there is none.
+class LoadedExecutables
+{
+public:
+    virtual ~LoadedExecutables();
+    // See MainWindowInterface::getExecutableFile.
+    virtual ExecutableFile *executableFile(bool flag)
+    {
+        Q_UNUSED(flag)
+        return nullptr;
+    }
 };
 
 // The main window as every layer below it sees it: one interface, implemented once by the
@@ -267,10 +283,13 @@ public:
     virtual int selectedFrameIndex() const { return -1; }
     // Chooses a call-stack frame and brings every debugger window up to date (the variable
     // views call it after they change a value, so that their rows show what the target holds).
-    virtual void selectFrame(int index) { Q_UNUSED(index) }
+    // By default no frame is chosen and the windows are brought up to date (updateDebugState).
+    virtual void selectFrame(int index);
     // Re-applies the debug state and refreshes every debugger window (the threads window
-    // calls it after it switched to another thread's registers).
-    virtual void updateDebugState() {}
+    // calls it after it switched to another thread's registers). By default the debugger's
+    // display windows hear the state through the DebugWindowEvents service: stopped (3) makes
+    // them rebuild, running (2) tells them the target executes.
+    virtual void updateDebugState();
     // Reports an error to the user (the threads window's unreadable script).
     virtual void displayError(const QString &text) { Q_UNUSED(text) }
     // Brings the current editor's breakpoint marks up to date (all: every open editor); the
@@ -478,6 +497,14 @@ public:
 
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}
+
+    // The built executable (the symbols, call graph and memory usage windows).
+    // The loaded executable of the active project in the active configuration, kept until the
+    // next build; null when the active project has no built output file. The main window keeps
+    // it: callers never delete it, and may hold it only until they return to the event loop.
+    // The symbols window and the call graph pass false, the memory usage window true (one
+    // loaded with false serves either flag). By default the LoadedExecutables service answers.
+    virtual ExecutableFile *getExecutableFile(bool flag);
 
     // Explorer source control.
     // Records the argument registered for an action-table entry: its menu text becomes the

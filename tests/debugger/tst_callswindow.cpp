@@ -9,11 +9,14 @@
 #include "debugger/views/callswindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -76,6 +79,7 @@ private slots:
     void columnsFollowTheirOptions_data();
     void columnsFollowTheirOptions();
     void settingChangesRebuildOnlyWhenStopped();
+    void columnsFollowTheEnvironmentOptions();
     void rowsAndFrameCommands();
     void recursionOnGdb();
 
@@ -156,6 +160,33 @@ void tst_CallsWindow::settingChangesRebuildOnlyWhenStopped()
     window.settingChanged("Environment/Call Stack/Frame Size");
     QVERIFY(!columnTitles(window.listView()).contains("Frame Size"));
     QCOMPARE(window.listView()->childCount(), 2);
+}
+
+void tst_CallsWindow::columnsFollowTheEnvironmentOptions()
+{
+    QTemporaryDir dir;
+    EnvironmentSettings settings(Path(dir.filePath("a.xml")), Path(dir.filePath("b.xml")));
+    environmentSettings = &settings;
+    settings.makeOptionTable();
+    DebuggerBackEndRegistration debugger(m_fake.get());
+    CallsWindow window;
+    // The defaults: call address and file.
+    QCOMPARE(columnTitles(window.listView()), QStringList({"Function", "Call Address", "File"}));
+    QVERIFY(!window.listView()->header()->isHidden());
+
+    // Changing an option changes the columns at once; the rows wait for the next stop.
+    m_main->state = 2;
+    settings.option(EnvironmentOption::CallStackFrameSize)->setValue(QStringLiteral("Yes"));
+    settings.option(EnvironmentOption::CallStackCallAddress)->setValue(QStringLiteral("No"));
+    QCOMPARE(columnTitles(window.listView()), QStringList({"Function", "File", "Frame Size"}));
+    QCOMPARE(window.listView()->childCount(), 0);
+    m_main->state = 3;
+    settings.option(EnvironmentOption::CallStackFile)->setValue(QStringLiteral("No"));
+    QCOMPARE(columnTitles(window.listView()), QStringList({"Function", "Frame Size"}));
+    QCOMPARE(window.listView()->childCount(), 2);
+    // With every option off the header goes.
+    settings.option(EnvironmentOption::CallStackFrameSize)->setValue(QStringLiteral("No"));
+    QVERIFY(window.listView()->header()->isHidden());
 }
 
 void tst_CallsWindow::rowsAndFrameCommands()

@@ -150,7 +150,10 @@ void tst_ElfExecutableFile::segmentsEqualReadelf()
     }
     QVERIFY(!expected.isEmpty());
     SegmentInformationList segments;
+    // Without a link map the file names no memory regions.
     m_file->segments(segments);
+    QVERIFY(segments.empty());
+    m_file->loadSegments(segments);
     QStringList actual;
     for (const auto &segment : segments)
         actual << QStringLiteral("%1 %2").arg(segment->start(), 0, 16).arg(segment->size());

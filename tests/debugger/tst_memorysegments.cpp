@@ -176,6 +176,15 @@ void tst_MemorySegments::segmentsFallBackOnTheMemoryMap()
     segments.clear();
     QVERIFY(collectSegmentInformation(&file, nullptr, "Release", segments));
     QVERIFY(segments.empty());
+
+    // The image's loaded parts come last: after the memory map, never before it.
+    file.loadSegmentList = {{"LOAD0 R-X", 0x08000000, 0x200}};
+    QVERIFY(collectSegmentInformation(&file, nullptr, "Release", segments));
+    QCOMPARE(describe(segments), "LOAD0 R-X@8000000+512");
+    map.hasMap = true;
+    segments.clear();
+    QVERIFY(collectSegmentInformation(&file, nullptr, "Release", segments));
+    QCOMPARE(describe(segments), "BOOT@8000000+4096 RAM@20000000+65536");
 }
 
 void tst_MemorySegments::addressRangeUsesTheTargetAddressFormat_data()

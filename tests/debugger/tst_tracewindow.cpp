@@ -365,7 +365,10 @@ void tst_TraceWindow::executionCounts()
     m_target->callLog.clear();
     window.timerUpdate();
     QVERIFY(m_target->callLog.isEmpty());
+    // Shown for the first time, the window reads the counts as every display window does.
     window.show();
+    QCOMPARE(m_target->callLog, QStringList("executionCounts"));
+    m_target->callLog.clear();
     m_main->state = 3;
     window.timerUpdate();
     QVERIFY(m_target->callLog.isEmpty());

@@ -9,7 +9,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -45,6 +48,23 @@ Q3ListViewItem *findTop(Q3ListView *view, const QString &text)
     return nullptr;
 }
 
+// Every row's texts, in list order, and which row is current and which are selected.
+QStringList listState(Q3ListView *view)
+{
+    QStringList state;
+    for (Q3ListViewItem *item = view->firstChild(); item; item = item->nextSibling()) {
+        state << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2)
+                         + (item->isSelected() ? "|selected" : "")
+                         + (view->currentItem() == item ? "|current" : "");
+    }
+    return state;
+}
+
+bool waitForListing(DiskExplorerWindow &window)
+{
+    return QTest::qWaitFor([&] { return !window.isListing(); }, 60000);
+}
+
 QStringList menuTexts(QMenu *menu)
 {
     QStringList texts;
@@ -74,6 +94,10 @@ private slots:
     void treeFollowsTheCurrentFolder();
     void unreadableFolderSaysSo();
     void simpleAndListFolderRowsShowTheirState();
+    void listingInPartsEndsWithTheSameRows_data();
+    void listingInPartsEndsWithTheSameRows();
+    void changingFolderOrClosingWhileListing();
+    void columnsFitTheWidestTextsOfALargeFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -352,3 +376,103 @@ void tst_DiskExplorer::simpleAndListFolderRowsShowTheirState()
 
 QTEST_MAIN(tst_DiskExplorer)
 #include "tst_diskexplorer.moc"
+
+void tst_DiskExplorer::listingInPartsEndsWithTheSameRows_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("one entry at a time") << 1 << false;
+    QTest::newRow("three at a time") << 3 << false;
+    QTest::newRow("three at a time, C sources") << 3 << true;
+    QTest::newRow("all at once") << 1000 << false;
+}
+
+void tst_DiskExplorer::listingInPartsEndsWithTheSameRows()
+{
+    QFETCH(int, step);
+    QFETCH(bool, filtered);
+    int cSources = -1;
+    const QStringList types = FileTypeRegistry::instance().entries();
+    for (int i = 0; i < types.size(); ++i) {
+        if (types.at(i).section(QLatin1Char('|'), 1, 1).split(QLatin1Char(';')).contains("c"))
+            cSources = i;
+    }
+    // The same folder read whole by the first part, as a small folder always is.
+    DiskExplorerWindow whole(nullptr, m_root + QLatin1String("/deep"));
+    if (filtered)
+        whole.filterSelected(cSources);
+    whole.goTo(m_root);
+    QVERIFY(!whole.isListing());
+
+    DiskExplorerWindow window(nullptr, m_root + QLatin1String("/deep"));
+    window.setListingStep(step);
+    if (filtered)
+        window.filterSelected(cSources);
+    QSignalSpy finished(&window, &DiskExplorerWindow::listingFinished);
+    window.goTo(m_root);
+    // The histories and commands follow the folder at once; the rows come when it is read.
+    QCOMPARE(window.currentPath(), m_root);
+    QVERIFY(window.backAction()->isEnabled());
+    if (step < 10) {
+        QVERIFY(window.isListing());
+        QCOMPARE(window.fileList()->childCount(), 0);
+    }
+    QVERIFY(waitForListing(window));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(listState(window.fileList()), listState(whole.fileList()));
+    QVERIFY(window.fileList()->childCount() > 0);
+    QCOMPARE(window.fileList()->currentItem() != nullptr,
+             whole.fileList()->currentItem() != nullptr);
+}
+
+void tst_DiskExplorer::changingFolderOrClosingWhileListing()
+{
+    auto window = std::make_unique<DiskExplorerWindow>(nullptr, m_root + QLatin1String("/deep"));
+    window->setListingStep(1);
+    window->goTo(m_root);
+    QVERIFY(window->isListing());
+    QCoreApplication::processEvents();
+    // Another folder replaces the one being read; none of the first folder's rows stay.
+    window->goTo(m_root + QLatin1String("/beta"));
+    QVERIFY(waitForListing(*window));
+    QCOMPARE(topTexts(window->fileList()), QStringList({"one.c"}));
+    // Refreshing while reading starts again and ends with the folder once.
+    window->goTo(m_root);
+    QCoreApplication::processEvents();
+    window->refresh();
+    QVERIFY(waitForListing(*window));
+    QCOMPARE(window->fileList()->childCount(), 7);
+    // Closing the window while it reads leaves nothing behind to run.
+    window->back();
+    QVERIFY(window->isListing());
+    window.reset();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+}
+
+void tst_DiskExplorer::columnsFitTheWidestTextsOfALargeFolder()
+{
+    // More entries than the columns measure, with the widest texts among the last written.
+    const QString folder = m_root + QLatin1String("/large");
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < 400; ++i)
+        QVERIFY(writeFile(folder + QStringLiteral("/f%1.c").arg(i, 3, 10, QLatin1Char('0')),
+                          QByteArray(i, 'x')));
+    QVERIFY(writeFile(folder + QLatin1String("/WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW.h"), "x"));
+    QVERIFY(writeFile(folder + QLatin1String("/big.bin"), QByteArray(3 * 1024 * 1024, 'b')));
+    DiskExplorerWindow window(nullptr, folder);
+    QVERIFY(waitForListing(window));
+    AmbrelListView *list = window.fileList();
+    QCOMPARE(list->childCount(), 402);
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < 3; ++column) {
+        int widest = 0;
+        for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling())
+            widest = qMax(widest, item->width(metrics, list, column));
+        QVERIFY2(list->columnWidth(column) >= widest,
+                 qPrintable(QStringLiteral("column %1: %2 < %3")
+                                    .arg(column)
+                                    .arg(list->columnWidth(column))
+                                    .arg(widest)));
+    }
+}

@@ -4,7 +4,9 @@
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
 #include "debugger/addressrangelist.h"
+#include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
+#include "debugger/views/displaywindow.h"
 #include "debugger/views/variableview.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -68,10 +70,12 @@
 #include "search/virtuallocation.h"
 #include "search/virtualplaces.h"
 #include "startup/environmentstartup.h"
+#include "startup/projectexecutables.h"
 #include "testdeadlines.h"
 #include "testfiles.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
+#include "widgets/debugwindowevents.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -84,6 +88,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -762,6 +767,23 @@ QString packageManager(StartupProbe &)
                                : QStringLiteral("none");
 }
 
+// A stop that the main window reports reaches the display windows: a shown one rebuilds.
+QString displayWindowEvents(StartupProbe &)
+{
+    class StopCounter : public DisplayWindow
+    {
+    public:
+        void update() override { ++updates; }
+        int updates = 0;
+    };
+    StopCounter window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    window.updates = 0;
+    Service<DebugWindowEvents>::get().targetStopped();
+    return QString::number(window.updates);
+}
+
 // The memory segments of a project whose memory map file names one.
 QString projectMemoryMap(StartupProbe &probe)
 {
@@ -784,6 +806,27 @@ QString projectMemoryMap(StartupProbe &probe)
         || map.isEmpty())
         return QStringLiteral("none");
     return QString::fromUtf8(map.at(0).name);
+}
+
+// The main window's default hands the debugger windows the active project's built file; the
+// provider reads an ELF file and keeps it while the file is unchanged.
+QString builtExecutable(StartupProbe &)
+{
+    auto *executables
+            = dynamic_cast<ProjectExecutables *>(Service<LoadedExecutables>::registered());
+    if (!executables)
+        return QStringLiteral("none");
+    // A small ELF file without debug information reads quickly.
+    const QString elf = QStandardPaths::findExecutable(QStringLiteral("true"));
+    ExecutableFile *file = executables->fileAt(elf);
+    Path path;
+    if (file)
+        file->filePath(path);
+    // Without an active project the main window's default has none.
+    return file && path == Path(elf) && executables->fileAt(elf) == file
+                           && !Service<MainWindowInterface>::get().getExecutableFile(false)
+                   ? QStringLiteral("the active project's ELF file")
+                   : QStringLiteral("not read");
 }
 
 const ServiceRow serviceRows[] = {
@@ -838,6 +881,8 @@ const ServiceRow serviceRows[] = {
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
         {"package manager", packageManager, "lists installed packages", "none"},
         {"project memory map", projectMemoryMap, "RAM", "none"},
+        {"debugger display window events", displayWindowEvents, "1", "0"},
+        {"built executable", builtExecutable, "the active project's ELF file", "none"},
         {"explorer source control", explorerSourceControl, "Git, Clean, then Modified", "none"},
 };
 

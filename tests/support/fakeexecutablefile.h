@@ -105,6 +105,7 @@ public:
     QVector<FakeSymbolRecord> symbols;
     QMap<quint32, QVector<quint32>> calls; // function address -> addresses it calls
     QVector<Range> segmentList;
+    QVector<Range> loadSegmentList;
     QVector<Range> sectionList;
     QString path;
     int alive = 0; // symbols handed out and not yet deleted
@@ -139,6 +140,12 @@ public:
     {
         out.clear();
         for (const Range &range : segmentList)
+            out.push_back(std::make_unique<Range>(range));
+    }
+    void loadSegments(SegmentInformationList &out) override
+    {
+        out.clear();
+        for (const Range &range : loadSegmentList)
             out.push_back(std::make_unique<Range>(range));
     }
     void sections(SegmentInformationList &out) override

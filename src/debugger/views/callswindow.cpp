@@ -5,6 +5,8 @@
 #include "debugger/views/breakpointwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
@@ -46,7 +48,7 @@ CallsWindow *CallsWindow::instance()
 }
 
 CallsWindow::CallsWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
     , m_list(new AmbrelListView(this, "call-stack-list"))
 {
     setObjectName(QStringLiteral("Call Stack"));
@@ -56,6 +58,7 @@ CallsWindow::CallsWindow(QWidget *parent)
     m_list->addColumn(QStringLiteral("Function"));
     m_list->setAllColumnsShowFocus(true);
     m_list->setSorting(-1);
+    setExportList(m_list);
     connect(m_list,
             qOverload<Q3ListViewItem *, const QPoint &, int>(&Q3ListView::contextMenuRequested),
             this,
@@ -64,7 +67,13 @@ CallsWindow::CallsWindow(QWidget *parent)
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
             &CallsWindow::switchToFrame);
+    readColumnOptions();
     setUpColumns();
+    if (environmentSettings)
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &CallsWindow::settingChanged);
     currentCallsWindow() = this;
 }
 
@@ -94,10 +103,36 @@ void CallsWindow::setUpColumns()
     }
 }
 
+void CallsWindow::readColumnOptions()
+{
+    // The stack pointer column has no option of its own; the header shows while any of the
+    // four options is on.
+    static const struct
+    {
+        Column column;
+        int position;
+    } options[] = {{CallAddress, EnvironmentOption::CallStackCallAddress},
+                   {File, EnvironmentOption::CallStackFile},
+                   {FrameSize, EnvironmentOption::CallStackFrameSize},
+                   {StackUsed, EnvironmentOption::CallStackStackUsed}};
+    bool any = false;
+    bool found = false;
+    for (const auto &option : options) {
+        if (EnvironmentPropertyValue *value = environmentOption(option.position)) {
+            found = true;
+            m_shown[option.column] = value->toBool();
+            any = any || m_shown[option.column];
+        }
+    }
+    if (found)
+        m_header = any;
+}
+
 void CallsWindow::settingChanged(const QString &key)
 {
     if (!key.startsWith(QLatin1String("Environment/Call Stack")))
         return;
+    readColumnOptions();
     setUpColumns();
     if (Service<MainWindowInterface>::get().debugState() == 3)
         update();
@@ -144,14 +179,16 @@ void CallsWindow::update()
     }
 }
 
-void CallsWindow::start(ProjectElement *, const QString &)
+void CallsWindow::start(ProjectElement *project, const QString &configuration)
 {
     setUpColumns();
+    DisplayWindow::start(project, configuration);
 }
 
 void CallsWindow::reset()
 {
     m_list->clear();
+    DisplayWindow::reset();
 }
 
 CallStackItem *CallsWindow::currentFrame() const

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "debugger/views/displaywindow.h"
 #include "foundation/path.h"
 #include "widgets/ambrellistviewitem.h"
-
-#include <QWidget>
 
 class AmbrelListView;
 class ProjectElement;
@@ -31,7 +30,7 @@ private:
 // The call stack of the stopped target, innermost frame first. A row can be made the
 // selected frame (the main window then brings every debugger window up to date), shown in
 // the editor, or given a breakpoint. Five optional columns follow their options.
-class CallsWindow : public QWidget
+class CallsWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -44,19 +43,20 @@ public:
     static CallsWindow *instance();
 
     AmbrelListView *listView() const { return m_list; }
-    // The column options and the header option (any of the call stack display options).
+    // The column options and the header option (any of the call stack display options). In the
+    // running environment they follow its call stack options (readColumnOptions).
     void setColumnShown(Column column, bool shown) { m_shown[column] = shown; }
     void setHeaderShown(bool shown) { m_header = shown; }
     // The list's index of an optional column; 0 when it is not shown.
     int columnIndex(Column column) const { return m_index[column]; }
     static QString columnName(Column column);
 
-    // Fills the rows from the back end's frames (nothing without a back end or a stop).
-    void update();
-
 public slots:
-    void start(ProjectElement *project, const QString &configuration);
-    void reset();
+    // Fills the rows from the back end's frames (nothing without a back end or a stop).
+    void update() override;
+    // A session starts: the columns follow their options and the old frames go.
+    void start(ProjectElement *project, const QString &configuration) override;
+    void reset() override;
     void setUpColumns();
     void settingChanged(const QString &key);
     void switchToFrame();
@@ -66,6 +66,9 @@ public slots:
 
 private:
     CallStackItem *currentFrame() const;
+    // Takes the column and header options from the running environment's call stack options;
+    // nothing without settings.
+    void readColumnOptions();
 
     AmbrelListView *m_list;
     bool m_shown[ColumnCount] = {false, true, false, false, false};

@@ -1,5 +1,7 @@
 #include "debugger/views/displaywindow.h"
 
+#include "compat/q3listview.h"
+#include "debugger/views/listexporthelper.h"
 #include "editors/codeedit.h"
 #include "foundation/service.h"
 #include "projects/ambrelcheckedfile.h"
@@ -12,6 +14,16 @@
 #include <QFileDialog>
 #include <QShowEvent>
 #include <QSignalBlocker>
+
+namespace {
+
+QList<DisplayWindow *> &liveDisplayWindows()
+{
+    static QList<DisplayWindow *> windows;
+    return windows;
+}
+
+} // namespace
 
 DebuggerFileDialogs::~DebuggerFileDialogs() = default;
 
@@ -37,13 +49,48 @@ QString DebuggerFileDialogs::saveFileName(QWidget *parent,
 
 DisplayWindow::DisplayWindow(QWidget *parent)
     : QWidget(parent)
-{}
+{
+    liveDisplayWindows().append(this);
+}
 
-DisplayWindow::~DisplayWindow() = default;
+DisplayWindow::~DisplayWindow()
+{
+    liveDisplayWindows().removeOne(this);
+}
+
+QList<DisplayWindow *> DisplayWindow::windows()
+{
+    return liveDisplayWindows();
+}
 
 QStringList DisplayWindow::textLines() const
 {
-    return QStringList();
+    if (!m_exporter)
+        return QStringList();
+    m_exporter->measure();
+    return m_exporter->lines();
+}
+
+Q3ListView *DisplayWindow::exportList() const
+{
+    return m_exporter ? m_exporter->listView() : nullptr;
+}
+
+void DisplayWindow::setExportList(Q3ListView *list)
+{
+    m_exporter = list ? std::make_unique<ListExportHelper>(list) : nullptr;
+}
+
+void DisplayWindow::exportAsText()
+{
+    if (m_exporter && m_exporter->listView()->firstChild())
+        exportListAsText(*m_exporter);
+}
+
+void DisplayWindow::copyToClipboard()
+{
+    if (m_exporter && m_exporter->listView()->firstChild())
+        copyListToClipboard(*m_exporter);
 }
 
 void DisplayWindow::update() {}

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class ListExportHelper;
 class ProjectElement;
+class Q3ListView;
 class QBoxLayout;
 class QComboBox;
 class QShowEvent;
@@ -27,7 +32,8 @@ public:
 // The base of the debugger windows whose content comes from the target. The environment drives
 // them through the hooks below on debugging events; invalidate() rebuilds a visible window at
 // once and only marks a hidden one, which rebuilds itself when it is shown. A window's content
-// can be saved to a file or opened in an editor as text (textLines).
+// can be saved to a file or opened in an editor as text (textLines); a window that shows a list
+// names it (setExportList) and the list is exported, copied and saved in aligned columns.
 class DisplayWindow : public QWidget
 {
     Q_OBJECT
@@ -36,9 +42,15 @@ public:
     explicit DisplayWindow(QWidget *parent = nullptr);
     ~DisplayWindow() override;
 
+    // Every display window alive, in the order they were made: the windows the environment's
+    // debugging events reach.
+    static QList<DisplayWindow *> windows();
+
     bool isContentValid() const { return m_contentValid; }
-    // The window's content as text lines (nothing by default).
+    // The window's content as text lines: the export list's aligned lines, nothing without one.
     virtual QStringList textLines() const;
+    // The list that is exported and copied; null when the window has none.
+    Q3ListView *exportList() const;
 
     // The target's address spaces to choose from, in a box after the first widget of the
     // window's tool row; none (no box) for a target with one address space.
@@ -65,6 +77,10 @@ public slots:
     void saveToFile();
     // The text lines in a new editor, "File%1.txt"; nothing for an empty display.
     void exportToAmbrel();
+    // The export list in a new editor named by the date and time, or on the clipboard as
+    // aligned lines; nothing for an empty list.
+    void exportAsText();
+    void copyToClipboard();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -73,9 +89,12 @@ protected:
     void setToolRow(QBoxLayout *row) { m_toolRow = row; }
     // Another address space was chosen (nothing by default).
     virtual void addressSpaceChanged() {}
+    // Names the list that the text export, the copy and the save write.
+    void setExportList(Q3ListView *list);
 
 private:
     bool m_contentValid = false;
+    std::unique_ptr<ListExportHelper> m_exporter;
     QBoxLayout *m_toolRow = nullptr;
     QComboBox *m_addressSpaceBox = nullptr;
 };

@@ -16,7 +16,7 @@ EListViewItem::EListViewItem(Q3ListView *list, Q3ListViewItem *after, quint32 ad
 {}
 
 ExecutionCountWindow::ExecutionCountWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
     , m_list(new AmbrelListView(this, "execution-count-list"))
     , m_timer(new QTimer(this))
 {
@@ -26,6 +26,7 @@ ExecutionCountWindow::ExecutionCountWindow(QWidget *parent)
     m_list->addColumn(tr("Count"));
     m_list->addColumn(tr("Location"));
     m_list->setAllColumnsShowFocus(true);
+    setExportList(m_list);
     connect(m_list,
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
@@ -60,17 +61,18 @@ void ExecutionCountWindow::update()
     }
 }
 
+void ExecutionCountWindow::reset()
+{
+    m_list->clear();
+    DisplayWindow::reset();
+}
+
 void ExecutionCountWindow::timerUpdate()
 {
     if (Service<MainWindowInterface>::get().debugState() == 3)
         return;
     if (isVisible())
         update();
-}
-
-void ExecutionCountWindow::switched(ProjectElement *, const QString &)
-{
-    update();
 }
 
 void ExecutionCountWindow::gotoSource(Q3ListViewItem *row)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "debugger/views/displaywindow.h"
 #include "widgets/ambrellistviewitem.h"
 
-#include <QWidget>
 #include <QtGlobal>
 
 class AmbrelListView;
-class ProjectElement;
 class QTimer;
 
 // One counted piece of code.
@@ -20,7 +19,7 @@ public:
 
 // How often the target executed its code, with an optional refresh once a second while the
 // target runs.
-class ExecutionCountWindow : public QWidget
+class ExecutionCountWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -32,9 +31,10 @@ public:
     QTimer *timer() const { return m_timer; }
 
 public slots:
-    void update();
+    void update() override;
+    // The session ended: the rows go (the back end's counts stay).
+    void reset() override;
     void timerUpdate();
-    void switched(ProjectElement *project, const QString &configuration);
     void gotoSource(Q3ListViewItem *row);
     void autoRefresh();
     void clear();

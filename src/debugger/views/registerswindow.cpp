@@ -2,7 +2,6 @@
 
 #include "compat/q3widgetstack.h"
 #include "debugger/views/bitfieldlistview.h"
-#include "debugger/views/listexporthelper.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "properties/propertyclass.h"
@@ -119,7 +118,7 @@ void RegisterGroupSlider::setState(int state)
 }
 
 RegistersWindow::RegistersWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
     , m_registerView(new RegistersWindowListView(nullptr, "register-view"))
     , m_filterList(new AmbrelListView(nullptr, "register-filter-list"))
     , m_filterBox(new SearchBox(this, "register-filter", SearchBox::ClearButton))
@@ -129,7 +128,6 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     , m_contextMenu(new AmbrelPopupMenu(this, "register-context-menu"))
     , m_sliderStrip(new QWidget)
     , m_sliderLayout(new QHBoxLayout(m_sliderStrip))
-    , m_exporter(std::make_unique<ListExportHelper>(m_registerView))
 {
     setObjectName(QStringLiteral("Registers"));
     setWindowTitle(tr("Registers"));
@@ -140,6 +138,7 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     m_registerView->setRootIsDecorated(false);
     m_registerView->setAllColumnsShowFocus(true);
     m_registerView->setSorting(-1);
+    setExportList(m_registerView);
     m_filterList->addColumn(tr("Register"));
     m_filterList->addColumn(tr("Group"));
     m_filterList->setAllColumnsShowFocus(true);
@@ -267,6 +266,7 @@ void RegistersWindow::reset()
     m_registerView->clear();
     m_filterList->clear();
     m_filterBox->lineEdit->clear();
+    DisplayWindow::reset();
 }
 
 Q3ListViewItem *RegistersWindow::groupRow(const QString &group) const
@@ -826,16 +826,4 @@ void RegistersWindow::registerToggled(int id)
     else
         hideRegister(group, name);
     updateFilterPins();
-}
-
-void RegistersWindow::exportAsText()
-{
-    if (m_registerView->firstChild())
-        exportListAsText(*m_exporter);
-}
-
-void RegistersWindow::copyToClipboard()
-{
-    if (m_registerView->firstChild())
-        copyListToClipboard(*m_exporter);
 }

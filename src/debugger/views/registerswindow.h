@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/displaywindow.h"
 #include "widgets/titleitemwithbuttons.h"
 
 #include <QMap>
@@ -9,12 +10,9 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <memory>
-
 class AmbrelListView;
 class AmbrelPopupMenu;
 class BitFieldListViewItem;
-class ListExportHelper;
 class PropertyValueList;
 class Q3ListViewItem;
 class Q3WidgetStack;
@@ -49,7 +47,7 @@ private:
 // single registers of the selectable groups; each register row shows its value and its bit
 // fields below it. Values are read on a refresh; a filter text turns the tree into a flat list
 // of every selectable register, where a click shows or hides one.
-class RegistersWindow : public QWidget
+class RegistersWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -98,8 +96,8 @@ public:
 public slots:
     // The display windows' hooks: the target stopped (the sliders are made for the back end's
     // groups, every shown register is read), and the session ended.
-    void update();
-    void reset();
+    void update() override;
+    void reset() override;
 
     void filterTextChanged(const QString &text);
     void popUpRegisterGroupsMenu();
@@ -124,8 +122,6 @@ public slots:
     void selectListViewItemPressed(Q3ListViewItem *row);
     void registerToggled(int id);
     void registerPopupMenuAboutToShow();
-    void exportAsText();
-    void copyToClipboard();
 
 private:
     void makeSliders();
@@ -152,5 +148,4 @@ private:
     QAction *m_locateMemory = nullptr;
     QAction *m_addToWatch = nullptr;
     QAction *m_properties = nullptr;
-    std::unique_ptr<ListExportHelper> m_exporter;
 };

@@ -257,7 +257,7 @@ bool ThreadsWindowESContext::keepRunning()
 }
 
 ThreadsWindow::ThreadsWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
     , m_queueMenu(new AmbrelPopupMenu(this))
 {
     setObjectName(QStringLiteral("Threads"));
@@ -271,6 +271,7 @@ ThreadsWindow::ThreadsWindow(QWidget *parent)
             list->hide();
         m_lists << list;
     }
+    setExportList(m_lists[0]);
     connect(m_lists[0],
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
@@ -514,11 +515,6 @@ void ThreadsWindow::update()
     runScript(newContext(), QStringLiteral("if (this.update) update();\n"));
 }
 
-void ThreadsWindow::refresh()
-{
-    update();
-}
-
 void ThreadsWindow::start(ProjectElement *, const QString &)
 {
     m_maximumShown = false;
@@ -535,6 +531,7 @@ void ThreadsWindow::reset()
     m_currentThread = nullptr;
     for (AmbrelListView *list : qAsConst(m_lists))
         list->clear();
+    DisplayWindow::reset();
 }
 
 void ThreadsWindow::editScript()

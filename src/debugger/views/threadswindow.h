@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debugger/views/displaywindow.h"
 #include "foundation/path.h"
 #include "script/javascript/escontext.h"
 #include "widgets/ambrellistviewitem.h"
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QStringList>
 #include <QVector>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -51,7 +51,7 @@ private:
 // The threads window: the threads of the target's operating system, as a project's
 // JavaScript file describes them, in a main list and up to sixteen queue lists. Switching to
 // a thread shows every debugger window through that thread's saved registers.
-class ThreadsWindow : public QWidget
+class ThreadsWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -81,15 +81,16 @@ public:
     // Runs the script file, a newline and the call text in the context; script errors are
     // shown to the user. A file that cannot be read gives an undefined value.
     ESResult runScript(ThreadsWindowESContext *context, const QString &callText);
-    // Fills the lists: the script's update function, when it has one, adds the rows.
-    void update();
 
 public slots:
-    void start(ProjectElement *project, const QString &configuration);
-    void switched(ProjectElement *project, const QString &configuration);
-    void reset();
+    // Fills the lists: the script's update function, when it has one, adds the rows.
+    void update() override;
+    // A session starts, or another project or configuration is active: the script is loaded
+    // again.
+    void start(ProjectElement *project, const QString &configuration) override;
+    void switched(ProjectElement *project, const QString &configuration) override;
+    void reset() override;
     void reload();
-    void refresh();
     void switchToThread();
     void editScript();
     void activated(int id);

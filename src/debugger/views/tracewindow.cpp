@@ -1,7 +1,6 @@
 #include "debugger/views/tracewindow.h"
 
 #include "debugger/debuggerbackend.h"
-#include "debugger/views/listexporthelper.h"
 #include "editors/editorservices.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
@@ -114,7 +113,7 @@ void TraceFocusButton::focusItem()
 }
 
 TraceWindow::TraceWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
     , m_list(new AmbrelListView(this, "trace-list"))
     , m_traceKinds(ExecutionBits | ErrorBits | ExceptionBits | CallBits | SleepBits
                    | InstrumentationBits | DataBits)
@@ -123,7 +122,6 @@ TraceWindow::TraceWindow(QWidget *parent)
     , m_position(new QLineEdit(QStringLiteral("0"), this))
     , m_count(new QLineEdit(QStringLiteral("100"), this))
     , m_slider(new QSlider(Qt::Horizontal, this))
-    , m_exporter(std::make_unique<ListExportHelper>(m_list))
 {
     setObjectName(QStringLiteral("Trace"));
     setWindowTitle(tr("Trace"));
@@ -132,6 +130,7 @@ TraceWindow::TraceWindow(QWidget *parent)
     m_list->addColumn(tr("Details"));
     m_list->setSorting(-1);
     m_list->setAllColumnsShowFocus(true);
+    setExportList(m_list);
     connect(m_list,
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
@@ -201,8 +200,6 @@ TraceWindow::TraceWindow(QWidget *parent)
     layout->addWidget(m_list, 1);
 }
 
-TraceWindow::~TraceWindow() = default;
-
 void TraceWindow::update()
 {
     m_list->clear();
@@ -228,6 +225,7 @@ void TraceWindow::reset()
 {
     m_list->clear();
     m_recordCount = 0;
+    DisplayWindow::reset();
 }
 
 void TraceWindow::traceSourceChanged(int)
@@ -397,16 +395,4 @@ void TraceWindow::prevPressed()
             return;
         }
     }
-}
-
-void TraceWindow::exportAsText()
-{
-    if (m_list->firstChild())
-        exportListAsText(*m_exporter);
-}
-
-void TraceWindow::copyToClipboard()
-{
-    if (m_list->firstChild())
-        copyListToClipboard(*m_exporter);
 }

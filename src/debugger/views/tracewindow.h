@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debugger/views/displaywindow.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/ambreltoolbutton.h"
 
@@ -7,11 +8,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#include <memory>
-
 class AmbrelListView;
 class AmbrelPopupMenu;
-class ListExportHelper;
 class QLineEdit;
 class QSlider;
 class QToolButton;
@@ -68,7 +66,7 @@ private:
 
 // The target's trace buffer as rows of records, filtered by kind and paged with a slider; the
 // user steps through it by instruction or by source line while the editor follows.
-class TraceWindow : public QWidget
+class TraceWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -85,7 +83,6 @@ public:
     };
 
     explicit TraceWindow(QWidget *parent = nullptr);
-    ~TraceWindow() override;
 
     AmbrelListView *listView() const { return m_list; }
     quint32 traceKinds() const { return m_traceKinds; }
@@ -100,9 +97,9 @@ public:
     TraceFilterBox *filterBox(int index) const { return m_filters[index]; }
 
 public slots:
-    void update();
+    void update() override;
     void gotoSource(Q3ListViewItem *i);
-    void reset();
+    void reset() override;
     void activated(int id);
     void traceSourceChanged(int index);
     void sliderValueChanged(int value);
@@ -117,8 +114,6 @@ public slots:
     void sleepActivated();
     void instrumentationActivated();
     void dataTraceActivated();
-    void exportAsText();
-    void copyToClipboard();
 
 private:
     void flip(int index, quint32 bits);
@@ -138,5 +133,4 @@ private:
     QLineEdit *m_count;
     QSlider *m_slider;
     quint32 m_recordCount = 0;
-    std::unique_ptr<ListExportHelper> m_exporter;
 };

@@ -1,7 +1,6 @@
 #include "debugger/views/variablewindow.h"
 
 #include "compat/q3header.h"
-#include "debugger/views/listexporthelper.h"
 #include "debugger/views/variableview.h"
 #include "foundation/service.h"
 #include "properties/environmentoptions.h"
@@ -11,7 +10,7 @@
 #include <QVBoxLayout>
 
 VariableWindow::VariableWindow(QWidget *parent)
-    : QWidget(parent)
+    : DisplayWindow(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -23,6 +22,7 @@ VariableWindow::~VariableWindow() = default;
 void VariableWindow::setView(VariableView *view)
 {
     m_view = view;
+    setExportList(view);
     layout()->addWidget(view);
     if (environmentSettings) {
         view->setColumnSettings(
@@ -41,22 +41,4 @@ void VariableWindow::update()
     if (!m_view || Service<MainWindowInterface>::get().debugState() != 3)
         return;
     m_view->refresh(Service<MainWindowInterface>::get().selectedFrame());
-}
-
-void VariableWindow::exportAsText()
-{
-    if (!m_view || !m_view->firstChild())
-        return;
-    ListExportHelper helper(m_view);
-    helper.measure();
-    exportListAsText(helper);
-}
-
-void VariableWindow::copyToClipboard()
-{
-    if (!m_view || !m_view->firstChild())
-        return;
-    ListExportHelper helper(m_view);
-    helper.measure();
-    copyListToClipboard(helper);
 }

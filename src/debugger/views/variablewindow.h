@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QWidget>
+#include "debugger/views/displaywindow.h"
 
-class ListExportHelper;
 class VariableView;
 
 // A debugger window that shows variables through one VariableView: the watch, locals,
 // globals and autos windows. The environment calls update() when the target stops or another
 // frame is chosen; the window then evaluates what it shows in the main window's selected
 // frame. The list can be exported to an editor or copied to the clipboard as text.
-class VariableWindow : public QWidget
+class VariableWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -18,13 +17,11 @@ public:
     ~VariableWindow() override;
 
     VariableView *view() const { return m_view; }
-    // Re-evaluates the view in the selected frame; while the target is not stopped the rows
-    // are left as they are.
-    virtual void update();
 
 public slots:
-    void exportAsText();
-    void copyToClipboard();
+    // Re-evaluates the view in the selected frame; while the target is not stopped the rows
+    // are left as they are.
+    void update() override;
 
 protected:
     // Takes the view (made by the window class) into the window's layout.

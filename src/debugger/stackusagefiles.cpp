@@ -1,0 +1,157 @@
+#include "debugger/stackusagefiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace StackUsageFiles {
+
+namespace {
+
+// The quoted values of a VCG line: key: "value" pairs, with backslash escapes kept as written.
+QHash<QString, QString> vcgAttributes(const QString &line)
+{
+    static const QRegularExpression pair(QStringLiteral(R"re((\w+)\s*:\s*"((?:[^"\\]|\\.)*)")re"));
+    QHash<QString, QString> values;
+    auto match = pair.globalMatch(line);
+    while (match.hasNext()) {
+        const QRegularExpressionMatch m = match.next();
+        values.insert(m.captured(1), m.captured(2));
+    }
+    return values;
+}
+
+} // namespace
+
+bool parseCallGraph(const QByteArray &text, CallGraph &graph)
+{
+    graph = CallGraph();
+    bool sawGraph = false;
+    QHash<QString, int> byTitle;
+    QVector<QPair<QString, QString>> edges;
+    // A node's title is its assembler name, prefixed with "unit:" when it is not public; its
+    // label's lines are the declaration, the place and, for a defined function, the frame
+    // size ("80 bytes (static)").
+    const auto function = [&](const QString &title) -> int {
+        const auto found = byTitle.constFind(title);
+        if (found != byTitle.constEnd())
+            return *found;
+        Function f;
+        const QString prefix = graph.unit + QLatin1Char(':');
+        if (!graph.unit.isEmpty() && title.startsWith(prefix) && title.size() > prefix.size()) {
+            f.name = title.mid(prefix.size());
+            f.local = true;
+        } else {
+            f.name = title;
+        }
+        graph.functions.append(f);
+        byTitle.insert(title, graph.functions.size() - 1);
+        return graph.functions.size() - 1;
+    };
+    static const QRegularExpression frame(QStringLiteral(R"(^(\d+) bytes\b)"));
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1String("graph:"))) {
+            const QHash<QString, QString> values = vcgAttributes(line);
+            if (!sawGraph && values.contains(QStringLiteral("title"))) {
+                graph.unit = values.value(QStringLiteral("title"));
+                sawGraph = true;
+            }
+        } else if (!sawGraph) {
+            continue;
+        } else if (line.startsWith(QLatin1String("node:"))) {
+            const QHash<QString, QString> values = vcgAttributes(line);
+            const QString title = values.value(QStringLiteral("title"));
+            if (title.isEmpty() || title == QLatin1String("__indirect_call"))
+                continue;
+            const int index = function(title);
+            const QStringList label
+                    = values.value(QStringLiteral("label")).split(QStringLiteral("\\n"));
+            if (label.size() >= 3) {
+                const QRegularExpressionMatch m = frame.match(label.at(2));
+                bool ok = false;
+                const int bytes = m.hasMatch() ? m.captured(1).toInt(&ok) : -1;
+                if (ok && bytes >= 0)
+                    graph.functions[index].frameSize = bytes;
+            }
+        } else if (line.startsWith(QLatin1String("edge:"))) {
+            const QHash<QString, QString> values = vcgAttributes(line);
+            const QString from = values.value(QStringLiteral("sourcename"));
+            const QString to = values.value(QStringLiteral("targetname"));
+            if (!from.isEmpty() && !to.isEmpty() && to != QLatin1String("__indirect_call"))
+                edges.append(qMakePair(from, to));
+        }
+    }
+    if (!sawGraph)
+        return false;
+    for (const auto &edge : qAsConst(edges)) {
+        const int from = function(edge.first);
+        const int to = function(edge.second);
+        QVector<int> &callees = graph.functions[from].callees;
+        if (!callees.contains(to))
+            callees.append(to);
+    }
+    return true;
+}
+
+QVector<StackUsage> parseStackUsage(const QByteArray &text)
+{
+    // The place is "file:line:column:", and the file may itself hold colons.
+    static const QRegularExpression row(QStringLiteral(R"(^(.+):(\d+):(\d+):([^\t]+)\t(\d+)\t)"));
+    QVector<StackUsage> usages;
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QRegularExpressionMatch m = row.match(QString::fromUtf8(raw));
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        StackUsage usage;
+        usage.file = m.captured(1);
+        usage.line = m.captured(2).toInt();
+        usage.name = m.captured(4);
+        usage.frameSize = m.captured(5).toInt(&ok);
+        if (ok && usage.frameSize >= 0)
+            usages.append(usage);
+    }
+    return usages;
+}
+
+QStringList findFiles(const QString &folder)
+{
+    enum { MaximumDepth = 6, MaximumEntries = 50000 };
+    QVector<QPair<QString, int>> pending{qMakePair(folder, 0)};
+    QVector<QFileInfo> found;
+    int entries = 0;
+    while (!pending.isEmpty() && entries < MaximumEntries) {
+        const QPair<QString, int> next = pending.takeFirst();
+        const QFileInfoList list
+                = QDir(next.first)
+                          .entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+        for (const QFileInfo &info : list) {
+            if (++entries > MaximumEntries)
+                break;
+            if (info.isDir()) {
+                if (!info.isSymLink() && next.second < MaximumDepth)
+                    pending.append(qMakePair(info.filePath(), next.second + 1));
+            } else if (info.suffix() == QLatin1String("ci")
+                       || info.suffix() == QLatin1String("su")) {
+                found.append(info);
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList paths;
+    for (const QFileInfo &info : qAsConst(found))
+        paths.append(info.filePath());
+    return paths;
+}
+
+} // namespace StackUsageFiles

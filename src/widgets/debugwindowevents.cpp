@@ -1,0 +1,3 @@
+#include "widgets/debugwindowevents.h"
+
+DebugWindowEvents::~DebugWindowEvents() = default;
