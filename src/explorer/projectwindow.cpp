@@ -8,6 +8,7 @@
 #include "foundation/path.h"
 #include "foundation/projectloadprogressinterface.h"
 #include "foundation/service.h"
+#include "output/sourcecontrol/sourcecontrol.h"
 #include "projects/projectelement.h"
 #include "projects/projectpropertyvalue.h"
 #include "projects/projectqueries.h"
@@ -424,7 +425,15 @@ void ProjectWindow::clearExplorer()
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
     mainWindow.setExternalToolsProjectElement(nullptr);
     Service<ExplorerServices::ProjectQueries>::get().closeSolution();
+    if (sourceControlConnected) {
+        VCSLock lock;
+        if (SourceControlClient *client = SourceControl::instance().currentClient())
+            client->disconnect();
+    }
     sourceControlConnected = false;
+    loginKnown = false;
+    loginUser.clear();
+    loginPassword.clear();
     for (const QString &path : qAsConst(temporaryPaths)) {
         if (QFileInfo(path).isDir())
             QDir(path).removeRecursively();

@@ -479,6 +479,10 @@ public:
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}
 
+    // The explorer's source-control merge: the merged file replaced the one on disk, so every
+    // open editor reloads what changed under it (AmbrelWindow::refreshEditors).
+    virtual void refreshEditors() {}
+
 private:
     MainWindowSignals m_signals;
 };
