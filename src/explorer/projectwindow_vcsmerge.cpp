@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QSaveFile>
@@ -198,6 +199,8 @@ void ProjectWindow::vcsCompare(Q3ListViewItem *listItem, const QString &revision
                           remoteLines,
                           localLines,
                           QStringLiteral("Compare editor copy to source control copy ") + revision);
+        dialog.leftLabel()->setTextFormat(Qt::PlainText);
+        dialog.rightLabel()->setTextFormat(Qt::PlainText);
         dialog.exec();
         return;
     }
@@ -288,13 +291,16 @@ void ProjectWindow::vcsMerge()
     const QByteArray after = readWholeFile(commonCopy, &read);
     if (!merged.exists() || (merged.lastModified() == stamp && readable && read && after == before))
         return;
-    const QMessageBox::StandardButton answer
-            = QMessageBox::warning(this,
-                                   QStringLiteral("Save Merge"),
-                                   QStringLiteral("Do you want to overwrite ") + localFile
-                                           + QStringLiteral(" with the merged file"),
-                                   QMessageBox::Yes | QMessageBox::No,
-                                   QMessageBox::No);
+    // The name is shown as it is, never read as markup.
+    QMessageBox question(QMessageBox::Warning,
+                         QStringLiteral("Save Merge"),
+                         QStringLiteral("Do you want to overwrite ") + localFile
+                                 + QStringLiteral(" with the merged file"),
+                         QMessageBox::Yes | QMessageBox::No,
+                         this);
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::No);
+    const int answer = question.exec();
     if (answer != QMessageBox::Yes)
         return;
     // The file is replaced in one step, and only with a merged copy read in full.

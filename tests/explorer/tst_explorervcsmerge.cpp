@@ -126,6 +126,7 @@ private slots:
     void externalCompareToolGetsOneArgumentPerEntry();
     void failedFetchAborts_data();
     void failedFetchAborts();
+    void mergeWithToolThatSavesReplacesTheFile_data();
     void mergeWithToolThatSavesReplacesTheFile();
     void mergeThatIsNotSavedOverwritesNothing_data();
     void mergeThatIsNotSavedOverwritesNothing();
@@ -137,7 +138,7 @@ private slots:
 
 private:
     QString file(const QString &relative) const { return m_solution->dir.filePath(relative); }
-    ProjectItem *mainRow() const { return ProjectWindow::itemOf(m_solution->mainFile); }
+    ProjectItem *mainRow() const { return ProjectWindow::itemOf(m_file); }
     // The solution's folder becomes a git working tree with every file committed on "main".
     bool makeRepository();
     // Connects the explorer to the working tree (made when missing) and marks main.c controlled at
@@ -167,6 +168,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_temp;
     QByteArray m_previousTmp;
     std::unique_ptr<ProjectWindow> m_window;
+    // The file the commands work on: main.c unless a test adds another.
+    ProjectElement *m_file = nullptr;
 };
 
 void tst_ExplorerVcsMerge::init()
@@ -189,6 +192,7 @@ void tst_ExplorerVcsMerge::init()
     qputenv("TMP", QFile::encodeName(m_temp->path()));
 
     m_solution = std::make_unique<Solution>();
+    m_file = m_solution->mainFile;
     QVERIFY(writeBytes(file("app/main.c"), committedMain));
     m_window = std::make_unique<ProjectWindow>();
     m_window->showSolution();
@@ -241,7 +245,7 @@ void tst_ExplorerVcsMerge::connect(const QString &head, const QString &base)
     SourceControlStatus &status = mainRow()->sourceControlStatus;
     status.state = SourceControlStatus::Controlled;
     status.flags = SourceControlStatus::Known | SourceControlStatus::Modified;
-    status.repositoryPath = QStringLiteral("app/main.c");
+    status.repositoryPath = QStringLiteral("app/") + m_file->property("file_name");
     status.headRevision = head;
     status.baseRevision = base;
     m_window->listView->setCurrentItem(mainRow());
@@ -421,20 +425,38 @@ void tst_ExplorerVcsMerge::failedFetchAborts()
     QVERIFY(!m_control->lockHeld());
 }
 
+void tst_ExplorerVcsMerge::mergeWithToolThatSavesReplacesTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain name") << "main.c";
+    QTest::newRow("blanks, markup and letters beyond ASCII")
+            << QString::fromUtf8("ödd <b>x<i> $1.c");
+}
+
 void tst_ExplorerVcsMerge::mergeWithToolThatSavesReplacesTheFile()
 {
+    QFETCH(QString, name);
+    const QString relative = QStringLiteral("app/") + name;
+    const QString local = file(relative);
+    if (name != QLatin1String("main.c")) {
+        QVERIFY(writeBytes(local, committedMain));
+        m_file = add(m_solution->sources, "file", QString(), name);
+        m_solution->system->rebuildIndexes();
+        m_window->showSolution();
+        QVERIFY(mainRow());
+    }
     // The other side ("theirs") adds a line at the top; the local file one at the end.
     QVERIFY(makeRepository());
     const QString root = m_solution->dir.path();
     QVERIFY(!gitIn(root, {"checkout", "-q", "-b", "theirs"}).isNull());
-    QVERIFY(writeBytes(file("app/main.c"), "int top;\n" + committedMain));
+    QVERIFY(writeBytes(local, "int top;\n" + committedMain));
     QVERIFY(!gitIn(root, {"commit", "-q", "-am", "theirs"}).isNull());
     QVERIFY(!gitIn(root, {"checkout", "-q", "main"}).isNull());
     connect(QStringLiteral("theirs"), QStringLiteral("HEAD"));
-    QVERIFY(writeBytes(file("app/main.c"), committedMain + "int local;\n"));
-    QFile::setPermissions(file("app/main.c"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                  | QFileDevice::ReadGroup);
+    QVERIFY(writeBytes(local, committedMain + "int local;\n"));
+    QFile::setPermissions(
+            local, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     mainRow()->refreshFlags &= ~ProjectItem::RefreshSourceControl;
 
     // git merge-file writes the three-way merge into the common copy, as a merge tool saves.
@@ -455,7 +477,6 @@ void tst_ExplorerVcsMerge::mergeWithToolThatSavesReplacesTheFile()
     });
     m_window->vcsMerge();
 
-    const QString local = file("app/main.c");
     QCOMPARE(questions,
              QStringList({QStringLiteral("Save Merge"),
                           QStringLiteral("Do you want to overwrite ") + local
@@ -464,7 +485,8 @@ void tst_ExplorerVcsMerge::mergeWithToolThatSavesReplacesTheFile()
     QCOMPARE(QFile::permissions(local) & 0x7077,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     // The provider was told: git stages the merged file.
-    QCOMPARE(gitIn(root, {"diff", "--cached", "--name-only"}), QByteArray("app/main.c\n"));
+    QCOMPARE(gitIn(root, {"diff", "--cached", "--name-only", "-z"}),
+             relative.toUtf8() + QByteArray(1, '\0'));
     QVERIFY(mainRow()->refreshFlags & ProjectItem::RefreshSourceControl);
     QCOMPARE(m_mainWindow->editorRefreshes, 1);
     QCOMPARE(temporaryLeftovers(), QStringList());
