@@ -12,6 +12,7 @@
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/diff/diffdialog.h"
+#include "output/diff/diffdisplaywidget.h"
 #include "output/sourcecontrol/gitclient.h"
 #include "output/sourcecontrol/sourcecodecontrolexplorer.h"
 #include "output/sourcecontrol/sourcecodecontrolsettingsdialog.h"
@@ -315,11 +316,15 @@ void tst_ExplorerVcsMerge::compareOfEqualContentSaysIdenticalAndLeavesNoCopy()
 void tst_ExplorerVcsMerge::compareOfChangedContentShowsBothSides()
 {
     connect();
-    QVERIFY(writeBytes(file("app/main.c"), committedMain + "int d;\n"));
+    QVERIFY(writeBytes(file("app/main.c"), "int a;\nint b2;\nint c;\nint d;\n"));
     QString left;
     QString right;
     QString heading;
+    QStringList leftLines;
+    QStringList rightLines;
     DialogAnswerer<DiffDialog> answerer([&](DiffDialog *dialog, int) {
+        leftLines = dialog->display()->leftLines();
+        rightLines = dialog->display()->rightLines();
         left = dialog->leftLabel()->text();
         right = dialog->rightLabel()->text();
         heading = dialog->headerLabel() ? dialog->headerLabel()->text() : QString();
@@ -331,6 +336,10 @@ void tst_ExplorerVcsMerge::compareOfChangedContentShowsBothSides()
     QVERIFY(boxes.headings.isEmpty());
     QCOMPARE(left, QStringLiteral("ssh://example.invalid/repo/firmware/app/main.c"));
     QCOMPARE(right, QStringLiteral("main.c"));
+    // Each name heads its own side's lines.
+    QCOMPARE(leftLines.value(1), QStringLiteral("int b;"));
+    QCOMPARE(rightLines.value(1), QStringLiteral("int b2;"));
+    QCOMPARE(rightLines.value(3), QStringLiteral("int d;"));
     QCOMPARE(heading, QStringLiteral("Compare editor copy to source control copy HEAD"));
     QCOMPARE(temporaryLeftovers(), QStringList());
 }
