@@ -411,12 +411,11 @@ void ProjectWindow::disconnectSourceControl()
     refreshSourceControlStatus();
 }
 
-// Provisional purge, to be replaced by the status view's: every row forgets its status and
-// asks again.
+// Provisional purge until the status view brings the full one (log, index, announcement);
+// remove this definition then. Every row forgets its status and asks again.
 void ProjectWindow::refreshSourceControlStatus()
 {
     SourceControl &control = SourceControl::instance();
-    statusThreadIdle = true;
     forEachVcsRow(listView, [this](ProjectItem *row) {
         row->sourceControlStatus = SourceControlStatus();
         row->sourceControlStatus.state = sourceControlConnected
