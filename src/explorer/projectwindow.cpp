@@ -436,11 +436,11 @@ void ProjectWindow::clearExplorer()
         VCSLock lock;
         if (SourceControlClient *client = sourceControl.currentClient())
             client->disconnect();
-        sourceControlConnected = false;
-        loginKnown = false;
-        loginUser.clear();
-        loginPassword.clear();
     }
+    sourceControlConnected = false;
+    loginKnown = false;
+    loginUser.clear();
+    loginPassword.clear();
     for (const QString &path : qAsConst(temporaryPaths)) {
         if (QFileInfo(path).isDir())
             QDir(path).removeRecursively();

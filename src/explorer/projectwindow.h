@@ -298,6 +298,17 @@ public:
     // The "Version Control" pane.
     BuildLog *sourceControlLog() const;
 
+    // Source control: compare, merge, the repository explorer, branches and the login
+    // (projectwindow_vcsmerge.cpp).
+    // The text below the module path: modulePath + "/" + text, or the text without a module.
+    QString vcsPath(const QString &text) const;
+    // The repository's name for a row's file: the location, the module path and the
+    // repository path joined with "/".
+    QString remoteName(const SourceControlStatus &status) const;
+    // Compares the row's file with a revision (empty: the row's head revision), in the
+    // compare tool option's program when it names one, else in a difference dialog.
+    void vcsCompare(Q3ListViewItem *item, const QString &revision);
+
 signals:
     void message(const QString &text);
     void warning(const QString &text);
@@ -394,6 +405,14 @@ public slots:
     void removeFileFromCMakeLists();
     void addNewFileToCMakeLists();
     void editDTSFile();
+
+    // Source control commands (projectwindow_vcsmerge.cpp).
+    void vcsCompare();
+    void vcsMerge();
+    void vcsShowSourceControlExplorer();
+    void vcsSwitchBranch();
+    void configureSourceControl();
+    void disconnectSourceControl();
 
 protected:
     // The source-control status of a row; the source-control view fills it in.

@@ -53,12 +53,6 @@ enum StatusViewEntry {
 
 constexpr int statusViewOperationCount = 9;
 
-// The module path, "/" and the text; the text alone without a module path.
-QString statusViewModulePath(const QByteArray &modulePath, const QString &text)
-{
-    return modulePath.isEmpty() ? text : QFile::decodeName(modulePath) + QLatin1Char('/') + text;
-}
-
 QString statusViewDirectoryOf(const QString &repositoryPath)
 {
     const int slash = repositoryPath.lastIndexOf(QLatin1Char('/'));
@@ -195,7 +189,7 @@ void ProjectWindow::refreshItemSourceControl(ProjectItem *item)
             } else if (control.statusThreadIdle()) {
                 m_backgroundQueryGroup = pane->beginGroup(
                         QStringLiteral("Launching background VCS status query in ")
-                                + statusViewModulePath(modulePath, directory),
+                                + vcsPath(directory),
                         0x24000);
                 m_backgroundQueryGeneration = pane->rowGeneration();
                 m_backgroundQueryPath = path;
@@ -274,7 +268,7 @@ void ProjectWindow::applyProviderStatus(const QString &repositoryPath,
             updateSourceControlActions();
         ProjectItem *project = enclosingProjectItem(row);
         pane->beginGroup(QStringLiteral("Updating status for ")
-                                 + statusViewModulePath(modulePath, repositoryPath)
+                                 + vcsPath(repositoryPath)
                                  + QStringLiteral(" in ")
                                  + (project ? project->text(0) : QString()),
                          0);
@@ -629,8 +623,3 @@ void ProjectWindow::vcsRunOperation(int operation, const QList<Q3ListViewItem *>
     refresh(false);
 }
 
-bool ProjectWindow::vcsMergeToolConfigured() const
-{
-    // The merge tool's option belongs to the merge command; without it nothing is configured.
-    return false;
-}

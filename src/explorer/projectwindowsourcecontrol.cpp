@@ -80,6 +80,12 @@ void ProjectWindowSourceControl::vcsRunOperation(int operation, const QList<Q3Li
         window->vcsRunOperation(operation, rows);
 }
 
+void ProjectWindowSourceControl::vcsCompare(Q3ListViewItem *row, const QString &revision)
+{
+    if (ProjectWindow *window = explorer())
+        window->vcsCompare(row, revision);
+}
+
 void ProjectWindowSaveNotices::fileSaved(const Path &file)
 {
     if (ProjectWindow *window = ProjectWindow::instance())

@@ -24,6 +24,7 @@ public:
     void backgroundQueryFinished() override;
     Q3ListViewItem *findItem(const QString &repositoryPath) const override;
     void vcsRunOperation(int operation, const QList<Q3ListViewItem *> &rows) override;
+    void vcsCompare(Q3ListViewItem *row, const QString &revision) override;
 
 private:
     ProjectWindow *explorer() const;

@@ -2052,6 +2052,31 @@ constexpr OptionDefinition definitions[] = {
          "Check Solution Package Dependencies",
          "Checks, when a solution is opened, that the packages it needs are installed.",
          nullptr},
+        {SourceControlCompareTool,
+         "Environment/Source Code Control/Compare Tool",
+         L,
+         "",
+         0,
+         "Environment",
+         "Source Control Options",
+         "Compare Tool",
+         "The program that compares a file with its source control copy, one argument per line: "
+         "the program first, then its arguments, in which $(localfile), $(localname), "
+         "$(remotefile) and $(remotename) are replaced. Empty compares inside the environment.",
+         nullptr},
+        {SourceControlMergeTool,
+         "Environment/Source Code Control/Merge Tool",
+         L,
+         "",
+         0,
+         "Environment",
+         "Source Control Options",
+         "Merge Tool",
+         "The program that merges a file with its source control copy, one argument per line: "
+         "the program first, then its arguments, in which $(localfile), $(localname), "
+         "$(commonfile), $(commonname), $(remotefile) and $(remotename) are replaced. The tool "
+         "saves the merge into $(commonfile). Empty offers no merge.",
+         nullptr},
         {TerminalPort,
          "Terminal Emulator/Port",
          P,

@@ -208,6 +208,11 @@ enum Position {
     PackagesDirectory = 359,        // text, may hold macros
     CheckPackageDependencies = 360, // Boolean
 
+    // Source control: the external tools of the explorer's compare and merge commands, each a
+    // program followed by its arguments, one entry each (macros expanded per entry).
+    SourceControlCompareTool = 370, // string list: empty compares inside the environment
+    SourceControlMergeTool = 371,   // string list: empty offers no merge
+
     // The terminal emulator's serial port and view; their keys start with "Terminal Emulator".
     TerminalPort = 400,             // serial port: a device path or a name under /dev
     TerminalBaudRate = 401,         // enumeration text; another text gives 9600

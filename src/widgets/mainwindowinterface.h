@@ -515,6 +515,9 @@ public:
         Q_UNUSED(entry)
         Q_UNUSED(argument)
     }
+    // The explorer's source-control merge: the merged file replaced the one on disk, so every
+    // open editor reloads what changed under it (AmbrelWindow::refreshEditors).
+    virtual void refreshEditors() {}
 
 private:
     MainWindowSignals m_signals;
