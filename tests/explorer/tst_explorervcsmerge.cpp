@@ -122,6 +122,7 @@ private slots:
     void vcsPathAndRemoteName_data();
     void vcsPathAndRemoteName();
     void toolOptionsAreStringLists();
+    void mergeIsOfferedOnlyWithAMergeTool();
     void compareOfEqualContentSaysIdenticalAndLeavesNoCopy();
     void compareOfChangedContentShowsBothSides();
     void externalCompareToolGetsOneArgumentPerEntry();
@@ -299,6 +300,22 @@ void tst_ExplorerVcsMerge::toolOptionsAreStringLists()
         QVERIFY(environmentOption(position));
         QVERIFY(environmentOption(position)->toStringList().isEmpty());
     }
+}
+
+void tst_ExplorerVcsMerge::mergeIsOfferedOnlyWithAMergeTool()
+{
+    connect();
+    m_window->updateSourceControlActions();
+    QVERIFY(m_mainWindow->enabled.value(418));
+    QVERIFY(!m_mainWindow->enabled.value(419));
+    // An option whose program is blank names no tool.
+    setTool(EnvironmentOption::SourceControlMergeTool, {QStringLiteral(" "), QStringLiteral("x")});
+    m_window->updateSourceControlActions();
+    QVERIFY(!m_mainWindow->enabled.value(419));
+    setTool(EnvironmentOption::SourceControlMergeTool,
+            {QStringLiteral("meld"), QStringLiteral("$(localfile)")});
+    m_window->updateSourceControlActions();
+    QVERIFY(m_mainWindow->enabled.value(419));
 }
 
 void tst_ExplorerVcsMerge::compareOfEqualContentSaysIdenticalAndLeavesNoCopy()
