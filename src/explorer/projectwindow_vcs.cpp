@@ -267,8 +267,7 @@ void ProjectWindow::applyProviderStatus(const QString &repositoryPath,
         if (row == current)
             updateSourceControlActions();
         ProjectItem *project = enclosingProjectItem(row);
-        pane->beginGroup(QStringLiteral("Updating status for ")
-                                 + vcsPath(repositoryPath)
+        pane->beginGroup(QStringLiteral("Updating status for ") + vcsPath(repositoryPath)
                                  + QStringLiteral(" in ")
                                  + (project ? project->text(0) : QString()),
                          0);
@@ -622,4 +621,3 @@ void ProjectWindow::vcsRunOperation(int operation, const QList<Q3ListViewItem *>
     executeSourceControlOperation(&explorer, operation, targets, immediate);
     refresh(false);
 }
-
