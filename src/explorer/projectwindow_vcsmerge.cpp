@@ -43,20 +43,6 @@
 
 namespace {
 
-// A folder of our own (mode 0700) below the temporary directory for the copies of repository
-// revisions. Nobody else can plant a file or a link there, and two files of the same name in
-// different folders never meet. Null when it cannot be made.
-std::unique_ptr<QTemporaryDir> makeRevisionFolder()
-{
-    auto folder = std::make_unique<QTemporaryDir>(
-            QDir(tempDirectory()).filePath(QStringLiteral("ambrel-vcs-XXXXXX")));
-    if (!folder->isValid())
-        return nullptr;
-    QFile::setPermissions(folder->path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
-}
-
 // A tool option: the program and its arguments, one entry each; empty when no program is
 // named.
 QStringList vcsToolCommand(int position)
@@ -96,6 +82,24 @@ void vcsFailure(QWidget *parent, const QString &heading, const QString &text)
                             heading,
                             MessageText::escaped(text),
                             AmbrelDialog::Ok | AmbrelDialog::Default | AmbrelDialog::Escape);
+}
+
+// A folder of our own (mode 0700) below the temporary directory for the copies of repository
+// revisions. Nobody else can plant a file or a link there, and two files of the same name in
+// different folders never meet. Null, said to the user, when it cannot be made.
+std::unique_ptr<QTemporaryDir> makeRevisionFolder(QWidget *parent)
+{
+    auto folder = std::make_unique<QTemporaryDir>(
+            QDir(tempDirectory()).filePath(QStringLiteral("ambrel-vcs-XXXXXX")));
+    if (!folder->isValid()) {
+        vcsFailure(parent,
+                   QStringLiteral("Source control operation failed"),
+                   QStringLiteral("No private folder can be made in ") + tempDirectory());
+        return nullptr;
+    }
+    QFile::setPermissions(folder->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
 }
 
 QByteArray readWholeFile(const QString &path, bool *ok)
@@ -151,13 +155,9 @@ void ProjectWindow::vcsCompare(Q3ListViewItem *listItem, const QString &revision
     if (!control.currentClient())
         return;
 
-    std::unique_ptr<QTemporaryDir> folder = makeRevisionFolder();
-    if (!folder) {
-        vcsFailure(this,
-                   QStringLiteral("Source control operation failed"),
-                   QStringLiteral("No private folder can be made in ") + tempDirectory());
+    std::unique_ptr<QTemporaryDir> folder = makeRevisionFolder(this);
+    if (!folder)
         return;
-    }
     const QString remoteCopy
             = folder->filePath(QFileInfo(localFile).fileName() + QStringLiteral("_remote"));
     {
@@ -237,13 +237,9 @@ void ProjectWindow::vcsMerge()
         return;
 
     // Both copies live in a private folder that goes, with them, on every way out.
-    std::unique_ptr<QTemporaryDir> folder = makeRevisionFolder();
-    if (!folder) {
-        vcsFailure(this,
-                   QStringLiteral("Source control operation failed"),
-                   QStringLiteral("No private folder can be made in ") + tempDirectory());
+    std::unique_ptr<QTemporaryDir> folder = makeRevisionFolder(this);
+    if (!folder)
         return;
-    }
     const QString name = QFileInfo(localFile).fileName();
     const QString remoteCopy = folder->filePath(name + QStringLiteral("_remote"));
     const QString commonCopy = folder->filePath(name + QStringLiteral("_common"));

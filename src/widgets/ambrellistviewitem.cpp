@@ -61,6 +61,17 @@ void layoutWords(
 
 } // namespace
 
+void paintHoverCell(QPainter *p, const QRect &cell)
+{
+    AmbrelLinearGradient hover(AmbrelLinearGradient::ListRow);
+    hover.left = QColor();
+    hover.right = QColor();
+    p->save();
+    p->setClipRect(cell, Qt::IntersectClip);
+    hover.paintGradient(p, QRectF(cell), true, 0);
+    p->restore();
+}
+
 QFont &sharedFont()
 {
     static QFont font;
@@ -579,13 +590,7 @@ void AmbrelListViewItem::paintFullRowCell(
     } else if (isSelected()) {
         paintSelection(this, p, cg, cell);
     } else if (isHyperlinkItem(this)) {
-        AmbrelLinearGradient hover(AmbrelLinearGradient::ListRow);
-        hover.left = QColor();
-        hover.right = QColor();
-        p->save();
-        p->setClipRect(cell, Qt::IntersectClip);
-        hover.paintGradient(p, QRectF(cell), true, 0);
-        p->restore();
+        paintHoverCell(p, cell);
     } else if (m_listView) {
         p->fillRect(cell, m_listView->backgroundColor(this));
     } else {

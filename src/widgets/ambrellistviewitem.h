@@ -11,9 +11,14 @@
 #include <memory>
 
 class AmbrelListView;
+class QPainter;
+class QRect;
 
 // The font of monospace rows and the binary editor, shared by the whole process.
 QFont &sharedFont();
+
+// The hover row's highlight over a cell (the painter's clipping is kept).
+void paintHoverCell(QPainter *p, const QRect &cell);
 
 // The painted row every list of the environment builds on. One painter serves all rows:
 // group rows in several render styles, a check box, two pictures in column 0, badges after

@@ -11,7 +11,6 @@
 #include "projects/projectservices.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
-#include "widgets/ambrellineargradient.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
@@ -80,13 +79,7 @@ void MeterListViewItem::paintCell(
     if (!isHyperlinkItem(this)) {
         p->fillRect(cell, cg.base());
     } else {
-        AmbrelLinearGradient hover(AmbrelLinearGradient::ListRow);
-        hover.left = QColor();
-        hover.right = QColor();
-        p->save();
-        p->setClipRect(cell, Qt::IntersectClip);
-        hover.paintGradient(p, QRectF(cell), true, 0);
-        p->restore();
+        paintHoverCell(p, cell);
     }
 
     if (isSegmentRow) {
