@@ -9,6 +9,9 @@
 // from .symtab (else .dynsym), its allocated sections and its loadable segments. The source
 // line of code symbols comes from the debug line table and the callees of a function from its
 // machine code, both as binutils' objdump decodes them; without objdump they stay unknown.
+// The symbol iteration hands out the allocated sections first, as section symbols, then the
+// symbols; where debug information names a symbol's definition (as binutils' nm -l reads it),
+// the symbol carries that file and line.
 class ElfExecutableFile : public ExecutableFile
 {
 public:
@@ -57,6 +60,16 @@ private:
     ElfExecutableFile() = default;
     std::unique_ptr<ExecutableSymbol> symbolAt(int index) const;
     void readLineTable();
+
+    // Section symbols and symbol definitions.
+    // The section symbol of the allocated section at the index of allSections().
+    std::unique_ptr<ExecutableSymbol> sectionSymbolAt(int section) const;
+    // Lists the named allocated sections that the symbol iteration hands out first.
+    void collectSectionSymbols();
+    // Takes each symbol's defining file and line from the debug information, where it has one.
+    void readSymbolDefinitions();
+    QVector<int> m_sectionSymbols; // indices into m_sections
+    int m_nextSectionSymbol = 0;
 
     QString m_fileName;
     QVector<Section> m_sections;

@@ -208,6 +208,20 @@ enum Position {
     PackagesDirectory = 359,        // text, may hold macros
     CheckPackageDependencies = 360, // Boolean
 
+    // The symbols window: its nine optional columns (Booleans, keys "Environment/Symbol
+    // Browser/Display ...") in the window's column order, and its grouping (enumeration: 0 by
+    // section, 1 by source file, 2 by type, 3 none).
+    SymbolBrowserDisplayValue = 370,
+    SymbolBrowserDisplayRange = 371,
+    SymbolBrowserDisplaySize = 372,
+    SymbolBrowserDisplaySection = 373,
+    SymbolBrowserDisplayType = 374,
+    SymbolBrowserDisplayFrameSize = 375,
+    SymbolBrowserDisplayCode = 376,
+    SymbolBrowserDisplayData = 377,
+    SymbolBrowserDisplayConst = 378,
+    SymbolBrowserGrouping = 379,
+
     // The terminal emulator's serial port and view; their keys start with "Terminal Emulator".
     TerminalPort = 400,             // serial port: a device path or a name under /dev
     TerminalBaudRate = 401,         // enumeration text; another text gives 9600

@@ -56,6 +56,7 @@
 #include "search/codeeditfinddialog.h"
 #include "search/finddialog.h"
 #include "search/solutionfindservices.h"
+#include "startup/activeprojectexecutable.h"
 #include "startup/buildlogloadlog.h"
 #include "startup/projectnavigationservices.h"
 #include "widgets/kitservices.h"
@@ -439,6 +440,13 @@ bool start(const Options &options)
         env.watches = std::make_unique<WatchWindow>();
     provide<VariableWindowCommands>(env, std::make_unique<WatchWindowCommands>());
     makeHelpSystem(env);
+    // The debugger windows' executable without a session: the active project's built file.
+    provide<LoadedExecutableSource>(
+            env, std::make_unique<ActiveProjectExecutable>([]() {
+                ProjectWindow *explorer = environment().explorer.get();
+                ProjectItem *item = explorer ? explorer->getActiveProjectItem() : nullptr;
+                return item ? item->element() : nullptr;
+            }));
     // The open dialogs' places: the active project, the open editors and the recent files.
     provide<VirtualPlaces>(env, std::make_unique<ExplorerPlaces>());
     // Property rows with long choice lists pick from a narrowing popup.

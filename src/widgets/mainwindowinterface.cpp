@@ -30,6 +30,13 @@ MainWindowInterface::~MainWindowInterface() = default;
 
 VariableWindowCommands::~VariableWindowCommands() = default;
 
+LoadedExecutableSource::~LoadedExecutableSource() = default;
+
+ExecutableFile *MainWindowInterface::getExecutableFile(bool flag)
+{
+    return Service<LoadedExecutableSource>::get().executableFile(flag);
+}
+
 void MainWindowInterface::showWatchWindow()
 {
     Service<VariableWindowCommands>::get().showWatchWindow();

@@ -15,6 +15,7 @@ class BuildLog;
 class CodeEdit;
 class Edit;
 class ESContext;
+class ExecutableFile;
 class ProjectElement;
 class PropertyClass;
 class PropertyEditor;
@@ -23,6 +24,7 @@ class QAction;
 class QMenu;
 class QPixmap;
 class QWidget;
+struct FindParameters;
 
 // The code editor as the GUI builder's code templates use it.
 class CodeTemplateEditor
@@ -84,6 +86,23 @@ public:
         Q_UNUSED(expression)
     }
     virtual void showWatchWindow() {}
+};
+
+// The loaded executable of the active project, as the main window's default reaches it: the
+// environment's start-up registers a reader of the active project's built file. The default
+// knows no executable.
+class LoadedExecutableSource
+{
+public:
+    virtual ~LoadedExecutableSource();
+    // The executable, kept by the source until its file changes (a build); null when the
+    // active project has no existing output file or it cannot be read. withSegments asks for
+    // one read with its memory segments.
+    virtual ExecutableFile *executableFile(bool withSegments)
+    {
+        Q_UNUSED(withSegments)
+        return nullptr;
+    }
 };
 
 // The main window as every layer below it sees it: one interface, implemented once by the
@@ -478,6 +497,29 @@ public:
 
     // The new project dialog's link to the package manager: opens it to install packages.
     virtual void installPackages() {}
+
+    // The symbols window.
+    // The loaded executable of the active project in the active configuration
+    // (AmbrelWindow::getExecutableFile), kept by the main window until the next build; null
+    // when the active project has no existing output file. The symbols window and the call
+    // graph pass false, the memory usage window true. By default the LoadedExecutableSource
+    // service answers.
+    virtual ExecutableFile *getExecutableFile(bool flag);
+    // The code editor of a source file that debug information names, for the executable of
+    // that name (empty: the loaded one), found among the open editors or opened at the
+    // 1-based line; null when the file cannot be found. Null by default.
+    virtual CodeEdit *getDebugEditor(const QString &executable, const Path &file, int line)
+    {
+        Q_UNUSED(executable)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        return nullptr;
+    }
+    // Brings an editor forward.
+    virtual void focusEdit(Edit *editor) { Q_UNUSED(editor) }
+    // Starts a find in files of the request in the find window (its find text, file types,
+    // flags and context). Nothing by default.
+    virtual void startFind(const FindParameters &request) { Q_UNUSED(request) }
 
 private:
     MainWindowSignals m_signals;

@@ -3,6 +3,7 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
+#include "debugger/executablefile.h"
 #include "debugger/views/variableview.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -553,6 +554,48 @@ QString explorerSizeColumns(StartupProbe &)
                                                         : QStringLiteral("nothing");
 }
 
+// The debugger windows' loaded executable is the active project's built file, read as ELF;
+// this test program stands in for the build's output.
+class ProgramAsProjectOutput : public ExplorerServices::ProjectQueries
+{
+public:
+    QString outputFile(ProjectElement *element, const QString &configuration) override
+    {
+        Q_UNUSED(configuration)
+        return element && element->isProject() ? QCoreApplication::applicationFilePath()
+                                               : QString();
+    }
+};
+
+QString loadedExecutable(StartupProbe &)
+{
+    ProgramAsProjectOutput queries;
+    Service<ExplorerServices::ProjectQueries>::Registration registration(&queries);
+    std::unique_ptr<StandardProjectSystem> own;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system) {
+        own = std::make_unique<StandardProjectSystem>();
+        system = own.get();
+    }
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setProperty("Name", "Built");
+    ProjectTree::add(solution.get(), "project", "App");
+    system->setSolution(std::move(solution));
+    emit system->solutionLoaded();
+    QString answer = QStringLiteral("none");
+    if (ExecutableFile *file = Service<MainWindowInterface>::get().getExecutableFile(false)) {
+        Path path;
+        file->filePath(path);
+        file->restartSymbols();
+        answer = QFileInfo(path.toString()).fileName()
+                 + (file->nextSymbol() ? QStringLiteral(" with symbols")
+                                       : QStringLiteral(" without symbols"));
+    }
+    system->setSolution(nullptr);
+    emit system->solutionLoaded();
+    return answer;
+}
+
 // A file that a new-file template adds to a project enters the explorer as an undoable
 // addition.
 QString explorerAddsNewFiles(StartupProbe &)
@@ -751,6 +794,7 @@ const ServiceRow serviceRows[] = {
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
         {"package manager", packageManager, "lists installed packages", "none"},
+        {"loaded executable", loadedExecutable, "tests_startup with symbols", "none"},
 };
 
 } // namespace
