@@ -41,16 +41,20 @@ struct GeneratedExecutable : MainWindowInterface
         static const char *const sections[4] = {".text", ".data", ".section .rodata", ".bss"};
         for (int i = 0; i < symbolCount; ++i) {
             const int kind = i % 4;
-            const QByteArray name = (i % 8 < 4 ? "global_" : "local_") + QByteArray::number(i);
+            const QByteArray name
+                    = QByteArray(i % 8 < 4 ? "global_" : "local_") + QByteArray::number(i);
             text += sections[kind];
             text += '\n';
             if (i % 8 < 4)
                 text += ".globl " + name + '\n';
             text += ".type " + name + (kind == 0 ? ", @function\n" : ", @object\n");
             text += name + ":\n";
-            text += kind == 0   ? "\tret\n"
-                    : kind == 3 ? "\t.zero 8\n"
-                                : "\t.quad " + QByteArray::number(i) + '\n';
+            if (kind == 0)
+                text += "\tret\n";
+            else if (kind == 3)
+                text += "\t.zero 8\n";
+            else
+                text += "\t.quad " + QByteArray::number(i) + '\n';
             text += ".size " + name + ", .-" + name + '\n';
         }
         QFile source(dir.filePath(QStringLiteral("generated.s")));
@@ -94,7 +98,7 @@ int rowCount(Q3ListView *list)
     return count;
 }
 
-void showWindow(benchmark::State &state, int grouping, bool filtered)
+void showWindow(benchmark::State &state, int grouping, bool filtered, bool paint = true)
 {
     generated();
     SymbolsWindow window;
@@ -114,8 +118,10 @@ void showWindow(benchmark::State &state, int grouping, bool filtered)
         } else {
             window.update();
         }
-        QPixmap shot = window.listView()->viewport()->grab();
-        benchmark::DoNotOptimize(shot.cacheKey());
+        if (paint) {
+            QPixmap shot = window.listView()->viewport()->grab();
+            benchmark::DoNotOptimize(shot.cacheKey());
+        }
         rows = rowCount(window.listView());
     }
     state.counters["rows"] = rows;
@@ -124,6 +130,12 @@ void showWindow(benchmark::State &state, int grouping, bool filtered)
 void SymbolsWindow_FirstRowsFlat(benchmark::State &state)
 {
     showWindow(state, SymbolsWindow::NoGrouping, false);
+}
+
+// The same without painting: filling and sorting alone.
+void SymbolsWindow_FillFlat(benchmark::State &state)
+{
+    showWindow(state, SymbolsWindow::NoGrouping, false, false);
 }
 
 void SymbolsWindow_FirstRowsBySection(benchmark::State &state)
@@ -211,6 +223,7 @@ void ElfExecutableFile_Open(benchmark::State &state)
 BENCHMARK(ElfExecutableFile_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolsWindow_FirstRowsFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(QTreeWidget_FirstRowsFlat)->Unit(benchmark::kMillisecond);
+BENCHMARK(SymbolsWindow_FillFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolsWindow_FirstRowsBySection)->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolsWindow_FirstRowsBySourceFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(SymbolsWindow_FullFilter)->Unit(benchmark::kMillisecond);

@@ -197,6 +197,7 @@ private slots:
     void settingChangesAreRouted();
     void invalidateWhileHiddenWaitsForShowing();
     void cycleGrouping();
+    void largeListsSizeColumnsFromASample();
     void realProgramSymbols();
 
 private:
@@ -804,6 +805,35 @@ void tst_SymbolsWindow::cycleGrouping()
                          SymbolsWindow::BySection,
                          SymbolsWindow::NoGrouping,
                          SymbolsWindow::BySourceFile}));
+}
+
+void tst_SymbolsWindow::largeListsSizeColumnsFromASample()
+{
+    // A list too large to measure row by row takes fixed widths wide enough for its longest
+    // name, which sorts last here and is not among the sampled first rows.
+    QVector<FakeSymbolRecord> many;
+    for (int i = 0; i <= SymbolsWindow::largeListRows; ++i)
+        many.append(record(QStringLiteral("s%1").arg(i), VariableSymbol, quint32(i), 4, ".bss"));
+    const QString longName = QStringLiteral("zz_") + QString(120, QLatin1Char('w'));
+    many.append(record(longName, VariableSymbol, 1, 4, ".bss"));
+    const QVector<FakeSymbolRecord> few = m_file.symbols;
+    m_file.symbols = many;
+    SymbolsWindow *window = makeWindow();
+    window->groupByNone();
+    window->update();
+    Q3ListView *list = window->listView();
+    QCOMPARE(list->columnWidthMode(0), Q3ListView::Manual);
+    const QFontMetrics metrics(list->font());
+    QVERIFY(list->columnWidth(0) >= metrics.horizontalAdvance(longName));
+    for (int c = 1; c < list->columns(); ++c) {
+        QCOMPARE(list->columnWidthMode(c), Q3ListView::Manual);
+        QVERIFY(list->columnWidth(c) >= metrics.horizontalAdvance(list->columnText(c)));
+    }
+    // A small list measures every row again.
+    m_file.symbols = few;
+    window->update();
+    for (int c = 0; c < list->columns(); ++c)
+        QCOMPARE(list->columnWidthMode(c), Q3ListView::Maximum);
 }
 
 void tst_SymbolsWindow::realProgramSymbols()

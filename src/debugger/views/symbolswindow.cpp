@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -585,6 +586,7 @@ void SymbolsWindow::executableSelected(int index)
     m_list->clear();
     m_topLevel.clear();
     m_lastTopLevel = nullptr;
+    m_rowCount = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_list->setSorting(-1);
     const int grouping = filter.isEmpty() ? groupingOption() : int(NoGrouping);
@@ -596,6 +598,7 @@ void SymbolsWindow::executableSelected(int index)
         updateGroupSizes();
     m_list->setSorting(0, true);
     m_list->sort();
+    fitColumns(m_rowCount);
     QApplication::restoreOverrideCursor();
     const bool symbolsRow = dynamic_cast<SymbolsListViewItem *>(m_list->currentItem()) != nullptr;
     m_locateDisassembly->setEnabled(symbolsRow);
@@ -685,6 +688,7 @@ void SymbolsWindow::fillSymbols(std::unique_ptr<ExecutableSymbol> symbol,
     default:
         break;
     }
+    ++m_rowCount;
     SymbolsListViewItem *row;
     if (parent) {
         row = new SymbolsListViewItem(parent, nullptr, std::move(symbol), &m_columns);
@@ -692,11 +696,66 @@ void SymbolsWindow::fillSymbols(std::unique_ptr<ExecutableSymbol> symbol,
         row = new SymbolsListViewItem(m_list, m_lastTopLevel, std::move(symbol), &m_columns);
         m_lastTopLevel = row;
     }
-    if (row->highlightStart != matchStart || row->highlightLength != matchLength) {
-        row->highlightStart = matchStart;
-        row->highlightLength = matchLength;
-        row->highlightColor = Qt::red;
-        row->repaint();
+    // The row is new (the list was cleared): it paints with its highlight when first shown.
+    row->highlightStart = matchStart;
+    row->highlightLength = matchLength;
+    row->highlightColor = Qt::red;
+}
+
+void SymbolsWindow::fitColumns(int rows)
+{
+    // Automatic widths measure the texts of every row the list shows, which takes seconds for
+    // a flat list of hundreds of thousands of symbols. A large list takes its widths from its
+    // first rows and, for the names, from the longest one.
+    const int columns = m_list->columns();
+    if (rows <= largeListRows) {
+        for (int c = 0; c < columns; ++c)
+            m_list->setColumnWidthMode(c, Q3ListView::Maximum);
+        return;
+    }
+    const QFontMetrics metrics(m_list->font());
+    QVector<int> widest(columns, 0);
+    for (int c = 0; c < columns; ++c)
+        widest[c] = metrics.horizontalAdvance(m_list->columnText(c)) + 4 * m_list->itemMargin();
+    const int step = m_list->treeStepSize();
+    const int rootSteps = m_list->rootIsDecorated() ? 1 : 0;
+    const auto measure = [&](Q3ListViewItem *row, int depth, int from, int to) {
+        for (int c = from; c < to; ++c) {
+            int width = row->width(metrics, m_list, c);
+            if (c == 0)
+                width += step * (depth + rootSteps);
+            widest[c] = qMax(widest[c], width);
+        }
+    };
+    Q3ListViewItem *longest = nullptr;
+    int longestDepth = 0;
+    int longestLength = -1;
+    int sampled = 0;
+    for (Q3ListViewItem *top = m_list->firstChild(); top; top = top->nextSibling()) {
+        if (sampled++ < 2000)
+            measure(top, 0, 0, columns);
+        for (Q3ListViewItem *child = top->firstChild(); child; child = child->nextSibling()) {
+            if (top->isOpen() && sampled++ < 2000)
+                measure(child, 1, 0, columns);
+            const int length = child->text(0).length();
+            if (length > longestLength) {
+                longestLength = length;
+                longest = child;
+                longestDepth = 1;
+            }
+        }
+        const int length = top->text(0).length();
+        if (length > longestLength) {
+            longestLength = length;
+            longest = top;
+            longestDepth = 0;
+        }
+    }
+    if (longest)
+        measure(longest, longestDepth, 0, 1);
+    for (int c = 0; c < columns; ++c) {
+        m_list->setColumnWidthMode(c, Q3ListView::Manual);
+        m_list->setColumnWidth(c, widest[c]);
     }
 }
 

@@ -109,6 +109,8 @@ public:
     const SymbolColumns &columns() const { return m_columns; }
     const QVector<ExecutableFile *> &executables() const { return m_executables; }
     bool isUpToDate() const { return m_upToDate; }
+    // Above this many rows the columns are sized from a sample of rows instead of all.
+    static constexpr int largeListRows = 20000;
 
     // The options, read from the environment's settings (the window's own values without
     // settings).
@@ -167,6 +169,7 @@ private:
     SymbolsListViewItem *currentSymbolsRow() const;
     ExecutableSymbol *currentSymbol() const;
     void startFind(int context);
+    void fitColumns(int rows);
 
     AmbrelListView *m_list;
     QComboBox *m_chooser;
@@ -199,6 +202,7 @@ private:
     // The top-level rows by first-column text while the list is filled.
     QHash<QString, Q3ListViewItem *> m_topLevel;
     Q3ListViewItem *m_lastTopLevel = nullptr;
+    int m_rowCount = 0;
     QTimer m_filterTimer;
     std::unique_ptr<ListExportHelper> m_exporter;
 };
