@@ -5,6 +5,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
+#include "debugger/views/projectmemorymap.h"
 #include "debugger/views/watchwindow.h"
 #include "debugger/views/watchwindowcommands.h"
 #include "editors/bookmarkswindow.h"
@@ -420,6 +421,8 @@ bool start(const Options &options)
     sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
     provide<SourceControl>(env, std::move(sourceControl));
     provide<ExplorerServices::SectionSizeReader>(env, std::make_unique<ElfSectionSizes>());
+    // Executables that name no segments show those of the project's memory map file.
+    provide<ProjectMemoryMap>(env, std::make_unique<ProjectFileMemoryMap>());
     // The explorer follows the project system made above; a program without widgets (a
     // command-line tool) has none, and the explorer service then answers as the default does.
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))

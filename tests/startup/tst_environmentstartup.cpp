@@ -3,7 +3,9 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
+#include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
+#include "debugger/segmentinformation.h"
 #include "debugger/views/variableview.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -743,6 +745,30 @@ QString packageManager(StartupProbe &)
                                : QStringLiteral("none");
 }
 
+// The memory segments of a project whose memory map file names one.
+QString projectMemoryMap(StartupProbe &probe)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system)
+        return QStringLiteral("none");
+    QDir().mkpath(probe.file(QStringLiteral("map/app")));
+    writeBytes(probe.file(QStringLiteral("map/app/board.xml")),
+               "<Root><MemorySegment name=\"RAM\" start=\"0x20000000\" size=\"0x8000\"/></Root>");
+    auto solution = std::make_unique<ProjectElement>("solution");
+    solution->setLoadedFrom(Path(probe.file(QStringLiteral("map/board.qvProject"))));
+    ProjectElement *app = ProjectTree::add(solution.get(), "project", QStringLiteral("App"));
+    ProjectTree::configuration(app, QStringLiteral("Common"))
+            ->setProperty(QStringLiteral("project_directory"), QStringLiteral("app"));
+    ProjectTree::configuration(app, QStringLiteral("Debug"))
+            ->setProperty(QStringLiteral("linker_memory_map_file"), QStringLiteral("board.xml"));
+    system->setSolution(std::move(solution));
+    AddressRangeList map;
+    if (!Service<ProjectMemoryMap>::get().segments(app, QStringLiteral("Debug"), map)
+        || map.isEmpty())
+        return QStringLiteral("none");
+    return QString::fromUtf8(map.at(0).name);
+}
+
 const ServiceRow serviceRows[] = {
         {"environment settings", settingsObject, "made", "none"},
         {"trace switches", traceSwitches, "2", "0"},
@@ -794,6 +820,7 @@ const ServiceRow serviceRows[] = {
         {"open dialog places", openDialogPlaces, "opened.c", "nothing"},
         {"property row choice popup", propertyRowChoices, "TargetSelectionWidget", "none"},
         {"package manager", packageManager, "lists installed packages", "none"},
+        {"project memory map", projectMemoryMap, "RAM", "none"},
         {"loaded executable", loadedExecutable, "tests_startup with symbols", "none"},
 };
 
