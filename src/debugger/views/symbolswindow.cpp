@@ -539,14 +539,20 @@ void SymbolsWindow::update()
     DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
     if (state == 2 || state == 3) {
         if (debugger) {
-            QStringList names;
-            debugger->loadedExecutables(names);
-            for (const QString &name : qAsConst(names)) {
-                ExecutableFile *file = debugger->executableFile(name);
-                if (!file)
-                    continue;
-                m_chooser->addItem(QFileInfo(name).fileName());
-                m_executables.append(file);
+            // A back end that fails to answer lists no executables; nothing leaves the slot.
+            try {
+                QStringList names;
+                debugger->loadedExecutables(names);
+                for (const QString &name : qAsConst(names)) {
+                    ExecutableFile *file = debugger->executableFile(name);
+                    if (!file)
+                        continue;
+                    m_chooser->addItem(QFileInfo(name).fileName());
+                    m_executables.append(file);
+                }
+            } catch (...) {
+                m_chooser->clear();
+                m_executables.clear();
             }
         }
     } else if (ExecutableFile *file = main.getExecutableFile(false)) {
