@@ -11,7 +11,7 @@
 
 namespace {
 
-QString describe(const AddressRangeList &list)
+QString describeMapRanges(const AddressRangeList &list)
 {
     QStringList parts;
     for (int i = 0; i < list.count(); ++i) {
@@ -75,7 +75,7 @@ void tst_ProjectMemoryMap::readsSegmentsOfAFile()
     QVERIFY(ExplorerFixture::writeFile(path, content));
     AddressRangeList list;
     QCOMPARE(ProjectFileMemoryMap::readFile(path, list), hasMap);
-    QCOMPARE(describe(list), segments);
+    QCOMPARE(describeMapRanges(list), segments);
 }
 
 void tst_ProjectMemoryMap::projectPropertyNamesTheFile()
@@ -95,7 +95,7 @@ void tst_ProjectMemoryMap::projectPropertyNamesTheFile()
                          QStringLiteral("linker_memory_map_file"),
                          QStringLiteral("$(ProjectDir)/board.xml"));
     QVERIFY(map.segments(solution.app, QStringLiteral("Debug"), list));
-    QCOMPARE(describe(list), QStringLiteral("RAM@20000000-20007fff"));
+    QCOMPARE(describeMapRanges(list), QStringLiteral("RAM@20000000-20007fff"));
     list.clear();
     ExplorerFixture::set(solution.app,
                          QStringLiteral("Debug"),
