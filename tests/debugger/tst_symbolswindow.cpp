@@ -96,13 +96,13 @@ public:
     }
 };
 
-FakeSymbolRecord record(const QString &name,
-                        int kind,
-                        quint32 value,
-                        quint32 size,
-                        const QString &section,
-                        const QString &file = QString(),
-                        bool local = false)
+FakeSymbolRecord symbolRecord(const QString &name,
+                              int kind,
+                              quint32 value,
+                              quint32 size,
+                              const QString &section,
+                              const QString &file = QString(),
+                              bool local = false)
 {
     FakeSymbolRecord r(name, kind, local, value, size);
     r.section = section;
@@ -117,23 +117,27 @@ void fillProgram(FakeExecutableFile &file)
 {
     file.path = QStringLiteral("/work/out/firmware.elf");
     file.symbols = {
-            record(QStringLiteral("main"), FunctionSymbol, 0x1000, 0x40, ".text", "/src/main.c"),
-            record(QStringLiteral("helper"),
-                   FunctionSymbol,
-                   0x1040,
-                   0x10,
-                   ".text",
-                   "/src/util.c",
-                   true),
-            record(QStringLiteral("counter"), VariableSymbol, 0x2000, 4, ".data", "/src/main.c"),
-            record(QStringLiteral("table"), VariableSymbol, 0x3000, 16, ".rodata", "/src/util.c"),
-            record(QStringLiteral("loop"), LabelSymbol, 0x1010, 0, ".text"),
-            record(QStringLiteral("ANSWER"), EquateSymbol, 42, 0, QString()),
-            record(QStringLiteral(".text"), SectionSymbol, 0x1000, 0x50, ".text"),
-            record(QStringLiteral("main.c"), SourceFileSymbol, 0, 0, QString(), "/src/main.c"),
+            symbolRecord(
+                    QStringLiteral("main"), FunctionSymbol, 0x1000, 0x40, ".text", "/src/main.c"),
+            symbolRecord(QStringLiteral("helper"),
+                         FunctionSymbol,
+                         0x1040,
+                         0x10,
+                         ".text",
+                         "/src/util.c",
+                         true),
+            symbolRecord(
+                    QStringLiteral("counter"), VariableSymbol, 0x2000, 4, ".data", "/src/main.c"),
+            symbolRecord(
+                    QStringLiteral("table"), VariableSymbol, 0x3000, 16, ".rodata", "/src/util.c"),
+            symbolRecord(QStringLiteral("loop"), LabelSymbol, 0x1010, 0, ".text"),
+            symbolRecord(QStringLiteral("ANSWER"), EquateSymbol, 42, 0, QString()),
+            symbolRecord(QStringLiteral(".text"), SectionSymbol, 0x1000, 0x50, ".text"),
+            symbolRecord(
+                    QStringLiteral("main.c"), SourceFileSymbol, 0, 0, QString(), "/src/main.c"),
     };
     // .data comes before its members, .text after them.
-    file.symbols.prepend(record(QStringLiteral(".data"), SectionSymbol, 0x2000, 8, ".data"));
+    file.symbols.prepend(symbolRecord(QStringLiteral(".data"), SectionSymbol, 0x2000, 8, ".data"));
 }
 
 // The list as indented lines: a row's first-column text, two blanks per level.
@@ -159,7 +163,7 @@ SymbolsListViewItem *findRow(Q3ListView *list, const QString &name)
     return nullptr;
 }
 
-QStringList columnTitles(Q3ListView *list)
+QStringList listColumnTitles(Q3ListView *list)
 {
     QStringList titles;
     for (int i = 0; i < list->columns(); ++i)
@@ -408,7 +412,7 @@ void tst_SymbolsWindow::columnsFollowTheirOptions()
 {
     SymbolsWindow *window = makeWindow();
     window->allColumns();
-    QCOMPARE(columnTitles(window->listView()),
+    QCOMPARE(listColumnTitles(window->listView()),
              (QStringList{"Name",
                           "Value",
                           "Range",
@@ -428,14 +432,15 @@ void tst_SymbolsWindow::columnsFollowTheirOptions()
                  int(right ? Qt::AlignRight : Qt::AlignLeft));
     }
     window->noColumns();
-    QCOMPARE(columnTitles(window->listView()), QStringList{"Name"});
+    QCOMPARE(listColumnTitles(window->listView()), QStringList{"Name"});
     for (int i = 0; i < SymbolColumns::Count; ++i)
         QCOMPARE(window->columns().number[i], 0);
     // Checking actions adds their columns in the fixed order, whatever the order of clicks.
     window->columnAction(SymbolColumns::Const)->setChecked(true);
     window->columnAction(SymbolColumns::Value)->setChecked(true);
     window->columnAction(SymbolColumns::Section)->setChecked(true);
-    QCOMPARE(columnTitles(window->listView()), (QStringList{"Name", "Value", "Section", "Const"}));
+    QCOMPARE(listColumnTitles(window->listView()),
+             (QStringList{"Name", "Value", "Section", "Const"}));
     QVERIFY(window->columnOption(SymbolColumns::Section));
     QVERIFY(!window->columnOption(SymbolColumns::Range));
     QCOMPARE(window->listView()->columnAlignment(window->columns().number[SymbolColumns::Const]),
@@ -502,12 +507,12 @@ void tst_SymbolsWindow::sortKeys()
 {
     QFETCH(int, column);
     QFETCH(QStringList, order);
-    m_file.symbols
-            = {record(QStringLiteral("a"), FunctionSymbol, 0x7000, 4, ".text"),
-               record(QStringLiteral("b"), FunctionSymbol, 0x100, 8, ".text"),
-               record(QStringLiteral("minus"), FunctionSymbol, 0xFFFFFFFF, 0xFFFFFFF0, ".text"),
-               record(QStringLiteral("high"), FunctionSymbol, 0x80000000, 6, ".text"),
-               record(QStringLiteral("Zero"), FunctionSymbol, 0, 0, ".text")};
+    m_file.symbols = {
+            symbolRecord(QStringLiteral("a"), FunctionSymbol, 0x7000, 4, ".text"),
+            symbolRecord(QStringLiteral("b"), FunctionSymbol, 0x100, 8, ".text"),
+            symbolRecord(QStringLiteral("minus"), FunctionSymbol, 0xFFFFFFFF, 0xFFFFFFF0, ".text"),
+            symbolRecord(QStringLiteral("high"), FunctionSymbol, 0x80000000, 6, ".text"),
+            symbolRecord(QStringLiteral("Zero"), FunctionSymbol, 0, 0, ".text")};
     SymbolsWindow *window = makeWindow();
     window->allColumns();
     window->groupByNone();
@@ -537,7 +542,7 @@ void tst_SymbolsWindow::chooserListsTheSessionsExecutables()
     FakeExecutableFile files[3];
     for (int i = 0; i < count; ++i) {
         files[i].symbols
-                = {record(QStringLiteral("symbol%1").arg(i), VariableSymbol, 4, 4, ".bss")};
+                = {symbolRecord(QStringLiteral("symbol%1").arg(i), VariableSymbol, 4, 4, ".bss")};
         debugger.addExecutable(QStringLiteral("/boot/image%1.elf").arg(i), &files[i]);
     }
     // The rows hold symbols of these files: they go first.
@@ -760,12 +765,12 @@ void tst_SymbolsWindow::settingChangesAreRouted()
     QCOMPARE(window->listView()->firstChild()->text(0), QStringLiteral("Equates"));
     window->setColumnOption(SymbolColumns::Range, true);
     window->settingChanged(QStringLiteral("Environment/Symbol Browser/Display Range"));
-    QVERIFY(columnTitles(window->listView()).contains(QStringLiteral("Range")));
+    QVERIFY(listColumnTitles(window->listView()).contains(QStringLiteral("Range")));
     QVERIFY(window->columnAction(SymbolColumns::Range)->isChecked());
     // Other settings change nothing.
     window->setColumnOption(SymbolColumns::Range, false);
     window->settingChanged(QStringLiteral("Environment/Call Stack/File"));
-    QVERIFY(columnTitles(window->listView()).contains(QStringLiteral("Range")));
+    QVERIFY(listColumnTitles(window->listView()).contains(QStringLiteral("Range")));
     window->hide();
 }
 
@@ -777,7 +782,8 @@ void tst_SymbolsWindow::invalidateWhileHiddenWaitsForShowing()
     QVERIFY(window->isUpToDate());
     QVERIFY(findRow(window->listView(), QStringLiteral("main")));
     window->hide();
-    m_file.symbols.append(record(QStringLiteral("added"), FunctionSymbol, 0x5000, 2, ".text"));
+    m_file.symbols.append(
+            symbolRecord(QStringLiteral("added"), FunctionSymbol, 0x5000, 2, ".text"));
     m_main->calls.clear();
     window->invalidate();
     QVERIFY(!window->isUpToDate());
@@ -813,9 +819,10 @@ void tst_SymbolsWindow::largeListsSizeColumnsFromASample()
     // name, which sorts last here and is not among the sampled first rows.
     QVector<FakeSymbolRecord> many;
     for (int i = 0; i <= SymbolsWindow::largeListRows; ++i)
-        many.append(record(QStringLiteral("s%1").arg(i), VariableSymbol, quint32(i), 4, ".bss"));
+        many.append(
+                symbolRecord(QStringLiteral("s%1").arg(i), VariableSymbol, quint32(i), 4, ".bss"));
     const QString longName = QStringLiteral("zz_") + QString(120, QLatin1Char('w'));
-    many.append(record(longName, VariableSymbol, 1, 4, ".bss"));
+    many.append(symbolRecord(longName, VariableSymbol, 1, 4, ".bss"));
     const QVector<FakeSymbolRecord> few = m_file.symbols;
     m_file.symbols = many;
     SymbolsWindow *window = makeWindow();
