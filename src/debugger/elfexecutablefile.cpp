@@ -524,13 +524,18 @@ std::unique_ptr<ExecutableSymbol> ElfExecutableFile::sectionSymbolAt(int section
 
 namespace {
 
-// Runs nm with the arguments; its output, or an empty text when it cannot run.
+// nm -l searches the debug information once per symbol, which takes minutes for a large
+// program; larger files, and a run that takes longer than this, go without definitions.
+constexpr qint64 definitionsFileLimit = qint64(16) << 20;
+constexpr int definitionsTimeLimit = 20000; // milliseconds
+
+// Runs nm with the arguments; its output, or an empty text when it cannot run in time.
 QByteArray nmOutput(const QStringList &arguments)
 {
     QProcess nm;
     nm.setStandardInputFile(QProcess::nullDevice());
     nm.start(QStringLiteral("nm"), arguments);
-    if (!nm.waitForFinished(120000)) {
+    if (!nm.waitForFinished(definitionsTimeLimit)) {
         nm.kill();
         nm.waitForFinished(5000);
         return QByteArray();
@@ -548,7 +553,8 @@ void ElfExecutableFile::readSymbolDefinitions()
     bool hasDebugInformation = false;
     for (const Section &section : qAsConst(m_sections))
         hasDebugInformation |= section.name == QLatin1String(".debug_info");
-    if (!hasDebugInformation || m_symbols.isEmpty())
+    if (!hasDebugInformation || m_symbols.isEmpty()
+        || QFileInfo(m_fileName).size() > definitionsFileLimit)
         return;
     // "0000000000004020 D numbers\t/home/user/program.c:2": address, type letter, name, and
     // after a tab the defining file and line.
