@@ -332,6 +332,8 @@ std::unique_ptr<ElfExecutableFile> ElfExecutableFile::open(const QString &fileNa
             break;
         }
     }
+    elf->collectSectionSymbols();
+    elf->readSymbolDefinitions();
     return elf;
 }
 
@@ -407,11 +409,14 @@ std::unique_ptr<ExecutableSymbol> ElfExecutableFile::symbolAt(int index) const
 void ElfExecutableFile::restartSymbols()
 {
     loadStackUsage();
+    m_nextSectionSymbol = 0;
     m_nextSymbol = 0;
 }
 
 std::unique_ptr<ExecutableSymbol> ElfExecutableFile::nextSymbol()
 {
+    if (m_nextSectionSymbol < m_sectionSymbols.size())
+        return sectionSymbolAt(m_sectionSymbols[m_nextSectionSymbol++]);
     if (m_nextSymbol >= m_symbols.size())
         return nullptr;
     return symbolAt(m_nextSymbol++);
@@ -754,5 +759,106 @@ void ElfExecutableFile::readMemoryRegions()
         }
         if (!m_regions.isEmpty())
             return;
+    }
+}
+
+// Section symbols and symbol definitions.
+
+void ElfExecutableFile::collectSectionSymbols()
+{
+    m_sectionSymbols.clear();
+    for (int i = 0; i < m_sections.size(); ++i) {
+        if ((m_sections[i].flags & ElfAlloc) && !m_sections[i].name.isEmpty())
+            m_sectionSymbols.append(i);
+    }
+}
+
+std::unique_ptr<ExecutableSymbol> ElfExecutableFile::sectionSymbolAt(int section) const
+{
+    const Section &header = m_sections[section];
+    Symbol symbol;
+    symbol.name = header.name;
+    symbol.kind = SectionSymbol;
+    symbol.value = header.address;
+    symbol.size = header.size;
+    symbol.section = section;
+    return std::make_unique<ElfSymbol>(symbol, &header);
+}
+
+namespace {
+
+// nm -l searches the debug information once per symbol, which takes minutes for a large
+// program; larger files, and a run that takes longer than this, go without definitions.
+constexpr qint64 definitionsFileLimit = qint64(16) << 20;
+constexpr int definitionsTimeLimit = 20000; // milliseconds
+
+// Runs nm with the arguments; its output, or an empty text when it cannot run in time.
+QByteArray nmOutput(const QStringList &arguments)
+{
+    QProcess nm;
+    nm.setStandardInputFile(QProcess::nullDevice());
+    nm.start(QStringLiteral("nm"), arguments);
+    if (!nm.waitForFinished(definitionsTimeLimit)) {
+        nm.kill();
+        nm.waitForFinished(5000);
+        return QByteArray();
+    }
+    if (nm.exitStatus() != QProcess::NormalExit || nm.exitCode() != 0)
+        return QByteArray();
+    return nm.readAllStandardOutput();
+}
+
+} // namespace
+
+void ElfExecutableFile::readSymbolDefinitions()
+{
+    // Without debug information nm -l has nothing to add; asking it would only cost time.
+    bool hasDebugInformation = false;
+    for (const Section &section : qAsConst(m_sections))
+        hasDebugInformation |= section.name == QLatin1String(".debug_info");
+    if (!hasDebugInformation || m_symbols.isEmpty()
+        || QFileInfo(m_fileName).size() > definitionsFileLimit)
+        return;
+    // "0000000000004020 D numbers\t/home/user/program.c:2": address, type letter, name, and
+    // after a tab the defining file and line.
+    const QByteArray listing = nmOutput({QStringLiteral("-l"),
+                                         QStringLiteral("--defined-only"),
+                                         QStringLiteral("--no-demangle"),
+                                         QStringLiteral("--"),
+                                         m_fileName});
+    QHash<QPair<quint64, QString>, QPair<QString, int>> definitions;
+    for (const QByteArray &row : listing.split('\n')) {
+        const int tab = row.indexOf('\t');
+        if (tab < 0)
+            continue;
+        const QList<QByteArray> fields = row.left(tab).split(' ');
+        const QByteArray place = row.mid(tab + 1).trimmed();
+        const int colon = place.lastIndexOf(':');
+        if (fields.size() != 3 || colon <= 0)
+            continue;
+        bool addressOk = false;
+        bool lineOk = false;
+        const quint64 address = fields[0].toULongLong(&addressOk, 16);
+        const int line = place.mid(colon + 1).toInt(&lineOk);
+        if (!addressOk || !lineOk || line <= 0)
+            continue;
+        definitions.insert(qMakePair(address, QString::fromUtf8(fields[2])),
+                           qMakePair(QString::fromUtf8(place.left(colon)), line));
+    }
+    if (definitions.isEmpty())
+        return;
+    for (Symbol &symbol : m_symbols) {
+        const auto found = definitions.constFind(qMakePair(symbol.value, symbol.name));
+        if (found == definitions.constEnd())
+            continue;
+        // The debug information's path is the fuller name of the same file; a definition in
+        // another file (a header) leaves the symbol's own file and line alone.
+        if (!symbol.sourceFile.isEmpty()
+            && QFileInfo(found->first).fileName() != QFileInfo(symbol.sourceFile).fileName())
+            continue;
+        // Code keeps the line table's line, where its code starts.
+        symbol.sourceFile = found->first;
+        if (symbol.line == 0)
+            symbol.line = found->second;
     }
 }

@@ -13,6 +13,9 @@
 // machine code, both as binutils' objdump decodes them; without objdump they stay unknown.
 // Frame sizes and callees also come from gcc's -fstack-usage and -fcallgraph-info files in
 // the executable's folder and below, and memory segments from the linker's map file.
+// The symbol iteration hands out the allocated sections first, as section symbols, then the
+// symbols; where debug information names a symbol's definition (as binutils' nm -l reads it),
+// the symbol carries that file and line.
 class ElfExecutableFile : public ExecutableFile
 {
 public:
@@ -90,6 +93,15 @@ private:
 
     // Memory regions: the "Memory Configuration" of the linker's map file.
     void readMemoryRegions();
+    // Section symbols and symbol definitions.
+    // The section symbol of the allocated section at the index of allSections().
+    std::unique_ptr<ExecutableSymbol> sectionSymbolAt(int section) const;
+    // Lists the named allocated sections that the symbol iteration hands out first.
+    void collectSectionSymbols();
+    // Takes each symbol's defining file and line from the debug information, where it has one.
+    void readSymbolDefinitions();
+    QVector<int> m_sectionSymbols; // indices into m_sections
+    int m_nextSectionSymbol = 0;
 
     QString m_fileName;
     QVector<Section> m_sections;

@@ -213,6 +213,20 @@ enum Position {
     SourceControlCompareTool = 370, // string list: empty compares inside the environment
     SourceControlMergeTool = 371,   // string list: empty offers no merge
 
+    // The symbols window: its nine optional columns (Booleans, keys "Environment/Symbol
+    // Browser/Display ...") in the window's column order, and its grouping (enumeration: 0 by
+    // section, 1 by source file, 2 by type, 3 none).
+    SymbolBrowserDisplayValue = 380,
+    SymbolBrowserDisplayRange = 381,
+    SymbolBrowserDisplaySize = 382,
+    SymbolBrowserDisplaySection = 383,
+    SymbolBrowserDisplayType = 384,
+    SymbolBrowserDisplayFrameSize = 385,
+    SymbolBrowserDisplayCode = 386,
+    SymbolBrowserDisplayData = 387,
+    SymbolBrowserDisplayConst = 388,
+    SymbolBrowserGrouping = 389,
+
     // The terminal emulator's serial port and view; their keys start with "Terminal Emulator".
     TerminalPort = 400,             // serial port: a device path or a name under /dev
     TerminalBaudRate = 401,         // enumeration text; another text gives 9600

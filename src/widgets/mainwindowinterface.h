@@ -24,6 +24,7 @@ class QAction;
 class QMenu;
 class QPixmap;
 class QWidget;
+struct FindParameters;
 
 // The code editor as the GUI builder's code templates use it.
 class CodeTemplateEditor
@@ -518,6 +519,23 @@ public:
     // The explorer's source-control merge: the merged file replaced the one on disk, so every
     // open editor reloads what changed under it (AmbrelWindow::refreshEditors).
     virtual void refreshEditors() {}
+
+    // The symbols window.
+    // The code editor of a source file that debug information names, for the executable of
+    // that name (empty: the loaded one), found among the open editors or opened at the
+    // 1-based line; null when the file cannot be found. Null by default.
+    virtual CodeEdit *getDebugEditor(const QString &executable, const Path &file, int line)
+    {
+        Q_UNUSED(executable)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        return nullptr;
+    }
+    // Brings an editor forward.
+    virtual void focusEdit(Edit *editor) { Q_UNUSED(editor) }
+    // Starts a find in files of the request in the find window (its find text, file types,
+    // flags and context). Nothing by default.
+    virtual void startFind(const FindParameters &request) { Q_UNUSED(request) }
 
 private:
     MainWindowSignals m_signals;

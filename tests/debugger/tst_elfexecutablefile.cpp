@@ -3,6 +3,7 @@
 
 #include "debugger/elfexecutablefile.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -37,6 +38,8 @@ private slots:
     void sectionsEqualReadelf();
     void symbolsEqualReadelf();
     void segmentsEqualReadelf();
+    void sectionSymbolsEqualReadelf();
+    void symbolKindsAndDefinitions();
     void symbolDetails();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
@@ -119,6 +122,8 @@ void tst_ElfExecutableFile::symbolsEqualReadelf()
     QStringList actual;
     m_file->restartSymbols();
     while (auto symbol = m_file->nextSymbol()) {
+        if (symbol->kind() == SectionSymbol)
+            continue; // the sections, listed first: see sectionSymbolsEqualReadelf
         QString name;
         QString section;
         symbol->name(name);
@@ -160,6 +165,103 @@ void tst_ElfExecutableFile::segmentsEqualReadelf()
     QCOMPARE(actual, expected);
 }
 
+void tst_ElfExecutableFile::sectionSymbolsEqualReadelf()
+{
+    // The symbol iteration begins with the allocated sections, as readelf -S lists them.
+    SegmentInformationList sections;
+    m_file->sections(sections);
+    QStringList expected;
+    for (const auto &section : sections)
+        expected << QStringLiteral("%1 %2 %3")
+                            .arg(section->name())
+                            .arg(section->start(), 0, 16)
+                            .arg(section->size());
+    QStringList actual;
+    m_file->restartSymbols();
+    while (auto symbol = m_file->nextSymbol()) {
+        if (symbol->kind() != SectionSymbol)
+            break;
+        QString name;
+        QString sectionName;
+        QString type;
+        symbol->name(name);
+        symbol->sectionName(sectionName);
+        symbol->typeText(type);
+        QCOMPARE(sectionName, name);
+        QCOMPARE(type, QStringLiteral("Section"));
+        QVERIFY(!symbol->isLocal());
+        if (name == QLatin1String(".text"))
+            QVERIFY(symbol->isCode());
+        if (name == QLatin1String(".rodata"))
+            QVERIFY(symbol->isConstant());
+        if (name == QLatin1String(".bss") || name == QLatin1String(".data"))
+            QVERIFY(symbol->isData());
+        actual << QStringLiteral("%1 %2 %3")
+                          .arg(name)
+                          .arg(quint32(symbol->value()), 0, 16)
+                          .arg(symbol->size());
+    }
+    QCOMPARE(actual, expected);
+}
+
+void tst_ElfExecutableFile::symbolKindsAndDefinitions()
+{
+    // Labels and absolute symbols come from assembler text; definitions from nm -l.
+    const QByteArray source = QByteArray(testProgramSource())
+                              + "__asm__(\".globl answer\\n.set answer, 0x1234\\n.text\\n"
+                                ".globl resume_here\\nresume_here: nop\\n\");\n";
+    QString error;
+    const QString program = compileProgram(m_dir, source, QStringLiteral("kinds"), error);
+    QVERIFY2(!program.isEmpty(), qPrintable(error));
+    const std::unique_ptr<ElfExecutableFile> file = ElfExecutableFile::open(program, error);
+    QVERIFY2(file, qPrintable(error));
+    std::map<QString, std::unique_ptr<ExecutableSymbol>> byName;
+    file->restartSymbols();
+    while (auto symbol = file->nextSymbol()) {
+        QString name;
+        symbol->name(name);
+        if (!byName.count(name))
+            byName[name] = std::move(symbol);
+    }
+    struct Expected
+    {
+        const char *name;
+        int kind;
+        bool local;
+        int line; // of the definition (code: where its code starts); 0: not checked
+    };
+    const Expected table[] = {{"answer", EquateSymbol, false, 0},
+                              {"resume_here", LabelSymbol, false, 0},
+                              {"factorial", FunctionSymbol, false, 16},
+                              {"main", FunctionSymbol, false, 24},
+                              {"origin", VariableSymbol, false, 10},
+                              {"greeting", VariableSymbol, false, 12},
+                              {"calls", VariableSymbol, true, 13},
+                              {"kinds.c", SourceFileSymbol, true, 0},
+                              {".bss", SectionSymbol, false, 0}};
+    for (const Expected &expected : table) {
+        const QString name = QLatin1String(expected.name);
+        QVERIFY2(byName.count(name), expected.name);
+        ExecutableSymbol *symbol = byName[name].get();
+        QCOMPARE(symbol->kind(), expected.kind);
+        QCOMPARE(symbol->isLocal(), expected.local);
+        if (expected.line) {
+            QString file;
+            symbol->sourceFile(file);
+            QCOMPARE(file, m_dir.filePath(QStringLiteral("kinds.c")));
+            QCOMPARE(symbol->line(), expected.line);
+        }
+    }
+    QString text;
+    byName[QStringLiteral("answer")]->valueText(text);
+    QCOMPARE(text, QStringLiteral("0x00001234"));
+    QCOMPARE(byName[QStringLiteral("answer")]->value(), 0x1234);
+    byName[QStringLiteral("answer")]->sectionName(text);
+    QVERIFY(text.isEmpty());
+    byName[QStringLiteral("resume_here")]->sectionName(text);
+    QCOMPARE(text, QStringLiteral(".text"));
+}
+
 void tst_ElfExecutableFile::symbolDetails()
 {
     std::map<QString, std::unique_ptr<ExecutableSymbol>> byName;
@@ -195,7 +297,7 @@ void tst_ElfExecutableFile::symbolDetails()
     QVERIFY(calls);
     QVERIFY(calls->isLocal());
     calls->sourceFile(text);
-    QCOMPARE(text, QStringLiteral("program.c"));
+    QCOMPARE(QFileInfo(text).fileName(), QStringLiteral("program.c"));
     QVERIFY(byName[QStringLiteral("program.c")]);
     QCOMPARE(byName[QStringLiteral("program.c")]->kind(), int(SourceFileSymbol));
 
