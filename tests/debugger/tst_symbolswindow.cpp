@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
