@@ -48,6 +48,14 @@ public:
 
 using ExecutableSymbolList = std::vector<std::unique_ptr<ExecutableSymbol>>;
 
+// The symbol's name as a value.
+inline QString symbolName(const ExecutableSymbol *symbol)
+{
+    QString name;
+    symbol->name(name);
+    return name;
+}
+
 // One loaded executable. Whoever hands it out keeps it; the windows never delete it.
 // Iterations: restart, then next until null.
 class ExecutableFile

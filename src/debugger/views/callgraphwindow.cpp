@@ -26,13 +26,6 @@ QString callGraphNumber(qint64 value)
     return formatThousands(value, false) + QLatin1Char(' ');
 }
 
-QString symbolName(const ExecutableSymbol *symbol)
-{
-    QString name;
-    symbol->name(name);
-    return name;
-}
-
 } // namespace
 
 CallGraphListViewItem::CallGraphListViewItem(Q3ListView *parent,

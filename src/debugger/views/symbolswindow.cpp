@@ -58,13 +58,6 @@ int threeWay(T a, T b)
     return a < b ? -1 : a == b ? 0 : 1;
 }
 
-QString symbolName(const ExecutableSymbol *symbol)
-{
-    QString name;
-    symbol->name(name);
-    return name;
-}
-
 QString kindTitle(int kind)
 {
     switch (kind) {
