@@ -897,21 +897,20 @@ void SymbolsWindow::columnDisplayChanged()
 
 void SymbolsWindow::noColumns()
 {
-    m_settingColumns = true;
-    for (int i = 0; i < SymbolColumns::Count; ++i) {
-        m_columnActions[i]->setChecked(false);
-        setColumnOption(i, false);
-    }
-    m_settingColumns = false;
-    setUpColumns();
+    showAllColumns(false);
 }
 
 void SymbolsWindow::allColumns()
 {
+    showAllColumns(true);
+}
+
+void SymbolsWindow::showAllColumns(bool shown)
+{
     m_settingColumns = true;
     for (int i = 0; i < SymbolColumns::Count; ++i) {
-        m_columnActions[i]->setChecked(true);
-        setColumnOption(i, true);
+        m_columnActions[i]->setChecked(shown);
+        setColumnOption(i, shown);
     }
     m_settingColumns = false;
     setUpColumns();

@@ -159,6 +159,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows or hides every optional column (the columns menu's "all" and "none").
+    void showAllColumns(bool shown);
     void fillSymbols(std::unique_ptr<ExecutableSymbol> symbol, const QString &filter, int grouping);
     void updateGroupSizes();
     Q3ListViewItem *groupRow(const QString &title, const QPixmap *picture);
