@@ -182,7 +182,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<ElfExecutableFile> ElfExecutableFile::open(const QString &fileName, QString &error)
+std::unique_ptr<ElfExecutableFile>
+ElfExecutableFile::open(const QString &fileName, QString &error, Reading reading)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -326,13 +327,15 @@ std::unique_ptr<ElfExecutableFile> ElfExecutableFile::open(const QString &fileNa
         if (!in.ok())
             return damaged();
     }
+    elf->collectSectionSymbols();
+    if (reading == Reading::Headers)
+        return elf;
     for (const Section &section : qAsConst(elf->m_sections)) {
         if (section.name == QLatin1String(".debug_line")) {
             elf->readLineTable();
             break;
         }
     }
-    elf->collectSectionSymbols();
     elf->readSymbolDefinitions();
     return elf;
 }

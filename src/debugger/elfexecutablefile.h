@@ -54,8 +54,13 @@ public:
         quint64 length = 0;
     };
 
+    // How much open reads: everything, or the headers and symbol tables alone, without the
+    // debug line table and the symbols' definitions that objdump and nm are run for.
+    enum class Reading { Whole, Headers };
+
     // Reads the file; null with error set when it is no ELF file or is damaged.
-    static std::unique_ptr<ElfExecutableFile> open(const QString &fileName, QString &error);
+    static std::unique_ptr<ElfExecutableFile>
+    open(const QString &fileName, QString &error, Reading reading = Reading::Whole);
 
     void restartSymbols() override;
     std::unique_ptr<ExecutableSymbol> nextSymbol() override;

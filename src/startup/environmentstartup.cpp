@@ -119,7 +119,9 @@ public:
     {
         sizes = ExplorerServices::SectionSizes();
         QString error;
-        const std::unique_ptr<ElfExecutableFile> file = ElfExecutableFile::open(path, error);
+        // The sizes need the section headers alone: no objdump or nm for every built file.
+        const std::unique_ptr<ElfExecutableFile> file
+                = ElfExecutableFile::open(path, error, ElfExecutableFile::Reading::Headers);
         if (!file)
             return false;
         enum : quint64 { Write = 0x1, Alloc = 0x2, Exec = 0x4 };

@@ -41,6 +41,7 @@ private slots:
     void sectionSymbolsEqualReadelf();
     void symbolKindsAndDefinitions();
     void symbolDetails();
+    void headersAloneSkipTheDebugInformation();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
 
@@ -314,6 +315,26 @@ void tst_ElfExecutableFile::symbolDetails()
     Path path;
     m_file->filePath(path);
     QCOMPARE(path, Path(m_program));
+}
+
+void tst_ElfExecutableFile::headersAloneSkipTheDebugInformation()
+{
+    QString error;
+    const auto headers
+            = ElfExecutableFile::open(m_program, error, ElfExecutableFile::Reading::Headers);
+    QVERIFY2(headers, qPrintable(error));
+    QCOMPARE(headers->allSections().size(), m_file->allSections().size());
+    QCOMPARE(headers->allSymbols().size(), m_file->allSymbols().size());
+    const auto named = [](const ElfExecutableFile &file) {
+        for (const ElfExecutableFile::Symbol &symbol : file.allSymbols()) {
+            if (symbol.name == QLatin1String("factorial"))
+                return symbol;
+        }
+        return ElfExecutableFile::Symbol();
+    };
+    QCOMPARE(named(*headers).size, named(*m_file).size);
+    QVERIFY(named(*m_file).line > 0);
+    QCOMPARE(named(*headers).line, 0);
 }
 
 void tst_ElfExecutableFile::damagedFilesAreRefused_data()
