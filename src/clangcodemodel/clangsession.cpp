@@ -480,10 +480,13 @@ struct InclusionVisit
 void visitInclusion(CXFile included, CXSourceLocation *stack, unsigned depth, CXClientData data)
 {
     InclusionVisit &visit = *static_cast<InclusionVisit *>(data);
+    // The main file itself comes with an empty stack: there is no stack[0] to read.
+    if (depth != 1)
+        return;
     // The preamble's locations do not count as the main file's; their file does.
     CXFile includer = nullptr;
     clang_getExpansionLocation(stack[0], &includer, nullptr, nullptr, nullptr);
-    if (depth != 1 || !includer || !clang_File_isEqual(includer, visit.mainFile))
+    if (!includer || !clang_File_isEqual(includer, visit.mainFile))
         return;
     const Place place = placeOf(stack[0], visit.command, visit.texts);
     const QString directive = visit.texts.lineText(place.file, place.line);

@@ -75,6 +75,13 @@ void Q3WidgetStack::raiseWidget(QWidget *widget)
     widget->raise();
 }
 
+void Q3WidgetStack::raiseNone()
+{
+    if (m_visible && m_visible->parentWidget() == this)
+        m_visible->hide();
+    m_visible = nullptr;
+}
+
 QSize Q3WidgetStack::largestHint(QSize (QWidget::*hint)() const) const
 {
     QSize size(0, 0);

@@ -24,6 +24,8 @@ public:
     QWidget *widget(int id) const;
     int id(QWidget *widget) const;
     QWidget *visibleWidget() const { return m_visible; }
+    // Hides the visible widget and shows none until the next raise.
+    void raiseNone();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -96,7 +96,7 @@ private:
 } // namespace
 
 BookmarksWindow::BookmarksWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(QStringLiteral("bookmarks-window"));
     setWindowTitle(tr("Bookmarks"));

@@ -4,6 +4,7 @@
 #include "editors/editorservices.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
+#include "properties/ambreldockwindow.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,7 +25,7 @@ class RememberedValue;
 //
 // Lines are 0-based everywhere here, except the 1-based line of editorLinesChanged (the
 // editor's numberOfLinesChanged).
-class BookmarksWindow : public QWidget
+class BookmarksWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -116,7 +116,7 @@ void forEachRow(ProjectItem *item, const Visit &visit)
 } // namespace
 
 ProjectWindow::ProjectWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     if (!explorerInstance())
         explorerInstance() = this;

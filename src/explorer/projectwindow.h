@@ -1,6 +1,7 @@
 #pragma once
 
 #include "explorer/projectitem.h"
+#include "properties/ambreldockwindow.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -49,7 +50,7 @@ struct ProjectUndoRecord
 // refreshes the rows' output, dependency and option rows in the background: two queues served
 // by a zero-delay timer, painted rows first, each pass bounded to about half a second, and rows
 // that are never painted never compute that work. There is one instance (instance()).
-class ProjectWindow : public QWidget
+class ProjectWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -27,7 +27,7 @@ int starsAt(int offset)
 } // namespace
 
 HistoryWindow::HistoryWindow(HistoryManager *store, QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_manager(store)
 {
     if (name)

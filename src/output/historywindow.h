@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/bookmark.h"
+#include "properties/ambreldockwindow.h"
 
 #include <QList>
 #include <QTimer>
@@ -17,7 +18,7 @@ class RememberedValue;
 // rate them, switch between the flat list and the grouped tree and their orders; it also
 // holds the current point of the back and forward trail when its store is the waypoint
 // store. A burst of store changes refreshes it once, 400 ms after the last one.
-class HistoryWindow : public QWidget
+class HistoryWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -24,7 +24,7 @@ EnvironmentPropertyValue *viewOption()
 } // namespace
 
 OutputWindow::OutputWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("output-window"));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/locateinterface.h"
+#include "properties/ambreldockwindow.h"
 
 #include <QList>
 #include <QString>
@@ -20,7 +21,7 @@ class QToolButton;
 // and fills the tool menu with that pane's own actions; the other chooses whether build logs
 // show their tree of rows or their plain text. Locate next and previous step through the
 // shown build log.
-class OutputWindow : public QWidget, public LocateInterface
+class OutputWindow : public AmbrelDockWindow, public LocateInterface
 {
     Q_OBJECT
 

@@ -63,7 +63,7 @@ const int terminalOptionPositions[] = {
 } // namespace
 
 TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_port(std::make_unique<SerialPort>())
     , m_properties(std::make_unique<PropertyValueList>())
 {

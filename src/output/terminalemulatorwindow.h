@@ -1,5 +1,6 @@
 #pragma once
 
+#include "properties/ambreldockwindow.h"
 #include "properties/propertyvalue.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ class TerminalWidget;
 // environment options ("Terminal Emulator/…"): a change reconnects an open port. preConnect
 // and onDisconnect lend the port to another connection (a debugger on the same wire) and
 // take it back.
-class TerminalEmulatorWindow : public QWidget
+class TerminalEmulatorWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

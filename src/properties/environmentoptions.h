@@ -46,6 +46,9 @@ enum Position {
     WindowsListArrangement = 60, // integer: 0 group by type, 1 alphabetical
     WindowsListDetails = 61,     // Boolean
     UserPerspectives = 63,       // string list
+    ShowDockTitles = 64,         // Boolean: window groups show their title bars
+    DocumentButtons = 65,        // integer: 0 one title button, 1 a button per editor
+    WindowMenuEntryCount = 67,   // integer n: the window menu lists n + 1 editors, at most 20
 
     // Call stack display options (Booleans).
     CallStackCallAddress = 72,

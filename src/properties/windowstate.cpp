@@ -33,16 +33,26 @@ int defaultPerspectiveState(const QString &placement)
     return 0;
 }
 
+// The value kept under key, made with the class that make() returns on first use.
+template<typename MakeClass>
+EnvironmentPropertyValue *internalValue(const QString &key, MakeClass make)
+{
+    StateEntry &entry = dockStates()[key];
+    if (!entry.value) {
+        entry.propertyClass = make();
+        entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
+    }
+    return entry.value.get();
+}
+
 EnvironmentPropertyValue *perspectiveStateProperty(const QString &perspective,
                                                    const QString &caption,
                                                    const QString &placement)
 {
-    const QString key = QStringLiteral("%1/%2").arg(perspective, caption);
-    StateEntry &entry = dockStates()[key];
-    if (!entry.value) {
+    return internalValue(QStringLiteral("%1/%2").arg(perspective, caption), [&]() {
         const QStringList states{
                 QStringLiteral("Hide"), QStringLiteral("Show"), QStringLiteral("Active")};
-        entry.propertyClass = std::make_unique<PropertyClass>(
+        return std::make_unique<PropertyClass>(
                 QStringLiteral("Environment/%1/Perspectives/%2/State").arg(caption, perspective),
                 internal,
                 internal,
@@ -51,9 +61,55 @@ EnvironmentPropertyValue *perspectiveStateProperty(const QString &perspective,
                 internal,
                 PropertyClass::Enumeration,
                 states);
-        entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
-    }
-    return entry.value.get();
+    });
+}
+
+EnvironmentPropertyValue *
+dockSiteHostProperty(const QString &perspective, const QString &caption, const QString &placement)
+{
+    // The hosts have a map of their own: the key of a state is the same "%1/%2".
+    const QString key = QStringLiteral("host:%1/%2").arg(perspective, caption);
+    return internalValue(key, [&]() {
+        QString host = placement;
+        if (host.startsWith(QLatin1Char('*')) || host.startsWith(QLatin1Char('^')))
+            host.remove(0, 1);
+        return std::make_unique<PropertyClass>(
+                QStringLiteral("Environment/%1/Perspectives/%2/Dock Site Host")
+                        .arg(caption, perspective),
+                internal,
+                internal,
+                internal,
+                host,
+                internal,
+                PropertyClass::String);
+    });
+}
+
+EnvironmentPropertyValue *mainWindowGeometryProperty()
+{
+    return internalValue(QStringLiteral("geometry:main"), [] {
+        return std::make_unique<PropertyClass>(QStringLiteral("Environment/Main Window/Geometry"),
+                                               internal,
+                                               internal,
+                                               internal,
+                                               QString(),
+                                               internal,
+                                               PropertyClass::String);
+    });
+}
+
+EnvironmentPropertyValue *dockToolbarProperty(const QString &caption)
+{
+    return internalValue(QStringLiteral("toolbar:%1").arg(caption), [&]() {
+        return std::make_unique<PropertyClass>(
+                QStringLiteral("Environment/%1/Show Toolbar").arg(caption),
+                internal,
+                internal,
+                internal,
+                internal,
+                true,
+                0);
+    });
 }
 
 struct PerspectiveProperties::Entry

@@ -20,6 +20,22 @@ EnvironmentPropertyValue *perspectiveStateProperty(const QString &perspective,
                                                    const QString &caption,
                                                    const QString &placement);
 
+// The window group that hosts the dock window with the given caption in a perspective (its
+// object name), kept in the second store under
+// "Environment/<caption>/Perspectives/<perspective>/Dock Site Host". Made on first use with the
+// placement text's group (without its leading "*" or "^") as default; the same object for the
+// rest of the run.
+EnvironmentPropertyValue *
+dockSiteHostProperty(const QString &perspective, const QString &caption, const QString &placement);
+
+// Whether the dock window with the given caption shows its own tool bar, kept in the second
+// store under "Environment/<caption>/Show Toolbar"; default "Yes". Made on first use.
+EnvironmentPropertyValue *dockToolbarProperty(const QString &caption);
+
+// Where the main window was on the screen when it last closed, kept in the second store under
+// "Environment/Main Window/Geometry" ("left,top,width,height"); empty until then.
+EnvironmentPropertyValue *mainWindowGeometryProperty();
+
 // The per-perspective "shown" values of one window that can be shown per perspective:
 // Booleans kept in the second store under "Environment/<name>/Perspectives/<perspective>",
 // default "No", made on first use. The window keeps this object for its lifetime.

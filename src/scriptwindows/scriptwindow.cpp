@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 ScriptWindow::ScriptWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_stack(new Q3WidgetStack(this, "ScriptWindowStack"))
 {
     if (name)

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "properties/ambreldockwindow.h"
+
 #include <QWidget>
 
 class Q3WidgetStack;
 
 // The window that stacks the script consoles: its pages lie in a widget stack that fills
 // the window, and one page at a time is shown. Pages are added to widgetStack() with an id.
-class ScriptWindow : public QWidget
+class ScriptWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -88,7 +88,7 @@ QVariant OutlinePreview::loadResource(int type, const QUrl &name)
 }
 
 OutlineWindow::OutlineWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(QString::fromLatin1(name ? name : "outline-window"));
     setWindowTitle(QStringLiteral("Outline"));

@@ -2,6 +2,7 @@
 
 #include "codemodel/codemodelrecords.h"
 #include "foundation/path.h"
+#include "properties/ambreldockwindow.h"
 #include "search/outlinebuilders.h"
 
 #include <QMetaObject>
@@ -46,7 +47,7 @@ private:
 // of HTML, XML, project and memory-map files and of compiled device trees. It marks the row of
 // the caret's line; a row leads to its line. A second page previews the file: its HTML, the
 // documentation of a code outline, or a memory map's registers.
-class OutlineWindow : public QWidget
+class OutlineWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

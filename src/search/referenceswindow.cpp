@@ -36,7 +36,7 @@ bool referencesModelAvailable()
 } // namespace
 
 ReferencesWindow::ReferencesWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(QString::fromLatin1(name ? name : "references-window"));
     setWindowTitle(QStringLiteral("References"));

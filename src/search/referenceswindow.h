@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codemodel/codemodelrecords.h"
+#include "properties/ambreldockwindow.h"
 #include "search/navigationservices.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ class SearchBox;
 // is asked file by file from zero-delay steps, so the program stays live while it answers. The
 // rows can be narrowed by a search-within-results field, and the symbol replaced at one result
 // or at all of them.
-class ReferencesWindow : public QWidget
+class ReferencesWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

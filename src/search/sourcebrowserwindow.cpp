@@ -117,7 +117,7 @@ QString SourceBrowserHeaderItem::badgeText(int column, int index) const
 }
 
 SourceBrowserWindow::SourceBrowserWindow(QWidget *parent, const char *name)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(QString::fromLatin1(name ? name : "source-browser"));
     setWindowTitle(QStringLiteral("Source Navigator"));

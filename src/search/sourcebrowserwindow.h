@@ -2,6 +2,7 @@
 
 #include "codemodel/codemodelrecords.h"
 #include "output/buildlog.h"
+#include "properties/ambreldockwindow.h"
 #include "search/navigationservices.h"
 #include "widgets/ambrellistviewitem.h"
 
@@ -57,7 +58,7 @@ public:
 // functions, macros, typedefs and variables, each symbol once (at its definition when one was
 // seen). The user filters the list by name, goes to a symbol or finds its references. The
 // parse diagnostics go to the output pane "Source Navigator". Go to symbol reads the list.
-class SourceBrowserWindow : public QWidget
+class SourceBrowserWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "testregistry.h"
 
 #include "properties/ambrelcomboaction.h"
+#include "properties/ambreldockwindow.h"
 #include "properties/deferredambrelaction.h"
 #include "properties/environmentsettings.h"
 #include "properties/fileaction.h"
@@ -40,12 +41,16 @@ public slots:
 };
 
 // A dock window with a cut slot of its own: the line edit inside it must win.
-class AmbrelDockWindow : public FakeEditor
+class CuttingDockWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 
 public:
-    using FakeEditor::FakeEditor;
+    using AmbrelDockWindow::AmbrelDockWindow;
+    int cuts = 0;
+
+public slots:
+    void cut() { ++cuts; }
 };
 
 // A tool that applies only to targets it was told about.
@@ -117,7 +122,7 @@ void tst_SpecialActions::propertyActionsFollowTheSetting()
 void tst_SpecialActions::proxyActionFindsTheInnermostSlot()
 {
     QWidget window;
-    auto *dock = new AmbrelDockWindow(&window);
+    auto *dock = new CuttingDockWindow(&window);
     auto *edit = new QLineEdit(dock);
     edit->setText(QStringLiteral("cut me"));
     edit->selectAll();

@@ -29,8 +29,10 @@ public:
     // server's own "listening PORT" line, however long a loaded machine takes to start Python.
     explicit SmtpMailbox(const QString &certificate = QString(), const QString &key = QString())
     {
-        m_ready = start(certificate, key);
+        m_ready = start(certificate, key, 0);
     }
+    // On a fixed port, for a peer whose port is built in; not ready when the port is taken.
+    explicit SmtpMailbox(int port) { m_ready = start(QString(), QString(), port); }
 
     ~SmtpMailbox()
     {
@@ -55,7 +57,7 @@ public:
     QList<QByteArray> envelopes() const { return read(QStringLiteral("*.envelope")); }
 
 private:
-    bool start(const QString &certificate, const QString &key)
+    bool start(const QString &certificate, const QString &key, int port)
     {
         QStringList arguments{QStringLiteral(PROJECT_SOURCE_DIR "/tests/support/mailserver.py"),
                               m_folder.path()};
@@ -64,6 +66,8 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PYTHONPATH"),
                            QStringLiteral(PROJECT_SOURCE_DIR "/tests/support"));
+        if (port > 0)
+            environment.insert(QStringLiteral("MAILSERVER_PORT"), QString::number(port));
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::MergedChannels);
         m_server.start(QStringLiteral("/usr/bin/python3"), arguments);

@@ -106,7 +106,7 @@ const QPixmap *BreakpointGroupItem::pixmap(int column) const
 }
 
 BreakpointWindow::BreakpointWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_list(new AmbrelListView(this, "breakpoint-list"))
 {
     setObjectName(QStringLiteral("Breakpoints"));

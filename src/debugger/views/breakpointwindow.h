@@ -2,6 +2,7 @@
 
 #include "foundation/path.h"
 #include "projects/sessionfile.h"
+#include "properties/ambreldockwindow.h"
 #include "properties/propertyvalue.h"
 #include "widgets/ambrellistviewitem.h"
 
@@ -91,7 +92,7 @@ private:
 // rows. While a debug session exists (debug state running or stopped) it places them in the
 // debugger back end and shows what the back end made of them. One window exists at a time;
 // instance() finds it.
-class BreakpointWindow : public QWidget, public SessionParticipant
+class BreakpointWindow : public AmbrelDockWindow, public SessionParticipant
 {
     Q_OBJECT
 

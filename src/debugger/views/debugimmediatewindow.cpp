@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 DebugImmediateWindow::DebugImmediateWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(QStringLiteral("immediate-window"));
     setWindowTitle(QStringLiteral("Immediate"));

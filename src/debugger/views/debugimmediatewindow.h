@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/ambreldockwindow.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +11,7 @@ class ConsoleWidget;
 // as {a=1, b=2}. While a target is debugged the back end evaluates it in the selected frame
 // (assignments change the target); otherwise the line is worked out as an unsigned number, so
 // the window also serves as a calculator.
-class DebugImmediateWindow : public QWidget
+class DebugImmediateWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 DisassemblyWindow::DisassemblyWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_view(new DisassemblyCodeEdit(this))
     , m_location(new AmbrelLineEdit(this))
     , m_modes(new QComboBox(this))

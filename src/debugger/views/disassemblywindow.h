@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/ambreldockwindow.h"
+
 #include <QWidget>
 
 class AmbrelLineEdit;
@@ -9,7 +11,7 @@ class QComboBox;
 // The target's code as disassembly while debugging: a location box that takes an address
 // expression and shows the symbol at the caret, a choice of the back end's display modes, and
 // the disassembly view.
-class DisassemblyWindow : public QWidget
+class DisassemblyWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

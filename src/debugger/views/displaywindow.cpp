@@ -48,7 +48,7 @@ QString DebuggerFileDialogs::saveFileName(QWidget *parent,
 }
 
 DisplayWindow::DisplayWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     liveDisplayWindows().append(this);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/ambreldockwindow.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,7 +36,7 @@ public:
 // once and only marks a hidden one, which rebuilds itself when it is shown. A window's content
 // can be saved to a file or opened in an editor as text (textLines); a window that shows a list
 // names it (setExportList) and the list is exported, copied and saved in aligned columns.
-class DisplayWindow : public QWidget
+class DisplayWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -484,7 +484,7 @@ void DownloadsListView::viewContainingDirectory()
 }
 
 DownloadsWindow::DownloadsWindow(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_list(new DownloadsListView(this))
 {
     setObjectName(QStringLiteral("DownloadsWindow"));

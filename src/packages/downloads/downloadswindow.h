@@ -3,6 +3,7 @@
 #include "foundation/path.h"
 #include "packages/downloads/downloadinfo.h"
 #include "packages/downloads/downloadservice.h"
+#include "properties/ambreldockwindow.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 
@@ -102,7 +103,7 @@ private:
 };
 
 // The downloads window: the one place through which the system downloads files.
-class DownloadsWindow : public QWidget, public DownloadService
+class DownloadsWindow : public AmbrelDockWindow, public DownloadService
 {
     Q_OBJECT
 

@@ -139,7 +139,7 @@ const QPixmap *HelpSearchListItem::pixmap(int column) const
 }
 
 HelpContentsWindow::HelpContentsWindow(HistoryManager *packageRegister, QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
     , m_register(packageRegister)
     , m_contents(new ContentsListView(this))
     , m_results(new AmbrelListView(this, "help-search-results"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packages/help/helpsystem.h"
+#include "properties/ambreldockwindow.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 
@@ -53,7 +54,7 @@ public:
 // documentation, a search field over the word index, and the search results. It steps through
 // topics and selects the entry of the page the help view shows. One exists while the
 // environment runs (helpContentsWindow).
-class HelpContentsWindow : public QWidget
+class HelpContentsWindow : public AmbrelDockWindow
 {
     Q_OBJECT
 

@@ -76,7 +76,7 @@ void DashboardSection::reset()
 }
 
 Dashboard::Dashboard(QWidget *parent)
-    : QWidget(parent)
+    : AmbrelDockWindow(parent)
 {
     setObjectName(QStringLiteral("dashboard"));
     setWindowTitle(QStringLiteral("Dashboard"));

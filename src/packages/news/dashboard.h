@@ -1,5 +1,7 @@
 #pragma once
 
+#include "properties/ambreldockwindow.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -40,7 +42,7 @@ public:
 // by age, example projects from installed packages, pinned links and the software-updates
 // panel. Every link emits linkClicked(QString); the dashboard opens nothing itself. The main
 // window docks it.
-class Dashboard : public QWidget
+class Dashboard : public AmbrelDockWindow
 {
     Q_OBJECT
 

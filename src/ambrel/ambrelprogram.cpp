@@ -1,0 +1,77 @@
+#include "ambrel/ambrelprogram.h"
+
+#include "ambrel/crashhandler.h"
+#include "foundation/directories.h"
+#include "mainwindow/ambrelwindow.h"
+#include "properties/userdirectories.h"
+#include "startup/environmentstartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+AmbrelCommandLine parseCommandLine(const QStringList &arguments)
+{
+    AmbrelCommandLine line;
+    bool options = true;
+    for (const QString &argument : arguments) {
+        if (options && argument == QLatin1String("--")) {
+            options = false;
+        } else if (options && argument == QLatin1String("--enable-crash-tests")) {
+            line.crashTests = true;
+        } else if (options && argument.startsWith(QLatin1String("--"))) {
+            line.unknownOptions.append(argument);
+        } else {
+            line.paths.append(argument);
+        }
+    }
+    return line;
+}
+
+int ambrelMain(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ambrel"));
+    // The installation root is the folder above the program's own, as for the crash reporter.
+    setApplicationPaths(QCoreApplication::applicationFilePath(), 1);
+    const AmbrelCommandLine line = parseCommandLine(QCoreApplication::arguments().mid(1));
+    for (const QString &option : line.unknownOptions)
+        std::fprintf(stderr, "ambrel: unknown option %s\n", qPrintable(option));
+
+    const QString bin = installDirectory() + QLatin1String("/bin");
+    int status = 0;
+    bool again = true;
+    bool first = true;
+    while (again) {
+        EnvironmentStartup::Options startOptions;
+        startOptions.traceFlags = 0x3;
+        if (!EnvironmentStartup::start(startOptions)) {
+            for (const QString &error : EnvironmentStartup::errors())
+                std::fprintf(stderr, "ambrel: %s\n", qPrintable(error));
+        }
+        if (first) {
+            // After the start-up: the user's folders are known from here on.
+            CrashHandler::install(userDataDirectory() + QLatin1String("/crashes"),
+                                  bin + QLatin1String("/crashreporter"));
+        }
+        AmbrelWindow::Options windowOptions;
+        windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
+        windowOptions.crashTests = line.crashTests;
+        bool restart = false;
+        {
+            AmbrelWindow window(windowOptions);
+            window.show();
+            if (first)
+                window.openCommandLine(line.paths);
+            first = false;
+            status = QApplication::exec();
+            restart = window.restartRequested();
+        }
+        EnvironmentStartup::stop();
+        again = restart && status == 0;
+    }
+    CrashHandler::uninstall();
+    return status;
+}

@@ -1,0 +1,822 @@
+// The main window's construction: the frame of window groups, the actions, menus and tool
+// bars from the GUI description, the status bar and the dock windows in their places.
+#include "mainwindow/ambrelwindow.h"
+
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/watchwindow.h"
+#include "editors/bookmarkswindow.h"
+#include "editors/codeedit.h"
+#include "editors/edit.h"
+#include "explorer/projectwindow.h"
+#include "foundation/productinfo.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/dockplacements.h"
+#include "mainwindow/ports/mainwindowports.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowaction.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "mainwindow/windows/windowlisting.h"
+#include "mainwindow/windows/windowselector.h"
+#include "mainwindow/windows/windowswindow.h"
+#include "output/buildlog.h"
+#include "output/outputwindow.h"
+#include "output/terminalemulatorwindow.h"
+#include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpsystem.h"
+#include "packages/news/dashboard.h"
+#include "properties/aboutdialog.h"
+#include "properties/ambrelaction.h"
+#include "properties/ambreldockwindow.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/guibuilder.h"
+#include "properties/windowstate.h"
+#include "search/findwindow.h"
+#include "search/outlinewindow.h"
+#include "search/referenceswindow.h"
+#include "search/sourcebrowserwindow.h"
+#include "widgets/embeddedimages.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/textformatting.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDomElement>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QScreen>
+#include <QSplitter>
+#include <QThread>
+
+AmbrelWindow *mainWindow = nullptr;
+
+namespace {
+
+const char actionsDefinition[] = "MainActions";
+const char menuDefinition[] = "MainMenu";
+const QString standardPerspective = QStringLiteral("Standard");
+
+QDomElement findDefinition(const QDomNode &first, const QString &name)
+{
+    for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (element.isNull())
+            continue;
+        if (element.tagName().startsWith(QLatin1String("define"))
+            && element.attribute(QStringLiteral("name")) == name)
+            return element;
+        const QDomElement inner = findDefinition(element.firstChild(), name);
+        if (!inner.isNull())
+            return inner;
+    }
+    return QDomElement();
+}
+
+QList<QDomElement> toolbarDefinitions(const QDomNode &first)
+{
+    QList<QDomElement> found;
+    for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (element.isNull())
+            continue;
+        if (element.tagName() == QLatin1String("define_toolbar"))
+            found.append(element);
+        else
+            found += toolbarDefinitions(element.firstChild());
+    }
+    return found;
+}
+
+// Fails the process on purpose, for the crash reporter's test: the compiler may not see
+// through the volatile pointer, so the write really happens.
+__attribute__((noinline)) void crashTestFault()
+{
+    volatile int *volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+class CrashThread : public QThread
+{
+public:
+    CrashThread() { setObjectName(QStringLiteral("CrashThread")); }
+
+protected:
+    void run() override
+    {
+        msleep(1000);
+        crashTestFault();
+    }
+};
+
+// The picture of that name in the desktop's icon theme; none without a theme or a name.
+QIcon themedIcon(const QString &name)
+{
+    if (name.isEmpty() || !EmbeddedImages::useIconTheme())
+        return QIcon();
+    return QIcon::fromTheme(name);
+}
+
+} // namespace
+
+AmbrelWindow::AmbrelWindow(const Options &options)
+    : Q3MainWindow(nullptr, "AmbrelWindow")
+    , m_crashTests(options.crashTests)
+{
+    mainWindow = this;
+    setWindowTitle(QString::fromLatin1(productFullName()));
+    int logoLength = 0;
+    const uchar *logo = productLogoPng(logoLength);
+    QPixmap logoPicture;
+    if (logoPicture.loadFromData(logo, uint(logoLength)))
+        setWindowIcon(QIcon(logoPicture));
+    WindowGroups::setCurrentPerspective(standardPerspective);
+    setDockSiteTable(&DockPlacements::placement);
+    m_actionParent = new QObject(this);
+    m_actionParent->setObjectName(QStringLiteral("main-window-actions"));
+    buildStatusBar();
+    buildFrame();
+    // The lower layers reach the window from here on: the dock windows made below ask it.
+    registerPorts();
+    buildActions(options.guiDescriptionFile);
+    buildMenusAndToolBars();
+    buildDockWindows();
+    refreshWindowActions(nullptr);
+    if (environmentSettings) {
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &AmbrelWindow::settingChanged);
+    }
+    placeOnScreen();
+}
+
+// Where the window was when it last closed, when that is still on a screen; else most of the
+// screen it opens on.
+void AmbrelWindow::placeOnScreen()
+{
+    const QRect available = QGuiApplication::primaryScreen()
+                                    ? QGuiApplication::primaryScreen()->availableGeometry()
+                                    : QRect(0, 0, 1280, 860);
+    const EnvironmentPropertyValue *saved
+            = environmentSettings ? mainWindowGeometryProperty() : nullptr;
+    const QRect rect = saved && !saved->value().isEmpty() ? saved->toRect() : QRect();
+    if (rect.isValid() && rect.width() >= 200 && rect.height() >= 150
+        && available.intersects(rect)) {
+        setGeometry(rect);
+        return;
+    }
+    const QSize size = (available.size() * 0.9).boundedTo(QSize(1600, 1000));
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+AmbrelWindow::~AmbrelWindow()
+{
+    // Editors go first, while the window's services still answer their destructors.
+    for (Edit *editor : editorList())
+        delete dynamic_cast<QWidget *>(editor);
+    for (const QPointer<QWidget> &window : qAsConst(m_borrowedWindows)) {
+        if (!window)
+            continue;
+        if (WindowGroup *group = windowGroup(window))
+            group->undock(window);
+        window->hide();
+        window->setParent(nullptr);
+    }
+    withdrawPorts();
+    setDockSiteTable(nullptr);
+    actionTable().clear();
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+void AmbrelWindow::buildStatusBar()
+{
+    m_statusBar = new AmbrelStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_caretPositionField = new QLabel(m_statusBar);
+    m_caretPositionField->setObjectName(QStringLiteral("caret-position"));
+    m_caretPositionField->setMinimumWidth(m_caretPositionField->fontMetrics().horizontalAdvance(
+            QStringLiteral("Ln 99999, Col 999")));
+    m_insertModeField = new QLabel(QStringLiteral("INS"), m_statusBar);
+    m_insertModeField->setObjectName(QStringLiteral("insert-mode"));
+    m_readOnlyField = new QLabel(QStringLiteral("R+W"), m_statusBar);
+    m_readOnlyField->setObjectName(QStringLiteral("read-only"));
+    for (QLabel *field : {m_caretPositionField, m_insertModeField, m_readOnlyField}) {
+        field->setAlignment(Qt::AlignCenter);
+        field->setContentsMargins(6, 0, 6, 0);
+        m_statusBar->addPermanentWidget(field);
+    }
+    connect(m_statusBar,
+            &AmbrelStatusBar::contextMenuRequested,
+            this,
+            &AmbrelWindow::showStatusBarMenu);
+}
+
+// Explorer and windows list on the left, editors in the centre above the output, outline on
+// the right; the opposite editor group beside the first shows only while it holds editors.
+void AmbrelWindow::buildFrame()
+{
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    m_mainSplitter->setObjectName(QStringLiteral("main-splitter"));
+    m_mainSplitter->setChildrenCollapsible(false);
+    auto *left = new WindowGroup(m_mainSplitter, "Left", true);
+    auto *centre = new QSplitter(Qt::Vertical, m_mainSplitter);
+    centre->setObjectName(QStringLiteral("centre-splitter"));
+    centre->setChildrenCollapsible(false);
+    auto *editors = new QSplitter(Qt::Horizontal, centre);
+    editors->setObjectName(QStringLiteral("editor-splitter"));
+    m_editorGroup = new WindowGroup(editors, "Edit", false);
+    m_oppositeEditorGroup = new WindowGroup(editors, "EditRight", true);
+    auto *bottom = new WindowGroup(centre, "Bottom", true);
+    auto *right = new WindowGroup(m_mainSplitter, "Right", true);
+    m_dockSites = {left, right, bottom, m_editorGroup, m_oppositeEditorGroup};
+    centre->setStretchFactor(0, 3);
+    centre->setStretchFactor(1, 1);
+    m_mainSplitter->setStretchFactor(0, 1);
+    m_mainSplitter->setStretchFactor(1, 4);
+    m_mainSplitter->setStretchFactor(2, 1);
+    m_mainSplitter->setSizes({260, 760, 260});
+    centre->setSizes({560, 220});
+    setCentralWidget(m_mainSplitter);
+}
+
+WindowGroup *AmbrelWindow::dockSite(const QString &name) const
+{
+    for (WindowGroup *group : m_dockSites) {
+        if (group->objectName() == name)
+            return group;
+    }
+    return nullptr;
+}
+
+WindowsWindow *AmbrelWindow::windowsWindow() const
+{
+    return m_windowsWindow;
+}
+
+BuildLog *AmbrelWindow::mainBuildLog() const
+{
+    return m_buildLog;
+}
+
+OutputWindow *AmbrelWindow::outputWindow() const
+{
+    return m_outputWindow;
+}
+
+void AmbrelWindow::registerPorts()
+{
+    m_ports = std::make_unique<MainWindowPorts::Ports>(this);
+}
+
+void AmbrelWindow::withdrawPorts()
+{
+    m_ports.reset();
+}
+
+QString AmbrelWindow::currentPerspective() const
+{
+    return WindowGroups::currentPerspective();
+}
+
+void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
+{
+    if (!guiBuilder)
+        return;
+    if (!guiDescriptionFile.isEmpty()) {
+        QString error;
+        if (!guiBuilder->loadDescription(guiDescriptionFile, &error))
+            m_guiErrors.append(error);
+    }
+    const QDomElement definition = findDefinition(guiBuilder->description().firstChild(),
+                                                  QString::fromLatin1(actionsDefinition));
+    actionTable().clear();
+    for (const ActionTable::Row &row : ActionTable::readRows(definition, &m_guiErrors)) {
+        auto *existing = qobject_cast<AmbrelAction *>(actionDictionary().find(row.name));
+        if (existing && row.slot.isEmpty()) {
+            if (row.number >= 0)
+                actionTable().insert(row.number, existing);
+            continue;
+        }
+        if (row.slot.isEmpty()) {
+            m_guiErrors.append(QStringLiteral("action table: %1 is no command").arg(row.name));
+            continue;
+        }
+        const QString text = row.text.isEmpty() ? row.name : row.text;
+        auto *action = new AmbrelAction(QString(text).remove(QLatin1Char('&')),
+                                        themedIcon(row.icon),
+                                        row.menuText.isEmpty() ? text : row.menuText,
+                                        QKeySequence(row.key, QKeySequence::PortableText),
+                                        m_actionParent,
+                                        row.name.toUtf8().constData(),
+                                        row.toggle);
+        action->setProperty("actionNumber", row.number);
+        if (!row.tip.isEmpty())
+            action->setStatusTip(row.tip);
+        registerAction(action);
+        if (row.number >= 0)
+            actionTable().insert(row.number, action);
+        const QByteArray signature = row.slot.toLatin1() + QByteArray(row.toggle ? "(bool)" : "()");
+        const int index = metaObject()->indexOfMethod(
+                QMetaObject::normalizedSignature(signature.constData()).constData());
+        if (index < 0) {
+            m_guiErrors.append(
+                    QStringLiteral("action table: %1 names no slot %2").arg(row.name, row.slot));
+            action->setEnabled(false);
+            continue;
+        }
+        const QMetaMethod method = metaObject()->method(index);
+        if (row.toggle) {
+            connect(action, &Q3Action::toggled, this, [this, method](bool on) {
+                method.invoke(this, Q_ARG(bool, on));
+            });
+        } else {
+            connect(action, &Q3Action::activated, this, [this, method]() { method.invoke(this); });
+        }
+    }
+    for (int i = 0; i < WindowListing::MaximumWindowActions; ++i)
+        m_windowActions.append(makeWindowAction(i));
+    m_noWindowsAction = new QAction(tr("(No Windows)"), this);
+    m_noWindowsAction->setEnabled(false);
+}
+
+QAction *AmbrelWindow::makeWindowAction(int number)
+{
+    auto *action = new QAction(this);
+    action->setObjectName(QStringLiteral("window-action-%1").arg(number));
+    action->setProperty("actionNumber", number);
+    action->setCheckable(true);
+    action->setVisible(false);
+    connect(action, &QAction::triggered, this, &AmbrelWindow::selectEditorByIndex);
+    return action;
+}
+
+QList<QAction *> AmbrelWindow::windowActions() const
+{
+    return m_windowActions;
+}
+
+QAction *AmbrelWindow::noWindowsAction() const
+{
+    return m_noWindowsAction;
+}
+
+void AmbrelWindow::buildMenusAndToolBars()
+{
+    if (!guiBuilder)
+        return;
+    guiBuilder->populate(menuBar(), QString::fromLatin1(menuDefinition));
+    // The window list ends the Window menu.
+    m_windowMenu = menuBar()->findChild<QMenu *>(QStringLiteral("WindowMenu"));
+    if (m_windowMenu) {
+        m_windowMenu->addSeparator();
+        m_windowMenu->addActions(m_windowActions);
+        m_windowMenu->addAction(m_noWindowsAction);
+    }
+    AmbrelToolBar::suppressVisibilityRecording = true;
+    for (const QDomElement &definition :
+         toolbarDefinitions(guiBuilder->description().firstChild())) {
+        const QString name = definition.attribute(QStringLiteral("name"));
+        auto *toolBar = new AmbrelToolBar(
+                definition.attribute(QStringLiteral("caption")), this, name.toUtf8().constData());
+        toolBar->setIconSize(QSize(16, 16));
+        guiBuilder->populate(toolBar, name);
+        const bool byDefault = definition.attribute(QStringLiteral("kqb_perspectives"))
+                                       .split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                       .contains(currentPerspective());
+        toolBar->setVisible(toolBar->showOption(currentPerspective(), byDefault)->toBool());
+        m_toolBars.append(toolBar);
+    }
+    AmbrelToolBar::suppressVisibilityRecording = false;
+}
+
+void AmbrelWindow::dockWindow(QWidget *window, const QString &site, int state)
+{
+    WindowGroup *group = dockSite(site);
+    if (!group)
+        group = dockSite(QStringLiteral("Bottom"));
+    group->dock(window, state);
+}
+
+void AmbrelWindow::buildDockWindows()
+{
+    m_windowsWindow = new WindowsWindow(this);
+    m_outputWindow = new OutputWindow(this, "output-window");
+    m_outputWindow->setWindowTitle(tr("Output"));
+    m_buildLog = new BuildLog(m_outputWindow, "build-log");
+    m_outputWindow->addPane(tr("&Build"), m_buildLog);
+    for (QWidget *borrowed :
+         std::initializer_list<QWidget *>{ProjectWindow::instance(),
+                                          BookmarksWindow::instance(),
+                                          helpSystem ? helpSystem->contentsWindow() : nullptr,
+                                          BreakpointWindow::instance(),
+                                          WatchWindow::instance()}) {
+        if (borrowed)
+            m_borrowedWindows.append(borrowed);
+    }
+    QList<QWidget *> windows{ProjectWindow::instance(),
+                             m_windowsWindow,
+                             BookmarksWindow::instance(),
+                             new OutlineWindow(this),
+                             new SourceBrowserWindow(this),
+                             helpSystem ? helpSystem->contentsWindow() : nullptr,
+                             m_outputWindow,
+                             new FindWindow(this, "find-window"),
+                             new ReferencesWindow(this),
+                             new TerminalEmulatorWindow(this),
+                             BreakpointWindow::instance(),
+                             WatchWindow::instance()};
+    const QString perspective = currentPerspective();
+    // Windows the perspective shows are opened before the active ones, so that each group's
+    // active window ends up current; the rest are docked hidden, ready to be shown.
+    struct Placed
+    {
+        QWidget *window;
+        QString host;
+        int state;
+    };
+    QList<Placed> placed;
+    for (QWidget *window : windows) {
+        if (!window)
+            continue;
+        const QString caption = window->windowTitle();
+        QString placement = DockPlacements::placement(window->objectName(), perspective);
+        if (auto *dockWindow = qobject_cast<AmbrelDockWindow *>(window))
+            placement = dockWindow->defaultDockSite(perspective);
+        if (placement.isEmpty())
+            placement = QStringLiteral("Bottom");
+        const QString host = dockSiteHostProperty(perspective, caption, placement)->value();
+        const int state = perspectiveStateProperty(perspective, caption, placement)->toInt();
+        placed.append({window, host, state});
+    }
+    WindowGroups::applyingPerspective = true;
+    for (int pass : {WindowGroupState::Hide, WindowGroupState::Show, WindowGroupState::Active}) {
+        for (const Placed &p : placed) {
+            if (p.state == pass)
+                dockWindow(p.window, p.host, p.state);
+        }
+    }
+    WindowGroups::applyingPerspective = false;
+    // The View menu brings each window forward.
+    if (auto *viewMenu = menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"))) {
+        viewMenu->addSeparator();
+        for (const Placed &p : placed) {
+            auto *action = new WindowAction(p.window, p.window->windowTitle(), this);
+            connect(action, &Q3Action::activated, action, &WindowAction::focus);
+            action->addTo(viewMenu);
+        }
+    }
+}
+
+void AmbrelWindow::addOutputPane(QObject *pane,
+                                 const QString &title,
+                                 const QList<Q3Action *> &actions)
+{
+    auto *widget = qobject_cast<QWidget *>(pane);
+    if (!widget || !m_outputWindow)
+        return;
+    m_outputWindow->addPane(title, widget, actions);
+    if (pane->metaObject()->indexOfSignal("locateBookmark(Bookmark)") >= 0)
+        connect(pane, SIGNAL(locateBookmark(Bookmark)), this, SLOT(locateBookmark(Bookmark)));
+    if (pane->metaObject()->indexOfSignal("message(QString)") >= 0)
+        connect(pane, SIGNAL(message(QString)), this, SLOT(showMessage(QString)));
+    for (const char *level : {"error", "warning", "note"}) {
+        const QByteArray signature = QByteArray(level) + "(QString)";
+        if (pane->metaObject()->indexOfSignal(signature.constData()) >= 0) {
+            const QByteArray signal = QByteArray("2") + signature;
+            const QByteArray slot = QByteArray("1") + signature;
+            connect(pane, signal.constData(), m_statusBar, slot.constData());
+        }
+    }
+    if (pane->metaObject()->indexOfSlot("fileLinesChanged(Path,int,int)") >= 0)
+        connect(this,
+                SIGNAL(fileLinesChanged(Path, int, int)),
+                pane,
+                SLOT(fileLinesChanged(Path, int, int)));
+}
+
+void AmbrelWindow::setState(int state)
+{
+    m_state = state;
+    for (WindowGroup *group : WindowGroup::all())
+        group->updateStrip();
+}
+
+void AmbrelWindow::refreshState()
+{
+    const int previous = m_state;
+    m_state = 4;
+    setState(previous == 4 ? 0 : previous);
+}
+
+void AmbrelWindow::setDisplayEnabled(bool enabled)
+{
+    m_displayEnabled = enabled;
+    setUpdatesEnabled(enabled);
+    if (enabled) {
+        Edit *editor = currentEdit(true);
+        refreshWindowActions(editor);
+        if (editor && ProjectWindow::instance())
+            ProjectWindow::instance()->selectFile(editor->fileName());
+        updateEditInfo(editor);
+    }
+}
+
+QString AmbrelWindow::getSessionSetting(const QString &name, const QString &defaultValue) const
+{
+    return m_sessionSettings.value(name, defaultValue);
+}
+
+void AmbrelWindow::setSessionSetting(const QString &name, const QString &value)
+{
+    if (m_sessionSettings.setValue(name, value))
+        emit sessionSettingChanged(name, value);
+}
+
+void AmbrelWindow::removeSessionSetting(const QString &name)
+{
+    m_sessionSettings.remove(name);
+}
+
+bool AmbrelWindow::openSolution(const QString &file)
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!explorer)
+        return false;
+    QString name = file;
+    bool opened = false;
+    try {
+        opened = explorer->openSolution(name);
+    } catch (...) {
+        opened = false;
+    }
+    if (opened) {
+        m_solutionPath = name;
+        emit solutionLoaded(Path(name));
+    }
+    return opened;
+}
+
+void AmbrelWindow::openCommandLine(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        const Path file(info.absoluteFilePath());
+        if (!info.isFile() || !info.isReadable()) {
+            const QString text = info.exists() ? tr("Can't read %1").arg(file.toNativePath())
+                                               : tr("%1 does not exist").arg(file.toNativePath());
+            m_statusBar->error(text);
+            qWarning("%s", qPrintable(text));
+            continue;
+        }
+        if (info.suffix() == QLatin1String("qvProject")) {
+            if (!openSolution(file.toString())) {
+                const QString text = tr("Can't open the solution %1").arg(file.toNativePath());
+                m_statusBar->error(text);
+                qWarning("%s", qPrintable(text));
+            }
+            continue;
+        }
+        openTextFile(file);
+    }
+}
+
+void AmbrelWindow::showMessage(const QString &text)
+{
+    m_statusBar->note(text);
+    emit message(text);
+}
+
+void AmbrelWindow::updateEditInfo()
+{
+    updateEditInfo(dynamic_cast<Edit *>(sender()));
+}
+
+void AmbrelWindow::updateEditInfo(Edit *editor)
+{
+    if (!m_displayEnabled)
+        return;
+    if (!editor)
+        editor = currentEdit(true);
+    const QString status = editor ? editor->statusText() : QString();
+    m_caretPositionField->setText(status);
+    m_insertModeField->setText(CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
+                                                           : QStringLiteral("INS"));
+    m_readOnlyField->setText(editor && editor->isReadOnly() ? QStringLiteral("R/O")
+                                                            : QStringLiteral("R+W"));
+    if (WindowGroup *group = windowGroup(dynamic_cast<QWidget *>(editor)))
+        group->updateButtonLook(dynamic_cast<QWidget *>(editor));
+}
+
+void AmbrelWindow::refreshWindowActions(Edit *current)
+{
+    const QList<Edit *> open = editorList();
+    const EnvironmentPropertyValue *count
+            = environmentSettings
+                      ? environmentSettings->option(EnvironmentOption::WindowMenuEntryCount)
+                      : nullptr;
+    const EnvironmentPropertyValue *numbered
+            = environmentSettings
+                      ? environmentSettings->option(EnvironmentOption::NumberWindowMenuEntries)
+                      : nullptr;
+    const int filled
+            = WindowListing::windowActionCount(int(open.size()), count ? count->toInt() : 9);
+    for (int k = 0; k < m_windowActions.size(); ++k) {
+        QAction *action = m_windowActions.at(k);
+        if (k >= filled) {
+            action->setVisible(false);
+            continue;
+        }
+        const QString path = open.at(k)->fileName().toNativePath();
+        action->setText(WindowListing::windowActionText(
+                k, abbreviatePath(path, 1, 40), numbered ? numbered->toBool() : true));
+        action->setToolTip(QStringLiteral("Activates the window containing ")
+                           + abbreviatePath(path, 0, 40) + QLatin1Char('.'));
+        action->setVisible(true);
+        action->setChecked(open.at(k) == current);
+    }
+    if (m_noWindowsAction)
+        m_noWindowsAction->setVisible(filled == 0);
+    if (m_windowsWindow)
+        m_windowsWindow->refresh();
+}
+
+void AmbrelWindow::focusWindowsWindow()
+{
+    showWindow(m_windowsWindow);
+}
+
+void AmbrelWindow::settingChanged(const QString &key)
+{
+    Q_UNUSED(key)
+}
+
+void AmbrelWindow::showStatusBarMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    for (AmbrelToolBar *toolBar : m_toolBars) {
+        QAction *item = menu.addAction(toolBar->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(toolBar->isVisible());
+        connect(item, &QAction::toggled, toolBar, &QWidget::setVisible);
+    }
+    menu.exec(position);
+}
+
+void AmbrelWindow::saveSettings()
+{
+    if (environmentSettings)
+        environmentSettings->saveSettings();
+}
+
+void AmbrelWindow::editorNextClicked()
+{
+    if (m_editorGroup)
+        m_editorGroup->windowForward();
+}
+
+void AmbrelWindow::editorPrevClicked()
+{
+    if (m_editorGroup)
+        m_editorGroup->windowBack();
+}
+
+void AmbrelWindow::windowCloseFocused()
+{
+    WindowGroup *group = windowGroup(QApplication::focusWidget());
+    if (!group)
+        group = m_editorGroup;
+    if (group)
+        group->closeActive();
+}
+
+void AmbrelWindow::windowCloseAllClicked()
+{
+    if (m_editorGroup)
+        m_editorGroup->closeAllWindows();
+    if (m_oppositeEditorGroup)
+        m_oppositeEditorGroup->closeAllWindows();
+}
+
+void AmbrelWindow::exit()
+{
+    close();
+}
+
+void AmbrelWindow::fileOpenClicked()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open File"));
+    for (const QString &file : files)
+        openTextFile(Path(file));
+}
+
+void AmbrelWindow::fileOpenSolutionClicked()
+{
+    const QString file = QFileDialog::getOpenFileName(
+            this, tr("Open Solution"), QString(), tr("Solution Files (*.qvProject)"));
+    if (!file.isEmpty() && !openSolution(file))
+        m_statusBar->error(tr("Can't open the solution %1").arg(QDir::toNativeSeparators(file)));
+}
+
+void AmbrelWindow::crashTestClicked()
+{
+    if (m_crashTests)
+        crashTestFault();
+}
+
+void AmbrelWindow::crashTest2Clicked()
+{
+    if (!m_crashTests)
+        return;
+    auto *thread = new CrashThread;
+    thread->start(QThread::InheritPriority);
+    // The command does not return: the process ends in the thread.
+    thread->wait();
+}
+
+void AmbrelWindow::aboutClicked()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void AmbrelWindow::closeEvent(QCloseEvent *event)
+{
+    // Each editor asks about its unsaved changes; one that is kept keeps the window open.
+    for (Edit *editor : editorList()) {
+        if (!editor->close(true)) {
+            event->ignore();
+            return;
+        }
+    }
+    AmbrelToolBar::suppressVisibilityRecording = true;
+    if (environmentSettings && !isMaximized() && !isFullScreen())
+        mainWindowGeometryProperty()->setRect(geometry());
+    saveSettings();
+    m_exitRequested = true;
+    event->accept();
+}
+
+void AmbrelWindow::showEvent(QShowEvent *event)
+{
+    Q3MainWindow::showEvent(event);
+    emit onShow();
+}
+
+void AmbrelWindow::fileSaveClicked()
+{
+    if (Edit *editor = currentEdit(true))
+        editor->save();
+}
+
+void AmbrelWindow::fileSaveAsClicked()
+{
+    if (CodeEdit *editor = currentCodeEdit(1))
+        editor->saveAs();
+}
+
+void AmbrelWindow::fileSaveAndCloseClicked()
+{
+    Edit *editor = currentEdit(true);
+    if (editor && editor->save())
+        editor->close(true);
+}
+
+void AmbrelWindow::copyFullPath()
+{
+    if (Edit *editor = currentEdit(true))
+        QApplication::clipboard()->setText(editor->fileName().toNativePath());
+}
+
+void AmbrelWindow::singleDocumentButton()
+{
+    if (m_editorGroup)
+        m_editorGroup->singleDocumentButton();
+}
+
+void AmbrelWindow::multipleDocumentButtons()
+{
+    if (m_editorGroup)
+        m_editorGroup->multipleDocumentButtons();
+}
+
+void AmbrelWindow::windowSwitchClicked()
+{
+    const QList<QWidget *> windows = editWindows();
+    if (windows.isEmpty())
+        return;
+    auto *selector = new WindowSelector(windows, this);
+    selector->setAttribute(Qt::WA_DeleteOnClose);
+    // The most recently used editor is the current one: start on the one before it.
+    selector->step(windows.size() > 1 ? 1 : 0);
+    selector->exec();
+}

@@ -1,0 +1,66 @@
+#include "mainwindow/dockplacements.h"
+
+namespace {
+
+struct Placement
+{
+    const char *objectName;
+    const char *standard;
+    const char *debug;
+    const char *welcome;
+};
+
+// clang-format off
+const Placement placements[] = {
+    // object name           Standard        Debug           Welcome
+    {"ProjectWindow",        "^Left",        "*Left",        "Left"},
+    {"windows-window",       "*Left",        "Left",         "Left"},
+    {"bookmarks-window",     "*Left",        "*Left",        "Left"},
+    {"outline-window",       "^Right",       "Right",        "Right"},
+    {"source-browser",       "*Right",       "Right",        "Right"},
+    {"Help",                 "Right",        "Right",        "*Right"},
+    {"output-window",        "^Bottom",      "*Bottom",      "Bottom"},
+    {"find-window",          "*Bottom",      "Bottom",       "Bottom"},
+    {"references-window",    "*Bottom",      "Bottom",       "Bottom"},
+    {"terminal-emulator",    "*Bottom",      "*Bottom",      "Bottom"},
+    {"DownloadsWindow",      "Bottom",       "Bottom",       "*Bottom"},
+    {"dashboard",            "Edit",         "Edit",         "^Edit"},
+    {"Breakpoints",          "Bottom",       "*Bottom",      "Bottom"},
+    {"watch-window",         "Right",        "^Right",       "Right"},
+    {"locals-window",        "Right",        "*Right",       "Right"},
+    {"Call Stack",           "Bottom",       "^Bottom",      "Bottom"},
+    {"Disassembly",          "Right",        "*Right",       "Right"},
+};
+// clang-format on
+
+const Placement *find(const QString &objectName)
+{
+    for (const Placement &row : placements) {
+        if (objectName == QLatin1String(row.objectName))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace DockPlacements {
+
+QString placement(const QString &objectName, const QString &perspective)
+{
+    const Placement *row = find(objectName);
+    if (!row)
+        return QString();
+    if (perspective == QLatin1String("Debug"))
+        return QString::fromLatin1(row->debug);
+    if (perspective == QLatin1String("Welcome"))
+        return QString::fromLatin1(row->welcome);
+    return QString::fromLatin1(row->standard);
+}
+
+bool knows(const QString &objectName)
+{
+    return find(objectName) != nullptr;
+}
+
+} // namespace DockPlacements

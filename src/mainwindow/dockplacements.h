@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Where each of the environment's dock windows goes by default, per perspective: the window
+// group's name, after "*" when the window is shown there by default and "^" when it is the
+// group's active window; an empty text when the window has no place in that perspective.
+// Explorer left, editors in the centre, output, build log and find results at the bottom,
+// outline right; the debugger's windows in the Debug perspective; the dashboard in Welcome.
+namespace DockPlacements {
+
+// The placement of the window of that object name in the perspective; empty when the table
+// does not know the window.
+QString placement(const QString &objectName, const QString &perspective);
+// Whether the table knows the window.
+bool knows(const QString &objectName);
+
+} // namespace DockPlacements

@@ -1,0 +1,240 @@
+// The program as a user meets it: started under a real X display with a solution and files,
+// closed with its Exit key, and crashed on purpose so that the crash reporter mails a report
+// whose stack names the failing function.
+#include "testpaths.h"
+#include "testregistry.h"
+
+#include "../support/smtpmailbox.h"
+#include "../support/xvfbdisplay.h"
+#include "ambrel/ambrelprogram.h"
+#include "crashreporter/reportmailsettings.h"
+#include "foundation/productinfo.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString program = QStringLiteral(PROJECT_BINARY_DIR "/bin/ambrel");
+const QString solution = QStringLiteral(PROJECT_SOURCE_DIR "/tests/explorer/solutions/blinky");
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// A user's run of the program: its own home and settings, on the test's display.
+class ProgramRun
+{
+public:
+    ProgramRun(const XvfbDisplay &display, const QString &home)
+        : m_display(display)
+        , m_home(home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home + "/user");
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + "/runtime");
+        QDir().mkpath(home + "/runtime");
+        QFile::setPermissions(home + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // In the sanitizer build the fault must reach breakpad's handler, not the sanitizer's;
+        // the program's own leaks are the unit tests' business.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           QStringLiteral("handle_segv=0:detect_leaks=0"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(childDeadlineMs);
+        }
+    }
+
+    bool start(const QStringList &arguments)
+    {
+        m_process.start(program, arguments);
+        return m_process.waitForStarted(childDeadlineMs);
+    }
+
+    // The main window, once it shows.
+    QString waitForWindow()
+    {
+        return m_display.waitForWindow(QString::fromLatin1(productFullName()), &m_process);
+    }
+
+    bool waitForEnd() { return m_process.waitForFinished(childDeadlineMs); }
+    QProcess &process() { return m_process; }
+    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
+    QString crashFolder() const { return m_home + "/user/KORVEL Quillbay/v3/crashes"; }
+
+    // Keeps a picture of the screen for a failing check.
+    void keepScreenshot(const QString &name) const
+    {
+        QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
+        m_display.screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd");
+    }
+
+private:
+    const XvfbDisplay &m_display;
+    QString m_home;
+    TestChildProcess m_process;
+};
+
+} // namespace
+
+class tst_AmbrelProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLineOptions_data();
+    void commandLineOptions();
+    void startsWithASolutionAndFilesAndExits();
+    void startsDespiteAMissingFile();
+    void crashTestsDoNothingWithoutTheOption();
+    void aCrashReachesTheReporterAndItsMail();
+};
+
+void tst_AmbrelProgram::commandLineOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("crashTests");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("unknown");
+    QTest::newRow("files") << QStringList{"a.c", "b.qvProject"} << false
+                           << QStringList{"a.c", "b.qvProject"} << QStringList{};
+    QTest::newRow("crash tests") << QStringList{"--enable-crash-tests", "a.c"} << true
+                                 << QStringList{"a.c"} << QStringList{};
+    QTest::newRow("a file named like an option")
+            << QStringList{"--", "--enable-crash-tests"} << false
+            << QStringList{"--enable-crash-tests"} << QStringList{};
+    QTest::newRow("unknown") << QStringList{"--frobnicate", "x"} << false << QStringList{"x"}
+                             << QStringList{"--frobnicate"};
+}
+
+void tst_AmbrelProgram::commandLineOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, crashTests);
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, unknown);
+    const AmbrelCommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.crashTests, crashTests);
+    QCOMPARE(line.paths, paths);
+    QCOMPARE(line.unknownOptions, unknown);
+}
+
+void tst_AmbrelProgram::startsWithASolutionAndFilesAndExits()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString work = home.path() + "/blinky";
+    QVERIFY(copyTree(solution, work));
+    ProgramRun run(display, home.path());
+    QVERIFY(run.start({work + "/blinky.qvProject",
+                       work + "/app/main.c",
+                       work + "/drivers/gpio.c",
+                       work + "/app/board.h"}));
+    const QString window = run.waitForWindow();
+    if (window.isEmpty())
+        run.keepScreenshot(QStringLiteral("starts"));
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    QVERIFY2(!run.output().contains(QStringLiteral("Can't")), qPrintable(run.output()));
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+    QVERIFY(run.waitForEnd());
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    // The settings were written on the way out.
+    QVERIFY(QFileInfo::exists(home.path() + "/user/KORVEL Quillbay/v3/environment.xml"));
+}
+
+void tst_AmbrelProgram::startsDespiteAMissingFile()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    ProgramRun run(display, home.path());
+    QVERIFY(run.start({home.path() + "/no such file.c"}));
+    const QString window = run.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+    QVERIFY(run.waitForEnd());
+    QCOMPARE(run.process().exitCode(), 0);
+    QVERIFY(run.output().contains(QStringLiteral("no such file.c does not exist")));
+}
+
+void tst_AmbrelProgram::crashTestsDoNothingWithoutTheOption()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    ProgramRun run(display, home.path());
+    QVERIFY(run.start({}));
+    const QString window = run.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    // The crash-test key, then Exit: events arrive in order, so a crash would come first.
+    QVERIFY(display.sendKeys(window,
+                             {QStringLiteral("ctrl+alt+shift+F12"), QStringLiteral("ctrl+q")}));
+    QVERIFY(run.waitForEnd());
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 0);
+    QVERIFY(QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files).isEmpty());
+}
+
+void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
+{
+    const QString host = QString::fromLatin1(reportMailHost);
+    if (host != QLatin1String("localhost") && host != QLatin1String("127.0.0.1"))
+        QSKIP("the reporter is built to mail another machine");
+    // The reporter mails to the port it was built with: the mailbox listens there.
+    SmtpMailbox mailbox(reportMailPort);
+    if (!mailbox.isReady())
+        QSKIP(qPrintable(QStringLiteral("the report port %1 is not free here: %2")
+                                 .arg(reportMailPort)
+                                 .arg(mailbox.serverOutput())));
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    ProgramRun run(display, home.path());
+    QVERIFY(run.start({QStringLiteral("--enable-crash-tests")}));
+    const QString window = run.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+alt+shift+F12")}));
+    QVERIFY(run.waitForEnd());
+    QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    // The reporter comes up on the dump; the user sends the report.
+    const QString reporter = display.waitForWindow(QStringLiteral("Crash Reporter$"));
+    if (reporter.isEmpty())
+        run.keepScreenshot(QStringLiteral("crash-reporter"));
+    QVERIFY2(!reporter.isEmpty(), qPrintable(run.output()));
+    const QStringList dumps = QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files);
+    QCOMPARE(dumps.size(), 1);
+    QVERIFY(display.sendKeys(reporter, {QStringLiteral("alt+s")}));
+    QTRY_COMPARE(mailbox.texts().size(), 1);
+    const QString report = QString::fromUtf8(mailbox.texts().first());
+    QVERIFY2(report.contains(QStringLiteral("crashTestFault")), qPrintable(report));
+    // The reporter deletes the dump once the mail was accepted.
+    QTRY_VERIFY(QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files).isEmpty());
+}
+
+QTEST_MAIN(tst_AmbrelProgram)
+#include "tst_ambrelprogram.moc"

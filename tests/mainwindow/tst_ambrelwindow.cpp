@@ -1,0 +1,463 @@
+// The main window as the program assembles it (after the environment's start-up), offscreen:
+// editor bookkeeping, window groups, the status bar and the window actions.
+#include "testpaths.h"
+#include "testregistry.h"
+
+#include "editors/binary/binaryedit.h"
+#include "editors/codeedit.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "mainwindow/windows/windowgroupbutton.h"
+#include "mainwindow/windows/windowlistviewitem.h"
+#include "mainwindow/windows/windowswindow.h"
+#include "output/diff/diffdocument.h"
+#include "output/outputwindow.h"
+#include "properties/ambrelaction.h"
+#include "properties/ambreldockwindow.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "properties/windowstate.h"
+#include "startup/environmentstartup.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/ambreltoolbutton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace {
+
+// A dock window of the test's own, with a tool bar of its own.
+class ProbeDockWindow : public AmbrelDockWindow
+{
+public:
+    explicit ProbeDockWindow(const QString &caption, bool byOption = true)
+        : AmbrelDockWindow(nullptr, byOption)
+    {
+        setWindowTitle(caption);
+        new QVBoxLayout(this);
+        new QLineEdit(this);
+    }
+};
+
+void setOption(int position, const QString &value)
+{
+    environmentSettings->option(position)->setValue(value);
+}
+
+} // namespace
+
+class tst_AmbrelWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void theFrameHasItsGroupsMenusAndActions();
+    void newEditorsAreRegisteredAndDocked();
+    void destroyedEditorsLeaveEveryList();
+    void untitledEditorsAreNumberedFromOne();
+    void currentCodeEditPrefersTheFocusedEditor();
+    void showIntoAnEmptyGroupMakesTheWindowCurrent();
+    void activeFocusedIntoAnEmptyGroupGivesNoFocusAndStoresActive();
+    void hidingTheCurrentWindowActivatesTheMostRecent();
+    void groupButtonsCannotBeUnchecked();
+    void titleButtonElidesLongCaptions_data();
+    void titleButtonElidesLongCaptions();
+    void stripNames_data();
+    void stripNames();
+    void documentButtonModeSwitches();
+    void windowActionsListTheOpenEditors();
+    void windowsListSortsLinesNumerically();
+    void dockToolbarIsMadeLazilyAndFollowsItsOption();
+    void statusBarKeepsErrorsOverNotes();
+    void sessionSettingsSignalOnlyChanges();
+
+private:
+    QList<CodeEdit *> openEditors(int count);
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_AmbrelWindow::init()
+{
+    QVERIFY(m_folder.isValid());
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+    AmbrelWindow::Options windowOptions;
+    windowOptions.guiDescriptionFile
+            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
+    windowOptions.crashTests = false;
+    m_window = std::make_unique<AmbrelWindow>(windowOptions);
+    m_window->resize(1200, 800);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_AmbrelWindow::cleanup()
+{
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+QList<CodeEdit *> tst_AmbrelWindow::openEditors(int count)
+{
+    QList<CodeEdit *> editors;
+    for (int i = 0; i < count; ++i)
+        editors.append(m_window->createNewTextEdit(QStringLiteral("Text%1.txt")));
+    return editors;
+}
+
+void tst_AmbrelWindow::theFrameHasItsGroupsMenusAndActions()
+{
+    for (const char *site : {"Left", "Right", "Bottom", "Edit", "EditRight"})
+        QVERIFY2(m_window->dockSite(QLatin1String(site)), site);
+    QCOMPARE(m_window->editorGroup()->objectName(), QStringLiteral("Edit"));
+    // The numbered actions of the description, the editors' commands among them.
+    for (int number : {11, 13, 14, 16, 37, 38, 41, 48, 55, 75, 121, 298, 342, 344, 494, 495})
+        QVERIFY2(actionTable().action(number), qPrintable(QString::number(number)));
+    QCOMPARE(actionTable().action(37)->objectName(), QStringLiteral("Undo"));
+    QStringList menus;
+    for (QAction *action : m_window->menuBar()->actions())
+        menus << action->text().trimmed();
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
+    // The explorer on the left, the output at the bottom, each current in its group.
+    QCOMPARE(m_window->dockSite("Left")->currentWindow()->objectName(),
+             QStringLiteral("ProjectWindow"));
+    QCOMPARE(m_window->dockSite("Bottom")->currentWindow(),
+             static_cast<QWidget *>(m_window->outputWindow()));
+    QVERIFY(m_window->mainBuildLog());
+}
+
+void tst_AmbrelWindow::newEditorsAreRegisteredAndDocked()
+{
+    QSignalSpy lines(m_window.get(), &AmbrelWindow::fileLinesChanged);
+    CodeEdit *editor = m_window->createNewTextEdit(QStringLiteral("Notes%1.txt"));
+    QVERIFY(editor);
+    QCOMPARE(AmbrelWindow::windowGroup(editor), m_window->editorGroup());
+    QCOMPARE(m_window->editorGroup()->currentWindow(), static_cast<QWidget *>(editor));
+    QCOMPARE(m_window->codeEditList(), QList<CodeEdit *>({editor}));
+    QCOMPARE(m_window->findEditor(Path(QStringLiteral("Notes1.txt"))), static_cast<Edit *>(editor));
+    // The editor's signals reach the window: a line change becomes the file's.
+    QTest::keyClicks(editor, QStringLiteral("one"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!lines.isEmpty());
+    QCOMPARE(lines.last().at(0).value<Path>(), editor->fileName());
+    // An error of the editor reaches the status bar.
+    emit editor->error(QStringLiteral("broken"));
+    QCOMPARE(m_window->ambrelStatusBar()->lastMessage(), QStringLiteral("broken"));
+    QCOMPARE(m_window->ambrelStatusBar()->lastLevel(), 4);
+}
+
+void tst_AmbrelWindow::destroyedEditorsLeaveEveryList()
+{
+    const QList<CodeEdit *> editors = openEditors(2);
+    m_window->focusEdit(editors.at(1));
+    QSignalSpy current(m_window.get(), &AmbrelWindow::currentCodeEditChanged);
+    delete editors.at(1);
+    QCOMPARE(m_window->codeEditList(), QList<CodeEdit *>({editors.at(0)}));
+    QVERIFY(!m_window->editWindows().contains(static_cast<QWidget *>(nullptr)));
+    QCOMPARE(m_window->editWindows().size(), 1);
+    QVERIFY(!current.isEmpty());
+    QCOMPARE(current.last().at(0).value<CodeEdit *>(), nullptr);
+    // The group activates the remaining editor.
+    QCOMPARE(m_window->editorGroup()->currentWindow(), static_cast<QWidget *>(editors.at(0)));
+}
+
+void tst_AmbrelWindow::untitledEditorsAreNumberedFromOne()
+{
+    CodeEdit *first = m_window->createNewTextEdit(QStringLiteral("Untitled%1.c"));
+    QCOMPARE(first->fileName().fileName(), QStringLiteral("Untitled1.c"));
+    delete first;
+    CodeEdit *second = m_window->createNewTextEdit(QStringLiteral("Untitled%1.c"));
+    QCOMPARE(second->fileName().fileName(), QStringLiteral("Untitled2.c"));
+    BinaryEdit *binary = m_window->createNewBinaryEdit();
+    QCOMPARE(binary->fileName().fileName(), QStringLiteral("Binary1.bin"));
+    QCOMPARE(m_window->editorList().size(), 2);
+}
+
+void tst_AmbrelWindow::currentCodeEditPrefersTheFocusedEditor()
+{
+    const QList<CodeEdit *> editors = openEditors(2);
+    m_window->focusEdit(editors.at(0));
+    QTRY_VERIFY(editors.at(0)->hasFocus()
+                || editors.at(0)->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(m_window->currentCodeEdit(1), editors.at(0));
+    // Focus elsewhere: the code editor focused last.
+    m_window->outputWindow()->setFocus();
+    m_window->focusWindow(m_window->outputWindow());
+    QCOMPARE(m_window->currentCodeEdit(1), editors.at(0));
+}
+
+void tst_AmbrelWindow::showIntoAnEmptyGroupMakesTheWindowCurrent()
+{
+    WindowGroup *group = m_window->oppositeEditorGroup();
+    QVERIFY(group->state().openWindows().isEmpty());
+    auto *window = new ProbeDockWindow(QStringLiteral("Probe Show"));
+    group->dock(window, WindowGroupState::Show);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(window));
+    QVERIFY(group->isVisible());
+    auto *second = new ProbeDockWindow(QStringLiteral("Probe Second"));
+    group->dock(second, WindowGroupState::Show);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(window));
+    QVERIFY(group->buttonOf(second));
+}
+
+void tst_AmbrelWindow::activeFocusedIntoAnEmptyGroupGivesNoFocusAndStoresActive()
+{
+    WindowGroup *group = m_window->oppositeEditorGroup();
+    auto *window = new ProbeDockWindow(QStringLiteral("Probe Focus"));
+    QWidget *focused = QApplication::focusWidget();
+    group->dock(window, WindowGroupState::ActiveFocused);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(window));
+    QCOMPARE(QApplication::focusWidget(), focused);
+    const QString perspective = m_window->currentPerspective();
+    QCOMPARE(perspectiveStateProperty(perspective, window->windowTitle(), QString())->value(),
+             QStringLiteral("Active"));
+    QCOMPARE(dockSiteHostProperty(perspective, window->windowTitle(), QString())->value(),
+             QStringLiteral("EditRight"));
+    // Into a group that has an open window, the focus moves.
+    auto *second = new ProbeDockWindow(QStringLiteral("Probe Focus 2"));
+    group->dock(second, WindowGroupState::ActiveFocused);
+    QTRY_VERIFY(second->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == second);
+}
+
+void tst_AmbrelWindow::hidingTheCurrentWindowActivatesTheMostRecent()
+{
+    WindowGroup *group = m_window->oppositeEditorGroup();
+    auto *a = new ProbeDockWindow(QStringLiteral("Probe A"));
+    auto *b = new ProbeDockWindow(QStringLiteral("Probe B"));
+    auto *c = new ProbeDockWindow(QStringLiteral("Probe C"));
+    group->dock(a, WindowGroupState::Active);
+    group->dock(b, WindowGroupState::Active);
+    group->dock(c, WindowGroupState::Show);
+    group->hideWidget(b);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(a));
+    QVERIFY(!group->buttonOf(b));
+    group->hideWidget(a);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(c));
+    group->hideWidget(c);
+    QCOMPARE(group->currentWindow(), nullptr);
+    QCOMPARE(group->titleButton()->text(), QStringLiteral("Empty Dock"));
+    // The opposite editor group hides while empty.
+    QVERIFY(!group->isVisible());
+    // A hidden window is still docked and comes back with its contents.
+    group->showWidget(b);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(b));
+}
+
+void tst_AmbrelWindow::groupButtonsCannotBeUnchecked()
+{
+    WindowGroup *group = m_window->oppositeEditorGroup();
+    auto *a = new ProbeDockWindow(QStringLiteral("Probe One"));
+    auto *b = new ProbeDockWindow(QStringLiteral("Probe Two"));
+    group->dock(a, WindowGroupState::Active);
+    group->dock(b, WindowGroupState::Show);
+    auto *button = qobject_cast<QAbstractButton *>(group->buttonOf(a));
+    QVERIFY(button && button->isChecked());
+    button->setChecked(false);
+    QVERIFY(button->isChecked());
+    // A press on the other's button makes it current and focused; the click does not toggle.
+    auto *other = qobject_cast<QAbstractButton *>(group->buttonOf(b));
+    QTest::mouseClick(other, Qt::LeftButton);
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(b));
+    QVERIFY(other->isChecked());
+    QVERIFY(!button->isChecked());
+}
+
+void tst_AmbrelWindow::titleButtonElidesLongCaptions_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("30") << 30 << QString(30, 'x');
+    QTest::newRow("31") << 31 << QString(27, 'x') + "...";
+}
+
+void tst_AmbrelWindow::titleButtonElidesLongCaptions()
+{
+    QFETCH(int, length);
+    QFETCH(QString, shown);
+    QWidget window;
+    window.setWindowTitle(QString(length, 'x'));
+    QCOMPARE(WindowGroup::elidedCaption(&window), shown);
+}
+
+void tst_AmbrelWindow::stripNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("strip");
+    QTest::newRow("html") << "page.html" << true << 0 << "HTMLStrip";
+    QTest::newRow("htm while debugging") << "page.htm" << true << 3 << "HTMLStrip";
+    QTest::newRow("upper-case HTML") << "PAGE.HTML" << true << 0 << "StandardStrip";
+    QTest::newRow("min.html") << "page.min.html" << true << 0 << "StandardStrip";
+    QTest::newRow("min.html while debugging") << "page.min.html" << true << 2 << "DebugStrip";
+    QTest::newRow("source while stopped") << "main.c" << true << 3 << "DebugStrip";
+    QTest::newRow("source while building") << "main.c" << true << 1 << "StandardStrip";
+    QTest::newRow("option off") << "main.c" << false << 0 << QString();
+}
+
+void tst_AmbrelWindow::stripNames()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, shown);
+    QFETCH(int, state);
+    QFETCH(QString, strip);
+    CodeEdit editor;
+    editor.setFileName(Path(m_folder.path() + "/" + file), false);
+    QCOMPARE(WindowGroup::stripNameFor(&editor, shown, state), strip);
+    DiffDocument diff;
+    QCOMPARE(WindowGroup::stripNameFor(&diff, shown, state), QStringLiteral("DiffStrip"));
+    QWidget other;
+    QCOMPARE(WindowGroup::stripNameFor(&other, shown, state), QString());
+}
+
+void tst_AmbrelWindow::documentButtonModeSwitches()
+{
+    WindowGroup *group = m_window->editorGroup();
+    setOption(EnvironmentOption::DocumentButtons, QStringLiteral("One Button Per Document"));
+    QCOMPARE(group->documentButtonMode(), 1);
+    const QList<CodeEdit *> one = openEditors(1);
+    // One editor: neither the all-files button nor the title button.
+    QVERIFY(group->buttonOf(one.at(0)));
+    QVERIFY(group->allFilesButton()->isHidden());
+    QVERIFY(group->titleButton()->isHidden());
+    openEditors(1);
+    QVERIFY(!group->allFilesButton()->isHidden());
+    setOption(EnvironmentOption::DocumentButtons, QStringLiteral("One Button"));
+    QCOMPARE(group->documentButtonMode(), 0);
+    QVERIFY(!group->buttonOf(one.at(0)));
+    QVERIFY(!group->titleButton()->isHidden());
+    QCOMPARE(group->titleButton()->text(), m_window->editorGroup()->currentWindow()->windowTitle());
+    // The same value again changes nothing.
+    setOption(EnvironmentOption::DocumentButtons, QStringLiteral("One Button"));
+    QCOMPARE(group->documentButtonMode(), 0);
+    setOption(EnvironmentOption::DocumentButtons, QStringLiteral("One Button Per Document"));
+    QVERIFY(group->buttonOf(one.at(0)));
+}
+
+void tst_AmbrelWindow::windowActionsListTheOpenEditors()
+{
+    setOption(EnvironmentOption::WindowMenuEntryCount, QStringLiteral("9"));
+    setOption(EnvironmentOption::NumberWindowMenuEntries, QStringLiteral("Yes"));
+    const QList<CodeEdit *> editors = openEditors(15);
+    m_window->refreshWindowActions(editors.at(2));
+    const QList<QAction *> actions = m_window->windowActions();
+    QCOMPARE(actions.size(), 20);
+    int visible = 0;
+    for (QAction *action : actions)
+        visible += action->isVisible() ? 1 : 0;
+    QCOMPARE(visible, 10);
+    QVERIFY(actions.at(0)->text().startsWith(QStringLiteral("&1 ")));
+    QVERIFY(!actions.at(9)->text().startsWith(QLatin1Char('&')));
+    QVERIFY(actions.at(2)->isChecked());
+    QVERIFY(!actions.at(1)->isChecked());
+    QVERIFY(actions.at(0)->toolTip().startsWith(
+            QStringLiteral("Activates the window containing ")));
+    QVERIFY(!m_window->noWindowsAction()->isVisible());
+    // Entry k brings forward the k-th editor.
+    actions.at(4)->trigger();
+    QCOMPARE(m_window->editorGroup()->currentWindow(), static_cast<QWidget *>(editors.at(4)));
+}
+
+void tst_AmbrelWindow::windowsListSortsLinesNumerically()
+{
+    setOption(EnvironmentOption::WindowsListDetails, QStringLiteral("Yes"));
+    setOption(EnvironmentOption::WindowsListArrangement, QStringLiteral("Sort Alphabetically"));
+    const QList<CodeEdit *> editors = openEditors(3);
+    editors.at(0)->setText(QString(10, '\n'));
+    editors.at(1)->setText(QString(9, '\n'));
+    WindowsWindow *list = m_window->windowsWindow();
+    list->refresh();
+    QCOMPARE(list->listView()->columns(), 3);
+    QList<WindowListViewItem *> rows;
+    for (Q3ListViewItem *item = list->listView()->firstChild(); item; item = item->nextSibling())
+        rows.append(dynamic_cast<WindowListViewItem *>(item));
+    QCOMPARE(rows.size(), 3);
+    auto rowOf = [&](CodeEdit *editor) {
+        for (WindowListViewItem *row : rows)
+            if (row->editor() == editor)
+                return row;
+        return static_cast<WindowListViewItem *>(nullptr);
+    };
+    // 11 lines sort after 10 (as numbers, not as text).
+    QVERIFY(rowOf(editors.at(0))->compare(rowOf(editors.at(1)), 1, true) > 0);
+    QVERIFY(rowOf(editors.at(1))->compare(rowOf(editors.at(0)), 1, true) < 0);
+    // Grouping by type puts the rows under their file type.
+    setOption(EnvironmentOption::WindowsListArrangement, QStringLiteral("Group By Type"));
+    QVERIFY(list->groupsByType());
+    Q3ListViewItem *folder = list->listView()->firstChild();
+    QVERIFY(folder && !dynamic_cast<WindowListViewItem *>(folder));
+    QCOMPARE(folder->childCount(), 3);
+}
+
+void tst_AmbrelWindow::dockToolbarIsMadeLazilyAndFollowsItsOption()
+{
+    ProbeDockWindow window(QStringLiteral("Probe Toolbar"));
+    QVERIFY(!window.existingToolBar());
+    WidgetStrip *strip = window.toolBar();
+    QVERIFY(strip);
+    QCOMPARE(window.toolBar(), strip);
+    window.show();
+    QVERIFY(strip->isVisible());
+    window.hideToolbar();
+    QVERIFY(!strip->isVisible());
+    window.showToolbar();
+    QVERIFY(strip->isVisible());
+    // A window without the option has a tool bar that no option shows or hides.
+    ProbeDockWindow free(QStringLiteral("Probe Free"), false);
+    free.show();
+    WidgetStrip *freeStrip = free.toolBar();
+    free.hideToolbar();
+    QVERIFY(freeStrip->isVisible());
+    QVERIFY(!free.toolbarOption());
+}
+
+void tst_AmbrelWindow::statusBarKeepsErrorsOverNotes()
+{
+    setOption(EnvironmentOption::StatusMessageHoldSeconds, QStringLiteral("30"));
+    AmbrelStatusBar *bar = m_window->ambrelStatusBar();
+    bar->error(QStringLiteral("the build failed"));
+    bar->note(QStringLiteral("saved"));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("saved"));
+    QCOMPARE(bar->lastMessage(), QStringLiteral("the build failed"));
+    QCOMPARE(bar->lastLevel(), 4);
+    bar->warning(QStringLiteral("careful"));
+    QCOMPARE(bar->lastLevel(), 3);
+    bar->removeMessage();
+    QVERIFY(bar->lastMessage().isNull());
+}
+
+void tst_AmbrelWindow::sessionSettingsSignalOnlyChanges()
+{
+    QSignalSpy changed(m_window.get(), &AmbrelWindow::sessionSettingChanged);
+    m_window->setSessionSetting(QStringLiteral("board"), QStringLiteral("one"));
+    m_window->setSessionSetting(QStringLiteral("board"), QStringLiteral("one"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_window->getSessionSetting(QStringLiteral("board"), QString()),
+             QStringLiteral("one"));
+    QCOMPARE(m_window->getSessionSetting(QStringLiteral("boardx"), QStringLiteral("d")),
+             QStringLiteral("d"));
+    m_window->removeSessionSetting(QStringLiteral("board"));
+    QCOMPARE(m_window->getSessionSetting(QStringLiteral("board"), QStringLiteral("d")),
+             QStringLiteral("d"));
+    QCOMPARE(changed.size(), 1);
+}
+
+QTEST_MAIN(tst_AmbrelWindow)
+#include "tst_ambrelwindow.moc"

@@ -1,0 +1,114 @@
+#pragma once
+
+// A real X display (Debian's Xvfb) for the length of a test, for programs that are driven from
+// outside as a user drives them: keys and clicks through xdotool, pictures through xwd. The
+// server picks a free display number itself and reports it (-displayfd), which is also its
+// readiness signal, so tests running side by side never share a display.
+
+#include "testchildprocess.h"
+#include "testdeadlines.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+class XvfbDisplay
+{
+public:
+    explicit XvfbDisplay(const QString &geometry = QStringLiteral("1600x1000x24"))
+    {
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"),
+                        QStringLiteral("1"),
+                        QStringLiteral("-screen"),
+                        QStringLiteral("0"),
+                        geometry,
+                        QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        QDeadlineTimer deadline(childDeadlineMs);
+        QByteArray output;
+        while (!deadline.hasExpired() && !output.contains('\n')) {
+            if (!m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+                break;
+            output += m_server.readAllStandardOutput();
+        }
+        bool ok = false;
+        const int number = output.trimmed().toInt(&ok);
+        if (ok)
+            m_name = QStringLiteral(":%1").arg(number);
+    }
+
+    ~XvfbDisplay()
+    {
+        m_server.kill();
+        m_server.waitForFinished(childDeadlineMs);
+    }
+
+    bool isReady() const { return !m_name.isEmpty(); }
+    // ":N", for DISPLAY.
+    QString name() const { return m_name; }
+
+    // Runs xdotool on this display; its standard output, trimmed. ok tells whether it ran and
+    // succeeded.
+    QString xdotool(const QStringList &arguments, bool *ok = nullptr) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        const bool ran = tool.waitForFinished(childDeadlineMs)
+                         && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        if (ok)
+            *ok = ran;
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The first visible window whose name matches the pattern, once one exists; empty when
+    // none came before the deadline (or the program the caller watches ended first).
+    QString waitForWindow(const QString &pattern, const QProcess *program = nullptr) const
+    {
+        QDeadlineTimer deadline(childDeadlineMs);
+        while (!deadline.hasExpired()) {
+            const QString found = xdotool({QStringLiteral("search"),
+                                           QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"),
+                                           pattern});
+            if (!found.isEmpty())
+                return found.section(QLatin1Char('\n'), 0, 0);
+            if (program && program->state() == QProcess::NotRunning)
+                return QString();
+            QThread::msleep(100);
+        }
+        return QString();
+    }
+
+    // Gives the window the keyboard focus and types the keys (xdotool's names: "ctrl+q").
+    bool sendKeys(const QString &window, const QStringList &keys) const
+    {
+        bool ok = false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, &ok);
+        if (!ok)
+            return false;
+        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys, &ok);
+        return ok;
+    }
+
+    // Saves a picture of the whole screen (for a failing test to keep).
+    bool screenshot(const QString &file) const
+    {
+        QProcess xwd;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        xwd.setProcessEnvironment(environment);
+        xwd.setStandardOutputFile(file);
+        xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
+        return xwd.waitForFinished(childDeadlineMs) && xwd.exitCode() == 0;
+    }
+
+private:
+    TestChildProcess m_server;
+    QString m_name;
+};
