@@ -325,7 +325,7 @@ void charLeft(CodeEditModel &model, int repeat)
 
 void charLeftNoWrap(CodeEditModel &model, int repeat)
 {
-    plainHorizontal(model, Macro::CharLeftNoWrap, repeat, true, DropBlock);
+    plainHorizontal(model, Macro::CharLeft, repeat, true, DropBlock);
 }
 
 void charLeftExtend(CodeEditModel &model)
@@ -361,7 +361,7 @@ void charRight(CodeEditModel &model, int repeat)
 
 void charRightNoWrap(CodeEditModel &model, int repeat)
 {
-    plainHorizontal(model, Macro::CharRightNoWrap, repeat, false, DropBlock);
+    plainHorizontal(model, Macro::CharRight, repeat, false, DropBlock);
 }
 
 void charRightExtend(CodeEditModel &model)
@@ -393,13 +393,13 @@ void wordLeftExtend(CodeEditModel &model)
 
 void wordLeftEnd(CodeEditModel &model)
 {
-    KeystrokeMacro::record(Macro::WordLeftEnd);
+    KeystrokeMacro::record(Macro::WordLeft);
     wordLeftEndMove(model, PlainMove);
 }
 
 void wordLeftEndExtend(CodeEditModel &model)
 {
-    KeystrokeMacro::record(Macro::WordLeftEndExtend);
+    KeystrokeMacro::record(Macro::WordLeft);
     wordLeftEndMove(model, Extend);
 }
 
@@ -417,13 +417,13 @@ void wordRightExtend(CodeEditModel &model)
 
 void wordRightEnd(CodeEditModel &model)
 {
-    KeystrokeMacro::record(Macro::WordRightEnd);
+    KeystrokeMacro::record(Macro::WordRight);
     wordRightMove(model, PlainMove);
 }
 
 void wordRightEndExtend(CodeEditModel &model)
 {
-    KeystrokeMacro::record(Macro::WordRightEndExtend);
+    KeystrokeMacro::record(Macro::WordRight);
     wordRightMove(model, Extend);
 }
 

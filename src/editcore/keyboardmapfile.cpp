@@ -2,7 +2,8 @@
 
 #include "foundation/directories.h"
 #include "foundation/fileutils.h"
-#include "foundation/hexception.h"
+#include "foundation/textutils.h"
+#include "foundation/xml/xmlnesting.h"
 #include "foundation/xml/xmlpp.h"
 
 #include <QDir>
@@ -25,16 +26,35 @@ const QLatin1String secondarySuffix(".secondary");
 
 bool loadKeyboardMap(const QString &fileName, KeyboardMap &map, QString *errorText)
 {
-    QDomDocument document;
-    try {
-        document = loadXmlDocument(fileName, 0);
-    } catch (const HException &error) {
+    // Read as it stands, with no preprocessing: a map is plain data, and what a preprocessor
+    // would make of "if", "ifdef" or "include" elements in it is not what the file says.
+    const auto fail = [&](const QString &reason) {
         if (errorText)
-            *errorText = QString::fromLocal8Bit(error.message);
+            *errorText
+                    = QStringLiteral("Cannot load the keyboard map %1: %2").arg(fileName, reason);
         return false;
-    }
+    };
+    QByteArray bytes;
+    const FileReadResult read = readRegularFile(fileName, XmlPP::MaximumFileSize, bytes);
+    if (read != FileReadResult::Read)
+        return fail(read == FileReadResult::CannotOpen
+                            ? QStringLiteral("it cannot be opened")
+                            : QStringLiteral("it ")
+                                      + fileReadProblem(read, fileName, XmlPP::MaximumFileSize));
+    const QString text = decodeXmlText(bytes);
+    QString message;
+    int line = 0;
+    int column = 0;
+    QDomDocument document;
+    bool parsed = false;
+    if (XmlNesting::exceeds(text, XmlNesting::domLimit, &line, &column))
+        message = XmlNesting::message(XmlNesting::domLimit);
+    else
+        parsed = document.setContent(text, &message, &line, &column);
+    if (!parsed)
+        return fail(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message));
     // Read everything first, so that a failure part-way could never leave half a map.
-    KeyboardMap read = map;
+    KeyboardMap entries = map;
     const QDomNodeList items = document.elementsByTagName(QStringLiteral("item"));
     for (int i = 0; i < items.count(); ++i) {
         const QDomElement item = items.item(i).toElement();
@@ -43,14 +63,14 @@ bool loadKeyboardMap(const QString &fileName, KeyboardMap &map, QString *errorTe
             continue;
         const QDomElement key = item.firstChildElement(QStringLiteral("key"));
         if (!key.isNull())
-            read.insert(name + primarySuffix,
-                        QKeySequence::fromString(key.text(), QKeySequence::PortableText));
+            entries.insert(name + primarySuffix,
+                           QKeySequence::fromString(key.text(), QKeySequence::PortableText));
         const QDomElement alt = item.firstChildElement(QStringLiteral("alt"));
         if (!alt.isNull())
-            read.insert(name + secondarySuffix,
-                        QKeySequence::fromString(alt.text(), QKeySequence::PortableText));
+            entries.insert(name + secondarySuffix,
+                           QKeySequence::fromString(alt.text(), QKeySequence::PortableText));
     }
-    map = read;
+    map = entries;
     return true;
 }
 

@@ -13,9 +13,10 @@ using KeyboardMap = QMap<QString, QKeySequence>;
 // the primary and its first "alt" the secondary key sequence, each in QKeySequence's portable
 // text form ("Ctrl+Shift+K, Ctrl+L").
 
-// Reads the file through the XML preprocessor into map. An item without a name is skipped; a
-// missing "key" or "alt" adds no entry; a later item overwrites what an earlier one gave.
-// False, with the map untouched and the reason in errorText, when the file cannot be read or
+// Reads the file into map with the plain DOM reader: elements such as "if" or "include"
+// are no more than elements, and the items inside them count like any other. An item without a name
+// is skipped; a missing "key" or "alt" adds no entry; a later item overwrites what an earlier one
+// gave. False, with the map untouched and the reason in errorText, when the file cannot be read or
 // is not well-formed XML.
 bool loadKeyboardMap(const QString &fileName, KeyboardMap &map, QString *errorText = nullptr);
 

@@ -28,13 +28,6 @@ enum Command : int {
     CopyLinesAppend = 20,
     CopyMarked = 21,
     CopyMarkedAppend = 22,
-    // Each movement command replays as itself: the word-end moves and the moves that do not
-    // wrap have numbers of their own, so that a recorded one does not replay as its wrapping
-    // or word-start neighbour.
-    WordLeftEnd = 23,
-    WordLeftEndExtend = 24,
-    WordRightEnd = 25,
-    WordRightEndExtend = 26,
     Paste = 30,
     PasteAsString = 31,
     PasteAsComment = 32,
@@ -122,8 +115,10 @@ enum Command : int {
     DeleteSentence = 114,
     TransposeLines = 116,
     TransposeWords = 117,
-    CharLeftNoWrap = 119,
-    CharRightNoWrap = 120,
+    // The moves that do not wrap and the word-end moves have no numbers of their own: they
+    // record their neighbours' (charLeftNoWrap as CharLeft, wordLeftEnd and wordLeftEndExtend
+    // as WordLeft, wordRightEnd and wordRightEndExtend as WordRight), so a macro holds only
+    // the numbers of this table and replays on every player of it.
     // Typed text, with the step's text: inserted at the caret, or typed over in overwrite mode.
     InsertText = 131,
     OverwriteText = 132

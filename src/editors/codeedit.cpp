@@ -298,7 +298,8 @@ bool CodeEdit::canTidyDocument() const
     const QString suffix = m_filePath.extension(false);
     return suffix == QLatin1String("xml")
            || suffix.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0
-           || suffix.compare(QLatin1String("vez"), Qt::CaseInsensitive) == 0;
+           || suffix.compare(QLatin1String("vez"), Qt::CaseInsensitive) == 0
+           || suffix.compare(QLatin1String("wyn"), Qt::CaseInsensitive) == 0;
 }
 
 bool CodeEdit::canToggleBreakpointEnable() const

@@ -235,6 +235,8 @@ public:
     virtual Path displayPath() const;
     virtual bool hasAlternatePath() const { return !m_alternatePath.isEmpty(); }
     void setAlternatePath(const Path &path) { m_alternatePath = path; }
+    // Whether tidyDocument works on the file: the suffix "xml", or "qvProject", "vez" or
+    // "wyn" in any letter case.
     bool canTidyDocument() const;
     bool canToggleBreakpointEnable() const;
     virtual bool canCompile() const;

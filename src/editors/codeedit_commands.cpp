@@ -7,6 +7,7 @@
 #include "editors/codeedit.h"
 
 #include <QStringLiteral>
+#include <QTextCodec>
 
 void CodeEdit::moveSelectedLineUp()
 {
@@ -60,8 +61,12 @@ void CodeEdit::textStart()
 
 void CodeEdit::tidyDocument()
 {
-    if (canTidyDocument())
-        TextCommands::tidyDocument(*m_model);
+    if (!canTidyDocument())
+        return;
+    // The declaration names the encoding the next save writes the document in.
+    QTextCodec *codec = writingCodec();
+    TextCommands::tidyDocument(
+            *m_model, codec ? QString::fromLatin1(codec->name()) : QStringLiteral("UTF-8"));
 }
 
 void CodeEdit::camelcase()

@@ -131,18 +131,6 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
     case CopyMarkedAppend:
         copyMarkedAppend();
         break;
-    case WordLeftEnd:
-        wordLeftEnd();
-        break;
-    case WordLeftEndExtend:
-        wordLeftEndExtend();
-        break;
-    case WordRightEnd:
-        wordRightEnd();
-        break;
-    case WordRightEndExtend:
-        wordRightEndExtend();
-        break;
     case Paste:
         paste();
         break;
@@ -403,12 +391,6 @@ bool CodeEdit::runMacroStep(int command, const QString &text)
         break;
     case TransposeWords:
         transposeWords();
-        break;
-    case CharLeftNoWrap:
-        charLeftNoWrap();
-        break;
-    case CharRightNoWrap:
-        charRightNoWrap();
         break;
     case InsertText:
     case OverwriteText:

@@ -372,10 +372,8 @@ void ProjectOpenDialog::refreshVisuals()
         entry.matchStart = found;
         entry.matchLength = found >= 0 ? m_namePart.size() : 0;
         if (found >= 0 && extensionMatches(entry.text))
-            // The parent folder keeps its ".." (its path names it by its own name).
-            new ProjectOpenItem(m_fileList,
-                                QFileInfo(entry.name),
-                                entry.text == QLatin1String("..") ? entry.text : QString());
+            // Rows show the file's own name: the folder above ("..") shows its name too.
+            new ProjectOpenItem(m_fileList, QFileInfo(entry.name));
     }
     m_fileList->setSorting(sortColumn, ascending);
     m_fileList->sort();
@@ -428,10 +426,9 @@ void ProjectOpenDialog::headerClicked(int section)
     Q_UNUSED(section)
 }
 
-ProjectOpenItem::ProjectOpenItem(Q3ListView *view, const QFileInfo &info, const QString &shownName)
+ProjectOpenItem::ProjectOpenItem(Q3ListView *view, const QFileInfo &info)
     : AmbrelListViewItem(view, view->lastItem())
     , m_fileInfo(info)
-    , m_shownName(shownName)
 {
     if (info.isDir() && info.isRoot()) {
         const FileDescription drive = describeFileInfo(info, 0, nullptr);
@@ -446,8 +443,6 @@ QString ProjectOpenItem::text(int column) const
 {
     switch (column) {
     case 0:
-        if (!m_shownName.isEmpty())
-            return m_shownName;
         return m_driveName.isEmpty() ? m_fileInfo.fileName() : m_driveName;
     case 1: {
         if (m_fileInfo.isDir())

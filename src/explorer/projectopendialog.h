@@ -73,9 +73,9 @@ private:
 class ProjectOpenItem : public AmbrelListViewItem
 {
 public:
-    // Appended after the view's last top-level row; a shown name ("..") replaces the file's
-    // own.
-    ProjectOpenItem(Q3ListView *view, const QFileInfo &info, const QString &shownName = QString());
+    // Appended after the view's last top-level row; shows the file's own name, a drive its
+    // drive name.
+    ProjectOpenItem(Q3ListView *view, const QFileInfo &info);
 
     QString text(int column) const override;
     const QPixmap *pixmap(int column) const override;
@@ -85,6 +85,5 @@ public:
 private:
     QFileInfo m_fileInfo;
     QString m_driveName;
-    QString m_shownName;
     QPixmap m_icon;
 };

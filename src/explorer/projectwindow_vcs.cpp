@@ -419,10 +419,9 @@ void ProjectWindow::discoverSourceControl()
         directory = system->replaceMacros(
                 solution, solution->property(QStringLiteral("source_control_directory")), common);
     }
-    // Without a directory of its own the solution's folder is asked.
-    if (directory.isEmpty())
-        directory = system->solutionDirectory();
-    else if (QDir::isRelativePath(directory))
+    // Without a directory no provider is asked and the explorer stays disconnected, its rows
+    // "Not Controllable". A relative directory lies below the solution's folder.
+    if (!directory.isEmpty() && QDir::isRelativePath(directory))
         directory = QDir(system->solutionDirectory()).filePath(directory);
 
     SourceControl &control = SourceControl::instance();

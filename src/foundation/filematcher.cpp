@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 FileMatcher::FileMatcher(int kind)
     : m_kind(kind)
@@ -14,21 +15,26 @@ void FileMatcher::startMatch(const QString &pattern)
 {
     m_listing.reset();
     m_prefix.clear();
-    m_namePrefix.clear();
+    m_nameFilter = QRegularExpression();
     QString text = pattern;
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString folder;
+    QString name;
     const int slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) {
         // A bare name is looked up where relative names are resolved.
         folder = QStringLiteral(".");
-        m_namePrefix = text;
+        name = text;
     } else {
         folder = slash == 0 ? QStringLiteral("/") : text.left(slash);
-        m_namePrefix = text.mid(slash + 1);
+        name = text.mid(slash + 1);
     }
-    // The name filter is the base name followed by "*": the name up to its first '.'.
-    m_namePrefix = m_namePrefix.section(QLatin1Char('.'), 0, 0);
+    // The name filter is the glob of the base name followed by "*": the name up to its first
+    // '.', where "*", "?" and "[...]" keep their wildcard meaning.
+    m_nameFilter
+            = QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                         name.section(QLatin1Char('.'), 0, 0) + QLatin1Char('*')),
+                                 QRegularExpression::CaseInsensitiveOption);
 
     const QFileInfo info(folder);
     if (!info.isDir())
@@ -58,7 +64,7 @@ bool FileMatcher::nextMatches(QList<MatchData> &matches, int budget)
         }
         m_listing->next();
         const QString name = m_listing->fileName();
-        if (!name.startsWith(m_namePrefix, Qt::CaseInsensitive))
+        if (!m_nameFilter.match(name).hasMatch())
             continue;
         MatchData match;
         match.text = m_prefix + name;

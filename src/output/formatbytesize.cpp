@@ -40,12 +40,16 @@ QString formatByteSize(unsigned value,
     return format.arg(formatThousands(qint64(whole), false)).arg(tenth).arg(prefix, unit);
 }
 
-QString formatMemorySize(quint32 value, int mode, bool bytesForm)
+QString formatMemorySize(quint64 value, int mode, bool bytesForm)
 {
     const quint64 unit = mode == 0 ? 1000000 : 1048576;
     if (value < unit)
-        return formatByteSize(
-                value, mode, QStringLiteral("bytes"), QStringLiteral("B"), true, bytesForm);
+        return formatByteSize(unsigned(value),
+                              mode,
+                              QStringLiteral("bytes"),
+                              QStringLiteral("B"),
+                              true,
+                              bytesForm);
     const QString prefix = mode == 2 ? QStringLiteral("Mi") : QStringLiteral("M");
     const quint64 whole = value / unit;
     const quint64 tenth = (value % unit) * 10 / unit;

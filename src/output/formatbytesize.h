@@ -19,4 +19,4 @@ QString formatByteSize(unsigned value,
 // decimal: 1572864 in mode 2 is "1.5 MiB", 2000000 in mode 0 "2 MB"; below it
 // formatByteSize's form with a blank and "B" ("999.9 kB"), or "1 byte" and "%1 bytes" below
 // one kilo unit when bytesForm is set.
-QString formatMemorySize(quint32 value, int mode, bool bytesForm);
+QString formatMemorySize(quint64 value, int mode, bool bytesForm);

@@ -29,13 +29,13 @@ void EnumerationEditor::createEditingWidget(QGridLayout *grid, int row)
         m_combo->QComboBox::setInsertPolicy(QComboBox::NoInsert);
         m_combo->QComboBox::lineEdit()->setCompleter(nullptr);
         m_combo->setEditText(value()->value());
+        m_combo->setFocusPolicy(Qt::StrongFocus);
+        m_combo->setFocus();
     } else {
+        // A choice from the list only: the combo box takes no keyboard focus.
         m_combo->setCurrentItem(value()->toInt());
+        m_combo->setFocusPolicy(Qt::NoFocus);
     }
-    // The choice is made with the keyboard too: the arrows and initial letters pick an entry
-    // and Return accepts it.
-    m_combo->setFocusPolicy(Qt::StrongFocus);
-    m_combo->setFocus();
 }
 
 QString EnumerationEditor::text() const

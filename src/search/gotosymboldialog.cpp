@@ -9,6 +9,7 @@
 #include "widgets/matchlistboxitem.h"
 
 #include <QHash>
+#include <QSignalBlocker>
 #include <QTimerEvent>
 
 namespace {
@@ -75,11 +76,19 @@ SourceBrowserWindow *SymbolMatcher::browser() const
     return m_browser;
 }
 
-GotoSymbolDialog::GotoSymbolDialog(QWidget *parent, const char *name, Qt::WindowFlags flags)
+GotoSymbolDialog::GotoSymbolDialog(const QString &startText,
+                                   QWidget *parent,
+                                   const char *name,
+                                   Qt::WindowFlags flags)
     : ChoiceNarrowingWidget(new SymbolMatcher, parent, name, flags, true)
 {
     ensurePolished();
     AmbrelLineEdit *field = searchField();
+    if (!startText.isEmpty()) {
+        // Set before the list is first made, so that the list already answers it.
+        const QSignalBlocker blocker(field);
+        field->setText(startText);
+    }
     if (field->placeholderText() != QLatin1String("Search Symbols")) {
         field->setPlaceholderText(QStringLiteral("Search Symbols"));
         field->description = QStringLiteral("Search Symbols");

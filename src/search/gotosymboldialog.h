@@ -4,6 +4,7 @@
 #include "search/choicenarrowingwidget.h"
 
 #include <QPointer>
+#include <QString>
 
 class SourceBrowserWindow;
 
@@ -33,7 +34,9 @@ class GotoSymbolDialog : public ChoiceNarrowingWidget
     Q_OBJECT
 
 public:
-    explicit GotoSymbolDialog(QWidget *parent = nullptr,
+    // The search field starts with startText, and the list with the symbols it matches.
+    explicit GotoSymbolDialog(const QString &startText = QString(),
+                              QWidget *parent = nullptr,
                               const char *name = nullptr,
                               Qt::WindowFlags flags = Qt::WindowFlags());
     ~GotoSymbolDialog() override;

@@ -85,12 +85,25 @@ void tst_KeyboardMapFile::loadsItems_data()
             << QStringList{"Comment.primary=Ctrl+K, Ctrl+C"};
     QTest::newRow("an empty key is kept as no key")
             << QByteArray("<k><item name=\"Cut\"><key/></item></k>") << QStringList{"Cut.primary="};
-    QTest::newRow("preprocessed: conditions decide the items")
+    // Read as it stands: no preprocessing, so neither a condition nor an include decides
+    // which items count.
+    QTest::newRow("an item inside a false ifdef still counts")
+            << QByteArray("<k><ifdef name=\"nowhere\"><item name=\"Cut\"><key>Ctrl+W</key>"
+                          "</item></ifdef></k>")
+            << QStringList{"Cut.primary=Ctrl+W"};
+    QTest::newRow("conditions decide nothing")
             << QByteArray("<k><define_macro name=\"layout\" value=\"emacs\"/>"
                           "<if layout=\"emacs\"><item name=\"Cut\"><key>Ctrl+W</key></item></if>"
                           "<if layout=\"plain\"><item name=\"Cut\"><key>Ctrl+X</key></item></if>"
                           "</k>")
-            << QStringList{"Cut.primary=Ctrl+W"};
+            << QStringList{"Cut.primary=Ctrl+X"};
+    QTest::newRow("an include is not followed")
+            << QByteArray("<k><include filename=\"included.xml\"/><item name=\"Find\"><key>F3</key>"
+                          "</item></k>")
+            << QStringList{"Find.primary=F3"};
+    QTest::newRow("macros are not expanded")
+            << QByteArray("<k><item name=\"$(name)\"><key>F4</key></item></k>")
+            << QStringList{"$(name).primary=F4"};
 }
 
 void tst_KeyboardMapFile::loadsItems()
@@ -99,6 +112,8 @@ void tst_KeyboardMapFile::loadsItems()
     QFETCH(QStringList, expected);
     const QString path = m_dir.filePath(QStringLiteral("load.xml"));
     QVERIFY(writeFile(path, document));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("included.xml")),
+                      "<k><item name=\"Paste\"><key>Ctrl+V</key></item></k>"));
     KeyboardMap map;
     QString error;
     QVERIFY2(loadKeyboardMap(path, map, &error), qPrintable(error));

@@ -35,6 +35,8 @@ private slots:
     void castDoesNothingWhileRecording();
     void queries();
     void tidyIsWellFormedAndKeepsText();
+    void tidyDeclaresTheSaveEncodingAndWraps_data();
+    void tidyDeclaresTheSaveEncodingAndWraps();
     void tidyLeavesMalformedDocumentsAlone_data();
     void tidyLeavesMalformedDocumentsAlone();
 };
@@ -424,13 +426,69 @@ void tst_LineCommands::tidyIsWellFormedAndKeepsText()
     lint.start(xmllint, {QStringLiteral("--noout"), file.fileName()});
     QVERIFY(lint.waitForFinished(60000));
     QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+}
 
-    // A declared encoding names the file's bytes on disk: it stays, and so does the text.
-    model.setText(QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?><a><b>café</b></a>"));
-    QVERIFY(TextCommands::tidyDocument(model));
-    QVERIFY2(model.text().startsWith(QStringLiteral(
-                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\n  <b>café</b>")),
-             qPrintable(model.text()));
+void tst_LineCommands::tidyDeclaresTheSaveEncodingAndWraps_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("expected");
+
+    const QString cafe = QStringLiteral("<a><b>café</b></a>");
+    const QString cafeTidied = QStringLiteral("<a>\n  <b>café</b>\n</a>");
+    QTest::newRow("UTF-8 declared, saved as Latin-1")
+            << "<?xml version='1.0' encoding='UTF-8'?>" + cafe << "ISO-8859-1"
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + cafeTidied;
+    QTest::newRow("Latin-1 declared, saved as UTF-8")
+            << "<?xml version='1.0' encoding='ISO-8859-1'?>" + cafe << "UTF-8"
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + cafeTidied;
+    QTest::newRow("a declaration without an encoding gets the save's")
+            << "<?xml version=\"1.0\"?>" + cafe << "Shift_JIS"
+            << "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n" + cafeTidied;
+    QTest::newRow("no declaration, none written") << cafe << "ISO-8859-1" << cafeTidied;
+
+    const QString longTag
+            = QStringLiteral("<target name=\"firmware-release\" device=\"STM32F407VG\" "
+                             "output=\"build/release/firmware.elf\"/>");
+    QTest::newRow("attributes past column 75 go one a line")
+            << "<project>" + longTag + "</project>"
+            << "UTF-8"
+            << "<project>\n  <target\n    name=\"firmware-release\"\n    device=\"STM32F407VG\"\n"
+               "    output=\"build/release/firmware.elf\" />\n</project>";
+    QTest::newRow("a start tag with children wraps too")
+            << "<project><target name=\"firmware-release\" device=\"STM32F407VG\" "
+               "output=\"build/release/firmware.elf\"><x/></target></project>"
+            << "UTF-8"
+            << "<project>\n  <target\n    name=\"firmware-release\"\n    device=\"STM32F407VG\"\n"
+               "    output=\"build/release/firmware.elf\">\n    <x/>\n  </target>\n</project>";
+    QTest::newRow("within the width, one line")
+            << "<project><target name=\"a\" device=\"b\"/></project>"
+            << "UTF-8"
+            << "<project>\n  <target name=\"a\" device=\"b\"/>\n</project>";
+    const QString longValue(100, QLatin1Char('x'));
+    QTest::newRow("one attribute stays on the tag's line")
+            << "<a><b path=\"" + longValue + "\"/></a>"
+            << "UTF-8"
+            << "<a>\n  <b path=\"" + longValue + "\"/>\n</a>";
+    QTest::newRow("CDATA keeps its lines") << "<a><![CDATA[\n" + longTag + "\n]]></a>"
+                                           << "UTF-8"
+                                           << "<a><![CDATA[\n" + longTag + "\n]]></a>";
+    QTest::newRow("a comment keeps its lines") << "<a><!-- x\n" + longTag + " --></a>"
+                                               << "UTF-8"
+                                               << "<a>\n  <!-- x\n" + longTag + " -->\n</a>";
+}
+
+void tst_LineCommands::tidyDeclaresTheSaveEncodingAndWraps()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, encoding);
+    QFETCH(QString, expected);
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        QSKIP("xmllint is not installed");
+    CodeEditModel model;
+    model.setText(source);
+    QVERIFY(TextCommands::tidyDocument(model, encoding));
+    QCOMPARE(model.text(), expected);
 }
 
 void tst_LineCommands::tidyLeavesMalformedDocumentsAlone_data()

@@ -46,6 +46,7 @@ private slots:
     void findDialogSearches_data();
     void findDialogSearches();
     void findDialogHexFieldTakesHexDigitsOnly();
+    void dialogsActOnlyThroughTheirButtons();
     void gotoDialog();
 
 private:
@@ -447,6 +448,33 @@ void tst_BinaryEdit::findDialogHexFieldTakesHexDigitsOnly()
     dialog.hexRadio()->click();
     QVERIFY(dialog.valueEdit()->text().isEmpty());
     QVERIFY(dialog.valueEdit()->validator());
+}
+
+void tst_BinaryEdit::dialogsActOnlyThroughTheirButtons()
+{
+    BinaryEdit editor(nullptr,
+                      "binary",
+                      Qt::WindowFlags(),
+                      Path(write("keys.bin", QByteArray(16 * 50, 'k') + "needle")));
+    editor.model().setVisibleRows(5);
+    {
+        BinaryEditFindDialog dialog(&editor);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.valueEdit()->setText(QStringLiteral("6e6565"));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(dialog.valueEdit(), key);
+        QCOMPARE(editor.model().caretOffset(), qint64(0));
+        QVERIFY(dialog.isVisible());
+    }
+    BinaryEditGotoDialog dialog(&editor, "popup", 16 * 50 + 5, 51);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.spinBox()->setValue(0x123);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(dialog.spinBox(), key);
+    QCOMPARE(editor.model().caretOffset(), qint64(0));
+    QVERIFY(dialog.isVisible());
 }
 
 void tst_BinaryEdit::gotoDialog()

@@ -227,6 +227,8 @@ void tst_CodeEdit::tidyTargets_data()
     QTest::newRow("XML is not xml") << QStringLiteral("/p/a.XML") << false;
     QTest::newRow("solution, any case") << QStringLiteral("/p/a.QVPROJECT") << true;
     QTest::newRow("vez, any case") << QStringLiteral("/p/a.VEZ") << true;
+    QTest::newRow("wyn, any case") << QStringLiteral("/p/a.Wyn") << true;
+    QTest::newRow("wyn") << QStringLiteral("/p/a.wyn") << true;
     QTest::newRow("text") << QStringLiteral("/p/a.txt") << false;
 }
 

@@ -196,7 +196,11 @@ void tst_CodeEditMacro::typedTextSteps_data()
     QTest::newRow("inserted") << int(KeystrokeMacro::InsertText) << true << "retxyurn 0;";
     QTest::newRow("typed over") << int(KeystrokeMacro::OverwriteText) << true << "retxyn 0;";
     QTest::newRow("locked document") << int(KeystrokeMacro::InsertText) << false << "return 0;";
-    QTest::newRow("unused code") << 118 << true << "return 0;";
+    // Codes no command has: a step holding one replays nothing, whatever a recorder once
+    // meant by it (the old word-end and no-wrap numbers among them).
+    for (int unused : {23, 26, 118, 119, 120})
+        QTest::newRow(qPrintable(QStringLiteral("unused code %1").arg(unused)))
+                << unused << true << "return 0;";
 }
 
 void tst_CodeEditMacro::typedTextSteps()
@@ -208,9 +212,11 @@ void tst_CodeEditMacro::typedTextSteps()
     player.editor.setCaretPosition({0, 3});
     if (!editable)
         player.editor.setModState(Edit::Locked, true);
-    QCOMPARE(player.editor.runMacroStep(code, QStringLiteral("xy")), code != 118);
+    const bool known
+            = code == int(KeystrokeMacro::InsertText) || code == int(KeystrokeMacro::OverwriteText);
+    QCOMPARE(player.editor.runMacroStep(code, QStringLiteral("xy")), known);
     QCOMPARE(player.editor.text(), expected);
-    if (editable && code != 118) {
+    if (editable && known) {
         // One undo step: one undo restores the line.
         player.editor.undo();
         QCOMPARE(player.editor.text(), QStringLiteral("return 0;"));

@@ -803,8 +803,13 @@ void tst_CodeEditMouse::lineCommandsRunByName()
     QCOMPARE(editor.text(), QStringLiteral("<a><b/></a>"));
     editor.setFileName(Path(dir.filePath(QStringLiteral("x.xml"))));
     editor.tidyDocument();
+    QCOMPARE(editor.text(), QStringLiteral("<a>\n  <b/>\n</a>"));
+    // A declaration names the encoding the editor saves in.
+    editor.setText(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b/></a>"));
+    editor.setTextCodecByIndex(CodeEdit::textCodecNames(false, false).indexOf("ISO-8859-15"));
+    editor.tidyDocument();
     QCOMPARE(editor.text(),
-             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b/>\n</a>"));
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<a>\n  <b/>\n</a>"));
     // Nothing stays behind in a folder.
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }

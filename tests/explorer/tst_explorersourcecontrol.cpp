@@ -97,6 +97,8 @@ private slots:
     void enablingTable_data();
     void enablingTable();
     void discoveryShowsEachFilesState();
+    void theSolutionsDirectoryPropertyIsAsked_data();
+    void theSolutionsDirectoryPropertyIsAsked();
     void fileOutsideTheWorkingTreeIsNotControllable();
     void heldLockAndBusyThreadRequeueTheRow();
     void actionEntriesCountDistinctRepositoryPaths();
@@ -167,6 +169,7 @@ void tst_ExplorerSourceControl::cleanup()
 bool tst_ExplorerSourceControl::makeWorkingTree()
 {
     const QString root = m_solution->dir.path();
+    m_solution->solution->setProperty("source_control_directory", root);
     return writeFile(m_solution->dir.filePath("demo.qvProject"), "<solution/>\n")
            && !gitIn(root, {"init", "-q", "-b", "main"}).isNull()
            && !gitIn(root, {"add", "-A"}).isNull()
@@ -343,6 +346,35 @@ void tst_ExplorerSourceControl::discoveryShowsEachFilesState()
     QCOMPARE(announcement->statusText(), QStringLiteral("Completed"));
     QCOMPARE(announcement->startTime(), m_window->purgeStartTime);
     QVERIFY(m_control->statusThreadIdle());
+}
+
+void tst_ExplorerSourceControl::theSolutionsDirectoryPropertyIsAsked_data()
+{
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("empty: no provider is asked") << QString() << false;
+    QTest::newRow("relative to the solution's folder") << "." << true;
+    QTest::newRow("a folder no provider claims") << "/" << false;
+}
+
+void tst_ExplorerSourceControl::theSolutionsDirectoryPropertyIsAsked()
+{
+    QFETCH(QString, directory);
+    QFETCH(bool, connected);
+    // The solution's own folder is a working tree; only the property decides whether the
+    // explorer asks there.
+    QVERIFY(makeWorkingTree());
+    m_solution->solution->setProperty("source_control_directory", directory);
+    m_window->showSolution();
+    QCOMPARE(connectAndSettle(), connected);
+    QCOMPARE(m_window->sourceControlConnected, connected);
+    QCOMPARE(m_mainWindow.arguments.value(412), connected ? QStringLiteral("Git") : QString());
+    QCOMPARE(row(m_solution->mainFile)->sourceControlStatus.state, connected ? 2 : 0);
+    // A purge asks every row again: without a connection each says so.
+    if (!connected)
+        m_window->refreshSourceControlStatus();
+    QCOMPARE(row(m_solution->mainFile)->text(3),
+             connected ? QStringLiteral("Clean") : QStringLiteral("Not Controllable"));
 }
 
 void tst_ExplorerSourceControl::fileOutsideTheWorkingTreeIsNotControllable()

@@ -1,3 +1,4 @@
+#include "editcore/punctuationprovider.h"
 #include "foundation/hexception.h"
 #include "foundation/service.h"
 #include "loopbackwebserver.h"
@@ -70,6 +71,8 @@ private slots:
     void queuesTheFifthAndTrimsHistory();
     void partFileThatCannotBeCreated();
     void timeLeftTexts();
+    void finishedRowsTellSizeDashAndHost_data();
+    void finishedRowsTellSizeDashAndHost();
     void rendersRows();
     void networkLogPane();
 
@@ -317,6 +320,45 @@ void tst_DownloadsWindow::timeLeftTexts()
     QVERIFY(row->statusText.section(QLatin1Char(' '), 0, 0).toInt() > 1);
 }
 
+void tst_DownloadsWindow::finishedRowsTellSizeDashAndHost_data()
+{
+    QTest::addColumn<qint64>("size"); // -1: the file is gone
+    QTest::addColumn<bool>("typographic");
+    QTest::addColumn<QString>("text");
+    const QString dash(QChar(0x2014));
+    QTest::newRow("kilo in binary steps")
+            << qint64(2048) << true << "2.0 KB " + dash + " packages.example";
+    QTest::newRow("plain dash") << qint64(2048) << false << "2.0 KB -- packages.example";
+    QTest::newRow("bytes") << qint64(500) << true << "500 bytes " + dash + " packages.example";
+    QTest::newRow("mega") << qint64(1572864) << true << "1.5 MB " + dash + " packages.example";
+    QTest::newRow("past 4 GiB") << (qint64(5) << 30) << true
+                                << "5,120 MB " + dash + " packages.example";
+    QTest::newRow("file gone") << qint64(-1) << true << "0 bytes " + dash + " packages.example";
+}
+
+void tst_DownloadsWindow::finishedRowsTellSizeDashAndHost()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, typographic);
+    QFETCH(QString, text);
+    const QString file = m_dir->filePath(QStringLiteral("done.bin"));
+    if (size >= 0) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.resize(size)); // sparse: no disk is used
+    }
+    m_settings->setUserSetting(QStringLiteral("Environment/Download History"),
+                               QStringLiteral("http://packages.example/pkg/done.bin,") + file);
+    PunctuationProvider &punctuation = PunctuationProvider::instance();
+    const bool wasTypographic = punctuation.isTypographic();
+    punctuation.setTypographic(typographic);
+    DownloadsWindow window;
+    punctuation.setTypographic(wasTypographic);
+    auto *row = static_cast<DownloadsListViewItem *>(window.listView()->firstChild());
+    QVERIFY(row);
+    QCOMPARE(row->statusText, text);
+}
+
 void tst_DownloadsWindow::rendersRows()
 {
     DownloadsWindow window;
@@ -339,7 +381,7 @@ void tst_DownloadsWindow::rendersRows()
             nullptr,
             4);
     ended->statusText
-            = QStringLiteral("12.4 KiB ") + QChar(0x2014) + QStringLiteral(" packages.example");
+            = QStringLiteral("12.4 KB ") + QChar(0x2014) + QStringLiteral(" packages.example");
     ended->info.complete = true;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

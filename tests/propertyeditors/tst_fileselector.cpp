@@ -126,7 +126,10 @@ void tst_FileSelector::matcherListsEntries_data()
     // Directories and files, whatever the case typed.
     QTest::newRow("any case") << 0 << "/list/FI" << anyCase;
     QTest::newRow("name up to first dot") << 0 << "/list/other.h" << QStringList{"other.c"};
-    QTest::newRow("wildcards are letters") << 0 << "/list/we[" << QStringList{"we[ird]*name"};
+    // The name filter is a glob: "[" opens a set, so "[[]" stands for the bracket itself.
+    QTest::newRow("a bracket opens a set") << 0 << "/list/we[" << QStringList();
+    QTest::newRow("a bracket in a set") << 0 << "/list/we[[]" << QStringList{"we[ird]*name"};
+    QTest::newRow("a question mark") << 0 << "/list/w?[[]" << QStringList{"we[ird]*name"};
     QTest::newRow("directory itself") << 1 << "/list/" << QStringList{"Fixtures", "folder"};
     QTest::newRow("missing directory") << 0 << "/nowhere/x" << QStringList();
 }

@@ -121,7 +121,7 @@ private slots:
     void integerSuffixAndSpecialText();
     void typedNumberIsAcceptedWithReturn();
     void booleanPreselectsByIndex();
-    void enumerationIsChosenWithTheKeyboard();
+    void enumerationTakesNoKeyboardFocus();
     void editableEnumerationKeepsTypedText();
     void titleRowDisablesOkAndReturn();
     void extendedEnumerationTakesChoice();
@@ -379,23 +379,30 @@ void tst_PropertyEditorDialogs::booleanPreselectsByIndex()
     QCOMPARE(editor.text(), QStringLiteral("No"));
 }
 
-void tst_PropertyEditorDialogs::enumerationIsChosenWithTheKeyboard()
+void tst_PropertyEditorDialogs::enumerationTakesNoKeyboardFocus()
 {
     const auto propertyClass = makeClass(
             QStringLiteral("level"),
             PropertyClass::Enumeration,
             {QStringLiteral("Off"), QStringLiteral("Errors"), QStringLiteral("Warnings")});
     SimplePropertyValue value(propertyClass.get(), QStringLiteral("Off"));
-    const EditResult result = runEditor(value, [](QWidget *dialog) {
-        QWidget *focus = dialog->focusWidget();
-        QVERIFY(qobject_cast<QComboBox *>(focus));
-        QTest::keyClick(focus, Qt::Key_Down);
-        QTest::keyClick(focus, Qt::Key_Down);
-        QTest::keyClick(focus, Qt::Key_Return);
-        QVERIFY(!dialog->isVisible());
+    bool found = false;
+    Qt::FocusPolicy policy = Qt::StrongFocus;
+    bool focused = true;
+    const EditResult result = runEditor(value, [&](QWidget *dialog) {
+        auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("enumeration-combo"));
+        found = combo;
+        if (combo) {
+            policy = combo->focusPolicy();
+            focused = dialog->focusWidget() == combo;
+        }
+        pressOk(dialog);
     });
+    QVERIFY(found);
+    QCOMPARE(policy, Qt::NoFocus);
+    QVERIFY(!focused);
     QVERIFY(result.accepted);
-    QCOMPARE(result.text, QStringLiteral("Warnings"));
+    QCOMPARE(result.text, QStringLiteral("Off"));
 }
 
 void tst_PropertyEditorDialogs::editableEnumerationKeepsTypedText()

@@ -155,7 +155,13 @@ void tst_Matchers::fileMatcherListsTheTypedFolder_data()
     QTest::newRow("through a linked folder") << 0 << "linked/be" << QStringList{"beta.txt"};
     QTest::newRow("missing folder") << 0 << "nowhere/a" << QStringList();
     QTest::newRow("a file is no folder") << 0 << "list/beta.txt/" << QStringList();
-    QTest::newRow("wildcards are letters") << 0 << "list/*" << QStringList();
+    // The name filter is a glob of the base name and "*".
+    QTest::newRow("a star matches anything")
+            << 0 << "list/*ph" << QStringList{"Alpha.h", "alpha.c", "alphabet", "xylophone"};
+    QTest::newRow("a question mark matches one character")
+            << 0 << "list/?ETA" << QStringList{"beta.txt"};
+    QTest::newRow("brackets match a set")
+            << 0 << "list/[abx]l" << QStringList{"Alpha.h", "alpha.c", "alphabet"};
 }
 
 void tst_Matchers::fileMatcherListsTheTypedFolder()

@@ -109,6 +109,7 @@ private slots:
     void goToSymbolNarrowsByBareName();
     void goToSymbolWaitsForTheIndex();
     void goToSymbolChoiceSurvivesARefresh();
+    void goToSymbolStartsWithItsText();
 
 private:
     void index(SourceBrowserWindow &browser);
@@ -455,6 +456,22 @@ void tst_SourceBrowser::goToSymbolChoiceSurvivesARefresh()
     browser.invalidate();
     second.itemClicked(second.listBox()->item(0));
     QCOMPARE(m_editors->visited.size(), 1);
+}
+
+void tst_SourceBrowser::goToSymbolStartsWithItsText()
+{
+    const QString source = file(QStringLiteral("app.c"));
+    m_model->symbols[source] = {symbol("c:@F@main", "main(void)", 8, source, 7),
+                                symbol("c:@F@helper", "helper(int)", 8, source, 12)};
+    SourceBrowserWindow browser;
+    m_services->sourceBrowser = &browser;
+    index(browser);
+    GotoSymbolDialog dialog(QStringLiteral("HEL"));
+    QCOMPARE(dialog.searchField()->text(), QStringLiteral("HEL"));
+    QCOMPARE(listTexts(dialog), QStringList{QStringLiteral("helper")});
+    // Typing on from there narrows as usual.
+    dialog.searchField()->setText(QString());
+    QCOMPARE(listTexts(dialog).size(), 2);
 }
 
 QTEST_MAIN(tst_SourceBrowser)

@@ -637,7 +637,8 @@ QString explorerSourceControl(StartupProbe &probe)
     QString file = QDir(tree).filePath(QStringLiteral("controlled.qvProject"));
     const QString source = QDir(tree).filePath(QStringLiteral("main.c"));
     writeBytes(file,
-               "<!DOCTYPE Pelvane_Project_File>\n<solution Name=\"Controlled\">\n"
+               "<!DOCTYPE Pelvane_Project_File>\n"
+               "<solution Name=\"Controlled\" source_control_directory=\".\">\n"
                "  <project Name=\"App\">\n    <file file_name=\"main.c\" />\n  </project>\n"
                "</solution>\n");
     writeBytes(source, "int x;\n");

@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
+#include <QVector>
 
 #include <algorithm>
 
@@ -310,28 +312,106 @@ void textStart(CodeEditModel &model)
     batch.end(0);
 }
 
-QString tidiedXml(const QString &text)
+namespace {
+
+constexpr int tidyIndent = 2;
+constexpr int tidyLineWidth = 75;
+
+// A start tag at the start of a line of the tidier's output, its attributes one a line
+// indented one level deeper when the line's indentation, "<", the name and every attribute
+// (its name, its value and 4) exceed the line width and there are two attributes or more.
+// Breaking between attributes inside a tag changes nothing that an XML reader sees.
+QString wrappedStartTag(const QString &line)
+{
+    int at = 0;
+    while (at < line.size() && line.at(at) == QLatin1Char(' '))
+        ++at;
+    const int indentation = at;
+    if (at + 1 >= line.size() || line.at(at) != QLatin1Char('<'))
+        return line;
+    const QChar first = line.at(at + 1);
+    if (first == QLatin1Char('/') || first == QLatin1Char('?') || first == QLatin1Char('!'))
+        return line;
+    int nameEnd = at + 1;
+    while (nameEnd < line.size() && !line.at(nameEnd).isSpace()
+           && line.at(nameEnd) != QLatin1Char('>') && line.at(nameEnd) != QLatin1Char('/'))
+        ++nameEnd;
+    struct Attribute
+    {
+        QString text;
+        int width;
+    };
+    QVector<Attribute> attributes;
+    int i = nameEnd;
+    for (;;) {
+        while (i < line.size() && line.at(i).isSpace())
+            ++i;
+        if (i >= line.size())
+            return line; // a tag that does not end on its line: left as it is
+        if (line.at(i) == QLatin1Char('>') || line.at(i) == QLatin1Char('/'))
+            break;
+        const int nameStart = i;
+        while (i < line.size() && line.at(i) != QLatin1Char('=') && !line.at(i).isSpace())
+            ++i;
+        const int nameLength = i - nameStart;
+        while (i < line.size() && line.at(i).isSpace())
+            ++i;
+        if (i + 1 >= line.size() || line.at(i) != QLatin1Char('='))
+            return line;
+        ++i;
+        while (i < line.size() && line.at(i).isSpace())
+            ++i;
+        if (i >= line.size())
+            return line;
+        const QChar quote = line.at(i);
+        if (quote != QLatin1Char('"') && quote != QLatin1Char('\''))
+            return line;
+        const int close = line.indexOf(quote, i + 1);
+        if (close < 0)
+            return line;
+        attributes.append(
+                {line.mid(nameStart, close + 1 - nameStart), nameLength + (close - i - 1) + 4});
+        i = close + 1;
+    }
+    if (attributes.size() < 2)
+        return line;
+    int width = indentation + 1 + (nameEnd - at - 1);
+    for (const Attribute &attribute : qAsConst(attributes))
+        width += attribute.width;
+    if (width <= tidyLineWidth)
+        return line;
+    QString wrapped = line.left(nameEnd);
+    const QString deeper(indentation + tidyIndent, QLatin1Char(' '));
+    for (const Attribute &attribute : qAsConst(attributes))
+        wrapped += QLatin1Char('\n') + deeper + attribute.text;
+    if (line.at(i) == QLatin1Char('/'))
+        wrapped += QLatin1Char(' ');
+    return wrapped + line.mid(i);
+}
+
+} // namespace
+
+QString tidiedXml(const QString &text, const QString &encoding)
 {
     // The reader takes the text as UTF-8 bytes: a NUL inside would cut it short, and a
-    // declared encoding is what the file on disk uses, not these bytes. The declaration is
-    // read as UTF-8 and given its own encoding name back afterwards.
+    // declared encoding names the bytes of a file, not these. The declaration is read as
+    // UTF-8 and afterwards names the encoding the document is saved in.
     if (text.trimmed().isEmpty() || text.contains(QChar(0)))
         return QString();
     static const QRegularExpression declaration(
             QStringLiteral("^(\\s*<\\?xml[^>]*?\\bencoding\\s*=\\s*)([\"'])([^\"']*)\\2"));
+    static const QRegularExpression anyDeclaration(QStringLiteral("^\\s*<\\?xml\\s"));
     QString input = text;
-    QString declaredEncoding;
+    const bool declared = anyDeclaration.match(text).hasMatch();
     const QRegularExpressionMatch match = declaration.match(text);
-    if (match.hasMatch()) {
-        declaredEncoding = match.captured(3);
+    if (match.hasMatch())
         input.replace(match.capturedStart(3), match.capturedLength(3), QStringLiteral("UTF-8"));
-    }
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
         return QString();
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XMLLINT_INDENT"), QStringLiteral("  "));
+    environment.insert(QStringLiteral("XMLLINT_INDENT"), QString(tidyIndent, QLatin1Char(' ')));
     process.setProcessEnvironment(environment);
     // No network and no external entities: the document cannot make the tidier fetch or read
     // anything.
@@ -355,17 +435,56 @@ QString tidiedXml(const QString &text)
     QString tidied = QString::fromUtf8(process.readAllStandardOutput());
     if (tidied.endsWith(QLatin1Char('\n')))
         tidied.chop(1);
-    if (!declaredEncoding.isEmpty()) {
-        const QRegularExpressionMatch written = declaration.match(tidied);
-        if (written.hasMatch())
-            tidied.replace(written.capturedStart(3), written.capturedLength(3), declaredEncoding);
+    QStringList lines = tidied.split(QLatin1Char('\n'));
+    // The declaration comes first: kept, naming the encoding of the save, when the document
+    // had one, and left out when it had none.
+    if (!lines.isEmpty() && lines.first().startsWith(QLatin1String("<?xml "))) {
+        if (!declared) {
+            lines.removeFirst();
+        } else if (!encoding.isEmpty()) {
+            const QRegularExpressionMatch written = declaration.match(lines.first());
+            if (written.hasMatch())
+                lines.first().replace(
+                        written.capturedStart(3), written.capturedLength(3), encoding);
+        }
     }
-    return tidied;
+    // Lines that begin inside a comment, a CDATA section or a processing instruction are
+    // their text and stay as they are.
+    QString closer;
+    for (QString &line : lines) {
+        if (closer.isEmpty())
+            line = wrappedStartTag(line);
+        int at = 0;
+        for (;;) {
+            if (!closer.isEmpty()) {
+                const int end = line.indexOf(closer, at);
+                if (end < 0)
+                    break;
+                at = end + closer.size();
+                closer.clear();
+            }
+            const int comment = line.indexOf(QLatin1String("<!--"), at);
+            const int cdata = line.indexOf(QLatin1String("<![CDATA["), at);
+            const int instruction = line.indexOf(QLatin1String("<?"), at);
+            int open = -1;
+            for (const int candidate : {comment, cdata, instruction}) {
+                if (candidate >= 0 && (open < 0 || candidate < open))
+                    open = candidate;
+            }
+            if (open < 0)
+                break;
+            closer = open == comment ? QStringLiteral("-->")
+                     : open == cdata ? QStringLiteral("]]>")
+                                     : QStringLiteral("?>");
+            at = open + 2;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
-bool tidyDocument(CodeEditModel &model)
+bool tidyDocument(CodeEditModel &model, const QString &encoding)
 {
-    const QString tidied = tidiedXml(model.text());
+    const QString tidied = tidiedXml(model.text(), encoding);
     if (tidied.isNull() || !model.okToEdit())
         return false;
     CodeEditBatch batch(model, 0, Support::MacroStep);

@@ -50,12 +50,14 @@ void convertToString(CodeEditModel &model);
 // The caret to the first character of its line that is not white space (column 0 when the
 // line is blank).
 void textStart(CodeEditModel &model);
-// The document re-indented as XML (two blanks an indentation level, lines kept within 75
-// columns), or a null text when it is not well-formed XML.
-QString tidiedXml(const QString &text);
+// The document re-indented as XML, two blanks an indentation level, a start tag whose
+// attributes would pass column 75 with one attribute a line; or a null text when it is not
+// well-formed XML. A declaration stays when the document has one and then names encoding
+// (the encoding the document is saved in; empty: UTF-8); a document without one gets none.
+QString tidiedXml(const QString &text, const QString &encoding = QString());
 // Replaces the document by tidiedXml as one "Macro" step; false (and nothing changed) when the
 // document is not well-formed XML or may not change.
-bool tidyDocument(CodeEditModel &model);
+bool tidyDocument(CodeEditModel &model, const QString &encoding = QString());
 
 // Queries; none changes anything.
 // The word at the caret, the single character there when it is no word character, an empty

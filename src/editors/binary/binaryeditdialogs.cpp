@@ -50,11 +50,6 @@ bool isAltKey(const QKeyEvent *event, int key)
     return event->key() == key && (event->modifiers() & Qt::AltModifier);
 }
 
-bool isReturn(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 } // namespace
 
 void (*BinaryEditFindDialog::warn)(QWidget *, const QString &) = showInputWarning;
@@ -178,8 +173,8 @@ void BinaryEditFindDialog::keyPressEvent(QKeyEvent *event)
         m_textRadio->setDown(true);
     else if (isAltKey(event, Qt::Key_H))
         m_hexRadio->setDown(true);
-    else if (isReturn(event))
-        findNext();
+    // Every other key, Return among them, is taken without effect: the dialog searches only
+    // through its button.
     event->accept();
 }
 
@@ -280,8 +275,7 @@ void BinaryEditGotoDialog::keyPressEvent(QKeyEvent *event)
         m_addressRadio->setDown(true);
     else if (isAltKey(event, Qt::Key_L))
         m_addressRadio->setDown(false);
-    else if (isReturn(event))
-        gotoValue();
+    // Every other key, Return among them, is taken without effect.
     event->accept();
 }
 

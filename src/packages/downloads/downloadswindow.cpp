@@ -2,8 +2,10 @@
 
 #include "compat/q3header.h"
 #include "compat/qcolorgroup.h"
+#include "editcore/punctuationprovider.h"
 #include "foundation/fileutils.h"
 #include "foundation/hexception.h"
+#include "output/formatbytesize.h"
 #include "packages/downloads/downloader.h"
 #include "platform/desktopservices.h"
 #include "properties/environmentsettings.h"
@@ -18,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,20 +31,14 @@ const char historySizeKey[] = "Environment/Download History Size";
 // Characters that cannot stay in a file name made from a whole address.
 const char escapedInNames[] = "\"\\*+,/:;<=>?[]";
 
-QString sizeText(qint64 bytes)
+// The status of a finished download: the file's size in binary units, the long dash of the
+// program's punctuation and the address's host.
+QString finishedText(const QString &file, const QUrl &url)
 {
-    static const char *const units[] = {"KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024)
-        return QStringLiteral("%1 bytes").arg(bytes);
-    double value = double(bytes);
-    int unit = -1;
-    while (value >= 1024.0 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    return QStringLiteral("%1 %2")
-            .arg(value, 0, 'f', value < 10 ? 1 : 0)
-            .arg(QLatin1String(units[unit]));
+    const qint64 size = std::max<qint64>(QFileInfo(file).size(), 0);
+    return formatMemorySize(quint64(size), 1, true)
+           + PunctuationProvider::instance().longDash(QStringLiteral(" "), QStringLiteral(" "))
+           + url.host();
 }
 
 // The last segment of the address's path, made safe for one file name.
@@ -211,8 +208,7 @@ void DownloadsListViewItem::end(const QString &failure)
     if (!ok)
         emit error(info);
     setRowHeight(48);
-    statusText = sizeText(QFileInfo(info.file.filePath()).size()) + QLatin1Char(' ') + QChar(0x2014)
-                 + QLatin1Char(' ') + info.url.host();
+    statusText = finishedText(info.file.filePath(), info.url);
     repaint();
     // Ended rows go below the rows after them that still run or wait.
     Q3ListViewItem *below = nullptr;
@@ -446,8 +442,7 @@ void DownloadsListView::readHistory()
                 this, lastItem(), QUrl(fields[0]), Path(fields[1]), nullptr, 0);
         row->info.complete = true;
         row->info.text = fields.mid(2).join(QLatin1Char(','));
-        row->statusText = sizeText(QFileInfo(fields[1]).size()) + QLatin1Char(' ') + QChar(0x2014)
-                          + QLatin1Char(' ') + row->info.url.host();
+        row->statusText = finishedText(fields[1], row->info.url);
         connect(row, &DownloadsListViewItem::finished, this, &DownloadsListView::finished);
     }
 }

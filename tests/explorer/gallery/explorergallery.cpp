@@ -139,6 +139,7 @@ int main(int argc, char **argv)
     ProjectElement *top = solution.get();
     top->setProperty("Name", "Weather Station");
     top->setLoadedFrom(Path(root + "/station.qvProject"));
+    top->setProperty("source_control_directory", ".");
     add(top, "configuration", "Debug")->setProperty("inherited_configurations", "Tracing");
     add(top, "configuration", "Release");
     add(top, "configuration", "Size Optimised");

@@ -463,7 +463,7 @@ void navigationWindows(const QString &root)
     save(&browser, QStringLiteral("source-browser-filtered"));
     browser.filterBox()->lineEdit->clear();
 
-    GotoSymbolDialog symbols(nullptr, "goto-symbol", Qt::Window);
+    GotoSymbolDialog symbols(QString(), nullptr, "goto-symbol", Qt::Window);
     symbols.resize(350, 300);
     symbols.show();
     symbols.searchField()->setText(QStringLiteral("uart"));
