@@ -303,6 +303,9 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
     for (const ActionTable::Row &row : ActionTable::readRows(definition, &m_guiErrors)) {
         auto *existing = qobject_cast<AmbrelAction *>(actionDictionary().find(row.name));
         if (existing && row.slot.isEmpty()) {
+            // The editors' commands have no pictures of their own: tool bars want one.
+            if (existing->iconSet().isNull() && !row.icon.isEmpty())
+                existing->setIconSet(themedIcon(row.icon));
             if (row.number >= 0)
                 actionTable().insert(row.number, existing);
             continue;
@@ -426,7 +429,7 @@ void AmbrelWindow::buildDockWindows()
     QList<QWidget *> windows{ProjectWindow::instance(),
                              m_windowsWindow,
                              BookmarksWindow::instance(),
-                             new OutlineWindow(this),
+                             m_outlineWindow = new OutlineWindow(this),
                              new SourceBrowserWindow(this),
                              helpSystem ? helpSystem->contentsWindow() : nullptr,
                              m_outputWindow,
@@ -435,6 +438,11 @@ void AmbrelWindow::buildDockWindows()
                              new TerminalEmulatorWindow(this),
                              BreakpointWindow::instance(),
                              WatchWindow::instance()};
+    // The outline follows the current code editor.
+    connect(this,
+            &AmbrelWindow::currentCodeEditChanged,
+            m_outlineWindow.data(),
+            &OutlineWindow::codeEditChanged);
     const QString perspective = currentPerspective();
     // Windows the perspective shows are opened before the active ones, so that each group's
     // active window ends up current; the rest are docked hidden, ready to be shown.

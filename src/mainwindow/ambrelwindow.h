@@ -20,6 +20,7 @@ class Bookmark;
 class BuildLog;
 class CodeEdit;
 class Edit;
+class OutlineWindow;
 class OutputWindow;
 class Q3Action;
 class ProjectElement;
@@ -244,6 +245,7 @@ private:
     QPointer<OutputWindow> m_outputWindow;
     QPointer<BuildLog> m_buildLog;
     QPointer<WindowsWindow> m_windowsWindow;
+    QPointer<OutlineWindow> m_outlineWindow;
     QObject *m_actionParent = nullptr;
     QList<QAction *> m_windowActions;
     QAction *m_noWindowsAction = nullptr;

@@ -332,6 +332,13 @@ void OutlineWindow::viewPreviewToggled(bool on)
     m_pages->setCurrentWidget(m_currentPreview);
 }
 
+void OutlineWindow::showEvent(QShowEvent *event)
+{
+    AmbrelDockWindow::showEvent(event);
+    if (m_editor && m_file.isEmpty())
+        setActiveFile(m_editor->fileName());
+}
+
 void OutlineWindow::refresh()
 {
     setActiveFile(m_file);

@@ -89,6 +89,10 @@ signals:
     // An outline was built (for tests and the window's users).
     void outlineBuilt();
 
+protected:
+    // A hidden window builds no outline; shown, it builds that of the current editor.
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool buildCodeOutline();
     bool buildXmlOutline(const QString &suffix);

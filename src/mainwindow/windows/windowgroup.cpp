@@ -102,9 +102,13 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name, bool hideWhenEmpty)
     m_titleBar = new QWidget(this);
     m_titleBar->setObjectName(QStringLiteral("window-group-title"));
     m_titleBar->setAutoFillBackground(true);
-    auto *title = new QHBoxLayout(m_titleBar);
-    title->setContentsMargins(2, 1, 2, 1);
+    // The title row over the editor tool strip.
+    auto *rows = new QVBoxLayout(m_titleBar);
+    rows->setContentsMargins(2, 1, 2, 1);
+    rows->setSpacing(1);
+    auto *title = new QHBoxLayout;
     title->setSpacing(2);
+    rows->addLayout(title);
     m_windowMenu = new QMenu(this);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &WindowGroup::windowMenuAboutToShow);
     m_titleButton = new AmbrelToolButton(m_titleBar, "window-group-title-button");
@@ -113,13 +117,19 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name, bool hideWhenEmpty)
     m_titleButton->setPopupMode(QToolButton::InstantPopup);
     m_titleButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     title->addWidget(m_titleButton);
-    m_documentButtonLayout = new QHBoxLayout;
+    // The document buttons take what the row leaves and are cut at its end, rather than
+    // widening the group.
+    auto *documents = new QWidget(m_titleBar);
+    documents->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_documentButtonLayout = new QHBoxLayout(documents);
+    m_documentButtonLayout->setContentsMargins(0, 0, 0, 0);
     m_documentButtonLayout->setSpacing(1);
-    title->addLayout(m_documentButtonLayout);
-    title->addStretch(1);
+    m_documentButtonLayout->addStretch(1);
+    title->addWidget(documents, 1);
     m_strip = new WidgetStrip(m_titleBar, "editor-strip");
+    m_strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_strip->hide();
-    title->addWidget(m_strip);
+    rows->addWidget(m_strip);
     m_allFilesMenu = new QMenu(this);
     connect(m_allFilesMenu, &QMenu::aboutToShow, this, &WindowGroup::allFilesMenuAboutToShow);
     m_allFilesButton = new AmbrelToolButton(m_titleBar, "window-group-all-files");
@@ -183,6 +193,11 @@ WindowGroup *WindowGroup::groupOf(QWidget *widget)
             return group;
     }
     return nullptr;
+}
+
+QSize WindowGroup::minimumSizeHint() const
+{
+    return QSize(120, 80);
 }
 
 QWidget *WindowGroup::currentWindow() const
@@ -465,7 +480,7 @@ void WindowGroup::addDocumentButton(QWidget *editor)
 {
     auto *button = new WindowGroupButton(editor, m_titleBar, "tool-no-background");
     button->setLooks(AmbrelLinearGradient(14), AmbrelLinearGradient(15), editor->windowTitle());
-    m_documentButtonLayout->addWidget(button);
+    m_documentButtonLayout->insertWidget(m_documentButtonLayout->count() - 1, button);
     button->setCheckable(true);
     connect(button, &QAbstractButton::toggled, this, &WindowGroup::buttonToggled);
     button->setToolTip(filePathText(editor));

@@ -45,6 +45,9 @@ public:
     void undock(QWidget *window);
 
     QWidget *currentWindow() const;
+    // Small: a group gives way to its neighbours in a small main window, and its title bar and
+    // windows are cut rather than the main window growing past the screen.
+    QSize minimumSizeHint() const override;
     const WindowGroupState &state() const { return m_state; }
     int indexOfOpenWindow(QWidget *window) const;
     // Whether an open window is an editor, or a registered dock window's host in the
