@@ -3,11 +3,15 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "codemodel/codemodel.h"
+#include "compat/q3listview.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowgroupbutton.h"
 #include "mainwindow/windows/windowlistviewitem.h"
@@ -20,16 +24,20 @@
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 #include "properties/windowstate.h"
+#include "search/outlinewindow.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambreltoolbutton.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +89,14 @@ private slots:
     void dockToolbarIsMadeLazilyAndFollowsItsOption();
     void statusBarKeepsErrorsOverNotes();
     void sessionSettingsSignalOnlyChanges();
+    void refreshStateRunsTheStateAgain();
+    void outputPanesTakeOnlyWidgets();
+    void allFilesPopupColumnsByTypeInCharacterOrder();
+    void windowMenuHoldsTheTableEntries();
+    void applyingAPerspectiveRecordsNothing();
+    void toolbarVisibilityIsRecordedPerPerspective();
+    void outlineFollowsTheCurrentEditor();
+    void headersOpenWithoutAProject();
 
 private:
     QList<CodeEdit *> openEditors(int count);
@@ -457,6 +473,158 @@ void tst_AmbrelWindow::sessionSettingsSignalOnlyChanges()
     QCOMPARE(m_window->getSessionSetting(QStringLiteral("board"), QStringLiteral("d")),
              QStringLiteral("d"));
     QCOMPARE(changed.size(), 1);
+}
+
+void tst_AmbrelWindow::refreshStateRunsTheStateAgain()
+{
+    m_window->setState(3);
+    m_window->refreshState();
+    QCOMPARE(m_window->runState(), 3);
+    m_window->setState(0);
+    m_window->refreshState();
+    QCOMPARE(m_window->runState(), 0);
+}
+
+void tst_AmbrelWindow::outputPanesTakeOnlyWidgets()
+{
+    const QStringList before = m_window->outputWindow()->paneNames();
+    m_window->addOutputPane(nullptr, QStringLiteral("Nothing"), {});
+    QObject notAWidget;
+    m_window->addOutputPane(&notAWidget, QStringLiteral("Nothing"), {});
+    QCOMPARE(m_window->outputWindow()->paneNames(), before);
+    auto *pane = new QWidget;
+    m_window->addOutputPane(pane, QStringLiteral("&Probe Log"), {});
+    QCOMPARE(m_window->outputWindow()->paneNames(), before + QStringList{"&Probe Log"});
+}
+
+void tst_AmbrelWindow::allFilesPopupColumnsByTypeInCharacterOrder()
+{
+    WindowGroup *group = m_window->editorGroup();
+    for (const char *name : {"b.c", "B.c", "a.c", "notes.zz9", "main.h"})
+        m_window->createNewTextEdit(QString::fromLatin1(name));
+    QMetaObject::invokeMethod(group->allFilesMenu(), "aboutToShow");
+    QStringList headings;
+    for (QLabel *label : group->allFilesMenu()->findChildren<QLabel *>()) {
+        if (label->objectName() == QLatin1String("SwitchHeading"))
+            headings << label->text();
+    }
+    QStringList sorted = headings;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(headings, sorted);
+    QVERIFY(headings.contains(QStringLiteral("(Other Files)")));
+    // Within a column, captions in character order: "B.c" before "a.c" before "b.c".
+    QStringList captions;
+    for (QToolButton *button : group->allFilesMenu()->findChildren<QToolButton *>()) {
+        if (button->text().endsWith(QLatin1String(".c")))
+            captions << button->text();
+    }
+    QCOMPARE(captions, QStringList({"B.c", "a.c", "b.c"}));
+}
+
+void tst_AmbrelWindow::windowMenuHoldsTheTableEntries()
+{
+    WindowGroup *group = m_window->editorGroup();
+    openEditors(1);
+    QMetaObject::invokeMethod(group->windowMenu(), "aboutToShow");
+    QList<QAction *> entries;
+    for (QAction *action : group->windowMenu()->actions()) {
+        if (!action->isSeparator())
+            entries << action;
+    }
+    const auto tableText = [](int number) {
+        return actionTable().action(number)->qAction()->text();
+    };
+    QVERIFY(entries.size() >= 6);
+    QCOMPARE(entries.at(0)->text(), tableText(342));
+    QCOMPARE(entries.at(1)->text(), tableText(344));
+    QCOMPARE(entries.at(2)->text(), tableText(13));
+    QCOMPARE(entries.last()->text(), tableText(group->documentButtonMode() == 1 ? 494 : 495));
+    // Listing an entry does not take its key away.
+    QVERIFY(!actionTable().action(13)->qAction()->shortcut().isEmpty());
+    // A dock window's menu: 342 and 344 only, then the mode entry.
+    WindowGroup *bottom = m_window->dockSite(QStringLiteral("Bottom"));
+    QMetaObject::invokeMethod(bottom->windowMenu(), "aboutToShow");
+    QStringList texts;
+    for (QAction *action : bottom->windowMenu()->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    QCOMPARE(texts.first(), tableText(342));
+    QVERIFY(!texts.contains(tableText(13)));
+}
+
+void tst_AmbrelWindow::applyingAPerspectiveRecordsNothing()
+{
+    WindowGroup *group = m_window->oppositeEditorGroup();
+    auto *window = new ProbeDockWindow(QStringLiteral("Probe Quiet"));
+    const QString perspective = m_window->currentPerspective();
+    WindowGroups::applyingPerspective = true;
+    group->dock(window, WindowGroupState::Active);
+    WindowGroups::applyingPerspective = false;
+    QCOMPARE(perspectiveStateProperty(perspective, window->windowTitle(), QString())->value(),
+             QStringLiteral("Hide"));
+    QCOMPARE(dockSiteHostProperty(perspective, window->windowTitle(), QString())->value(),
+             QString());
+    group->hideWidget(window);
+    QCOMPARE(perspectiveStateProperty(perspective, window->windowTitle(), QString())->value(),
+             QStringLiteral("Hide"));
+    group->showWidget(window);
+    QCOMPARE(perspectiveStateProperty(perspective, window->windowTitle(), QString())->value(),
+             QStringLiteral("Active"));
+}
+
+void tst_AmbrelWindow::toolbarVisibilityIsRecordedPerPerspective()
+{
+    auto *toolBar = m_window->findChild<AmbrelToolBar *>(QStringLiteral("StandardToolbar"));
+    QVERIFY(toolBar);
+    const QString perspective = m_window->currentPerspective();
+    toolBar->hide();
+    QCOMPARE(toolBar->showOption(perspective, true)->value(), QStringLiteral("No"));
+    toolBar->show();
+    QCOMPARE(toolBar->showOption(perspective, true)->value(), QStringLiteral("Yes"));
+    AmbrelToolBar::suppressVisibilityRecording = true;
+    toolBar->hide();
+    AmbrelToolBar::suppressVisibilityRecording = false;
+    QCOMPARE(toolBar->showOption(perspective, true)->value(), QStringLiteral("Yes"));
+    toolBar->show();
+}
+
+void tst_AmbrelWindow::outlineFollowsTheCurrentEditor()
+{
+    if (!Service<CodeModel>::registered())
+        QSKIP("libclang does not work here");
+    const QString file = m_folder.path() + QStringLiteral("/shapes.c");
+    QFile source(file);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("int area(int w, int h)\n{\n    return w * h;\n}\n");
+    source.close();
+    auto *outline = m_window->findChild<OutlineWindow *>();
+    QVERIFY(outline);
+    m_window->showWindow(outline);
+    QVERIFY(m_window->openTextFile(Path(file)));
+    auto *list = outline->findChild<Q3ListView *>();
+    QVERIFY(list);
+    QTRY_VERIFY(list->firstChild());
+    QVERIFY(list->firstChild()->text(0).contains(QStringLiteral("area")));
+}
+
+// A header alone, outside any project: the editor asks the code model about its includes and
+// skipped lines, and the program stays up.
+void tst_AmbrelWindow::headersOpenWithoutAProject()
+{
+    if (!Service<CodeModel>::registered())
+        QSKIP("libclang does not work here");
+    const QString file = m_folder.path() + QStringLiteral("/lonely.h");
+    QFile header(file);
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    header.write("#pragma once\n#include <stddef.h>\n#if 0\nint hidden;\n#endif\n"
+                 "size_t count(void);\n");
+    header.close();
+    CodeEdit *editor = m_window->openTextFile(Path(file));
+    QVERIFY(editor);
+    auto *model = Service<CodeModel>::registered();
+    QTRY_VERIFY(!model->isBusy());
+    QVERIFY(m_window->findEditor(Path(file)));
 }
 
 QTEST_MAIN(tst_AmbrelWindow)

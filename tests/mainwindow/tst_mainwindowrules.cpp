@@ -8,6 +8,7 @@
 #include "mainwindow/windows/statusmessagekeeper.h"
 #include "mainwindow/windows/windowgroupstate.h"
 #include "mainwindow/windows/windowlisting.h"
+#include "properties/filetyperegistry.h"
 
 #include <QDomDocument>
 #include <QWidget>
@@ -33,6 +34,7 @@ private slots:
     void typeDescriptionTakesTheRowWithFewestExtensions_data();
     void typeDescriptionTakesTheRowWithFewestExtensions();
     void actionTableRowsReportBadEntries();
+    void filesAreGroupedByTheirLastExtension();
 };
 
 void tst_MainWindowRules::sessionSettingsMatchWholeNames()
@@ -265,6 +267,15 @@ void tst_MainWindowRules::actionTableRowsReportBadEntries()
     QCOMPARE(rows.at(1).name, QStringLiteral("Open File"));
     QVERIFY(rows.at(2).toggle);
     QCOMPARE(errors.size(), 4);
+}
+
+void tst_MainWindowRules::filesAreGroupedByTheirLastExtension()
+{
+    FileTypeRegistry &types = FileTypeRegistry::instance();
+    QCOMPARE(WindowListing::typeNameOf(QStringLiteral("/src/pack.tar.gz")), types.typeName("gz"));
+    QCOMPARE(WindowListing::typeNameOf(QStringLiteral("/src/main.c")), types.typeName("c"));
+    QCOMPARE(WindowListing::typeNameOf(QStringLiteral("/a.b/Makefile")),
+             QStringLiteral("(Other Files)"));
 }
 
 QTEST_MAIN(tst_MainWindowRules)

@@ -1,9 +1,12 @@
 #include "mainwindow/ports/mainwindowports.h"
 
+#include "clangcodemodel/codemodelarguments.h"
 #include "editcore/textcommands/templates.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
@@ -12,6 +15,8 @@
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
+#include "projects/projectservices.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 
 namespace MainWindowPorts {
@@ -300,6 +305,33 @@ QWidget *EditorPort::windowGroup(Edit *editor) const
 BuildLog *EditorPort::buildLog() const
 {
     return m_window->mainBuildLog();
+}
+
+CodeModelUnsavedFiles EditorPort::unsavedFiles(CodeEdit *editor) const
+{
+    CodeModelUnsavedFiles files;
+    // The editor's own text first, also when it was never saved; then every other modified
+    // buffer that a parse may include.
+    if (editor && (editor->isModified() || !editor->fileName().exists()))
+        files.append({editor->fileName().filePath(), editor->text()});
+    for (CodeEdit *other : m_window->codeEditList()) {
+        if (other != editor && other->isModified())
+            files.append({other->fileName().filePath(), other->text()});
+    }
+    return files;
+}
+
+QStringList EditorPort::codeModelArguments(CodeEdit *editor) const
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!editor || !system)
+        return {};
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectItem *active = explorer ? explorer->getActiveProjectItem() : nullptr;
+    return codeModelFileArguments(*system,
+                                  editor->fileName().filePath(),
+                                  ProjectServices::activeConfiguration(),
+                                  active ? active->element() : nullptr);
 }
 
 Ports::Ports(AmbrelWindow *window)

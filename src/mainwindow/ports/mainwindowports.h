@@ -102,6 +102,8 @@ public:
     void locateBookmark(const Bookmark &bookmark) override;
     QWidget *windowGroup(Edit *editor) const override;
     BuildLog *buildLog() const override;
+    CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const override;
+    QStringList codeModelArguments(CodeEdit *editor) const override;
 
 private:
     AmbrelWindow *m_window;
