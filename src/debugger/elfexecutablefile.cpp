@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -608,10 +609,13 @@ void ElfExecutableFile::applyCallGraph(const QString &path, QSet<QString> &units
         if (m_graphCallees.contains(symbol))
             continue;
         QVector<int> callees;
+        QSet<int> listed;
         for (int callee : function.callees) {
             const int calleeSymbol = symbols.at(callee);
-            if (calleeSymbol >= 0 && !callees.contains(calleeSymbol))
+            if (calleeSymbol >= 0 && !listed.contains(calleeSymbol)) {
+                listed.insert(calleeSymbol);
                 callees.append(calleeSymbol);
+            }
         }
         m_graphCallees.insert(symbol, callees);
     }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -12,15 +13,45 @@ namespace StackUsageFiles {
 
 namespace {
 
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
 // The quoted values of a VCG line: key: "value" pairs, with backslash escapes kept as written.
+// One pass over the line: a word that is no key is passed over whole, and a value without its
+// closing quote ends the line, since no later pair can start inside it.
 QHash<QString, QString> vcgAttributes(const QString &line)
 {
-    static const QRegularExpression pair(QStringLiteral(R"re((\w+)\s*:\s*"((?:[^"\\]|\\.)*)")re"));
     QHash<QString, QString> values;
-    auto match = pair.globalMatch(line);
-    while (match.hasNext()) {
-        const QRegularExpressionMatch m = match.next();
-        values.insert(m.captured(1), m.captured(2));
+    const int size = line.size();
+    int i = 0;
+    while (i < size) {
+        if (!isWordCharacter(line.at(i))) {
+            ++i;
+            continue;
+        }
+        const int keyStart = i;
+        while (i < size && isWordCharacter(line.at(i)))
+            ++i;
+        const int keyEnd = i;
+        int j = i;
+        while (j < size && line.at(j).isSpace())
+            ++j;
+        if (j >= size || line.at(j) != QLatin1Char(':'))
+            continue;
+        ++j;
+        while (j < size && line.at(j).isSpace())
+            ++j;
+        if (j >= size || line.at(j) != QLatin1Char('"'))
+            continue;
+        const int valueStart = ++j;
+        while (j < size && line.at(j) != QLatin1Char('"'))
+            j += line.at(j) == QLatin1Char('\\') && j + 1 < size ? 2 : 1;
+        if (j >= size)
+            break;
+        values.insert(line.mid(keyStart, keyEnd - keyStart), line.mid(valueStart, j - valueStart));
+        i = j + 1;
     }
     return values;
 }
@@ -89,12 +120,15 @@ bool parseCallGraph(const QByteArray &text, CallGraph &graph)
     }
     if (!sawGraph)
         return false;
+    QSet<QPair<int, int>> seen;
     for (const auto &edge : qAsConst(edges)) {
         const int from = function(edge.first);
         const int to = function(edge.second);
-        QVector<int> &callees = graph.functions[from].callees;
-        if (!callees.contains(to))
-            callees.append(to);
+        // Each callee once: a set of the edges seen keeps this linear in the edges.
+        if (seen.contains(qMakePair(from, to)))
+            continue;
+        seen.insert(qMakePair(from, to));
+        graph.functions[from].callees.append(to);
     }
     return true;
 }
