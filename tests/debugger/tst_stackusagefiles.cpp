@@ -44,6 +44,7 @@ private slots:
     void callGraphFiles();
     void stackUsageLines();
     void oneFunctionWithManyCallees();
+    void nearMissStackUsageLines();
     void findsFilesBelowTheFolder();
     void memoryRegionsComeFromTheLinkMap();
 };
@@ -149,6 +150,31 @@ void tst_StackUsageFiles::oneFunctionWithManyCallees()
         if (graph.functions.at(main.callees.at(i)).name != QStringLiteral("f%1").arg(i))
             QFAIL(qPrintable(QStringLiteral("callee %1 is out of order").arg(i)));
     }
+}
+
+void tst_StackUsageFiles::nearMissStackUsageLines()
+{
+    // Lines that almost have the form, long enough that a reader trying every colon against
+    // the rest of the line would not end; the good lines around them are read.
+    QByteArray text("a.c:1:5:first\t16\tstatic\n");
+    text += QByteArray("a:1:1:").repeated(500000) + "x\n";
+    text += QByteArray("a:1:1:").repeated(500000) + "\tx\t\n";
+    text += "b.c:2:5:" + QByteArray("\t1\t").repeated(200000) + '\n';
+    text += "dir\twith tab/c.c:3:7:ns::f\t24\tstatic\n";
+    text += QByteArray(":", 1).repeated(1000000) + "\t8\t\n";
+    text += "d.c:4:1:last\t32\tdynamic\n";
+    const QVector<StackUsageFiles::StackUsage> usages = StackUsageFiles::parseStackUsage(text);
+    QStringList read;
+    for (const StackUsageFiles::StackUsage &usage : usages)
+        read << QStringLiteral("%1|%2|%3|%4")
+                        .arg(usage.file)
+                        .arg(usage.line)
+                        .arg(usage.name.left(40))
+                        .arg(usage.frameSize);
+    QCOMPARE(read,
+             QStringList({QStringLiteral("a.c|1|first|16"),
+                          QStringLiteral("dir\twith tab/c.c|3|ns::f|24"),
+                          QStringLiteral("d.c|4|last|32")}));
 }
 
 void tst_StackUsageFiles::findsFilesBelowTheFolder()
