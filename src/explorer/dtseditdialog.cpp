@@ -200,8 +200,7 @@ void DTSEditDialog::readTree(const QString &tree)
                 tokens.next();
             } else if (after == QLatin1String("{")) {
                 auto *root = new AmbrelListViewItem(listView, nullptr, QStringLiteral("/"));
-                m_references.insert(root, QStringLiteral("{/}"));
-                m_paths.insert(root, QString());
+                m_roots.insert(root);
                 node = root;
             }
             continue;
@@ -226,21 +225,18 @@ void DTSEditDialog::readTree(const QString &tree)
             current = tokens.next();
         }
         if (current == QLatin1String("{")) {
-            const QString path = m_paths.value(node) + QLatin1Char('/') + word;
             AmbrelListViewItem *row;
             if (label.isEmpty()) {
                 row = node ? new AmbrelListViewItem(node, lastChildOf(node, listView), word)
                            : new AmbrelListViewItem(listView, lastChildOf(nullptr, listView), word);
-                m_references.insert(row, QLatin1Char('{') + path + QLatin1Char('}'));
             } else {
                 row = node ? new AmbrelListViewItem(node, lastChildOf(node, listView), label, word)
                            : new AmbrelListViewItem(
                                    listView, lastChildOf(nullptr, listView), label, word);
-                m_references.insert(row, label);
+                m_labels.insert(row, label);
             }
             if (braces)
                 row->setPixmap(0, *braces);
-            m_paths.insert(row, path);
             node = row;
         } else if (current == QLatin1String("=") || current == QLatin1String(";")) {
             QStringList value;
@@ -255,11 +251,27 @@ void DTSEditDialog::readTree(const QString &tree)
             auto *row = new DTSListViewItem(
                     node, lastChildOf(node, listView), word, value.join(QLatin1Char(' ')));
             row->setRenameEnabled(1, true);
-            if (hasEntry(m_references.value(node), word))
+            if (hasEntry(nodeReference(node), word))
                 row->setBold(true);
         }
     }
     openFirst();
+}
+
+QString DTSEditDialog::nodeReference(Q3ListViewItem *node) const
+{
+    if (!node)
+        return QString();
+    const auto labelled = m_labels.constFind(node);
+    if (labelled != m_labels.constEnd())
+        return *labelled;
+    if (m_roots.contains(node))
+        return QStringLiteral("{/}");
+    // The path from the root: each node's name, up to a root row (whose path is empty).
+    QStringList words;
+    for (Q3ListViewItem *row = node; row && !m_roots.contains(row); row = row->parent())
+        words.prepend(m_labels.contains(row) ? row->text(1) : row->text(0));
+    return QStringLiteral("{/") + words.join(QLatin1Char('/')) + QLatin1Char('}');
 }
 
 bool DTSEditDialog::hasEntry(const QString &label, const QString &name) const
@@ -304,7 +316,7 @@ void DTSEditDialog::itemRenamed(Q3ListViewItem *item, int column)
     auto *row = dynamic_cast<DTSListViewItem *>(item);
     if (!row || !row->parent())
         return;
-    const QString label = m_references.value(row->parent());
+    const QString label = nodeReference(row->parent());
     const QString name = row->text(0);
     const QString old = row->savedText();
     const QString typed = restoreDelimiters(old, row->text(1).simplified());

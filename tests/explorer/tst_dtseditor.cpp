@@ -125,6 +125,7 @@ private slots:
     void showOverlayedOpensBoldRows();
     void damagedTextsAreReadWithoutHarm_data();
     void damagedTextsAreReadWithoutHarm();
+    void deeplyNestedNodes();
     void dtcAcceptsBasePlusOverlay();
     void commandReadsAndWritesTheOverlayFile();
     void commandWithoutACompiledTreeShowsNothing();
@@ -348,6 +349,39 @@ void tst_DtsEditor::damagedTextsAreReadWithoutHarm()
         DTSEditDialog again(nullptr, QString(), written);
         QCOMPARE(again.overlayText(), written);
     }
+}
+
+void tst_DtsEditor::deeplyNestedNodes()
+{
+    // Nodes nested 40,000 deep in a 300 KB text: a row keeps only its own name, so memory
+    // stays linear in the text; the deepest property is still found by its full path.
+    enum { Depth = 40000 };
+    QString tree = QStringLiteral("/ {\n");
+    tree.reserve(Depth * 8 + 100);
+    for (int i = 0; i < Depth; ++i)
+        tree += QStringLiteral("n {");
+    tree += QStringLiteral("p = <1>;");
+    for (int i = 0; i < Depth; ++i)
+        tree += QStringLiteral("};");
+    tree += QStringLiteral("};\n");
+    const QString path = QStringLiteral("/n").repeated(Depth);
+    const QString overlay = QStringLiteral("&{%1} { p = <2>; };\n").arg(path);
+    DTSEditDialog dialog(nullptr, tree, overlay);
+    Q3ListViewItem *row = dialog.listView->firstChild();
+    int depth = 0;
+    while (row && row->firstChild() && row->firstChild()->text(0) == QLatin1String("n")) {
+        row = row->firstChild();
+        ++depth;
+    }
+    QCOMPARE(depth, int(Depth));
+    QCOMPARE(dialog.nodeReference(row), QLatin1Char('{') + path + QLatin1Char('}'));
+    auto *property = dynamic_cast<AmbrelListViewItem *>(row->firstChild());
+    QVERIFY(property);
+    QCOMPARE(property->text(0), QStringLiteral("p"));
+    QVERIFY(property->bold);
+    // A node one short of the path has no entry.
+    QCOMPARE(dialog.nodeReference(row->parent()),
+             QStringLiteral("{%1}").arg(QStringLiteral("/n").repeated(Depth - 1)));
 }
 
 void tst_DtsEditor::dtcAcceptsBasePlusOverlay()
