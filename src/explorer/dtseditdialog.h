@@ -80,7 +80,6 @@ private:
     void closeAll();
     void openWithAncestors(Q3ListViewItem *item);
     void openFirst();
-    bool hasEntry(const QString &label, const QString &name) const;
 
     QList<Entry> m_entries;
     // Node rows with a label; rows made by "/ {" (whose path is empty).
