@@ -139,8 +139,10 @@ void Q3ListViewItem::setLabels(const QString *labels)
 
 void Q3ListViewItem::insertItem(Q3ListViewItem *newChild)
 {
+    // An item without children is no one's ancestor: a new item is added without walking up
+    // the tree, so that building a deep tree costs no more than its items.
     if (!newChild || newChild == this || newChild->m_parent == this
-        || newChild->isAncestorOf(this)) {
+        || (newChild->m_first && newChild->isAncestorOf(this))) {
         return;
     }
     if (newChild->m_parent)

@@ -1,15 +1,21 @@
 #include "debugger/elfexecutablefile.h"
 
 #include "debugger/stackusagefiles.h"
+#include "foundation/fileutils.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,8 +191,24 @@ private:
 std::unique_ptr<ElfExecutableFile>
 ElfExecutableFile::open(const QString &fileName, QString &error, Reading reading)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: opening a FIFO for reading waits for a writer, and a device
+    // has no end, so the open must not block and anything else is refused before a read.
+    const int fd
+            = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("Cannot open %1: %2")
+                        .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = QStringLiteral("%1 is not a regular file").arg(fileName);
+        return nullptr;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         error = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
         return nullptr;
     }
@@ -554,13 +576,13 @@ void ElfExecutableFile::loadStackUsage()
 
 namespace {
 
-// A file's text, or nothing when it cannot be read or is too large to be what gcc writes.
+// A file's text, or nothing when it cannot be read, is no regular file (a FIFO would block)
+// or is too large to be what gcc writes.
 QByteArray smallFileText(const QString &path)
 {
-    QFile file(path);
-    if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
+    QByteArray bytes;
+    readRegularFile(path, 64 * 1024 * 1024, bytes);
+    return bytes;
 }
 
 } // namespace
@@ -587,10 +609,13 @@ void ElfExecutableFile::applyCallGraph(const QString &path, QSet<QString> &units
         if (m_graphCallees.contains(symbol))
             continue;
         QVector<int> callees;
+        QSet<int> listed;
         for (int callee : function.callees) {
             const int calleeSymbol = symbols.at(callee);
-            if (calleeSymbol >= 0 && !callees.contains(calleeSymbol))
+            if (calleeSymbol >= 0 && !listed.contains(calleeSymbol)) {
+                listed.insert(calleeSymbol);
                 callees.append(calleeSymbol);
+            }
         }
         m_graphCallees.insert(symbol, callees);
     }

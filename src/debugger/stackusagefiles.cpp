@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -12,17 +13,60 @@ namespace StackUsageFiles {
 
 namespace {
 
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
 // The quoted values of a VCG line: key: "value" pairs, with backslash escapes kept as written.
+// One pass over the line: a word that is no key is passed over whole, and a value without its
+// closing quote ends the line, since no later pair can start inside it.
 QHash<QString, QString> vcgAttributes(const QString &line)
 {
-    static const QRegularExpression pair(QStringLiteral(R"re((\w+)\s*:\s*"((?:[^"\\]|\\.)*)")re"));
     QHash<QString, QString> values;
-    auto match = pair.globalMatch(line);
-    while (match.hasNext()) {
-        const QRegularExpressionMatch m = match.next();
-        values.insert(m.captured(1), m.captured(2));
+    const int size = line.size();
+    int i = 0;
+    while (i < size) {
+        if (!isWordCharacter(line.at(i))) {
+            ++i;
+            continue;
+        }
+        const int keyStart = i;
+        while (i < size && isWordCharacter(line.at(i)))
+            ++i;
+        const int keyEnd = i;
+        int j = i;
+        while (j < size && line.at(j).isSpace())
+            ++j;
+        if (j >= size || line.at(j) != QLatin1Char(':'))
+            continue;
+        ++j;
+        while (j < size && line.at(j).isSpace())
+            ++j;
+        if (j >= size || line.at(j) != QLatin1Char('"'))
+            continue;
+        const int valueStart = ++j;
+        while (j < size && line.at(j) != QLatin1Char('"'))
+            j += line.at(j) == QLatin1Char('\\') && j + 1 < size ? 2 : 1;
+        if (j >= size)
+            break;
+        values.insert(line.mid(keyStart, keyEnd - keyStart), line.mid(valueStart, j - valueStart));
+        i = j + 1;
     }
     return values;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The end of the run of ASCII digits from i on.
+int digitsEnd(const QString &text, int i, int end)
+{
+    while (i < end && isAsciiDigit(text.at(i)))
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -89,32 +133,76 @@ bool parseCallGraph(const QByteArray &text, CallGraph &graph)
     }
     if (!sawGraph)
         return false;
+    QSet<QPair<int, int>> seen;
     for (const auto &edge : qAsConst(edges)) {
         const int from = function(edge.first);
         const int to = function(edge.second);
-        QVector<int> &callees = graph.functions[from].callees;
-        if (!callees.contains(to))
-            callees.append(to);
+        // Each callee once: a set of the edges seen keeps this linear in the edges.
+        if (seen.contains(qMakePair(from, to)))
+            continue;
+        seen.insert(qMakePair(from, to));
+        graph.functions[from].callees.append(to);
     }
     return true;
 }
 
+namespace {
+
+// Where "file:line:column:name" ends its place in the text from start up to end: the last
+// ":line:column:" that leaves a file before it and a name after it, or -1. The line and
+// column end at lineEnd and columnEnd. Each character is looked at a bounded number of times.
+int placeBefore(const QString &line, int start, int end, int &lineEnd, int &columnEnd)
+{
+    for (int at = end - 1; at >= start && at > 0; --at) {
+        if (line.at(at) != QLatin1Char(':'))
+            continue;
+        lineEnd = digitsEnd(line, at + 1, end);
+        if (lineEnd == at + 1 || lineEnd >= end || line.at(lineEnd) != QLatin1Char(':'))
+            continue;
+        columnEnd = digitsEnd(line, lineEnd + 1, end);
+        if (columnEnd == lineEnd + 1 || columnEnd + 1 >= end
+            || line.at(columnEnd) != QLatin1Char(':'))
+            continue;
+        return at;
+    }
+    return -1;
+}
+
+} // namespace
+
 QVector<StackUsage> parseStackUsage(const QByteArray &text)
 {
-    // The place is "file:line:column:", and the file may itself hold colons.
-    static const QRegularExpression row(QStringLiteral(R"(^(.+):(\d+):(\d+):([^\t]+)\t(\d+)\t)"));
+    // "file:line:column:name<TAB>size<TAB>": the name holds no tab, and the file, like a C++
+    // name, may itself hold colons. Of the tabs followed by a size and a tab, the last one
+    // whose name before it follows a place counts, and in that name the last place.
     QVector<StackUsage> usages;
     const QList<QByteArray> lines = text.split('\n');
     for (const QByteArray &raw : lines) {
-        const QRegularExpressionMatch m = row.match(QString::fromUtf8(raw));
-        if (!m.hasMatch())
+        const QString line = QString::fromUtf8(raw);
+        int place = -1;
+        int lineEnd = 0;
+        int columnEnd = 0;
+        int tab = line.lastIndexOf(QLatin1Char('\t'));
+        int sizeEnd = -1;
+        while (tab > 0) {
+            const int previous = line.lastIndexOf(QLatin1Char('\t'), tab - 1);
+            sizeEnd = digitsEnd(line, tab + 1, line.size());
+            if (sizeEnd > tab + 1 && sizeEnd < line.size()
+                && line.at(sizeEnd) == QLatin1Char('\t')) {
+                place = placeBefore(line, previous + 1, tab, lineEnd, columnEnd);
+                if (place >= 0)
+                    break;
+            }
+            tab = previous;
+        }
+        if (place < 0)
             continue;
         bool ok = false;
         StackUsage usage;
-        usage.file = m.captured(1);
-        usage.line = m.captured(2).toInt();
-        usage.name = m.captured(4);
-        usage.frameSize = m.captured(5).toInt(&ok);
+        usage.file = line.left(place);
+        usage.line = line.mid(place + 1, lineEnd - place - 1).toInt();
+        usage.name = line.mid(columnEnd + 1, tab - columnEnd - 1);
+        usage.frameSize = line.mid(tab + 1, sizeEnd - tab - 1).toInt(&ok);
         if (ok && usage.frameSize >= 0)
             usages.append(usage);
     }

@@ -337,6 +337,10 @@ public:
     //
     // The codec names the editor offers (editcore/textcodecs.h).
     static QStringList textCodecNames(bool withDefault, bool withGroups);
+    // The largest file that is loaded as text. A load holds the bytes, the decoded text and
+    // its lines at once, about five times the file, so a larger file is refused before it is
+    // read rather than exhausting memory.
+    static constexpr qint64 maximumFileSize = qint64(128) << 20;
     // Reads a file with a codec name (empty or "Default": the read chooses), then puts the
     // bookmarks window's marks on its lines; true when the editor now holds the file.
     virtual bool load(const Path &file, const QString &codecName);

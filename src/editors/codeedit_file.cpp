@@ -37,7 +37,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -173,10 +172,16 @@ bool CodeEdit::readFile(const Path &file)
         return false;
     }
     unlockFileHandle(input);
-    // A text longer than a QString can hold cannot be edited; refuse it before the document
-    // is emptied.
-    if (input.size() > qint64(INT_MAX) / 4) {
-        const QString text = QStringLiteral("%1 is too large to edit as text").arg(path);
+    // A text that cannot be loaded within bounded memory (the bytes, the decoded text and
+    // its lines are held at once) is refused before a byte is read and the document emptied.
+    if (input.size() > maximumFileSize) {
+        const QString text = QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, "
+                                            "and the code editor loads at most %3 MiB (%4 "
+                                            "bytes) within bounded memory")
+                                     .arg(path)
+                                     .arg(input.size())
+                                     .arg(maximumFileSize >> 20)
+                                     .arg(maximumFileSize);
         emit message(text);
         critical(QStringLiteral("Can't read file"), text);
         return false;

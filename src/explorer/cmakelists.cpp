@@ -43,8 +43,11 @@ CMakeListsSection CMakeListsSection::parse(const QByteArray &bytes,
         sectionStart = startAt + start.size();
         section.head = text.left(sectionStart).toLatin1();
     }
+    // The end is looked for after the start: its text before the start marker (an older
+    // comment, say) is no end of the section. An end marker found only before the start is
+    // out of order and counts as missing, so that such a file is never rewritten.
     const QString end = markerBytes(endMarker);
-    const int endAt = end.isEmpty() ? -1 : text.indexOf(end);
+    const int endAt = end.isEmpty() ? -1 : text.indexOf(end, sectionStart);
     if (endAt >= 0) {
         section.endFound = true;
         section.tail = text.mid(endAt).toLatin1();

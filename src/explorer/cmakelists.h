@@ -21,8 +21,9 @@ struct CMakeListsSection
     bool startFound = false;
     bool endFound = false;
 
-    // Splits the file text. A missing marker makes the section reach the start or the end of
-    // the file; CRLF line ends read as LF.
+    // Splits the file text. The end marker is looked for after the start marker. A missing
+    // marker makes the section reach the start or the end of the file; CRLF line ends read
+    // as LF.
     static CMakeListsSection
     parse(const QByteArray &text, const QString &startMarker, const QString &endMarker);
     // The file text: head, the generated blocks (the sources block always, the others when

@@ -11,6 +11,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPair>
+#include <QSet>
+#include <QVector>
 
 namespace {
 
@@ -51,14 +54,81 @@ QString restoreDelimiters(const QString &old, QString typed)
     return typed;
 }
 
-Q3ListViewItem *lastChildOf(Q3ListViewItem *parent, Q3ListView *view)
+// The overlay entries' property names by the nodes they name, for reading a tree in one pass:
+// labels in a table, and paths ("{/soc/uart@1000}") as a tree of their parts, so that a node's
+// entries are found by walking one step from its parent's place, whatever the depth.
+class EntryIndex
 {
-    Q3ListViewItem *last = nullptr;
-    for (Q3ListViewItem *child = parent ? parent->firstChild() : view->firstChild(); child;
-         child = child->nextSibling())
-        last = child;
-    return last;
-}
+public:
+    explicit EntryIndex(const QList<DTSEditDialog::Entry> &entries)
+        : m_parts(1)
+    {
+        for (const DTSEditDialog::Entry &entry : entries) {
+            m_byLabel[entry.label].insert(entry.name);
+            const QString &label = entry.label;
+            if (label.size() < 3 || !label.startsWith(QLatin1String("{/"))
+                || !label.endsWith(QLatin1Char('}')))
+                continue;
+            // "{/a/b}" has the parts "", "a", "b"; the first is the place of the root's path.
+            const QStringList parts = label.mid(1, label.size() - 2).split(QLatin1Char('/'));
+            int place = 0;
+            for (int i = 1; i < parts.size(); ++i)
+                place = child(place, parts.at(i), true);
+            m_parts[place].names.insert(entry.name);
+        }
+    }
+
+    // The place of the path "" (the root row's children start from it).
+    static int rootPlace() { return 0; }
+    // The place of the path of a node named word under the node at place; -1 for a path that
+    // no entry names or starts with.
+    int below(int place, const QString &word) const
+    {
+        const QStringList parts = word.split(QLatin1Char('/'));
+        for (const QString &part : parts) {
+            if (place < 0)
+                return -1;
+            place = child(place, part);
+        }
+        return place;
+    }
+    const QSet<QString> *namesAt(int place) const
+    {
+        return place >= 0 && !m_parts.at(place).names.isEmpty() ? &m_parts.at(place).names
+                                                                : nullptr;
+    }
+    const QSet<QString> *namesOf(const QString &label) const
+    {
+        const auto found = m_byLabel.constFind(label);
+        return found == m_byLabel.constEnd() ? nullptr : &*found;
+    }
+
+private:
+    struct Part
+    {
+        QHash<QString, int> children;
+        QSet<QString> names;
+    };
+
+    int child(int place, const QString &part, bool make = false)
+    {
+        const auto found = m_parts.at(place).children.constFind(part);
+        if (found != m_parts.at(place).children.constEnd())
+            return *found;
+        if (!make)
+            return -1;
+        m_parts.append(Part());
+        m_parts[place].children.insert(part, m_parts.size() - 1);
+        return m_parts.size() - 1;
+    }
+    int child(int place, const QString &part) const
+    {
+        return m_parts.at(place).children.value(part, -1);
+    }
+
+    QVector<Part> m_parts;
+    QHash<QString, QSet<QString>> m_byLabel;
+};
 
 } // namespace
 
@@ -156,6 +226,29 @@ DTSEditDialog::~DTSEditDialog() = default;
 
 void DTSEditDialog::readOverlay(const QString &overlay)
 {
+    // Recorded as setOverlay records, with the entries found by a table and a dropped entry
+    // only marked, so that a long overlay is read in linear time; the list is made at the end.
+    QVector<Entry> entries(m_entries.begin(), m_entries.end());
+    QVector<bool> dropped(entries.size(), false);
+    QHash<QPair<QString, QString>, int> positions;
+    for (int i = 0; i < entries.size(); ++i)
+        positions.insert(qMakePair(entries.at(i).label, entries.at(i).name), i);
+    const auto record = [&](const QString &label, const QString &name, const QString &value) {
+        const QPair<QString, QString> key(label, name);
+        const auto found = positions.constFind(key);
+        if (found != positions.constEnd()) {
+            if (value.isEmpty()) {
+                dropped[*found] = true;
+                positions.erase(found);
+            } else {
+                entries[*found].value = value;
+            }
+            return;
+        }
+        positions.insert(key, entries.size());
+        entries.append({label, name, value});
+        dropped.append(false);
+    };
     TokenCursor tokens(overlay);
     for (QString token = tokens.next(); !token.isEmpty(); token = tokens.next()) {
         if (token != QLatin1String("&"))
@@ -180,15 +273,31 @@ void DTSEditDialog::readOverlay(const QString &overlay)
             QStringList value;
             for (; !current.isEmpty() && current != QLatin1String(";"); current = tokens.next())
                 value << current;
-            setOverlay(label, name, value.join(QLatin1Char(' ')));
+            record(label, name, value.join(QLatin1Char(' ')));
             current = tokens.next();
         }
         tokens.next();
+    }
+    m_entries.clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        if (!dropped.at(i))
+            m_entries.append(entries.at(i));
     }
 }
 
 void DTSEditDialog::readTree(const QString &tree)
 {
+    // One pass, each row added after its parent's last child as that is known: the cost
+    // stays linear in the text, however deep the nodes nest or however many rows one has.
+    // A row keeps only its own name; a path is made when a reference is asked for.
+    const EntryIndex index(m_entries);
+    struct NodeState
+    {
+        int place = -1; // in the entry index
+        const QSet<QString> *names = nullptr;
+    };
+    QHash<Q3ListViewItem *, NodeState> states;
+    QHash<Q3ListViewItem *, Q3ListViewItem *> lastChild; // the list view's own under null
     TokenCursor tokens(tree);
     Q3ListViewItem *node = nullptr;
     const QPixmap *braces = bracesPixmap();
@@ -200,8 +309,9 @@ void DTSEditDialog::readTree(const QString &tree)
                 tokens.next();
             } else if (after == QLatin1String("{")) {
                 auto *root = new AmbrelListViewItem(listView, nullptr, QStringLiteral("/"));
-                m_references.insert(root, QStringLiteral("{/}"));
-                m_paths.insert(root, QString());
+                m_roots.insert(root);
+                states.insert(root,
+                              {EntryIndex::rootPlace(), index.namesOf(QStringLiteral("{/}"))});
                 node = root;
             }
             continue;
@@ -226,21 +336,23 @@ void DTSEditDialog::readTree(const QString &tree)
             current = tokens.next();
         }
         if (current == QLatin1String("{")) {
-            const QString path = m_paths.value(node) + QLatin1Char('/') + word;
+            Q3ListViewItem *&last = lastChild[node];
             AmbrelListViewItem *row;
             if (label.isEmpty()) {
-                row = node ? new AmbrelListViewItem(node, lastChildOf(node, listView), word)
-                           : new AmbrelListViewItem(listView, lastChildOf(nullptr, listView), word);
-                m_references.insert(row, QLatin1Char('{') + path + QLatin1Char('}'));
+                row = node ? new AmbrelListViewItem(node, last, word)
+                           : new AmbrelListViewItem(listView, last, word);
             } else {
-                row = node ? new AmbrelListViewItem(node, lastChildOf(node, listView), label, word)
-                           : new AmbrelListViewItem(
-                                   listView, lastChildOf(nullptr, listView), label, word);
-                m_references.insert(row, label);
+                row = node ? new AmbrelListViewItem(node, last, label, word)
+                           : new AmbrelListViewItem(listView, last, label, word);
+                m_labels.insert(row, label);
             }
+            last = row;
             if (braces)
                 row->setPixmap(0, *braces);
-            m_paths.insert(row, path);
+            const int parentPlace = node ? states.value(node).place : EntryIndex::rootPlace();
+            const int place = index.below(parentPlace, word);
+            states.insert(row,
+                          {place, label.isEmpty() ? index.namesAt(place) : index.namesOf(label)});
             node = row;
         } else if (current == QLatin1String("=") || current == QLatin1String(";")) {
             QStringList value;
@@ -252,23 +364,32 @@ void DTSEditDialog::readTree(const QString &tree)
             // Properties outside every node have no node to show them in.
             if (!node)
                 continue;
-            auto *row = new DTSListViewItem(
-                    node, lastChildOf(node, listView), word, value.join(QLatin1Char(' ')));
+            Q3ListViewItem *&last = lastChild[node];
+            auto *row = new DTSListViewItem(node, last, word, value.join(QLatin1Char(' ')));
+            last = row;
             row->setRenameEnabled(1, true);
-            if (hasEntry(m_references.value(node), word))
+            const QSet<QString> *names = states.value(node).names;
+            if (names && names->contains(word))
                 row->setBold(true);
         }
     }
     openFirst();
 }
 
-bool DTSEditDialog::hasEntry(const QString &label, const QString &name) const
+QString DTSEditDialog::nodeReference(Q3ListViewItem *node) const
 {
-    for (const Entry &entry : m_entries) {
-        if (entry.label == label && entry.name == name)
-            return true;
-    }
-    return false;
+    if (!node)
+        return QString();
+    const auto labelled = m_labels.constFind(node);
+    if (labelled != m_labels.constEnd())
+        return *labelled;
+    if (m_roots.contains(node))
+        return QStringLiteral("{/}");
+    // The path from the root: each node's name, up to a root row (whose path is empty).
+    QStringList words;
+    for (Q3ListViewItem *row = node; row && !m_roots.contains(row); row = row->parent())
+        words.prepend(m_labels.contains(row) ? row->text(1) : row->text(0));
+    return QStringLiteral("{/") + words.join(QLatin1Char('/')) + QLatin1Char('}');
 }
 
 void DTSEditDialog::setOverlay(const QString &label, const QString &name, const QString &value)
@@ -304,7 +425,7 @@ void DTSEditDialog::itemRenamed(Q3ListViewItem *item, int column)
     auto *row = dynamic_cast<DTSListViewItem *>(item);
     if (!row || !row->parent())
         return;
-    const QString label = m_references.value(row->parent());
+    const QString label = nodeReference(row->parent());
     const QString name = row->text(0);
     const QString old = row->savedText();
     const QString typed = restoreDelimiters(old, row->text(1).simplified());

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +58,9 @@ public:
     // Adds, changes or (for an empty value of an existing entry) removes the entry.
     void setOverlay(const QString &label, const QString &name, const QString &value);
     const QList<Entry> &entries() const { return m_entries; }
-    // The reference an overlay line uses for the node row.
-    QString nodeReference(Q3ListViewItem *node) const { return m_references.value(node); }
+    // The reference an overlay line uses for the node row: its label, or its path made from
+    // the names of the rows above it.
+    QString nodeReference(Q3ListViewItem *node) const;
 
     AmbrelListView *listView = nullptr;
     SearchBox *searchBox = nullptr;
@@ -78,9 +80,9 @@ private:
     void closeAll();
     void openWithAncestors(Q3ListViewItem *item);
     void openFirst();
-    bool hasEntry(const QString &label, const QString &name) const;
 
     QList<Entry> m_entries;
-    QHash<Q3ListViewItem *, QString> m_references;
-    QHash<Q3ListViewItem *, QString> m_paths;
+    // Node rows with a label; rows made by "/ {" (whose path is empty).
+    QHash<Q3ListViewItem *, QString> m_labels;
+    QSet<Q3ListViewItem *> m_roots;
 };

@@ -242,7 +242,7 @@ bool readSettingsFile(const Path &file,
         if (read == FileReadResult::NotRegular)
             setProblem(problem, SettingsReadProblem::Refused, reason);
         else if (read == FileReadResult::TooLarge)
-            setProblem(problem, SettingsReadProblem::Damaged, reason);
+            setProblem(problem, SettingsReadProblem::TooLarge, reason);
         else
             setProblem(problem, SettingsReadProblem::Unreadable, reason);
         return false;

@@ -27,7 +27,8 @@ struct SettingsReadProblem
         Locked,     // another holder kept the lock for the whole time-out
         Unreadable, // the file cannot be opened or read
         Refused,    // not a regular file (a FIFO, a device): never read, never replaced
-        Damaged,    // not a settings document, or larger than any settings file can be
+        Damaged,    // not a settings document
+        TooLarge,   // larger than any settings file can be (maximumFileSize)
     };
     Kind kind = None;
     // The reason in words, with the place in the file where there is one.
@@ -67,7 +68,7 @@ public:
     // Why the last load did not read the file; kind None after a good one.
     const SettingsReadProblem &readProblem() const { return m_readProblem; }
 
-    // The largest settings file that is read; a larger one counts as damaged.
+    // The largest settings file that is read; a larger one is not read (TooLarge).
     static constexpr qint64 maximumFileSize = qint64(64) << 20;
     // How often sync reads, merges and tries to write again when other instances keep
     // writing in between.

@@ -130,17 +130,32 @@ void EnvironmentSettings::loadStore(SettingsFile &store)
         return;
     }
     // Not read although it is there: a lock held elsewhere leaves it for the next read; a
-    // damaged document is moved aside, so that the first save does not stop at it for ever,
-    // and the user can still look at it.
-    if (problem.kind != SettingsReadProblem::Damaged)
+    // damaged document, or one too large to read, is moved aside, so that the first save
+    // does not stop at it for ever, and the user can still look at it.
+    if (problem.kind != SettingsReadProblem::Damaged
+        && problem.kind != SettingsReadProblem::TooLarge)
         return;
+    const qint64 size = QFileInfo(name).size();
     const QString damaged = name + QLatin1String(".damaged");
     QFile::remove(damaged);
-    if (QFile::rename(name, damaged)) {
-        m_damagedStores.append(name);
-        propertyError(QStringLiteral("The settings file %1 is damaged (%2); it was moved to %3")
-                              .arg(name, problem.text, damaged));
+    if (!QFile::rename(name, damaged))
+        return;
+    if (problem.kind == SettingsReadProblem::TooLarge) {
+        const qint64 limit = SettingsFile::maximumFileSize;
+        m_tooLargeStores.append(QStringLiteral("The settings file %1 is too large: it holds %2 "
+                                               "bytes, over the limit of %3 MiB (%4 bytes); it "
+                                               "was moved to %5")
+                                        .arg(name)
+                                        .arg(size)
+                                        .arg(limit >> 20)
+                                        .arg(limit)
+                                        .arg(damaged));
+        propertyError(m_tooLargeStores.last());
+        return;
     }
+    m_damagedStores.append(name);
+    propertyError(QStringLiteral("The settings file %1 is damaged (%2); it was moved to %3")
+                          .arg(name, problem.text, damaged));
 }
 
 void EnvironmentSettings::makeOptionTable()

@@ -101,6 +101,10 @@ public:
     // Store files that are there but not regular files (a FIFO, a device): never read and
     // never replaced. One sentence each, naming the file.
     QStringList unusableStores() const { return m_unusableStores; }
+    // Store files over the largest size a settings file may have, moved aside to their
+    // ".damaged" name like a damaged one so that saving goes on. One sentence each, naming
+    // the file, its size and the limit.
+    QStringList tooLargeStores() const { return m_tooLargeStores; }
 
     bool isSavingEnabled() const { return m_savingEnabled; }
     void setSavingEnabled(bool enabled) { m_savingEnabled = enabled; }
@@ -151,6 +155,7 @@ private:
     std::unique_ptr<SettingsFile> m_stores[StoreCount];
     QStringList m_damagedStores;
     QStringList m_unusableStores;
+    QStringList m_tooLargeStores;
     bool m_savingEnabled = false;
     std::vector<std::unique_ptr<PropertyClass>> m_optionClasses;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> m_optionValues;

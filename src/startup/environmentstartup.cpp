@@ -279,6 +279,7 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
                                          "%1.damaged")
                                   .arg(damaged));
     }
+    env.errors += env.settings->tooLargeStores();
     env.errors += env.settings->unusableStores();
     provide<KitServices::Settings>(env, std::make_unique<EnvironmentLayoutSettings>());
 }

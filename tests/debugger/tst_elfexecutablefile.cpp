@@ -3,12 +3,22 @@
 
 #include "debugger/elfexecutablefile.h"
 
+#include "testdeadlines.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +54,7 @@ private slots:
     void headersAloneSkipTheDebugInformation();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
+    void fifoIsRefusedWithoutWaiting();
 
 private:
     QTemporaryDir m_dir;
@@ -364,6 +375,32 @@ void tst_ElfExecutableFile::damagedFilesAreRefused()
     QString error;
     QVERIFY(!ElfExecutableFile::open(damaged, error));
     QVERIFY(error.contains(damaged));
+}
+
+void tst_ElfExecutableFile::fifoIsRefusedWithoutWaiting()
+{
+    // Opening a FIFO for reading waits for a writer: the reader must not open it that way.
+    const QString fifo = m_dir.filePath(QStringLiteral("program-fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::atomic<bool> opened{false};
+    QString error;
+    std::thread reader([&] {
+        QString message;
+        const bool refused = !ElfExecutableFile::open(fifo, message);
+        error = refused ? message : QString();
+        opened = true;
+    });
+    QDeadlineTimer deadline(eventDeadlineMs);
+    while (!opened && !deadline.hasExpired())
+        QThread::msleep(10);
+    if (!opened) {
+        // Release the blocked reader with a writer that writes nothing, so the test can end.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    reader.join();
+    QCOMPARE(error, QStringLiteral("%1 is not a regular file").arg(fifo));
 }
 
 QTEST_GUILESS_MAIN(tst_ElfExecutableFile)

@@ -43,6 +43,8 @@ private slots:
     void callGraphFiles_data();
     void callGraphFiles();
     void stackUsageLines();
+    void oneFunctionWithManyCallees();
+    void nearMissStackUsageLines();
     void findsFilesBelowTheFolder();
     void memoryRegionsComeFromTheLinkMap();
 };
@@ -118,6 +120,61 @@ void tst_StackUsageFiles::stackUsageLines()
     QCOMPARE(usages[1].file, QStringLiteral("C:/src/b.c"));
     QCOMPARE(usages[1].line, 12);
     QCOMPARE(usages[2].name, QStringLiteral("int S::m(int)"));
+}
+
+void tst_StackUsageFiles::oneFunctionWithManyCallees()
+{
+    // Each callee of main twice, and a line whose value never closes: every callee is read
+    // once, in call order, and the reader stays linear in the edges.
+    enum { Callees = 250000 };
+    QByteArray text("graph: { title: \"big.c\"\n"
+                    "node: { title: \"main\" label: \"main\\nbig.c:1:5\\n48 bytes\" }\n");
+    text.reserve(Callees * 110);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < Callees; ++i) {
+            text += "edge: { sourcename: \"main\" targetname: \"f";
+            text += QByteArray::number(i);
+            text += "\" label: \"big.c:2:3\" }\n";
+        }
+    }
+    text += "node: { title" + QByteArray(": \"never closed ", 1) + QByteArray(200000, 'x') + '\n';
+    text += "}\n";
+    StackUsageFiles::CallGraph graph;
+    QVERIFY(StackUsageFiles::parseCallGraph(text, graph));
+    QCOMPARE(graph.functions.size(), Callees + 1);
+    const StackUsageFiles::Function &main = graph.functions.at(0);
+    QCOMPARE(main.name, QStringLiteral("main"));
+    QCOMPARE(main.frameSize, 48);
+    QCOMPARE(main.callees.size(), int(Callees));
+    for (int i = 0; i < Callees; ++i) {
+        if (graph.functions.at(main.callees.at(i)).name != QStringLiteral("f%1").arg(i))
+            QFAIL(qPrintable(QStringLiteral("callee %1 is out of order").arg(i)));
+    }
+}
+
+void tst_StackUsageFiles::nearMissStackUsageLines()
+{
+    // Lines that almost have the form, long enough that a reader trying every colon against
+    // the rest of the line would not end; the good lines around them are read.
+    QByteArray text("a.c:1:5:first\t16\tstatic\n");
+    text += QByteArray("a:1:1:").repeated(500000) + "x\n";
+    text += QByteArray("a:1:1:").repeated(500000) + "\tx\t\n";
+    text += "b.c:2:5:" + QByteArray("\t1\t").repeated(200000) + '\n';
+    text += "dir\twith tab/c.c:3:7:ns::f\t24\tstatic\n";
+    text += QByteArray(":", 1).repeated(1000000) + "\t8\t\n";
+    text += "d.c:4:1:last\t32\tdynamic\n";
+    const QVector<StackUsageFiles::StackUsage> usages = StackUsageFiles::parseStackUsage(text);
+    QStringList read;
+    for (const StackUsageFiles::StackUsage &usage : usages)
+        read << QStringLiteral("%1|%2|%3|%4")
+                        .arg(usage.file)
+                        .arg(usage.line)
+                        .arg(usage.name.left(40))
+                        .arg(usage.frameSize);
+    QCOMPARE(read,
+             QStringList({QStringLiteral("a.c|1|first|16"),
+                          QStringLiteral("dir\twith tab/c.c|3|ns::f|24"),
+                          QStringLiteral("d.c|4|last|32")}));
 }
 
 void tst_StackUsageFiles::findsFilesBelowTheFolder()

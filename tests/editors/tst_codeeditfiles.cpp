@@ -49,6 +49,8 @@ private slots:
     void readingChoosesTheCodecByTheOptions();
     void mixedLineEndingsWarnOnceAndCountAsAChange();
     void aFileThatCannotBeReadLeavesTheDocument();
+    void aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit_data();
+    void aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit();
     void aFileLockedByAnotherProcessIsNotRead();
     void theCodecAndLineEndingSlots();
     void savingWritesTheFileAsItWasRead_data();
@@ -235,6 +237,44 @@ void tst_CodeEditFiles::aFileThatCannotBeReadLeavesTheDocument()
              QStringLiteral("Can't open %1 for reading").arg(missing));
     QCOMPARE(editor.text(), QStringLiteral("kept"));
     QVERIFY(!editor.isNamed());
+}
+
+void tst_CodeEditFiles::aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("one byte over the limit") << CodeEdit::maximumFileSize + 1;
+    // One line of 500 MB: a load would hold about five times that.
+    QTest::newRow("500 MB in one line") << qint64(500000000);
+}
+
+void tst_CodeEditFiles::aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit()
+{
+    QFETCH(qint64, size);
+    // Sparse, so that no disk is used: refused before a byte is read, and the document is
+    // left as it was.
+    const QString large = file(QStringLiteral("large.txt"));
+    {
+        QFile out(large);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.resize(size));
+    }
+    CodeEdit editor;
+    editor.setText(QStringLiteral("kept"));
+    QSignalSpy messages(&editor, &CodeEdit::message);
+    AnsweringBoxes boxes({QStringLiteral("OK")});
+    QVERIFY(!editor.loadFile(Path(large)));
+    QCOMPARE(boxes.headings, QStringList{"Can't read file"});
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(),
+             QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, and the code "
+                            "editor loads at most %3 MiB (%4 bytes) within bounded memory")
+                     .arg(large)
+                     .arg(size)
+                     .arg(CodeEdit::maximumFileSize >> 20)
+                     .arg(CodeEdit::maximumFileSize));
+    QCOMPARE(editor.text(), QStringLiteral("kept"));
+    QVERIFY(!editor.isNamed());
+    QFile::remove(large);
 }
 
 void tst_CodeEditFiles::aFileLockedByAnotherProcessIsNotRead()

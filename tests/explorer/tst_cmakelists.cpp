@@ -168,6 +168,17 @@ void tst_CMakeLists::readerSplitsAtTheMarkers_data()
     QTest::newRow("none") << QByteArray("project(x)\n" + section) << QByteArray() << QByteArray()
                           << QStringList{"  main.c"} << QStringList{"project(x)", "message(hi)"}
                           << false;
+    // The end marker's text before the start marker (here in an older comment) is not the
+    // section's end: the end is looked for after the start.
+    QTest::newRow("end text before the start")
+            << QByteArray("#E of the old list\n#S\n" + section + "#E\nrest\n")
+            << QByteArray("#E of the old list\n#S") << QByteArray("#E\nrest\n")
+            << QStringList{"  main.c"} << QStringList{"message(hi)"} << true;
+    // Markers out of order: no section lies between them, and nothing may be written.
+    QTest::newRow("end only before the start")
+            << QByteArray("project(x)\n#E\n" + section + "#S\nrest\n")
+            << QByteArray("project(x)\n#E\n" + section + "#S") << QByteArray() << QStringList()
+            << QStringList{"rest"} << false;
     QTest::newRow("CRLF lines") << QByteArray("#S\r\ntarget_sources(app PRIVATE\r\na.c\r\n)\r\n#E")
                                 << QByteArray("#S") << QByteArray("#E") << QStringList{"a.c"}
                                 << QStringList() << true;

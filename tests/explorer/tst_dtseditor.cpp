@@ -125,6 +125,8 @@ private slots:
     void showOverlayedOpensBoldRows();
     void damagedTextsAreReadWithoutHarm_data();
     void damagedTextsAreReadWithoutHarm();
+    void deeplyNestedNodes();
+    void nodeWithManyProperties();
     void dtcAcceptsBasePlusOverlay();
     void commandReadsAndWritesTheOverlayFile();
     void commandWithoutACompiledTreeShowsNothing();
@@ -348,6 +350,68 @@ void tst_DtsEditor::damagedTextsAreReadWithoutHarm()
         DTSEditDialog again(nullptr, QString(), written);
         QCOMPARE(again.overlayText(), written);
     }
+}
+
+void tst_DtsEditor::deeplyNestedNodes()
+{
+    // Nodes nested 40,000 deep in a 300 KB text: a row keeps only its own name, so memory
+    // stays linear in the text; the deepest property is still found by its full path.
+    enum { Depth = 40000 };
+    QString tree = QStringLiteral("/ {\n");
+    tree.reserve(Depth * 8 + 100);
+    for (int i = 0; i < Depth; ++i)
+        tree += QStringLiteral("n {");
+    tree += QStringLiteral("p = <1>;");
+    for (int i = 0; i < Depth; ++i)
+        tree += QStringLiteral("};");
+    tree += QStringLiteral("};\n");
+    const QString path = QStringLiteral("/n").repeated(Depth);
+    const QString overlay = QStringLiteral("&{%1} { p = <2>; };\n").arg(path);
+    DTSEditDialog dialog(nullptr, tree, overlay);
+    Q3ListViewItem *row = dialog.listView->firstChild();
+    int depth = 0;
+    while (row && row->firstChild() && row->firstChild()->text(0) == QLatin1String("n")) {
+        row = row->firstChild();
+        ++depth;
+    }
+    QCOMPARE(depth, int(Depth));
+    QCOMPARE(dialog.nodeReference(row), QLatin1Char('{') + path + QLatin1Char('}'));
+    auto *property = dynamic_cast<AmbrelListViewItem *>(row->firstChild());
+    QVERIFY(property);
+    QCOMPARE(property->text(0), QStringLiteral("p"));
+    QVERIFY(property->bold);
+    // A node one short of the path has no entry.
+    QCOMPARE(dialog.nodeReference(row->parent()),
+             QStringLiteral("{%1}").arg(QStringLiteral("/n").repeated(Depth - 1)));
+}
+
+void tst_DtsEditor::nodeWithManyProperties()
+{
+    // 60,000 properties in one node, and as many overlay entries: rows keep their order, each
+    // entry marks its own row, and the reading stays linear in the properties.
+    enum { Count = 60000 };
+    QString tree = QStringLiteral("/ {\n\tnode {\n");
+    QString overlay;
+    for (int i = 0; i < Count; ++i) {
+        tree += QStringLiteral("\t\tp%1 = <%1>;\n").arg(i);
+        overlay += QStringLiteral("&{/node} { p%1 = <0>; };\n").arg(i);
+    }
+    // Dropped again: no entry, no bold row.
+    overlay += QStringLiteral("&{/node} { p0; };\n");
+    tree += QStringLiteral("\t};\n};\n");
+    DTSEditDialog dialog(nullptr, tree, overlay);
+    QCOMPARE(dialog.entries().size(), Count - 1);
+    QCOMPARE(dialog.entries().first().name, QStringLiteral("p1"));
+    Q3ListViewItem *node = findRow(dialog.listView, "node");
+    QVERIFY(node);
+    int i = 0;
+    for (Q3ListViewItem *row = node->firstChild(); row; row = row->nextSibling(), ++i) {
+        if (row->text(0) != QStringLiteral("p%1").arg(i))
+            QFAIL(qPrintable(QStringLiteral("row %1 is %2").arg(i).arg(row->text(0))));
+        if (dynamic_cast<AmbrelListViewItem *>(row)->bold != (i > 0))
+            QFAIL(qPrintable(QStringLiteral("row %1 is wrongly marked").arg(i)));
+    }
+    QCOMPARE(i, int(Count));
 }
 
 void tst_DtsEditor::dtcAcceptsBasePlusOverlay()

@@ -685,7 +685,7 @@ void tst_SettingsFile::refusesFilesThatAreNoSettingsFile_data()
     QTest::newRow("FIFO") << "fifo" << int(SettingsReadProblem::Refused)
                           << "it is not a regular file";
     QTest::newRow("larger than any settings file")
-            << "large" << int(SettingsReadProblem::Damaged)
+            << "large" << int(SettingsReadProblem::TooLarge)
             << "it holds 67108865 bytes, which exceeds the limit of 67108864 bytes";
     QTest::newRow("settings nested in a setting")
             << "nested" << int(SettingsReadProblem::Damaged)

@@ -290,6 +290,15 @@ void TestDiffEngine::whitespaceModes_data()
                                              << "a b" << false;
     QTest::newRow("1: blank removed between words") << 1 << "a b"
                                                     << "ab" << false;
+    // A line of nothing but white space is all trailing white space, as diff -b sees it.
+    QTest::newRow("1: blank line matches empty line") << 1 << " "
+                                                      << "" << true;
+    QTest::newRow("1: tabs and blanks match empty line") << 1 << "\t  \t"
+                                                         << "" << true;
+    QTest::newRow("1: carriage return alone matches empty line") << 1 << "\r"
+                                                                 << "" << true;
+    QTest::newRow("1: carriage return after a word ignored") << 1 << "a b\r"
+                                                             << "a b" << true;
     // White space is what QChar::isSpace says, so a no-break space counts as one (unlike in
     // diff -b, which goes by the C locale).
     QTest::newRow("1: no-break space matches blank")

@@ -1,4 +1,5 @@
 #include "foundation/findparameters.h"
+#include "foundation/settingsfile.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
@@ -6,6 +7,8 @@
 #include "testdeadlines.h"
 
 #include "compat/q3action.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,6 +51,7 @@ private slots:
     void storeChangedByAnotherProcessIsMerged();
     void damagedStoreIsMovedAsideAndSavingWorks_data();
     void damagedStoreIsMovedAsideAndSavingWorks();
+    void storeOverTheSizeLimitIsReportedAsTooLarge();
     void oddKeysAndValuesSurviveTheFile();
     void storeThatIsNoFileIsLeftAlone();
     void optionTableHasEveryNamedPosition_data();
@@ -452,6 +456,36 @@ void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks()
     m_settings.reset();
     m_settings = makeSettings();
     QVERIFY(m_settings->damagedStores().isEmpty());
+    QCOMPARE(m_settings->option(EnvironmentOption::ExternalEditor)->value(), QStringLiteral("vi"));
+}
+
+void tst_EnvironmentSettings::storeOverTheSizeLimitIsReportedAsTooLarge()
+{
+    m_settings.reset();
+    {
+        // A valid document padded past the limit with white space; sparse, so no disk is used.
+        QFile file(storePath(0));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<settings>\n  <setting name=\"Environment/a\">1</setting>\n</settings>\n");
+        QVERIFY(file.resize(SettingsFile::maximumFileSize + 1));
+    }
+    m_settings = makeSettings();
+    QVERIFY(m_settings->damagedStores().isEmpty());
+    QCOMPARE(m_settings->tooLargeStores(),
+             QStringList{QStringLiteral("The settings file %1 is too large: it holds 67108865 "
+                                        "bytes, over the limit of 64 MiB (67108864 bytes); it "
+                                        "was moved to %1.damaged")
+                                 .arg(storePath(0))});
+    QCOMPARE(QFileInfo(storePath(0) + ".damaged").size(), SettingsFile::maximumFileSize + 1);
+    QVERIFY(!QFileInfo::exists(storePath(0)));
+
+    // Saving is not stopped by it.
+    m_settings->option(EnvironmentOption::ExternalEditor)->setValue(QStringLiteral("vi"));
+    m_settings->saveSettings();
+    m_settings.reset();
+    QFile::remove(storePath(0) + ".damaged");
+    m_settings = makeSettings();
+    QVERIFY(m_settings->tooLargeStores().isEmpty());
     QCOMPARE(m_settings->option(EnvironmentOption::ExternalEditor)->value(), QStringLiteral("vi"));
 }
 

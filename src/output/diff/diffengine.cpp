@@ -35,14 +35,21 @@ bool equalSimplified(QStringView a, QStringView b)
     }
 }
 
+// Whether white space stands in front of a word of the text. A text of nothing but white
+// space has no such blank: all of it trails, and trailing white space does not count.
+bool blankBeforeFirstWord(QStringView text)
+{
+    if (text.isEmpty() || !text.front().isSpace())
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+}
+
 // Whether two texts are equal once every run of white space is one blank and trailing white
 // space is gone, as "diff -b" compares lines: the same words in the same order, and white
 // space in front of the first word on both sides or on neither.
 bool equalIgnoringAmount(QStringView a, QStringView b)
 {
-    const bool leadingA = !a.isEmpty() && a.front().isSpace();
-    const bool leadingB = !b.isEmpty() && b.front().isSpace();
-    return leadingA == leadingB && equalSimplified(a, b);
+    return blankBeforeFirstWord(a) == blankBeforeFirstWord(b) && equalSimplified(a, b);
 }
 
 // The lines of a comparison as views into texts the caller keeps, 1-based as the comparison

@@ -22,10 +22,10 @@ QString fixedText(double value, int digits)
     // no value and digit count can write past it.
     const int integral = std::fabs(value) < 1 ? 1 : int(std::log10(std::fabs(value))) + 2;
     std::vector<char> buffer(size_t(integral + digits + 8));
-    // -0 prints as 0.
-    const int written = std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, value + 0.0);
+    // As printf prints it: -0, and a negative value that rounds to zero, keep their sign.
+    const int written = std::snprintf(buffer.data(), buffer.size(), "%.*f", digits, value);
     if (written < 0 || size_t(written) >= buffer.size())
-        return QString::number(value + 0.0, 'f', digits);
+        return QString::number(value, 'f', digits);
     return QString::fromLatin1(buffer.data(), written);
 }
 

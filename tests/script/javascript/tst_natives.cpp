@@ -223,9 +223,14 @@ const NativeRow nativeRows[] = {
         {"(5).toFixed(21)", "error:RangeError: fraction digits should 0 through 20", false},
         {"(5).toFixed(-1)", "error:RangeError: fraction digits should 0 through 20", false},
         {"(5).toFixed(2) + ',' + (5.56).toFixed() + ',' + (-1.5e-7).toFixed(3) + ','"
-         " + (-0).toFixed(1) + ',' + NaN.toFixed(2) + ',' + (1/0).toFixed(1)",
-         "5.00,6,-0.000,0.0,NaN,Infinity",
+         " + NaN.toFixed(2) + ',' + (1/0).toFixed(1)",
+         "5.00,6,-0.000,NaN,Infinity",
          true},
+        // The dialect prints the value as printf's %f does, keeping the sign of -0 (which
+        // ECMAScript drops).
+        {"(-0).toFixed(1) + ',' + (-0).toFixed(2) + ',' + (-0).toFixed() + ',' + (0).toFixed(2)",
+         "-0.0,-0.00,-0,0.00",
+         false},
         {"(123.456).toFixed(20)", "123.45600000000000306954", true},
         {"Number.prototype.valueOf.call('1')",
          "error:TypeError: Number.prototype.valueOf called on non-Number object",
