@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegExp>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -90,6 +91,8 @@ private slots:
     void evaluation_data();
     void evaluation();
     void skippedRangesIncludesAndFunctions();
+    void skippedRangesOfFilesOutsideTheSolution_data();
+    void skippedRangesOfFilesOutsideTheSolution();
     void aLargeGeneratedSource();
     void cancelDuringASlowIndex();
     void hostileFilesAndPositions();
@@ -550,6 +553,43 @@ void tst_ClangCodeModel::evaluation()
     QTRY_VERIFY(m_model->cursorEvaluated());
     QCOMPARE(*answer, text);
     QCOMPARE(answer->isNull(), text.isNull());
+}
+
+void tst_ClangCodeModel::skippedRangesOfFilesOutsideTheSolution_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("includes");
+    // An include that is not found has no inclusion to go to.
+    QTest::newRow("header with an include that is not found")
+            << "lonely.h" << QByteArray("#pragma once\n#include <QList>\nclass A;\n") << 0;
+    QTest::newRow("header without includes") << "plain.h" << QByteArray("int f(void);\n") << 0;
+    QTest::newRow("source with a system include")
+            << "tool.c" << QByteArray("#include <stddef.h>\nsize_t n;\n") << 1;
+}
+
+// A file opened without a solution is parsed with no arguments; the inclusions' walk starts
+// with the main file, whose include stack is empty.
+void tst_ClangCodeModel::skippedRangesOfFilesOutsideTheSolution()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(int, includes);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    for (const QStringList &arguments : {QStringList(), QStringList{path}}) {
+        auto ranges = std::make_shared<CodeModelLineRanges>();
+        auto found = std::make_shared<CodeModelNamedLines>();
+        auto functions = std::make_shared<CodeModelNamedLines>();
+        m_model->requestSkippedRanges(
+                {}, arguments, path, int(text.count('\n')), ranges, found, functions);
+        QTRY_VERIFY(m_model->skippedRangesArrived());
+        QCOMPARE(found->size(), includes);
+    }
 }
 
 void tst_ClangCodeModel::skippedRangesIncludesAndFunctions()
