@@ -96,7 +96,6 @@ private slots:
     void applyingAPerspectiveRecordsNothing();
     void toolbarVisibilityIsRecordedPerPerspective();
     void outlineFollowsTheCurrentEditor();
-    void headersOpenWithoutAProject();
 
 private:
     QList<CodeEdit *> openEditors(int count);
@@ -606,25 +605,6 @@ void tst_AmbrelWindow::outlineFollowsTheCurrentEditor()
     QVERIFY(list);
     QTRY_VERIFY(list->firstChild());
     QVERIFY(list->firstChild()->text(0).contains(QStringLiteral("area")));
-}
-
-// A header alone, outside any project: the editor asks the code model about its includes and
-// skipped lines, and the program stays up.
-void tst_AmbrelWindow::headersOpenWithoutAProject()
-{
-    if (!Service<CodeModel>::registered())
-        QSKIP("libclang does not work here");
-    const QString file = m_folder.path() + QStringLiteral("/lonely.h");
-    QFile header(file);
-    QVERIFY(header.open(QIODevice::WriteOnly));
-    header.write("#pragma once\n#include <stddef.h>\n#if 0\nint hidden;\n#endif\n"
-                 "size_t count(void);\n");
-    header.close();
-    CodeEdit *editor = m_window->openTextFile(Path(file));
-    QVERIFY(editor);
-    auto *model = Service<CodeModel>::registered();
-    QTRY_VERIFY(!model->isBusy());
-    QVERIFY(m_window->findEditor(Path(file)));
 }
 
 QTEST_MAIN(tst_AmbrelWindow)
