@@ -85,6 +85,24 @@ dockSiteHostProperty(const QString &perspective, const QString &caption, const Q
     });
 }
 
+EnvironmentPropertyValue *
+toolbarShowProperty(const QString &caption, const QString &perspective, bool defaultShown)
+{
+    const QString key = QStringLiteral("Environment/%1 Toolbar/Perspectives/%2/Show")
+                                .arg(caption, perspective);
+    return internalValue(key, [&] {
+        return std::make_unique<PropertyClass>(
+                key,
+                QString(),
+                QStringLiteral("Perspective Settings"),
+                QStringLiteral("Show ") + caption + QStringLiteral(" Toolbar"),
+                QStringLiteral("Show or hide the %1 toolbar in the %2 perspective")
+                        .arg(caption, perspective),
+                defaultShown,
+                0);
+    });
+}
+
 EnvironmentPropertyValue *mainWindowGeometryProperty()
 {
     return internalValue(QStringLiteral("geometry:main"), [] {

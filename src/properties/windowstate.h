@@ -32,6 +32,12 @@ dockSiteHostProperty(const QString &perspective, const QString &caption, const Q
 // store under "Environment/<caption>/Show Toolbar"; default "Yes". Made on first use.
 EnvironmentPropertyValue *dockToolbarProperty(const QString &caption);
 
+// Whether the tool bar with the given caption shows in a perspective: the Boolean setting
+// "Environment/<caption> Toolbar/Perspectives/<perspective>/Show" of the group "Perspective
+// Settings", kept in the second store. The first request decides its default.
+EnvironmentPropertyValue *
+toolbarShowProperty(const QString &caption, const QString &perspective, bool defaultShown);
+
 // Where the main window was on the screen when it last closed, kept in the second store under
 // "Environment/Main Window/Geometry" ("left,top,width,height"); empty until then.
 EnvironmentPropertyValue *mainWindowGeometryProperty();

@@ -2,29 +2,9 @@
 
 #include "mainwindow/windows/windowgroup.h"
 #include "properties/environmentsettings.h"
-#include "properties/propertyclass.h"
-
-#include <map>
-#include <memory>
+#include "properties/windowstate.h"
 
 bool AmbrelToolBar::suppressVisibilityRecording = false;
-
-namespace {
-
-// The show options of every tool bar, with their classes, for the whole run.
-struct ToolbarOption
-{
-    std::unique_ptr<PropertyClass> propertyClass;
-    std::unique_ptr<EnvironmentPropertyValue> value;
-};
-
-std::map<QString, ToolbarOption> &toolbarOptions()
-{
-    static std::map<QString, ToolbarOption> options;
-    return options;
-}
-
-} // namespace
 
 AmbrelToolBar::AmbrelToolBar(const QString &caption, Q3MainWindow *mainWindow, const char *name)
     : Q3ToolBar(caption, mainWindow, Qt::TopToolBarArea, false, name)
@@ -34,26 +14,10 @@ AmbrelToolBar::AmbrelToolBar(const QString &caption, Q3MainWindow *mainWindow, c
 
 PropertyValue *AmbrelToolBar::showOption(const QString &perspective, bool defaultShown)
 {
-    if (PropertyValue *option = perspectiveShowOptions.value(perspective))
-        return option;
-    const QString caption = windowTitle();
-    const QString key = QStringLiteral("Environment/%1 Toolbar/Perspectives/%2/Show")
-                                .arg(caption, perspective);
-    ToolbarOption &entry = toolbarOptions()[key];
-    if (!entry.value) {
-        entry.propertyClass = std::make_unique<PropertyClass>(
-                key,
-                QString(),
-                QStringLiteral("Perspective Settings"),
-                QStringLiteral("Show ") + caption + QStringLiteral(" Toolbar"),
-                QStringLiteral("Show or hide the %1 toolbar in the %2 perspective")
-                        .arg(caption, perspective),
-                defaultShown,
-                0);
-        entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
-    }
-    perspectiveShowOptions.insert(perspective, entry.value.get());
-    return entry.value.get();
+    PropertyValue *&option = perspectiveShowOptions[perspective];
+    if (!option)
+        option = toolbarShowProperty(windowTitle(), perspective, defaultShown);
+    return option;
 }
 
 void AmbrelToolBar::toolbarVisibilityChanged(bool visible)
