@@ -149,12 +149,10 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildMenusAndToolBars();
     buildDockWindows();
     refreshWindowActions(nullptr);
-    if (environmentSettings) {
-        connect(environmentSettings,
-                &EnvironmentSettings::settingChanged,
-                this,
-                &AmbrelWindow::settingChanged);
-    }
+    // A description that does not read leaves the window with what did; the reasons go to the
+    // log.
+    for (const QString &error : qAsConst(m_guiErrors))
+        qWarning("%s", qPrintable(error));
     placeOnScreen();
 }
 
@@ -661,11 +659,6 @@ void AmbrelWindow::refreshWindowActions(Edit *current)
 void AmbrelWindow::focusWindowsWindow()
 {
     showWindow(m_windowsWindow);
-}
-
-void AmbrelWindow::settingChanged(const QString &key)
-{
-    Q_UNUSED(key)
 }
 
 void AmbrelWindow::showStatusBarMenu(const QPoint &position)

@@ -166,7 +166,6 @@ public slots:
     void showWindow(QWidget *window, bool focus);
     void hideWindow(QWidget *window);
     void toggleWindow(QWidget *window);
-    void settingChanged(const QString &key);
     void editorRenamed(Edit *editor);
     void editorSaved(Edit *editor);
     void editorDestroyed(QObject *object);
