@@ -242,7 +242,7 @@ void AmbrelWindow::buildFrame()
     m_mainSplitter->setStretchFactor(0, 1);
     m_mainSplitter->setStretchFactor(1, 4);
     m_mainSplitter->setStretchFactor(2, 1);
-    m_mainSplitter->setSizes({260, 760, 260});
+    m_mainSplitter->setSizes({330, 800, 270});
     centre->setSizes({560, 220});
     setCentralWidget(m_mainSplitter);
 }

@@ -5,6 +5,9 @@
 #include "foundation/path.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/sessionsettings.h"
+#include "output/bookmark.h"
+#include "properties/ambrelaction.h"
+#include "properties/tool.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,6 +16,7 @@
 
 #include <memory>
 
+class AmbrelAction;
 class AmbrelStatusBar;
 class AmbrelToolBar;
 class BinaryEdit;
@@ -27,6 +31,7 @@ class ProjectElement;
 class QLabel;
 class QMenu;
 class QSplitter;
+class Tool;
 class WindowGroup;
 class WindowsWindow;
 
@@ -116,6 +121,21 @@ public:
     // Output panes (the output window's named views).
     void addOutputPane(QObject *pane, const QString &title, const QList<Q3Action *> &actions);
     BuildLog *mainBuildLog() const;
+
+    // The external tools and the web searches the tools set-up gives the window, and what the
+    // tools act on: a location, or a project element in the active configuration. The external
+    // tools menu offers the tools that are enabled for it.
+    void setExternalTools(const QList<Tool *> &first, const QList<Tool *> &second);
+    void setWebSearchActions(const QList<AmbrelAction *> &actions);
+    void setExternalToolsLocation(const Bookmark &location);
+    void setExternalToolsProjectElement(ProjectElement *element);
+    QMenu *externalToolsMenu() const { return m_externalToolsMenu; }
+    bool hasWebSearchActions() const;
+    void populateWebSearchMenu(QMenu *menu);
+    // The build log of the code formatter tool (the first of the first tools list), or null.
+    BuildLog *codeFormatterLog() const;
+    // Hides the drop-down of the menu bar's active item, if one is open.
+    void hideActiveMenu();
 
     AmbrelStatusBar *ambrelStatusBar() const { return m_statusBar; }
     WindowGroup *editorGroup() const { return m_editorGroup; }
@@ -249,6 +269,11 @@ private:
     QList<QAction *> m_windowActions;
     QAction *m_noWindowsAction = nullptr;
     QMenu *m_windowMenu = nullptr;
+    QList<QPointer<Tool>> m_externalToolLists[2];
+    Bookmark m_toolsLocation;
+    QList<QPointer<AmbrelAction>> m_webSearchActions;
+    ProjectElement *m_toolsElement = nullptr;
+    QMenu *m_externalToolsMenu = nullptr;
     QStringList m_guiErrors;
     std::unique_ptr<MainWindowPorts::Ports> m_ports;
 

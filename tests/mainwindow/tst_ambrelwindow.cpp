@@ -16,6 +16,7 @@
 #include "mainwindow/windows/windowgroupbutton.h"
 #include "mainwindow/windows/windowlistviewitem.h"
 #include "mainwindow/windows/windowswindow.h"
+#include "output/bookmark.h"
 #include "output/diff/diffdocument.h"
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
@@ -23,6 +24,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
+#include "properties/tool.h"
 #include "properties/windowstate.h"
 #include "search/outlinewindow.h"
 #include "startup/environmentstartup.h"
@@ -95,6 +97,7 @@ private slots:
     void windowMenuHoldsTheTableEntries();
     void applyingAPerspectiveRecordsNothing();
     void toolbarVisibilityIsRecordedPerPerspective();
+    void externalToolsMenuOffersTheApplicableTools();
     void outlineFollowsTheCurrentEditor();
 
 private:
@@ -586,6 +589,38 @@ void tst_AmbrelWindow::toolbarVisibilityIsRecordedPerPerspective()
     AmbrelToolBar::suppressVisibilityRecording = false;
     QCOMPARE(toolBar->showOption(perspective, true)->value(), QStringLiteral("Yes"));
     toolBar->show();
+}
+
+void tst_AmbrelWindow::externalToolsMenuOffersTheApplicableTools()
+{
+    // A tool that applies to locations only.
+    class LocationTool : public Tool
+    {
+    public:
+        using Tool::Tool;
+        bool isApplicable() const override { return target().isValid(); }
+    };
+    auto *everywhere = new Tool(m_window.get(), "everywhere");
+    everywhere->setMenuText(QStringLiteral("Everywhere"));
+    auto *locations = new LocationTool(m_window.get(), "locations");
+    locations->setMenuText(QStringLiteral("Locations"));
+    m_window->setExternalTools({everywhere}, {locations});
+    const auto offered = [this] {
+        QStringList texts;
+        for (QAction *action : m_window->externalToolsMenu()->actions())
+            texts << action->text();
+        return texts;
+    };
+    m_window->setExternalToolsLocation(Bookmark(QStringLiteral("/src/main.c"), 3));
+    QCOMPARE(offered(), QStringList({"Everywhere", "Locations"}));
+    m_window->setExternalToolsProjectElement(nullptr);
+    QCOMPARE(offered(), QStringList({"Everywhere"}));
+    QVERIFY(!m_window->hasWebSearchActions());
+    auto *search = new AmbrelAction(m_window.get(), "web-search-probe");
+    m_window->setWebSearchActions({search});
+    QVERIFY(m_window->hasWebSearchActions());
+    delete search;
+    QVERIFY(!m_window->hasWebSearchActions());
 }
 
 void tst_AmbrelWindow::outlineFollowsTheCurrentEditor()
