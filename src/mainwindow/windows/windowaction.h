@@ -3,6 +3,7 @@
 #include "compat/q3action.h"
 
 #include <QPointer>
+#include <QWidget>
 
 // An action bound to one window: shows, focuses, hides or toggles it through the main window.
 class WindowAction : public Q3Action
