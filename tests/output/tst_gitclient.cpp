@@ -69,6 +69,7 @@ void tst_GitClient::initTestCase()
     QVERIFY(m_repo->write(QStringLiteral("added.c"), "new\n"));
     QVERIFY(!m_repo->git({"add", "added.c"}).isNull());
     QVERIFY(m_repo->write(QStringLiteral("untracked.c"), "x\n"));
+    QVERIFY(!m_repo->git({"mv", "moved.c", "moved-here.c"}).isNull());
 
     m_client = m_repo->connectedClient();
     QVERIFY(m_client);
@@ -89,6 +90,7 @@ void tst_GitClient::statusFlags_data()
     QTest::newRow("both added") << "both.c" << (0x1 | 0x8 | 0x10) << ":3";
     QTest::newRow("untracked") << "untracked.c" << 0 << "";
     QTest::newRow("in a folder") << "sub/deep.c" << 0x1 << "HEAD";
+    QTest::newRow("renamed away") << "moved.c" << (0x1 | 0x20) << "HEAD";
 }
 
 void tst_GitClient::statusFlags()

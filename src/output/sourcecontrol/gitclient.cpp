@@ -480,8 +480,17 @@ bool GitClient::queryStatus(const QByteArray &path)
             continue;
         const QByteArray code = entry.left(2);
         const QString name = QString::fromUtf8(entry.mid(3));
-        if (code.at(0) == 'R' || code.at(0) == 'C')
-            ++i; // the original name follows
+        if ((code.at(0) == 'R' || code.at(0) == 'C') && i + 1 < entries.size()) {
+            // The original name follows. A rename staged in the index takes it out of the
+            // tree: it stays known to the repository, as removed.
+            ++i;
+            if (code.at(0) == 'R') {
+                ProviderFileStatus &original = found[QString::fromUtf8(entries.at(i))];
+                original.flags = SourceControlStatus::Known | SourceControlStatus::Removed;
+                original.baseRevision = original.headRevision = QStringLiteral("HEAD");
+                original.extra = QStringLiteral("D ");
+            }
+        }
         if (code == "??" || code == "!!") {
             found.remove(name);
             continue;
