@@ -368,17 +368,26 @@ GdbMiRecord GdbBackEnd::exchange(const QString &command, QString *console)
         const GdbMiRecord record = GdbMiRecord::parse(line);
         if (record.type == GdbMiRecord::Console && console)
             *console += record.stream;
-        if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped")) {
-            m_stopped = true;
-            m_stopReason = record.results["reason"].text();
-            if (m_stopReason.startsWith(QLatin1String("exited"))) {
-                m_exited = true;
-                m_exitCode = record.results["exit-code"].text().toInt(nullptr, 8);
-            }
-        }
+        if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped"))
+            noteStop(record);
         if (record.type == GdbMiRecord::Result && record.token == token)
             return record;
     }
+}
+
+void GdbBackEnd::noteStop(const GdbMiRecord &record)
+{
+    m_stopped = true;
+    m_stopReason = record.results["reason"].text();
+    if (!m_stopReason.startsWith(QLatin1String("exited")))
+        return;
+    m_exited = true;
+    // "exited-signalled" names the signal and has no exit code.
+    m_exitCode = record.results["exit-code"].text().toInt(nullptr, 8);
+    m_exitSignal = record.results["signal-name"].text();
+    const QString meaning = record.results["signal-meaning"].text();
+    if (!m_exitSignal.isEmpty() && !meaning.isEmpty())
+        m_exitSignal += QStringLiteral(" (") + meaning + QLatin1Char(')');
 }
 
 void GdbBackEnd::forgetStopState()
@@ -408,17 +417,22 @@ bool GdbBackEnd::waitForStop()
             return false;
         }
         const GdbMiRecord record = GdbMiRecord::parse(line);
-        if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped")) {
+        if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped"))
+            noteStop(record);
+        // gdb gave up on the command after it started running (the program vanished under
+        // it, "Command aborted."): it takes commands again and no stop will come.
+        if (record.type == GdbMiRecord::Result && record.klass == QLatin1String("error")) {
             m_stopped = true;
-            m_stopReason = record.results["reason"].text();
-            if (m_stopReason.startsWith(QLatin1String("exited"))) {
-                m_exited = true;
-                m_exitCode = record.results["exit-code"].text().toInt(nullptr, 8);
-            }
+            m_stopReason = QStringLiteral("error");
+            m_lastError = record.results["msg"].text();
+            return false;
         }
     }
     if (m_exited) {
-        m_lastError = QStringLiteral("The program exited with code %1").arg(m_exitCode);
+        m_lastError
+                = m_exitSignal.isEmpty()
+                          ? QStringLiteral("The program exited with code %1").arg(m_exitCode)
+                          : QStringLiteral("The program ended with signal %1").arg(m_exitSignal);
         return false;
     }
     return true;
@@ -426,11 +440,22 @@ bool GdbBackEnd::waitForStop()
 
 bool GdbBackEnd::resume(const QString &command)
 {
+    // A refused command (finish in the outermost frame, a program not running) leaves the
+    // program where it stood: its stop state and call stack stay.
+    const bool wasStopped = m_stopped;
+    const bool hadExited = m_exited;
+    const QString reason = m_stopReason;
     forgetStopState();
     m_exited = false;
+    m_exitSignal.clear();
     const GdbMiRecord r = exchange(command);
     if (r.klass != QLatin1String("running")) {
         m_lastError = r.results["msg"].text();
+        if (isAlive() && !m_stopped) {
+            m_stopped = wasStopped;
+            m_exited = hadExited;
+            m_stopReason = reason;
+        }
         return false;
     }
     return waitForStop();

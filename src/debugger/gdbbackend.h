@@ -51,6 +51,8 @@ public:
     bool stepOut();
     bool exited() const { return m_exited; }
     int exitCode() const { return m_exitCode; }
+    // The signal that ended the program ("SIGABRT (Aborted)"); empty when it exited itself.
+    QString exitSignal() const { return m_exitSignal; }
     QString stopReason() const { return m_stopReason; }
     // Ends gdb and the program.
     void stop();
@@ -172,6 +174,8 @@ private:
     bool waitForStop();
     bool resume(const QString &command);
     void forgetStopState();
+    // Takes in a *stopped record: the reason, and how the program ended when it did.
+    void noteStop(const GdbMiRecord &record);
     void selectFrame(const DebugContext &context);
     QString evaluateText(const QString &expression, bool *ok);
     quint64 evaluateNumber(const QString &expression, bool *ok);
@@ -207,6 +211,8 @@ private:
     QString m_executable;
     bool m_exited = false;
     int m_exitCode = 0;
+    // The signal that ended the program with its meaning ("SIGABRT (Aborted)"), else empty.
+    QString m_exitSignal;
     QString m_stopReason;
     bool m_stopped = false;
     int m_pointerSize = 8;

@@ -7,10 +7,12 @@
 namespace {
 
 // The parts of an inserted text: split at line feeds, keeping empty parts, each without one
-// trailing carriage return.
-QVector<QStringRef> insertionParts(const QString &text)
+// trailing carriage return unless verbatim.
+QVector<QStringRef> insertionParts(const QString &text, bool verbatim)
 {
     QVector<QStringRef> parts = text.splitRef(QLatin1Char('\n'));
+    if (verbatim)
+        return parts;
     for (QStringRef &part : parts) {
         if (part.endsWith(QLatin1Char('\r')))
             part.chop(1);
@@ -149,7 +151,8 @@ CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
 }
 
 CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &position,
-                                                const QString &inserted)
+                                                const QString &inserted,
+                                                bool verbatim)
 {
     // A copy shares the characters: a text that is itself a line of this list stays intact
     // while that line changes.
@@ -160,7 +163,7 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
     if (text.isEmpty())
         return {lineIndex, column};
 
-    const QVector<QStringRef> parts = insertionParts(text);
+    const QVector<QStringRef> parts = insertionParts(text, verbatim);
     // The changed line and every new one need the highlighting pass; lines behind them move.
     if (lineIndex < m_lines.size())
         shiftDirty(lineIndex, int(parts.size()) - 1);

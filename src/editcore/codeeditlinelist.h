@@ -95,9 +95,11 @@ public:
     CodeEditLine &setLine(int index, const QString &text);
 
     // Inserts text at a position, split at line feeds with one carriage return dropped from
-    // the end of each part, and answers the position after it. A line beyond the end is made
-    // of empty lines first; a column beyond the line's end is reached with blanks.
-    CodeBufferPosition insertText(const CodeBufferPosition &position, const QString &text);
+    // the end of each part (kept with verbatim: undo puts back exactly what went), and
+    // answers the position after it. A line beyond the end is made of empty lines first; a
+    // column beyond the line's end is reached with blanks.
+    CodeBufferPosition
+    insertText(const CodeBufferPosition &position, const QString &text, bool verbatim = false);
     // Removes the text between two positions (start not after end); an end beyond the last
     // line removes up to the last line. Positions outside the text change nothing but the
     // change count.

@@ -331,6 +331,10 @@ public:
     // Inserts at a position (made real first), moves the caret after the text and, with
     // record, adds an insert record.
     void insertText(const CodeBufferPosition &position, const QString &text, bool record = true);
+    // The undo records' insertion and replacement: the text goes in exactly as given, carriage
+    // returns at the ends of its lines included, and nothing is recorded.
+    void restoreText(const CodeBufferPosition &position, const QString &text);
+    void restoreSpan(const CodeBufferPosition &at, const QString &oldText, const QString &newText);
     // Deletes start .. end (made real first); the caret does not move.
     void
     deleteText(const CodeBufferPosition &start, const CodeBufferPosition &end, bool record = true);
@@ -502,6 +506,8 @@ private:
 
     CodeEditLineList m_lines;
     int m_tabSize = 2;
+    // Set while an undo record puts text back (restoreText, restoreSpan).
+    bool m_verbatimInsert = false;
     bool m_virtualSpace = false;
     bool m_editReadOnlyFiles = false;
     int m_delimiterHighlightMode = 2;

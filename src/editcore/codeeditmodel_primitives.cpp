@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -93,13 +94,31 @@ void CodeEditModel::insertText(const CodeBufferPosition &requested,
     fillToPosition(position);
     const int before = m_lines.count();
     countChange();
-    const CodeBufferPosition end = m_lines.insertText(position, text);
+    const CodeBufferPosition end = m_lines.insertText(position, text, m_verbatimInsert);
     emitLineCountChange(position.line + 1, before);
     setCaretPosition(end);
-    // An empty text changes nothing: it counts as a change but makes no undo step.
+    // An empty text changes nothing: it counts as a change but makes no undo step. The record
+    // keeps the text as it went into the document (less the dropped carriage returns).
     if (record && !text.isEmpty())
-        addAction(std::make_unique<CodeEditInsertAction>(text, position, end));
+        addAction(
+                std::make_unique<CodeEditInsertAction>(m_lines.text(position, end), position, end));
     endEdit(PrimitiveChange);
+}
+
+void CodeEditModel::restoreText(const CodeBufferPosition &position, const QString &text)
+{
+    const bool verbatim = std::exchange(m_verbatimInsert, true);
+    insertText(position, text, false);
+    m_verbatimInsert = verbatim;
+}
+
+void CodeEditModel::restoreSpan(const CodeBufferPosition &at,
+                                const QString &oldText,
+                                const QString &newText)
+{
+    const bool verbatim = std::exchange(m_verbatimInsert, true);
+    replaceText(at, oldText, newText, false);
+    m_verbatimInsert = verbatim;
 }
 
 void CodeEditModel::deleteText(const CodeBufferPosition &startRequested,
@@ -169,7 +188,8 @@ void CodeEditModel::insertBlockText(const CodeBufferPosition &visual,
         const int before = m_lines.count();
         const CodeBufferPosition end = m_lines.insertText(position, piece);
         if (record)
-            addAction(std::make_unique<CodeEditInsertAction>(piece, position, end));
+            addAction(std::make_unique<CodeEditInsertAction>(
+                    m_lines.text(position, end), position, end));
         emitLineCountChange(position.line + 1, before);
         return end;
     };
@@ -483,11 +503,11 @@ void CodeEditModel::replaceText(const CodeBufferPosition &requested,
     // The undo record keeps what was really there, so that undoing gives back the document
     // whatever the caller believed the old text to be.
     const QString removed = removeSpan(at, oldText);
-    const CodeBufferPosition end = m_lines.insertText(at, newText);
+    const CodeBufferPosition end = m_lines.insertText(at, newText, m_verbatimInsert);
     emitLineCountChange(at.line + 1, before);
     setCaretPosition(end);
     if (record)
-        addAction(std::make_unique<CodeEditReplaceAction>(removed, newText, at));
+        addAction(std::make_unique<CodeEditReplaceAction>(removed, m_lines.text(at, end), at));
     endEdit(PrimitiveChange);
 }
 
@@ -522,7 +542,8 @@ void CodeEditModel::overwriteBlock(const CodeBufferPosition &topLeft,
         m_lines.deleteText(position, spanEnd);
         const CodeBufferPosition end = m_lines.insertText(position, piece);
         if (record)
-            addAction(std::make_unique<CodeEditReplaceAction>(old, piece, position));
+            addAction(std::make_unique<CodeEditReplaceAction>(
+                    old, m_lines.text(position, end), position));
         return end;
     };
 
@@ -611,7 +632,8 @@ void CodeEditModel::replaceContents(const QString &text, bool record)
         if (!oldText.isEmpty())
             addAction(std::make_unique<CodeEditDeleteAction>(oldText, start, oldEnd));
         if (!text.isEmpty())
-            addAction(std::make_unique<CodeEditInsertAction>(text, start, newEnd));
+            addAction(std::make_unique<CodeEditInsertAction>(
+                    m_lines.text(start, newEnd), start, newEnd));
     }
     endEdit(PrimitiveChange);
 }

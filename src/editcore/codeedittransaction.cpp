@@ -39,7 +39,7 @@ void CodeEditInsertAction::revert(CodeEditModel &model)
 
 void CodeEditInsertAction::apply(CodeEditModel &model)
 {
-    model.insertText(m_position, m_text, false);
+    model.restoreText(m_position, m_text);
     model.setCaretPosition(m_end);
 }
 
@@ -58,7 +58,7 @@ CodeEditDeleteAction::CodeEditDeleteAction(const QString &text,
 
 void CodeEditDeleteAction::revert(CodeEditModel &model)
 {
-    model.insertText(m_start, m_text, false);
+    model.restoreText(m_start, m_text);
     model.setCaretPosition(m_end);
 }
 
@@ -83,13 +83,13 @@ CodeEditReplaceAction::CodeEditReplaceAction(const QString &oldText,
 
 void CodeEditReplaceAction::revert(CodeEditModel &model)
 {
-    model.replaceText(m_position, m_newText, m_oldText, false);
+    model.restoreSpan(m_position, m_newText, m_oldText);
     model.setCaretPosition(m_position);
 }
 
 void CodeEditReplaceAction::apply(CodeEditModel &model)
 {
-    model.replaceText(m_position, m_oldText, m_newText, false);
+    model.restoreSpan(m_position, m_oldText, m_newText);
     model.setCaretPosition(model.caret());
 }
 

@@ -1,5 +1,6 @@
 #include "editcore/documentfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,6 +81,19 @@ int makeSibling(const QString &target, QString &name)
     const QString base = QFileInfo(target).fileName();
     QByteArray pattern
             = systemPath(directory + QLatin1String("/.") + base + QLatin1String(".XXXXXX"));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        name = QFile::decodeName(pattern);
+    return fd;
+}
+
+// Where the target's folder takes no new file: a new owner-only file in the user's temporary
+// folder to keep a copy in.
+int makeTemporaryCopy(const QString &target, QString &name)
+{
+    QByteArray pattern
+            = systemPath(QDir::tempPath() + QLatin1Char('/')
+                         + QFileInfo(target).fileName().left(100) + QLatin1String(".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0)
         name = QFile::decodeName(pattern);
@@ -172,7 +186,9 @@ writeInPlace(const QString &target, const QByteArray &bytes, int backupGeneratio
         return failure(WriteResult::OpenFailed, error);
     }
     QString copy;
-    const int copyFd = makeSibling(target, copy);
+    int copyFd = makeSibling(target, copy);
+    if (copyFd < 0)
+        copyFd = makeTemporaryCopy(target, copy);
     if (copyFd < 0) {
         const int error = errno;
         ::close(fd);
@@ -293,6 +309,9 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
 
     QString temporary;
     const int fd = makeSibling(target, temporary);
+    // A file the user may write in a folder the user may not: written in place.
+    if (fd < 0 && existed && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return writeInPlace(target, bytes, backupGenerations);
     if (fd < 0)
         return failure(WriteResult::OpenFailed, errno);
     const QByteArray temporaryName = systemPath(temporary);

@@ -6,10 +6,11 @@
 // Writing a document's file so that a failure never costs the user the file: the new bytes
 // are written whole beside the file, forced to the disk and only then renamed over it, with
 // the file's permissions and owner kept and a symbolic link saved through to its target.
-// Where the file cannot be replaced without changing who owns it, or other hard links
-// share it, it is overwritten in place, with a copy of the old bytes kept until the new ones
-// are safely written. Backup generations ("name.bak", "name.bak.2" ...) are made only once
-// the new bytes are safe. POSIX file calls; no widget.
+// Where the file cannot be replaced without changing who owns it, other hard links share it,
+// or its folder takes no new file, it is overwritten in place, with a copy of the old bytes
+// (beside it, else in the temporary folder) kept until the new ones are safely written. Backup
+// generations ("name.bak", "name.bak.2" ...) are made only once the new bytes are safe. POSIX file
+// calls; no widget.
 namespace DocumentFile {
 
 // Generation 1 is path + ".bak", generation k (2 and up) path + ".bak." + k.

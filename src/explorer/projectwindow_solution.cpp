@@ -247,10 +247,11 @@ bool ProjectWindow::unpackSolution(QString &fileName)
         limits.maximumExpansion = 1000;
         archive.setReadLimits(limits);
         archive.open(fileName);
-        // A member named to land outside the chosen folder refuses the whole package before
-        // anything is written.
+        // A member named to land outside the chosen folder, or below a link that leads out of
+        // it, refuses the whole package before anything is written.
         for (PackageArchiveFile *member : archive.files()) {
-            if (!isInsideMemberName(member->name()))
+            if (!isInsideMemberName(member->name())
+                || !PackageArchive::landsInside(directory, member->name()))
                 return failed(QStringLiteral("its member '%1' would be written outside the "
                                              "chosen folder.")
                                       .arg(member->name()));

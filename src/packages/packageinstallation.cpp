@@ -34,10 +34,14 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -366,6 +370,41 @@ bool PackageSystem::install(Installation &run)
         emit progress(total, i + 1);
     }
 
+    // Files of the version installed before that this one does not hold: unchanged ones go
+    // once this installation is in place; ones the user changed stay, and the new description
+    // records them so that a removal still finds them.
+    QList<QPair<QString, QString>> leftovers; // file, canonical folder it lies below
+    if (const PackageSystemPackageInfo *old = m_list.findPackage(*run.name);
+        old && !old->installedVersion.isNull()) {
+        const QString oldDirectory
+                = old->installationDirectory.isEmpty()
+                          ? m_root
+                          : expander->replaceSystemMacros(old->installationDirectory);
+        const QString canonicalOld = QFileInfo(oldDirectory).canonicalFilePath();
+        const bool sameDirectory = canonicalOld == canonicalDirectory;
+        QSet<QString> members;
+        for (const MemberStep &step : steps)
+            members.insert(step.name);
+        for (auto it = old->installedFiles.cbegin(); it != old->installedFiles.cend(); ++it) {
+            const bool isDescription = it.key().endsWith(QLatin1String("_package.xml"));
+            const QString relative = confinedMemberName(it.key());
+            const QString base = isDescription ? m_root : oldDirectory;
+            const QString canonicalBase = QFileInfo(base).canonicalFilePath();
+            if (relative.isEmpty() || canonicalBase.isEmpty()
+                || (isDescription ? it.key() == descriptionTarget
+                                  : sameDirectory && members.contains(relative)))
+                continue;
+            const QString file = base + QLatin1Char('/') + relative;
+            if (!staysBelow(file, canonicalBase) || !QFileInfo(file).isFile())
+                continue;
+            quint32 crc = 0;
+            if (isDescription || (fileCrc32(Path(file), crc) && crc == it.value()))
+                leftovers.append({file, canonicalBase});
+            else if (sameDirectory)
+                installedFiles.insert(relative, it.value());
+        }
+    }
+
     // The description as it will be stored: only the files this installation put or found in
     // place, whatever the archive's own copy listed.
     installedFiles.insert(descriptionTarget, 0);
@@ -416,6 +455,18 @@ bool PackageSystem::install(Installation &run)
     } catch (const HException &) {
         undo();
         throw;
+    }
+
+    for (const auto &[file, base] : std::as_const(leftovers)) {
+        if (!removeFile(file))
+            continue;
+        // Folders it leaves empty go too, up to the one it lies below.
+        QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+        while (folder.startsWith(base + QLatin1Char('/'))
+               && QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
+                                       | QDir::NoDotAndDotDot)
+               && QDir().rmdir(folder))
+            folder = QFileInfo(folder).absolutePath();
     }
 
     if (!globalMacro.isEmpty()) {

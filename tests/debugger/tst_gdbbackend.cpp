@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <signal.h>
+
 namespace {
 
 QString evaluated(GdbBackEnd &gdb, const QString &expression, const DebugContext &context = {})
@@ -52,6 +54,8 @@ private slots:
     void registerGroupsAndExceptions();
     void positionIndependentProgramAtFullAddresses();
     void calleesAndSourceLinesOfFunctions();
+    void programEndsAndRefusalsAreReported_data();
+    void programEndsAndRefusalsAreReported();
     void deadOrHungGdbIsReported_data();
     void deadOrHungGdbIsReported();
 
@@ -451,6 +455,76 @@ void tst_GdbBackEnd::calleesAndSourceLinesOfFunctions()
     QCOMPARE(calleesOf("factorial"), QStringList("factorial"));
     QCOMPARE(calleesOf("main"), QStringList("factorial"));
     QVERIFY(calleesOf("nosuch").isEmpty());
+}
+
+void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("exited");
+    // The frames after: 1 the stopped program's, 0 none, -1 whatever gdb still believes.
+    QTest::addColumn<int>("stack");
+    QTest::newRow("ended by a signal")
+            << "abort"
+            << "The program ended with signal SIGABRT (Aborted)" << true << 0;
+    QTest::newRow("killed while stopped") << "kill"
+                                          << "Command aborted." << false << -1;
+    QTest::newRow("finish in the outermost frame")
+            << "finish"
+            << "\"finish\" not meaningful in the outermost frame." << false << 1;
+}
+
+void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, error);
+    QFETCH(bool, exited);
+    QFETCH(int, stack);
+    const QByteArray source = "#include <stdlib.h>\n"
+                              "#include <unistd.h>\n"
+                              "int main(void)\n"
+                              "{\n"
+                              "    volatile int pid = getpid();\n"
+                              "    (void)pid; /* line 6 */\n"
+                              "    abort();\n"
+                              "}\n";
+    QString problem;
+    const QString program = compileProgram(m_dir, source, QStringLiteral("ends"), problem);
+    QVERIFY2(!program.isEmpty(), qPrintable(problem));
+    GdbBackEnd gdb;
+    // Far below the default, far above what gdb needs: a wait for a stop that never comes
+    // fails the row instead of holding it for minutes.
+    gdb.setRunDeadline(30000);
+    QVERIFY2(gdb.start(program), qPrintable(gdb.lastError()));
+    QVERIFY(gdb.placeSourceBreakpoint(
+            QString(), Path(m_dir.filePath("ends.c")), 6, 0, false, false, QString(), QString()));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    QCOMPARE(gdb.stopReason(), QStringLiteral("breakpoint-hit"));
+
+    bool resumed = false;
+    if (how == QLatin1String("finish")) {
+        resumed = gdb.stepOut();
+    } else {
+        if (how == QLatin1String("kill")) {
+            const int pid = evaluated(gdb, QStringLiteral("pid")).toInt();
+            QVERIFY(pid > 0);
+            QCOMPARE(::kill(pid, SIGKILL), 0);
+        }
+        // Through the abort's stop, if gdb stops there, to the end.
+        resumed = gdb.continueRunning();
+        if (resumed && gdb.stopReason() == QLatin1String("signal-received"))
+            resumed = gdb.continueRunning();
+    }
+    QVERIFY(!resumed);
+    QCOMPARE(gdb.lastError(), error);
+    QCOMPARE(gdb.exited(), exited);
+    QVERIFY(gdb.isAlive());
+    QVector<FrameRecord> frames;
+    gdb.frames(frames);
+    if (stack >= 0)
+        QCOMPARE(int(!frames.isEmpty()), stack);
+    if (stack > 0)
+        QCOMPARE(frames.first().line, 6);
 }
 
 void tst_GdbBackEnd::deadOrHungGdbIsReported_data()

@@ -33,7 +33,8 @@ private slots:
     void aFileWithSeveralNamesIsWrittenInPlace();
     void aFullDiskLeavesTheFileAsItWas_data();
     void aFullDiskLeavesTheFileAsItWas();
-    void aFolderTheUserMayNotWriteLeavesTheFileAsItWas();
+    void aFileInAFolderTheUserMayNotWriteIsWrittenInPlace_data();
+    void aFileInAFolderTheUserMayNotWriteIsWrittenInPlace();
     void anotherUsersFileKeepsItsOwner();
     void togglingWritePermissionKeepsTheOtherBits();
 };
@@ -238,21 +239,44 @@ void tst_DocumentFile::aFullDiskLeavesTheFileAsItWas()
     QCOMPARE(entries(dir.path()), before);
 }
 
-void tst_DocumentFile::aFolderTheUserMayNotWriteLeavesTheFileAsItWas()
+void tst_DocumentFile::aFileInAFolderTheUserMayNotWriteIsWrittenInPlace_data()
 {
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("saved") << false;
+    QTest::newRow("full disk") << true;
+}
+
+void tst_DocumentFile::aFileInAFolderTheUserMayNotWriteIsWrittenInPlace()
+{
+    QFETCH(bool, fullDisk);
     SharedFolder folder;
     QVERIFY(folder.dir.isValid());
     const QString path = folder.filePath(QStringLiteral("file.c"));
-    QVERIFY(writeBytes(path, "old"));
+    const QByteArray old(3000, 'o');
+    QVERIFY(writeBytes(path, old));
     chownIfRoot(path, otherUser, otherGroup);
     // The file itself may be written; its folder may not.
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder.dir.path()).constData(), 0555), 0);
 
-    const int status
-            = inChild([&] { return int(DocumentFile::write(path, "new", 1).status); }, true);
-    QCOMPARE(status, int(DocumentFile::WriteResult::OpenFailed));
-    QCOMPARE(readBytes(path), QByteArray("old"));
+    const QByteArray bytes(fullDisk ? 64 * 1024 : 5000, 'n');
+    const int status = inChild(
+            [&] {
+                // With a full disk no file of the child may grow beyond 4 KB.
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{4096, 4096};
+                if (fullDisk && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return 101;
+                // The copy of the old bytes goes to the temporary folder of the user.
+                qputenv("TMPDIR", "/tmp");
+                return int(DocumentFile::write(path, bytes, 1).status);
+            },
+            true);
+    QCOMPARE(status,
+             int(fullDisk ? DocumentFile::WriteResult::WriteFailed
+                          : DocumentFile::WriteResult::Written));
+    QCOMPARE(readBytes(path), fullDisk ? old : bytes);
+    QCOMPARE(modeOf(path), mode_t(0644));
     QCOMPARE(entries(folder.dir.path()), QStringList{"file.c"});
 }
 

@@ -22,6 +22,8 @@ class tst_EditScripts : public QObject
 private slots:
     void randomScriptsMatchTheOracleAndUndoExactly_data();
     void randomScriptsMatchTheOracleAndUndoExactly();
+    void randomScriptsWithCarriageReturnsUndoStepByStep_data();
+    void randomScriptsWithCarriageReturnsUndoStepByStep();
 };
 
 namespace {
@@ -81,9 +83,9 @@ private:
     QTextDocument m_document;
 };
 
-QString randomText(QRandomGenerator &random)
+QString randomText(QRandomGenerator &random,
+                   const QString &alphabet = QStringLiteral("abcdefgh  \t\n\n{};xyz"))
 {
-    static const QString alphabet = QStringLiteral("abcdefgh  \t\n\n{};xyz");
     QString text;
     const int length = random.bounded(8);
     for (int i = 0; i < length; ++i)
@@ -196,6 +198,68 @@ void tst_EditScripts::randomScriptsMatchTheOracleAndUndoExactly()
     QVERIFY(!model.canUndo());
     model.redoAll();
     QCOMPARE(model.text(), final);
+}
+
+void tst_EditScripts::randomScriptsWithCarriageReturnsUndoStepByStep_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 40; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Carriage returns stay in the lines (a text typed in drops only the one before each line
+// feed), so no oracle here: each undo must give back the text as it was before that step,
+// and each redo the text after it.
+void tst_EditScripts::randomScriptsWithCarriageReturnsUndoStepByStep()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QString alphabet = QStringLiteral("ab\r\r\n\n\r\n x\t");
+    CodeEditModel model;
+    model.setText(QStringLiteral("int a;\r\nint b;\r\n\r\n\rc\r"));
+    // The text after each step, by the length of the undo list then.
+    QStringList texts{model.text()};
+
+    for (int step = 0; step < 120; ++step) {
+        const int lines = std::max(model.lineCount(), 1);
+        const int line = random.bounded(lines + 1);
+        const int column = random.bounded(model.lines().lineLength(line) + 2);
+        switch (random.bounded(4)) {
+        case 0:
+            model.insertText({line, column}, randomText(random, alphabet));
+            break;
+        case 1: {
+            const int endLine = line + random.bounded(3);
+            const int endColumn = endLine == line ? column + random.bounded(5) : random.bounded(6);
+            model.deleteText({line, column}, {endLine, endColumn});
+            break;
+        }
+        case 2:
+            model.replaceText(
+                    {line, column}, randomText(random, alphabet), randomText(random, alphabet));
+            break;
+        default: {
+            const int inside = random.bounded(lines);
+            model.setCaretPosition({inside, random.bounded(model.lines().lineLength(inside) + 1)});
+            model.insertAtCaret(randomText(random, alphabet));
+            break;
+        }
+        }
+        const int steps = model.undoList().size();
+        QVERIFY(steps <= texts.size());
+        texts = texts.mid(0, steps);
+        texts << model.text();
+    }
+
+    for (int i = texts.size() - 2; i >= 0; --i) {
+        QVERIFY(model.undo());
+        QVERIFY2(model.text() == texts.at(i), qPrintable(QStringLiteral("undo to step %1").arg(i)));
+    }
+    QVERIFY(!model.canUndo());
+    for (int i = 1; i < texts.size(); ++i) {
+        QVERIFY(model.redo());
+        QVERIFY2(model.text() == texts.at(i), qPrintable(QStringLiteral("redo to step %1").arg(i)));
+    }
 }
 
 QTEST_MAIN(tst_EditScripts)

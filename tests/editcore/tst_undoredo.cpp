@@ -29,6 +29,8 @@ private slots:
     void aNewChangeEmptiesTheRedoList();
     void aStepThatRecordsNothingLeavesTheLists();
     void manyRecordsAreUndoneInReverseOrder();
+    void undoGivesBackExactlyTheTextRemoved_data();
+    void undoGivesBackExactlyTheTextRemoved();
     void restorePointsGiveBackCaretAndSelection();
     void undoRemovesTheSelectionFirstAndRedoAfter();
     void refusedInDocumentsThatMayNotChange_data();
@@ -227,6 +229,61 @@ void tst_UndoRedo::manyRecordsAreUndoneInReverseOrder()
     QVERIFY(model.redo());
     QCOMPARE(model.text(), replaced);
     QCOMPARE(model.caret(), CodeBufferPosition(1, 5));
+}
+
+void tst_UndoRedo::undoGivesBackExactlyTheTextRemoved_data()
+{
+    // Each row: a document, text inserted at a position (none when empty), then a span
+    // deleted; undoing everything must give the document back byte for byte, and redoing
+    // everything the edited one.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<CodeBufferPosition>("insertAt");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<CodeBufferPosition>("from");
+    QTest::addColumn<CodeBufferPosition>("to");
+    const CodeBufferPosition none(-1, -1);
+    QTest::newRow("CRLF line deleted") << QStringLiteral("a\r\nb") << none << QString()
+                                       << CodeBufferPosition(0, 0) << CodeBufferPosition(1, 0);
+    QTest::newRow("CR inside an inserted text")
+            << QStringLiteral("xy") << CodeBufferPosition(0, 1) << QStringLiteral("a\rb")
+            << CodeBufferPosition(0, 1) << CodeBufferPosition(0, 4);
+    QTest::newRow("inserted text ending in CR")
+            << QStringLiteral("xy") << CodeBufferPosition(0, 1) << QStringLiteral("ab\r")
+            << CodeBufferPosition(0, 0) << CodeBufferPosition(0, 1);
+    QTest::newRow("CRLF lines joined")
+            << QStringLiteral("one\r\ntwo\r\r\nthree\r") << none << QString()
+            << CodeBufferPosition(0, 2) << CodeBufferPosition(2, 1);
+    QTest::newRow("CRLF text typed over CRs")
+            << QStringLiteral("p\r\nq\r") << CodeBufferPosition(1, 1) << QStringLiteral("\r\nz\r\n")
+            << CodeBufferPosition(0, 1) << CodeBufferPosition(2, 1);
+}
+
+void tst_UndoRedo::undoGivesBackExactlyTheTextRemoved()
+{
+    QFETCH(QString, start);
+    QFETCH(CodeBufferPosition, insertAt);
+    QFETCH(QString, inserted);
+    QFETCH(CodeBufferPosition, from);
+    QFETCH(CodeBufferPosition, to);
+    CodeEditModel model;
+    model.setText(start);
+    QStringList texts{start};
+    if (insertAt.line >= 0) {
+        model.insertText(insertAt, inserted);
+        texts << model.text();
+    }
+    model.deleteText(from, to);
+    texts << model.text();
+    QCOMPARE(model.undoList().size(), texts.size() - 1);
+
+    for (int i = texts.size() - 2; i >= 0; --i) {
+        QVERIFY(model.undo());
+        QCOMPARE(model.text(), texts.at(i));
+    }
+    for (int i = 1; i < texts.size(); ++i) {
+        QVERIFY(model.redo());
+        QCOMPARE(model.text(), texts.at(i));
+    }
 }
 
 void tst_UndoRedo::restorePointsGiveBackCaretAndSelection()

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -500,6 +501,8 @@ void tst_SolutionCommands::packageMembersLeavingTheFolderAreRefused_data()
     QTest::newRow("nested parent") << "app/../../escaped.txt";
     QTest::newRow("absolute") << "<absolute>";
     QTest::newRow("drive") << "C:/escaped.txt";
+    // The chosen folder holds a link to a folder elsewhere.
+    QTest::newRow("below a link out") << "link/escaped.txt";
 }
 
 void tst_SolutionCommands::packageMembersLeavingTheFolderAreRefused()
@@ -513,18 +516,22 @@ void tst_SolutionCommands::packageMembersLeavingTheFolderAreRefused()
     writer.addFile(path("source/app/main.c"), member);
     writer.save(path("hostile.qvArchive"));
     QDir().mkpath(path("target/inner"));
+    QDir().mkpath(path("elsewhere"));
+    QVERIFY(QFile::link(path("elsewhere"), path("target/inner/link")));
     m_dialogs->directories << path("target/inner");
     BoxAnswerer boxes({"OK"});
     QString file = path("hostile.qvArchive");
     QVERIFY(!m_window->openSolution(file));
-    QCOMPARE(boxes.headings, QStringList("Can't open packaged solution"));
-    QVERIFY2(boxes.messages.value(0).contains("would be written outside the chosen folder"),
-             qPrintable(boxes.messages.value(0)));
     // Nothing at all was unpacked, the harmless member neither.
     QCOMPARE(QDir(path("target/inner")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList("link"));
+    QCOMPARE(QDir(path("elsewhere")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
     QVERIFY(!QFileInfo::exists(path("target/escaped.txt")));
     QVERIFY(!QFileInfo::exists(path("escaped.txt")) || member == path("escaped.txt"));
+    QCOMPARE(boxes.headings, QStringList("Can't open packaged solution"));
+    QVERIFY2(boxes.messages.value(0).contains("would be written outside the chosen folder"),
+             qPrintable(boxes.messages.value(0)));
     QVERIFY(!m_system->hasSolution());
 }
 

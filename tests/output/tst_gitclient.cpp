@@ -5,6 +5,7 @@
 #include "gitfixture.h"
 #include "testregistry.h"
 
+#include <QFile>
 #include <QTest>
 
 class tst_GitClient : public QObject
@@ -25,6 +26,9 @@ private slots:
     void invalidBranchNamesAreRefused_data();
     void invalidBranchNamesAreRefused();
     void credentialsNeverShowInCommandOrError();
+    void repositoryConfigurationStartsNoProgram_data();
+    void repositoryConfigurationStartsNoProgram();
+    void userSettingsStillApply();
     void repositoryExplorerListing();
 
 private:
@@ -37,8 +41,14 @@ void tst_GitClient::initTestCase()
     // One tree with every state, so that the table reads one status query.
     m_repo = std::make_unique<GitFixture>();
     QVERIFY(m_repo->ok);
-    for (const char *name :
-         {"clean.c", "modified.c", "deleted.c", "staged.c", "conflict.c", "behind.c", "sub/deep.c"})
+    for (const char *name : {"clean.c",
+                             "modified.c",
+                             "deleted.c",
+                             "staged.c",
+                             "conflict.c",
+                             "behind.c",
+                             "sub/deep.c",
+                             "moved.c"})
         QVERIFY(m_repo->write(QString::fromLatin1(name), QByteArray("one\n")));
     QVERIFY(m_repo->commitAll());
 
@@ -59,6 +69,7 @@ void tst_GitClient::initTestCase()
     QVERIFY(m_repo->write(QStringLiteral("added.c"), "new\n"));
     QVERIFY(!m_repo->git({"add", "added.c"}).isNull());
     QVERIFY(m_repo->write(QStringLiteral("untracked.c"), "x\n"));
+    QVERIFY(!m_repo->git({"mv", "moved.c", "moved-here.c"}).isNull());
 
     m_client = m_repo->connectedClient();
     QVERIFY(m_client);
@@ -79,6 +90,7 @@ void tst_GitClient::statusFlags_data()
     QTest::newRow("both added") << "both.c" << (0x1 | 0x8 | 0x10) << ":3";
     QTest::newRow("untracked") << "untracked.c" << 0 << "";
     QTest::newRow("in a folder") << "sub/deep.c" << 0x1 << "HEAD";
+    QTest::newRow("renamed away") << "moved.c" << (0x1 | 0x20) << "HEAD";
 }
 
 void tst_GitClient::statusFlags()
@@ -315,6 +327,133 @@ void tst_GitClient::credentialsNeverShowInCommandOrError()
     QVERIFY2(!shown.contains(QStringLiteral("secret")), qPrintable(shown));
     QCOMPARE(GitClient::redactCredentials(QStringLiteral("see https://u:p@host/x and ssh://h/y")),
              QStringLiteral("see https://host/x and ssh://h/y"));
+}
+
+namespace {
+
+// A script that leaves a marker file when it runs, then passes its input through (a filter)
+// or fails at once (so that nothing waits on it where it runs in spite of the guards).
+QString markingScript(const QString &folder, const QString &marker, bool filter = false)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("marking-script"));
+    writeBytes(path,
+               "#!/bin/sh\ntouch '" + QFile::encodeName(marker) + "'\n"
+                       + (filter ? "cat\n" : "exit 1\n"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+void tst_GitClient::repositoryConfigurationStartsNoProgram_data()
+{
+    // Settings written into the repository's own .git/config; "SCRIPT" stands for a program
+    // that leaves a marker, "HOOKS" for a folder of hooks that each run it.
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::newRow("fsmonitor") << QStringList{"core.fsmonitor=SCRIPT"} << QByteArray();
+    QTest::newRow("hooks path") << QStringList{"core.hooksPath=HOOKS"} << QByteArray();
+    QTest::newRow("ssh command") << QStringList{"core.sshCommand=SCRIPT",
+                                                "remote.origin.url=ssh://git.invalid/r"}
+                                 << QByteArray();
+    QTest::newRow("upload pack") << QStringList{"remote.origin.uploadpack=SCRIPT"} << QByteArray();
+    QTest::newRow("external diff") << QStringList{"diff.external=SCRIPT"} << QByteArray();
+    QTest::newRow("textconv") << QStringList{"diff.conv.textconv=SCRIPT"}
+                              << QByteArray("* diff=conv\n");
+    QTest::newRow("clean filter") << QStringList{"filter.mark.clean=SCRIPT",
+                                                 "filter.mark.smudge=SCRIPT"}
+                                  << QByteArray("* filter=mark\n");
+    QTest::newRow("filter process")
+            << QStringList{"filter.mark.process=SCRIPT"} << QByteArray("* filter=mark\n");
+    QTest::newRow("pager") << QStringList{"core.pager=SCRIPT", "pager.status=SCRIPT"}
+                           << QByteArray();
+    QTest::newRow("signing program")
+            << QStringList{"gpg.program=SCRIPT", "commit.gpgSign=true"} << QByteArray();
+    QTest::newRow("included file") << QStringList{"include.path=INCLUDED"} << QByteArray();
+}
+
+void tst_GitClient::repositoryConfigurationStartsNoProgram()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(QByteArray, attributes);
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.write(QStringLiteral("b.c"), "b\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(repo.advanceUpstream(QStringLiteral("b.c"), "upstream\n"));
+    QVERIFY(!repo.git({"fetch", "-q"}).isNull());
+
+    const QString marker = repo.path(QStringLiteral("../marker"));
+    const QString script = markingScript(repo.path(QStringLiteral("..")), marker);
+    const QString hooks = repo.path(QStringLiteral("../hooks"));
+    QVERIFY(QDir().mkpath(hooks));
+    for (const char *hook : {"pre-commit",
+                             "commit-msg",
+                             "post-commit",
+                             "post-index-change",
+                             "post-checkout",
+                             "reference-transaction",
+                             "pre-auto-gc"})
+        QVERIFY(QFile::link(script, QDir(hooks).filePath(QString::fromLatin1(hook))));
+    const QString included = repo.path(QStringLiteral("../included"));
+    QVERIFY(writeBytes(included, "[core]\n\tfsmonitor = " + QFile::encodeName(script) + "\n"));
+    for (QString setting : settings) {
+        setting.replace(QStringLiteral("SCRIPT"), script)
+                .replace(QStringLiteral("HOOKS"), hooks)
+                .replace(QStringLiteral("INCLUDED"), included);
+        const int equals = setting.indexOf(QLatin1Char('='));
+        QVERIFY(!repo.git({"config", setting.left(equals), setting.mid(equals + 1)}).isNull());
+    }
+    if (!attributes.isEmpty())
+        QVERIFY(writeBytes(repo.path(QStringLiteral(".git/info/attributes")), attributes));
+    QVERIFY(!QFileInfo::exists(marker));
+
+    auto client = repo.connectedClient();
+    QVERIFY(client);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "changed\n"));
+    QVERIFY(repo.write(QStringLiteral("new.c"), "new\n"));
+    client->queryStatus("a.c");
+    client->queryStatus("b.c");
+    client->add("new.c");
+    client->commit("new.c", "new");
+    client->revert("a.c");
+    client->refreshDirectory(QFile::encodeName(repo.root));
+    client->runExtraCommand(QStringLiteral("Fetch"));
+    client->runExtraCommand(QStringLiteral("Status"));
+    client->runExtraCommand(QStringLiteral("Log"));
+    client->update("b.c");
+    QVERIFY2(!QFileInfo::exists(marker), "a program the repository named ran");
+}
+
+void tst_GitClient::userSettingsStillApply()
+{
+    // The user's own filter runs where the repository names another program for it.
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.commitAll());
+    const QString home = repo.path(QStringLiteral("../home"));
+    QVERIFY(QDir().mkpath(home));
+    const QString userMarker = repo.path(QStringLiteral("../user-marker"));
+    const QString userScript = markingScript(home, userMarker, true);
+    QVERIFY(writeBytes(QDir(home).filePath(QStringLiteral(".gitconfig")),
+                       "[filter \"mark\"]\n\tclean = " + QFile::encodeName(userScript) + "\n"));
+    const QString marker = repo.path(QStringLiteral("../marker"));
+    const QString script = markingScript(repo.path(QStringLiteral("..")), marker);
+    QVERIFY(!repo.git({"config", "filter.mark.clean", script}).isNull());
+    QVERIFY(writeBytes(repo.path(QStringLiteral(".git/info/attributes")), "* filter=mark\n"));
+
+    auto client = repo.connectedClient();
+    QVERIFY(client);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    QVERIFY(repo.write(QStringLiteral("new.c"), "new\n"));
+    const bool added = client->add("new.c");
+    qputenv("HOME", oldHome);
+    QVERIFY(added);
+    QVERIFY(QFileInfo::exists(userMarker));
+    QVERIFY(!QFileInfo::exists(marker));
 }
 
 void tst_GitClient::repositoryExplorerListing()

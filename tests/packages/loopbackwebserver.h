@@ -145,10 +145,11 @@ private:
                 .arg(m_root);
     }
     // The origin is named by the request's address; only loopback origins are used, so no
-    // resolver is needed.
+    // resolver is needed. Bytes pass as they come, so that a slow origin is slow here too.
     static QString proxyBody()
     {
-        return QStringLiteral("  location / { proxy_pass http://$http_host$request_uri; }\n");
+        return QStringLiteral("  location / { proxy_pass http://$http_host$request_uri;\n"
+                              "   proxy_buffering off; }\n");
     }
 
     QTemporaryDir m_folder;

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -69,6 +70,8 @@ private slots:
     void hostilePeers_data();
     void hostilePeers();
     void throughTheConfiguredProxy();
+    void stallTimeOutIsTheTimeWithoutAByte_data();
+    void stallTimeOutIsTheTimeWithoutAByte();
 };
 
 void tst_Downloader::sendsHeadersAndResumesWithRanges()
@@ -305,6 +308,62 @@ void tst_Downloader::throughTheConfiguredProxy()
     QCOMPARE(run.completions.first(), true);
     QCOMPARE(downloader->errorString(), QStringLiteral("InternetConnect failed"));
     QVERIFY(run.data.isEmpty());
+}
+
+void tst_Downloader::stallTimeOutIsTheTimeWithoutAByte_data()
+{
+    // An upstream behind a real nginx that sends its body a byte at a time with a pause
+    // before each, shorter than the stall time-out (a trickle, slower than a byte a second on
+    // average, that must complete), or that stops after its first byte.
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("stalls");
+    QTest::newRow("trickle") << 1300 << false;
+    QTest::newRow("stall after a byte") << 0 << true;
+}
+
+void tst_Downloader::stallTimeOutIsTheTimeWithoutAByte()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(bool, stalls);
+    const QByteArray body("abcd");
+    CurlDownloader::setStallTimeout(2);
+    LoopbackPeer upstream([&](LoopbackPeer &p) {
+        while (!p.readLine(eventDeadlineMs).trimmed().isEmpty()) {
+        }
+        p.send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\n");
+        for (int i = 0; i < body.size(); ++i) {
+            QThread::msleep(i == 0 ? 0 : pauseMs);
+            if (!p.send(body.mid(i, 1)))
+                return;
+            if (stalls) {
+                p.readAll(20000); // silent until the other side gives up
+                return;
+            }
+        }
+    });
+    LoopbackWebServer proxy(LoopbackWebServer::NginxForwardProxy);
+    QVERIFY(proxy.start());
+
+    QTemporaryDir folder;
+    EnvironmentSettings settings(Path(folder.filePath(QStringLiteral("a.xml"))),
+                                 Path(folder.filePath(QStringLiteral("b.xml"))));
+    settings.makeOptionTable();
+    EnvironmentSettings *previous = environmentSettings;
+    environmentSettings = &settings;
+    const auto restore = qScopeGuard([previous] { environmentSettings = previous; });
+    settings.setUserSetting(QStringLiteral("Internet Options/HTTP Proxy Host"),
+                            QStringLiteral("127.0.0.1"));
+    settings.setUserSetting(QStringLiteral("Internet Options/HTTP Proxy Port"),
+                            QString::number(proxy.port()));
+
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    DownloadRun run(downloader.get());
+    QVERIFY(run.run(QStringLiteral("http://127.0.0.1:%1/x").arg(upstream.port()), 0));
+    QCOMPARE(run.completions.first(), stalls);
+    if (!stalls)
+        QCOMPARE(run.data, body);
+    else
+        QVERIFY(run.data.size() <= 1);
 }
 
 QTEST_MAIN(tst_Downloader)

@@ -103,6 +103,7 @@ private slots:
     void secondInstallDuringAQuestionIsRefused();
     void installPackageFilesNotesWhatWasInstalled();
     void removalStaysInsideTheInstallation();
+    void aNewVersionTakesTheOldOnesFilesItLacks();
     void damagedArchiveChangesNothing_data();
     void damagedArchiveChangesNothing();
 
@@ -674,6 +675,45 @@ void tst_PackageInstallation::removalStaysInsideTheInstallation()
     // Nothing happens for a package that is not installed.
     QCOMPARE(m_system->removePackage(QStringLiteral("deep")), QStringList());
     QCOMPARE(removed.size(), 2);
+}
+
+void tst_PackageInstallation::aNewVersionTakesTheOldOnesFilesItLacks()
+{
+    const auto description = [](const char *version) {
+        return fixtureDescription(QStringLiteral("name=\"demo\" version=\"%1\" "
+                                                 "installation_directory=\"$(TestInstall)\"")
+                                          .arg(QLatin1String(version)));
+    };
+    const QString first = archive(QStringLiteral("demo-1.qvPackage"),
+                                  {{QStringLiteral("demo_package.xml"), description("1.00")},
+                                   {QStringLiteral("kept.txt"), "one", 2000},
+                                   {QStringLiteral("old/gone.txt"), "gone", 2000},
+                                   {QStringLiteral("edited.txt"), "edit me", 2000}});
+    const QString second = archive(QStringLiteral("demo-2.qvPackage"),
+                                   {{QStringLiteral("demo_package.xml"), description("2.00")},
+                                    {QStringLiteral("kept.txt"), "two", 3000},
+                                    {QStringLiteral("new.txt"), "new", 3000}});
+    const QString install = path(QStringLiteral("install"));
+    QString name;
+    QVERIFY(m_system->installPackageFile(first, name, false));
+    QVERIFY(writeFixtureFile(install + QStringLiteral("/edited.txt"), "the user's", 2500, 0644));
+
+    // Straight over the old version: its unchanged file that the new one lacks goes; the one
+    // the user edited stays, recorded, so that removing the package still takes it.
+    QVERIFY(m_system->installPackageFile(second, name, false));
+    QCOMPARE(filesBelow(install), (QStringList{"edited.txt", "kept.txt", "new.txt"}));
+    const QStringList entries
+            = storedEntries(path(QStringLiteral("root/packages/demo_package.xml")));
+    QCOMPARE(entries.size(), 4);
+    QVERIFY2(entries.first().startsWith(QStringLiteral("edited.txt=")),
+             qPrintable(entries.join(' ')));
+    QVERIFY(m_system->packageList()
+                    .findPackage(QStringLiteral("demo"))
+                    ->modifiedFiles()
+                    .contains(QStringLiteral("edited.txt")));
+
+    QCOMPARE(m_system->removePackage(QStringLiteral("demo")), QStringList());
+    QCOMPARE(filesBelow(install), QStringList());
 }
 
 void tst_PackageInstallation::damagedArchiveChangesNothing_data()

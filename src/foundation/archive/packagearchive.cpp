@@ -557,6 +557,11 @@ PackageArchiveFile *PackageArchive::addFile(const QString &path, const QString &
     return file;
 }
 
+bool PackageArchive::landsInside(const QString &directory, const QString &name)
+{
+    return isSafeMemberName(name) && !leavesThroughLink(directory, name);
+}
+
 void PackageArchive::extractFileInto(PackageArchiveFile *file,
                                      const QString &directory,
                                      bool replace)
@@ -564,7 +569,7 @@ void PackageArchive::extractFileInto(PackageArchiveFile *file,
     if (!file)
         return;
     const QString target = directory + QLatin1Char('/') + file->d->name;
-    if (!isSafeMemberName(file->d->name) || leavesThroughLink(directory, file->d->name))
+    if (!landsInside(directory, file->d->name))
         fail("cannot create output file " + pathBytes(target));
     extractFile(file, target, replace);
 }

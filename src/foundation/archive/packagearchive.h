@@ -85,6 +85,10 @@ public:
     PackageArchiveFile *addFile(const QString &path, const QString &name);
     // Writes the member below the directory; a name that would leave it is refused.
     void extractFileInto(PackageArchiveFile *file, const QString &directory, bool replace);
+    // Whether extractFileInto takes a member of this name for the directory: a safe name, and
+    // no folder on the way a link that leads out of it. Checking every member first makes an
+    // unpacking all or nothing.
+    static bool landsInside(const QString &directory, const QString &name);
     void extractFile(PackageArchiveFile *file, const QString &target, bool replace);
     // Writes every member to a new archive file; a negative level is the default (7).
     void save(const QString &fileName, qint32 level = -1);

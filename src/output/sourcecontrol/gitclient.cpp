@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace {
 
 QString decoded(const QByteArray &path)
@@ -62,6 +64,79 @@ QString describe(const QByteArray &code, int flags)
     return parts.join(QStringLiteral(", "));
 }
 
+// Settings that name a program git may start. When the repository's own configuration (or a
+// file it includes) sets one, each run overrides it with the user's own value, or with the
+// neutral one when the user set none: a repository folder from elsewhere must not make us
+// run its programs. Patterns use '*' for one name part.
+struct ProgramSetting
+{
+    const char *pattern;
+    const char *neutral;
+};
+
+const ProgramSetting programSettings[] = {
+        {"core.fsmonitor", "false"},
+        {"core.sshcommand", "ssh"},
+        {"core.askpass", ""},
+        {"core.gitproxy", ""},
+        {"core.pager", "cat"},
+        {"core.editor", ":"},
+        {"core.alternaterefscommand", ""},
+        {"diff.external", ""},
+        {"diff.*.command", ""},
+        {"diff.*.textconv", ""},
+        {"filter.*.clean", ""},
+        {"filter.*.smudge", ""},
+        {"filter.*.process", ""},
+        {"merge.*.driver", "false"},
+        {"credential.helper", ""},
+        {"credential.*.helper", ""},
+        {"gpg.program", "gpg"},
+        {"gpg.openpgp.program", "gpg"},
+        {"gpg.x509.program", "gpgsm"},
+        {"gpg.ssh.program", "ssh-keygen"},
+        {"remote.*.uploadpack", "git-upload-pack"},
+        {"remote.*.receivepack", "git-receive-pack"},
+        {"protocol.ext.allow", "never"},
+        {"sequence.editor", ":"},
+        {"pager.*", "false"},
+};
+
+// The entry of a setting that names a program, or null.
+const ProgramSetting *programSetting(const QString &key)
+{
+    const QStringList parts = key.split(QLatin1Char('.'));
+    for (const ProgramSetting &setting : programSettings) {
+        const QStringList pattern = QString::fromLatin1(setting.pattern).split(QLatin1Char('.'));
+        // A subsection may hold dots: the first and the last parts decide.
+        const bool inSubsection = pattern.size() == 3 && parts.size() >= 3
+                                  && parts.first() == pattern.at(0)
+                                  && parts.last() == pattern.at(2);
+        const bool anyName = pattern.size() == 2 && pattern.at(1) == QLatin1String("*")
+                             && parts.size() == 2 && parts.first() == pattern.at(0);
+        if (inSubsection || anyName || pattern == parts)
+            return &setting;
+    }
+    return nullptr;
+}
+
+bool namesProgram(const QString &key)
+{
+    return programSetting(key) != nullptr;
+}
+
+QString neutralValue(const QString &key)
+{
+    const ProgramSetting *setting = programSetting(key);
+    return setting ? QString::fromLatin1(setting->neutral) : QString();
+}
+
+// Settings where every value counts (a list): an empty value first clears the list.
+bool isList(const QString &key)
+{
+    return key.startsWith(QLatin1String("credential.")) || key == QLatin1String("core.gitproxy");
+}
+
 const char askPassScript[] = "#!/bin/sh\n"
                              "case \"$1\" in\n"
                              "Username*) printf '%s\\n' \"$AMBREL_GIT_USER\" ;;\n"
@@ -100,16 +175,127 @@ void GitClient::makeAskPass()
     m_askPass = path;
 }
 
-GitClient::Result
-GitClient::run(const QStringList &arguments, const QByteArray &input, const QString &directory)
+QProcessEnvironment GitClient::environment()
 {
-    Result result;
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     environment.remove(QStringLiteral("GIT_DIR"));
     environment.remove(QStringLiteral("GIT_WORK_TREE"));
+    // No pager and no editor: nobody reads or types at git's terminal here.
+    environment.insert(QStringLiteral("GIT_PAGER"), QStringLiteral("cat"));
+    environment.insert(QStringLiteral("PAGER"), QStringLiteral("cat"));
+    environment.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral(":"));
+    environment.insert(QStringLiteral("GIT_SEQUENCE_EDITOR"), QStringLiteral(":"));
+    // Settings passed to a git of ours through the environment would bypass the guards.
+    environment.remove(QStringLiteral("GIT_CONFIG_PARAMETERS"));
+    environment.remove(QStringLiteral("GIT_CONFIG_COUNT"));
+    return environment;
+}
+
+QStringList GitClient::configurationGuards(const QString &directory, bool hooks)
+{
+    // Reading the configuration starts no program; includes are followed, so that a file the
+    // repository includes counts as the repository's.
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setWorkingDirectory(directory);
+    process.start(m_program,
+                  {QStringLiteral("config"),
+                   QStringLiteral("--show-scope"),
+                   QStringLiteral("--includes"),
+                   QStringLiteral("--list"),
+                   QStringLiteral("-z")});
+    m_uploadPack.clear();
+    QStringList guards;
+    if (!hooks)
+        guards << QStringLiteral("-c") << QStringLiteral("core.hooksPath=/dev/null");
+    guards << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
+    if (!process.waitForStarted(-1))
+        return guards;
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    // Entries are "scope\0key\nvalue\0", in the order git reads them.
+    const QList<QByteArray> fields = zeroSeparated(process.readAllStandardOutput());
+    QHash<QString, QStringList> user;
+    QStringList repository;
+    bool userFsmonitor = false;
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
+        const QByteArray scope = fields.at(i);
+        const QByteArray &entry = fields.at(i + 1);
+        const int newline = entry.indexOf('\n');
+        const QString key = QString::fromUtf8(newline < 0 ? entry : entry.left(newline)).toLower();
+        const QString value = newline < 0 ? QString() : QString::fromUtf8(entry.mid(newline + 1));
+        const bool ours = scope == "local" || scope == "worktree";
+        if (key == QLatin1String("core.hookspath")) {
+            if (ours && !repository.contains(key))
+                repository << key;
+            else if (!ours)
+                user[key] << value;
+            continue;
+        }
+        if (!namesProgram(key) && key != QLatin1String("protocol.allow"))
+            continue;
+        if (ours) {
+            if (!repository.contains(key))
+                repository << key;
+        } else if (scope == "system" || scope == "global") {
+            user[key] << value;
+            if (key == QLatin1String("core.fsmonitor"))
+                userFsmonitor = true;
+        }
+    }
+    // The user's own fsmonitor stays.
+    if (userFsmonitor) {
+        guards.removeLast();
+        guards.removeLast();
+    }
+    for (const QString &key : std::as_const(repository)) {
+        if (key == QLatin1String("core.hookspath")) {
+            if (!hooks)
+                continue;
+            const QStringList values = user.value(key);
+            guards << QStringLiteral("-c")
+                   << QStringLiteral("core.hooksPath=")
+                              + (values.isEmpty() ? QStringLiteral("/dev/null") : values.last());
+            continue;
+        }
+        if (key == QLatin1String("protocol.allow")) {
+            // The repository may not open the external transport for itself.
+            if (!user.contains(QStringLiteral("protocol.ext.allow")))
+                guards << QStringLiteral("-c") << QStringLiteral("protocol.ext.allow=never");
+            continue;
+        }
+        const QStringList values = user.value(key);
+        if (key.startsWith(QLatin1String("remote."))
+            && key.endsWith(QLatin1String(".uploadpack"))) {
+            // The first value read wins here, so no -c can replace the repository's: fetch and
+            // pull name the program themselves.
+            m_uploadPack = values.isEmpty() ? neutralValue(key) : values.last();
+            continue;
+        }
+        if (isList(key)) {
+            guards << QStringLiteral("-c") << key + QLatin1Char('=');
+            for (const QString &value : values)
+                guards << QStringLiteral("-c") << key + QLatin1Char('=') + value;
+            continue;
+        }
+        if (key == QLatin1String("core.fsmonitor") && userFsmonitor)
+            guards << QStringLiteral("-c") << key + QLatin1Char('=') + values.last();
+        else if (key != QLatin1String("core.fsmonitor"))
+            guards << QStringLiteral("-c")
+                   << key + QLatin1Char('=')
+                              + (values.isEmpty() ? neutralValue(key) : values.last());
+    }
+    return guards;
+}
+
+GitClient::Result
+GitClient::run(const QStringList &arguments, const QByteArray &input, const QString &directory)
+{
+    Result result;
+    QProcess process;
+    QProcessEnvironment environment = this->environment();
     if (!m_login.user.isEmpty() || !m_login.password.isEmpty()) {
         makeAskPass();
         if (!m_askPass.isEmpty()) {
@@ -126,7 +312,14 @@ GitClient::run(const QStringList &arguments, const QByteArray &input, const QStr
     for (const QString &argument : arguments)
         shown << quotedArgument(argument);
     m_lastCommand = redactCredentials(shown.join(QLatin1Char(' ')));
-    process.start(m_program, arguments);
+    QStringList guarded = configurationGuards(process.workingDirectory(), m_runningCommand);
+    guarded << QStringLiteral("--no-pager") << arguments;
+    const int command = guarded.size() - int(arguments.size());
+    if (!m_uploadPack.isEmpty() && !arguments.isEmpty()
+        && (arguments.first() == QLatin1String("fetch")
+            || arguments.first() == QLatin1String("pull")))
+        guarded.insert(command + 1, QStringLiteral("--upload-pack=") + m_uploadPack);
+    process.start(m_program, guarded);
     if (!process.waitForStarted(-1)) {
         m_lastError = process.errorString();
         return result;
@@ -150,7 +343,10 @@ bool GitClient::runChecked(const QStringList &arguments, const QByteArray &input
 {
     if (!connected())
         return false;
+    // A command the user gave runs the hooks the user's own settings name.
+    m_runningCommand = true;
     const bool ok = run(arguments, input).ok;
+    m_runningCommand = false;
     // The command may have changed files, the index or the branch: what the last queries
     // found is no longer at hand, so refreshed rows ask git again.
     purgeStatus();
@@ -284,8 +480,17 @@ bool GitClient::queryStatus(const QByteArray &path)
             continue;
         const QByteArray code = entry.left(2);
         const QString name = QString::fromUtf8(entry.mid(3));
-        if (code.at(0) == 'R' || code.at(0) == 'C')
-            ++i; // the original name follows
+        if ((code.at(0) == 'R' || code.at(0) == 'C') && i + 1 < entries.size()) {
+            // The original name follows. A rename staged in the index takes it out of the
+            // tree: it stays known to the repository, as removed.
+            ++i;
+            if (code.at(0) == 'R') {
+                ProviderFileStatus &original = found[QString::fromUtf8(entries.at(i))];
+                original.flags = SourceControlStatus::Known | SourceControlStatus::Removed;
+                original.baseRevision = original.headRevision = QStringLiteral("HEAD");
+                original.extra = QStringLiteral("D ");
+            }
+        }
         if (code == "??" || code == "!!") {
             found.remove(name);
             continue;
@@ -319,6 +524,8 @@ bool GitClient::queryStatus(const QByteArray &path)
                                  QStringLiteral("@{upstream}")});
     if (upstream.ok) {
         const Result incoming = run({QStringLiteral("diff"),
+                                     QStringLiteral("--no-ext-diff"),
+                                     QStringLiteral("--no-textconv"),
                                      QStringLiteral("--name-only"),
                                      QStringLiteral("-z"),
                                      QStringLiteral("HEAD...@{upstream}"),

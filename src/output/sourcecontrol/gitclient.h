@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,12 @@ private:
                const QByteArray &input = QByteArray(),
                const QString &directory = QString());
     bool runChecked(const QStringList &arguments, const QByteArray &input = QByteArray());
+    // The environment of every git run.
+    static QProcessEnvironment environment();
+    // The -c options that keep a run from starting programs the repository's own
+    // configuration names (the user's values, or neutral ones, in their place); hooks run
+    // only for commands, and only from where the user's own settings say.
+    QStringList configurationGuards(const QString &directory, bool hooks);
     bool fail(const QString &command, const QString &error);
     bool connected();
     // The repository-relative form of an explorer directory (the root text or below it).
@@ -103,6 +110,9 @@ private:
     QStringList m_names;
     int m_nextName = 0;
 
+    bool m_runningCommand = false;
+    // The upload program fetch and pull name when the repository sets its own.
+    QString m_uploadPack;
     bool m_inBatch = false;
     QStringList m_batchCommits;
     QByteArray m_batchComment;

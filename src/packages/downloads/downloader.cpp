@@ -15,6 +15,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -145,6 +146,23 @@ struct CurlTransferState
     bool checked = false;  // status and length looked at
     const char *failure = nullptr;
     QByteArray piece;
+    // When the last byte came (or the transfer began), and the progress count then.
+    std::chrono::steady_clock::time_point lastByte = std::chrono::steady_clock::now();
+    curl_off_t lastCount = -1;
+
+    void sawBytes() { lastByte = std::chrono::steady_clock::now(); }
+
+    // The stall time-out is the time without a byte, however slowly they come.
+    bool stalled(curl_off_t count)
+    {
+        if (count != lastCount) {
+            lastCount = count;
+            sawBytes();
+            return false;
+        }
+        return std::chrono::steady_clock::now() - lastByte
+               >= std::chrono::seconds(stallSeconds.load());
+    }
 
     void flush()
     {
@@ -219,6 +237,7 @@ struct CurlTransferState
 
     size_t take(const char *data, size_t size)
     {
+        sawBytes();
         if (owner->aborted || !check())
             return 0;
         qint64 count = qint64(size);
@@ -256,9 +275,14 @@ size_t writeBody(char *data, size_t, size_t count, void *state)
     return static_cast<CurlTransferState *>(state)->take(data, count);
 }
 
-int watchAbort(void *state, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int watchAbort(void *data, curl_off_t, curl_off_t now, curl_off_t, curl_off_t)
 {
-    return static_cast<CurlTransferState *>(state)->keepGoing() ? 0 : 1;
+    auto *state = static_cast<CurlTransferState *>(data);
+    if (state->stalled(now)) {
+        state->failure = cannotRead;
+        return 1;
+    }
+    return state->keepGoing() ? 0 : 1;
 }
 
 } // namespace
@@ -308,8 +332,8 @@ bool CurlDownloader::transfer()
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(stallSeconds.load()));
+    // No low-speed limit: a slow trickle is no stall; the progress callback watches for time
+    // without a byte instead.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);

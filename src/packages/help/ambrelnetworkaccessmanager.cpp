@@ -84,6 +84,16 @@ QNetworkReply *AmbrelNetworkAccessManager::createRequest(Operation operation,
             break;
         }
     }
+    // Nothing remote reaches the web engine, neither a page nor a picture, style or script
+    // it names: a request that would leave the machine gets an error reply.
+    const QString scheme = target.scheme().toLower();
+    if (scheme != QLatin1String("file") && scheme != QLatin1String("qrc")
+        && scheme != QLatin1String("data") && !target.isEmpty()
+        && !isEnvironmentPageAddress(target)) {
+        QNetworkRequest refused(request);
+        refused.setUrl(QUrl(QStringLiteral("refused:")));
+        return QNetworkAccessManager::createRequest(operation, refused, outgoingData);
+    }
     if (target != request.url()) {
         QNetworkRequest redirected(request);
         redirected.setUrl(target);

@@ -1,11 +1,15 @@
 #include "packages/help/ambrelwebpage.h"
 
 #include "foundation/trace.h"
+#include "packages/help/helpservices.h"
 #include "platform/desktopservices.h"
 
 #include <QFile>
 #include <QNetworkRequest>
 #include <QTextStream>
+#include <QUrl>
+#include <QWebFrame>
+#include <QWebSettings>
 
 namespace {
 // The trace switch of script console lines.
@@ -17,6 +21,19 @@ AmbrelWebPage::AmbrelWebPage(QObject *parent)
     , m_networkManager(new AmbrelNetworkAccessManager(this))
 {
     setNetworkAccessManager(m_networkManager);
+    // Text set straight into the view (setHtml) asks for no navigation: its address decides
+    // once it is in place, before its scripts could run.
+    connect(mainFrame(), &QWebFrame::urlChanged, this, [this](const QUrl &url) {
+        settings()->setAttribute(QWebSettings::JavascriptEnabled,
+                                 m_scriptsAllowed && isEnvironmentPageAddress(url));
+    });
+}
+
+void AmbrelWebPage::setScriptsAllowed(bool allowed)
+{
+    m_scriptsAllowed = allowed;
+    if (!allowed)
+        settings()->setAttribute(QWebSettings::JavascriptEnabled, false);
 }
 
 AmbrelWebPage::~AmbrelWebPage() = default;
@@ -66,10 +83,28 @@ bool AmbrelWebPage::acceptNavigationRequest(QWebFrame *frame,
                                             const QNetworkRequest &request,
                                             NavigationType type)
 {
-    if (request.url().scheme() == QLatin1String("https")) {
-        Platform::desktopServices().openUrl(request.url().toEncoded());
+    // A view that takes every clicked link itself (the dashboard) gets it as before: nothing
+    // loads here.
+    if (type == NavigationTypeLinkClicked && linkDelegationPolicy() == DelegateAllLinks)
+        return QWebPage::acceptNavigationRequest(frame, request, type);
+    // The web engine no longer receives security fixes: remote pages are the desktop
+    // browser's business, and so are mail addresses.
+    const QUrl url = request.url();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("mailto")) {
+        // A frame that a page fills by itself opens nothing.
+        if (!frame || frame == mainFrame() || type == NavigationTypeLinkClicked)
+            Platform::desktopServices().openUrl(url.toEncoded());
         return false;
     }
+    const bool own = isEnvironmentPageAddress(url);
+    // Besides the environment's own pages only local files show (installed package
+    // documentation), never inside one of its frames, and without scripts.
+    if (!own && (scheme != QLatin1String("file") || (frame && frame != mainFrame())))
+        return false;
+    if (!frame || frame == mainFrame())
+        settings()->setAttribute(QWebSettings::JavascriptEnabled, own && m_scriptsAllowed);
     return QWebPage::acceptNavigationRequest(frame, request, type);
 }
 

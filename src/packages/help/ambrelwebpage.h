@@ -7,9 +7,10 @@
 #include <QWebPage>
 
 // The page of the environment's web views: its requests go through the environment's network
-// layer, secure addresses open in the desktop's browser, script console lines reach the trace
-// when JavaScript tracing is on, and a page can carry an error page of its own (a local file
-// or a text) that replaces QtWebKit's for failed loads.
+// layer, web addresses (http and https) open in the desktop's browser and never load here,
+// scripts run only on the environment's own pages, script console lines reach the trace when
+// JavaScript tracing is on, and a page can carry an error page of its own (a local file or a
+// text) that replaces QtWebKit's for failed loads.
 class AmbrelWebPage : public QWebPage
 {
 public:
@@ -17,6 +18,10 @@ public:
     ~AmbrelWebPage() override;
 
     AmbrelNetworkAccessManager *networkManager() const { return m_networkManager; }
+
+    // Whether the environment's own pages run scripts (on by default); other pages never do.
+    void setScriptsAllowed(bool allowed);
+    bool scriptsAllowed() const { return m_scriptsAllowed; }
 
     // The error page: a "file" address is read at each failure, else the text is shown.
     // Both empty (the start) leave failures to QtWebKit.
@@ -42,4 +47,5 @@ private:
     AmbrelNetworkAccessManager *m_networkManager;
     QUrl m_errorPageAddress;
     QString m_errorPageText;
+    bool m_scriptsAllowed = true;
 };

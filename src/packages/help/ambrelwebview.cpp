@@ -30,6 +30,12 @@ AmbrelWebView::~AmbrelWebView()
     delete m_scriptObject.data();
 }
 
+void AmbrelWebView::setScriptObjectOffered(bool offered)
+{
+    m_scriptObjectOffered = offered;
+    m_page->setScriptsAllowed(offered);
+}
+
 void AmbrelWebView::javaScriptWindowObjectCleared()
 {
     delete m_scriptObject.data();

@@ -25,9 +25,9 @@ public:
     JavaScriptAmbrelObject *scriptObject() const { return m_scriptObject; }
     // The desktop's logical dots per inch over 96, taken once when the view was made.
     double baseZoom() const { return m_baseZoom; }
-    // Whether the environment's pages get the script object (on by default). Views that show
-    // text the user edits turn it off.
-    void setScriptObjectOffered(bool offered) { m_scriptObjectOffered = offered; }
+    // Whether the environment's pages get the script object and run scripts (on by default).
+    // Views that show text the user edits turn it off.
+    void setScriptObjectOffered(bool offered);
     bool scriptObjectOffered() const { return m_scriptObjectOffered; }
 
 signals:

@@ -73,7 +73,9 @@ private slots:
         traceLevelMask = 0;
     }
 
-    void secureLinksGoToTheDesktopAndPlainOnesLoadInside()
+    // The web engine no longer receives security fixes: no web page loads inside, and the
+    // desktop's browser opens every web address.
+    void webAddressesOpenInTheDesktopsBrowser()
     {
         DocumentationFolder docs;
         WebMainWindowFake main;
@@ -86,26 +88,64 @@ private slots:
         page.close();
 
         AmbrelWebView view;
+        const QByteArray plain = server.url(QStringLiteral("plain.html")).toUtf8();
         const QUrl start = docs.writePage(
                 QStringLiteral("links.htm"),
                 "<html><body><a id='secure' href='https://example.invalid/a?b=c'>s</a>"
                 "<a id='plain' href='"
-                        + server.url(QStringLiteral("plain.html")).toUtf8()
-                        + "'>p</a></body></html>");
+                        + plain + "'>p</a><iframe src='" + plain + "'></iframe></body></html>");
         QVERIFY(loadAndWait(&view, start));
 
-        QSignalSpy started(&view, &QWebView::loadStarted);
         evaluate(&view, QStringLiteral("document.getElementById('secure').click()"));
-        QTRY_COMPARE(desktop.opened.size(), 1);
-        QCOMPARE(desktop.opened.first(), QByteArray("https://example.invalid/a?b=c"));
-        QCOMPARE(view.url(), start);
-
-        QSignalSpy finished(&view, &QWebView::loadFinished);
         evaluate(&view, QStringLiteral("document.getElementById('plain').click()"));
-        QVERIFY(finished.wait(eventDeadlineMs));
-        QCOMPARE(view.url(), server.url(QStringLiteral("plain.html")));
-        QCOMPARE(view.title(), QStringLiteral("Plain"));
-        QCOMPARE(desktop.opened.size(), 1);
+        // The frame's page neither loads nor opens anything.
+        QTRY_COMPARE(desktop.opened.size(), 2);
+        QCOMPARE(desktop.opened.at(0), QByteArray("https://example.invalid/a?b=c"));
+        QCOMPARE(desktop.opened.at(1), plain);
+        QCOMPARE(view.url(), start);
+        // A web address given to the view goes the same way.
+        view.load(QUrl(QString::fromUtf8(plain)));
+        QTRY_COMPARE(desktop.opened.size(), 3);
+        QCOMPARE(view.url(), start);
+        QCOMPARE(server.logLines(), QStringList());
+    }
+
+    // Scripts run on the environment's own pages only, never on other local files or on the
+    // text of a preview, and nothing a page names is fetched from the network.
+    void scriptsRunOnlyOnTheEnvironmentsPages_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("documentation file") << "docs" << true;
+        QTest::newRow("generated") << "generated" << true;
+        QTest::newRow("file outside the documentation") << "outside" << false;
+        QTest::newRow("preview of the user's text") << "preview" << false;
+    }
+    void scriptsRunOnlyOnTheEnvironmentsPages()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, runs);
+        DocumentationFolder docs;
+        WebMainWindowFake main;
+        LoopbackWebServer server(LoopbackWebServer::Nginx);
+        QVERIFY(server.start());
+        const QByteArray remote = server.url(QStringLiteral("remote")).toUtf8();
+        const QByteArray html = "<html><head><title>before</title>"
+                                "<script>document.title = 'after';</script>"
+                                "<script src='"
+                                + remote + ".js'></script><link rel='stylesheet' href='" + remote
+                                + ".css'></head><body><img src='" + remote + ".png'></body></html>";
+        AmbrelWebView view;
+        if (where == QLatin1String("docs")) {
+            QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("s.htm"), html)));
+        } else if (where == QLatin1String("outside")) {
+            QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("s.htm"), html, false)));
+        } else {
+            view.setScriptObjectOffered(where != QLatin1String("preview"));
+            QVERIFY(setHtmlAndWait(&view, QString::fromUtf8(html)));
+        }
+        QTRY_COMPARE(view.title(), runs ? QStringLiteral("after") : QStringLiteral("before"));
+        QCOMPARE(server.logLines(), QStringList());
     }
 
     // The script object reads and writes files and starts programs: only the environment's
@@ -120,8 +160,6 @@ private slots:
         QTest::newRow("file outside the documentation") << "outside" << false;
         QTest::newRow("link out of the documentation") << "symlink" << false;
         QTest::newRow("dotdot out of the documentation") << "dotdot" << false;
-        QTest::newRow("http page on loopback") << "http" << false;
-        QTest::newRow("generated with http base") << "generated-http" << false;
     }
     void scriptObjectOnlyForEnvironmentPages()
     {
@@ -129,12 +167,6 @@ private slots:
         QFETCH(bool, offered);
         DocumentationFolder docs;
         WebMainWindowFake main;
-        LoopbackWebServer server(LoopbackWebServer::Nginx);
-        QFile served(server.root() + QStringLiteral("/page.html"));
-        QVERIFY(served.open(QIODevice::WriteOnly));
-        served.write(plainPage);
-        served.close();
-
         AmbrelWebView view;
         QSignalSpy created(&view, &AmbrelWebView::javaScriptAmbrelObjectCreated);
         if (where == QLatin1String("docs")) {
@@ -152,21 +184,15 @@ private slots:
             const QString link = docs.root() + QStringLiteral("/c.htm");
             QVERIFY(QFile::link(target.toLocalFile(), link));
             QVERIFY(loadAndWait(&view, QUrl::fromLocalFile(link)));
-        } else if (where == QLatin1String("dotdot")) {
+        } else {
             docs.writePage(QStringLiteral("d.htm"), plainPage, false);
             QUrl sneaky(QStringLiteral("file://") + docs.root()
                         + QStringLiteral("/../../elsewhere/d.htm"));
             QVERIFY(loadAndWait(&view, sneaky));
-        } else if (where == QLatin1String("http")) {
-            QVERIFY(server.start());
-            QVERIFY(loadAndWait(&view, server.url(QStringLiteral("page.html"))));
-        } else {
-            QVERIFY(setHtmlAndWait(&view,
-                                   QString::fromUtf8(plainPage),
-                                   QUrl(QStringLiteral("http://127.0.0.1:1/"))));
         }
+        // Other pages run no scripts at all, so the question gets no answer there.
         QCOMPARE(evaluate(&view, QStringLiteral("typeof ambrel")),
-                 offered ? QStringLiteral("object") : QStringLiteral("undefined"));
+                 offered ? QStringLiteral("object") : QString());
         QCOMPARE(view.scriptObject() != nullptr, offered);
         QCOMPARE(created.count() > 0, offered);
     }
@@ -285,7 +311,7 @@ private slots:
         QTest::newRow("first match wins") << "/first.htm" << QByteArray("one");
         QTest::newRow("null text skipped") << "/null.htm" << QByteArray("catch-all");
         QTest::newRow("whole address must match") << "/first.htm.bak" << QByteArray("catch-all");
-        QTest::newRow("outside address goes to the network") << "http" << QByteArray("served");
+        QTest::newRow("web address is refused") << "http" << QByteArray();
     }
     void staticContentTable()
     {
@@ -315,6 +341,7 @@ private slots:
         std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->readAll(), expected);
+        QCOMPARE(server.logLines(), QStringList());
     }
 
     void redirects_data()
@@ -322,8 +349,8 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("target"); // "server" for the loopback page
         QTest::addColumn<bool>("redirected");
-        QTest::newRow("to the server") << ".*/old\\.htm"
-                                       << "server" << true;
+        QTest::newRow("to a web address, refused") << ".*/old\\.htm"
+                                                   << "server" << true;
         QTest::newRow("to itself") << ".*/old\\.htm"
                                    << "self" << false;
         QTest::newRow("no entry matches") << ".*/other\\.htm"
@@ -353,9 +380,12 @@ private slots:
         AmbrelNetworkAccessManager manager;
         std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(old)));
         QTRY_VERIFY(reply->isFinished());
-        QCOMPARE(reply->readAll(), redirected ? QByteArray("new") : QByteArray("old"));
-        QCOMPARE(reply->url(), redirected ? QUrl(server.url(QStringLiteral("new.htm"))) : old);
-        QCOMPARE(reply->request().url(), reply->url());
+        // Nothing leaves the machine: a redirect to the web ends in an error.
+        QCOMPARE(reply->readAll(), redirected ? QByteArray() : QByteArray("old"));
+        QCOMPARE(reply->error() != QNetworkReply::NoError, redirected);
+        if (!redirected)
+            QCOMPARE(reply->url(), old);
+        QCOMPARE(server.logLines(), QStringList());
     }
 
     void errorPage_data()
@@ -406,13 +436,8 @@ private slots:
         WebMainWindowFake main;
         AmbrelWebView view;
         view.ambrelPage()->setErrorPage(QUrl(), QStringLiteral("<p id='e'>Could not load</p>"));
-        const int port = closedLoopbackPort();
-        loadAndWait(&view, QUrl(QStringLiteral("http://127.0.0.1:%1/x.htm").arg(port)));
-        QTRY_COMPARE(evaluate(&view,
-                              QStringLiteral("document.getElementById('e') ? "
-                                             "document.getElementById('e').textContent "
-                                             ": ''")),
-                     QStringLiteral("Could not load"));
+        loadAndWait(&view, QUrl::fromLocalFile(QDir::current().filePath("missing/x.htm")));
+        QTRY_COMPARE(view.page()->mainFrame()->toPlainText(), QStringLiteral("Could not load"));
     }
 
     void consoleLinesAreTracedOnlyWithTheScriptBit()
@@ -519,9 +544,8 @@ private slots:
         QCOMPARE(loads.count(), 1);
         QCOMPARE(pane.helpView()->webView()->title(), QStringLiteral("First"));
         QCOMPARE(pane.helpView()->header()->title(), QStringLiteral("First"));
-        // The user's HTML gets no script object.
-        QCOMPARE(evaluate(pane.helpView()->webView(), QStringLiteral("typeof ambrel")),
-                 QStringLiteral("undefined"));
+        // The user's HTML runs no scripts and gets no script object.
+        QCOMPARE(evaluate(pane.helpView()->webView(), QStringLiteral("typeof ambrel")), QString());
         QVERIFY(main.objects.isEmpty());
 
         // A hidden pane does not update.
