@@ -1,4 +1,5 @@
 #include "editcore/punctuationprovider.h"
+#include "foundation/datetext.h"
 #include "foundation/productinfo.h"
 #include "output/bookmark.h"
 #include "output/historymanager.h"
@@ -302,7 +303,16 @@ void tst_Dashboard::dashboardShowsRealisticHistory()
             linkColour = QColor(button.pixel(x, y)) == QColor(0, 51, 128);
     }
     QVERIFY(linkColour);
-    QCOMPARE(dashboard.panels(dashboard.projectsSection()).size(), 6);
+    // The pinned panel, one panel per age group of the six projects (how many groups four-day
+    // steps make depends on today's weekday and month), and the example projects.
+    QStringList groups;
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 6; ++i) {
+        const QString group = dateAgeGroup(today.addDays(-i * 4), today);
+        if (groups.isEmpty() || groups.last() != group)
+            groups << group;
+    }
+    QCOMPARE(dashboard.panels(dashboard.projectsSection()).size(), 2 + groups.size());
 }
 
 QTEST_MAIN(tst_Dashboard)
