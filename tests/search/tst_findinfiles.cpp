@@ -147,6 +147,8 @@ private slots:
     void openTextsReplaceTheDisk();
     void largeFilesKeepTheirLineNumbers_data();
     void largeFilesKeepTheirLineNumbers();
+    void lineAndFileEnds_data();
+    void lineAndFileEnds();
     void countsEqualGrep_data();
     void countsEqualGrep();
 
@@ -294,6 +296,39 @@ void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
     QCOMPARE(matches[0].position, 0);
     QCOMPARE(matches[1].line, fillerLines + 2);
     QCOMPARE(matches[1].text, QStringLiteral("the Needle at the end"));
+}
+
+void tst_FindInFiles::lineAndFileEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    // Each match as "line:position:matched text".
+    QTest::addColumn<QStringList>("expected");
+    const int matchCase = FindParameters::MatchCase;
+    QTest::newRow("last line without a line feed") << QByteArray("int x;\nneedle();") << "needle"
+                                                   << matchCase << QStringList{"2:0:needle"};
+}
+
+void tst_FindInFiles::lineAndFileEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ends.c"));
+    writeTreeFile(path, bytes);
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(path, FindPattern(find, flags), matches),
+             FindInFiles::FileKind::Text);
+    QStringList found;
+    for (const FindInFiles::LineMatch &match : matches)
+        found << QStringLiteral("%1:%2:%3")
+                         .arg(match.line)
+                         .arg(match.position)
+                         .arg(match.text.mid(match.position, match.length));
+    QCOMPARE(found, expected);
 }
 
 void tst_FindInFiles::countsEqualGrep_data()
