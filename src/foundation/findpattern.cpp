@@ -95,8 +95,11 @@ FindPattern::FindPattern(const QString &text, int flags)
     // as well as later matches before it gives up. The user's expression is checked alone
     // first; one that only compiles alone (an open "\Q" or comment) is tested afterwards.
     if (wholeWords() && m_expression.isValid()) {
-        const QRegularExpression words(limitPrefix() + QStringLiteral("(?<![A-Za-z0-9_])(?:")
-                                               + pattern + QStringLiteral(")(?![A-Za-z0-9_])"),
+        // The word tests keep case: ignoring it, [A-Za-z] would also take the characters that
+        // fold to ASCII letters (U+212A KELVIN SIGN to 'k', U+017F LONG S to 's').
+        const QRegularExpression words(limitPrefix() + QStringLiteral("(?-i:(?<![A-Za-z0-9_]))(?:")
+                                               + pattern
+                                               + QStringLiteral(")(?-i:(?![A-Za-z0-9_]))"),
                                        options);
         if (words.isValid())
             m_expression = words;

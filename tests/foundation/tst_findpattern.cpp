@@ -68,6 +68,12 @@ void tst_FindPattern::find_data()
     QTest::newRow("whole word backwards")
             << "count" << Word << "count counter" << 12 << false << 0 << 5;
     QTest::newRow("underscore is a word character") << "a" << Word << "_a a" << 0 << true << 3 << 1;
+    QTest::newRow("a Kelvin sign is no word character ignoring case")
+            << "foo" << Word << QString::fromUtf8("\u212Afoo") << 0 << true << 1 << 3;
+    QTest::newRow("a long s is no word character ignoring case")
+            << "foo" << Word << QString::fromUtf8("\u017Ffoo") << 0 << true << 1 << 3;
+    QTest::newRow("a Kelvin sign is no word character after an expression")
+            << "fo+" << (Word | Rx) << QString::fromUtf8("foo\u212A") << 0 << true << 0 << 3;
     QTest::newRow("minimal by default") << "a.*b" << Rx << "xaxbxb" << 0 << true << 1 << 3;
     QTest::newRow("greedy") << "a.*b" << (Rx | Greedy) << "xaxbxb" << 0 << true << 1 << 5;
     QTest::newRow("expression case-insensitive") << "X+" << Rx << "axxb" << 0 << true << 1 << 1;

@@ -308,6 +308,10 @@ void tst_FindInFiles::lineAndFileEnds_data()
     const int matchCase = FindParameters::MatchCase;
     QTest::newRow("last line without a line feed") << QByteArray("int x;\nneedle();") << "needle"
                                                    << matchCase << QStringList{"2:0:needle"};
+    // Whole words are made of ASCII letters, digits and '_' whatever the case rule.
+    QTest::newRow("whole word after a Kelvin sign and a long s")
+            << QString::fromUtf8("\u212Afoo bar\n\u017Ffoo\nxfoo\n").toUtf8() << "foo"
+            << int(FindParameters::WholeWords) << QStringList{"1:1:foo", "2:1:foo"};
 }
 
 void tst_FindInFiles::lineAndFileEnds()
