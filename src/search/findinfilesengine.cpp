@@ -51,9 +51,13 @@ void addLineMatch(QVector<LineMatch> &matches,
     matches.append(found);
 }
 
+// A carriage return belongs to the line end only before a line feed: the last line of a text
+// without a final line feed keeps it.
 int lineContentEnd(const QString &text, int lineStart, int lineEnd)
 {
-    return lineEnd > lineStart && text.at(lineEnd - 1).unicode() == '\r' ? lineEnd - 1 : lineEnd;
+    return lineEnd > lineStart && lineEnd < text.size() && text.at(lineEnd - 1).unicode() == '\r'
+                   ? lineEnd - 1
+                   : lineEnd;
 }
 
 bool isAscii(const char *data, int size)

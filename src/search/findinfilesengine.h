@@ -33,8 +33,9 @@ struct LineMatch
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end
-// at a line feed; a carriage return before it is not part of the line. When a match gives up at
-// the work limit the scan stops there (matcher.limitReached() tells).
+// at a line feed; a carriage return before it is not part of the line (one at the very end of
+// the text is). When a match gives up at the work limit the scan stops there
+// (matcher.limitReached() tells).
 void scanText(const QString &text,
               const FindPattern &matcher,
               int firstLine,

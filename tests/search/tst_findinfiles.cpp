@@ -308,6 +308,13 @@ void tst_FindInFiles::lineAndFileEnds_data()
     const int matchCase = FindParameters::MatchCase;
     QTest::newRow("last line without a line feed") << QByteArray("int x;\nneedle();") << "needle"
                                                    << matchCase << QStringList{"2:0:needle"};
+    // A carriage return is part of the line end only before a line feed.
+    QTest::newRow("carriage return at the end of the file")
+            << QByteArray("first;\r\nlast;\r") << ";$" << int(FindParameters::RegularExpression)
+            << QStringList{"1:5:;"};
+    QTest::newRow("carriage return at the end of the file, matched")
+            << QByteArray("first;\r\nlast;\r") << ";\\r" << int(FindParameters::RegularExpression)
+            << QStringList{"2:4:;\r"};
     // Whole words are made of ASCII letters, digits and '_' whatever the case rule.
     QTest::newRow("whole word after a Kelvin sign and a long s")
             << QString::fromUtf8("\u212Afoo bar\n\u017Ffoo\nxfoo\n").toUtf8() << "foo"
