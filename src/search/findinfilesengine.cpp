@@ -30,6 +30,9 @@ constexpr qint64 pieceSize = 8 << 20;
 constexpr qint64 binaryProbeSize = 32 << 10;
 // A UTF-16 file is read whole; beyond this size it is not searched.
 constexpr qint64 largestUtf16File = qint64(512) << 20;
+// A line is searched whole up to this many bytes; a longer one is searched in pieces of this
+// size, so that one huge line cannot take all memory.
+constexpr qint64 longestWholeLine = qint64(64) << 20;
 
 int countLineFeeds(const QChar *from, const QChar *to)
 {
@@ -432,6 +435,18 @@ FileKind scanFile(const QString &path,
         // Cut after the last line feed and carry the part line into the next piece.
         if (!atEnd) {
             const int lastFeed = bytes.lastIndexOf('\n');
+            if (lastFeed < offset && bytes.size() - offset < longestWholeLine) {
+                // No line end yet: read on, so that a match across the piece end is found and
+                // columns count from the line's start.
+                const int before = bytes.size();
+                if (!readPiece(file.fd(), bytes, nextPiece()) || bytes.size() == before)
+                    left = 0;
+                else
+                    left -= bytes.size() - before;
+                if (cancel && cancel->load(std::memory_order_relaxed))
+                    break;
+                continue;
+            }
             if (lastFeed >= offset) {
                 rest = bytes.mid(lastFeed + 1);
                 bytes.truncate(lastFeed + 1);

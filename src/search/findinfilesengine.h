@@ -45,9 +45,10 @@ void scanText(const QString &text,
 // work limit; the matches before that place are kept.
 enum class FileKind { Text, Binary, Unreadable, Stopped };
 
-// Reads a file in pieces that end at line feeds and scans each. The bytes are decoded as
-// UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a UTF-8 mark is
-// dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no UTF-16 mark,
+// Reads a file in pieces that end at line feeds and scans each; a line longer than a piece is
+// read whole, up to 64 MiB (a longer one is searched in pieces of that size). The bytes are
+// decoded as UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a
+// UTF-8 mark is dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no UTF-16 mark,
 // is binary and is not scanned. The scan stops between pieces once cancel is set.
 FileKind scanFile(const QString &path,
                   const FindPattern &matcher,

@@ -315,6 +315,16 @@ void tst_FindInFiles::lineAndFileEnds_data()
     QTest::newRow("carriage return at the end of the file, matched")
             << QByteArray("first;\r\nlast;\r") << ";\\r" << int(FindParameters::RegularExpression)
             << QStringList{"2:4:;\r"};
+    // Lines longer than the pieces the file is read in.
+    const int piece = 8 << 20;
+    QTest::newRow("match across a piece end")
+            << QByteArray(piece - 4, 'y') + "STRADDLE\nnext\n"
+            << "STRADDLE" << matchCase
+            << QStringList{QStringLiteral("1:%1:STRADDLE").arg(piece - 4)};
+    QTest::newRow("column after a piece end")
+            << QByteArray(piece + 100, 'y') + "NEEDLE\nNEEDLE"
+            << "NEEDLE" << matchCase
+            << QStringList{QStringLiteral("1:%1:NEEDLE").arg(piece + 100), "2:0:NEEDLE"};
     // Whole words are made of ASCII letters, digits and '_' whatever the case rule.
     QTest::newRow("whole word after a Kelvin sign and a long s")
             << QString::fromUtf8("\u212Afoo bar\n\u017Ffoo\nxfoo\n").toUtf8() << "foo"
