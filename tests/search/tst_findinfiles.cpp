@@ -28,6 +28,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 void writeTreeFile(const QString &path, const QByteArray &bytes)
@@ -151,6 +154,7 @@ private slots:
     void lineAndFileEnds();
     void countsEqualGrep_data();
     void countsEqualGrep();
+    void resultsKeepTheListOrderAndStopAtACancel();
 
     void currentEditorWithoutEditorFindsNothing();
     void resultRowsAndStatus();
@@ -413,6 +417,48 @@ void tst_FindInFiles::countsEqualGrep()
     QVERIFY(lines > 0);
     QCOMPARE(summary.matchingLines, lines);
     QCOMPARE(summary.filesWithMatches, files);
+}
+
+void tst_FindInFiles::resultsKeepTheListOrderAndStopAtACancel()
+{
+    // Files of very different sizes, so that the workers finish them out of order.
+    QTemporaryDir dir;
+    QStringList files;
+    for (int n = 0; n < 200; ++n) {
+        const QString path = dir.filePath(QStringLiteral("f%1.c").arg(n));
+        const int fillerLines = n % 17 == 0 ? 60000 : n % 5;
+        QByteArray bytes;
+        for (int line = 0; line < fillerLines; ++line)
+            bytes += "int filler_line_of_some_length = 0;\n";
+        writeTreeFile(path, bytes + "hit " + QByteArray::number(n) + "\n");
+        files << path;
+    }
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("hit");
+    request.files = files;
+    QList<int> progress;
+    std::atomic<bool> cancel{false};
+    QStringList found;
+    const auto collect = [&found](FindInFiles::FileMatches &&file) {
+        found << file.path;
+    };
+    const FindInFiles::Summary summary
+            = FindInFiles::run(request, cancel, collect, [&progress](int n) { progress << n; });
+    QCOMPARE(found, files);
+    QCOMPARE(summary.matchingLines, 200);
+    QCOMPARE(progress.size(), 200);
+    QCOMPARE(progress.last(), 200);
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+    // A cancel from the first result: nothing more comes.
+    found.clear();
+    const FindInFiles::Summary stopped
+            = FindInFiles::run(request, cancel, [&](FindInFiles::FileMatches &&file) {
+                  found << file.path;
+                  cancel = true;
+              });
+    QCOMPARE(found, QStringList{files.first()});
+    QVERIFY(stopped.cancelled);
 }
 
 void tst_FindInFiles::currentEditorWithoutEditorFindsNothing()
