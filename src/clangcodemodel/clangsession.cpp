@@ -526,8 +526,11 @@ void ClangSession::Parse::dispose()
     action = nullptr;
 }
 
-ClangSession::Parse
-ClangSession::parse(Work &work, unsigned options, IndexerCallbacks *callbacks, void *data)
+ClangSession::Parse ClangSession::parse(Work &work,
+                                        unsigned options,
+                                        IndexerCallbacks *callbacks,
+                                        void *data,
+                                        unsigned indexOptions)
 {
     IndexerCallbacks onlyAbort{};
     onlyAbort.abortQuery = abortWhenCancelled;
@@ -554,14 +557,14 @@ ClangSession::parse(Work &work, unsigned options, IndexerCallbacks *callbacks, v
                                        data,
                                        callbacks,
                                        sizeof(IndexerCallbacks),
-                                       CXIndexOpt_None,
+                                       indexOptions,
                                        made.unit);
     } else {
         clang_indexSourceFile(made.action,
                               data,
                               callbacks,
                               sizeof(IndexerCallbacks),
-                              CXIndexOpt_None,
+                              indexOptions,
                               work.mainFile.constData(),
                               work.arguments.data(),
                               int(work.arguments.size()),
@@ -716,7 +719,9 @@ void ClangSession::references(Work &work, ClangAnswer &answer)
     unsigned options = CXTranslationUnit_KeepGoing;
     if (macro)
         options |= CXTranslationUnit_DetailedPreprocessingRecord;
-    Parse own = parse(work, options, &callbacks, &visit);
+    // Without it the indexer leaves out locals and parameters, whose keys the cursor query
+    // gives all the same.
+    Parse own = parse(work, options, &callbacks, &visit, CXIndexOpt_IndexFunctionLocalSymbols);
     if (!own.unit) {
         own.dispose();
         return;

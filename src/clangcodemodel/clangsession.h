@@ -50,8 +50,12 @@ private:
     struct Work;
 
     // A parse that the caller disposes of; its unit is null when libclang could not parse at
-    // all or the request was cancelled.
-    Parse parse(Work &work, unsigned options, IndexerCallbacks *callbacks, void *data);
+    // all or the request was cancelled. indexOptions are the indexer's (CXIndexOpt_...).
+    Parse parse(Work &work,
+                unsigned options,
+                IndexerCallbacks *callbacks,
+                void *data,
+                unsigned indexOptions = CXIndexOpt_None);
     // The kept parse of the request's file, or a new one that is then kept. With reparse a
     // kept parse is first brought up to date with the files and the unsaved buffers; a
     // completion does without, as libclang parses the file again for it anyway.

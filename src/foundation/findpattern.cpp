@@ -70,6 +70,15 @@ bool standsAsWord(const QChar *text, int size, int position, int length)
            && (end >= size || !isAsciiWordCharacter(text[end]));
 }
 
+// The column of the character after the one at a column: a surrogate pair is one character,
+// and the expression engine refuses a start between its halves.
+int columnAfter(const QChar *text, int size, int column)
+{
+    return column + 1 < size && text[column].isHighSurrogate() && text[column + 1].isLowSurrogate()
+                   ? column + 2
+                   : column + 1;
+}
+
 } // namespace
 
 FindPattern::FindPattern(const QString &text, int flags)
@@ -95,13 +104,21 @@ FindPattern::FindPattern(const QString &text, int flags)
     // as well as later matches before it gives up. The user's expression is checked alone
     // first; one that only compiles alone (an open "\Q" or comment) is tested afterwards.
     if (wholeWords() && m_expression.isValid()) {
-        const QRegularExpression words(limitPrefix() + QStringLiteral("(?<![A-Za-z0-9_])(?:")
-                                               + pattern + QStringLiteral(")(?![A-Za-z0-9_])"),
+        // The word tests keep case: ignoring it, [A-Za-z] would also take the characters that
+        // fold to ASCII letters (U+212A KELVIN SIGN to 'k', U+017F LONG S to 's').
+        const QRegularExpression words(limitPrefix() + QStringLiteral("(?-i:(?<![A-Za-z0-9_]))(?:")
+                                               + pattern
+                                               + QStringLiteral(")(?-i:(?![A-Za-z0-9_]))"),
                                        options);
         if (words.isValid())
             m_expression = words;
         else
             m_testWholeWords = true;
+    }
+    if (!isRegularExpression() && m_expression.isValid()) {
+        const QString literal = withoutLoneSurrogates(text.unicode(), text.size());
+        if (!literal.contains(QChar::ReplacementCharacter))
+            m_literal = literal;
     }
     m_lineLocal = !isRegularExpression() || !seesLineEnd(text);
     const bool ascii
@@ -174,10 +191,33 @@ FindPattern::Match FindPattern::rawMatch(const Text &text, int start) const
 }
 
 template<typename Text>
+FindPattern::Match FindPattern::findLiteral(const Text &text, int start) const
+{
+    const Qt::CaseSensitivity sensitivity = matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int length = m_literal.size();
+    int position = std::max(start, 0);
+    while (position + length <= text.size()) {
+        const int at = text.indexOf(m_literal, position, sensitivity);
+        if (at < 0)
+            break;
+        if (!wholeWords() || standsAsWord(text.unicode(), text.size(), at, length)) {
+            Match match;
+            match.column = at;
+            match.length = length;
+            return match;
+        }
+        position = at + 1;
+    }
+    return Match();
+}
+
+template<typename Text>
 FindPattern::Match FindPattern::findForwards(const Text &text, int start) const
 {
     if (isEmpty() || !isValid() || m_limitReached)
         return Match();
+    if (!m_literal.isEmpty())
+        return findLiteral(text, start);
     int position = std::max(start, 0);
     while (position <= text.size()) {
         Match match = rawMatch(text, position);
@@ -187,7 +227,7 @@ FindPattern::Match FindPattern::findForwards(const Text &text, int start) const
             && (!m_testWholeWords
                 || standsAsWord(text.unicode(), text.size(), match.column, match.length)))
             return match;
-        position = match.column + 1;
+        position = columnAfter(text.unicode(), text.size(), match.column);
     }
     return Match();
 }
@@ -205,7 +245,7 @@ FindPattern::Match FindPattern::findBackwards(const QString &text, int start) co
         Match match = findForwards(text, position);
         if (!match.isValid() || match.column > start)
             break;
-        position = match.column + 1;
+        position = columnAfter(text.unicode(), text.size(), match.column);
         last = std::move(match);
     }
     return last;

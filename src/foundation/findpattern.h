@@ -18,6 +18,7 @@ struct FindParameters;
 // searched at once. One match may do only a bounded amount of work: a pathological expression
 // on a long text gives up, and the pattern then remembers that it did (limitReached), so that a
 // search can stop and say why. A pattern is used by one thread at a time; copy it per thread.
+// A literal text is found by a plain substring search, with the matches the expression gives.
 class FindPattern
 {
 public:
@@ -87,6 +88,9 @@ public:
 private:
     template<typename Text>
     Match findForwards(const Text &text, int start) const;
+    // The first match of a literal text at or after a column, without the expression engine.
+    template<typename Text>
+    Match findLiteral(const Text &text, int start) const;
     Match findBackwards(const QString &text, int start) const;
     // The first raw match at or after a column, empty ones included.
     template<typename Text>
@@ -95,6 +99,9 @@ private:
     QString m_text;
     int m_flags = 0;
     QRegularExpression m_expression;
+    // A literal text searched for as such (empty: the expression is used); the expression is
+    // kept for a literal that holds U+FFFD, which also matches lone surrogates in a text.
+    QString m_literal;
     QByteArray m_requiredBytes;
     // Whether whole words are tested after a match rather than inside the expression.
     bool m_testWholeWords = false;

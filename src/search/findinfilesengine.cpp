@@ -15,8 +15,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +36,9 @@ constexpr qint64 pieceSize = 8 << 20;
 constexpr qint64 binaryProbeSize = 32 << 10;
 // A UTF-16 file is read whole; beyond this size it is not searched.
 constexpr qint64 largestUtf16File = qint64(512) << 20;
+// A line is searched whole up to this many bytes; a longer one is searched in pieces of this
+// size, so that one huge line cannot take all memory.
+constexpr qint64 longestWholeLine = qint64(64) << 20;
 
 int countLineFeeds(const QChar *from, const QChar *to)
 {
@@ -51,9 +60,13 @@ void addLineMatch(QVector<LineMatch> &matches,
     matches.append(found);
 }
 
+// A carriage return belongs to the line end only before a line feed: the last line of a text
+// without a final line feed keeps it.
 int lineContentEnd(const QString &text, int lineStart, int lineEnd)
 {
-    return lineEnd > lineStart && text.at(lineEnd - 1).unicode() == '\r' ? lineEnd - 1 : lineEnd;
+    return lineEnd > lineStart && lineEnd < text.size() && text.at(lineEnd - 1).unicode() == '\r'
+                   ? lineEnd - 1
+                   : lineEnd;
 }
 
 bool isAscii(const char *data, int size)
@@ -173,6 +186,9 @@ FolderEntries listFolder(const QByteArray &folder, const std::vector<QByteArray>
     return entries;
 }
 
+// A search run: the calling thread walks the folder (or the file list) and hands each file to
+// a pool of worker threads that read and scan it; the results come back to the calling thread
+// and are passed on there in the order of the walk, whichever worker finished first.
 class Run
 {
 public:
@@ -187,22 +203,161 @@ public:
         , m_matcher(request.findText, request.flags)
     {}
 
+    ~Run() { stopWorkers(); }
+
     Summary run()
     {
         if (m_matcher.isValid()) {
+            startWorkers();
             if (m_request.walkFolder) {
                 for (const QString &pattern : m_request.patterns)
                     m_namePatterns.push_back(QFile::encodeName(pattern));
                 walk(QFile::encodeName(m_request.folder));
             } else
                 searchList();
+            deliverTheRest();
+            stopWorkers();
         }
         m_summary.cancelled = m_cancel.load();
         return m_summary;
     }
 
 private:
+    // A file handed to the workers; not wanted: a file of a list that no pattern takes, which
+    // only counts for the progress.
+    struct Job
+    {
+        quint64 sequence = 0;
+        QString path;
+    };
+    struct Done
+    {
+        bool wanted = false;
+        FileMatches result;
+        FileKind kind = FileKind::Text;
+    };
+
+    // Files handed out but not yet passed on, at most: a bound on the results held back while
+    // an early file is still being read.
+    static constexpr quint64 mostAhead = 512;
+
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
+
+    void startWorkers()
+    {
+        const int count = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
+        for (int n = 0; n < count; ++n)
+            m_workers.emplace_back([this] { work(); });
+    }
+
+    void stopWorkers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_closed = true;
+            if (cancelled())
+                m_jobs.clear();
+        }
+        m_jobReady.notify_all();
+        for (std::thread &worker : m_workers)
+            worker.join();
+        m_workers.clear();
+    }
+
+    // A worker thread: takes files in turn until the run ends; a cancel skips those not begun
+    // and stops the one being read between its pieces.
+    void work()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_jobReady.wait(lock, [this] { return !m_jobs.empty() || m_closed; });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            Done done;
+            done.wanted = true;
+            if (!cancelled())
+                searchFile(job.path, done);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done.emplace(job.sequence, std::move(done));
+            }
+            m_resultReady.notify_one();
+        }
+    }
+
+    // Hands a file to the workers (or, not wanted, straight to the results) and passes on the
+    // results that are ready, waiting while too many are held back.
+    void submit(const QString &path, bool wanted)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
+            m_resultReady.wait_for(lock, std::chrono::milliseconds(20));
+            deliverReady(lock);
+        }
+        if (cancelled())
+            return;
+        const quint64 sequence = m_nextJob++;
+        if (wanted) {
+            m_jobs.push_back(Job{sequence, path});
+            m_jobReady.notify_one();
+        } else {
+            m_done.emplace(sequence, Done());
+        }
+        deliverReady(lock);
+    }
+
+    // Passes on, in the order handed out, every result whose turn has come.
+    void deliverReady(std::unique_lock<std::mutex> &lock)
+    {
+        for (;;) {
+            const auto next = m_done.find(m_nextDelivery);
+            if (next == m_done.end() || cancelled())
+                return;
+            Done done = std::move(next->second);
+            m_done.erase(next);
+            ++m_nextDelivery;
+            lock.unlock();
+            deliver(done);
+            lock.lock();
+        }
+    }
+
+    void deliverTheRest()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (m_nextDelivery < m_nextJob && !cancelled()) {
+            m_resultReady.wait_for(lock, std::chrono::milliseconds(20));
+            deliverReady(lock);
+        }
+    }
+
+    void deliver(Done &done)
+    {
+        if (done.wanted) {
+            FileMatches &result = done.result;
+            if (done.kind == FileKind::Binary)
+                ++m_summary.binaryFiles;
+            ++m_summary.filesSearched;
+            if (result.stopped)
+                ++m_summary.filesStopped;
+            if (!result.matches.isEmpty()) {
+                ++m_summary.filesWithMatches;
+                m_summary.matchingLines += result.matches.size();
+            }
+            if (!result.matches.isEmpty() || result.stopped)
+                m_found(std::move(result));
+        }
+        if (!m_request.walkFolder) {
+            ++m_listed;
+            if (m_progress)
+                m_progress(m_listed);
+        }
+    }
 
     void searchList()
     {
@@ -218,11 +373,7 @@ private:
                                                [&path](QRegExp &wildcard) {
                                                    return wildcard.exactMatch(path);
                                                });
-            if (wanted)
-                searchFile(path);
-            ++m_listed;
-            if (m_progress)
-                m_progress(m_listed);
+            submit(path, wanted);
         }
     }
 
@@ -242,7 +393,7 @@ private:
         for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
-            searchFile(QFile::decodeName(file));
+            submit(QFile::decodeName(file), true);
         }
         if (!m_request.recursive)
             return;
@@ -253,9 +404,11 @@ private:
         }
     }
 
-    void searchFile(const QString &path)
+    // Reads and scans one file (worker thread); the pattern is copied, as one pattern serves
+    // one thread at a time.
+    void searchFile(const QString &path, Done &done) const
     {
-        FileMatches result;
+        FileMatches &result = done.result;
         result.path = path;
         const auto open = m_request.openTexts.constFind(path);
         if (open != m_request.openTexts.constEnd()) {
@@ -265,31 +418,31 @@ private:
             scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
             result.stopped = matcher.limitReached();
         } else {
-            const FileKind kind = scanFile(path, m_matcher, result.matches, &m_cancel);
-            if (kind == FileKind::Binary)
-                ++m_summary.binaryFiles;
-            result.stopped = kind == FileKind::Stopped;
+            const FindPattern matcher = m_matcher;
+            done.kind = scanFile(path, matcher, result.matches, &m_cancel);
+            result.stopped = done.kind == FileKind::Stopped;
         }
-        ++m_summary.filesSearched;
-        if (result.stopped)
-            ++m_summary.filesStopped;
-        if (!result.matches.isEmpty()) {
-            ++m_summary.filesWithMatches;
-            m_summary.matchingLines += result.matches.size();
-        }
-        if (!result.matches.isEmpty() || result.stopped)
-            m_found(std::move(result));
     }
 
     const Request &m_request;
     const std::atomic<bool> &m_cancel;
     const std::function<void(FileMatches &&)> &m_found;
     const std::function<void(int)> &m_progress;
-    FindPattern m_matcher;
+    const FindPattern m_matcher;
     Summary m_summary;
     std::set<std::pair<quint64, quint64>> m_visited;
     std::vector<QByteArray> m_namePatterns;
     int m_listed = 0;
+
+    std::mutex m_mutex;
+    std::condition_variable m_jobReady;
+    std::condition_variable m_resultReady;
+    std::deque<Job> m_jobs;
+    std::map<quint64, Done> m_done;
+    quint64 m_nextJob = 0;
+    quint64 m_nextDelivery = 0;
+    bool m_closed = false;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace
@@ -428,6 +581,18 @@ FileKind scanFile(const QString &path,
         // Cut after the last line feed and carry the part line into the next piece.
         if (!atEnd) {
             const int lastFeed = bytes.lastIndexOf('\n');
+            if (lastFeed < offset && bytes.size() - offset < longestWholeLine) {
+                // No line end yet: read on, so that a match across the piece end is found and
+                // columns count from the line's start.
+                const int before = bytes.size();
+                if (!readPiece(file.fd(), bytes, nextPiece()) || bytes.size() == before)
+                    left = 0;
+                else
+                    left -= bytes.size() - before;
+                if (cancel && cancel->load(std::memory_order_relaxed))
+                    break;
+                continue;
+            }
             if (lastFeed >= offset) {
                 rest = bytes.mid(lastFeed + 1);
                 bytes.truncate(lastFeed + 1);

@@ -33,8 +33,9 @@ struct LineMatch
 };
 
 // Finds the first match of each line of text, numbering the first line firstLine. Lines end
-// at a line feed; a carriage return before it is not part of the line. When a match gives up at
-// the work limit the scan stops there (matcher.limitReached() tells).
+// at a line feed; a carriage return before it is not part of the line (one at the very end of
+// the text is). When a match gives up at the work limit the scan stops there
+// (matcher.limitReached() tells).
 void scanText(const QString &text,
               const FindPattern &matcher,
               int firstLine,
@@ -44,10 +45,11 @@ void scanText(const QString &text,
 // work limit; the matches before that place are kept.
 enum class FileKind { Text, Binary, Unreadable, Stopped };
 
-// Reads a file in pieces that end at line feeds and scans each. The bytes are decoded as
-// UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a UTF-8 mark is
-// dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no UTF-16 mark,
-// is binary and is not scanned. The scan stops between pieces once cancel is set.
+// Reads a file in pieces that end at line feeds and scans each; a line longer than a piece is
+// read whole, up to 64 MiB (a longer one is searched in pieces of that size). The bytes are
+// decoded as UTF-16 after its byte-order mark, else as UTF-8 when they are valid UTF-8 (a
+// UTF-8 mark is dropped), else as Latin-1. A file with a zero byte in its first 32 KiB, and no
+// UTF-16 mark, is binary and is not scanned. The scan stops between pieces once cancel is set.
 FileKind scanFile(const QString &path,
                   const FindPattern &matcher,
                   QVector<LineMatch> &matches,
@@ -91,9 +93,11 @@ struct Summary
     bool cancelled = false;
 };
 
-// Runs a request on the calling thread. found gets each file with matches; progress (may be
-// empty) gets the number of files searched so far after each file of a file list. A cancel
-// ends the run after the current file.
+// Runs a request: the calling thread walks the files and a pool of worker threads reads and
+// scans them. found gets each file with matches, on the calling thread and in the order of the
+// walk (or the list); progress (may be empty) gets the number of files searched so far after
+// each file of a file list, there too. A cancel ends the run at once: every worker stops
+// between the pieces of its file, and what was not yet passed on is dropped.
 Summary run(const Request &request,
             const std::atomic<bool> &cancel,
             const std::function<void(FileMatches &&)> &found,

@@ -483,18 +483,28 @@ void tst_ClangCodeModel::referencesAcrossTheSources_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("uses"); // texts that start at a use, in order
+    // Where the cursor query gives the key; empty: the header's record of the name and kind.
+    QTest::addColumn<QString>("keyAt");
 
     QTest::newRow("declaration in the header")
-            << "area" << 8 << GeoSolution::header << QStringList{"area(int width"};
+            << "area" << 8 << GeoSolution::header << QStringList{"area(int width"} << QString();
     QTest::newRow("definition and a call")
-            << "area" << 8 << GeoSolution::shapes << QStringList{"area(int width", "area(1, 1)"};
-    QTest::newRow("qualified call") << "area" << 8 << GeoSolution::user << QStringList{"area(obj"};
+            << "area" << 8 << GeoSolution::shapes << QStringList{"area(int width", "area(1, 1)"}
+            << QString();
+    QTest::newRow("qualified call")
+            << "area" << 8 << GeoSolution::user << QStringList{"area(obj"} << QString();
     QTest::newRow("method") << "sides" << 21 << GeoSolution::user
-                            << QStringList{"sides(), ptr", "sides())"};
+                            << QStringList{"sides(), ptr", "sides())"} << QString();
     QTest::newRow("macro in a source")
-            << "SCALE" << 501 << GeoSolution::user << QStringList{"SCALE(counter"};
+            << "SCALE" << 501 << GeoSolution::user << QStringList{"SCALE(counter"} << QString();
     QTest::newRow("macro definition")
-            << "SCALE" << 501 << GeoSolution::header << QStringList{"SCALE(x)"};
+            << "SCALE" << 501 << GeoSolution::header << QStringList{"SCALE(x)"} << QString();
+    // Symbols local to a function: the uses of the key the cursor query gives.
+    QTest::newRow("local variable") << "ptr" << 0 << GeoSolution::user
+                                    << QStringList{"ptr = &obj", "ptr->sides()"} << "ptr->sides";
+    QTest::newRow("parameter") << "width" << 0 << GeoSolution::shapes
+                               << QStringList{"width, int height)", "width * height"}
+                               << "width * height";
 }
 
 void tst_ClangCodeModel::referencesAcrossTheSources()
@@ -503,12 +513,32 @@ void tst_ClangCodeModel::referencesAcrossTheSources()
     QFETCH(int, kind);
     QFETCH(QString, file);
     QFETCH(QStringList, uses);
+    QFETCH(QString, keyAt);
 
-    const CodeModelSymbols symbols = index(GeoSolution::header, false, nullptr);
-    const CodeModelSymbol *symbol = symbolNamed(symbols, name, kind);
-    QVERIFY(symbol);
+    QString key;
+    if (keyAt.isEmpty()) {
+        const CodeModelSymbols symbols = index(GeoSolution::header, false, nullptr);
+        const CodeModelSymbol *symbol = symbolNamed(symbols, name, kind);
+        QVERIFY(symbol);
+        key = symbol->key;
+    } else {
+        const Position position = m_geo->position(file, keyAt);
+        auto answer = std::make_shared<std::optional<CodeModelCursor>>();
+        m_model->queryCursorReferenced(m_geo->path(file),
+                                       position.first,
+                                       position.second,
+                                       {},
+                                       m_geo->arguments(file),
+                                       false,
+                                       answer);
+        QTRY_VERIFY(m_model->cursorReferencedReady());
+        QVERIFY(answer->has_value());
+        QCOMPARE(answer->value().spelling, name);
+        key = answer->value().key;
+        QVERIFY(!key.isEmpty());
+    }
     auto references = std::make_shared<CodeModelReferences>();
-    m_model->queryReferences(m_geo->arguments(file), symbol->key, references);
+    m_model->queryReferences(m_geo->arguments(file), key, references);
     QTRY_VERIFY(m_model->referencesReady());
     QList<Position> found;
     for (const CodeModelReference &reference : qAsConst(*references)) {

@@ -50,6 +50,8 @@ private slots:
     void initTestCase();
     void debugsARealProgram();
     void badInputIsRefusedAndGdbLivesOn();
+    void backslashesReachGdbUnchanged_data();
+    void backslashesReachGdbUnchanged();
     void editorOperationsAndBreakpointKinds();
     void registerGroupsAndExceptions();
     void positionIndependentProgramAtFullAddresses();
@@ -255,6 +257,41 @@ void tst_GdbBackEnd::badInputIsRefusedAndGdbLivesOn()
     QCOMPARE(evaluated(gdb, "numbers[1]"), QStringLiteral("2"));
     QVERIFY(!gdb.start(m_dir.filePath("missing")));
     QVERIFY(!gdb.lastError().isEmpty());
+}
+
+void tst_GdbBackEnd::backslashesReachGdbUnchanged_data()
+{
+    // A condition at line 20 (the first call of factorial, n == 4): it stops there only when
+    // gdb reads the same C string the user wrote.
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("escaped backslash, true") << R"(sizeof("a\\n") == 4 && n == 4)" << true;
+    QTest::newRow("escaped backslash, false") << R"(sizeof("a\\n") == 3)" << false;
+    QTest::newRow("escaped quote") << R"(sizeof("\"") == 2 && n == 4)" << true;
+}
+
+void tst_GdbBackEnd::backslashesReachGdbUnchanged()
+{
+    QFETCH(QString, condition);
+    QFETCH(bool, stops);
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    QString error;
+    QString location;
+    DebuggerBreakpoint *breakpoint = gdb.setBreakpoint(
+            error, Path(m_dir.filePath("program.c")), 20, 0, true, false, condition, location);
+    QVERIFY2(breakpoint, qPrintable(error));
+    if (stops) {
+        QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+        QCOMPARE(gdb.stopReason(), QStringLiteral("breakpoint-hit"));
+        QCOMPARE(evaluated(gdb, "n"), QStringLiteral("4"));
+    } else {
+        QVERIFY(!gdb.run());
+        QVERIFY(gdb.exited());
+        QCOMPARE(breakpoint->hitCount(), 0);
+    }
+    // gdb shows the condition as the user wrote it.
+    QVERIFY2(location.endsWith(QStringLiteral("if ") + condition), qPrintable(location));
 }
 
 void tst_GdbBackEnd::editorOperationsAndBreakpointKinds()

@@ -217,6 +217,8 @@ void tst_MemoryUsageWindow::figuresEqualTheLinkersMemoryUsage()
 void tst_MemoryUsageWindow::segmentRowsAndTexts_data()
 {
     QTest::addColumn<QVector<SegmentInformation>>("sections");
+    // Sections of a second 4 KiB segment that starts where the first one ends.
+    QTest::addColumn<QVector<SegmentInformation>>("nextSections");
     QTest::addColumn<quint32>("used");
     QTest::addColumn<quint32>("left"); // bytes free, or over when over is set
     QTest::addColumn<bool>("over");
@@ -227,35 +229,41 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts_data()
     QTest::newRow("overlapping sections count once")
             << QVector<SegmentInformation>{segmentRecord(".data", 0x20000000, 0x800),
                                            segmentRecord(".bss", 0x20000400, 0x800)}
-            << 0u << 0x400u << false << QStringLiteral("0+800 green, 400+800 green")
-            << QStringLiteral("400+800 green");
+            << QVector<SegmentInformation>() << 0u << 0x400u << false
+            << QStringLiteral("0+800 green, 400+800 green") << QStringLiteral("400+800 green");
     QTest::newRow("touching sections count once")
             << QVector<SegmentInformation>{segmentRecord(".a", 0x20000000, 0x100),
                                            segmentRecord(".b", 0x20000100, 0x100)}
-            << 0u << 0xE00u << false << QStringLiteral("0+100 green, 100+100 green")
-            << QStringLiteral("100+100 green");
+            << QVector<SegmentInformation>() << 0u << 0xE00u << false
+            << QStringLiteral("0+100 green, 100+100 green") << QStringLiteral("100+100 green");
     QTest::newRow("a section past the end is red and over")
             << QVector<SegmentInformation>{segmentRecord(".data", 0x20000000, 0x900),
                                            segmentRecord(".big", 0x20000800, 0x1000)}
-            << 0u << 0x800u << true << QStringLiteral("0+900 green, 800+800 green, 1000+800 red")
+            << QVector<SegmentInformation>() << 0u << 0x800u << true
+            << QStringLiteral("0+900 green, 800+800 green, 1000+800 red")
             << QStringLiteral("800+800 green, 1000+800 red");
     // The count recorded with the segment (the linker's, with alignment gaps) counts when it
     // is the larger.
     QTest::newRow("a used count above the size widens the scale")
             << QVector<SegmentInformation>{segmentRecord(".low", 0x20000000, 0x100),
                                            segmentRecord(".high", 0x20001800, 0x100)}
-            << 0x2000u << 0x1000u << true << QStringLiteral("0+100 green, 1800+100 red")
-            << QStringLiteral("1800+100 red");
+            << QVector<SegmentInformation>() << 0x2000u << 0x1000u << true
+            << QStringLiteral("0+100 green, 1800+100 red") << QStringLiteral("1800+100 red");
     QTest::newRow("an empty section takes no bytes")
             << QVector<SegmentInformation>{segmentRecord(".a", 0x20000000, 0x100),
                                            segmentRecord(".empty", 0x20000200, 0)}
-            << 0u << 0xF00u << false << QStringLiteral("0+100 green, 200+0 green")
-            << QStringLiteral("200+0 green");
+            << QVector<SegmentInformation>() << 0u << 0xF00u << false
+            << QStringLiteral("0+100 green, 200+0 green") << QStringLiteral("200+0 green");
+    QTest::newRow("a section at the end starts the next segment")
+            << QVector<SegmentInformation>{segmentRecord(".data", 0x20000000, 0x1000)}
+            << QVector<SegmentInformation>{segmentRecord(".next", 0x20001000, 0x100)} << 0u << 0u
+            << false << QStringLiteral("0+1000 green") << QStringLiteral("0+1000 green");
 }
 
 void tst_MemoryUsageWindow::segmentRowsAndTexts()
 {
     QFETCH(QVector<SegmentInformation>, sections);
+    QFETCH(QVector<SegmentInformation>, nextSections);
     QFETCH(quint32, used);
     QFETCH(quint32, left);
     QFETCH(bool, over);
@@ -264,7 +272,9 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts()
     const Service<MainWindowInterface>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000, used)};
-    file.sectionRecords = sections;
+    if (!nextSections.isEmpty())
+        file.segmentRecords.append(segmentRecord("RAM2", 0x20001000, 0x1000));
+    file.sectionRecords = sections + nextSections;
     m_main.executable = &file;
     m_main.flags.clear();
     MemoryUsageWindow window;
@@ -287,6 +297,11 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts()
     QCOMPARE(last->rangeText, formatAddressRange(sections.last().start(), sections.last().size()));
     QCOMPARE(last->usageText,
              formatMemorySize(sections.last().size(), 0, true) + QStringLiteral(" used"));
+    if (!nextSections.isEmpty()) {
+        MeterListViewItem *next = meterRow(window.listView(), QStringLiteral("RAM2"));
+        QVERIFY(next);
+        QCOMPARE(next->childCount(), nextSections.size());
+    }
 }
 
 void tst_MemoryUsageWindow::sectionsGoToTheSegmentTheyStartIn()

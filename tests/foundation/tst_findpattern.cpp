@@ -7,6 +7,7 @@
 #include "foundation/findpattern.h"
 #include "testregistry.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class tst_FindPattern : public QObject
@@ -31,6 +32,8 @@ private slots:
     void lineLocality();
     void requiredBytes_data();
     void requiredBytes();
+    void literalsFindWhatTheEscapedExpressionFinds_data();
+    void literalsFindWhatTheEscapedExpressionFinds();
 };
 
 namespace {
@@ -68,6 +71,12 @@ void tst_FindPattern::find_data()
     QTest::newRow("whole word backwards")
             << "count" << Word << "count counter" << 12 << false << 0 << 5;
     QTest::newRow("underscore is a word character") << "a" << Word << "_a a" << 0 << true << 3 << 1;
+    QTest::newRow("a Kelvin sign is no word character ignoring case")
+            << "foo" << Word << QString::fromUtf8("\u212Afoo") << 0 << true << 1 << 3;
+    QTest::newRow("a long s is no word character ignoring case")
+            << "foo" << Word << QString::fromUtf8("\u017Ffoo") << 0 << true << 1 << 3;
+    QTest::newRow("a Kelvin sign is no word character after an expression")
+            << "fo+" << (Word | Rx) << QString::fromUtf8("foo\u212A") << 0 << true << 0 << 3;
     QTest::newRow("minimal by default") << "a.*b" << Rx << "xaxbxb" << 0 << true << 1 << 3;
     QTest::newRow("greedy") << "a.*b" << (Rx | Greedy) << "xaxbxb" << 0 << true << 1 << 5;
     QTest::newRow("expression case-insensitive") << "X+" << Rx << "axxb" << 0 << true << 1 << 1;
@@ -356,6 +365,47 @@ void tst_FindPattern::requiredBytes()
     QFETCH(int, flags);
     QFETCH(QByteArray, bytes);
     QCOMPARE(FindPattern(text, flags).requiredBytes(), bytes);
+}
+
+void tst_FindPattern::literalsFindWhatTheEscapedExpressionFinds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("flags");
+    for (const char *text : {"foo", "Foo", "k", "s", "σ", "straße", "İ", "a.b", "\\1", "😀x"}) {
+        for (int flags : {0, Case, Word, Word | Case}) {
+            QTest::addRow("%s, %s%s",
+                          text,
+                          flags & Case ? "match case" : "any case",
+                          flags & Word ? ", whole words" : "")
+                    << QString::fromUtf8(text) << flags;
+        }
+    }
+}
+
+void tst_FindPattern::literalsFindWhatTheEscapedExpressionFinds()
+{
+    QFETCH(QString, text);
+    QFETCH(int, flags);
+    // Texts with the letters that fold across scripts and lengths, and astral characters.
+    const QString line = QString::fromUtf8(
+            "foo FOO fOo_foo xfoo foo1 \u212Afoo K k \u212A s S \u017F \u03C3 \u03C2 \u03A3 "
+            "STRASSE straße STRAẞE \u0130 i I \u0131 a.b aXb \\1 1 😀x 😀X 😀 x");
+    const FindPattern literal(text, flags);
+    const FindPattern expression(QRegularExpression::escape(text), flags | Rx);
+    QVERIFY(literal.isValid() && expression.isValid());
+    for (int start = 0; start <= line.size(); ++start) {
+        // Columns are those of whole characters.
+        if (start > 0 && start < line.size() && line.at(start).isLowSurrogate())
+            continue;
+        const FindPattern::Match a = literal.find(line, start);
+        const FindPattern::Match b = expression.find(line, start);
+        QCOMPARE(a.column, b.column);
+        QCOMPARE(a.length, b.length);
+        const FindPattern::Match c = literal.find(line, start, false);
+        const FindPattern::Match d = expression.find(line, start, false);
+        QCOMPARE(c.column, d.column);
+    }
+    QCOMPARE(literal.count(line), expression.count(line));
 }
 
 QTEST_GUILESS_MAIN(tst_FindPattern)

@@ -22,6 +22,8 @@ private slots:
     void failingBatchReportsTheCommand();
     void updatePullsFastForwardOnly();
     void hostileNamesAreTakenLiterally();
+    void wildcardCharactersNameOneFile_data();
+    void wildcardCharactersNameOneFile();
     void branchesCreateSwitchAndRefuseToDeleteTheCurrentOne();
     void invalidBranchNamesAreRefused_data();
     void invalidBranchNamesAreRefused();
@@ -48,7 +50,9 @@ void tst_GitClient::initTestCase()
                              "conflict.c",
                              "behind.c",
                              "sub/deep.c",
-                             "moved.c"})
+                             "moved.c",
+                             "panel.c",
+                             "my panel.c"})
         QVERIFY(m_repo->write(QString::fromLatin1(name), QByteArray("one\n")));
     QVERIFY(m_repo->commitAll());
 
@@ -70,6 +74,11 @@ void tst_GitClient::initTestCase()
     QVERIFY(!m_repo->git({"add", "added.c"}).isNull());
     QVERIFY(m_repo->write(QStringLiteral("untracked.c"), "x\n"));
     QVERIFY(!m_repo->git({"mv", "moved.c", "moved-here.c"}).isNull());
+    // A rename record carries the old name after the new one; "my panel.c" read as a record of
+    // its own would be "panel.c" with the code "my".
+    QVERIFY(m_repo->write(QStringLiteral("panel.c"), "two\n"));
+    QVERIFY(!m_repo->git({"mv", "my panel.c", "panels.c"}).isNull());
+    QVERIFY(m_repo->git({"status", "--porcelain"}).contains("R  \"my panel.c\" -> panels.c"));
 
     m_client = m_repo->connectedClient();
     QVERIFY(m_client);
@@ -91,6 +100,10 @@ void tst_GitClient::statusFlags_data()
     QTest::newRow("untracked") << "untracked.c" << 0 << "";
     QTest::newRow("in a folder") << "sub/deep.c" << 0x1 << "HEAD";
     QTest::newRow("renamed away") << "moved.c" << (0x1 | 0x20) << "HEAD";
+    QTest::newRow("renamed away, with a blank in its name")
+            << "my panel.c" << (0x1 | 0x20) << "HEAD";
+    QTest::newRow("renamed") << "panels.c" << (0x1 | 0x4) << "HEAD";
+    QTest::newRow("modified, named like a rename's old name") << "panel.c" << (0x1 | 0x4) << "HEAD";
 }
 
 void tst_GitClient::statusFlags()
@@ -257,6 +270,82 @@ void tst_GitClient::hostileNamesAreTakenLiterally()
     QVERIFY(client->remove(dash));
     QVERIFY(!QFileInfo::exists(repo.path(QStringLiteral("-rf"))));
     QVERIFY(QFileInfo::exists(repo.path(QStringLiteral("keep.c"))));
+}
+
+void tst_GitClient::wildcardCharactersNameOneFile_data()
+{
+    // A file whose name is a wildcard that also matches its neighbour's name; the codes are
+    // git's own short status of each file afterwards.
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("neighbour");
+    QTest::addColumn<QByteArray>("nameCode");
+    QTest::addColumn<QByteArray>("neighbourCode");
+    QTest::newRow("remove") << "remove"
+                            << "x[1].c"
+                            << "x1.c" << QByteArray("D ") << QByteArray();
+    QTest::newRow("add") << "add"
+                         << "a[1].c"
+                         << "a1.c" << QByteArray("A ") << QByteArray("??");
+    QTest::newRow("commit") << "commit"
+                            << "c[1].c"
+                            << "c1.c" << QByteArray() << QByteArray("M ");
+    QTest::newRow("revert") << "revert"
+                            << "r[1].c"
+                            << "r1.c" << QByteArray() << QByteArray("M ");
+    QTest::newRow("revert an added file") << "revert added"
+                                          << "n[1].c"
+                                          << "n1.c" << QByteArray("??") << QByteArray("A ");
+}
+
+void tst_GitClient::wildcardCharactersNameOneFile()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, name);
+    QFETCH(QString, neighbour);
+    QFETCH(QByteArray, nameCode);
+    QFETCH(QByteArray, neighbourCode);
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("base.c"), "base\n"));
+    const bool inHead = operation != QLatin1String("add") && operation != "revert added";
+    if (inHead) {
+        QVERIFY(repo.write(name, "one\n"));
+        QVERIFY(repo.write(neighbour, "one\n"));
+    }
+    QVERIFY(repo.commitAll());
+    auto client = repo.connectedClient();
+    QVERIFY(client);
+    const QByteArray path = QFile::encodeName(name);
+    if (operation == QLatin1String("remove")) {
+        QVERIFY(client->remove(path));
+    } else {
+        QVERIFY(repo.write(name, "two\n"));
+        QVERIFY(repo.write(neighbour, "two\n"));
+        // Both staged, each by its literal name.
+        if (operation != QLatin1String("add")) {
+            QVERIFY(!repo.git({"add", "--", QStringLiteral(":(literal)") + name}).isNull());
+            QVERIFY(!repo.git({"add", "--", QStringLiteral(":(literal)") + neighbour}).isNull());
+        }
+        if (operation == QLatin1String("add"))
+            QVERIFY(client->add(path));
+        else if (operation == QLatin1String("commit"))
+            QVERIFY(client->commit(path, "one file"));
+        else
+            QVERIFY(client->revert(path));
+    }
+    // The short status of one file, read with a literal pathspec.
+    const auto code = [&repo](const QString &file) {
+        const QByteArray status = repo.git({"status",
+                                            "--porcelain=v1",
+                                            "--untracked-files=all",
+                                            "--",
+                                            QStringLiteral(":(literal)") + file});
+        return status.left(2);
+    };
+    QCOMPARE(code(name), nameCode);
+    QCOMPARE(code(neighbour), neighbourCode);
+    QVERIFY(QFileInfo::exists(repo.path(neighbour)));
 }
 
 void tst_GitClient::branchesCreateSwitchAndRefuseToDeleteTheCurrentOne()

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -33,12 +34,15 @@ struct DownloadRun
                 d, &Downloader::downloadComplete, [this](bool error) { completions << error; });
     }
 
-    bool run(const QString &url, int offset)
+    // afterStart runs right after the start, before any event of the run is handled.
+    bool run(const QString &url, int offset, const std::function<void()> &afterStart = {})
     {
         data.clear();
         progress.clear();
         completions.clear();
         downloader->start(QUrl(url), offset);
+        if (afterStart)
+            afterStart();
         QDeadlineTimer deadline(eventDeadlineMs);
         while (completions.isEmpty() && !deadline.hasExpired())
             QTest::qWait(10);
@@ -66,6 +70,7 @@ private slots:
     void reportsServerErrors();
     void resumeAgainstServerIgnoringRanges();
     void resumeAfterServerRestart();
+    void abortDropsData_data();
     void abortDropsData();
     void hostilePeers_data();
     void hostilePeers();
@@ -186,12 +191,32 @@ void tst_Downloader::resumeAfterServerRestart()
              QCryptographicHash::hash(body, QCryptographicHash::Md5));
 }
 
+void tst_Downloader::abortDropsData_data()
+{
+    // Whether the worker has read the whole body before the owner, handling the first piece,
+    // asks it to stop: the owner has not heard of the end yet, so the stop still counts.
+    QTest::addColumn<bool>("workerDone");
+    QTest::newRow("while the transfer runs") << false;
+    QTest::newRow("after the worker has read everything") << true;
+}
+
 void tst_Downloader::abortDropsData()
 {
-    LoopbackWebServer server(LoopbackWebServer::Nginx);
-    QVERIFY(server.start());
-    server.writeFile(QStringLiteral("big.bin"), 4000000);
+    QFETCH(bool, workerDone);
+    const QByteArray half(100000, 'd');
+    LoopbackPeer peer([&](LoopbackPeer &p) {
+        while (!p.readLine(eventDeadlineMs).trimmed().isEmpty()) {
+        }
+        p.send("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\nConnection: close\r\n\r\n");
+        p.send(half);
+        // The running transfer waits for the rest until the client hangs up.
+        if (!workerDone)
+            p.readAll(eventDeadlineMs);
+        p.send(half);
+    });
     std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    auto *threaded = qobject_cast<ThreadedDownloader *>(downloader.get());
+    QVERIFY(threaded);
     DownloadRun run(downloader.get());
     int afterAbort = 0;
     bool abortedOnce = false;
@@ -203,10 +228,23 @@ void tst_Downloader::abortDropsData()
             downloader->abort();
         }
     });
-    QVERIFY(run.run(server.url(QStringLiteral("big.bin")), 0));
+    bool finishedFirst = false;
+    const auto waitForWorker = [&] {
+        if (!workerDone)
+            return;
+        // The GUI thread handles no event until the worker has ended.
+        QDeadlineTimer deadline(eventDeadlineMs);
+        while (!threaded->isFinished() && !deadline.hasExpired())
+            QThread::msleep(5);
+        finishedFirst = threaded->isFinished();
+    };
+    QVERIFY(run.run(
+            QStringLiteral("http://127.0.0.1:%1/big.bin").arg(peer.port()), 0, waitForWorker));
+    QCOMPARE(finishedFirst, workerDone);
     QCOMPARE(run.completions, QList<bool>{true});
     QCOMPARE(afterAbort, 0);
-    QVERIFY(!downloader->errorString().isEmpty());
+    QVERIFY(!run.data.isEmpty() && run.data.size() < 2 * half.size());
+    QCOMPARE(downloader->errorString(), QStringLiteral("InternetReadFile failed"));
 }
 
 void tst_Downloader::hostilePeers_data()

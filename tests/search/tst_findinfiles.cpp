@@ -28,6 +28,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+
 namespace {
 
 void writeTreeFile(const QString &path, const QByteArray &bytes)
@@ -147,8 +150,11 @@ private slots:
     void openTextsReplaceTheDisk();
     void largeFilesKeepTheirLineNumbers_data();
     void largeFilesKeepTheirLineNumbers();
+    void lineAndFileEnds_data();
+    void lineAndFileEnds();
     void countsEqualGrep_data();
     void countsEqualGrep();
+    void resultsKeepTheListOrderAndStopAtACancel();
 
     void currentEditorWithoutEditorFindsNothing();
     void resultRowsAndStatus();
@@ -296,6 +302,60 @@ void tst_FindInFiles::largeFilesKeepTheirLineNumbers()
     QCOMPARE(matches[1].text, QStringLiteral("the Needle at the end"));
 }
 
+void tst_FindInFiles::lineAndFileEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    // Each match as "line:position:matched text".
+    QTest::addColumn<QStringList>("expected");
+    const int matchCase = FindParameters::MatchCase;
+    QTest::newRow("last line without a line feed") << QByteArray("int x;\nneedle();") << "needle"
+                                                   << matchCase << QStringList{"2:0:needle"};
+    // A carriage return is part of the line end only before a line feed.
+    QTest::newRow("carriage return at the end of the file")
+            << QByteArray("first;\r\nlast;\r") << ";$" << int(FindParameters::RegularExpression)
+            << QStringList{"1:5:;"};
+    QTest::newRow("carriage return at the end of the file, matched")
+            << QByteArray("first;\r\nlast;\r") << ";\\r" << int(FindParameters::RegularExpression)
+            << QStringList{"2:4:;\r"};
+    // Lines longer than the pieces the file is read in.
+    const int piece = 8 << 20;
+    QTest::newRow("match across a piece end")
+            << QByteArray(piece - 4, 'y') + "STRADDLE\nnext\n"
+            << "STRADDLE" << matchCase
+            << QStringList{QStringLiteral("1:%1:STRADDLE").arg(piece - 4)};
+    QTest::newRow("column after a piece end")
+            << QByteArray(piece + 100, 'y') + "NEEDLE\nNEEDLE"
+            << "NEEDLE" << matchCase
+            << QStringList{QStringLiteral("1:%1:NEEDLE").arg(piece + 100), "2:0:NEEDLE"};
+    // Whole words are made of ASCII letters, digits and '_' whatever the case rule.
+    QTest::newRow("whole word after a Kelvin sign and a long s")
+            << QString::fromUtf8("\u212Afoo bar\n\u017Ffoo\nxfoo\n").toUtf8() << "foo"
+            << int(FindParameters::WholeWords) << QStringList{"1:1:foo", "2:1:foo"};
+}
+
+void tst_FindInFiles::lineAndFileEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ends.c"));
+    writeTreeFile(path, bytes);
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(path, FindPattern(find, flags), matches),
+             FindInFiles::FileKind::Text);
+    QStringList found;
+    for (const FindInFiles::LineMatch &match : matches)
+        found << QStringLiteral("%1:%2:%3")
+                         .arg(match.line)
+                         .arg(match.position)
+                         .arg(match.text.mid(match.position, match.length));
+    QCOMPARE(found, expected);
+}
+
 void tst_FindInFiles::countsEqualGrep_data()
 {
     QTest::addColumn<QString>("find");
@@ -357,6 +417,48 @@ void tst_FindInFiles::countsEqualGrep()
     QVERIFY(lines > 0);
     QCOMPARE(summary.matchingLines, lines);
     QCOMPARE(summary.filesWithMatches, files);
+}
+
+void tst_FindInFiles::resultsKeepTheListOrderAndStopAtACancel()
+{
+    // Files of very different sizes, so that the workers finish them out of order.
+    QTemporaryDir dir;
+    QStringList files;
+    for (int n = 0; n < 200; ++n) {
+        const QString path = dir.filePath(QStringLiteral("f%1.c").arg(n));
+        const int fillerLines = n % 17 == 0 ? 60000 : n % 5;
+        QByteArray bytes;
+        for (int line = 0; line < fillerLines; ++line)
+            bytes += "int filler_line_of_some_length = 0;\n";
+        writeTreeFile(path, bytes + "hit " + QByteArray::number(n) + "\n");
+        files << path;
+    }
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("hit");
+    request.files = files;
+    QList<int> progress;
+    std::atomic<bool> cancel{false};
+    QStringList found;
+    const auto collect = [&found](FindInFiles::FileMatches &&file) {
+        found << file.path;
+    };
+    const FindInFiles::Summary summary
+            = FindInFiles::run(request, cancel, collect, [&progress](int n) { progress << n; });
+    QCOMPARE(found, files);
+    QCOMPARE(summary.matchingLines, 200);
+    QCOMPARE(progress.size(), 200);
+    QCOMPARE(progress.last(), 200);
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+    // A cancel from the first result: nothing more comes.
+    found.clear();
+    const FindInFiles::Summary stopped
+            = FindInFiles::run(request, cancel, [&](FindInFiles::FileMatches &&file) {
+                  found << file.path;
+                  cancel = true;
+              });
+    QCOMPARE(found, QStringList{files.first()});
+    QVERIFY(stopped.cancelled);
 }
 
 void tst_FindInFiles::currentEditorWithoutEditorFindsNothing()

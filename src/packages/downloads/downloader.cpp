@@ -131,6 +131,10 @@ void ThreadedDownloader::customEvent(QEvent *event)
 
 void ThreadedDownloader::threadFinished()
 {
+    // An abort after the worker's last read but before this report still drops the pieces
+    // not yet handed on, so the run must not count as complete.
+    if (aborted && !errorText.load())
+        errorText = cannotRead;
     emit downloadComplete(errorText.load() != nullptr);
 }
 

@@ -20,7 +20,8 @@ public:
     explicit Downloader(QObject *parent = nullptr);
 
     virtual void start(const QUrl &url, int offset) = 0;
-    // Asks the running transfer to stop; reported through downloadComplete(true).
+    // Asks the running transfer to stop; reported through downloadComplete(true), also when
+    // the transfer had read everything but its end was not yet reported.
     virtual void abort() = 0;
     // The reason of the last failure, else empty.
     virtual QString errorString() const = 0;
