@@ -4,8 +4,11 @@
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 
+#include <QPointer>
+
 #include <map>
 #include <memory>
+#include <vector>
 
 bool AmbrelToolBar::suppressVisibilityRecording = false;
 
@@ -16,7 +19,16 @@ struct ToolbarOption
 {
     std::unique_ptr<PropertyClass> propertyClass;
     std::unique_ptr<EnvironmentPropertyValue> value;
+    // The settings object the value reads and writes; once it has gone (the environment
+    // restarted) a new value is made and the old one kept alive.
+    QPointer<EnvironmentSettings> settings;
 };
+
+std::vector<ToolbarOption> &retiredOptions()
+{
+    static std::vector<ToolbarOption> retired;
+    return retired;
+}
 
 std::map<QString, ToolbarOption> &toolbarOptions()
 {
@@ -40,6 +52,8 @@ PropertyValue *AmbrelToolBar::showOption(const QString &perspective, bool defaul
     const QString key = QStringLiteral("Environment/%1 Toolbar/Perspectives/%2/Show")
                                 .arg(caption, perspective);
     ToolbarOption &entry = toolbarOptions()[key];
+    if (entry.value && entry.settings != environmentSettings)
+        retiredOptions().push_back(std::move(entry));
     if (!entry.value) {
         entry.propertyClass = std::make_unique<PropertyClass>(
                 key,
@@ -51,6 +65,7 @@ PropertyValue *AmbrelToolBar::showOption(const QString &perspective, bool defaul
                 defaultShown,
                 0);
         entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
+        entry.settings = environmentSettings;
     }
     perspectiveShowOptions.insert(perspective, entry.value.get());
     return entry.value.get();
