@@ -103,6 +103,15 @@ void compareLayouts(const QString &actual, const QString &expected)
     QCOMPARE(a.size(), e.size());
 }
 
+// Restoring defaults quits the application for the program's loop to restart it; outside that
+// loop the quit would end every event loop that starts later (message boxes) at once. The
+// application's own loop, run once, takes it up.
+void takeUpTheQuit()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 QString layoutText(const AmbrelWindow &window)
 {
     const PerspectiveController controller = window.perspectiveController();
@@ -129,6 +138,8 @@ private slots:
     void toggleDocksHidesThemAndFallsBackToWelcome();
     void mirroringSwapsLeftAndRightButNotEditors();
     void restoringWindowSettingsRemovesThemAndRestarts();
+    void restoringEnvironmentOptionsClearsThemAndRestarts();
+    void aDamagedLayoutKeepsWhatCanBeRead();
 
 private:
     void startEnvironment();
@@ -382,6 +393,7 @@ void tst_WindowPerspectives::restoringWindowSettingsRemovesThemAndRestarts()
     }
     BoxAnswerer answerer({QStringLiteral("&Yes"), QStringLiteral("OK")});
     m_window->restoreDefaultWindowSettingsClicked();
+    takeUpTheQuit();
     QCOMPARE(answerer.headings.value(0), QStringLiteral("Restoring Default Window Settings"));
     QVERIFY(answerer.messages.value(0).contains(
             QStringLiteral("All window settings will be reset to their default value.")));
@@ -401,6 +413,57 @@ void tst_WindowPerspectives::restoringWindowSettingsRemovesThemAndRestarts()
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
     m_window->setPerspective(QStringLiteral("Debug"));
     QVERIFY(layoutText(*m_window).contains(QStringLiteral("dock Output -> Bottom ")));
+}
+
+void tst_WindowPerspectives::restoringEnvironmentOptionsClearsThemAndRestarts()
+{
+    SettingsFile *options = environmentSettings->store(0);
+    options->setValue(QStringLiteral("Environment/Some/Option"), QStringLiteral("7"));
+    BoxAnswerer answerer({QStringLiteral("&Yes"), QStringLiteral("OK")});
+    m_window->restoreDefaultEnvironmentSettingsClicked();
+    takeUpTheQuit();
+    QCOMPARE(answerer.headings.value(0), QStringLiteral("Restoring Default Environment Options"));
+    QVERIFY(answerer.messages.value(0).contains(
+            QStringLiteral("All environment options will be reset to their default value.")));
+    QVERIFY(answerer.headings.value(1).startsWith(QStringLiteral("Restarting ")));
+    QVERIFY(m_window->restartRequested());
+    QCOMPARE(environmentSettings->store(0)->value(QStringLiteral("Environment/Some/Option"),
+                                                  QStringLiteral("gone")),
+             QStringLiteral("gone"));
+}
+
+void tst_WindowPerspectives::aDamagedLayoutKeepsWhatCanBeRead()
+{
+    m_window.reset();
+    EnvironmentStartup::stop();
+    startEnvironment();
+    // As a hand-edited settings file could leave them.
+    SettingsFile *store = environmentSettings->store(1);
+    store->setValue(QStringLiteral("Environment/Main Window/Perspective"), QStringLiteral("Gone"));
+    store->setValue(QStringLiteral("Environment/AmbrelWindow/Splitters/main-splitter/Standard"),
+                    QStringLiteral("-300,99999999999,x"));
+    store->setValue(QStringLiteral("Environment/AmbrelWindow/Splitters/centre-splitter/Standard"),
+                    QStringLiteral("500"));
+    store->setValue(QStringLiteral("Environment/Output/Perspectives/Standard/Dock Site Host"),
+                    QStringLiteral("LeftTop"));
+    store->setValue(QStringLiteral("Environment/Output/Perspectives/Standard/State"),
+                    QStringLiteral("Sideways"));
+    store->setValue(QStringLiteral("Environment/Outline/Perspectives/Standard/Dock Site Host"),
+                    QStringLiteral("Left"));
+    store->setValue(QStringLiteral("Environment/Outline/Perspectives/Standard/State"),
+                    QStringLiteral("Show"));
+    makeWindow();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    const QString layout = layoutText(*m_window);
+    // The output keeps its default place; the outline keeps what was remembered.
+    QVERIFY2(layout.contains(QStringLiteral("dock Output -> Bottom Active")), qPrintable(layout));
+    QVERIFY2(layout.contains(QStringLiteral("dock Outline -> Left Show")), qPrintable(layout));
+    for (AmbrelSplitter *splitter : m_window->findChildren<AmbrelSplitter *>()) {
+        if (splitter->objectName() == QLatin1String("editor-splitter"))
+            continue;
+        for (int size : splitter->sizes())
+            QVERIFY2(size > 0, qPrintable(splitter->objectName()));
+    }
 }
 
 QTEST_MAIN(tst_WindowPerspectives)
