@@ -58,7 +58,8 @@ PerspectivePlan PerspectiveController::plan(const QString &perspective) const
     for (AmbrelToolBar *toolBar : toolBars) {
         if (toolBar->windowTitle().isEmpty())
             continue;
-        bars.append({toolBar->windowTitle(), toolBar->showOption(perspective, false)->toBool()});
+        bars.append({toolBar->windowTitle(),
+                     perspectiveToolbarProperty(toolBar, perspective, false)->toBool()});
     }
     QList<PerspectiveStore::FlagInput> frames;
     for (const Hud &hud : huds) {

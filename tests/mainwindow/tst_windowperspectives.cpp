@@ -341,9 +341,14 @@ void tst_WindowPerspectives::toggleDocksHidesThemAndFallsBackToWelcome()
     const QString hidden = layoutText(*m_window);
     QVERIFY(!hidden.contains(QStringLiteral(" Show\n")));
     QVERIFY(!hidden.contains(QStringLiteral(" Active\n")));
+    // The GUI description lists Standard, Debug and Welcome for the Standard tool bar; the
+    // perspective buttons stay.
+    QVERIFY(hidden.contains(QStringLiteral("toolbar Standard hidden")));
+    QVERIFY(hidden.contains(QStringLiteral("toolbar Perspectives shown")));
     // No solution and no debugging: back to Welcome.
     m_window->viewToggleDocks();
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Welcome"));
+    QVERIFY(layoutText(*m_window).contains(QStringLiteral("toolbar Standard shown")));
     m_window->setState(3);
     m_window->viewToggleDocks();
     m_window->viewToggleDocks();
