@@ -5,11 +5,13 @@
 
 #include "compat/q3combobox.h"
 #include "foundation/settingsfile.h"
+#include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/outputwindow.h"
+#include "properties/ambrelaction.h"
 #include "properties/ambreldockwindow.h"
 #include "properties/environmentsettings.h"
 #include "properties/windowstate.h"
@@ -49,9 +51,25 @@ public:
     {
         if (failInDebug && perspective == QLatin1String("Debug"))
             throw std::runtime_error("no place");
-        return QStringLiteral("*Bottom");
+        return placementText;
     }
     bool failInDebug = false;
+    QString placementText = QStringLiteral("*Bottom");
+};
+
+// A main window with the debugger's commands that the perspective buttons run, counted.
+class DebuggingWindow : public AmbrelWindow
+{
+    Q_OBJECT
+
+public:
+    using AmbrelWindow::AmbrelWindow;
+    int steps = 0;
+    int stops = 0;
+
+public slots:
+    void debugStepOverClicked() { ++steps; }
+    void debugStopClicked() { ++stops; }
 };
 
 // Answers each message box that opens with the first of the buttons that it has.
@@ -140,6 +158,7 @@ private slots:
     void restoringWindowSettingsRemovesThemAndRestarts();
     void restoringEnvironmentOptionsClearsThemAndRestarts();
     void aDamagedLayoutKeepsWhatCanBeRead();
+    void perspectiveButtonsShowTheDashboardStepAndStop();
 
 private:
     void startEnvironment();
@@ -469,6 +488,57 @@ void tst_WindowPerspectives::aDamagedLayoutKeepsWhatCanBeRead()
         for (int size : splitter->sizes())
             QVERIFY2(size > 0, qPrintable(splitter->objectName()));
     }
+}
+
+void tst_WindowPerspectives::perspectiveButtonsShowTheDashboardStepAndStop()
+{
+    m_window.reset();
+    AmbrelWindow::Options windowOptions;
+    windowOptions.guiDescriptionFile
+            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
+    windowOptions.crashTests = false;
+    auto *window = new DebuggingWindow(windowOptions);
+    m_window.reset(window);
+    window->resize(1200, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Step over (372) and stop (369) are enabled while a debugger runs.
+    AmbrelAction stop(nullptr, "Test Stop");
+    AmbrelAction step(nullptr, "Test Step");
+    actionTable().insert(369, &stop);
+    actionTable().insert(372, &step);
+
+    auto *dashboard = new PerspectiveProbe(QStringLiteral("Dashboard Probe"));
+    dashboard->setObjectName(QStringLiteral("dashboard"));
+    dashboard->placementText = QStringLiteral("Edit");
+    window->dockWindow(dashboard, QStringLiteral("Edit"), WindowGroupState::Hide);
+
+    window->perspectiveButtons.value("Welcome")->click();
+    QCOMPARE(window->currentPerspective(), QStringLiteral("Welcome"));
+    QCOMPARE(window->editorGroup()->currentWindow(), dashboard);
+    // Again from Welcome: the dashboard comes back all the same.
+    window->editorGroup()->hideWidget(dashboard);
+    window->perspectiveButtons.value("Welcome")->click();
+    QCOMPARE(window->editorGroup()->currentWindow(), dashboard);
+    QVERIFY(window->perspectiveButtons.value("Welcome")->isChecked());
+
+    window->perspectiveButtons.value("Debug")->click();
+    QCOMPARE(window->steps, 1);
+    window->perspectiveButtons.value("Debug")->click();
+    QCOMPARE(window->steps, 1);
+    window->perspectiveButtons.value("Standard")->click();
+    QCOMPARE(window->stops, 1);
+    window->perspectiveButtons.value("Standard")->click();
+    QCOMPARE(window->stops, 2);
+    // Without a running debugger neither command runs.
+    stop.setEnabled(false);
+    step.setEnabled(false);
+    window->perspectiveButtons.value("Debug")->click();
+    window->perspectiveButtons.value("Standard")->click();
+    QCOMPARE(window->steps, 1);
+    QCOMPARE(window->stops, 2);
+    actionTable().clear();
+    delete dashboard;
 }
 
 QTEST_MAIN(tst_WindowPerspectives)
