@@ -11,6 +11,8 @@
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/dockplacements.h"
+#include "mainwindow/perspectivecontroller.h"
+#include "mainwindow/perspectives.h"
 #include "mainwindow/ports/mainwindowports.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
@@ -36,6 +38,7 @@
 #include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
+#include "widgets/ambrelsplitter.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/textformatting.h"
@@ -49,6 +52,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -62,7 +66,6 @@ namespace {
 
 const char actionsDefinition[] = "MainActions";
 const char menuDefinition[] = "MainMenu";
-const QString standardPerspective = QStringLiteral("Standard");
 
 QDomElement findDefinition(const QDomNode &first, const QString &name)
 {
@@ -137,7 +140,11 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     QPixmap logoPicture;
     if (logoPicture.loadFromData(logo, uint(logoLength)))
         setWindowIcon(QIcon(logoPicture));
-    WindowGroups::setCurrentPerspective(standardPerspective);
+    // A window that went away in the middle of a layout change left nothing recorded.
+    WindowGroups::applyingPerspective = false;
+    AmbrelToolBar::suppressVisibilityRecording = false;
+    // The window opens in the perspective it was left in.
+    WindowGroups::setCurrentPerspective(Perspectives::startPerspective(knownPerspectives()));
     setDockSiteTable(&DockPlacements::placement);
     m_actionParent = new QObject(this);
     m_actionParent->setObjectName(QStringLiteral("main-window-actions"));
@@ -148,6 +155,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
     buildDockWindows();
+    restoreLayout();
     refreshWindowActions(nullptr);
     // A description that does not read leaves the window with what did; the reasons go to the
     // log.
@@ -178,6 +186,8 @@ void AmbrelWindow::placeOnScreen()
 
 AmbrelWindow::~AmbrelWindow()
 {
+    // Tool bars hidden on the way out were not hidden by the user.
+    AmbrelToolBar::suppressVisibilityRecording = true;
     // Editors go first, while the window's services still answer their destructors.
     for (Edit *editor : editorList())
         delete dynamic_cast<QWidget *>(editor);
@@ -223,15 +233,15 @@ void AmbrelWindow::buildStatusBar()
 // the right; the opposite editor group beside the first shows only while it holds editors.
 void AmbrelWindow::buildFrame()
 {
-    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
-    m_mainSplitter->setObjectName(QStringLiteral("main-splitter"));
-    m_mainSplitter->setChildrenCollapsible(false);
+    // The splitters keep their sizes per perspective.
+    auto *mainSplitter = new AmbrelSplitter(Qt::Horizontal, this, "main-splitter");
+    mainSplitter->setPerKeyMode(true);
+    m_mainSplitter = mainSplitter;
     auto *left = new WindowGroup(m_mainSplitter, "Left", true);
-    auto *centre = new QSplitter(Qt::Vertical, m_mainSplitter);
-    centre->setObjectName(QStringLiteral("centre-splitter"));
-    centre->setChildrenCollapsible(false);
-    auto *editors = new QSplitter(Qt::Horizontal, centre);
-    editors->setObjectName(QStringLiteral("editor-splitter"));
+    auto *centre = new AmbrelSplitter(Qt::Vertical, m_mainSplitter, "centre-splitter");
+    centre->setPerKeyMode(true);
+    auto *editors = new AmbrelSplitter(Qt::Horizontal, centre, "editor-splitter");
+    editors->setPerKeyMode(true);
     m_editorGroup = new WindowGroup(editors, "Edit", false);
     m_oppositeEditorGroup = new WindowGroup(editors, "EditRight", true);
     auto *bottom = new WindowGroup(centre, "Bottom", true);
@@ -391,12 +401,18 @@ void AmbrelWindow::buildMenusAndToolBars()
                 definition.attribute(QStringLiteral("caption")), this, name.toUtf8().constData());
         toolBar->setIconSize(QSize(16, 16));
         guiBuilder->populate(toolBar, name);
-        const bool byDefault = definition.attribute(QStringLiteral("kqb_perspectives"))
-                                       .split(QLatin1Char(','), Qt::SkipEmptyParts)
-                                       .contains(currentPerspective());
-        toolBar->setVisible(toolBar->showOption(currentPerspective(), byDefault)->toBool());
+        // The first request for a perspective decides the default: the GUI description's
+        // list of perspectives does, for every perspective known now.
+        const QStringList listed = definition.attribute(QStringLiteral("kqb_perspectives"))
+                                           .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &perspective : knownPerspectives())
+            toolBar->showOption(perspective, listed.contains(perspective));
+        toolBar->setVisible(
+                toolBar->showOption(currentPerspective(), listed.contains(currentPerspective()))
+                        ->toBool());
         m_toolBars.append(toolBar);
     }
+    buildPerspectiveControls();
     AmbrelToolBar::suppressVisibilityRecording = false;
 }
 
@@ -441,42 +457,21 @@ void AmbrelWindow::buildDockWindows()
             &AmbrelWindow::currentCodeEditChanged,
             m_outlineWindow.data(),
             &OutlineWindow::codeEditChanged);
-    const QString perspective = currentPerspective();
-    // Windows the perspective shows are opened before the active ones, so that each group's
-    // active window ends up current; the rest are docked hidden, ready to be shown.
-    struct Placed
-    {
-        QWidget *window;
-        QString host;
-        int state;
-    };
-    QList<Placed> placed;
     for (QWidget *window : windows) {
-        if (!window)
-            continue;
-        const QString caption = window->windowTitle();
-        QString placement = DockPlacements::placement(window->objectName(), perspective);
-        if (auto *dockWindow = qobject_cast<AmbrelDockWindow *>(window))
-            placement = dockWindow->defaultDockSite(perspective);
-        if (placement.isEmpty())
-            placement = QStringLiteral("Bottom");
-        const QString host = dockSiteHostProperty(perspective, caption, placement)->value();
-        const int state = perspectiveStateProperty(perspective, caption, placement)->toInt();
-        placed.append({window, host, state});
+        if (window)
+            m_placedWindows.append(window);
     }
-    WindowGroups::applyingPerspective = true;
-    for (int pass : {WindowGroupState::Hide, WindowGroupState::Show, WindowGroupState::Active}) {
-        for (const Placed &p : placed) {
-            if (p.state == pass)
-                dockWindow(p.window, p.host, p.state);
-        }
-    }
-    WindowGroups::applyingPerspective = false;
+    // Every window goes where the perspective was left; a remembered place that cannot be
+    // used gives way to the window's default.
+    const PerspectiveController controller = perspectiveController();
+    controller.apply(controller.plan(currentPerspective()));
     // The View menu brings each window forward.
     if (auto *viewMenu = menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"))) {
         viewMenu->addSeparator();
-        for (const Placed &p : placed) {
-            auto *action = new WindowAction(p.window, p.window->windowTitle(), this);
+        for (QWidget *window : windows) {
+            if (!window)
+                continue;
+            auto *action = new WindowAction(window, window->windowTitle(), this);
             connect(action, &Q3Action::activated, action, &WindowAction::focus);
             action->addTo(viewMenu);
         }
@@ -762,6 +757,10 @@ void AmbrelWindow::closeEvent(QCloseEvent *event)
     AmbrelToolBar::suppressVisibilityRecording = true;
     if (environmentSettings && !isMaximized() && !isFullScreen())
         mainWindowGeometryProperty()->setRect(geometry());
+    if (environmentSettings) {
+        perspectiveController().saveSplitters(currentPerspective());
+        Perspectives::lastPerspectiveProperty()->setValue(currentPerspective());
+    }
     saveSettings();
     m_exitRequested = true;
     event->accept();
@@ -770,6 +769,13 @@ void AmbrelWindow::closeEvent(QCloseEvent *event)
 void AmbrelWindow::showEvent(QShowEvent *event)
 {
     Q3MainWindow::showEvent(event);
+    if (!m_layoutRestored) {
+        // Only now do the splitters have their real extent to share out.
+        m_layoutRestored = true;
+        if (layout())
+            layout()->activate();
+        perspectiveController().restoreSplitters(currentPerspective());
+    }
     emit onShow();
 }
 

@@ -10,6 +10,7 @@
 #include "properties/tool.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@
 
 class AmbrelAction;
 class AmbrelStatusBar;
+class AmbrelSplitter;
 class AmbrelToolBar;
 class BinaryEdit;
 class Bookmark;
@@ -26,6 +28,9 @@ class CodeEdit;
 class Edit;
 class OutlineWindow;
 class OutputWindow;
+class PerspectiveController;
+class Q3ComboBox;
+class QAbstractButton;
 class Q3Action;
 class ProjectElement;
 class QLabel;
@@ -151,6 +156,23 @@ public:
     // The window's main layout: which dock window goes where first, in the Standard perspective.
     void dockWindow(QWidget *window, const QString &site, int state);
 
+    // Perspectives: the built-in ones ("Welcome", "Standard", "Debug"), then the user's, then
+    // "Hide Docks" when it has a button.
+    QStringList perspectiveNames() const;
+    // What the window lays out per perspective: its groups, dock windows, tool bars,
+    // splitters and floating frames.
+    PerspectiveController perspectiveController() const;
+    // Closes the editors (each asks about its unsaved changes) and the solution; false when
+    // something stayed open. The verb names what needs it.
+    bool closeSolution(const QString &verb);
+
+    // One checkable button per perspective name.
+    QMap<QString, QAbstractButton *> perspectiveButtons;
+    // Shows the current perspective and switches to the one chosen.
+    Q3ComboBox *perspectiveChooser = nullptr;
+    // Lists every perspective when it opens.
+    QMenu *activePerspectiveMenu = nullptr;
+
 signals:
     void message(const QString &text);
     void invalidateDisplayWindows();
@@ -214,6 +236,18 @@ public slots:
     void crashTestClicked();
     void crashTest2Clicked();
     void aboutClicked();
+    // Saves the splitter sizes of the current perspective and lays the window out as the
+    // named one was left; nothing while the display is disabled or for the current one.
+    void setPerspective(const QString &name);
+    // For a perspective button: switches to the button's perspective, then shows the
+    // dashboard (Welcome), steps (Debug) or stops the debugger (Standard).
+    void setPerspective();
+    void activePerspectiveMenuAboutToShow();
+    void activePerspectiveSelected(int id);
+    void viewToggleDocks();
+    void reverseLayout();
+    void restoreDefaultEnvironmentSettingsClicked();
+    void restoreDefaultWindowSettingsClicked();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -226,6 +260,12 @@ private:
     void buildStatusBar();
     void buildDockWindows();
     void placeOnScreen();
+    void buildPerspectiveControls();
+    // Every perspective there can be now, "Hide Docks" included.
+    static QStringList knownPerspectives();
+    void restoreLayout();
+    // Asks, closes the solution, runs the reset and restarts the environment.
+    void restoreDefaults(const QString &heading, const QString &text, void (*reset)());
     void registerPorts();
     void withdrawPorts();
     QAction *makeWindowAction(int number);
@@ -242,6 +282,8 @@ private:
     bool m_restartRequested = false;
     bool m_exitRequested = false;
     bool m_crashTests = false;
+    // Whether the splitters got their sizes on the first show.
+    bool m_layoutRestored = false;
     QString m_buildConfiguration;
     QString m_activeProject;
     QString m_fileDialogInitialDirectory;
@@ -261,6 +303,8 @@ private:
     QList<AmbrelToolBar *> m_toolBars;
     // The dock windows the start-up owns: the window gives them back when it goes.
     QList<QPointer<QWidget>> m_borrowedWindows;
+    // Every dock window the perspectives place.
+    QList<QPointer<QWidget>> m_placedWindows;
     QPointer<OutputWindow> m_outputWindow;
     QPointer<BuildLog> m_buildLog;
     QPointer<WindowsWindow> m_windowsWindow;

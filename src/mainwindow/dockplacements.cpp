@@ -55,7 +55,13 @@ QString placement(const QString &objectName, const QString &perspective)
         return QString::fromLatin1(row->debug);
     if (perspective == QLatin1String("Welcome"))
         return QString::fromLatin1(row->welcome);
-    return QString::fromLatin1(row->standard);
+    const QString standard = QString::fromLatin1(row->standard);
+    // Hide Docks keeps each window's group from Standard, hidden.
+    if (perspective == QLatin1String("Hide Docks"))
+        return standard.mid(
+                standard.startsWith(QLatin1Char('*')) || standard.startsWith(QLatin1Char('^')) ? 1
+                                                                                               : 0);
+    return standard;
 }
 
 bool knows(const QString &objectName)

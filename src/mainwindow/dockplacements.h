@@ -6,7 +6,8 @@
 // group's name, after "*" when the window is shown there by default and "^" when it is the
 // group's active window; an empty text when the window has no place in that perspective.
 // Explorer left, editors in the centre, output, build log and find results at the bottom,
-// outline right; the debugger's windows in the Debug perspective; the dashboard in Welcome.
+// outline right; the debugger's windows in the Debug perspective; the dashboard in Welcome;
+// every window hidden in Hide Docks. Other perspectives (the user's) start as Standard.
 namespace DockPlacements {
 
 // The placement of the window of that object name in the perspective; empty when the table

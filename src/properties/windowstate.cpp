@@ -3,18 +3,30 @@
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 
+#include <QPointer>
+
 #include <map>
+#include <vector>
 
 namespace {
 
 const QString internal = QStringLiteral("(Internal)");
 
-// A class and the one value made on it; they live together.
+// A class and the one value made on it; they live together. The value reads and writes the
+// settings object it was made for: once that has gone (the environment restarted), a new value
+// is made for the new one and the old one stays alive for whoever still holds it.
 struct StateEntry
 {
     std::unique_ptr<PropertyClass> propertyClass;
     std::unique_ptr<EnvironmentPropertyValue> value;
+    QPointer<EnvironmentSettings> settings;
 };
+
+std::vector<StateEntry> &retiredStates()
+{
+    static std::vector<StateEntry> retired;
+    return retired;
+}
 
 std::map<QString, StateEntry> &dockStates()
 {
@@ -38,9 +50,12 @@ template<typename MakeClass>
 EnvironmentPropertyValue *internalValue(const QString &key, MakeClass make)
 {
     StateEntry &entry = dockStates()[key];
+    if (entry.value && entry.settings != environmentSettings)
+        retiredStates().push_back(std::move(entry));
     if (!entry.value) {
         entry.propertyClass = make();
         entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
+        entry.settings = environmentSettings;
     }
     return entry.value.get();
 }

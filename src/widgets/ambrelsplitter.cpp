@@ -86,16 +86,26 @@ void AmbrelSplitter::restoreSplitterState(const QString &key)
     KitServices::LayoutValue *value = splitterStateValue(key);
     const QString text = value ? value->value() : QString();
     QList<int> newSizes;
-    if (!text.isEmpty()) {
-        const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (const QString &part : parts)
-            newSizes << part.toInt();
-    } else if (!m_defaultProportions.isEmpty()) {
+    // A damaged or hand-edited text (not a number, a negative size, a size per pane missing
+    // or too many) counts as nothing stored.
+    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        bool ok = false;
+        const int size = part.trimmed().toInt(&ok);
+        if (!ok || size < 0 || size > 1000000) {
+            newSizes.clear();
+            break;
+        }
+        newSizes << size;
+    }
+    if (newSizes.size() != count())
+        newSizes.clear();
+    if (newSizes.isEmpty()) {
+        if (m_defaultProportions.isEmpty())
+            return;
         const int extent = (orientation() == Qt::Vertical ? height() : width()) + 1;
         for (float proportion : m_defaultProportions)
             newSizes << int(float(extent) * proportion);
-    } else {
-        return;
     }
     setSizes(newSizes);
 }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -109,6 +110,7 @@ private slots:
     void commandLineOptions();
     void startsWithASolutionAndFilesAndExits();
     void startsDespiteAMissingFile();
+    void theLayoutComesBackAfterARestart();
     void crashTestsDoNothingWithoutTheOption();
     void aCrashReachesTheReporterAndItsMail();
 };
@@ -180,6 +182,70 @@ void tst_AmbrelProgram::startsDespiteAMissingFile()
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitCode(), 0);
     QVERIFY(run.output().contains(QStringLiteral("no such file.c does not exist")));
+}
+
+namespace {
+
+// One key at a time, with a pause for the menu it opens.
+bool typeSlowly(const XvfbDisplay &display, const QString &window, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (!display.sendKeys(window, {key}))
+            return false;
+        QTest::qWait(400);
+    }
+    return true;
+}
+
+QString windowSetting(const QString &home, const QString &name)
+{
+    QFile file(home + "/user/KORVEL Quillbay/v3/windows.xml");
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no settings)");
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return QStringLiteral("(damaged settings)");
+    const QDomNodeList settings = document.elementsByTagName(QStringLiteral("setting"));
+    for (int i = 0; i < settings.size(); ++i) {
+        const QDomElement setting = settings.at(i).toElement();
+        if (setting.attribute(QStringLiteral("name")) == name)
+            return setting.text();
+    }
+    return QString();
+}
+
+} // namespace
+
+// Switched to Debug and with the left and right windows swapped, the program is closed and
+// started again: it opens in Debug with the windows where they were, so that swapping them
+// again brings the explorer back to the left.
+void tst_AmbrelProgram::theLayoutComesBackAfterARestart()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString host
+            = QStringLiteral("Environment/Project Explorer/Perspectives/Debug/Dock Site Host");
+    for (const QString &expected : {QStringLiteral("Right"), QStringLiteral("Left")}) {
+        ProgramRun run(display, home.path());
+        QVERIFY(run.start({}));
+        const QString window = run.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        if (expected == QLatin1String("Right")) {
+            // View, Perspective, the third entry: Debug.
+            QVERIFY(typeSlowly(display, window, {"alt+v", "p", "Down", "Down", "Return"}));
+        }
+        // View, Mirror Layout.
+        QVERIFY(typeSlowly(display, window, {"alt+v", "m"}));
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitCode(), 0);
+        QCOMPARE(windowSetting(home.path(), QStringLiteral("Environment/Main Window/Perspective")),
+                 QStringLiteral("Debug"));
+        // The explorer's default place in Debug, Left, is not stored.
+        const QString stored = windowSetting(home.path(), host);
+        QCOMPARE(stored.isEmpty() ? QStringLiteral("Left") : stored, expected);
+    }
 }
 
 void tst_AmbrelProgram::crashTestsDoNothingWithoutTheOption()

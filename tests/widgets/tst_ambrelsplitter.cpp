@@ -127,6 +127,12 @@ private slots:
         QTest::newRow("empty part between commas") << "100,,300" << QList<int>{100, 300};
         QTest::newRow("leading and trailing commas") << ",250,150," << QList<int>{250, 150};
         QTest::newRow("stored text wins over proportions") << "399,1" << QList<int>{399, 1};
+        // Damaged or hand-edited texts count as nothing stored: the proportions apply.
+        QTest::newRow("negative size") << "-100,500" << QList<int>{200, 200};
+        QTest::newRow("not a number") << "100,abc" << QList<int>{200, 200};
+        QTest::newRow("too few sizes") << "400" << QList<int>{200, 200};
+        QTest::newRow("too many sizes") << "100,100,200" << QList<int>{200, 200};
+        QTest::newRow("out of range") << "99999999999,1" << QList<int>{200, 200};
     }
 
     void storedTextIsRestored()

@@ -30,3 +30,9 @@ void AmbrelToolBar::toolbarVisibilityChanged(bool visible)
     showOption(WindowGroups::currentPerspective(), false)
             ->setValue(isVisibleTo(window()) ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
+
+PropertyValue *
+perspectiveToolbarProperty(AmbrelToolBar *toolBar, const QString &perspective, bool defaultShown)
+{
+    return toolBar->showOption(perspective, defaultShown);
+}

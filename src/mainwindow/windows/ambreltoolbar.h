@@ -30,3 +30,8 @@ public:
 public slots:
     void toolbarVisibilityChanged(bool visible);
 };
+
+// The tool bar's show option for the perspective: the first request for a pair of tool bar
+// and perspective decides the default.
+PropertyValue *
+perspectiveToolbarProperty(AmbrelToolBar *toolBar, const QString &perspective, bool defaultShown);

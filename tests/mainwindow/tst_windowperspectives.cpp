@@ -1,0 +1,545 @@
+// The main window's perspectives as the program assembles the window, offscreen: switching and
+// switching back, what a restart brings back, hiding the docks, mirroring, the perspective
+// menu and restoring the default window settings.
+#include "testregistry.h"
+
+#include "compat/q3combobox.h"
+#include "foundation/settingsfile.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/perspectivecontroller.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "output/outputwindow.h"
+#include "properties/ambrelaction.h"
+#include "properties/ambreldockwindow.h"
+#include "properties/environmentsettings.h"
+#include "properties/windowstate.h"
+#include "startup/environmentstartup.h"
+#include "testpaths.h"
+#include "widgets/ambrellabel.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/ambrelsplitter.h"
+#include "widgets/kitservices.h"
+#include "widgets/messageboxtitlelabel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// A dock window of the test's own; it fails to say where it goes in Debug when armed.
+class PerspectiveProbe : public AmbrelDockWindow
+{
+public:
+    explicit PerspectiveProbe(const QString &caption)
+        : AmbrelDockWindow(nullptr, false)
+    {
+        setWindowTitle(caption);
+        new QVBoxLayout(this);
+    }
+    QString defaultDockSite(const QString &perspective) const override
+    {
+        if (failInDebug && perspective == QLatin1String("Debug"))
+            throw std::runtime_error("no place");
+        return placementText;
+    }
+    bool failInDebug = false;
+    QString placementText = QStringLiteral("*Bottom");
+};
+
+// A main window with the debugger's commands that the perspective buttons run, counted.
+class DebuggingWindow : public AmbrelWindow
+{
+    Q_OBJECT
+
+public:
+    using AmbrelWindow::AmbrelWindow;
+    int steps = 0;
+    int stops = 0;
+
+public slots:
+    void debugStepOverClicked() { ++steps; }
+    void debugStopClicked() { ++stops; }
+};
+
+// Answers each message box that opens with the first of the buttons that it has.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(const QStringList &buttons)
+        : m_buttons(buttons)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    QStringList headings;
+    QStringList messages;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<AmbrelMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_last)
+            return;
+        m_last = box;
+        headings << box->headerLabel()->text();
+        messages << box->messageLabel()->text();
+        for (const QString &wanted : m_buttons) {
+            for (QPushButton *button : box->findChildren<QPushButton *>()) {
+                if (button->text() == wanted) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        box->reject();
+    }
+
+    QStringList m_buttons;
+    QTimer m_timer;
+    QPointer<AmbrelMessageBox> m_last;
+};
+
+// Compares two layouts line by line, so that a failure names the line.
+void compareLayouts(const QString &actual, const QString &expected)
+{
+    const QStringList a = actual.split(QLatin1Char('\n'));
+    const QStringList e = expected.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(a.size(), e.size()); ++i)
+        QCOMPARE(a.at(i), e.at(i));
+    QCOMPARE(a.size(), e.size());
+}
+
+// Restoring defaults quits the application for the program's loop to restart it; outside that
+// loop the quit would end every event loop that starts later (message boxes) at once. The
+// application's own loop, run once, takes it up.
+void takeUpTheQuit()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+QString layoutText(const AmbrelWindow &window)
+{
+    const PerspectiveController controller = window.perspectiveController();
+    return controller.current(window.currentPerspective()).toText() + QLatin1Char('\n')
+           + controller.splitterText();
+}
+
+} // namespace
+
+class tst_WindowPerspectives : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void buttonsChooserAndMenuOfferEveryPerspective();
+    void standardDebugStandardComesBackTheSame();
+    void switchingToTheCurrentPerspectiveDoesNothing();
+    void applyingAPerspectiveRecordsNothing();
+    void aRestartBringsBackWhatTheUserChanged();
+    void aFailingDockWindowLeavesTheDisplayEnabled();
+    void toggleDocksHidesThemAndFallsBackToWelcome();
+    void mirroringSwapsLeftAndRightButNotEditors();
+    void restoringWindowSettingsRemovesThemAndRestarts();
+    void restoringEnvironmentOptionsClearsThemAndRestarts();
+    void aDamagedLayoutKeepsWhatCanBeRead();
+    void perspectiveButtonsShowTheDashboardStepAndStop();
+
+private:
+    void startEnvironment();
+    void makeWindow();
+    AmbrelSplitter *mainSplitter() const;
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_WindowPerspectives::startEnvironment()
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_folder->path() + QStringLiteral("/settings");
+    options.savingEnabled = true;
+    EnvironmentStartup::start(options);
+}
+
+void tst_WindowPerspectives::makeWindow()
+{
+    AmbrelWindow::Options windowOptions;
+    windowOptions.guiDescriptionFile
+            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
+    windowOptions.crashTests = false;
+    m_window = std::make_unique<AmbrelWindow>(windowOptions);
+    m_window->resize(1200, 800);
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_WindowPerspectives::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    startEnvironment();
+    makeWindow();
+}
+
+void tst_WindowPerspectives::cleanup()
+{
+    m_window.reset();
+    EnvironmentStartup::stop();
+    m_folder.reset();
+}
+
+AmbrelSplitter *tst_WindowPerspectives::mainSplitter() const
+{
+    return m_window->findChild<AmbrelSplitter *>(QStringLiteral("main-splitter"));
+}
+
+void tst_WindowPerspectives::buttonsChooserAndMenuOfferEveryPerspective()
+{
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    QCOMPARE(m_window->perspectiveButtons.keys(),
+             QStringList({"Debug", "Hide Docks", "Standard", "Welcome"}));
+    QVERIFY(m_window->perspectiveButtons.value("Standard")->isChecked());
+    QVERIFY(m_window->perspectiveChooser);
+    QCOMPARE(m_window->perspectiveChooser->currentText(), QStringLiteral("Standard"));
+
+    m_window->perspectiveButtons.value("Debug")->click();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
+    QVERIFY(m_window->perspectiveButtons.value("Debug")->isChecked());
+    QVERIFY(!m_window->perspectiveButtons.value("Standard")->isChecked());
+    QCOMPARE(m_window->perspectiveChooser->currentText(), QStringLiteral("Debug"));
+
+    // The user's own perspectives follow the built-in ones in the menu.
+    Perspectives::userPerspectivesProperty()->setValue(QStringLiteral("Review"));
+    QVERIFY(m_window->activePerspectiveMenu);
+    m_window->activePerspectiveMenuAboutToShow();
+    QStringList texts;
+    QString checked;
+    for (QAction *item : m_window->activePerspectiveMenu->actions()) {
+        texts << item->text();
+        if (item->isChecked())
+            checked = item->text();
+    }
+    QCOMPARE(texts, QStringList({"Welcome", "Standard", "Debug", "Review", "Hide Docks"}));
+    QCOMPARE(checked, QStringLiteral("Debug"));
+    m_window->activePerspectiveMenu->actions().at(3)->trigger();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Review"));
+    QCOMPARE(m_window->perspectiveChooser->currentText(), QStringLiteral("Review"));
+}
+
+void tst_WindowPerspectives::standardDebugStandardComesBackTheSame()
+{
+    const QString standard = layoutText(*m_window);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    const QString debug = layoutText(*m_window);
+    QVERIFY2(debug != standard, qPrintable(debug));
+    QVERIFY(debug.contains(QStringLiteral("dock Output -> Bottom ")));
+    // The user widens the left column in Debug only.
+    AmbrelSplitter *splitter = mainSplitter();
+    QVERIFY(splitter);
+    splitter->setSizes({400, 500, 250});
+    const QList<int> debugSizes = splitter->sizes();
+    m_window->setPerspective(QStringLiteral("Standard"));
+    compareLayouts(layoutText(*m_window), standard);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    QCOMPARE(splitter->sizes(), debugSizes);
+    m_window->setPerspective(QStringLiteral("Standard"));
+    compareLayouts(layoutText(*m_window), standard);
+}
+
+void tst_WindowPerspectives::switchingToTheCurrentPerspectiveDoesNothing()
+{
+    AmbrelSplitter *splitter = mainSplitter();
+    const QString before = layoutText(*m_window);
+    QSignalSpy changes(environmentSettings, &EnvironmentSettings::settingChanged);
+    m_window->setPerspective(QStringLiteral("Standard"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(splitter->splitterStateValue(QStringLiteral("Standard"))->value(), QString());
+    QCOMPARE(layoutText(*m_window), before);
+    QVERIFY(m_window->isDisplayEnabled());
+    // Nor while the display is disabled.
+    m_window->setDisplayEnabled(false);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    m_window->setDisplayEnabled(true);
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+}
+
+void tst_WindowPerspectives::applyingAPerspectiveRecordsNothing()
+{
+    QSignalSpy changes(environmentSettings, &EnvironmentSettings::settingChanged);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    m_window->setPerspective(QStringLiteral("Welcome"));
+    m_window->setPerspective(QStringLiteral("Standard"));
+    for (const QList<QVariant> &change : qAsConst(changes)) {
+        const QString key = change.at(0).toString();
+        QVERIFY2(!key.contains(QLatin1String("/Perspectives/")), qPrintable(key));
+    }
+    QVERIFY(!WindowGroups::applyingPerspective);
+    QVERIFY(!AmbrelToolBar::suppressVisibilityRecording);
+    // What the user does afterwards is recorded for the perspective it is done in.
+    auto *output = m_window->outputWindow();
+    WindowGroup::groupOf(output)->hideWidget(output);
+    QCOMPARE(perspectiveStateProperty("Standard",
+                                      output->windowTitle(),
+                                      PerspectiveController::placement(output, "Standard"))
+                     ->value(),
+             QStringLiteral("Hide"));
+    QCOMPARE(perspectiveStateProperty("Debug",
+                                      output->windowTitle(),
+                                      PerspectiveController::placement(output, "Debug"))
+                     ->value(),
+             QStringLiteral("Show"));
+}
+
+void tst_WindowPerspectives::aRestartBringsBackWhatTheUserChanged()
+{
+    m_window->setPerspective(QStringLiteral("Debug"));
+    // The user moves the output to the left, hides the tool bar and resizes the columns.
+    WindowGroup *left = m_window->dockSite(QStringLiteral("Left"));
+    left->dock(m_window->outputWindow(), WindowGroupState::Active);
+    auto *toolBar = m_window->findChild<AmbrelToolBar *>(QStringLiteral("StandardToolbar"));
+    QVERIFY(toolBar);
+    toolBar->hide();
+    mainSplitter()->setSizes({350, 600, 250});
+    const QString debug = layoutText(*m_window);
+    QVERIFY(debug.contains(QStringLiteral("dock Output -> Left Active")));
+    QVERIFY(debug.contains(QStringLiteral("toolbar Standard hidden")));
+    m_window->setPerspective(QStringLiteral("Standard"));
+    const QString standard = layoutText(*m_window);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    QVERIFY(m_window->close());
+    m_window.reset();
+    EnvironmentStartup::stop();
+
+    startEnvironment();
+    makeWindow();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
+    compareLayouts(layoutText(*m_window), debug);
+    m_window->setPerspective(QStringLiteral("Standard"));
+    compareLayouts(layoutText(*m_window), standard);
+}
+
+void tst_WindowPerspectives::aFailingDockWindowLeavesTheDisplayEnabled()
+{
+    auto *probe = new PerspectiveProbe(QStringLiteral("Failing Probe"));
+    m_window->dockWindow(probe, QStringLiteral("Bottom"), WindowGroupState::Show);
+    probe->failInDebug = true;
+    QVERIFY_EXCEPTION_THROWN(m_window->setPerspective(QStringLiteral("Debug")), std::runtime_error);
+    QVERIFY(m_window->isDisplayEnabled());
+    QVERIFY(m_window->updatesEnabled());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!WindowGroups::applyingPerspective);
+    QVERIFY(!AmbrelToolBar::suppressVisibilityRecording);
+    // Once the window works again, so do perspectives.
+    probe->failInDebug = false;
+    m_window->setPerspective(QStringLiteral("Welcome"));
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Welcome"));
+    delete probe;
+}
+
+void tst_WindowPerspectives::toggleDocksHidesThemAndFallsBackToWelcome()
+{
+    m_window->viewToggleDocks();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Hide Docks"));
+    const QString hidden = layoutText(*m_window);
+    QVERIFY(!hidden.contains(QStringLiteral(" Show\n")));
+    QVERIFY(!hidden.contains(QStringLiteral(" Active\n")));
+    // The GUI description lists Standard, Debug and Welcome for the Standard tool bar; the
+    // perspective buttons stay.
+    QVERIFY(hidden.contains(QStringLiteral("toolbar Standard hidden")));
+    QVERIFY(hidden.contains(QStringLiteral("toolbar Perspectives shown")));
+    // No solution and no debugging: back to Welcome.
+    m_window->viewToggleDocks();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Welcome"));
+    QVERIFY(layoutText(*m_window).contains(QStringLiteral("toolbar Standard shown")));
+    m_window->setState(3);
+    m_window->viewToggleDocks();
+    m_window->viewToggleDocks();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
+    m_window->setState(0);
+}
+
+void tst_WindowPerspectives::mirroringSwapsLeftAndRightButNotEditors()
+{
+    auto *probe = new PerspectiveProbe(QStringLiteral("Mirrored Probe"));
+    auto *editorProbe = new PerspectiveProbe(QStringLiteral("Editor Probe"));
+    m_window->dockWindow(probe, QStringLiteral("Left"), WindowGroupState::Show);
+    m_window->dockWindow(editorProbe, QStringLiteral("EditRight"), WindowGroupState::Show);
+    m_window->reverseLayout();
+    QCOMPARE(WindowGroup::groupOf(probe)->objectName(), QStringLiteral("Right"));
+    QCOMPARE(WindowGroup::groupOf(editorProbe)->objectName(), QStringLiteral("EditRight"));
+    QVERIFY(WindowGroup::groupOf(probe)->indexOfOpenWindow(probe) != -1);
+    // Recorded for the perspective: the mirrored layout is the current one.
+    QCOMPARE(dockSiteHostProperty("Standard", probe->windowTitle(), "*Bottom")->value(),
+             QStringLiteral("Right"));
+    m_window->reverseLayout();
+    QCOMPARE(WindowGroup::groupOf(probe)->objectName(), QStringLiteral("Left"));
+    delete probe;
+    delete editorProbe;
+}
+
+void tst_WindowPerspectives::restoringWindowSettingsRemovesThemAndRestarts()
+{
+    m_window->setPerspective(QStringLiteral("Debug"));
+    auto *output = m_window->outputWindow();
+    WindowGroup::groupOf(output)->hideWidget(output);
+    m_window->saveSettings();
+    SettingsFile *store = environmentSettings->store(1);
+    const QString stateKey = QStringLiteral("Environment/Output/Perspectives/Debug/State");
+    QCOMPARE(store->value(stateKey), QStringLiteral("Hide"));
+    QCOMPARE(store->value(QStringLiteral("Environment/Main Window/Perspective")),
+             QStringLiteral("Debug"));
+    store->setValue(QStringLiteral("Environment/Kept/Value"), QStringLiteral("1"));
+
+    {
+        // Declined: nothing happens.
+        BoxAnswerer answerer({QStringLiteral("&No")});
+        m_window->restoreDefaultWindowSettingsClicked();
+        QCOMPARE(answerer.headings, QStringList({"Restoring Default Window Settings"}));
+        QVERIFY(!m_window->restartRequested());
+        QCOMPARE(store->value(stateKey), QStringLiteral("Hide"));
+    }
+    BoxAnswerer answerer({QStringLiteral("&Yes"), QStringLiteral("OK")});
+    m_window->restoreDefaultWindowSettingsClicked();
+    takeUpTheQuit();
+    QCOMPARE(answerer.headings.value(0), QStringLiteral("Restoring Default Window Settings"));
+    QVERIFY(answerer.messages.value(0).contains(
+            QStringLiteral("All window settings will be reset to their default value.")));
+    QVERIFY(answerer.headings.value(1).startsWith(QStringLiteral("Restarting ")));
+    QVERIFY(m_window->restartRequested());
+    QCOMPARE(store->value(stateKey, QStringLiteral("gone")), QStringLiteral("gone"));
+    QCOMPARE(store->value(QStringLiteral("Environment/Main Window/Perspective"),
+                          QStringLiteral("gone")),
+             QStringLiteral("gone"));
+    QCOMPARE(store->value(QStringLiteral("Environment/Kept/Value")), QStringLiteral("1"));
+
+    // The restart: the window opens as it does the first time.
+    m_window.reset();
+    EnvironmentStartup::stop();
+    startEnvironment();
+    makeWindow();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    m_window->setPerspective(QStringLiteral("Debug"));
+    QVERIFY(layoutText(*m_window).contains(QStringLiteral("dock Output -> Bottom ")));
+}
+
+void tst_WindowPerspectives::restoringEnvironmentOptionsClearsThemAndRestarts()
+{
+    SettingsFile *options = environmentSettings->store(0);
+    options->setValue(QStringLiteral("Environment/Some/Option"), QStringLiteral("7"));
+    BoxAnswerer answerer({QStringLiteral("&Yes"), QStringLiteral("OK")});
+    m_window->restoreDefaultEnvironmentSettingsClicked();
+    takeUpTheQuit();
+    QCOMPARE(answerer.headings.value(0), QStringLiteral("Restoring Default Environment Options"));
+    QVERIFY(answerer.messages.value(0).contains(
+            QStringLiteral("All environment options will be reset to their default value.")));
+    QVERIFY(answerer.headings.value(1).startsWith(QStringLiteral("Restarting ")));
+    QVERIFY(m_window->restartRequested());
+    QCOMPARE(environmentSettings->store(0)->value(QStringLiteral("Environment/Some/Option"),
+                                                  QStringLiteral("gone")),
+             QStringLiteral("gone"));
+}
+
+void tst_WindowPerspectives::aDamagedLayoutKeepsWhatCanBeRead()
+{
+    m_window.reset();
+    EnvironmentStartup::stop();
+    startEnvironment();
+    // As a hand-edited settings file could leave them.
+    SettingsFile *store = environmentSettings->store(1);
+    store->setValue(QStringLiteral("Environment/Main Window/Perspective"), QStringLiteral("Gone"));
+    store->setValue(QStringLiteral("Environment/AmbrelWindow/Splitters/main-splitter/Standard"),
+                    QStringLiteral("-300,99999999999,x"));
+    store->setValue(QStringLiteral("Environment/AmbrelWindow/Splitters/centre-splitter/Standard"),
+                    QStringLiteral("500"));
+    store->setValue(QStringLiteral("Environment/Output/Perspectives/Standard/Dock Site Host"),
+                    QStringLiteral("LeftTop"));
+    store->setValue(QStringLiteral("Environment/Output/Perspectives/Standard/State"),
+                    QStringLiteral("Sideways"));
+    store->setValue(QStringLiteral("Environment/Outline/Perspectives/Standard/Dock Site Host"),
+                    QStringLiteral("Left"));
+    store->setValue(QStringLiteral("Environment/Outline/Perspectives/Standard/State"),
+                    QStringLiteral("Show"));
+    makeWindow();
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    const QString layout = layoutText(*m_window);
+    // The output keeps its default place; the outline keeps what was remembered.
+    QVERIFY2(layout.contains(QStringLiteral("dock Output -> Bottom Active")), qPrintable(layout));
+    QVERIFY2(layout.contains(QStringLiteral("dock Outline -> Left Show")), qPrintable(layout));
+    for (AmbrelSplitter *splitter : m_window->findChildren<AmbrelSplitter *>()) {
+        if (splitter->objectName() == QLatin1String("editor-splitter"))
+            continue;
+        for (int size : splitter->sizes())
+            QVERIFY2(size > 0, qPrintable(splitter->objectName()));
+    }
+}
+
+void tst_WindowPerspectives::perspectiveButtonsShowTheDashboardStepAndStop()
+{
+    m_window.reset();
+    AmbrelWindow::Options windowOptions;
+    windowOptions.guiDescriptionFile
+            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
+    windowOptions.crashTests = false;
+    auto *window = new DebuggingWindow(windowOptions);
+    m_window.reset(window);
+    window->resize(1200, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Step over (372) and stop (369) are enabled while a debugger runs.
+    AmbrelAction stop(nullptr, "Test Stop");
+    AmbrelAction step(nullptr, "Test Step");
+    actionTable().insert(369, &stop);
+    actionTable().insert(372, &step);
+
+    auto *dashboard = new PerspectiveProbe(QStringLiteral("Dashboard Probe"));
+    dashboard->setObjectName(QStringLiteral("dashboard"));
+    dashboard->placementText = QStringLiteral("Edit");
+    window->dockWindow(dashboard, QStringLiteral("Edit"), WindowGroupState::Hide);
+
+    window->perspectiveButtons.value("Welcome")->click();
+    QCOMPARE(window->currentPerspective(), QStringLiteral("Welcome"));
+    QCOMPARE(window->editorGroup()->currentWindow(), dashboard);
+    // Again from Welcome: the dashboard comes back all the same.
+    window->editorGroup()->hideWidget(dashboard);
+    window->perspectiveButtons.value("Welcome")->click();
+    QCOMPARE(window->editorGroup()->currentWindow(), dashboard);
+    QVERIFY(window->perspectiveButtons.value("Welcome")->isChecked());
+
+    window->perspectiveButtons.value("Debug")->click();
+    QCOMPARE(window->steps, 1);
+    window->perspectiveButtons.value("Debug")->click();
+    QCOMPARE(window->steps, 1);
+    window->perspectiveButtons.value("Standard")->click();
+    QCOMPARE(window->stops, 1);
+    window->perspectiveButtons.value("Standard")->click();
+    QCOMPARE(window->stops, 2);
+    // Without a running debugger neither command runs.
+    stop.setEnabled(false);
+    step.setEnabled(false);
+    window->perspectiveButtons.value("Debug")->click();
+    window->perspectiveButtons.value("Standard")->click();
+    QCOMPARE(window->steps, 1);
+    QCOMPARE(window->stops, 2);
+    actionTable().clear();
+    delete dashboard;
+}
+
+QTEST_MAIN(tst_WindowPerspectives)
+#include "tst_windowperspectives.moc"
