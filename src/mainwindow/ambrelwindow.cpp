@@ -674,16 +674,21 @@ void AmbrelWindow::saveSettings()
         environmentSettings->saveSettings();
 }
 
+// The next and previous editor take the keyboard focus: the user goes on typing there.
 void AmbrelWindow::editorNextClicked()
 {
-    if (m_editorGroup)
-        m_editorGroup->windowForward();
+    if (!m_editorGroup)
+        return;
+    m_editorGroup->windowForward();
+    focusWindow(m_editorGroup->currentWindow());
 }
 
 void AmbrelWindow::editorPrevClicked()
 {
-    if (m_editorGroup)
-        m_editorGroup->windowBack();
+    if (!m_editorGroup)
+        return;
+    m_editorGroup->windowBack();
+    focusWindow(m_editorGroup->currentWindow());
 }
 
 void AmbrelWindow::windowCloseFocused()

@@ -160,7 +160,7 @@ void OutlineWindow::setActiveFile(const Path &file)
         m_listView->clear();
         return;
     }
-    if (file == m_file && !m_parsePending)
+    if (file == m_file && !m_parsePending && !m_waitingForModel)
         return;
     if (!(file == m_file) && m_parsePending) {
         if (CodeModel *model = Service<CodeModel>::registered())
@@ -197,8 +197,11 @@ bool OutlineWindow::buildCodeOutline()
     CodeEdit *editor = model ? openEditor() : nullptr;
     if (!editor)
         return false;
+    m_waitingForModel = false;
     if ((m_parsePending && !model->indexReady()) || model->isBusy()) {
-        QTimer::singleShot(0, this, &OutlineWindow::refresh);
+        m_waitingForModel = !m_parsePending;
+        // A busy model is asked again shortly, not in a loop that holds a core.
+        QTimer::singleShot(m_waitingForModel ? 50 : 0, this, &OutlineWindow::refresh);
         return false;
     }
     if (!m_parsePending) {

@@ -111,6 +111,8 @@ private:
     Path m_file;
     std::shared_ptr<CodeModelSymbols> m_symbols;
     bool m_parsePending = false;
+    // The code model was busy when the outline was asked for: the next refresh asks again.
+    bool m_waitingForModel = false;
     int m_updateMode = 1;
     OutlineBuilders::CodeOptions m_options;
     int m_builds = 0;

@@ -632,14 +632,27 @@ void tst_AmbrelWindow::outlineFollowsTheCurrentEditor()
     QVERIFY(source.open(QIODevice::WriteOnly));
     source.write("int area(int w, int h)\n{\n    return w * h;\n}\n");
     source.close();
+    const QString second = m_folder.path() + QStringLiteral("/volume.c");
+    QFile other(second);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("int volume(int w, int h, int d)\n{\n    return w * h * d;\n}\n");
+    other.close();
     auto *outline = m_window->findChild<OutlineWindow *>();
     QVERIFY(outline);
     m_window->showWindow(outline);
-    QVERIFY(m_window->openTextFile(Path(file)));
     auto *list = outline->findChild<Q3ListView *>();
     QVERIFY(list);
+    QVERIFY(m_window->openTextFile(Path(file)));
     QTRY_VERIFY(list->firstChild());
     QVERIFY(list->firstChild()->text(0).contains(QStringLiteral("area")));
+    // A second file opened while the model may still be busy with the first.
+    QVERIFY(m_window->openTextFile(Path(second)));
+    QVERIFY(m_window->openTextFile(Path(file)));
+    QVERIFY(m_window->openTextFile(Path(second)));
+    QTRY_VERIFY(list->firstChild() && list->firstChild()->text(0).contains("volume"));
+    // The previous editor, from the Window menu's command, takes the focus and its outline.
+    m_window->editorPrevClicked();
+    QTRY_VERIFY(list->firstChild() && list->firstChild()->text(0).contains("area"));
 }
 
 QTEST_MAIN(tst_AmbrelWindow)
