@@ -74,7 +74,7 @@ public:
     }
 };
 
-class SymbolsEditorWindow : public EditorMainWindow
+class SymbolsEditorWindow : public NullEditorMainWindow
 {
 public:
     QStringList calls;

@@ -111,7 +111,7 @@ public:
     bool excludedFromBuild(const Path &) const override { return true; }
 };
 
-class CompletionLogWindow : public EditorMainWindow
+class CompletionLogWindow : public NullEditorMainWindow
 {
 public:
     BuildLog *log = nullptr;

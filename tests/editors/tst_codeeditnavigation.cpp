@@ -151,7 +151,7 @@ public:
 };
 
 // The main window as the editor's go-to requests use it.
-class RecordingMainWindow : public EditorMainWindow
+class RecordingMainWindow : public NullEditorMainWindow
 {
 public:
     QStringList visits;

@@ -84,7 +84,7 @@ public:
     bool cursorReferencedReady() override { return referenced; }
 };
 
-class TipsMainWindow : public EditorMainWindow
+class TipsMainWindow : public NullEditorMainWindow
 {
 public:
     int state = Idle;
