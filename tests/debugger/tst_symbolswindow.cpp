@@ -33,7 +33,7 @@
 namespace {
 
 // The main window as the symbols window uses it; it records the commands it receives.
-class SymbolsMainWindow : public MainWindowInterface
+class SymbolsMainWindow : public NullMainWindowInterface
 {
 public:
     int state = 0;

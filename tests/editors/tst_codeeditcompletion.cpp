@@ -105,7 +105,7 @@ public:
     }
 };
 
-class ExcludingMainWindow : public MainWindowInterface
+class ExcludingMainWindow : public NullMainWindowInterface
 {
 public:
     bool excludedFromBuild(const Path &) const override { return true; }

@@ -93,7 +93,7 @@ public:
     }
 };
 
-class DebuggingWindow : public MainWindowInterface
+class DebuggingWindow : public NullMainWindowInterface
 {
 public:
     int state = 0;

@@ -108,7 +108,7 @@ public:
     void locateDisassembly(quint32 address) override { disassembly << address; }
 };
 
-class TipsWindow : public MainWindowInterface
+class TipsWindow : public NullMainWindowInterface
 {
 public:
     int browserState = 0;

@@ -249,7 +249,7 @@ void tst_PropertyEditorDialogs::customEditorIsAskedFirst()
 {
     const auto propertyClass = makeClass(QStringLiteral("custom"), PropertyClass::Colour);
     // A main window with its own editor for every class.
-    struct CustomEditors : MainWindowInterface
+    struct CustomEditors : NullMainWindowInterface
     {
         const PropertyClass *asked = nullptr;
         PropertyEditor *customPropertyEditor(const PropertyClass *cls, QWidget *parent) override

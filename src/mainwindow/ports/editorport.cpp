@@ -6,6 +6,7 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historystores.h"
+#include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
 
 namespace MainWindowPorts {

@@ -13,6 +13,7 @@ Ports::Ports(AmbrelWindow *window)
     , m_searchRegistration(&m_search)
     , m_packagesRegistration(&m_packages)
     , m_sourceControlRegistration(&m_sourceControl)
+    , m_scriptWindowsRegistration(&m_scriptWindows)
 {}
 
 } // namespace MainWindowPorts

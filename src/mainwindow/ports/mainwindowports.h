@@ -3,6 +3,7 @@
 #include "foundation/service.h"
 #include "mainwindow/ports/editorport.h"
 #include "mainwindow/ports/packagesport.h"
+#include "mainwindow/ports/scriptwindowsport.h"
 #include "mainwindow/ports/searchport.h"
 #include "mainwindow/ports/sourcecontrolport.h"
 #include "mainwindow/ports/windowport.h"
@@ -24,11 +25,13 @@ private:
     SearchPort m_search;
     PackagesPort m_packages;
     SourceControlPort m_sourceControl;
+    ScriptWindowsPort m_scriptWindows;
     Service<MainWindowInterface>::Registration m_windowRegistration;
     Service<EditorMainWindow>::Registration m_editorRegistration;
     Service<SearchMainWindow>::Registration m_searchRegistration;
     Service<PackagesMainWindow>::Registration m_packagesRegistration;
     Service<SourceControlMainWindow>::Registration m_sourceControlRegistration;
+    Service<ScriptWindowsMainWindow>::Registration m_scriptWindowsRegistration;
 };
 
 } // namespace MainWindowPorts

@@ -38,4 +38,45 @@ void PackagesPort::openSolution(const QString &file)
 
 void PackagesPort::viewPackages() {}
 
+JavaScriptAmbrelObject *PackagesPort::makeScriptObject(QWidget *view)
+{
+    Q_UNUSED(view)
+    return nullptr;
+}
+
+void PackagesPort::focusURL(const QString &url)
+{
+    Q_UNUSED(url)
+}
+
+QString PackagesPort::currentHelpAddress() const
+{
+    return QString();
+}
+
+void PackagesPort::updateBrowseActions() {}
+
+void PackagesPort::setWebTextSizeChecked(int size)
+{
+    Q_UNUSED(size)
+}
+
+bool PackagesPort::writeSupportReport(QString *report)
+{
+    Q_UNUSED(report)
+    return false;
+}
+
+void PackagesPort::fileOpenSolutionClicked()
+{
+    m_window->fileOpenSolutionClicked();
+}
+
+void PackagesPort::newProject() {}
+
+void PackagesPort::updatePackages(const QStringList &names)
+{
+    Q_UNUSED(names)
+}
+
 } // namespace MainWindowPorts

@@ -12,6 +12,8 @@
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
 
+#include "widgets/debugwindowevents.h"
+
 #include <QSignalBlocker>
 
 namespace MainWindowPorts {
@@ -181,11 +183,6 @@ void WindowPort::showOutputView()
     }
 }
 
-void WindowPort::fileOpenSolutionClicked()
-{
-    m_window->fileOpenSolutionClicked();
-}
-
 Q3Action *WindowPort::tableAction(int entry) const
 {
     return actionTable().action(entry);
@@ -209,6 +206,299 @@ void WindowPort::setActionChecked(int entry, bool checked)
         const QSignalBlocker blocker(action);
         action->setOn(checked);
     }
+}
+
+bool WindowPort::usesBigPixmaps() const
+{
+    return false;
+}
+
+void WindowPort::externalBrowserShowURL(const QString &url)
+{
+    Q_UNUSED(url)
+}
+
+void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
+                                            const QString &perspective,
+                                            bool shown)
+{
+    Q_UNUSED(toolBar)
+    Q_UNUSED(perspective)
+    Q_UNUSED(shown)
+}
+
+bool WindowPort::hasCustomPropertyEditor(const PropertyClass *propertyClass) const
+{
+    Q_UNUSED(propertyClass)
+    return false;
+}
+
+PropertyEditor *WindowPort::customPropertyEditor(const PropertyClass *propertyClass,
+                                                 QWidget *parent)
+{
+    Q_UNUSED(propertyClass)
+    Q_UNUSED(parent)
+    return nullptr;
+}
+
+QString WindowPort::buildConfiguration() const
+{
+    return QString();
+}
+
+QString WindowPort::activeProjectName() const
+{
+    return QString();
+}
+
+void WindowPort::setBuildConfiguration(const QString &name)
+{
+    Q_UNUSED(name)
+}
+
+void WindowPort::checkPackageDependencies() {}
+
+void WindowPort::activeProjectChanged(ProjectElement *project)
+{
+    Q_UNUSED(project)
+}
+
+void WindowPort::setExternalToolsProjectElement(ProjectElement *element)
+{
+    Q_UNUSED(element)
+}
+
+void WindowPort::setExternalToolsLocation(const Path &file)
+{
+    Q_UNUSED(file)
+}
+
+void WindowPort::updateDebugActions() {}
+
+bool WindowPort::externalEditorSpecified() const
+{
+    return false;
+}
+
+void WindowPort::openWithExternalEditor(const Path &file)
+{
+    Q_UNUSED(file)
+}
+
+void WindowPort::runFile(const Path &file)
+{
+    Q_UNUSED(file)
+}
+
+void WindowPort::openFileWithEditor(const Path &file, const QString &editorKind)
+{
+    Q_UNUSED(editorKind)
+    openFile(file, 0);
+}
+
+void WindowPort::editFile(const Path &file, bool flag)
+{
+    Q_UNUSED(file)
+    Q_UNUSED(flag)
+}
+
+void WindowPort::quickView(const Path &file)
+{
+    Q_UNUSED(file)
+}
+
+QList<Q3Action *> WindowPort::buildActions() const
+{
+    return {};
+}
+
+QAction *WindowPort::sharedAction(SharedAction action) const
+{
+    Q_UNUSED(action)
+    return nullptr;
+}
+
+const void *WindowPort::selectedFrame() const
+{
+    return nullptr;
+}
+
+void WindowPort::selectFrame(int index)
+{
+    Q_UNUSED(index)
+    updateDebugState();
+}
+
+void WindowPort::updateDebugState()
+{
+    DebugWindowEvents &events = Service<DebugWindowEvents>::get();
+    switch (debugState()) {
+    case 2:
+        events.targetExecuting();
+        break;
+    case 3:
+        events.targetStopped();
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowPort::updateEditor(bool all)
+{
+    Q_UNUSED(all)
+}
+
+Path WindowPort::debugFileName(const Path &localFile) const
+{
+    return localFile;
+}
+
+Path WindowPort::localFileName(const Path &debugFile) const
+{
+    return debugFile;
+}
+
+void WindowPort::showWatchWindow()
+{
+    Service<VariableWindowCommands>::get().showWatchWindow();
+}
+
+void WindowPort::compileFile(const Path &file)
+{
+    Q_UNUSED(file)
+}
+
+QObject *WindowPort::actionAnchor() const
+{
+    return programActionAnchor();
+}
+
+void WindowPort::linkClicked(const QString &url)
+{
+    Q_UNUSED(url)
+}
+
+bool WindowPort::excludedFromBuild(const Path &file) const
+{
+    Q_UNUSED(file)
+    return false;
+}
+
+int WindowPort::sourceBrowserState() const
+{
+    return 0;
+}
+
+bool WindowPort::sourceBrowserSymbol(const QString &key,
+                                     const QString &name,
+                                     Bookmark *location) const
+{
+    Q_UNUSED(key)
+    Q_UNUSED(name)
+    Q_UNUSED(location)
+    return false;
+}
+
+void WindowPort::showSourceBrowser() {}
+
+bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *location) const
+{
+    Q_UNUSED(names)
+    Q_UNUSED(location)
+    return false;
+}
+
+void WindowPort::findReferences(const QString &key, const QString &spelling)
+{
+    Q_UNUSED(key)
+    Q_UNUSED(spelling)
+}
+
+QList<QAction *> WindowPort::editorHudActions(int group) const
+{
+    Q_UNUSED(group)
+    return {};
+}
+
+void WindowPort::quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
+{
+    Service<VariableWindowCommands>::get().quickWatch(editor, file, line, expression);
+}
+
+void WindowPort::addWatch(const Path &file,
+                          int line,
+                          const QString &expression,
+                          const QString &text)
+{
+    Service<VariableWindowCommands>::get().addWatch(file, line, expression, text);
+}
+
+void WindowPort::removeWatch(const QString &expression, const Path &file, int line)
+{
+    Service<VariableWindowCommands>::get().removeWatch(expression, file, line);
+}
+
+void WindowPort::showMemory(const QString &address, const QString &size)
+{
+    Q_UNUSED(address)
+    Q_UNUSED(size)
+}
+
+Q3Action *WindowPort::mouseGestureCommand(const QString &name) const
+{
+    Q_UNUSED(name)
+    return nullptr;
+}
+
+QMenu *WindowPort::externalToolsMenu() const
+{
+    return nullptr;
+}
+
+void WindowPort::reloadProject() {}
+
+void WindowPort::reloadEditor(const Path &file)
+{
+    Q_UNUSED(file)
+}
+
+bool WindowPort::isTargetConnected() const
+{
+    return false;
+}
+
+bool WindowPort::isTargetAccessHeld() const
+{
+    return false;
+}
+
+void WindowPort::installPackages() {}
+
+ExecutableFile *WindowPort::getExecutableFile(bool flag)
+{
+    return Service<LoadedExecutables>::get().executableFile(flag);
+}
+
+void WindowPort::registerActionArgument(int entry, const QString &argument)
+{
+    Q_UNUSED(entry)
+    Q_UNUSED(argument)
+}
+
+void WindowPort::refreshEditors() {}
+
+CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file, int line)
+{
+    Q_UNUSED(executable)
+    Q_UNUSED(file)
+    Q_UNUSED(line)
+    return nullptr;
+}
+
+void WindowPort::startFind(const FindParameters &request)
+{
+    Q_UNUSED(request)
 }
 
 } // namespace MainWindowPorts
