@@ -16,8 +16,6 @@ class CodeEdit;
 class Edit;
 class ExecutableFile;
 class ProjectElement;
-class PropertyClass;
-class PropertyEditor;
 class Q3Action;
 class QAction;
 class QMenu;
@@ -160,16 +158,6 @@ public:
     // in that perspective.
     virtual void
     perspectiveToolbarProperty(QWidget *toolBar, const QString &perspective, bool shown)
-            = 0;
-
-    // Property editors and property list views.
-    // Whether the main window supplies its own editor for the class (rows then offer only the
-    // edit button).
-    virtual bool hasCustomPropertyEditor(const PropertyClass *propertyClass) const = 0;
-    // The main window's own editor for the class, made with the given parent, or null for the
-    // standard one; the caller deletes it after the edit.
-    virtual PropertyEditor *customPropertyEditor(const PropertyClass *propertyClass,
-                                                 QWidget *parent)
             = 0;
 
     // Project system, builders and choosers.
@@ -443,18 +431,6 @@ public:
         Q_UNUSED(toolBar)
         Q_UNUSED(perspective)
         Q_UNUSED(shown)
-    }
-    bool hasCustomPropertyEditor(const PropertyClass *propertyClass) const override
-    {
-        Q_UNUSED(propertyClass)
-        return false;
-    }
-    PropertyEditor *customPropertyEditor(const PropertyClass *propertyClass,
-                                         QWidget *parent) override
-    {
-        Q_UNUSED(propertyClass)
-        Q_UNUSED(parent)
-        return nullptr;
     }
     QString buildConfiguration() const override { return QString(); }
     QString activeProjectName() const override { return QString(); }

@@ -14,6 +14,7 @@ Ports::Ports(AmbrelWindow *window)
     , m_packagesRegistration(&m_packages)
     , m_sourceControlRegistration(&m_sourceControl)
     , m_scriptWindowsRegistration(&m_scriptWindows)
+    , m_propertyEditorsRegistration(&m_propertyEditors)
 {}
 
 } // namespace MainWindowPorts

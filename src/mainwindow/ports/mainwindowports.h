@@ -3,6 +3,7 @@
 #include "foundation/service.h"
 #include "mainwindow/ports/editorport.h"
 #include "mainwindow/ports/packagesport.h"
+#include "mainwindow/ports/propertyeditorsport.h"
 #include "mainwindow/ports/scriptwindowsport.h"
 #include "mainwindow/ports/searchport.h"
 #include "mainwindow/ports/sourcecontrolport.h"
@@ -26,12 +27,14 @@ private:
     PackagesPort m_packages;
     SourceControlPort m_sourceControl;
     ScriptWindowsPort m_scriptWindows;
+    PropertyEditorsPort m_propertyEditors;
     Service<MainWindowInterface>::Registration m_windowRegistration;
     Service<EditorMainWindow>::Registration m_editorRegistration;
     Service<SearchMainWindow>::Registration m_searchRegistration;
     Service<PackagesMainWindow>::Registration m_packagesRegistration;
     Service<SourceControlMainWindow>::Registration m_sourceControlRegistration;
     Service<ScriptWindowsMainWindow>::Registration m_scriptWindowsRegistration;
+    Service<PropertyEditorsMainWindow>::Registration m_propertyEditorsRegistration;
 };
 
 } // namespace MainWindowPorts

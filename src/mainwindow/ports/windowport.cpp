@@ -227,20 +227,6 @@ void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
     Q_UNUSED(shown)
 }
 
-bool WindowPort::hasCustomPropertyEditor(const PropertyClass *propertyClass) const
-{
-    Q_UNUSED(propertyClass)
-    return false;
-}
-
-PropertyEditor *WindowPort::customPropertyEditor(const PropertyClass *propertyClass,
-                                                 QWidget *parent)
-{
-    Q_UNUSED(propertyClass)
-    Q_UNUSED(parent)
-    return nullptr;
-}
-
 QString WindowPort::buildConfiguration() const
 {
     return QString();

@@ -49,9 +49,6 @@ public:
     void showStatusMessage(const QString &text) override;
     void
     perspectiveToolbarProperty(QWidget *toolBar, const QString &perspective, bool shown) override;
-    bool hasCustomPropertyEditor(const PropertyClass *propertyClass) const override;
-    PropertyEditor *customPropertyEditor(const PropertyClass *propertyClass,
-                                         QWidget *parent) override;
     QString buildConfiguration() const override;
     QString activeProjectName() const override;
     void setBuildConfiguration(const QString &name) override;
