@@ -33,7 +33,7 @@ const QSize viewSize(900, 700);
 const char filterText[] = "l_1234";
 
 // The executable, generated and read once before any timing.
-struct GeneratedExecutable : MainWindowInterface
+struct GeneratedExecutable : NullMainWindowInterface
 {
     GeneratedExecutable()
     {

@@ -6,7 +6,7 @@
 
 EditorMainWindow::~EditorMainWindow() = default;
 
-HistoryManager *EditorMainWindow::recentFiles() const
+HistoryManager *NullEditorMainWindow::recentFiles() const
 {
     return fileHistory;
 }

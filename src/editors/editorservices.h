@@ -10,7 +10,8 @@
 //   completion, navigation requests and the dimming of skipped code are off;
 // - the debugger back end: Service<DebuggerService> (editcore/debuggerservice.h) while a
 //   debugger exists; null means no debugger;
-// - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes;
+// - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes (until
+//   then NullEditorMainWindow answers);
 // - the debugger windows: Service<EditorBreakpoints>;
 // - syntax checkers per file suffix: Service<EditorSyntaxCheckers> (none by default);
 // - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs;
@@ -20,6 +21,7 @@
 // Tests register fakes with Service<...>::Registration.
 
 #include "codemodel/codemodelrecords.h"
+#include "foundation/service.h"
 
 #include <QList>
 #include <QString>
@@ -39,8 +41,10 @@ class QMenu;
 class QObject;
 class QWidget;
 
-// What the editors use of the main window. The main window derives from this and registers
-// itself; the editors never include the main window's headers.
+// What the editors (and the search and debugger windows that show source places) use of the
+// main window. The main window implements it in an adapter and registers that; until then
+// get() answers with NullEditorMainWindow. The editors never include the main window's
+// headers.
 class EditorMainWindow
 {
 public:
@@ -49,129 +53,169 @@ public:
     // The window's debug state: 0 idle, 1 building, 2 running, 3 stopped.
     enum DebugState { Idle = 0, Building = 1, Running = 2, Stopped = 3 };
 
-    // An editor is being destroyed: drop every reference to it.
-    virtual void editorDestroyed(Edit *editor) { Q_UNUSED(editor) }
-    virtual int debugState() const { return Idle; }
-    // While true, deferred deletes of editors are posted again (the environment is busy,
-    // e.g. inside a modal loop that still uses the editor).
-    virtual bool deletionDeferred() const { return false; }
-    // The object whose parent holds every command action (the keyboard map walks it).
-    virtual QObject *actionAnchor() const { return nullptr; }
-    // The shared action with a number of the main window's action table, or null.
-    virtual AmbrelAction *action(int number) const
+    // Edit's destructor: the window drops every reference to the editor; it must not touch it.
+    virtual void editorDestroyed(Edit *editor) = 0;
+    // The code editor's margin, menu, tips and navigation (and the symbols and execution count
+    // windows) switch their debugger features on in Running and Stopped.
+    virtual int debugState() const = 0;
+    // The code editor's deferred delete posts itself again while true (the environment is
+    // busy, e.g. inside a modal loop that still uses the editor).
+    virtual bool deletionDeferred() const = 0;
+    // The code editor's navigation looks commands up among the children of this object's
+    // parent (the keyboard map walks it); null when there are none.
+    virtual QObject *actionAnchor() const = 0;
+    // The code editor's context menu takes the shared action with a number of the main
+    // window's action table; null leaves the entry out.
+    virtual AmbrelAction *action(int number) const = 0;
+    // The incremental find of the code editor shortens its bar in compact mode.
+    virtual bool compactMode() const = 0;
+    // The code editor closes the menu bar's open drop-down menu before its popups.
+    virtual void hideActiveMenu() = 0;
+    // The source browser brings the output window forward after it wrote to the build log.
+    virtual void showOutputWindow() = 0;
+    // The incremental find hands its text on to the find-in-files command.
+    virtual void findInFiles() = 0;
+    // The code editor opens a web address in the external browser.
+    virtual void externalBrowserShowURL(const QString &url) = 0;
+
+    // Editors and files.
+    // The find window walks every open code editor in window order.
+    virtual QList<CodeEdit *> codeEdits() const = 0;
+    // The outline window follows the open code editor of a file, or null.
+    virtual CodeEdit *findEditor(const Path &file) const = 0;
+    // The outline and references windows open a file in a code editor at a 1-based line and
+    // column; the editor or null when none was opened.
+    virtual CodeEdit *locateTextEditor(const Path &file, int line, int column) = 0;
+    // Go to definition and the method and source-browser choosers record a waypoint, then
+    // open the bookmark's file at its line and column; the editor or null.
+    virtual CodeEdit *goToBookmarkWithSnapback(const Bookmark &bookmark) = 0;
+    // The editor tips, the references and the call graph windows open a bookmark's place.
+    virtual void locateBookmark(const Bookmark &bookmark) = 0;
+    // The code editor's drop opens files next to the editor in its window group, or where the
+    // window chooses when null.
+    virtual QWidget *windowGroup(Edit *editor) const = 0;
+    // The recent-files history that closing a code editor records a visit in, or null. The
+    // environment's file history (output/historystores.h) unless the main window says other.
+    virtual HistoryManager *recentFiles() const = 0;
+    // The code editor's compile and syntax commands: whether the file belongs to a loaded
+    // project and can be built with the active configuration.
+    virtual bool canBuildFile(const Path &file) const = 0;
+
+    // Build output and tools.
+    // The code editor's build marks and completion read the main build log's located rows;
+    // null for none.
+    virtual BuildLog *buildLog() const = 0;
+    // The code editor's format command writes to the code formatter tool's log, or to none.
+    virtual BuildLog *formatterBuildLog() const = 0;
+    // The code editor's context menu offers the web search menu when there are actions.
+    virtual bool hasWebSearchActions() const = 0;
+    virtual void populateWebSearchMenu(QMenu *menu) = 0;
+    // The code editor's debug commands run a script text under a file name.
+    virtual void runScript(const QString &text, const QString &fileName) = 0;
+
+    // The code editor's and the outline's code-model requests: the unsaved editor buffers
+    // (the given editor first, then the other modified editors that take part in code
+    // completion), and the compiler arguments that parse the editor's file.
+    virtual CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const = 0;
+    virtual QStringList codeModelArguments(CodeEdit *editor) const = 0;
+
+    // Debugging (the code editor's margin).
+    // Whether the debugger knows a location (the editor's display path, a 1-based line); its
+    // breakpoint there, if any, goes to breakpoint (null otherwise, when breakpoint is given).
+    virtual bool debuggerLocation(const QString &text,
+                                  const Path &file,
+                                  int line,
+                                  DebuggerBreakpoint **breakpoint)
+            = 0;
+    // Whether a breakpoint the debugger answered with cannot be used, and whether its flag
+    // is set (the two facts the editor's margin shows).
+    virtual bool breakpointUnusable(DebuggerBreakpoint *breakpoint) const = 0;
+    virtual bool breakpointFlag(DebuggerBreakpoint *breakpoint) const = 0;
+    // The trace, execution count, symbols and call graph windows and the editor's debug
+    // commands show the source line or disassembly of an address.
+    virtual void locateToPC(quint32 address) = 0;
+    virtual void locateDisassembly(quint32 address) = 0;
+
+    // Files (the editor's file concern).
+    // Adds a file to the project of that name through the project window (which checks for
+    // duplicates, selects the new row and scrolls it into view by its option); false when
+    // there is no such project or no row was made.
+    virtual bool addFileToProject(const QString &project, const Path &file) = 0;
+};
+
+// No main window: idle, no editors, no logs, nothing opened or shown; closing an editor still
+// records the visit in the environment's file history. Tests derive their fakes from it and
+// override what they observe.
+class NullEditorMainWindow : public EditorMainWindow
+{
+public:
+    void editorDestroyed(Edit *editor) override { Q_UNUSED(editor) }
+    int debugState() const override { return Idle; }
+    bool deletionDeferred() const override { return false; }
+    QObject *actionAnchor() const override { return nullptr; }
+    AmbrelAction *action(int number) const override
     {
         Q_UNUSED(number)
         return nullptr;
     }
-    virtual QString productName() const { return QString(); }
-    virtual QString buildConfiguration() const { return QString(); }
-    virtual bool compactMode() const { return false; }
-    // Reports an error in the status bar and a message box.
-    virtual void displayError(const QString &text) { Q_UNUSED(text) }
-    virtual void hideActiveMenu() {}
-    virtual void focusWindow(QWidget *window) { Q_UNUSED(window) }
-    virtual void showOutputWindow() {}
-    virtual void findInFiles() {}
-    virtual void externalBrowserShowURL(const QString &url) { Q_UNUSED(url) }
-    virtual void linkClicked(const QString &url) { Q_UNUSED(url) }
-
-    // Session settings.
-    virtual QString sessionSetting(const QString &name, const QString &defaultValue) const
-    {
-        Q_UNUSED(name)
-        return defaultValue;
-    }
-    virtual void setSessionSetting(const QString &name, const QString &value)
-    {
-        Q_UNUSED(name)
-        Q_UNUSED(value)
-    }
-    virtual void removeSessionSetting(const QString &name) { Q_UNUSED(name) }
-
-    // Editors and files.
-    // Every open code editor in window order.
-    virtual QList<CodeEdit *> codeEdits() const { return {}; }
-    // The open code editor of a file, or null.
-    virtual CodeEdit *findEditor(const Path &file) const
+    bool compactMode() const override { return false; }
+    void hideActiveMenu() override {}
+    void showOutputWindow() override {}
+    void findInFiles() override {}
+    void externalBrowserShowURL(const QString &url) override { Q_UNUSED(url) }
+    QList<CodeEdit *> codeEdits() const override { return {}; }
+    CodeEdit *findEditor(const Path &file) const override
     {
         Q_UNUSED(file)
         return nullptr;
     }
-    // Opens a file in the editor its file type selects (mode 0 for none); the code editor or
-    // null.
-    virtual CodeEdit *openFile(const Path &file, int mode)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(mode)
-        return nullptr;
-    }
-    // Opens a file in a code editor at a 1-based line and column; the editor or null.
-    virtual CodeEdit *locateTextEditor(const Path &file, int line, int column)
+    CodeEdit *locateTextEditor(const Path &file, int line, int column) override
     {
         Q_UNUSED(file)
         Q_UNUSED(line)
         Q_UNUSED(column)
         return nullptr;
     }
-    // Records a waypoint, then opens the bookmark's file at its line and column.
-    virtual CodeEdit *goToBookmarkWithSnapback(const Bookmark &bookmark)
+    CodeEdit *goToBookmarkWithSnapback(const Bookmark &bookmark) override
     {
         Q_UNUSED(bookmark)
         return nullptr;
     }
-    virtual void locateBookmark(const Bookmark &bookmark) { Q_UNUSED(bookmark) }
-    // The window group that holds an editor (dropped files open next to it), or null.
-    virtual QWidget *windowGroup(Edit *editor) const
+    void locateBookmark(const Bookmark &bookmark) override { Q_UNUSED(bookmark) }
+    QWidget *windowGroup(Edit *editor) const override
     {
         Q_UNUSED(editor)
         return nullptr;
     }
-    // The recent-files history that closing an editor records a visit in, or null. The
-    // environment's file history (output/historystores.h) unless the main window says other.
-    virtual HistoryManager *recentFiles() const;
-    // Whether the file belongs to a loaded project and can be built with the active
-    // configuration (the project window's look-up and the project system's answer).
-    virtual bool canBuildFile(const Path &file) const
+    HistoryManager *recentFiles() const override;
+    bool canBuildFile(const Path &file) const override
     {
         Q_UNUSED(file)
         return false;
     }
-
-    // Build output and tools.
-    // The main build log, whose located rows become the editors' build marks; or null.
-    virtual BuildLog *buildLog() const { return nullptr; }
-    // The build log of the code formatter tool, or null.
-    virtual BuildLog *formatterBuildLog() const { return nullptr; }
-    virtual bool hasWebSearchActions() const { return false; }
-    virtual void populateWebSearchMenu(QMenu *menu) { Q_UNUSED(menu) }
-    // Runs a script text under a file name.
-    virtual void runScript(const QString &text, const QString &fileName)
+    BuildLog *buildLog() const override { return nullptr; }
+    BuildLog *formatterBuildLog() const override { return nullptr; }
+    bool hasWebSearchActions() const override { return false; }
+    void populateWebSearchMenu(QMenu *menu) override { Q_UNUSED(menu) }
+    void runScript(const QString &text, const QString &fileName) override
     {
         Q_UNUSED(text)
         Q_UNUSED(fileName)
     }
-
-    // The unsaved editor buffers for a code-model request: the given editor first, then the
-    // other modified editors that take part in code completion.
-    virtual CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const
+    CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const override
     {
         Q_UNUSED(editor)
         return {};
     }
-    // The compiler arguments that parse the editor's file.
-    virtual QStringList codeModelArguments(CodeEdit *editor) const
+    QStringList codeModelArguments(CodeEdit *editor) const override
     {
         Q_UNUSED(editor)
         return {};
     }
-
-    // Debugging.
-    // Whether the debugger knows a location (the editor's display path, a 1-based line); its
-    // breakpoint there, if any, goes to breakpoint.
-    virtual bool debuggerLocation(const QString &text,
-                                  const Path &file,
-                                  int line,
-                                  DebuggerBreakpoint **breakpoint)
+    bool debuggerLocation(const QString &text,
+                          const Path &file,
+                          int line,
+                          DebuggerBreakpoint **breakpoint) override
     {
         Q_UNUSED(text)
         Q_UNUSED(file)
@@ -180,32 +224,30 @@ public:
             *breakpoint = nullptr;
         return false;
     }
-    // Whether a breakpoint the debugger answered with cannot be used, and whether its flag
-    // is set (the two facts the editor's margin shows).
-    virtual bool breakpointUnusable(DebuggerBreakpoint *breakpoint) const
+    bool breakpointUnusable(DebuggerBreakpoint *breakpoint) const override
     {
         Q_UNUSED(breakpoint)
         return false;
     }
-    virtual bool breakpointFlag(DebuggerBreakpoint *breakpoint) const
+    bool breakpointFlag(DebuggerBreakpoint *breakpoint) const override
     {
         Q_UNUSED(breakpoint)
         return false;
     }
-    // Shows the source line or disassembly of an address.
-    virtual void locateToPC(quint32 address) { Q_UNUSED(address) }
-    virtual void locateDisassembly(quint32 address) { Q_UNUSED(address) }
-
-    // Files (the editor's file concern).
-    // Adds a file to the project of that name through the project window (which checks for
-    // duplicates, selects the new row and scrolls it into view by its option); false when
-    // there is no such project or no row was made.
-    virtual bool addFileToProject(const QString &project, const Path &file)
+    void locateToPC(quint32 address) override { Q_UNUSED(address) }
+    void locateDisassembly(quint32 address) override { Q_UNUSED(address) }
+    bool addFileToProject(const QString &project, const Path &file) override
     {
         Q_UNUSED(project)
         Q_UNUSED(file)
         return false;
     }
+};
+
+template<>
+struct ServiceDefault<EditorMainWindow>
+{
+    using type = NullEditorMainWindow;
 };
 
 // The breakpoint store of the debugger windows, as the editor's margin and breakpoint

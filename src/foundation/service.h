@@ -2,9 +2,27 @@
 
 #include "foundation/contract.h"
 
+#include <type_traits>
+
+// The object Service<Interface>::get() answers with until a provider registers. By default a
+// default-constructed Interface; an abstract interface (a role whose operations are all pure
+// virtual) names its null object, a small class that answers "nothing", beside its
+// declaration:
+//
+//     template<> struct ServiceDefault<EditorMainWindow> { using type = NullEditorMainWindow; };
+//
+// The specialisation must be visible wherever Service<Interface> is used, so it lives in the
+// interface's own header.
+template<typename Interface>
+struct ServiceDefault
+{
+    using type = Interface;
+};
+
 // One way for a lower layer to use a service of a higher one. The lower layer declares the
 // service as a class whose default-constructed object is the safe default (it answers
-// "nothing", "not found" or does nothing); the higher layer derives from it and registers its
+// "nothing", "not found" or does nothing), or as an abstract role with a null object named by
+// ServiceDefault above; the higher layer derives from it and registers its
 // object at start-up (startup/environmentstartup.cpp), and withdraws it at stop. Tests
 // register fakes with a Service<T>::Registration, which restores what was there before when it
 // goes out of scope.
@@ -64,7 +82,10 @@ private:
     }
     static Interface &defaultProvider()
     {
-        static Interface fallback;
+        using Fallback = typename ServiceDefault<Interface>::type;
+        static_assert(std::is_base_of<Interface, Fallback>::value,
+                      "a service's default object must implement the service");
+        static Fallback fallback;
         return fallback;
     }
 };

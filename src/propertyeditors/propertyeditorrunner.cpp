@@ -9,6 +9,7 @@
 #include "propertyeditors/filesystemlocationeditor.h"
 #include "propertyeditors/integereditor.h"
 #include "propertyeditors/javascriptpropertyeditor.h"
+#include "propertyeditors/propertyeditorsmainwindow.h"
 #include "propertyeditors/qpathlistedit.h"
 #include "propertyeditors/stringeditor.h"
 #include "propertyeditors/stringlistpropertyeditor.h"
@@ -136,7 +137,7 @@ void run(const PropertyValue *constValue, QString &result, bool &accepted)
     QWidget *parent = mainWindowWidget();
 
     std::unique_ptr<PropertyEditor> editor(
-            Service<MainWindowInterface>::get().customPropertyEditor(propertyClass, parent));
+            Service<PropertyEditorsMainWindow>::get().customPropertyEditor(propertyClass, parent));
     if (!editor) {
         switch (propertyClass->type()) {
         case PropertyClass::Colour:

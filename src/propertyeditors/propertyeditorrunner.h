@@ -7,8 +7,8 @@
 class PropertyValue;
 
 // Runs the dialog that fits a property value's type: the main window's own editor for the
-// class when it has one (MainWindowInterface::customPropertyEditor), else the editors of this
-// layer, the colour chooser and the font dialog, each with the main window as parent.
+// class when it has one (PropertyEditorsMainWindow::customPropertyEditor), else the editors of
+// this layer, the colour chooser and the font dialog, each with the main window as parent.
 namespace PropertyEditorRunner {
 
 // Edits the value in a modal dialog: result gets the edited text, accepted whether the user

@@ -9,13 +9,13 @@
 #include "properties/propertytrace.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/projectvalueservices.h"
+#include "propertyeditors/propertyeditorsmainwindow.h"
 #include "propertyeditors/propertylistview.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistbox.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/listitempainter.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/textformatting.h"
 
 #include <QFont>
@@ -62,7 +62,7 @@ QString kindWord(const ProjectElement *element)
 
 bool hasCustomEditor(const PropertyClass *propertyClass)
 {
-    return Service<MainWindowInterface>::get().hasCustomPropertyEditor(propertyClass);
+    return Service<PropertyEditorsMainWindow>::get().hasCustomPropertyEditor(propertyClass);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "script/javascript/esobject.h"
 #include "script/javascript/esproperties.h"
 #include "scriptwindows/myescontext2.h"
-#include "widgets/mainwindowinterface.h"
+#include "scriptwindows/scriptwindowsmainwindow.h"
 
 #include <QPointer>
 
@@ -116,7 +116,7 @@ bool JavaScriptConsole::prepare(MyESContext2 *context)
 {
     QPointer<JavaScriptConsole> self(this);
     try {
-        Service<MainWindowInterface>::get().prepareScriptContext(context);
+        Service<ScriptWindowsMainWindow>::get().prepareScriptContext(context);
         return true;
     } catch (const ESException &exception) {
         // A script error raised by what the main window ran in the context.

@@ -4,7 +4,7 @@
 
 SearchMainWindow::~SearchMainWindow() = default;
 
-QIcon SearchMainWindow::navigationIcon(bool forward) const
+QIcon NullSearchMainWindow::navigationIcon(bool forward) const
 {
     return QIcon(forward ? *forwardPixmap() : *backPixmap());
 }

@@ -1,8 +1,5 @@
 #include "widgets/mainwindowinterface.h"
 
-#include "foundation/service.h"
-#include "widgets/debugwindowevents.h"
-
 #include <QPointer>
 
 namespace {
@@ -33,59 +30,7 @@ VariableWindowCommands::~VariableWindowCommands() = default;
 
 LoadedExecutables::~LoadedExecutables() = default;
 
-ExecutableFile *MainWindowInterface::getExecutableFile(bool flag)
-{
-    return Service<LoadedExecutables>::get().executableFile(flag);
-}
-
-void MainWindowInterface::showWatchWindow()
-{
-    Service<VariableWindowCommands>::get().showWatchWindow();
-}
-
-void MainWindowInterface::selectFrame(int index)
-{
-    Q_UNUSED(index)
-    updateDebugState();
-}
-
-void MainWindowInterface::updateDebugState()
-{
-    DebugWindowEvents &events = Service<DebugWindowEvents>::get();
-    switch (debugState()) {
-    case 2:
-        events.targetExecuting();
-        break;
-    case 3:
-        events.targetStopped();
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindowInterface::quickWatch(CodeEdit *editor,
-                                     const Path &file,
-                                     int line,
-                                     const QString &expression)
-{
-    Service<VariableWindowCommands>::get().quickWatch(editor, file, line, expression);
-}
-
-void MainWindowInterface::addWatch(const Path &file,
-                                   int line,
-                                   const QString &expression,
-                                   const QString &text)
-{
-    Service<VariableWindowCommands>::get().addWatch(file, line, expression, text);
-}
-
-void MainWindowInterface::removeWatch(const QString &expression, const Path &file, int line)
-{
-    Service<VariableWindowCommands>::get().removeWatch(expression, file, line);
-}
-
-QObject *MainWindowInterface::actionAnchor() const
+QObject *NullMainWindowInterface::actionAnchor() const
 {
     return programActionAnchor();
 }

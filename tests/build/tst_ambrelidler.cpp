@@ -110,7 +110,7 @@ void tst_AmbrelIdler::endingAStepRefreshesTheActiveConfigurationsRow()
     } explorer;
     Service<ProjectServices::Explorer>::set(&explorer);
     const QList<QPair<void *, int>> &refreshed = explorer.refreshed;
-    struct DebugActive : MainWindowInterface
+    struct DebugActive : NullMainWindowInterface
     {
         QString buildConfiguration() const override { return QStringLiteral("Debug"); }
     } window;

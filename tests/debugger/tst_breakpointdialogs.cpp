@@ -36,7 +36,7 @@ namespace {
 
 // The main window as the breakpoint dialogs see it: a debug state, a configuration, and the
 // debugger's names for local files (a build folder in place of the local one).
-class DialogsMainWindow : public MainWindowInterface
+class DialogsMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return state; }

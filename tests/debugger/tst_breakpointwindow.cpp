@@ -18,7 +18,7 @@ namespace {
 
 // The main window as the breakpoints window sees it: a debug state, editor updates counted,
 // and the places it was asked to show.
-class BreakpointsMainWindow : public MainWindowInterface
+class BreakpointsMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return state; }

@@ -21,7 +21,7 @@
 #include <map>
 #include <set>
 
-class CallGraphMainWindow : public MainWindowInterface
+class CallGraphMainWindow : public NullMainWindowInterface
 {
 public:
     ExecutableFile *getExecutableFile(bool flag) override

@@ -21,7 +21,7 @@
 
 namespace {
 
-class StackMainWindow : public MainWindowInterface
+class StackMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return state; }

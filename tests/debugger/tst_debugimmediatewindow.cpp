@@ -15,7 +15,7 @@
 
 namespace {
 
-class ImmediateMainWindow : public MainWindowInterface
+class ImmediateMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return state; }

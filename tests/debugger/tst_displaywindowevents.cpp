@@ -72,8 +72,8 @@ public:
 };
 
 // The main window of a debug session as the windows see it: its state, and the editors that
-// exports open. Its updateDebugState is the interface's default.
-class SessionMainWindow : public MainWindowInterface
+// exports open.
+class SessionMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return state; }
@@ -189,7 +189,6 @@ private slots:
     void windowsHearTheSession();
     void hiddenWindowIsOnlyMarkedUntilShown_data();
     void hiddenWindowIsOnlyMarkedUntilShown();
-    void debugStateReachesTheWindowsByDefault();
     void threadsScriptLoadsAtSessionStart();
     void listWindowsSaveAndExportTheirList();
     void windowsLeaveTheRegistryWhenDeleted();
@@ -305,29 +304,6 @@ void tst_DisplayWindowEvents::hiddenWindowIsOnlyMarkedUntilShown()
         window->show();
         QCOMPARE(listRows(window.get()), 0);
     }
-}
-
-void tst_DisplayWindowEvents::debugStateReachesTheWindowsByDefault()
-{
-    FakeSession session;
-    HookRecorder window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.hooks.clear();
-    // The threads window re-applies the debug state after a thread switch; without a main window
-    // of its own the interface's default tells the display windows.
-    session.main.state = 3;
-    session.main.updateDebugState();
-    session.main.state = 2;
-    session.main.updateDebugState();
-    session.main.state = 0;
-    session.main.updateDebugState();
-    QCOMPARE(window.hooks, QStringList({"update", "targetExecuting"}));
-    // A value changed in a variable view selects the frame again: the windows follow.
-    window.hooks.clear();
-    session.main.state = 3;
-    session.main.selectFrame(0);
-    QCOMPARE(window.hooks, QStringList("update"));
 }
 
 void tst_DisplayWindowEvents::threadsScriptLoadsAtSessionStart()

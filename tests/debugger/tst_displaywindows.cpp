@@ -21,7 +21,7 @@
 
 namespace {
 
-class DisplayMainWindow : public MainWindowInterface
+class DisplayMainWindow : public NullMainWindowInterface
 {
 public:
     bool isTargetConnected() const override { return connected; }

@@ -15,7 +15,7 @@
 
 namespace {
 
-class StoppedMainWindow : public MainWindowInterface
+class StoppedMainWindow : public NullMainWindowInterface
 {
 public:
     bool isTargetConnected() const override { return true; }

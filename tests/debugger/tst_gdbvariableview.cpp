@@ -168,7 +168,7 @@ void tst_GdbVariableView::watchesARealProgram()
 }
 
 // The debug state of a stopped program; the innermost frame is the selected one.
-class StoppedVariablesMainWindow : public MainWindowInterface
+class StoppedVariablesMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return 3; }

@@ -18,7 +18,7 @@
 
 namespace {
 
-class ExportingMainWindow : public MainWindowInterface
+class ExportingMainWindow : public NullMainWindowInterface
 {
 public:
     CodeEdit *createNewTextEdit(const QString &namePattern) override

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-class MemoryUsageMainWindow : public MainWindowInterface
+class MemoryUsageMainWindow : public NullMainWindowInterface
 {
 public:
     ExecutableFile *getExecutableFile(bool flag) override

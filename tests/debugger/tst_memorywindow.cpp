@@ -31,7 +31,7 @@
 
 namespace {
 
-class TargetMainWindow : public MainWindowInterface
+class TargetMainWindow : public NullMainWindowInterface
 {
 public:
     bool isTargetConnected() const override { return connected; }

@@ -125,7 +125,7 @@ public:
                                   {0x200, 9}};
 };
 
-class WatchMainWindow : public MainWindowInterface
+class WatchMainWindow : public NullMainWindowInterface
 {
 public:
     void addWatch(const Path &, int line, const QString &expression, const QString &text) override

@@ -33,7 +33,7 @@
 namespace {
 
 // The main window as the symbols window uses it; it records the commands it receives.
-class SymbolsMainWindow : public MainWindowInterface
+class SymbolsMainWindow : public NullMainWindowInterface
 {
 public:
     int state = 0;
@@ -74,7 +74,7 @@ public:
     }
 };
 
-class SymbolsEditorWindow : public EditorMainWindow
+class SymbolsEditorWindow : public NullEditorMainWindow
 {
 public:
     QStringList calls;

@@ -7,6 +7,7 @@
 #include "debugger/views/threadswindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
+#include "scriptwindows/scriptwindowsmainwindow.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class ThreadsMainWindow : public MainWindowInterface
+class ThreadsMainWindow : public NullMainWindowInterface, public NullScriptWindowsMainWindow
 {
 public:
     int debugState() const override { return state; }
@@ -111,6 +112,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ThreadsMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<ScriptWindowsMainWindow>::Registration> m_scriptRegistration;
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
     std::unique_ptr<ThreadsWindow> m_window;
 };
@@ -130,6 +132,8 @@ void tst_ThreadsWindow::init()
 {
     m_main = std::make_unique<ThreadsMainWindow>();
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_scriptRegistration
+            = std::make_unique<Service<ScriptWindowsMainWindow>::Registration>(m_main.get());
     m_fake = std::make_unique<FakeDebuggerBackEnd>();
     for (const char *name : {"r0", "r1", "r2"})
         m_fake->addRegister(QString::fromLatin1(name), 0x100);
@@ -141,6 +145,7 @@ void tst_ThreadsWindow::cleanup()
 {
     m_window.reset();
     m_fake.reset();
+    m_scriptRegistration.reset();
     m_registration.reset();
     m_main.reset();
 }

@@ -87,7 +87,7 @@ TraceRecord record(int kind, quint32 pc)
     return r;
 }
 
-class LocatingMainWindow : public EditorMainWindow, public MainWindowInterface
+class LocatingMainWindow : public NullEditorMainWindow, public NullMainWindowInterface
 {
 public:
     void locateToPC(quint32 address) override { located << address; }

@@ -69,7 +69,7 @@ private:
     QString m_value;
 };
 
-class RecordingMainWindow : public MainWindowInterface
+class RecordingMainWindow : public NullMainWindowInterface
 {
 public:
     int selectFrameCalls = 0;

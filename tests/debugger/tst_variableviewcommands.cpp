@@ -21,7 +21,7 @@
 
 namespace {
 
-class CommandMainWindow : public MainWindowInterface
+class CommandMainWindow : public NullMainWindowInterface
 {
 public:
     int selectedFrameIndex() const override { return 1; }

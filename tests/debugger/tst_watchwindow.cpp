@@ -25,7 +25,7 @@
 
 namespace {
 
-class WatchingMainWindow : public MainWindowInterface
+class WatchingMainWindow : public NullMainWindowInterface
 {
 public:
     int debugState() const override { return state; }

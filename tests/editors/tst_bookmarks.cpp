@@ -62,7 +62,7 @@ const char sourceText[] = "#include <stdio.h>\n"
                           "}\n";
 
 // The editor the window's document commands act on.
-class CurrentEditorWindow : public MainWindowInterface
+class CurrentEditorWindow : public NullMainWindowInterface
 {
 public:
     QWidget *current = nullptr;

@@ -97,7 +97,7 @@ private:
     QTimer m_timer;
 };
 
-class BusyMainWindow : public EditorMainWindow
+class BusyMainWindow : public NullEditorMainWindow
 {
 public:
     bool busy = true;

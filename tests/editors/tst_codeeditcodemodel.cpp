@@ -90,7 +90,7 @@ public:
     }
 };
 
-class ArgumentsMainWindow : public EditorMainWindow
+class ArgumentsMainWindow : public NullEditorMainWindow
 {
 public:
     QStringList codeModelArguments(CodeEdit *editor) const override

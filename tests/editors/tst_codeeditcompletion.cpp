@@ -105,13 +105,13 @@ public:
     }
 };
 
-class ExcludingMainWindow : public MainWindowInterface
+class ExcludingMainWindow : public NullMainWindowInterface
 {
 public:
     bool excludedFromBuild(const Path &) const override { return true; }
 };
 
-class CompletionLogWindow : public EditorMainWindow
+class CompletionLogWindow : public NullEditorMainWindow
 {
 public:
     BuildLog *log = nullptr;

@@ -77,7 +77,7 @@ const QByteArray messySource = "#include <stdio.h>\n"
                                "}\n";
 
 // The main window's code formatter log.
-class FormatterLogWindow : public EditorMainWindow
+class FormatterLogWindow : public NullEditorMainWindow
 {
 public:
     BuildLog log;

@@ -39,7 +39,7 @@ private:
 
 namespace {
 
-class VisitingMainWindow : public EditorMainWindow
+class VisitingMainWindow : public NullEditorMainWindow
 {
 public:
     QString directory;

@@ -65,7 +65,7 @@ namespace {
 
 // The main window's action table: an action per number, made on first use, whose menu text
 // takes the argument ("Entry 139 "word""); the files added to projects are kept.
-class MenuWindow : public EditorMainWindow
+class MenuWindow : public NullEditorMainWindow
 {
 public:
     mutable std::map<int, std::unique_ptr<AmbrelAction>> table;
@@ -93,7 +93,7 @@ public:
     }
 };
 
-class DebuggingWindow : public MainWindowInterface
+class DebuggingWindow : public NullMainWindowInterface
 {
 public:
     int state = 0;

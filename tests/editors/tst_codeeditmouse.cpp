@@ -166,7 +166,7 @@ public:
     }
 };
 
-class FileOpeningWindow : public MainWindowInterface
+class FileOpeningWindow : public NullMainWindowInterface
 {
 public:
     QStringList opened;
@@ -185,7 +185,7 @@ public:
 
 // The main window's gesture commands: one action per command name it knows, each counting
 // its activations; the names asked for are kept.
-class GestureWindow : public MainWindowInterface
+class GestureWindow : public NullMainWindowInterface
 {
 public:
     QStringList known{QStringLiteral("Paste"),

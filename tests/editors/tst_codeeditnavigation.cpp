@@ -151,7 +151,7 @@ public:
 };
 
 // The main window as the editor's go-to requests use it.
-class RecordingMainWindow : public EditorMainWindow
+class RecordingMainWindow : public NullEditorMainWindow
 {
 public:
     QStringList visits;
@@ -187,7 +187,7 @@ public:
     bool canBuildFile(const Path &) const override { return buildable; }
 };
 
-class RecordingWindowInterface : public MainWindowInterface
+class RecordingWindowInterface : public NullMainWindowInterface
 {
 public:
     QStringList calls;
@@ -213,7 +213,7 @@ public:
 
 // The debugger windows' breakpoint store and watch list.
 // The debugger windows: the breakpoint store and, through the main window, the watches.
-class RecordingBreakpoints : public EditorBreakpoints, public MainWindowInterface
+class RecordingBreakpoints : public EditorBreakpoints, public NullMainWindowInterface
 {
 public:
     QMap<int, int> kinds; // 1-based line to kind

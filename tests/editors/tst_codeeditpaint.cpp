@@ -155,7 +155,7 @@ public:
     bool skippedRangesArrived() override { return true; }
 };
 
-class LogMainWindow : public EditorMainWindow
+class LogMainWindow : public NullEditorMainWindow
 {
 public:
     BuildLog *log = nullptr;
@@ -530,7 +530,7 @@ void tst_CodeEditPaint::skippedRangesMoveWithTheLines()
 {
     RangesCodeModel model;
     model.answer = {{2, 4}, {5, 12}, {14, 20}, {22, 23}};
-    EditorMainWindow mainWindow;
+    NullEditorMainWindow mainWindow;
     const Service<CodeModel>::Registration registered(&model);
     const Service<EditorMainWindow>::Registration window(&mainWindow);
     option(EnvironmentOption::EditorDimSkippedCode)->setBool(true);
@@ -555,7 +555,7 @@ void tst_CodeEditPaint::skippedLinesAreDimmed()
 {
     RangesCodeModel model;
     model.answer = {{3, 4}};
-    EditorMainWindow mainWindow;
+    NullEditorMainWindow mainWindow;
     const Service<CodeModel>::Registration registered(&model);
     const Service<EditorMainWindow>::Registration window(&mainWindow);
     option(EnvironmentOption::EditorDimSkippedCode)->setBool(true);

@@ -84,7 +84,7 @@ public:
     bool cursorReferencedReady() override { return referenced; }
 };
 
-class TipsMainWindow : public EditorMainWindow
+class TipsMainWindow : public NullEditorMainWindow
 {
 public:
     int state = Idle;
@@ -108,7 +108,7 @@ public:
     void locateDisassembly(quint32 address) override { disassembly << address; }
 };
 
-class TipsWindow : public MainWindowInterface
+class TipsWindow : public NullMainWindowInterface
 {
 public:
     int browserState = 0;

@@ -76,7 +76,7 @@ public:
 };
 
 // The main window as far as the keyboard map asks it.
-class KeymapMainWindow : public MainWindowInterface
+class KeymapMainWindow : public NullMainWindowInterface
 {
 public:
     QObject *anchor = nullptr;

@@ -119,7 +119,7 @@ public:
 };
 
 // The main window's action table and the explorer's notices, as recorded.
-class FakeMainWindow : public MainWindowInterface
+class FakeMainWindow : public NullMainWindowInterface
 {
 public:
     QString buildConfiguration() const override { return configuration; }

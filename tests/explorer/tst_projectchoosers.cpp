@@ -22,7 +22,7 @@ using namespace ExplorerFixture;
 
 namespace {
 
-class MenuClosingWindow : public SearchMainWindow
+class MenuClosingWindow : public NullSearchMainWindow
 {
 public:
     void hideActiveMenu() override { ++menusClosed; }

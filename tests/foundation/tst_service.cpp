@@ -22,7 +22,30 @@ struct FrenchGreeter : Greeter
     QString greet(const QString &name) const override { return QStringLiteral("Salut ") + name; }
 };
 
+// A role of pure virtual operations with its null object, named through ServiceDefault.
+struct Role
+{
+    virtual ~Role() = default;
+    virtual int answer() const = 0;
+};
+
+struct NullRole : Role
+{
+    int answer() const override { return -1; }
+};
+
+struct FortyTwo final : Role
+{
+    int answer() const override { return 42; }
+};
+
 } // namespace
+
+template<>
+struct ServiceDefault<Role>
+{
+    using type = NullRole;
+};
 
 class tst_Service : public QObject
 {
@@ -57,6 +80,20 @@ private slots:
         }
         QCOMPARE(Service<Greeter>::registered(), &english);
         Service<Greeter>::reset();
+    }
+
+    void abstractRoleAnswersWithItsNullObjectUntilRegistered()
+    {
+        QVERIFY(!Service<Role>::registered());
+        QVERIFY(dynamic_cast<NullRole *>(&Service<Role>::get()));
+        QCOMPARE(Service<Role>::get().answer(), -1);
+        FortyTwo provider;
+        {
+            Service<Role>::Registration registration(&provider);
+            QCOMPARE(Service<Role>::get().answer(), 42);
+        }
+        QCOMPARE(Service<Role>::get().answer(), -1);
+        QVERIFY(!Service<Role>::registered());
     }
 
     void expectReportsAndEvaluatesToTheCondition()

@@ -30,6 +30,8 @@
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambreltoolbutton.h"
+#include "widgets/debugwindowevents.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +58,52 @@ public:
         new QLineEdit(this);
     }
 };
+
+// The debugger windows' services as the window's port hands commands on to them.
+class RecordingDebugServices : public DebugWindowEvents,
+                               public VariableWindowCommands,
+                               public LoadedExecutables
+{
+public:
+    void targetStopped() override { calls << QStringLiteral("stopped"); }
+    void targetExecuting() override { calls << QStringLiteral("executing"); }
+    void
+    addWatch(const Path &file, int line, const QString &expression, const QString &text) override
+    {
+        calls << QStringLiteral("add %1 %2 %3 %4")
+                         .arg(file.filePath())
+                         .arg(line)
+                         .arg(expression, text);
+    }
+    void removeWatch(const QString &expression, const Path &file, int line) override
+    {
+        calls << QStringLiteral("remove %1 %2 %3").arg(expression, file.filePath()).arg(line);
+    }
+    void quickWatch(CodeEdit *, const Path &file, int line, const QString &expression) override
+    {
+        calls << QStringLiteral("quick %1 %2 %3").arg(file.filePath()).arg(line).arg(expression);
+    }
+    void showWatchWindow() override { calls << QStringLiteral("show watches"); }
+    ExecutableFile *executableFile(bool flag) override
+    {
+        calls << QStringLiteral("executable %1").arg(flag);
+        return nullptr;
+    }
+
+    QStringList calls;
+};
+
+// Runs the debugger commands through a main window interface.
+void runDebuggerCommands(MainWindowInterface &main)
+{
+    main.updateDebugState();
+    main.selectFrame(0);
+    main.addWatch(Path(QStringLiteral("/src/a.c")), 3, QStringLiteral("n"), QStringLiteral("n0"));
+    main.removeWatch(QStringLiteral("n"), Path(QStringLiteral("/src/a.c")), 3);
+    main.quickWatch(nullptr, Path(QStringLiteral("/src/b.c")), 7, QStringLiteral("p->x"));
+    main.showWatchWindow();
+    main.getExecutableFile(true);
+}
 
 void setOption(int position, const QString &value)
 {
@@ -99,6 +147,7 @@ private slots:
     void toolbarVisibilityIsRecordedPerPerspective();
     void externalToolsMenuOffersTheApplicableTools();
     void outlineFollowsTheCurrentEditor();
+    void debuggerCommandsReachTheirServicesThroughTheWindow();
 
 private:
     QList<CodeEdit *> openEditors(int count);
@@ -653,6 +702,39 @@ void tst_AmbrelWindow::outlineFollowsTheCurrentEditor()
     // The previous editor, from the Window menu's command, takes the focus and its outline.
     m_window->editorPrevClicked();
     QTRY_VERIFY(list->firstChild() && list->firstChild()->text(0).contains("area"));
+}
+
+void tst_AmbrelWindow::debuggerCommandsReachTheirServicesThroughTheWindow()
+{
+    RecordingDebugServices services;
+    const Service<DebugWindowEvents>::Registration events(&services);
+    const Service<VariableWindowCommands>::Registration watches(&services);
+    const Service<LoadedExecutables>::Registration executables(&services);
+    // Without a main window nothing reaches the debugger windows.
+    NullMainWindowInterface none;
+    none.setState(3);
+    runDebuggerCommands(none);
+    QCOMPARE(services.calls, QStringList());
+    // The window's port hands each command on once; its run state picks the event.
+    QVERIFY(Service<MainWindowInterface>::registered());
+    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    m_window->setState(3);
+    runDebuggerCommands(main);
+    QCOMPARE(services.calls,
+             QStringList({"stopped",
+                          "stopped",
+                          "add /src/a.c 3 n n0",
+                          "remove n /src/a.c 3",
+                          "quick /src/b.c 7 p->x",
+                          "show watches",
+                          "executable 1"}));
+    services.calls.clear();
+    m_window->setState(2);
+    main.updateDebugState();
+    m_window->setState(0);
+    main.updateDebugState();
+    main.selectFrame(1);
+    QCOMPARE(services.calls, QStringList("executing"));
 }
 
 QTEST_MAIN(tst_AmbrelWindow)

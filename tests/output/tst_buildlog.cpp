@@ -68,7 +68,7 @@ QAction *menuAction(const QMenu &menu, const QString &text)
 }
 
 // The main window as the build logs see it.
-class LogMainWindow : public MainWindowInterface
+class LogMainWindow : public NullMainWindowInterface
 {
 public:
     BuildLog *mainBuildLog() const override { return mainLog; }

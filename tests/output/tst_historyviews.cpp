@@ -55,7 +55,7 @@ private slots:
 
 namespace {
 
-class LinkRecorder : public MainWindowInterface
+class LinkRecorder : public NullMainWindowInterface
 {
 public:
     QStringList links;

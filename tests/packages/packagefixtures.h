@@ -131,7 +131,7 @@ public:
 };
 
 // A main window that keeps the notes it is asked to show.
-class NoteKeepingMainWindow : public PackagesMainWindow
+class NoteKeepingMainWindow : public NullPackagesMainWindow
 {
 public:
     void showNote(const QString &text) override { notes << text; }

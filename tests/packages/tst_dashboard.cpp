@@ -6,6 +6,7 @@
 #include "output/historystores.h"
 #include "packagemanagerfixture.h"
 #include "packages/news/dashboard.h"
+#include "packages/packagesmainwindow.h"
 #include "packages/packageupdatebutton.h"
 #include "properties/environmentoptions.h"
 #include "propertyeditors/environmentpropertycheckslider.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-class DashboardMainWindow : public MainWindowInterface
+class DashboardMainWindow : public NullPackagesMainWindow
 {
 public:
     void fileOpenSolutionClicked() override { calls << QStringLiteral("open"); }
@@ -95,7 +96,7 @@ private:
     std::unique_ptr<HistoryManager> m_favorites;
     std::unique_ptr<HistoryManager> m_packageFiles;
     DashboardMainWindow m_mainWindow;
-    std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<PackagesMainWindow>::Registration> m_registration;
 };
 
 void tst_Dashboard::init()
@@ -108,7 +109,7 @@ void tst_Dashboard::init()
     favoritesHistory = m_favorites.get();
     packageFilesHistory = m_packageFiles.get();
     m_mainWindow.calls.clear();
-    m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
+    m_registration = std::make_unique<Service<PackagesMainWindow>::Registration>(&m_mainWindow);
 }
 
 void tst_Dashboard::cleanup()

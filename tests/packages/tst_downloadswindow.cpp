@@ -21,7 +21,7 @@
 #include <memory>
 
 // A main window whose output window takes the panes it is given.
-class OutputWindowMainWindow : public PackagesMainWindow
+class OutputWindowMainWindow : public NullPackagesMainWindow
 {
 public:
     bool hasOutputWindow() const override { return true; }

@@ -23,7 +23,7 @@ using namespace ProjectTree;
 
 namespace {
 
-class RecordingWindow : public MainWindowInterface
+class RecordingWindow : public NullMainWindowInterface
 {
 public:
     QString buildConfiguration() const override { return QStringLiteral("Debug"); }

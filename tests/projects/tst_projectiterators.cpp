@@ -119,7 +119,7 @@ void tst_ProjectIterators::activeProject()
     ProjectIterator iterator;
     for (const MatchData &match : iterator.match(QString()))
         QVERIFY(match.detail.isEmpty());
-    struct ActiveLib : MainWindowInterface
+    struct ActiveLib : NullMainWindowInterface
     {
         QString activeProjectName() const override { return QString("Lib(Shared,Base)"); }
     } window;

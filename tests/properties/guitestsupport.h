@@ -21,7 +21,7 @@ public:
     QStringList calls;
 };
 
-class RecordingMainWindow : public MainWindowInterface
+class RecordingMainWindow : public NullMainWindowInterface
 {
 public:
     QWidget *proxyFocusWidget() const override { return proxyFocus; }

@@ -49,7 +49,7 @@ private:
 };
 
 // The main window as far as the properties dialog sees it: its active configuration.
-class ConfigurationWindow : public MainWindowInterface
+class ConfigurationWindow : public NullMainWindowInterface
 {
 public:
     QString buildConfiguration() const override { return configuration; }

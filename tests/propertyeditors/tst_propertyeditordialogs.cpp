@@ -18,6 +18,7 @@
 #include "propertyeditors/filesystemlocationselectorcombobox.h"
 #include "propertyeditors/integereditor.h"
 #include "propertyeditors/propertyeditorrunner.h"
+#include "propertyeditors/propertyeditorsmainwindow.h"
 #include "propertyeditors/qpathlistedit.h"
 #include "propertyeditors/serialportlist.h"
 #include "propertyeditors/stringeditor.h"
@@ -249,7 +250,7 @@ void tst_PropertyEditorDialogs::customEditorIsAskedFirst()
 {
     const auto propertyClass = makeClass(QStringLiteral("custom"), PropertyClass::Colour);
     // A main window with its own editor for every class.
-    struct CustomEditors : MainWindowInterface
+    struct CustomEditors : NullPropertyEditorsMainWindow
     {
         const PropertyClass *asked = nullptr;
         PropertyEditor *customPropertyEditor(const PropertyClass *cls, QWidget *parent) override
@@ -258,7 +259,7 @@ void tst_PropertyEditorDialogs::customEditorIsAskedFirst()
             return new StringEditor(nullptr, parent, nullptr, "custom-editor");
         }
     } window;
-    Service<MainWindowInterface>::Registration registration(&window);
+    Service<PropertyEditorsMainWindow>::Registration registration(&window);
     const PropertyClass *&asked = window.asked;
     SimplePropertyValue value(propertyClass.get(), QStringLiteral("#102030"));
     const EditResult result = runEditor(value, [](QWidget *dialog) {

@@ -40,7 +40,7 @@ public:
     QList<PropertyValue *> changed;
 };
 
-class OpenRecorder : public MainWindowInterface
+class OpenRecorder : public NullMainWindowInterface
 {
 public:
     void openFile(const Path &file, int) override { opened.append(file.toString()); }

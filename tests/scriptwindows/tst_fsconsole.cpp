@@ -10,6 +10,7 @@
 #include "script/forth/forthword.h"
 #include "script/forth/forthwordlist.h"
 #include "scriptwindows/fsconsole.h"
+#include "scriptwindows/scriptwindowsmainwindow.h"
 #include "testregistry.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -30,7 +31,7 @@ public:
     void execute(ForthInterpreter *) override { throw HException("target not connected"); }
 };
 
-class ConsoleMainWindow : public MainWindowInterface
+class ConsoleMainWindow : public NullMainWindowInterface, public NullScriptWindowsMainWindow
 {
 public:
     void focusWindow(QWidget *window) override { focused << window; }
@@ -67,6 +68,7 @@ void TestFSConsole::init()
 {
     m_mainWindow.focused.clear();
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<ScriptWindowsMainWindow>::set(&m_mainWindow);
     m_console = std::make_unique<FSConsole>();
     m_console->resize(600, 300);
 }
@@ -75,6 +77,7 @@ void TestFSConsole::cleanup()
 {
     m_console.reset();
     Service<MainWindowInterface>::reset();
+    Service<ScriptWindowsMainWindow>::reset();
 }
 
 void TestFSConsole::anEmptyLineAnswersOk()

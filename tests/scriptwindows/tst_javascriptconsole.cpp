@@ -12,6 +12,7 @@
 #include "script/javascript/esvalue.h"
 #include "scriptwindows/javascriptconsole.h"
 #include "scriptwindows/myescontext2.h"
+#include "scriptwindows/scriptwindowsmainwindow.h"
 #include "testregistry.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -25,7 +26,7 @@
 
 namespace {
 
-class FakeMainWindow : public MainWindowInterface
+class FakeMainWindow : public NullMainWindowInterface, public NullScriptWindowsMainWindow
 {
 public:
     void focusWindow(QWidget *) override {}
@@ -127,6 +128,7 @@ void TestJavaScriptConsole::init()
 {
     m_mainWindow.prepared.clear();
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<ScriptWindowsMainWindow>::set(&m_mainWindow);
     m_console = std::make_unique<JavaScriptConsole>();
     m_console->resize(600, 300);
 }
@@ -135,6 +137,7 @@ void TestJavaScriptConsole::cleanup()
 {
     m_console.reset();
     Service<MainWindowInterface>::reset();
+    Service<ScriptWindowsMainWindow>::reset();
 }
 
 void TestJavaScriptConsole::enter(const QString &line)

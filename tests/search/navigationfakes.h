@@ -147,7 +147,7 @@ public:
 };
 
 // Opens files in code editors it makes and keeps; records the places it was sent to.
-class FakeEditorWindow : public EditorMainWindow
+class FakeEditorWindow : public NullEditorMainWindow
 {
 public:
     ~FakeEditorWindow() override { qDeleteAll(m_editors); }

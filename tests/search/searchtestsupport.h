@@ -43,7 +43,7 @@ private:
 };
 
 // Records what the search windows ask of the main window.
-class FakeSearchMainWindow : public SearchMainWindow
+class FakeSearchMainWindow : public NullSearchMainWindow
 {
 public:
     void hideActiveMenu() override { ++menusHidden; }

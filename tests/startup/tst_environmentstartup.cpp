@@ -154,7 +154,7 @@ public:
 };
 
 // The main window, as far as it shows the main build log.
-class BuildLogWindow : public MainWindowInterface
+class BuildLogWindow : public NullMainWindowInterface
 {
 public:
     BuildLog *mainBuildLog() const override { return log; }
@@ -684,12 +684,12 @@ QString explorerSourceControl(StartupProbe &probe)
 
 QString watchWindow(StartupProbe &)
 {
-    // The code editor's add to watch reaches the watch window through the main window's
-    // default.
-    Service<MainWindowInterface>::get().addWatch(Path(QStringLiteral("/tmp/probe.c")),
-                                                 3,
-                                                 QStringLiteral("probe"),
-                                                 QStringLiteral("probe"));
+    // The code editor's add to watch reaches the watch window through this service (the main
+    // window's port hands it on).
+    Service<VariableWindowCommands>::get().addWatch(Path(QStringLiteral("/tmp/probe.c")),
+                                                    3,
+                                                    QStringLiteral("probe"),
+                                                    QStringLiteral("probe"));
     WatchWindow *window = WatchWindow::instance();
     if (!window)
         return QStringLiteral("none");
@@ -809,8 +809,8 @@ QString projectMemoryMap(StartupProbe &probe)
     return QString::fromUtf8(map.at(0).name);
 }
 
-// The main window's default hands the debugger windows the active project's built file; the
-// provider reads an ELF file and keeps it while the file is unchanged.
+// The main window's port hands the debugger windows the active project's built file from this
+// provider, which reads an ELF file and keeps it while the file is unchanged.
 QString builtExecutable(StartupProbe &)
 {
     auto *executables
@@ -823,9 +823,9 @@ QString builtExecutable(StartupProbe &)
     Path path;
     if (file)
         file->filePath(path);
-    // Without an active project the main window's default has none.
+    // Without an active project the provider has none.
     return file && path == Path(elf) && executables->fileAt(elf) == file
-                           && !Service<MainWindowInterface>::get().getExecutableFile(false)
+                           && !Service<LoadedExecutables>::get().executableFile(false)
                    ? QStringLiteral("the active project's ELF file")
                    : QStringLiteral("not read");
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-class DialogMainWindow : public MainWindowInterface
+class DialogMainWindow : public NullMainWindowInterface
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&m_window); }

@@ -18,7 +18,7 @@
 
 namespace {
 
-class FrameMainWindow : public MainWindowInterface
+class FrameMainWindow : public NullMainWindowInterface
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&m_window); }

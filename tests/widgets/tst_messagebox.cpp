@@ -37,7 +37,7 @@ public:
     int writes = 0;
 };
 
-class BrowserWindow : public MainWindowInterface
+class BrowserWindow : public NullMainWindowInterface
 {
 public:
     QWidget *window() const override { return const_cast<QWidget *>(&widget); }

@@ -12,6 +12,7 @@
 #include "script/javascript/esnativefunctionspec.h"
 #include "script/javascript/esnativeglobal.h"
 #include "script/javascript/esobject.h"
+#include "scriptwindows/scriptwindowsmainwindow.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelmessagebox.h"
@@ -329,7 +330,7 @@ ESResult ThreadsWindow::runScript(ThreadsWindowESContext *context, const QString
         return ESResult();
     }
     const QString text = QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
-    main.prepareScriptContext(context);
+    Service<ScriptWindowsMainWindow>::get().prepareScriptContext(context);
 
     // The class object stays while the context does: the functions of a run refer to it.
     m_classes.push_back(std::make_unique<ThreadsWindowScriptObjectClass>(m_lists, m_threadMaximum));

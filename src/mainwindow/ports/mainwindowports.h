@@ -1,115 +1,20 @@
 #pragma once
 
-#include "editors/editorservices.h"
 #include "foundation/service.h"
-#include "widgets/mainwindowinterface.h"
+#include "mainwindow/ports/editorport.h"
+#include "mainwindow/ports/packagesport.h"
+#include "mainwindow/ports/propertyeditorsport.h"
+#include "mainwindow/ports/scriptwindowsport.h"
+#include "mainwindow/ports/searchport.h"
+#include "mainwindow/ports/sourcecontrolport.h"
+#include "mainwindow/ports/windowport.h"
 
 class AmbrelWindow;
 
 namespace MainWindowPorts {
 
-// The current code editor as the GUI builder's code templates use it.
-class TemplatePort final : public CodeTemplateEditor
-{
-public:
-    explicit TemplatePort(AmbrelWindow *window)
-        : m_window(window)
-    {}
-
-    void beginEdit(int kind) override;
-    void deselect() override;
-    void expandTemplate(const QString &text) override;
-    void endEdit() override;
-
-private:
-    AmbrelWindow *m_window;
-};
-
-// The main window as the widget kit and the layers above it see it (MainWindowInterface):
-// each operation forwards to the window.
-class WindowPort final : public MainWindowInterface
-{
-public:
-    explicit WindowPort(AmbrelWindow *window)
-        : m_window(window)
-        , m_template(window)
-    {}
-
-    QWidget *window() const override;
-    QWidget *proxyFocusWidget() const override;
-    QWidget *currentEdit() const override;
-    CodeTemplateEditor *currentCodeEdit() const override;
-    void openFile(const Path &file, int modifierState) override;
-    void openTextFile(const Path &file,
-                      int modifierState,
-                      const QByteArray &codecName,
-                      const QPixmap *picture,
-                      QWidget *windowGroup) override;
-    void showStatusMessage(const QString &text) override;
-    QWidget *currentWindow() const override;
-    int debugState() const override;
-    BuildLog *mainBuildLog() const override;
-    const void *selectedFrame() const override { return nullptr; }
-    int selectedFrameIndex() const override;
-    void displayError(const QString &text) override;
-    CodeEdit *createNewTextEdit(const QString &namePattern) override;
-    BinaryEdit *createNewBinaryEdit() override;
-    void focusWindow(QWidget *window) override;
-    void showWindow(QWidget *window) override;
-    void locateBookmark(const Bookmark &bookmark) override;
-    void refreshState() override;
-    void setState(int state) override;
-    void openSolution(const QString &filePath) override;
-    CodeEdit *openCodeEditor(const Path &file) override;
-    Edit *findEditor(const Path &file) const override;
-    void focusEdit(Edit *editor) override;
-    void clearAndShowBuildLog() override;
-    void showOutputView() override;
-    void fileOpenSolutionClicked() override;
-    Q3Action *tableAction(int entry) const override;
-    void setActionEnabled(int entry, bool enabled) override;
-    void setActionTextArgument(int entry, const QString &argument) override;
-    void setActionChecked(int entry, bool checked) override;
-
-private:
-    AmbrelWindow *m_window;
-    mutable TemplatePort m_template;
-};
-
-// The main window as the editors see it (EditorMainWindow).
-class EditorPort final : public EditorMainWindow
-{
-public:
-    explicit EditorPort(AmbrelWindow *window)
-        : m_window(window)
-    {}
-
-    void editorDestroyed(Edit *editor) override;
-    int debugState() const override;
-    AmbrelAction *action(int number) const override;
-    QString productName() const override;
-    bool compactMode() const override;
-    void displayError(const QString &text) override;
-    void focusWindow(QWidget *window) override;
-    void showOutputWindow() override;
-    QString sessionSetting(const QString &name, const QString &defaultValue) const override;
-    void setSessionSetting(const QString &name, const QString &value) override;
-    void removeSessionSetting(const QString &name) override;
-    QList<CodeEdit *> codeEdits() const override;
-    CodeEdit *findEditor(const Path &file) const override;
-    CodeEdit *openFile(const Path &file, int mode) override;
-    CodeEdit *locateTextEditor(const Path &file, int line, int column) override;
-    void locateBookmark(const Bookmark &bookmark) override;
-    QWidget *windowGroup(Edit *editor) const override;
-    BuildLog *buildLog() const override;
-    CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const override;
-    QStringList codeModelArguments(CodeEdit *editor) const override;
-
-private:
-    AmbrelWindow *m_window;
-};
-
-// Every port of the window, registered while it lives.
+// Every port of the window, one per role interface of the layers below it, registered while
+// the window lives.
 class Ports
 {
 public:
@@ -118,8 +23,18 @@ public:
 private:
     WindowPort m_window;
     EditorPort m_editor;
+    SearchPort m_search;
+    PackagesPort m_packages;
+    SourceControlPort m_sourceControl;
+    ScriptWindowsPort m_scriptWindows;
+    PropertyEditorsPort m_propertyEditors;
     Service<MainWindowInterface>::Registration m_windowRegistration;
     Service<EditorMainWindow>::Registration m_editorRegistration;
+    Service<SearchMainWindow>::Registration m_searchRegistration;
+    Service<PackagesMainWindow>::Registration m_packagesRegistration;
+    Service<SourceControlMainWindow>::Registration m_sourceControlRegistration;
+    Service<ScriptWindowsMainWindow>::Registration m_scriptWindowsRegistration;
+    Service<PropertyEditorsMainWindow>::Registration m_propertyEditorsRegistration;
 };
 
 } // namespace MainWindowPorts

@@ -4,6 +4,7 @@
 // explorer, which owns the rows and their status and runs the background refresh, and the main
 // window, which shows output panes. The defaults have no rows, allow nothing and show nothing.
 
+#include "foundation/service.h"
 #include "output/sourcecontrol/sourcecontrolclient.h"
 
 #include <QList>
@@ -66,17 +67,38 @@ public:
     }
 };
 
+// The main window as source control uses it: the output window that shows the version
+// control log. The main window implements it in an adapter and registers that; until then
+// get() answers with NullSourceControlMainWindow, which shows nothing.
 class SourceControlMainWindow
 {
 public:
     virtual ~SourceControlMainWindow();
 
-    // Takes the pane into the output window under the title.
-    virtual void addOutputPane(const QString &title, QWidget *pane)
+    // Source control hands its log to the output window under the title when it first writes
+    // to it; the window takes ownership when it exists (without one the log stays unparented).
+    virtual void addOutputPane(const QString &title, QWidget *pane) = 0;
+    // Source control's show-log command brings the pane of that title forward, then the
+    // output window itself.
+    virtual void showOutputPane(const QString &title) = 0;
+    virtual void showOutputWindow() = 0;
+};
+
+// No main window: the log is kept but shown nowhere.
+class NullSourceControlMainWindow : public SourceControlMainWindow
+{
+public:
+    void addOutputPane(const QString &title, QWidget *pane) override
     {
         Q_UNUSED(title)
         Q_UNUSED(pane)
     }
-    virtual void showOutputPane(const QString &title) { Q_UNUSED(title) }
-    virtual void showOutputWindow() {}
+    void showOutputPane(const QString &title) override { Q_UNUSED(title) }
+    void showOutputWindow() override {}
+};
+
+template<>
+struct ServiceDefault<SourceControlMainWindow>
+{
+    using type = NullSourceControlMainWindow;
 };

@@ -3,6 +3,7 @@
 #include "foundation/service.h"
 #include "packages/help/ambrelwebpage.h"
 #include "packages/help/helpservices.h"
+#include "packages/packagesmainwindow.h"
 #include "script/bindings/javascriptambrelobject.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -45,7 +46,7 @@ void AmbrelWebView::javaScriptWindowObjectCleared()
     // starts programs.
     if (!m_scriptObjectOffered || !isEnvironmentPageAddress(frame->url()))
         return;
-    JavaScriptAmbrelObject *object = Service<MainWindowInterface>::get().makeScriptObject(this);
+    JavaScriptAmbrelObject *object = Service<PackagesMainWindow>::get().makeScriptObject(this);
     if (!object)
         object = new JavaScriptAmbrelObject(this);
     m_scriptObject = object;

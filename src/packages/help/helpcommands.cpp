@@ -4,6 +4,7 @@
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
 #include "packages/help/helpservices.h"
+#include "packages/packagesmainwindow.h"
 #include "properties/aboutdialog.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -46,7 +47,7 @@ void HelpCommands::helpHelpClicked()
     const QString address = contextHelpAddress(focus);
     if (address.isEmpty())
         return;
-    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    PackagesMainWindow &main = Service<PackagesMainWindow>::get();
     main.focusURL(address);
     main.updateBrowseActions();
 }
@@ -60,14 +61,14 @@ void HelpCommands::helpAboutClicked()
 void HelpCommands::helpSyncContents()
 {
     Service<HelpServices>::get().syncContents(
-            Service<MainWindowInterface>::get().currentHelpAddress());
+            Service<PackagesMainWindow>::get().currentHelpAddress());
 }
 
 void HelpCommands::helpReload()
 {
     HelpServices &help = Service<HelpServices>::get();
     help.reloadHelpSystem();
-    help.syncContents(Service<MainWindowInterface>::get().currentHelpAddress());
+    help.syncContents(Service<PackagesMainWindow>::get().currentHelpAddress());
 }
 
 void HelpCommands::openProductLink(const char *key)
@@ -95,7 +96,7 @@ void HelpCommands::helpSupportReportClicked()
 {
     MainWindowInterface &main = Service<MainWindowInterface>::get();
     QString report;
-    if (main.writeSupportReport(&report)) {
+    if (Service<PackagesMainWindow>::get().writeSupportReport(&report)) {
         if (CodeEdit *editor = main.createNewTextEdit(QStringLiteral("Report%1.txt")))
             editor->setText(report);
     }

@@ -5,6 +5,7 @@
 #include "packages/help/helpfindwidget.h"
 #include "packages/help/helpheader.h"
 #include "packages/help/helpservices.h"
+#include "packages/packagesmainwindow.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
@@ -103,7 +104,7 @@ void HelpView::settingChanged(const QString &name)
         return;
     const int size = option->toInt();
     setHelpTextSize(size);
-    Service<MainWindowInterface>::get().setWebTextSizeChecked(size);
+    Service<PackagesMainWindow>::get().setWebTextSizeChecked(size);
 }
 
 QString HelpView::searchedText() const

@@ -8,6 +8,7 @@
 #include "output/bookmark.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
+#include "packages/packagesmainwindow.h"
 #include "packages/packageupdatebutton.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -175,10 +176,10 @@ void Dashboard::populateProjects()
     auto *create
             = new PlainLinkButton(links, QStringLiteral("Create a new project"), nullptr, nullptr);
     connect(open, &QToolButton::clicked, this, [] {
-        Service<MainWindowInterface>::get().fileOpenSolutionClicked();
+        Service<PackagesMainWindow>::get().fileOpenSolutionClicked();
     });
     connect(create, &QToolButton::clicked, this, [] {
-        Service<MainWindowInterface>::get().newProject();
+        Service<PackagesMainWindow>::get().newProject();
     });
     row->addWidget(open, 0, Qt::AlignLeft);
     row->addWidget(create, 0, Qt::AlignLeft);
@@ -240,7 +241,7 @@ void Dashboard::populateProjects()
                                                        + QStringLiteral(" Click to open project"),
                                                QString());
         connect(button, &QToolButton::clicked, this, [] {
-            Service<MainWindowInterface>::get().fileOpenSolutionClicked();
+            Service<PackagesMainWindow>::get().fileOpenSolutionClicked();
         });
         panel->contentLayout->addWidget(button);
         panel->reveal();
@@ -369,7 +370,7 @@ void Dashboard::updateClicked()
     const QObject *button = sender();
     const QString name = button ? button->property("package").toString() : QString();
     if (!name.isEmpty())
-        Service<MainWindowInterface>::get().updatePackages(QStringList{name});
+        Service<PackagesMainWindow>::get().updatePackages(QStringList{name});
 }
 
 void Dashboard::favoritesChanged()

@@ -22,7 +22,7 @@
 
 namespace {
 
-class GalleryMainWindow : public MainWindowInterface
+class GalleryMainWindow : public NullMainWindowInterface
 {
 public:
     bool isTargetConnected() const override { return true; }

@@ -46,7 +46,7 @@ public:
     }
 };
 
-class GalleryWindow : public EditorMainWindow
+class GalleryWindow : public NullEditorMainWindow
 {
 public:
     BuildLog *log = nullptr;

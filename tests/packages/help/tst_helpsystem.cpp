@@ -26,7 +26,7 @@
 namespace HelpSystemTesting {
 
 // The main window as the help sees it: the links it was asked to follow and the windows shown.
-class HelpMainWindow : public MainWindowInterface
+class HelpMainWindow : public NullMainWindowInterface
 {
 public:
     void linkClicked(const QString &url) override { followed << url; }

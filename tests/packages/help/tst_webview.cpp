@@ -224,7 +224,7 @@ private slots:
         QVERIFY(!main.previousAliveAtMake.contains(true));
 
         // Without a main window the view makes its own object.
-        Service<MainWindowInterface>::Registration none(nullptr);
+        Service<PackagesMainWindow>::Registration none(nullptr);
         QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("three.htm"), plainPage)));
         QCOMPARE(evaluate(&view, QStringLiteral("typeof ambrel.closeWindow")),
                  QStringLiteral("function"));

@@ -8,6 +8,7 @@
 #include "foundation/service.h"
 #include "packages/help/ambrelwebview.h"
 #include "packages/help/helpservices.h"
+#include "packages/packagesmainwindow.h"
 #include "platform/desktopservices.h"
 #include "script/bindings/javascriptambrelobject.h"
 #include "testdeadlines.h"
@@ -41,11 +42,14 @@ public:
     QList<QByteArray> opened;
 };
 
-class WebMainWindowFake : public MainWindowInterface
+// The main window as the web views reach it: its packages role (the help commands, the
+// bridge objects) and the interface every layer uses (status bar, browser, editors).
+class WebMainWindowFake : public NullMainWindowInterface, public NullPackagesMainWindow
 {
 public:
     WebMainWindowFake()
         : m_registration(this)
+        , m_packagesRegistration(this)
     {}
 
     JavaScriptAmbrelObject *makeScriptObject(QWidget *view) override
@@ -94,6 +98,7 @@ public:
 
 private:
     Service<MainWindowInterface>::Registration m_registration;
+    Service<PackagesMainWindow>::Registration m_packagesRegistration;
 };
 
 // A documentation folder (and a folder beside it that is not one) for the help services.

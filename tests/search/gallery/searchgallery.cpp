@@ -352,7 +352,7 @@ public:
 };
 
 // Opens files in code editors of its own, as the main window would.
-class GalleryEditors : public EditorMainWindow
+class GalleryEditors : public NullEditorMainWindow
 {
 public:
     ~GalleryEditors() override { qDeleteAll(editors); }

@@ -1,0 +1,180 @@
+#include "mainwindow/ports/editorport.h"
+
+#include "editors/codeedit.h"
+#include "editors/edit.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "output/historystores.h"
+#include "output/outputwindow.h"
+#include "properties/ambrelaction.h"
+
+namespace MainWindowPorts {
+
+void EditorPort::editorDestroyed(Edit *editor)
+{
+    m_window->removeEditor(editor);
+}
+
+int EditorPort::debugState() const
+{
+    return m_window->runState();
+}
+
+bool EditorPort::deletionDeferred() const
+{
+    return false;
+}
+
+QObject *EditorPort::actionAnchor() const
+{
+    return nullptr;
+}
+
+AmbrelAction *EditorPort::action(int number) const
+{
+    return actionTable().action(number);
+}
+
+bool EditorPort::compactMode() const
+{
+    return m_window->compactMode();
+}
+
+void EditorPort::hideActiveMenu() {}
+
+void EditorPort::showOutputWindow()
+{
+    m_window->showWindow(m_window->outputWindow());
+}
+
+void EditorPort::findInFiles() {}
+
+void EditorPort::externalBrowserShowURL(const QString &url)
+{
+    Q_UNUSED(url)
+}
+
+QList<CodeEdit *> EditorPort::codeEdits() const
+{
+    return m_window->codeEditList();
+}
+
+CodeEdit *EditorPort::findEditor(const Path &file) const
+{
+    return dynamic_cast<CodeEdit *>(m_window->findEditor(file));
+}
+
+CodeEdit *EditorPort::locateTextEditor(const Path &file, int line, int column)
+{
+    return m_window->locateTextEditor(file, line, column);
+}
+
+CodeEdit *EditorPort::goToBookmarkWithSnapback(const Bookmark &bookmark)
+{
+    Q_UNUSED(bookmark)
+    return nullptr;
+}
+
+void EditorPort::locateBookmark(const Bookmark &bookmark)
+{
+    m_window->locateBookmark(bookmark);
+}
+
+QWidget *EditorPort::windowGroup(Edit *editor) const
+{
+    return AmbrelWindow::windowGroup(dynamic_cast<QWidget *>(editor));
+}
+
+HistoryManager *EditorPort::recentFiles() const
+{
+    return fileHistory;
+}
+
+bool EditorPort::canBuildFile(const Path &file) const
+{
+    Q_UNUSED(file)
+    return false;
+}
+
+BuildLog *EditorPort::buildLog() const
+{
+    return m_window->mainBuildLog();
+}
+
+BuildLog *EditorPort::formatterBuildLog() const
+{
+    return nullptr;
+}
+
+bool EditorPort::hasWebSearchActions() const
+{
+    return false;
+}
+
+void EditorPort::populateWebSearchMenu(QMenu *menu)
+{
+    Q_UNUSED(menu)
+}
+
+void EditorPort::runScript(const QString &text, const QString &fileName)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(fileName)
+}
+
+CodeModelUnsavedFiles EditorPort::unsavedFiles(CodeEdit *editor) const
+{
+    Q_UNUSED(editor)
+    return {};
+}
+
+QStringList EditorPort::codeModelArguments(CodeEdit *editor) const
+{
+    Q_UNUSED(editor)
+    return {};
+}
+
+bool EditorPort::debuggerLocation(const QString &text,
+                                  const Path &file,
+                                  int line,
+                                  DebuggerBreakpoint **breakpoint)
+{
+    Q_UNUSED(text)
+    Q_UNUSED(file)
+    Q_UNUSED(line)
+    if (breakpoint)
+        *breakpoint = nullptr;
+    return false;
+}
+
+bool EditorPort::breakpointUnusable(DebuggerBreakpoint *breakpoint) const
+{
+    Q_UNUSED(breakpoint)
+    return false;
+}
+
+bool EditorPort::breakpointFlag(DebuggerBreakpoint *breakpoint) const
+{
+    Q_UNUSED(breakpoint)
+    return false;
+}
+
+void EditorPort::locateToPC(quint32 address)
+{
+    Q_UNUSED(address)
+}
+
+void EditorPort::locateDisassembly(quint32 address)
+{
+    Q_UNUSED(address)
+}
+
+bool EditorPort::addFileToProject(const QString &project, const Path &file)
+{
+    Q_UNUSED(project)
+    Q_UNUSED(file)
+    return false;
+}
+
+} // namespace MainWindowPorts

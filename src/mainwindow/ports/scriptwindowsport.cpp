@@ -1,0 +1,10 @@
+#include "mainwindow/ports/scriptwindowsport.h"
+
+namespace MainWindowPorts {
+
+void ScriptWindowsPort::prepareScriptContext(ESContext *context)
+{
+    Q_UNUSED(context)
+}
+
+} // namespace MainWindowPorts

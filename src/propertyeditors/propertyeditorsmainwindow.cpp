@@ -1,0 +1,3 @@
+#include "propertyeditors/propertyeditorsmainwindow.h"
+
+PropertyEditorsMainWindow::~PropertyEditorsMainWindow() = default;

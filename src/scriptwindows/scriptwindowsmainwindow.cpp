@@ -1,0 +1,3 @@
+#include "scriptwindows/scriptwindowsmainwindow.h"
+
+ScriptWindowsMainWindow::~ScriptWindowsMainWindow() = default;
