@@ -702,18 +702,31 @@ QString watchWindow(StartupProbe &)
 // the network does not.
 QString webViewScriptObject(StartupProbe &)
 {
-    const auto offered = [](const QUrl &base) {
-        AmbrelWebView view;
-        view.setHtml(QStringLiteral("<p>probe</p>"), base);
-        return view.page()
-                       ->mainFrame()
-                       ->evaluateJavaScript(QStringLiteral("typeof ambrel"))
-                       .toString()
-               == QLatin1String("object");
-    };
-    const bool documentation
-            = offered(QUrl::fromLocalFile(installDirectory() + QStringLiteral("/html/")));
-    const bool network = offered(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    // A remote address goes to the desktop's browser: none is started here.
+    class NoBrowser : public Platform::DesktopServices
+    {
+    public:
+        bool openUrl(const QByteArray &) override { return true; }
+    } noBrowser;
+    Platform::DesktopServices *previous = &Platform::desktopServices();
+    Platform::setDesktopServices(&noBrowser);
+    AmbrelWebView documentationView;
+    documentationView.setHtml(QStringLiteral("<p>probe</p>"),
+                              QUrl::fromLocalFile(installDirectory() + QStringLiteral("/html/")));
+    const bool documentation = documentationView.page()
+                                       ->mainFrame()
+                                       ->evaluateJavaScript(QStringLiteral("typeof ambrel"))
+                                       .toString()
+                               == QLatin1String("object");
+    // Text with a remote base neither shows nor runs its scripts here.
+    AmbrelWebView remoteView;
+    remoteView.setHtml(QStringLiteral("<p>remote</p><script>document.title = 'ran';</script>"),
+                       QUrl(QStringLiteral("http://127.0.0.1:1/")));
+    QWebFrame *frame = remoteView.page()->mainFrame();
+    const bool network = frame->evaluateJavaScript(QStringLiteral("document.title")).toString()
+                                 == QLatin1String("ran")
+                         || frame->toPlainText().contains(QLatin1String("remote"));
+    Platform::setDesktopServices(previous);
     return documentation && !network
                    ? QStringLiteral("documentation pages only")
                    : QStringLiteral("documentation %1, network %2").arg(documentation).arg(network);

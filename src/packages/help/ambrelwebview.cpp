@@ -44,7 +44,10 @@ void AmbrelWebView::javaScriptWindowObjectCleared()
     QWebFrame *frame = m_page->mainFrame();
     // Pages from outside never see the environment's object: it reads and writes files and
     // starts programs.
-    if (!m_scriptObjectOffered || !isEnvironmentPageAddress(frame->url()))
+    // Text set with a remote base shows as a blank page here: its base decides, not the blank.
+    if (!m_scriptObjectOffered || !isEnvironmentPageAddress(frame->url())
+        || !isEnvironmentPageAddress(frame->baseUrl())
+        || !isEnvironmentPageAddress(frame->requestedUrl()))
         return;
     JavaScriptAmbrelObject *object = Service<PackagesMainWindow>::get().makeScriptObject(this);
     if (!object)
