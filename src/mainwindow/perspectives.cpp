@@ -1,44 +1,11 @@
 #include "mainwindow/perspectives.h"
 
+#include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 #include "properties/windowstate.h"
 
-#include <QPointer>
-
-#include <map>
-#include <memory>
-#include <vector>
-
 namespace {
-
-const QString internal = QStringLiteral("(Internal)");
-
-// A value and its class, for the settings object it was made for. A value whose settings
-// object has gone (the environment restarted) is kept alive for whoever still holds it and a
-// new one is made that reads the new settings.
-struct Entry
-{
-    std::unique_ptr<PropertyClass> propertyClass;
-    std::unique_ptr<EnvironmentPropertyValue> value;
-    QPointer<EnvironmentSettings> settings;
-};
-
-EnvironmentPropertyValue *value(const QString &key, const QString &name, int type)
-{
-    static std::map<QString, Entry> entries;
-    static std::vector<Entry> retired;
-    Entry &entry = entries[key];
-    if (entry.value && entry.settings == environmentSettings)
-        return entry.value.get();
-    if (entry.value)
-        retired.push_back(std::move(entry));
-    entry.propertyClass = std::make_unique<PropertyClass>(
-            name, internal, internal, internal, QString(), internal, type);
-    entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
-    entry.settings = environmentSettings;
-    return entry.value.get();
-}
 
 const QStringList stateNames{
         QStringLiteral("Hide"), QStringLiteral("Show"), QStringLiteral("Active")};
@@ -74,16 +41,14 @@ QStringList names(const QStringList &userPerspectives, bool withHideDocks)
 
 EnvironmentPropertyValue *userPerspectivesProperty()
 {
-    return value(QStringLiteral("user"),
-                 QStringLiteral("Environment/User Perspectives"),
-                 PropertyClass::StringList);
+    return environmentSettings ? environmentSettings->option(EnvironmentOption::UserPerspectives)
+                               : nullptr;
 }
 
 EnvironmentPropertyValue *lastPerspectiveProperty()
 {
-    return value(QStringLiteral("last"),
-                 QStringLiteral("Environment/Main Window/Perspective"),
-                 PropertyClass::String);
+    return internalWindowSetting(QStringLiteral("Environment/Main Window/Perspective"),
+                                 PropertyClass::String);
 }
 
 QString startPerspective(const QStringList &known)

@@ -118,17 +118,18 @@ toolbarShowProperty(const QString &caption, const QString &perspective, bool def
     });
 }
 
+EnvironmentPropertyValue *internalWindowSetting(const QString &name, int type)
+{
+    return internalValue(QStringLiteral("setting:") + name, [&] {
+        return std::make_unique<PropertyClass>(
+                name, internal, internal, internal, QString(), internal, type);
+    });
+}
+
 EnvironmentPropertyValue *mainWindowGeometryProperty()
 {
-    return internalValue(QStringLiteral("geometry:main"), [] {
-        return std::make_unique<PropertyClass>(QStringLiteral("Environment/Main Window/Geometry"),
-                                               internal,
-                                               internal,
-                                               internal,
-                                               QString(),
-                                               internal,
-                                               PropertyClass::String);
-    });
+    return internalWindowSetting(QStringLiteral("Environment/Main Window/Geometry"),
+                                 PropertyClass::String);
 }
 
 EnvironmentPropertyValue *dockToolbarProperty(const QString &caption)

@@ -38,6 +38,11 @@ EnvironmentPropertyValue *dockToolbarProperty(const QString &caption);
 EnvironmentPropertyValue *
 toolbarShowProperty(const QString &caption, const QString &perspective, bool defaultShown);
 
+// A setting of the window store under the name, of the type (PropertyClass::Type), with
+// "(Internal)" texts and no default. Made on first use; the same object for the rest of the
+// run, or until the environment restarts with a new settings object.
+EnvironmentPropertyValue *internalWindowSetting(const QString &name, int type);
+
 // Where the main window was on the screen when it last closed, kept in the second store under
 // "Environment/Main Window/Geometry" ("left,top,width,height"); empty until then.
 EnvironmentPropertyValue *mainWindowGeometryProperty();

@@ -2,6 +2,7 @@
 // editor bookkeeping, window groups, the status bar and the window actions.
 #include "testpaths.h"
 #include "testregistry.h"
+#include "windowtesting.h"
 
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
@@ -163,15 +164,8 @@ void tst_AmbrelWindow::init()
     options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
     options.savingEnabled = false;
     EnvironmentStartup::start(options);
-    AmbrelWindow::Options windowOptions;
-    windowOptions.guiDescriptionFile
-            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
-    windowOptions.crashTests = false;
-    m_window = std::make_unique<AmbrelWindow>(windowOptions);
-    m_window->resize(1200, 800);
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = showMainWindow();
+    QVERIFY(m_window);
 }
 
 void tst_AmbrelWindow::cleanup()

@@ -2,6 +2,7 @@
 // switching back, what a restart brings back, hiding the docks, mirroring, the perspective
 // menu and restoring the default window settings.
 #include "testregistry.h"
+#include "windowtesting.h"
 
 #include "compat/q3combobox.h"
 #include "foundation/settingsfile.h"
@@ -179,15 +180,8 @@ void tst_WindowPerspectives::startEnvironment()
 
 void tst_WindowPerspectives::makeWindow()
 {
-    AmbrelWindow::Options windowOptions;
-    windowOptions.guiDescriptionFile
-            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
-    windowOptions.crashTests = false;
-    m_window = std::make_unique<AmbrelWindow>(windowOptions);
-    m_window->resize(1200, 800);
-    m_window->show();
-    QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = showMainWindow();
+    QVERIFY(m_window);
 }
 
 void tst_WindowPerspectives::init()

@@ -1,0 +1,28 @@
+#pragma once
+
+// The main window as the program makes it, shown and active, for the window's tests; the
+// environment must have been started.
+
+#include "testpaths.h"
+
+#include "mainwindow/ambrelwindow.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+
+inline std::unique_ptr<AmbrelWindow> showMainWindow()
+{
+    AmbrelWindow::Options options;
+    options.guiDescriptionFile
+            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
+    options.crashTests = false;
+    auto window = std::make_unique<AmbrelWindow>(options);
+    window->resize(1200, 800);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        window.reset();
+    return window;
+}
