@@ -99,8 +99,9 @@ QList<QDomElement> toolbarDefinitions(const QDomNode &first)
 }
 
 // Fails the process on purpose, for the crash reporter's test: the compiler may not see
-// through the volatile pointer, so the write really happens.
-__attribute__((noinline)) void crashTestFault()
+// through the volatile pointer, so the write really happens. A sanitizer build leaves it
+// uninstrumented, so that the fault reaches the crash handling as it does for a user.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void crashTestFault()
 {
     volatile int *volatile nowhere = nullptr;
     *nowhere = 1;

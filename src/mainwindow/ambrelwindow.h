@@ -273,7 +273,9 @@ private:
 
     EditorRegistry m_editors;
     SessionSettings m_sessionSettings;
-    QPointer<CodeEdit> m_lastCodeEdit;
+    // The code editor currentCodeEditChanged last announced. Kept as a QObject: the editor's
+    // destroyed signal compares it when the object is no CodeEdit any more.
+    QPointer<QObject> m_lastCodeEdit;
     int m_editorListChanges = 0;
     int m_state = 0;
     bool m_displayEnabled = true;

@@ -214,7 +214,7 @@ void AmbrelWindow::removeEditor(Edit *editor)
 
 void AmbrelWindow::editorDestroyed(QObject *object)
 {
-    if (object && object == static_cast<QObject *>(m_lastCodeEdit.data())) {
+    if (object && object == m_lastCodeEdit.data()) {
         m_lastCodeEdit = nullptr;
         emit currentCodeEditChanged(nullptr);
     }
@@ -238,7 +238,7 @@ void AmbrelWindow::editorFocused(Edit *editor)
     if (auto *widget = dynamic_cast<QWidget *>(editor))
         m_editors.touch(widget);
     auto *code = dynamic_cast<CodeEdit *>(editor);
-    if (code && code != m_lastCodeEdit) {
+    if (code && static_cast<QObject *>(code) != m_lastCodeEdit.data()) {
         m_lastCodeEdit = code;
         emit currentCodeEditChanged(code);
     }
