@@ -571,25 +571,28 @@ bool AmbrelWindow::openSolution(const QString &file)
 void AmbrelWindow::openCommandLine(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const QFileInfo info(path);
-        const Path file(info.absoluteFilePath());
-        if (!info.isFile() || !info.isReadable()) {
-            const QString text = info.exists() ? tr("Can't read %1").arg(file.toNativePath())
-                                               : tr("%1 does not exist").arg(file.toNativePath());
-            m_statusBar->error(text);
-            qWarning("%s", qPrintable(text));
-            continue;
-        }
-        if (info.suffix() == QLatin1String("qvProject")) {
-            if (!openSolution(file.toString())) {
-                const QString text = tr("Can't open the solution %1").arg(file.toNativePath());
-                m_statusBar->error(text);
-                qWarning("%s", qPrintable(text));
-            }
-            continue;
-        }
-        openTextFile(file);
+        const Path file(QFileInfo(path).absoluteFilePath());
+        if (file.extension(false) != QLatin1String("qvProject"))
+            openTextFile(file);
+        else if (isReadableOrReported(file) && !openSolution(file.toString()))
+            reportError(tr("Can't open the solution %1").arg(file.toNativePath()));
     }
+}
+
+void AmbrelWindow::reportError(const QString &text)
+{
+    m_statusBar->error(text);
+    qWarning("%s", qPrintable(text));
+}
+
+bool AmbrelWindow::isReadableOrReported(const Path &file)
+{
+    const QFileInfo info(file.toString());
+    if (info.isFile() && info.isReadable())
+        return true;
+    reportError(info.exists() ? tr("Can't read %1").arg(file.toNativePath())
+                              : tr("%1 does not exist").arg(file.toNativePath()));
+    return false;
 }
 
 void AmbrelWindow::showMessage(const QString &text)

@@ -270,6 +270,10 @@ private:
     void withdrawPorts();
     QAction *makeWindowAction(int number);
     BinaryEdit *makeBinaryEdit(const Path &file);
+    // An error for the status bar and the log.
+    void reportError(const QString &text);
+    // Whether the file can be read; when not, the reason is reported.
+    bool isReadableOrReported(const Path &file);
 
     EditorRegistry m_editors;
     SessionSettings m_sessionSettings;

@@ -15,7 +15,6 @@
 #include "widgets/imagecatalogue.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 QWidget *AmbrelWindow::proxyFocusWidget() const
 {
@@ -187,14 +186,8 @@ CodeEdit *AmbrelWindow::openTextFile(const Path &file)
         focusEdit(open);
         return dynamic_cast<CodeEdit *>(open);
     }
-    const QFileInfo info(file.toString());
-    if (!info.isFile() || !info.isReadable()) {
-        const QString text = info.exists() ? tr("Can't read %1").arg(file.toNativePath())
-                                           : tr("%1 does not exist").arg(file.toNativePath());
-        m_statusBar->error(text);
-        qWarning("%s", qPrintable(text));
+    if (!isReadableOrReported(file))
         return nullptr;
-    }
     auto *editor = new CodeEdit(this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     if (!editor->load(file, QString())) {
