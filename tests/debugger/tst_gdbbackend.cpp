@@ -497,24 +497,26 @@ void tst_GdbBackEnd::calleesAndSourceLinesOfFunctions()
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("error");
+    // gdb's own words; a killed program races gdb's register read, so either refusal is gdb's.
+    QTest::addColumn<QStringList>("errors");
     QTest::addColumn<bool>("exited");
     // The frames after: 1 the stopped program's, 0 none, -1 whatever gdb still believes.
     QTest::addColumn<int>("stack");
     QTest::newRow("ended by a signal")
-            << "abort"
-            << "The program ended with signal SIGABRT (Aborted)" << true << 0;
-    QTest::newRow("killed while stopped") << "kill"
-                                          << "Command aborted." << false << -1;
+            << "abort" << QStringList("The program ended with signal SIGABRT (Aborted)") << true
+            << 0;
+    QTest::newRow("killed while stopped")
+            << "kill" << QStringList{"Command aborted.", "Couldn't get registers: No such process."}
+            << false << -1;
     QTest::newRow("finish in the outermost frame")
-            << "finish"
-            << "\"finish\" not meaningful in the outermost frame." << false << 1;
+            << "finish" << QStringList("\"finish\" not meaningful in the outermost frame.") << false
+            << 1;
 }
 
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
 {
     QFETCH(QString, how);
-    QFETCH(QString, error);
+    QFETCH(QStringList, errors);
     QFETCH(bool, exited);
     QFETCH(int, stack);
     const QByteArray source = "#include <stdlib.h>\n"
@@ -553,7 +555,7 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
             resumed = gdb.continueRunning();
     }
     QVERIFY(!resumed);
-    QCOMPARE(gdb.lastError(), error);
+    QVERIFY2(errors.contains(gdb.lastError()), qPrintable(gdb.lastError()));
     QCOMPARE(gdb.exited(), exited);
     QVERIFY(gdb.isAlive());
     QVector<FrameRecord> frames;
