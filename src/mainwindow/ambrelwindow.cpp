@@ -10,6 +10,7 @@
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelcancelexception.h"
 #include "mainwindow/dockplacements.h"
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/perspectives.h"
@@ -27,6 +28,8 @@
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
 #include "packages/news/dashboard.h"
+#include "projects/projectservices.h"
+#include "projects/projectsystem.h"
 #include "properties/aboutdialog.h"
 #include "properties/ambrelaction.h"
 #include "properties/ambreldockwindow.h"
@@ -549,33 +552,14 @@ void AmbrelWindow::removeSessionSetting(const QString &name)
     m_sessionSettings.remove(name);
 }
 
-bool AmbrelWindow::openSolution(const QString &file)
-{
-    ProjectWindow *explorer = ProjectWindow::instance();
-    if (!explorer)
-        return false;
-    QString name = file;
-    bool opened = false;
-    try {
-        opened = explorer->openSolution(name);
-    } catch (...) {
-        opened = false;
-    }
-    if (opened) {
-        m_solutionPath = name;
-        emit solutionLoaded(Path(name));
-    }
-    return opened;
-}
-
 void AmbrelWindow::openCommandLine(const QStringList &paths)
 {
     for (const QString &path : paths) {
         const Path file(QFileInfo(path).absoluteFilePath());
         if (file.extension(false) != QLatin1String("qvProject"))
             openTextFile(file);
-        else if (isReadableOrReported(file) && !openSolution(file.toString()))
-            reportError(tr("Can't open the solution %1").arg(file.toNativePath()));
+        else if (isReadableOrReported(file))
+            openSolution(file.toString());
     }
 }
 
@@ -717,19 +701,27 @@ void AmbrelWindow::exit()
     close();
 }
 
-void AmbrelWindow::fileOpenClicked()
-{
-    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open File"));
-    for (const QString &file : files)
-        openTextFile(Path(file));
-}
-
 void AmbrelWindow::fileOpenSolutionClicked()
 {
+    QString start;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (system && system->solution() && !m_solutionPath.isEmpty()) {
+        start = QFileInfo(system->elementPath(system->solution(),
+                                              ProjectServices::activeConfiguration())
+                                  .toString())
+                        .absolutePath();
+    } else if (environmentSettings) {
+        if (const EnvironmentPropertyValue *folder
+            = environmentSettings->option(EnvironmentOption::ProjectsDirectory))
+            start = folder->toString();
+    }
     const QString file = QFileDialog::getOpenFileName(
-            this, tr("Open Solution"), QString(), tr("Solution Files (*.qvProject)"));
-    if (!file.isEmpty() && !openSolution(file))
-        m_statusBar->error(tr("Can't open the solution %1").arg(QDir::toNativeSeparators(file)));
+            this,
+            tr("Open Solution"),
+            start,
+            QStringLiteral("Solution Files (*.qvProject *.qvArchive *.vez)"));
+    if (!file.isEmpty())
+        openSolution(file);
 }
 
 void AmbrelWindow::crashTestClicked()
@@ -756,6 +748,13 @@ void AmbrelWindow::aboutClicked()
 
 void AmbrelWindow::closeEvent(QCloseEvent *event)
 {
+    // The session names the open editors: it is written before they close.
+    try {
+        saveSession();
+    } catch (const AmbrelCancelException &) {
+        event->ignore();
+        return;
+    }
     // Each editor asks about its unsaved changes; one that is kept keeps the window open.
     for (Edit *editor : editorList()) {
         if (!editor->close(true)) {

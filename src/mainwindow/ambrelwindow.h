@@ -2,6 +2,7 @@
 
 #include "compat/q3mainwindow.h"
 #include "compat/q3ptrlist.h"
+#include "editors/edit.h"
 #include "foundation/path.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/sessionsettings.h"
@@ -11,6 +12,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,7 @@
 
 class AmbrelAction;
 class AmbrelStatusBar;
+class SessionParticipant;
 class AmbrelSplitter;
 class AmbrelToolBar;
 class BinaryEdit;
@@ -108,11 +111,56 @@ public:
     BinaryEdit *newBinaryEdit();
     BinaryEdit *createNewBinaryEdit();
     CodeEdit *createNewTextEdit(const QString &pattern);
-    // Opens a file in a code editor, or brings forward the editor that has it open; null
-    // when the file cannot be read (the reason goes to the status bar).
-    CodeEdit *openTextFile(const Path &file);
-    // Opens the solution file through the project explorer; false when it did not load.
+    // Opening files (ambrelwindow_files.cpp). Each returns the editor that shows the file, or
+    // null: a file that cannot be read is reported in the status bar, and a file open in
+    // another kind of editor is not opened a second time (a message says so and that editor
+    // comes forward). An open code editor of the file is brought forward and returned.
+    CodeEdit *openTextFile(const Path &file,
+                           Edit::ModState state = Edit::Modifiable,
+                           const QString &codecName = QString(),
+                           const QPixmap &icon = QPixmap(),
+                           WindowGroup *group = nullptr);
+    BinaryEdit *openBinaryFile(const Path &file,
+                               Edit::ModState state = Edit::Modifiable,
+                               const QPixmap &icon = QPixmap(),
+                               WindowGroup *group = nullptr);
+    // Opens the file the way its document type says; text without a registered type.
+    Edit *openFile(const Path &file, Edit::ModState state = Edit::Modifiable);
+    // The open-with commands: "Text Editor", "Binary Editor", "Web Browser", "Run File",
+    // anything else the default. Only the last two return an editor.
+    Edit *openFile(const Path &file, const QString &editorKind);
+    Edit *editFile(const Path &file);
+    void runFile(const Path &file);
+    static bool isObjectFile(const QString &name);
+    // Where the open dialogs start: the current code editor's folder, the active project's,
+    // the solution's, else the home folder.
+    QString openStartFolder() const;
+    // Saves every modified editor, going on past a failure; true when every save succeeded.
+    // The files that could not be saved are named in the status bar.
+    bool saveAll();
+    // Closes the widgets in order, stopping at the first that refuses.
+    bool closeWindows(const QList<QWidget *> &windows);
+    void pasteText(const QString &text);
+    bool externalEditorSpecified() const;
+    bool openWithExternalEditor(const Path &file);
+    void externalBrowserShowURL(const QString &url);
+
+    // Solutions and sessions (ambrelwindow_solutions.cpp). Loads the solution, closing the
+    // one loaded (or the loose editors) first and restoring its session; false when nothing
+    // was loaded (the reason is shown). A call made while a solution loads is ignored.
     bool openSolution(const QString &file);
+    QString solutionPath() const { return m_solutionPath; }
+    // The session file of the loaded solution; empty without one.
+    QString sessionFilePath() const;
+    // Writes the session; true when written (or nothing is loaded), false when the user chose
+    // to ignore a failure. Throws AmbrelCancelException when the user cancels.
+    bool saveSession();
+    // Empties the window before a load without a solution; false when the user cancelled.
+    bool closeAllEditors(bool displayEnabled);
+    // The session's participants by element name: the windows that keep part of a session.
+    QMap<QString, SessionParticipant *> sessionParticipants() const;
+    // After the session's properties are read: the stored configuration and active project.
+    void resetActiveProject();
     // Opens what the command line names: solutions and files. Each one that cannot be opened
     // is reported in the status bar and the log; the rest still open.
     void openCommandLine(const QStringList &paths);
@@ -224,7 +272,17 @@ public slots:
     void locateBookmark(const Bookmark &bookmark);
     // Opens the file in a code editor at the 1-based line and column; the editor or null.
     CodeEdit *locateTextEditor(const Path &file, int line, int column);
-    void fileOpenClicked();
+    void fileOpenFileClicked();
+    void openQuickClicked();
+    void openFromSolutionClicked();
+    void fileCloseClicked();
+    void fileSaveAllClicked();
+    void fileSaveAllAndExit();
+    void openLastProject();
+    void projectHistoryChanged();
+    void reloadProject();
+    // Closes the solution and goes to the Welcome perspective.
+    void closeSolution();
     void fileSaveClicked();
     void fileSaveAsClicked();
     void fileSaveAndCloseClicked();
@@ -266,6 +324,9 @@ private:
     void restoreLayout();
     // Asks, closes the solution, runs the reset and restarts the environment.
     void restoreDefaults(const QString &heading, const QString &text, void (*reset)());
+    // Reads the loaded solution's session file, when it has one, and names what it could not
+    // reopen.
+    void restoreSession();
     void registerPorts();
     void withdrawPorts();
     QAction *makeWindowAction(int number);

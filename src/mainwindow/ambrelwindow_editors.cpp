@@ -180,25 +180,6 @@ CodeEdit *AmbrelWindow::createNewTextEdit(const QString &pattern)
     return editor;
 }
 
-CodeEdit *AmbrelWindow::openTextFile(const Path &file)
-{
-    if (Edit *open = findEditor(file)) {
-        focusEdit(open);
-        return dynamic_cast<CodeEdit *>(open);
-    }
-    if (!isReadableOrReported(file))
-        return nullptr;
-    auto *editor = new CodeEdit(this);
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    if (!editor->load(file, QString())) {
-        delete editor;
-        return nullptr;
-    }
-    editor->setWindowIcon(QIcon(*documentPixmap()));
-    addEditor(editor, nullptr);
-    return editor;
-}
-
 void AmbrelWindow::removeEditor(Edit *editor)
 {
     Q_UNUSED(editor)

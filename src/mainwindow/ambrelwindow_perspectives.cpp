@@ -306,19 +306,6 @@ void AmbrelWindow::reverseLayout()
     }
 }
 
-bool AmbrelWindow::closeSolution(const QString &verb)
-{
-    Q_UNUSED(verb)
-    for (Edit *editor : editorList()) {
-        if (!editor->close(true))
-            return false;
-    }
-    if (!m_solutionPath.isEmpty() && ProjectWindow::instance())
-        ProjectWindow::instance()->clearExplorer();
-    m_solutionPath.clear();
-    return true;
-}
-
 void AmbrelWindow::restoreDefaults(const QString &heading, const QString &text, void (*reset)())
 {
     const int answer = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,

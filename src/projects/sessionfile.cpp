@@ -92,6 +92,11 @@ SessionParticipant::~SessionParticipant() = default;
 
 SessionWindow::~SessionWindow() = default;
 
+void SessionWindow::fileMissing(const QString &file)
+{
+    Q_UNUSED(file)
+}
+
 QVariant textToVariant(const QString &text, int type)
 {
     if (type == QMetaType::Bool)
@@ -236,8 +241,11 @@ bool loadSessionFile(SessionWindow *window,
         // Missing files are left out, and so are entries that name a folder (an editor
         // that had no file).
         const QFileInfo info(name);
-        if (!info.exists() || info.isDir())
+        if (!info.exists() || info.isDir()) {
+            if (!info.exists() && !record.path().isEmpty())
+                window->fileMissing(name);
             continue;
+        }
         QObject *group = window->findWindowGroup(record.windowGroup());
         QObject *editor = window->openEditor(name, record, group);
         if (record.selected() && editor)

@@ -109,6 +109,8 @@ public:
             = 0;
     virtual void resetActiveProject() = 0;
     virtual void focusEditor(QObject *editor) = 0;
+    // A stored editor's file no longer exists; it is left out. Nothing by default.
+    virtual void fileMissing(const QString &file);
 };
 
 // Writes the session, whole or not at all; false when the file could not be written.

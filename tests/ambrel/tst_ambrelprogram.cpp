@@ -4,6 +4,7 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "../support/ambrelrun.h"
 #include "../support/smtpmailbox.h"
 #include "../support/xvfbdisplay.h"
 #include "ambrel/ambrelprogram.h"
@@ -16,90 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
-
-const QString program = QStringLiteral(PROJECT_BINARY_DIR "/bin/ambrel");
-const QString solution = QStringLiteral(PROJECT_SOURCE_DIR "/tests/explorer/solutions/blinky");
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-// A user's run of the program: its own home and settings, on the test's display.
-class ProgramRun
-{
-public:
-    ProgramRun(const XvfbDisplay &display, const QString &home)
-        : m_display(display)
-        , m_home(home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        environment.insert(QStringLiteral("DISPLAY"), display.name());
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home + "/user");
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + "/runtime");
-        QDir().mkpath(home + "/runtime");
-        QFile::setPermissions(home + "/runtime",
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // In the sanitizer build the fault must reach breakpad's handler, not the sanitizer's;
-        // the program's own leaks are the unit tests' business.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           QStringLiteral("handle_segv=0:detect_leaks=0"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-    }
-
-    ~ProgramRun()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(childDeadlineMs);
-        }
-    }
-
-    bool start(const QStringList &arguments)
-    {
-        m_process.start(program, arguments);
-        return m_process.waitForStarted(childDeadlineMs);
-    }
-
-    // The main window, once it shows.
-    QString waitForWindow()
-    {
-        return m_display.waitForWindow(QString::fromLatin1(productFullName()), &m_process);
-    }
-
-    bool waitForEnd() { return m_process.waitForFinished(childDeadlineMs); }
-    QProcess &process() { return m_process; }
-    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
-    QString crashFolder() const { return m_home + "/user/KORVEL Quillbay/v3/crashes"; }
-
-    // Keeps a picture of the screen for a failing check.
-    void keepScreenshot(const QString &name) const
-    {
-        QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-        m_display.screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd");
-    }
-
-private:
-    const XvfbDisplay &m_display;
-    QString m_home;
-    TestChildProcess m_process;
-};
-
-} // namespace
+using namespace AmbrelRun;
 
 class tst_AmbrelProgram : public QObject
 {
@@ -150,7 +68,7 @@ void tst_AmbrelProgram::startsWithASolutionAndFilesAndExits()
     QVERIFY(display.isReady());
     QTemporaryDir home;
     const QString work = home.path() + "/blinky";
-    QVERIFY(copyTree(solution, work));
+    QVERIFY(copyTree(blinkySolution, work));
     ProgramRun run(display, home.path());
     QVERIFY(run.start({work + "/blinky.qvProject",
                        work + "/app/main.c",

@@ -250,7 +250,7 @@ void tst_MainWindowRules::actionTableRowsReportBadEntries()
     QVERIFY(document.setContent(QByteArray(
             "<define_actions name=\"MainActions\">"
             "<action number=\"13\" name=\"Save\" slot=\"fileSaveClicked\" key=\"Ctrl+S\"/>"
-            "<action name=\"Open File\" slot=\"fileOpenClicked\"/>"
+            "<action name=\"Open File\" slot=\"fileOpenFileClicked\"/>"
             "<action number=\"13\" name=\"Again\"/>"
             "<action number=\"-2\" name=\"Negative\"/>"
             "<action number=\"x\" name=\"NotANumber\"/>"

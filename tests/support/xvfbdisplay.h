@@ -96,6 +96,17 @@ public:
         return ok;
     }
 
+    // Gives the window the keyboard focus and types the text as a user would.
+    bool typeText(const QString &window, const QString &text) const
+    {
+        bool ok = false;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, &ok);
+        if (!ok)
+            return false;
+        xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), text}, &ok);
+        return ok;
+    }
+
     // Saves a picture of the whole screen (for a failing test to keep).
     bool screenshot(const QString &file) const
     {

@@ -3,7 +3,8 @@
 namespace MainWindowPorts {
 
 Ports::Ports(AmbrelWindow *window)
-    : m_window(window)
+    : m_session(window)
+    , m_window(window)
     , m_editor(window)
     , m_search(window)
     , m_packages(window)

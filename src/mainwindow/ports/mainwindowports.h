@@ -6,6 +6,7 @@
 #include "mainwindow/ports/propertyeditorsport.h"
 #include "mainwindow/ports/scriptwindowsport.h"
 #include "mainwindow/ports/searchport.h"
+#include "mainwindow/ports/sessionport.h"
 #include "mainwindow/ports/sourcecontrolport.h"
 #include "mainwindow/ports/windowport.h"
 
@@ -20,7 +21,10 @@ class Ports
 public:
     explicit Ports(AmbrelWindow *window);
 
+    SessionPort &session() { return m_session; }
+
 private:
+    SessionPort m_session;
     WindowPort m_window;
     EditorPort m_editor;
     SearchPort m_search;

@@ -1,0 +1,355 @@
+// Solutions and sessions: loading a solution (closing the one before, restoring its session),
+// writing the session back, reopening the last solution and the solution history.
+#include "mainwindow/ambrelwindow.h"
+
+#include "debugger/views/breakpointwindow.h"
+#include "editors/codeedit.h"
+#include "explorer/projectwindow.h"
+#include "foundation/productinfo.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelcancelexception.h"
+#include "mainwindow/ports/mainwindowports.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "output/buildlog.h"
+#include "output/historymanager.h"
+#include "output/historystores.h"
+#include "projects/ambrelprojectloadprogress.h"
+#include "projects/projectservices.h"
+#include "projects/projectsystem.h"
+#include "projects/sessionfile.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/messagetext.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+// Set while a solution loads: a load asked for meanwhile (a queued message) is ignored.
+bool solutionLoading = false;
+
+// The flags of the "is ready to use" row.
+constexpr int readyRowFlags = 0x1446000;
+
+// The number of the Open Last Project command.
+constexpr int openLastProjectAction = 237;
+
+class LoadingFlag
+{
+public:
+    LoadingFlag() { solutionLoading = true; }
+    ~LoadingFlag() { solutionLoading = false; }
+    LoadingFlag(const LoadingFlag &) = delete;
+    LoadingFlag &operator=(const LoadingFlag &) = delete;
+};
+
+// The display is switched off for a load and comes back on every way out.
+class DisplayPause
+{
+public:
+    explicit DisplayPause(AmbrelWindow *window)
+        : m_window(window)
+        , m_was(window->isDisplayEnabled())
+    {
+        if (m_was) {
+            window->setDisplayEnabled(false);
+            for (HistoryManager *history : {fileHistory, helpHistory}) {
+                if (history)
+                    history->setEnabled(false);
+            }
+        }
+    }
+    ~DisplayPause()
+    {
+        if (!m_was)
+            return;
+        for (HistoryManager *history : {fileHistory, helpHistory}) {
+            if (history)
+                history->setEnabled(true);
+        }
+        m_window->setDisplayEnabled(true);
+    }
+    bool was() const { return m_was; }
+    DisplayPause(const DisplayPause &) = delete;
+    DisplayPause &operator=(const DisplayPause &) = delete;
+
+private:
+    AmbrelWindow *m_window;
+    bool m_was;
+};
+
+QList<Bookmark> lastSolutions(int count)
+{
+    if (!projectHistory)
+        return {};
+    BookmarkSortKeys keys;
+    keys.first = 7;
+    return projectHistory->sortedEntries(keys, count);
+}
+
+} // namespace
+
+QString AmbrelWindow::sessionFilePath() const
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (m_solutionPath.isEmpty() || !system || !system->solution())
+        return QString();
+    const QString configuration = ProjectServices::activeConfiguration();
+    return system->elementDirPath(system->solution(), configuration, true) + QLatin1Char('/')
+           + system->elementBaseName(system->solution(), configuration, false)
+           + QStringLiteral(".qvSession");
+}
+
+QMap<QString, SessionParticipant *> AmbrelWindow::sessionParticipants() const
+{
+    QMap<QString, SessionParticipant *> participants;
+    for (const QPointer<QWidget> &window : m_placedWindows) {
+        auto *participant = dynamic_cast<SessionParticipant *>(window.data());
+        if (!participant)
+            continue;
+        const QString key = qobject_cast<BreakpointWindow *>(window.data())
+                                    ? QStringLiteral("Breakpoints")
+                                    : QString::fromLatin1(window->metaObject()->className());
+        participants.insert(key, participant);
+    }
+    return participants;
+}
+
+bool AmbrelWindow::openSolution(const QString &file)
+{
+    if (solutionLoading)
+        return false;
+    LoadingFlag loading;
+    const QFileInfo info(file);
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!info.isFile() || !info.isReadable() || !explorer) {
+        if (projectHistory) {
+            projectHistory->removeFile(file);
+            projectHistoryChanged();
+        }
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Critical,
+                this,
+                QString(),
+                QStringLiteral("Can't load project file"),
+                MessageText::escaped(
+                        QStringLiteral("The project file '%1' cannot be read.").arg(file)),
+                AmbrelDialog::Ok);
+        return false;
+    }
+    bool loaded = false;
+    {
+        DisplayPause display(this);
+        if (!m_solutionPath.isEmpty() ? !closeSolution(QStringLiteral("Close"))
+                                      : !closeAllEditors(display.was()))
+            return false;
+        setState(1);
+        QCoreApplication::sendPostedEvents();
+        const QDateTime start = QDateTime::currentDateTime();
+        AmbrelProjectLoadProgress progress;
+        QString name = info.absoluteFilePath();
+        try {
+            loaded = explorer->openSolution(name, &progress);
+        } catch (...) {
+            loaded = false;
+        }
+        if (loaded) {
+            progress.beginGroup(QStringLiteral("Restoring state from previous session"), 2);
+            progress.beginGroup(QStringLiteral("Preparing to load data"), 2);
+            ProjectSystem *system = ProjectSystem::instance();
+            if (projectHistory) {
+                Bookmark visit(name,
+                               -1,
+                               -1,
+                               system && system->solution()
+                                       ? system->elementName(system->solution())
+                                       : QString());
+                projectHistory->addVisit(visit);
+                projectHistoryChanged();
+            }
+            refreshState();
+            progress.endGroup();
+            progress.beginGroup(QStringLiteral("Loading session data from file"), 2);
+            m_solutionPath = name;
+            restoreSession();
+            progress.endGroup();
+            progress.endGroup();
+            if (m_buildLog) {
+                m_buildLog->addSuccess(QString::fromLatin1(productShortName())
+                                               + QStringLiteral(" is ready to use"),
+                                       readyRowFlags,
+                                       start,
+                                       system ? ProjectSystem::countFiles(system->solution()) : 0);
+            }
+        } else {
+            const QStringList reasons = progress.messages();
+            reportError(reasons.isEmpty()
+                                ? tr("Can't open the solution %1").arg(info.absoluteFilePath())
+                                : reasons.last());
+        }
+        if (waypointHistory)
+            waypointHistory->clear();
+        setState(0);
+    }
+    if (!m_solutionPath.isEmpty() && loaded) {
+        setPerspective(QStringLiteral("Standard"));
+        emit solutionLoaded(Path(m_solutionPath));
+    }
+    // The focus goes to the current editor once the load's queued work has run.
+    if (QWidget *current = m_editorGroup ? m_editorGroup->currentWindow() : nullptr) {
+        QPointer<QWidget> guarded(current);
+        QMetaObject::invokeMethod(
+                qApp,
+                [guarded]() {
+                    if (guarded)
+                        guarded->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+    }
+    return loaded;
+}
+
+void AmbrelWindow::restoreSession()
+{
+    const QString path = sessionFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    MainWindowPorts::SessionPort &session = m_ports->session();
+    session.clearMissingFiles();
+    QString error;
+    if (!loadSessionFile(&session, sessionParticipants(), path, &error)) {
+        reportError(tr("The session %1 was not restored: %2").arg(path, error));
+        return;
+    }
+    if (!session.missingFiles().isEmpty()) {
+        reportError(
+                tr("No longer there: %1").arg(session.missingFiles().join(QStringLiteral(", "))));
+    }
+}
+
+bool AmbrelWindow::saveSession()
+{
+    const QString path = sessionFilePath();
+    if (path.isEmpty() || !m_ports)
+        return true;
+    while (!saveSessionFile(&m_ports->session(), sessionParticipants(), path)) {
+        emit message(QStringLiteral("Cannot save session file"));
+        const int answer
+                = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
+                                          this,
+                                          QString(),
+                                          QStringLiteral("Cannot save session file"),
+                                          MessageText::escaped(QStringLiteral("Cannot open ") + path
+                                                               + QStringLiteral(" for writing.")),
+                                          AmbrelDialog::Retry | AmbrelDialog::Default,
+                                          AmbrelDialog::Ignore,
+                                          AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        if ((answer & 0xff) == AmbrelDialog::Ignore)
+            return false;
+        if ((answer & 0xff) != AmbrelDialog::Retry)
+            throw AmbrelCancelException();
+    }
+    return true;
+}
+
+void AmbrelWindow::resetActiveProject()
+{
+    if (ProjectWindow *explorer = ProjectWindow::instance())
+        explorer->setActiveProject(m_activeProject);
+}
+
+bool AmbrelWindow::closeSolution(const QString &verb)
+{
+    Q_UNUSED(verb)
+    try {
+        saveSession();
+    } catch (const AmbrelCancelException &) {
+        return false;
+    }
+    for (Edit *editor : editorList()) {
+        if (!editor->close(true))
+            return false;
+    }
+    if (!m_solutionPath.isEmpty() && ProjectWindow::instance())
+        ProjectWindow::instance()->clearExplorer();
+    m_solutionPath.clear();
+    return true;
+}
+
+void AmbrelWindow::closeSolution()
+{
+    if (closeSolution(QStringLiteral("Close")))
+        setPerspective(QStringLiteral("Welcome"));
+}
+
+bool AmbrelWindow::closeAllEditors(bool displayEnabled)
+{
+    const QList<Edit *> open = editorList();
+    QStringList modified;
+    for (Edit *editor : open) {
+        if (editor->isModified())
+            modified << editor->fileName().fileName();
+    }
+    const auto cancel = [&]() {
+        setDisplayEnabled(displayEnabled);
+        return false;
+    };
+    if (modified.isEmpty()) {
+        if (!saveAll())
+            return cancel();
+    } else {
+        const QString text
+                = modified.size() <= 20
+                          ? QStringLiteral("The following files have been edited but not "
+                                           "saved:\n\n   ")
+                                    + modified.join(QStringLiteral("\n   "))
+                          : QStringLiteral("Their are %1 files that have been edited but not saved")
+                                    .arg(modified.size());
+        const int answer = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
+                                                   this,
+                                                   QString(),
+                                                   QStringLiteral("Unsaved edits"),
+                                                   MessageText::escaped(text),
+                                                   AmbrelDialog::SaveAll | AmbrelDialog::Default,
+                                                   AmbrelDialog::SaveNone,
+                                                   AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        if ((answer & 0xff) == AmbrelDialog::SaveAll) {
+            if (!saveAll())
+                return cancel();
+        } else if ((answer & 0xff) != AmbrelDialog::SaveNone) {
+            return cancel();
+        }
+    }
+    for (Edit *editor : open) {
+        editor->resetModified();
+        if (!editor->close(true))
+            return cancel();
+    }
+    return true;
+}
+
+void AmbrelWindow::openLastProject()
+{
+    const QList<Bookmark> last = lastSolutions(1);
+    if (!last.isEmpty())
+        openSolution(last.first().location);
+}
+
+void AmbrelWindow::projectHistoryChanged()
+{
+    AmbrelAction *action = actionTable().action(openLastProjectAction);
+    if (!action)
+        return;
+    const QList<Bookmark> last = lastSolutions(1);
+    action->setEnabled(!last.isEmpty());
+    action->setTextArgument(last.isEmpty() ? QStringLiteral("Project") : last.first().title);
+}
+
+void AmbrelWindow::reloadProject()
+{
+    if (!m_solutionPath.isEmpty())
+        openSolution(m_solutionPath);
+}

@@ -1,0 +1,110 @@
+// A user's session with a solution: files opened with it, edited and saved with Save All, the
+// environment closed and started again with the solution alone. The same files come back with
+// their carets; a file deleted meanwhile is named and the rest still open.
+#include "testpaths.h"
+#include "testregistry.h"
+
+#include "../support/ambrelrun.h"
+
+#include <QDomDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace AmbrelRun;
+
+namespace {
+
+// The editors a session file lists: "path line:column", in the file's order.
+QStringList sessionEditors(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no session file)")};
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return {QStringLiteral("(damaged session file)")};
+    QStringList editors;
+    const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
+    for (int i = 0; i < records.size(); ++i) {
+        const QDomElement record = records.at(i).toElement();
+        editors << QStringLiteral("%1 %2:%3")
+                           .arg(record.attribute(QStringLiteral("path")),
+                                record.attribute(QStringLiteral("y")),
+                                record.attribute(QStringLiteral("x")));
+    }
+    return editors;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_AmbrelSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editorsAndCaretsComeBack();
+};
+
+void tst_AmbrelSession::editorsAndCaretsComeBack()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString work = home.path() + "/blinky";
+    QVERIFY(copyTree(blinkySolution, work));
+    const QString sessionFile = work + "/blinky.qvSession";
+    const QString gpio = work + "/drivers/gpio.c";
+    const QByteArray before = contents(gpio);
+    {
+        ProgramRun run(display, home.path());
+        QVERIFY(run.start({work + "/blinky.qvProject", work + "/app/main.c", gpio}));
+        const QString window = run.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        // gpio.c opened last has the focus: to its end, a comment, Save All, Exit.
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+End")}));
+        QVERIFY(display.typeText(window, QStringLiteral("// edited")));
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+shift+s")}));
+        QTRY_COMPARE_WITH_TIMEOUT(contents(gpio), before + "// edited", 20000);
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        if (!run.waitForEnd())
+            run.keepScreenshot(QStringLiteral("session-first-exit"));
+        QCOMPARE(run.process().exitCode(), 0);
+    }
+    const QStringList first = sessionEditors(sessionFile);
+    QCOMPARE(first,
+             QStringList({QStringLiteral("app/main.c 0:0"), QStringLiteral("drivers/gpio.c 6:9")}));
+
+    // Started with the solution alone: the session reopens both, carets and all, and the exit
+    // writes them back as they were.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            QVERIFY(QFile::remove(work + "/app/main.c"));
+        ProgramRun run(display, home.path());
+        QVERIFY(run.start({work + "/blinky.qvProject"}));
+        const QString window = run.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        if (!run.waitForEnd())
+            run.keepScreenshot(QStringLiteral("session-restart"));
+        QCOMPARE(run.process().exitCode(), 0);
+        const QString output = run.output();
+        if (round == 0) {
+            QCOMPARE(sessionEditors(sessionFile), first);
+        } else {
+            // The deleted file is named; the other one still opens.
+            QVERIFY2(output.contains(QStringLiteral("No longer there:"))
+                             && output.contains(QStringLiteral("main.c")),
+                     qPrintable(output));
+            QCOMPARE(sessionEditors(sessionFile), QStringList(first.last()));
+        }
+    }
+}
+
+QTEST_MAIN(tst_AmbrelSession)
+#include "tst_ambrelsession.moc"
