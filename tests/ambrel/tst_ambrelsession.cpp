@@ -1,5 +1,5 @@
-// A user's session with a solution: files opened with it, edited and saved with Save All, the
-// environment closed and started again with the solution alone. The same files come back with
+// A user's session with a solution: files opened with Quick Open, edited and saved with Save All,
+// the environment closed and started again with the solution alone. The same files come back with
 // their carets; a file deleted meanwhile is named and the rest still open.
 #include "testpaths.h"
 #include "testregistry.h"
@@ -63,9 +63,18 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
     const QByteArray before = contents(gpio);
     {
         ProgramRun run(display, home.path());
-        QVERIFY(run.start({work + "/blinky.qvProject", work + "/app/main.c", gpio}));
+        QVERIFY(run.start({work + "/blinky.qvProject", work + "/app/main.c"}));
         const QString window = run.waitForWindow();
         QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        // Two more through Quick Open: a part of the name narrows the solution's files.
+        for (const QString &name : {QStringLiteral("board.h"), QStringLiteral("gpio.c")}) {
+            QVERIFY(display.sendKeys(window, {QStringLiteral("alt+shift+o")}));
+            QTest::qWait(500);
+            QVERIFY(display.typeText(window, name));
+            QTest::qWait(500);
+            QVERIFY(display.sendKeys(window, {QStringLiteral("Return")}));
+            QTest::qWait(500);
+        }
         // gpio.c opened last has the focus: to its end, a comment, Save All, Exit.
         QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+End")}));
         QVERIFY(display.typeText(window, QStringLiteral("// edited")));
@@ -78,9 +87,11 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
     }
     const QStringList first = sessionEditors(sessionFile);
     QCOMPARE(first,
-             QStringList({QStringLiteral("app/main.c 0:0"), QStringLiteral("drivers/gpio.c 6:9")}));
+             QStringList({QStringLiteral("app/main.c 0:0"),
+                          QStringLiteral("app/board.h 0:0"),
+                          QStringLiteral("drivers/gpio.c 6:9")}));
 
-    // Started with the solution alone: the session reopens both, carets and all, and the exit
+    // Started with the solution alone: the session reopens all three, carets and all, and the exit
     // writes them back as they were.
     for (int round = 0; round < 2; ++round) {
         if (round == 1)
@@ -101,7 +112,7 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
             QVERIFY2(output.contains(QStringLiteral("No longer there:"))
                              && output.contains(QStringLiteral("main.c")),
                      qPrintable(output));
-            QCOMPARE(sessionEditors(sessionFile), QStringList(first.last()));
+            QCOMPARE(sessionEditors(sessionFile), first.mid(1));
         }
     }
 }
