@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "debugger/views/displaywindow.h"
 #include "debugger/views/framebufferwindow.h"
 #include "editors/codeedit.h"

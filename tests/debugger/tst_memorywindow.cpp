@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "debugger/views/memorywindow.h"
 #include "debugger/views/memorywindowview.h"
 #include "editcore/binaryeditinterface.h"

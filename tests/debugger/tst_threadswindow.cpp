@@ -1,4 +1,4 @@
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "fakedebuggerbackend.h"
 #include "testregistry.h"
 #include "widgetimage.h"

@@ -1,4 +1,4 @@
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "explorerfixture.h"
 #include "modaldialogs.h"
 #include "testregistry.h"

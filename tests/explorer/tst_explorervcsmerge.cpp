@@ -1,5 +1,5 @@
 #include "../output/gitfixture.h"
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "../support/modaldialogs.h"
 #include "../support/testdeadlines.h"
 #include "../support/testfiles.h"

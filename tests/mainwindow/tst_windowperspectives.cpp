@@ -4,6 +4,8 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/boxanswerer.h"
+
 #include "compat/q3combobox.h"
 #include "foundation/settingsfile.h"
 #include "mainwindow/actiontable.h"
@@ -71,45 +73,6 @@ public:
 public slots:
     void debugStepOverClicked() { ++steps; }
     void debugStopClicked() { ++stops; }
-};
-
-// Answers each message box that opens with the first of the buttons that it has.
-class BoxAnswerer
-{
-public:
-    explicit BoxAnswerer(const QStringList &buttons)
-        : m_buttons(buttons)
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-    QStringList headings;
-    QStringList messages;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<AmbrelMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_last)
-            return;
-        m_last = box;
-        headings << box->headerLabel()->text();
-        messages << box->messageLabel()->text();
-        for (const QString &wanted : m_buttons) {
-            for (QPushButton *button : box->findChildren<QPushButton *>()) {
-                if (button->text() == wanted) {
-                    button->click();
-                    return;
-                }
-            }
-        }
-        box->reject();
-    }
-
-    QStringList m_buttons;
-    QTimer m_timer;
-    QPointer<AmbrelMessageBox> m_last;
 };
 
 // Compares two layouts line by line, so that a failure names the line.

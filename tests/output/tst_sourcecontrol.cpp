@@ -2,7 +2,7 @@
 // the runner's log, dialog, failure boxes and outcomes, the extra commands' output, and the
 // lock that waits for the status thread.
 
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "fakeprojectwindow.h"
 #include "gitfixture.h"
 #include "output/buildlog.h"

@@ -3,7 +3,7 @@
 // explorer's lazily listed folders. With AMBREL_SCREENSHOT_DIR set, the dialogs are also saved
 // as pictures there.
 
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "../support/widgetimage.h"
 #include "fakeprojectwindow.h"
 #include "gitfixture.h"

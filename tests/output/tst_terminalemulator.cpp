@@ -1,7 +1,7 @@
 // The terminal emulator over a real pseudo-terminal: the test holds the master side and the
 // terminal opens the slave side as its serial port.
 
-#include "../projects/boxanswerer.h"
+#include "../support/boxanswerer.h"
 #include "../support/textloglines.h"
 #include "foundation/hexception.h"
 #include "output/terminalemulatorwindow.h"

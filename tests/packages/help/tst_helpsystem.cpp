@@ -1,4 +1,4 @@
-#include "../../projects/boxanswerer.h"
+#include "../../support/boxanswerer.h"
 #include "testregistry.h"
 
 #include "foundation/directories.h"

@@ -1,0 +1,224 @@
+// The main window's file and solution commands on the assembled environment, offscreen:
+// a file open in one kind of editor is not opened in another, Save All goes on past a file it
+// cannot write, a solution that cannot be read changes nothing, and the unsaved-edits question
+// before a load.
+#include "testpaths.h"
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "../support/ambrelrun.h"
+#include "../support/boxanswerer.h"
+#include "editors/binary/binaryedit.h"
+#include "editors/codeedit.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "output/historymanager.h"
+#include "output/historystores.h"
+#include "properties/ambrelaction.h"
+#include "startup/environmentstartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+class tst_SolutionsAndFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aFileOpensInOneKindOfEditor();
+    void saveAllGoesOnPastAFailure();
+    void aSolutionThatCannotBeReadChangesNothing();
+    void unsavedEditsBeforeALoad_data();
+    void unsavedEditsBeforeALoad();
+    void objectFilesAreKnownByTheirSuffix();
+
+private:
+    // A folder for a copy of the solution that no other test case used.
+    QString freshSolution()
+    {
+        return m_folder.path() + QStringLiteral("/blinky%1").arg(++m_copies);
+    }
+
+    QTemporaryDir m_folder;
+    int m_copies = 0;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_SolutionsAndFiles::init()
+{
+    QVERIFY(m_folder.isValid());
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+    m_window = showMainWindow();
+    QVERIFY(m_window);
+}
+
+void tst_SolutionsAndFiles::cleanup()
+{
+    if (m_window) {
+        for (Edit *editor : m_window->editorList())
+            editor->resetModified();
+    }
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+// Open as text, the same file asked for as binary is refused with the reason and the text
+// editor comes forward; asked for as text again, the same editor answers.
+void tst_SolutionsAndFiles::aFileOpensInOneKindOfEditor()
+{
+    const QString path = m_folder.path() + "/data/table.c";
+    QVERIFY(writeFile(path, "int table[] = {1, 2, 3};\n"));
+    CodeEdit *text = m_window->openTextFile(Path(path));
+    QVERIFY(text);
+    QCOMPARE(m_window->openTextFile(Path(path)), text);
+    BoxAnswerer answers({QStringLiteral("OK")});
+    QVERIFY(!m_window->openBinaryFile(Path(path)));
+    QCOMPARE(answers.headings, QStringList(QStringLiteral("Cannot open table.c")));
+    QVERIFY(answers.messages.value(0).contains(QStringLiteral("open in another type of editor")));
+    QCOMPARE(m_window->editorList().size(), 1);
+    QCOMPARE(m_window->currentEdit(true), static_cast<Edit *>(text));
+}
+
+// The first editor's folder is gone, so its file cannot be written; the second is saved all
+// the same, the first stays modified, and Save All and Exit keeps the window open.
+void tst_SolutionsAndFiles::saveAllGoesOnPastAFailure()
+{
+    const QString lost = m_folder.path() + "/lost/first.c";
+    const QString kept = m_folder.path() + "/kept/second.c";
+    QVERIFY(writeFile(lost, "int first;\n"));
+    QVERIFY(writeFile(kept, "int second;\n"));
+    CodeEdit *first = m_window->openTextFile(Path(lost));
+    CodeEdit *second = m_window->openTextFile(Path(kept));
+    QVERIFY(first && second);
+    for (CodeEdit *editor : {first, second}) {
+        editor->gotoLine(1, 1);
+        QVERIFY(editor->paste(QStringLiteral("// changed\n")));
+        QVERIFY(editor->isModified());
+    }
+    QVERIFY(QDir(m_folder.path() + "/lost").removeRecursively());
+
+    BoxAnswerer answers({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OK")});
+    QVERIFY(!m_window->saveAll());
+    QCOMPARE(contents(kept), QByteArray("// changed\nint second;\n"));
+    QVERIFY(!second->isModified());
+    QVERIFY(first->isModified());
+    QVERIFY(!QFileInfo::exists(lost));
+    QVERIFY2(m_window->ambrelStatusBar()->lastMessage().contains(QStringLiteral("first.c")),
+             qPrintable(m_window->ambrelStatusBar()->lastMessage()));
+
+    m_window->fileSaveAllAndExit();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(first->isModified());
+}
+
+// A missing solution file: the reason is shown, its history entry goes, and the solution that
+// was loaded stays loaded.
+void tst_SolutionsAndFiles::aSolutionThatCannotBeReadChangesNothing()
+{
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(m_window->openSolution(work + "/blinky.qvProject"));
+    const QString loaded = m_window->solutionPath();
+    QCOMPARE(loaded, work + "/blinky.qvProject");
+    QVERIFY(projectHistory);
+    Bookmark gone(m_folder.path() + "/gone.qvProject");
+    projectHistory->addVisit(gone);
+
+    BoxAnswerer answers({QStringLiteral("OK")});
+    QVERIFY(!m_window->openSolution(m_folder.path() + "/gone.qvProject"));
+    QCOMPARE(answers.headings, QStringList(QStringLiteral("Can't load project file")));
+    QVERIFY(answers.messages.value(0).contains(
+            QStringLiteral("The project file '%1/gone.qvProject' cannot be read.")
+                    .arg(m_folder.path())));
+    QCOMPARE(m_window->solutionPath(), loaded);
+    for (const Bookmark &entry : projectHistory->entries())
+        QVERIFY(entry.location != gone.location);
+    // The solution that was loaded is the one the Open Last Project command names.
+    AmbrelAction *openLast = actionTable().action(237);
+    QVERIFY(openLast);
+    QVERIFY(openLast->isEnabled());
+}
+
+void tst_SolutionsAndFiles::unsavedEditsBeforeALoad_data()
+{
+    QTest::addColumn<int>("modified");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("twenty are named")
+            << 20 << "Cancel" << false << "The following files have been edited but not saved:";
+    QTest::newRow("twenty-one are counted")
+            << 21 << "Cancel" << false << "Their are 21 files that have been edited but not saved";
+    QTest::newRow("save none loads")
+            << 1 << "Save &None" << true << "The following files have been edited but not saved:";
+}
+
+// Loose editors with unsaved edits, then a solution is opened: the question names them (or
+// counts them past twenty); Cancel keeps everything, Save None closes them unsaved and loads.
+void tst_SolutionsAndFiles::unsavedEditsBeforeALoad()
+{
+    QFETCH(int, modified);
+    QFETCH(QString, answer);
+    QFETCH(bool, loads);
+    QFETCH(QString, text);
+    QStringList names;
+    for (int i = 0; i < modified; ++i) {
+        const QString path = m_folder.path() + QStringLiteral("/loose/file%1.c").arg(i);
+        QVERIFY(writeFile(path, "int x;\n"));
+        CodeEdit *editor = m_window->openTextFile(Path(path));
+        QVERIFY(editor);
+        QVERIFY(editor->paste(QStringLiteral("// edit\n")));
+        names << QFileInfo(path).fileName();
+    }
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+
+    BoxAnswerer answers({answer});
+    QCOMPARE(m_window->openSolution(work + "/blinky.qvProject"), loads);
+    QCOMPARE(answers.headings, QStringList(QStringLiteral("Unsaved edits")));
+    QVERIFY2(answers.messages.value(0).contains(text), qPrintable(answers.messages.value(0)));
+    if (modified <= 20) {
+        for (const QString &name : names)
+            QVERIFY(answers.messages.value(0).contains(name));
+    }
+    QTRY_COMPARE(m_window->editorList().size(), loads ? 0 : modified);
+    QCOMPARE(m_window->solutionPath().isEmpty(), !loads);
+    // Nothing was written: the files are as they were.
+    QCOMPARE(contents(m_folder.path() + "/loose/file0.c"), QByteArray("int x;\n"));
+}
+
+void tst_SolutionsAndFiles::objectFilesAreKnownByTheirSuffix()
+{
+    for (const char *name :
+         {"main.o", "a.hzo", "b.obj", "app.elf", "c.hzx", "d.exe", "libx.a", "e.hza", "f.lib"})
+        QVERIFY2(AmbrelWindow::isObjectFile(QLatin1String(name)), name);
+    for (const char *name : {"main.c", "MAIN.O", "app.elf.txt", "archive.ar"})
+        QVERIFY2(!AmbrelWindow::isObjectFile(QLatin1String(name)), name);
+}
+
+QTEST_MAIN(tst_SolutionsAndFiles)
+#include "tst_solutionsandfiles.moc"
