@@ -162,8 +162,14 @@ QStringList codeModelFileArguments(ProjectSystem &system,
     ProjectElement *element = nullptr;
     if (system.solution() && !filePath.isEmpty())
         element = system.findElementByPath(system.solution(), configuration, Path(filePath));
-    if (!element)
-        element = fallback;
+    return codeModelElementArguments(system, element ? element : fallback, configuration, filePath);
+}
+
+QStringList codeModelElementArguments(ProjectSystem &system,
+                                      ProjectElement *element,
+                                      const QString &configuration,
+                                      const QString &filePath)
+{
     if (!element)
         return QStringList();
     QStringList arguments;

@@ -33,3 +33,9 @@ QStringList codeModelFileArguments(ProjectSystem &system,
                                    const QString &filePath,
                                    const QString &configuration,
                                    ProjectElement *fallback);
+// The same for a file parsed with the arguments of an element that need not be its own (a
+// header opened from a source file of the project); empty without an element.
+QStringList codeModelElementArguments(ProjectSystem &system,
+                                      ProjectElement *element,
+                                      const QString &configuration,
+                                      const QString &filePath);

@@ -451,7 +451,7 @@ void AmbrelWindow::buildDockWindows()
                              new SourceBrowserWindow(this),
                              helpSystem ? helpSystem->contentsWindow() : nullptr,
                              m_outputWindow,
-                             new FindWindow(this, "find-window"),
+                             m_findWindow = new FindWindow(this, "find-window"),
                              new ReferencesWindow(this),
                              new TerminalEmulatorWindow(this),
                              BreakpointWindow::instance(),

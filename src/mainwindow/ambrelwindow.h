@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codemodel/codemodelrecords.h"
 #include "compat/q3mainwindow.h"
 #include "compat/q3ptrlist.h"
 #include "editors/edit.h"
@@ -29,6 +30,7 @@ class Bookmark;
 class BuildLog;
 class CodeEdit;
 class Edit;
+class FindWindow;
 class OutlineWindow;
 class OutputWindow;
 class PerspectiveController;
@@ -141,6 +143,14 @@ public:
     // Closes the widgets in order, stopping at the first that refuses.
     bool closeWindows(const QList<QWidget *> &windows);
     void pasteText(const QString &text);
+
+    // Code navigation (ambrelwindow_navigation.cpp): the code model's inputs for an editor,
+    // the compiler arguments and the unsaved buffers (the editor's first).
+    QStringList codeModelArguments(CodeEdit *editor) const;
+    CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const;
+    // The widget, or its nearest parent, whose class has the slot ("1cut()": a code
+    // character, then the signature), starting from the focus widget; null for none.
+    static QWidget *findSlotReceiver(const char *slot);
     bool externalEditorSpecified() const;
     bool openWithExternalEditor(const Path &file);
     void externalBrowserShowURL(const QString &url);
@@ -272,6 +282,33 @@ public slots:
     void locateBookmark(const Bookmark &bookmark);
     // Opens the file in a code editor at the 1-based line and column; the editor or null.
     CodeEdit *locateTextEditor(const Path &file, int line, int column);
+    CodeEdit *goToBookmark(const Bookmark &bookmark, const QString &text);
+    CodeEdit *goToBookmark(const Bookmark &bookmark);
+    // Records where the user stands as a waypoint, then goes to the bookmark.
+    CodeEdit *goToBookmarkWithSnapback(const Bookmark &bookmark);
+    CodeEdit *goToBookmarkWithSnapback(const Bookmark &bookmark, const QString &text);
+    void waypointSnapPoint();
+    void waypointBack();
+    void waypointForward();
+    // Opens the header of a source file, or the source of a header, in the group.
+    CodeEdit *goToHeader(WindowGroup *group);
+    CodeEdit *goToHeader();
+    CodeEdit *goToHeaderOpposite();
+    void windowMoveOpposite();
+    // Find and tag commands (ambrelwindow_find.cpp): the word at the caret of the current
+    // code editor searched in the document, the active project or the solution.
+    void findInDocument();
+    void findInProject();
+    void findInSolution();
+    void findInFiles();
+    void findTags(const QStringList &tags);
+    void findFixmeTags();
+    void findAttentionTags();
+    void findLintTags();
+    void findBuildConfiguration();
+    void findProject();
+    void findSymbolClicked();
+    void setActiveProject(const QString &name);
     void fileOpenFileClicked();
     void openQuickClicked();
     void openFromSolutionClicked();
@@ -376,6 +413,9 @@ private:
     QPointer<BuildLog> m_buildLog;
     QPointer<WindowsWindow> m_windowsWindow;
     QPointer<OutlineWindow> m_outlineWindow;
+    QPointer<FindWindow> m_findWindow;
+    // The waypoint the user stands on: the trail's back and forward go from here.
+    Bookmark m_currentWaypoint;
     QObject *m_actionParent = nullptr;
     QList<QAction *> m_windowActions;
     QAction *m_noWindowsAction = nullptr;

@@ -313,18 +313,3 @@ void AmbrelWindow::toggleWindow(QWidget *window)
     else
         showWindow(window, true);
 }
-
-CodeEdit *AmbrelWindow::locateTextEditor(const Path &file, int line, int column)
-{
-    CodeEdit *editor = openTextFile(file);
-    if (editor && line > 0)
-        editor->gotoLine(line, column > 0 ? column : -1);
-    return editor;
-}
-
-void AmbrelWindow::locateBookmark(const Bookmark &bookmark)
-{
-    if (bookmark.location.isEmpty())
-        return;
-    locateTextEditor(Path(bookmark.location), bookmark.line, bookmark.column);
-}

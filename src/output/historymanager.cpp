@@ -237,6 +237,14 @@ void HistoryManager::removeFrom(const Bookmark &bookmark)
         emit changed();
 }
 
+void HistoryManager::removeAfter(const Bookmark &bookmark)
+{
+    if (bookmark.location.isEmpty())
+        return;
+    if (removeWhere([&](const Bookmark &e) { return e.sequence > bookmark.sequence; }))
+        emit changed();
+}
+
 void HistoryManager::removeFile(const QString &location)
 {
     const QVector<QUuid> ids = idsAt(location);

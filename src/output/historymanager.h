@@ -35,6 +35,8 @@ public:
     void removeEntry(Bookmark &bookmark);
     // Removes every entry from the record's sequence number on (nothing for no location).
     void removeFrom(const Bookmark &bookmark);
+    // Removes every entry after the record's sequence number (nothing for no location).
+    void removeAfter(const Bookmark &bookmark);
     // Removes the first entry, in identity order, with this location.
     void removeFile(const QString &location);
     // Removes the entries whose ";"-separated packages name the package.

@@ -144,6 +144,9 @@ enum Position {
     BuildLogProgressText = 203,         // Boolean: clocked rows with steps show their progress
     FormatterStyle = 266,               // enumeration
     FindGreedy = 268,                   // Boolean, for find and find in files
+    FixmeTags = 269,                    // string list: the comment markers of work to finish
+    AttentionTags = 270,                // string list: the comment markers that need a look
+    LintTags = 271,                     // string list: the comment markers of checker notes
     FindInFilesWholeWord = 272,         // Boolean
     FindInFilesMatchCase = 273,         // Boolean
     FindInFilesRegularExpression = 274, // Boolean

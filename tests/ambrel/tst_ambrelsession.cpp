@@ -5,6 +5,7 @@
 #include "testregistry.h"
 
 #include "../support/ambrelrun.h"
+#include "../support/testfiles.h"
 
 #include <QDomDocument>
 #include <QTemporaryDir>
@@ -35,12 +36,6 @@ QStringList sessionEditors(const QString &path)
     return editors;
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class tst_AmbrelSession : public QObject
@@ -60,7 +55,7 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
     QVERIFY(copyTree(blinkySolution, work));
     const QString sessionFile = work + "/blinky.qvSession";
     const QString gpio = work + "/drivers/gpio.c";
-    const QByteArray before = contents(gpio);
+    const QByteArray before = readBytes(gpio);
     {
         ProgramRun run(display, home.path());
         QVERIFY(run.start({work + "/blinky.qvProject", work + "/app/main.c"}));
@@ -79,7 +74,7 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
         QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+End")}));
         QVERIFY(display.typeText(window, QStringLiteral("// edited")));
         QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+shift+s")}));
-        QTRY_COMPARE_WITH_TIMEOUT(contents(gpio), before + "// edited", 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(gpio), before + "// edited", 20000);
         QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
         if (!run.waitForEnd())
             run.keepScreenshot(QStringLiteral("session-first-exit"));

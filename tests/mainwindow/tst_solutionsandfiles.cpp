@@ -8,6 +8,7 @@
 
 #include "../support/ambrelrun.h"
 #include "../support/boxanswerer.h"
+#include "../support/testfiles.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
 #include "mainwindow/actiontable.h"
@@ -21,23 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-} // namespace
 
 class tst_SolutionsAndFiles : public QObject
 {
@@ -68,6 +52,8 @@ private:
 void tst_SolutionsAndFiles::init()
 {
     QVERIFY(m_folder.isValid());
+    for (const char *folder : {"data", "lost", "kept", "loose"})
+        QVERIFY(QDir(m_folder.path()).mkpath(QLatin1String(folder)));
     EnvironmentStartup::Options options;
     options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
     options.savingEnabled = false;
@@ -91,7 +77,7 @@ void tst_SolutionsAndFiles::cleanup()
 void tst_SolutionsAndFiles::aFileOpensInOneKindOfEditor()
 {
     const QString path = m_folder.path() + "/data/table.c";
-    QVERIFY(writeFile(path, "int table[] = {1, 2, 3};\n"));
+    QVERIFY(writeBytes(path, "int table[] = {1, 2, 3};\n"));
     CodeEdit *text = m_window->openTextFile(Path(path));
     QVERIFY(text);
     QCOMPARE(m_window->openTextFile(Path(path)), text);
@@ -109,8 +95,8 @@ void tst_SolutionsAndFiles::saveAllGoesOnPastAFailure()
 {
     const QString lost = m_folder.path() + "/lost/first.c";
     const QString kept = m_folder.path() + "/kept/second.c";
-    QVERIFY(writeFile(lost, "int first;\n"));
-    QVERIFY(writeFile(kept, "int second;\n"));
+    QVERIFY(writeBytes(lost, "int first;\n"));
+    QVERIFY(writeBytes(kept, "int second;\n"));
     CodeEdit *first = m_window->openTextFile(Path(lost));
     CodeEdit *second = m_window->openTextFile(Path(kept));
     QVERIFY(first && second);
@@ -123,7 +109,7 @@ void tst_SolutionsAndFiles::saveAllGoesOnPastAFailure()
 
     BoxAnswerer answers({QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("OK")});
     QVERIFY(!m_window->saveAll());
-    QCOMPARE(contents(kept), QByteArray("// changed\nint second;\n"));
+    QCOMPARE(readBytes(kept), QByteArray("// changed\nint second;\n"));
     QVERIFY(!second->isModified());
     QVERIFY(first->isModified());
     QVERIFY(!QFileInfo::exists(lost));
@@ -188,7 +174,7 @@ void tst_SolutionsAndFiles::unsavedEditsBeforeALoad()
     QStringList names;
     for (int i = 0; i < modified; ++i) {
         const QString path = m_folder.path() + QStringLiteral("/loose/file%1.c").arg(i);
-        QVERIFY(writeFile(path, "int x;\n"));
+        QVERIFY(writeBytes(path, "int x;\n"));
         CodeEdit *editor = m_window->openTextFile(Path(path));
         QVERIFY(editor);
         QVERIFY(editor->paste(QStringLiteral("// edit\n")));
@@ -208,7 +194,7 @@ void tst_SolutionsAndFiles::unsavedEditsBeforeALoad()
     QTRY_COMPARE(m_window->editorList().size(), loads ? 0 : modified);
     QCOMPARE(m_window->solutionPath().isEmpty(), !loads);
     // Nothing was written: the files are as they were.
-    QCOMPARE(contents(m_folder.path() + "/loose/file0.c"), QByteArray("int x;\n"));
+    QCOMPARE(readBytes(m_folder.path() + "/loose/file0.c"), QByteArray("int x;\n"));
 }
 
 void tst_SolutionsAndFiles::objectFilesAreKnownByTheirSuffix()

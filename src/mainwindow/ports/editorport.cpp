@@ -48,11 +48,14 @@ void EditorPort::showOutputWindow()
     m_window->showWindow(m_window->outputWindow());
 }
 
-void EditorPort::findInFiles() {}
+void EditorPort::findInFiles()
+{
+    m_window->findInFiles();
+}
 
 void EditorPort::externalBrowserShowURL(const QString &url)
 {
-    Q_UNUSED(url)
+    m_window->externalBrowserShowURL(url);
 }
 
 QList<CodeEdit *> EditorPort::codeEdits() const
@@ -72,8 +75,7 @@ CodeEdit *EditorPort::locateTextEditor(const Path &file, int line, int column)
 
 CodeEdit *EditorPort::goToBookmarkWithSnapback(const Bookmark &bookmark)
 {
-    Q_UNUSED(bookmark)
-    return nullptr;
+    return m_window->goToBookmarkWithSnapback(bookmark);
 }
 
 void EditorPort::locateBookmark(const Bookmark &bookmark)
@@ -125,14 +127,12 @@ void EditorPort::runScript(const QString &text, const QString &fileName)
 
 CodeModelUnsavedFiles EditorPort::unsavedFiles(CodeEdit *editor) const
 {
-    Q_UNUSED(editor)
-    return {};
+    return m_window->unsavedFiles(editor);
 }
 
 QStringList EditorPort::codeModelArguments(CodeEdit *editor) const
 {
-    Q_UNUSED(editor)
-    return {};
+    return m_window->codeModelArguments(editor);
 }
 
 bool EditorPort::debuggerLocation(const QString &text,
