@@ -10,7 +10,9 @@
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
+#include "mainwindow/debugintegration.h"
 #include "mainwindow/dockplacements.h"
+#include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/ports/mainwindowports.h"
@@ -189,6 +191,9 @@ AmbrelWindow::~AmbrelWindow()
 {
     // Tool bars hidden on the way out were not hidden by the user.
     AmbrelToolBar::suppressVisibilityRecording = true;
+    // A debugging session ends with the window, before the windows that show its data.
+    if (m_debugSession)
+        endDebugSession(QString(), 0, false);
     // Editors go first, while the window's services still answer their destructors.
     for (Edit *editor : editorList())
         delete dynamic_cast<QWidget *>(editor);
@@ -453,6 +458,7 @@ void AmbrelWindow::buildDockWindows()
                              new TerminalEmulatorWindow(this),
                              BreakpointWindow::instance(),
                              WatchWindow::instance()};
+    windows += buildDebuggerWindows();
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,
@@ -511,6 +517,7 @@ void AmbrelWindow::setState(int state)
     m_state = state;
     for (WindowGroup *group : WindowGroup::all())
         group->updateStrip();
+    updateDebugActions();
 }
 
 void AmbrelWindow::refreshState()
