@@ -253,7 +253,13 @@ QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
                              disassembly,
                              new SymbolsWindow(this),
                              new CallGraphWindow(this)};
-    // The call stack's rows and the breakpoints window reach the window's frame choice.
+    // The perspectives find dock windows by their captions: those that have none take their
+    // names.
+    for (QWidget *window : windows + QList<QWidget *>{BreakpointWindow::instance()}) {
+        if (window && window->windowTitle().isEmpty())
+            window->setWindowTitle(window->objectName());
+    }
+    // The breakpoints window's changes clear the editors' marks.
     if (BreakpointWindow *breakpoints = BreakpointWindow::instance()) {
         if (breakpoints->metaObject()->indexOfSignal("sourceBreakpointStateChanged(Path,int)") >= 0)
             connect(breakpoints,

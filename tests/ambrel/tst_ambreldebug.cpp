@@ -182,6 +182,8 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
     // Three frames: the two calls of factorial and main.
     CallsWindow *calls = CallsWindow::instance();
     QVERIFY(calls);
+    // The Debug perspective brings the call stack forward.
+    QVERIFY(calls->isVisible());
     calls->update();
     const QStringList frames = rowTexts(calls->listView(), 0);
     QCOMPARE(frames.size(), 3);
