@@ -118,6 +118,9 @@ public:
     CodeEdit *getDebugEditor(const QString &debugNameText, const Path &debugName, int line);
     void clearExecutionMarks();
     DebugFileResolver &debugFileResolver() const;
+    // Loads the file's symbols at the address the expression gives, evaluated in the selected
+    // frame; a bad expression is reported in the status bar and loads nothing.
+    void loadSymbolsAt(const Path &file, const QString &address);
     // The loaded solution's file; empty without one.
     QString solutionPath() const;
     // The explorer's active project; null without one.
@@ -325,6 +328,10 @@ public slots:
     void newFunctionBreakpoint();
     void newSourceCodeBreakpoint();
     void sourceBreakpointStateChanged(const Path &file, int line);
+    void dataTipRequested(CodeEdit *editor, int line, const QString &expression);
+    void marginTipRequested(CodeEdit *editor, int line);
+    void debugLoadSymbols();
+    void debugUnLoadSymbols();
     void locateEditor(Frame *frame);
     void locateToPC(uint address);
     void locateDisassembly(uint address);

@@ -3,6 +3,7 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/textvariableview.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callgraphwindow.h"
 #include "debugger/views/callswindow.h"
@@ -14,6 +15,7 @@
 #include "debugger/views/registerswindow.h"
 #include "debugger/views/symbolswindow.h"
 #include "debugger/views/threadswindow.h"
+#include "debugger/views/variableformat.h"
 #include "editors/codeedit.h"
 #include "explorer/explorerservices.h"
 #include "explorer/projectwindow.h"
@@ -23,11 +25,14 @@
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "output/buildlog.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "script/expressions/expressionvalue.h"
+#include "script/expressions/parserexception.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/debugwindowevents.h"
 #include "widgets/imagecatalogue.h"
@@ -38,6 +43,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QProcess>
 
 namespace {
@@ -736,6 +743,114 @@ void AmbrelWindow::sourceBreakpointStateChanged(const Path &file, int line)
     Q_UNUSED(line)
     for (CodeEdit *editor : codeEditList())
         editor->invalidateBreakpoints();
+}
+
+void AmbrelWindow::dataTipRequested(CodeEdit *editor, int line, const QString &expression)
+{
+    if ((m_state != 2 && m_state != 3) || m_selectedFrameIndex < 0 || !m_debugSession || !editor)
+        return;
+    Frame *frame = m_debugSession->frame(m_selectedFrameIndex);
+    if (!frame)
+        return;
+    TextVariableView view(getDisplayRadix(),
+                          DebuggerOptions::arrayElementsShown(),
+                          false,
+                          false,
+                          true,
+                          DebuggerOptions::charPointersAsStrings(),
+                          DebuggerOptions::floatingPointFormat(),
+                          true,
+                          false,
+                          false);
+    DebugContext context;
+    context.frame = frame->handle;
+    context.file = editor->debuggerPath();
+    context.line = line + 1;
+    try {
+        if (!m_debugSession->evaluateTip(context, expression, view))
+            return;
+        ExpressionValue value;
+        const bool table = dataTipFormatsEnabled() && view.getValue(value) && value.isNumeric();
+        editor->setTipText(DebugCommands::appendedTip(
+                editor->tipText(),
+                DebugCommands::dataTip(
+                        expression, view.text, table ? formatNumberTip(value) : QString())));
+    } catch (const ParserException &) {
+        // A bad expression has no tip.
+    }
+}
+
+void AmbrelWindow::marginTipRequested(CodeEdit *editor, int line)
+{
+    if (!editor)
+        return;
+    QString tip;
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    const bool found
+            = (breakpoints && breakpoints->getMarginTip(editor->fileName(), line + 1, tip))
+              || (m_buildLog
+                  && m_buildLog->messagesAtLine(editor->fileName().toString(), line + 1, tip));
+    if (found && !tip.isEmpty())
+        editor->setTipText(DebugCommands::appendedTip(editor->tipText(), tip));
+}
+
+void AmbrelWindow::debugLoadSymbols()
+{
+    ProjectElement *project = activeProjectElement();
+    ProjectSystem *system = ProjectSystem::instance();
+    const QString directory
+            = project && system
+                      ? system->elementPath(project, ProjectServices::activeConfiguration())
+                                .dirPath(true)
+                      : QString();
+    const QString file
+            = QFileDialog::getOpenFileName(this, tr("Load Symbols"), directory, symbolFileFilter());
+    if (file.isEmpty())
+        return;
+    bool accepted = false;
+    const QString address = QInputDialog::getText(this,
+                                                  tr("Load Symbols"),
+                                                  tr("Enter Load Address"),
+                                                  QLineEdit::Normal,
+                                                  QString(),
+                                                  &accepted);
+    if (!accepted)
+        return;
+    loadSymbolsAt(Path(file), address);
+}
+
+void AmbrelWindow::loadSymbolsAt(const Path &file, const QString &address)
+{
+    DebugTarget *target = debugTarget();
+    try {
+        if (!target)
+            throw ParserException(tr("Symbols are loaded into a running debugging session"));
+        DebugContext context;
+        if ((m_state == 2 || m_state == 3) && m_selectedFrameIndex >= 0) {
+            if (Frame *frame = target->frame(m_selectedFrameIndex))
+                context.frame = frame->handle;
+        }
+        ExpressionValue value;
+        target->evaluate(context, address, value);
+        target->loadSymbols(file, quint32(value.toUnsigned()));
+    } catch (const ParserException &exception) {
+        m_statusBar->error(exception.message());
+    }
+}
+
+void AmbrelWindow::debugUnLoadSymbols()
+{
+    ProjectElement *project = activeProjectElement();
+    ProjectSystem *system = ProjectSystem::instance();
+    const QString directory
+            = project && system
+                      ? system->elementPath(project, ProjectServices::activeConfiguration())
+                                .dirPath(true)
+                      : QString();
+    const QString file
+            = QFileDialog::getOpenFileName(this, tr("Load Symbols"), directory, symbolFileFilter());
+    if (!file.isEmpty() && debugTarget())
+        debugTarget()->unloadSymbols(Path(file));
 }
 
 // Source files and locations.

@@ -83,3 +83,19 @@ QStringList DebugCommands::searchPathFrom(const QStringList &list)
         return QStringList();
     return list;
 }
+
+QString DebugCommands::appendedTip(const QString &pending, const QString &tip)
+{
+    return pending.isEmpty() ? tip : pending + QLatin1Char('\n') + tip;
+}
+
+QString
+DebugCommands::dataTip(const QString &expression, const QString &text, const QString &numberRows)
+{
+    if (numberRows.isEmpty())
+        return QStringLiteral("  %1 = %2  ").arg(expression, text);
+    return QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + expression
+           + QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" "
+                            "cellpadding=\"0\" cellspacing=\"0\">")
+           + numberRows + QStringLiteral("</table></p><p></p>");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // The rules of the main window's debug commands: which run state lets go, continue, break and
@@ -62,6 +63,13 @@ public:
 
     // The session's search path as the setter keeps it: a list of one empty text is empty.
     static QStringList searchPathFrom(const QStringList &list);
+    // An editor's pending tip with one more tip: the tip alone when nothing is pending, else
+    // after a newline.
+    static QString appendedTip(const QString &pending, const QString &tip);
+    // The data tip of an expression: with numberRows (the rows of the value's number formats)
+    // a heading and a table of them, else "  expression = text  ".
+    static QString
+    dataTip(const QString &expression, const QString &text, const QString &numberRows);
 
 private:
     void step(int into);

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 class ExpressionValue;
+class TextVariableView;
 
 // One frame of the stopped program's call stack: its depth (0 innermost) and the back end's
 // handle for it. A target keeps its frames until the program moves on.
@@ -41,6 +42,10 @@ public:
     virtual FrameLocation frameLocation(Frame *frame) = 0;
     virtual void
     evaluate(const DebugContext &context, const QString &expression, ExpressionValue &result)
+            = 0;
+    // Renders the expression's value into the view; false when it could not.
+    virtual bool
+    evaluateTip(const DebugContext &context, const QString &expression, TextVariableView &view)
             = 0;
     virtual void loadSymbols(const Path &file, quint32 loadAddress) = 0;
     virtual void unloadSymbols(const Path &file) = 0;

@@ -1,6 +1,7 @@
 #include "mainwindow/gdbdebugsession.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/textvariableview.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -194,6 +195,13 @@ void GdbDebugSession::evaluate(const DebugContext &context,
     DebuggerBackEnd fallback;
     DebuggerBackEnd &backEnd = m_backEnd ? static_cast<DebuggerBackEnd &>(*m_backEnd) : fallback;
     backEnd.evaluate(context, expression, result);
+}
+
+bool GdbDebugSession::evaluateTip(const DebugContext &context,
+                                  const QString &expression,
+                                  TextVariableView &view)
+{
+    return m_backEnd && m_backEnd->walkExpression(context, expression, expression, &view);
 }
 
 void GdbDebugSession::loadSymbols(const Path &file, quint32 loadAddress)

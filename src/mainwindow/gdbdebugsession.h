@@ -55,6 +55,9 @@ public:
     void evaluate(const DebugContext &context,
                   const QString &expression,
                   ExpressionValue &result) override;
+    bool evaluateTip(const DebugContext &context,
+                     const QString &expression,
+                     TextVariableView &view) override;
     void loadSymbols(const Path &file, quint32 loadAddress) override;
     void unloadSymbols(const Path &file) override;
     void setLocateAddress(quint32 address) override;

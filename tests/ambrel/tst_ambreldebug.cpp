@@ -14,6 +14,8 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "output/bookmark.h"
+#include "output/buildlog.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellistview.h"
 
@@ -191,6 +193,39 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
                      && frames.at(1).contains(QStringLiteral("factorial"))
                      && frames.at(2).contains(QStringLiteral("main")),
              qPrintable(frames.join(" | ")));
+    // Tips over the stopped program: values in the selected frame, one after the other; a bad
+    // expression adds none; the margin names the breakpoint, else the build's message.
+    editor->setTipText(QString());
+    m_window->dataTipRequested(editor, innermostLine - 1, QStringLiteral("depth"));
+    m_window->dataTipRequested(editor, innermostLine - 1, QStringLiteral("n +"));
+    m_window->dataTipRequested(editor, innermostLine - 1, QStringLiteral("n"));
+    // Numbers come with their table of formats.
+    const QStringList tips = editor->tipText().split(QLatin1Char('\n'));
+    QCOMPARE(tips.size(), 2);
+    QVERIFY2(tips.at(0).contains(QStringLiteral("<u>depth</u>"))
+                     && tips.at(0).contains(QStringLiteral("<td>1</td>")),
+             qPrintable(tips.at(0)));
+    QVERIFY2(tips.at(1).contains(QStringLiteral("<u>n</u>")), qPrintable(tips.at(1)));
+    editor->setTipText(QString());
+    m_window->marginTipRequested(editor, innermostLine - 1);
+    QVERIFY2(editor->tipText().contains(QStringLiteral("factorial")),
+             qPrintable(editor->tipText()));
+    const QString source = m_work + QStringLiteral("/factorial.c");
+    Bookmark warning;
+    warning.location = source;
+    warning.line = 12;
+    warning.severity = 3;
+    warning.title = QStringLiteral("deep recursion");
+    m_window->mainBuildLog()->addProcessedOutput(0, nullptr, warning);
+    editor->setTipText(QString());
+    m_window->marginTipRequested(editor, 11);
+    QVERIFY2(editor->tipText().contains(QStringLiteral("deep recursion")),
+             qPrintable(editor->tipText()));
+    // A load address that does not evaluate loads nothing and says why.
+    m_window->loadSymbolsAt(Path(m_work + QStringLiteral("/factorial")), QStringLiteral("1 +"));
+    QCOMPARE(m_window->ambrelStatusBar()->lastLevel(), 4);
+    QVERIFY(!lastMessage().isEmpty());
+    QCOMPARE(m_window->runState(), 3);
     // A watched value changes after a step.
     WatchWindow *watches = WatchWindow::instance();
     QVERIFY(watches);

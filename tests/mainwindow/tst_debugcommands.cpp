@@ -94,6 +94,8 @@ private slots:
     void callStackChoiceCountsFromTheOutermost();
     void searchPathSetterEmptiesOnlyOneEmptyEntry_data();
     void searchPathSetterEmptiesOnlyOneEmptyEntry();
+    void tipsJoinAndFormat_data();
+    void tipsJoinAndFormat();
     void autoStepRunsUntilBreak();
     void autoStepStopsWhenTheSessionEnds();
 };
@@ -193,6 +195,33 @@ void tst_DebugCommands::searchPathSetterEmptiesOnlyOneEmptyEntry()
     QFETCH(QStringList, list);
     QFETCH(QStringList, kept);
     QCOMPARE(DebugCommands::searchPathFrom(list), kept);
+}
+
+void tst_DebugCommands::tipsJoinAndFormat_data()
+{
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("plain, first") << ""
+                                  << ""
+                                  << "  p->x = 3  ";
+    QTest::newRow("plain, after a margin tip") << "Breakpoint at a.c:3"
+                                               << ""
+                                               << "Breakpoint at a.c:3\n  p->x = 3  ";
+    QTest::newRow("number table")
+            << ""
+            << "<tr><td>Decimal</td><td>3</td></tr>"
+            << "<center><b>&nbsp;&nbsp;&nbsp;<u>p->x</u>&nbsp;&nbsp;&nbsp;</b></center><p><table "
+               "border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>Decimal</td><td>3</td>"
+               "</tr></table></p><p></p>";
+}
+
+void tst_DebugCommands::tipsJoinAndFormat()
+{
+    QFETCH(QString, pending);
+    QFETCH(QString, rows);
+    QFETCH(QString, tip);
+    QCOMPARE(DebugCommands::appendedTip(pending, DebugCommands::dataTip("p->x", "3", rows)), tip);
 }
 
 void tst_DebugCommands::autoStepRunsUntilBreak()
