@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 DebugTarget::~DebugTarget() = default;
 
@@ -65,6 +66,12 @@ GdbDebugSession::Outcome GdbDebugSession::outcome(bool stopped)
     m_message = m_backEnd->lastError();
     if (m_backEnd->exited())
         return Outcome::Ended;
+    // gdb gave up after it let the program run ("Command aborted."): the program is most
+    // likely on its way out, killed from outside; the kernel takes a moment to say so.
+    if (m_backEnd->isAlive() && m_backEnd->stopReason() == QLatin1String("error")) {
+        for (int i = 0; i < 40 && !programIsGone(); ++i)
+            QThread::msleep(50);
+    }
     if (m_backEnd->isAlive() && programIsGone()) {
         // Killed from outside while gdb held it: gdb still believes it stopped.
         m_message = QStringLiteral("The program ended while it was stopped");

@@ -9,6 +9,7 @@
 #include "debugger/gdbbackend.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callswindow.h"
+#include "debugger/views/disassemblywindow.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/codeedit.h"
 #include "mainwindow/ambrelwindow.h"
@@ -240,6 +241,22 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
     QCOMPARE(editor->executionLine(), innermostLine);
     watches->update();
     QCOMPARE(rowTexts(watches->watchView(), 1).value(0), QStringLiteral("10"));
+    // Each stop finds the editor it opened for the file.
+    QCOMPARE(m_window->codeEditList().size(), 1);
+    QCOMPARE(m_window->findDebugEditor(editor->debugFileName()), editor);
+    // A frame in an editor with unsaved changes is shown in the disassembly: the debug lines
+    // no longer fit the text.
+    m_window->debugFrameUpClicked();
+    QCOMPARE(m_window->selectedFrameIndex(), 1);
+    QCOMPARE(editor->executionLine(), 11);
+    editor->insertLineAbove();
+    QVERIFY(editor->isModified());
+    m_window->debugFrameDownClicked();
+    QCOMPARE(m_window->selectedFrameIndex(), 0);
+    QCOMPARE(editor->executionLine(), -1);
+    auto *disassembly = m_window->findChild<DisassemblyWindow *>();
+    QVERIFY(disassembly);
+    QTRY_VERIFY(disassembly->isAncestorOf(QApplication::focusWidget()));
     // On to the end: factorial(2) is the exit code.
     press(Qt::Key_F5);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, 60000);
@@ -321,7 +338,10 @@ void tst_AmbrelDebug::aProgramKilledWhileStoppedEndsTheSession()
     press(Qt::Key_F5);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, 60000);
     QVERIFY(!m_window->debugTarget());
-    QVERIFY2(lastMessage().contains(QStringLiteral("ended while it was stopped")),
+    // Either gdb notices the kill on the way (the signal), or it still believes the program
+    // stopped and the session finds it gone.
+    QVERIFY2(lastMessage().contains(QStringLiteral("ended while it was stopped"))
+                     || lastMessage().contains(QStringLiteral("SIGKILL")),
              qPrintable(lastMessage()));
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
 }
