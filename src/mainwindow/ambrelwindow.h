@@ -332,6 +332,12 @@ public slots:
     void marginTipRequested(CodeEdit *editor, int line);
     void debugLoadSymbols();
     void debugUnLoadSymbols();
+    void debugRunToClicked();
+    void debugSetNextStatementClicked();
+    void debugShowNextClicked();
+    void debugSwitchDebugModeClicked();
+    void locateToAddress();
+    void updateSkippedRanges();
     void locateEditor(Frame *frame);
     void locateToPC(uint address);
     void locateDisassembly(uint address);

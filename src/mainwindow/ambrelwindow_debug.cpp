@@ -7,6 +7,7 @@
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callgraphwindow.h"
 #include "debugger/views/callswindow.h"
+#include "debugger/views/debuglocatedialog.h"
 #include "debugger/views/debugsearchpathdialog.h"
 #include "debugger/views/disassemblycodeedit.h"
 #include "debugger/views/disassemblywindow.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "output/buildlog.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
@@ -511,6 +513,13 @@ void AmbrelWindow::updateDebugActions()
     enableAction(namedAction("Execute"), idle && project);
     enableAction(namedAction("Frame Up"), stopped);
     enableAction(namedAction("Frame Down"), stopped);
+    enableAction(namedAction("Run To Cursor"), stopped);
+    enableAction(namedAction("Set Next Statement"), stopped);
+    enableAction(namedAction("Show Next Statement"), stopped);
+    enableAction(namedAction("Switch To Disassembly"), debugging);
+    enableAction(namedAction("Locate Address"), debugging);
+    enableAction(namedAction("Load Symbols"), debugging);
+    enableAction(namedAction("Unload Symbols"), debugging);
 }
 
 // The commands.
@@ -851,6 +860,60 @@ void AmbrelWindow::debugUnLoadSymbols()
             = QFileDialog::getOpenFileName(this, tr("Load Symbols"), directory, symbolFileFilter());
     if (!file.isEmpty() && debugTarget())
         debugTarget()->unloadSymbols(Path(file));
+}
+
+void AmbrelWindow::debugRunToClicked()
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (editor && editor->setRunToCursorBreakpoint()) {
+        setState(2);
+        debugResume();
+    }
+}
+
+void AmbrelWindow::debugSetNextStatementClicked()
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (editor && editor->setNextStatement())
+        selectFrame(0);
+}
+
+void AmbrelWindow::debugShowNextClicked()
+{
+    if (m_state == 3)
+        selectFrame(0);
+    updateDebugState();
+}
+
+void AmbrelWindow::debugSwitchDebugModeClicked()
+{
+    DisassemblyWindow *disassembly = disassemblyWindow(this);
+    if (!disassembly)
+        return;
+    if (disassembly->isVisible() && m_debugCommands->disassemblyFocused()) {
+        CodeEdit *editor = currentCodeEdit(1);
+        if (!editor && m_editorGroup)
+            editor = dynamic_cast<CodeEdit *>(m_editorGroup->currentWindow());
+        if (editor)
+            focusWindow(editor);
+        if (DebugTarget *target = debugTarget())
+            locateEditor(target->frame(m_selectedFrameIndex));
+        return;
+    }
+    focusWindow(disassembly);
+}
+
+void AmbrelWindow::locateToAddress()
+{
+    DebugLocateDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        updateDebugState();
+}
+
+void AmbrelWindow::updateSkippedRanges()
+{
+    for (CodeEdit *editor : codeEditList())
+        editor->scheduleSkippedRangesRefresh();
 }
 
 // Source files and locations.

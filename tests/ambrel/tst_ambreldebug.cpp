@@ -80,6 +80,7 @@ private:
     void stopAtTheInnermostCall();
     QString lastMessage() const { return m_window->ambrelStatusBar()->lastMessage(); }
     void keepPicture(const QString &name);
+    void focusEditorAtLine(CodeEdit *editor, int line);
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_work;
@@ -128,6 +129,13 @@ void tst_AmbrelDebug::keepPicture(const QString &name)
         return;
     QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
     m_window->grab().save(QStringLiteral(TESTS_BINARY_DIR "/screenshots/debug-") + name + ".png");
+}
+
+void tst_AmbrelDebug::focusEditorAtLine(CodeEdit *editor, int line)
+{
+    m_window->focusEdit(editor);
+    editor->setFocus();
+    editor->gotoLine(line, -1);
 }
 
 bool tst_AmbrelDebug::compile()
@@ -257,6 +265,16 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
     auto *disassembly = m_window->findChild<DisassemblyWindow *>();
     QVERIFY(disassembly);
     QTRY_VERIFY(disassembly->isAncestorOf(QApplication::focusWidget()));
+    editor->undo();
+    QVERIFY(!editor->isModified());
+    // Run to the caret's line, then go back one statement.
+    focusEditorAtLine(editor, 19);
+    press(Qt::Key_F10, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, 60000);
+    QCOMPARE(editor->executionLine(), 18);
+    focusEditorAtLine(editor, 18);
+    press(Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->executionLine(), 17);
     // On to the end: factorial(2) is the exit code.
     press(Qt::Key_F5);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, 60000);
