@@ -6,12 +6,17 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "../support/testchildprocess.h"
+#include "../support/testdeadlines.h"
+#include "../support/xvfbdisplay.h"
+
 #include "debugger/gdbbackend.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callswindow.h"
 #include "debugger/views/disassemblywindow.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/codeedit.h"
+#include "foundation/productinfo.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -71,6 +76,8 @@ private slots:
     void faultsEndTheSession_data();
     void faultsEndTheSession();
     void aProgramKilledWhileStoppedEndsTheSession();
+    void crashTestInAThreadOnlyWithTheSwitch_data();
+    void crashTestInAThreadOnlyWithTheSwitch();
 
 private:
     bool compile();
@@ -362,6 +369,58 @@ void tst_AmbrelDebug::aProgramKilledWhileStoppedEndsTheSession()
                      || lastMessage().contains(QStringLiteral("SIGKILL")),
              qPrintable(lastMessage()));
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+}
+
+void tst_AmbrelDebug::crashTestInAThreadOnlyWithTheSwitch_data()
+{
+    QTest::addColumn<bool>("crashTests");
+    QTest::newRow("switch on") << true;
+    QTest::newRow("switch off") << false;
+}
+
+// The program itself, on its own display: the crash-test command in a thread ends it a second
+// later with a fault that the crash handling catches, and does nothing without the switch.
+void tst_AmbrelDebug::crashTestInAThreadOnlyWithTheSwitch()
+{
+    QFETCH(bool, crashTests);
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    const QString home = m_folder->path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/runtime")));
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home + QStringLiteral("/user"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("handle_segv=0:detect_leaks=0"));
+    TestChildProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(PROJECT_BINARY_DIR "/bin/ambrel"),
+                  crashTests ? QStringList{QStringLiteral("--enable-crash-tests")} : QStringList());
+    QVERIFY(program.waitForStarted(childDeadlineMs));
+    const QString window = display.waitForWindow(QString::fromLatin1(productFullName()), &program);
+    QVERIFY2(!window.isEmpty(), program.readAll().constData());
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+alt+shift+F11")}));
+    const QString crashes = home + QStringLiteral("/user/KORVEL Quillbay/v3/crashes");
+    if (crashTests) {
+        QVERIFY(program.waitForFinished(childDeadlineMs));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QTRY_COMPARE_WITH_TIMEOUT(
+                QDir(crashes).entryList({"*.dmp"}, QDir::Files).size(), 1, childDeadlineMs);
+    } else {
+        // Exit after the key: events arrive in order, so a crash would come first.
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        QVERIFY(program.waitForFinished(childDeadlineMs));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QDir(crashes).entryList({"*.dmp"}, QDir::Files).isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_AmbrelDebug)
