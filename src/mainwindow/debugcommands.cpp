@@ -69,8 +69,11 @@ void DebugCommands::autoStep(bool on)
     while (m_autoStepping && m_window.isActionOn(AutoStepAction) && isDebugging(m_window.state())) {
         m_window.setState(2);
         m_window.debugStep(1, m_window.disassemblyFocused());
-        while (m_autoStepping && m_window.state() == 2)
+        // Events are taken at least once per step: a debugger whose steps return only once
+        // the program stopped again still lets a break arrive.
+        do {
             m_window.processEvents();
+        } while (m_autoStepping && m_window.state() == 2);
     }
     m_autoStepping = false;
     m_window.setState(m_window.state());

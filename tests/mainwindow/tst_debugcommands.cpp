@@ -98,6 +98,7 @@ private slots:
     void tipsJoinAndFormat();
     void autoStepRunsUntilBreak();
     void autoStepStopsWhenTheSessionEnds();
+    void autoStepTakesABreakWhenStepsReturnStopped();
 };
 
 void tst_DebugCommands::commandsFollowTheRunState_data()
@@ -259,6 +260,29 @@ void tst_DebugCommands::autoStepStopsWhenTheSessionEnds()
     QCOMPARE(window.currentState, 0);
     QVERIFY(!commands.isAutoStepping());
     QVERIFY(window.events < 1000);
+}
+
+// A debugger whose step returns with the program stopped again: the loop still takes events
+// after each step, so the user's break ends it.
+void tst_DebugCommands::autoStepTakesABreakWhenStepsReturnStopped()
+{
+    struct SynchronousWindow : RecordingWindow
+    {
+        void debugStep(int into, bool instructionLevel) override
+        {
+            RecordingWindow::debugStep(into, instructionLevel);
+            // A loop that never takes the break ends with the session, failing the test.
+            currentState = steps > 100 ? 0 : 3;
+        }
+    } window;
+    DebugCommands commands(window);
+    window.commands = &commands;
+    window.currentState = 3;
+    window.stepsBeforeBreak = 2;
+    window.on.insert(DebugCommands::AutoStepAction);
+    commands.autoStep(true);
+    QCOMPARE(window.steps, 2);
+    QVERIFY(!commands.isAutoStepping());
 }
 
 QTEST_MAIN(tst_DebugCommands)
