@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,7 @@ private slots:
     void faultsEndTheSession_data();
     void faultsEndTheSession();
     void aProgramKilledWhileStoppedEndsTheSession();
+    void aGdbThatHangsInASessionEndsIt();
     void crashTestInAThreadOnlyWithTheSwitch_data();
     void crashTestInAThreadOnlyWithTheSwitch();
 
@@ -369,6 +371,49 @@ void tst_AmbrelDebug::aProgramKilledWhileStoppedEndsTheSession()
                      || lastMessage().contains(QStringLiteral("SIGKILL")),
              qPrintable(lastMessage()));
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+}
+
+namespace {
+
+// The gdb this test process started, found among its children.
+qint64 childGdb()
+{
+    const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const int close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (text.contains("(gdb)") && fields.size() > 1 && fields.at(1) == parent)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+void tst_AmbrelDebug::aGdbThatHangsInASessionEndsIt()
+{
+    GdbDebugSession::settings().exchangeDeadline = 2000;
+    stopAtTheInnermostCall();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 gdb = childGdb();
+    QVERIFY(gdb > 0);
+    QCOMPARE(::kill(pid_t(gdb), SIGSTOP), 0);
+    QElapsedTimer timer;
+    timer.start();
+    press(Qt::Key_F10);
+    QVERIFY(timer.elapsed() < 60000);
+    QCOMPARE(m_window->runState(), 0);
+    QVERIFY(!m_window->debugTarget());
+    QCOMPARE(m_window->ambrelStatusBar()->lastLevel(), 4);
+    QVERIFY2(lastMessage().contains(QStringLiteral("did not answer")), qPrintable(lastMessage()));
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    // The stopped gdb was ended, not left behind.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(gdb)), 30000);
 }
 
 void tst_AmbrelDebug::crashTestInAThreadOnlyWithTheSwitch_data()
