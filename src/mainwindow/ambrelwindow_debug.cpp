@@ -1021,22 +1021,27 @@ void AmbrelWindow::locateToPC(uint address)
     target->setLocateAddress(address);
     Frame *frame = target->frame(0);
     selectFrame(-1);
-    const bool wasEnabled = m_displayEnabled;
-    Q_UNUSED(wasEnabled)
+    // The screen follows once, at the end; also when something fails on the way.
     setDisplayEnabled(false);
-    DisassemblyWindow *disassembly = disassemblyWindow(this);
-    const FrameLocation location = target->frameLocation(frame);
-    if (disassembly)
-        disassembly->view()->setLocation(int(address), true);
-    CodeEdit *editor = location.fileText.isEmpty()
-                               ? nullptr
-                               : getDebugEditor(location.fileText, location.file, location.line);
-    if (!editor || editor->isModified()) {
+    try {
+        DisassemblyWindow *disassembly = disassemblyWindow(this);
+        const FrameLocation location = target->frameLocation(frame);
         if (disassembly)
-            showWindow(disassembly);
-    } else {
-        showWindow(editor);
-        editor->setExecutionLine(location.line);
+            disassembly->view()->setLocation(int(address), true);
+        CodeEdit *editor
+                = location.fileText.isEmpty()
+                          ? nullptr
+                          : getDebugEditor(location.fileText, location.file, location.line);
+        if (!editor || editor->isModified()) {
+            if (disassembly)
+                showWindow(disassembly);
+        } else {
+            showWindow(editor);
+            editor->setExecutionLine(location.line);
+        }
+    } catch (...) {
+        setDisplayEnabled(true);
+        throw;
     }
     setDisplayEnabled(true);
 }
