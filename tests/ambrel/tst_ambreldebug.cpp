@@ -78,6 +78,7 @@ private slots:
     void faultsEndTheSession();
     void aProgramKilledWhileStoppedEndsTheSession();
     void aGdbThatHangsInASessionEndsIt();
+    void closingTheWindowWhileStoppedEndsGdb();
     void crashTestInAThreadOnlyWithTheSwitch_data();
     void crashTestInAThreadOnlyWithTheSwitch();
 
@@ -414,6 +415,22 @@ void tst_AmbrelDebug::aGdbThatHangsInASessionEndsIt()
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
     // The stopped gdb was ended, not left behind.
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(gdb)), 30000);
+}
+
+void tst_AmbrelDebug::closingTheWindowWhileStoppedEndsGdb()
+{
+    stopAtTheInnermostCall();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 gdb = childGdb();
+    QVERIFY(gdb > 0);
+    m_window.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(gdb)), 30000);
+    // The breakpoints outlive the window and the session: none keeps the session's back end.
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    QVERIFY(breakpoints);
+    QCOMPARE(breakpoints->rows().size(), 1);
+    QVERIFY(breakpoints->rows().first()->placements.isEmpty());
 }
 
 void tst_AmbrelDebug::crashTestInAThreadOnlyWithTheSwitch_data()
