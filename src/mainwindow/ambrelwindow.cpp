@@ -11,7 +11,9 @@
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelcancelexception.h"
+#include "mainwindow/debugintegration.h"
 #include "mainwindow/dockplacements.h"
+#include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/ports/mainwindowports.h"
@@ -192,6 +194,9 @@ AmbrelWindow::~AmbrelWindow()
 {
     // Tool bars hidden on the way out were not hidden by the user.
     AmbrelToolBar::suppressVisibilityRecording = true;
+    // A debugging session ends with the window, before the windows that show its data.
+    if (m_debugSession)
+        endDebugSession(QString(), 0, false);
     // Editors go first, while the window's services still answer their destructors.
     for (Edit *editor : editorList())
         delete dynamic_cast<QWidget *>(editor);
@@ -456,6 +461,7 @@ void AmbrelWindow::buildDockWindows()
                              new TerminalEmulatorWindow(this),
                              BreakpointWindow::instance(),
                              WatchWindow::instance()};
+    windows += buildDebuggerWindows();
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,
@@ -514,6 +520,7 @@ void AmbrelWindow::setState(int state)
     m_state = state;
     for (WindowGroup *group : WindowGroup::all())
         group->updateStrip();
+    updateDebugActions();
 }
 
 void AmbrelWindow::refreshState()

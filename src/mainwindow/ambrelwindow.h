@@ -29,8 +29,13 @@ class BinaryEdit;
 class Bookmark;
 class BuildLog;
 class CodeEdit;
+class DebugCommands;
+class DebugFileResolver;
+class DebugTarget;
 class Edit;
 class FindWindow;
+class GdbDebugSession;
+struct Frame;
 class OutlineWindow;
 class OutputWindow;
 class PerspectiveController;
@@ -48,6 +53,10 @@ class WindowsWindow;
 namespace MainWindowPorts {
 class Ports;
 }
+namespace MainWindowDebug {
+class Commands;
+class Files;
+} // namespace MainWindowDebug
 
 // The environment's main window. Exactly one exists (mainWindow); the layers below reach it
 // through their role interfaces, which small adapters forward to this window. It owns the
@@ -63,8 +72,8 @@ class AmbrelWindow : public Q3MainWindow
     Q_PROPERTY(QString activeProject READ activeProjectText WRITE setActiveProjectText)
     Q_PROPERTY(QString fileDialogInitialDirectory MEMBER m_fileDialogInitialDirectory)
     Q_PROPERTY(QString fileDialogDefaultFilter MEMBER m_fileDialogDefaultFilter)
-    Q_PROPERTY(QString debugSearchPath MEMBER m_debugSearchPath)
-    Q_PROPERTY(QString debugSearchFileMap MEMBER m_debugSearchFileMap)
+    Q_PROPERTY(QStringList debugSearchPath READ debugSearchPath WRITE setDebugSearchPath)
+    Q_PROPERTY(QStringList debugSearchFileMap READ debugSearchFileMap WRITE setDebugSearchFileMap)
     Q_PROPERTY(
             QStringList sessionSettings READ sessionSettingEntries WRITE setSessionSettingEntries)
 
@@ -90,6 +99,35 @@ public:
     int selectedFrameIndex() const { return m_selectedFrameIndex; }
     bool compactMode() const { return m_compactMode; }
     bool restartRequested() const { return m_restartRequested; }
+
+    // The debugger (ambrelwindow_debug.cpp): one gdb session at a time. debugTarget is null
+    // while no session runs; a session that fails or ends is reported and the window returns
+    // to state 0.
+    virtual DebugTarget *debugTarget() const;
+    virtual QString debugSessionKey() const;
+    virtual void debugStart(ProjectElement *project, const QString &configuration, int mode);
+    virtual void debugExecute(ProjectElement *project, const QString &configuration);
+    virtual void debugVerify(ProjectElement *project, const QString &configuration);
+    virtual void debugResume();
+    virtual void debugHalt();
+    virtual void debugStep(int into, bool instructionLevel);
+    virtual void debugStepOut(Frame *frame);
+    virtual QString symbolFileFilter() const;
+    // The back end's handle of the selected frame; null unless stopped with a frame chosen.
+    const void *selectedFrameHandle() const;
+    // Debug source files: the local file of a debugger's name and back.
+    Path getLocalFileName(const Path &debugName);
+    Path getDebugFileName(const Path &localFile);
+    bool findInSearchPath(const Path &debugName, const QStringList &directories, Path &found);
+    CodeEdit *findDebugEditor(const QString &debugName) const;
+    CodeEdit *getDebugEditor(const QString &debugNameText, const Path &debugName, int line);
+    void clearExecutionMarks();
+    DebugFileResolver &debugFileResolver() const;
+    // Loads the file's symbols at the address the expression gives, evaluated in the selected
+    // frame; a bad expression is reported in the status bar and loads nothing.
+    void loadSymbolsAt(const Path &file, const QString &address);
+    // The explorer's active project; null without one.
+    ProjectElement *activeProjectElement() const;
 
     // Finding the editor to act on; null when nothing qualifies.
     QWidget *proxyFocusWidget() const;
@@ -344,6 +382,59 @@ public slots:
     void restoreDefaultEnvironmentSettingsClicked();
     void restoreDefaultWindowSettingsClicked();
 
+    // The debug commands (ambrelwindow_debug.cpp).
+    void selectFrame(int index);
+    void updateDebugState();
+    void updateDebugActions();
+    void debugStopClicked();
+    void debugRestartClicked();
+    void debugStartActiveClicked();
+    void debugStartSelectedClicked();
+    void debugAttachActiveClicked();
+    void debugAttachSelectedClicked();
+    void debugResetActiveClicked();
+    void debugResetSelectedClicked();
+    void debugStepIntoActiveClicked();
+    void debugStepIntoSelectedClicked();
+    void debugRunToMainClicked();
+    void debugExecuteActiveClicked();
+    void debugDownloadActiveClicked();
+    void debugExecuteSelectedClicked();
+    void debugVerifyActiveClicked();
+    void debugVerifySelectedClicked();
+    void debugGoClicked();
+    void debugContinueClicked();
+    void debugBreakClicked();
+    void debugStepIntoClicked();
+    void debugStepOverClicked();
+    void debugStepOutClicked();
+    void debugFrameUpClicked();
+    void debugFrameDownClicked();
+    void callFrameSelected(int index);
+    void debugAutoStepToggled(bool on);
+    void debugEditSearchPaths();
+    QStringList debugSearchPath() const;
+    void setDebugSearchPath(const QStringList &paths);
+    QStringList debugSearchFileMap() const;
+    void setDebugSearchFileMap(const QStringList &map);
+    void newDataBreakpoint();
+    void newFunctionBreakpoint();
+    void newSourceCodeBreakpoint();
+    void sourceBreakpointStateChanged(const Path &file, int line);
+    void dataTipRequested(CodeEdit *editor, int line, const QString &expression);
+    void marginTipRequested(CodeEdit *editor, int line);
+    void debugLoadSymbols();
+    void debugUnLoadSymbols();
+    void debugRunToClicked();
+    void debugSetNextStatementClicked();
+    void debugShowNextClicked();
+    void debugSwitchDebugModeClicked();
+    void locateToAddress();
+    void updateSkippedRanges();
+    void locateEditor(Frame *frame);
+    void locateToPC(uint address);
+    void locateDisassembly(uint address);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -366,6 +457,13 @@ private:
     void restoreSession();
     void registerPorts();
     void withdrawPorts();
+    // The debugger's windows, made with the other dock windows.
+    QList<QWidget *> buildDebuggerWindows();
+    // Takes in how a session's command ended: stopped, or the session is over.
+    void debugOutcome(int outcome);
+    // Ends the session; relayout switches back to the Standard perspective and shows the
+    // report at the status bar's level (0 a note, 3 a warning, 4 an error).
+    void endDebugSession(const QString &report, int level, bool relayout = true);
     QAction *makeWindowAction(int number);
     BinaryEdit *makeBinaryEdit(const Path &file);
     // An error for the status bar and the log.
@@ -392,8 +490,10 @@ private:
     QString m_activeProject;
     QString m_fileDialogInitialDirectory;
     QString m_fileDialogDefaultFilter;
-    QString m_debugSearchPath;
-    QString m_debugSearchFileMap;
+    std::unique_ptr<GdbDebugSession> m_debugSession;
+    int m_debugSessionCount = 0;
+    std::unique_ptr<MainWindowDebug::Files> m_debugFiles;
+    std::unique_ptr<MainWindowDebug::Commands> m_debugCommands;
     QString m_solutionPath;
 
     WindowGroup *m_editorGroup = nullptr;

@@ -127,6 +127,8 @@ void AmbrelWindow::addEditor(QWidget *editor, WindowGroup *group)
         connect(code, &CodeEdit::renamed, this, &AmbrelWindow::editorRenamed);
         connect(code, &CodeEdit::saved, this, &AmbrelWindow::editorSaved);
         connect(code, &CodeEdit::numberOfLinesChanged, this, &AmbrelWindow::editorLinesChanged);
+        connect(code, &CodeEdit::dataTipRequested, this, &AmbrelWindow::dataTipRequested);
+        connect(code, &CodeEdit::marginTipRequested, this, &AmbrelWindow::marginTipRequested);
     }
     (group ? group : m_editorGroup)->dock(editor, WindowGroupState::Active);
     focusWindow(editor);

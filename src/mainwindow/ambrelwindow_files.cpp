@@ -206,11 +206,7 @@ QString AmbrelWindow::openStartFolder() const
     }
     if (ProjectSystem *system = ProjectSystem::instance()) {
         const QString configuration = ProjectServices::activeConfiguration();
-        ProjectWindow *explorer = ProjectWindow::instance();
-        ProjectElement *project = explorer && explorer->activeProjectItem
-                                          ? explorer->activeProjectItem->element()
-                                          : nullptr;
-        for (ProjectElement *element : {project, system->solution()}) {
+        for (ProjectElement *element : {activeProjectElement(), system->solution()}) {
             if (!element)
                 continue;
             const QString folder = system->elementDirPath(element, configuration, true);

@@ -312,11 +312,8 @@ QStringList AmbrelWindow::codeModelArguments(CodeEdit *editor) const
             break;
         current = dynamic_cast<CodeEdit *>(findEditor(origin));
     }
-    if (!element) {
-        ProjectWindow *explorer = ProjectWindow::instance();
-        if (explorer && explorer->activeProjectItem)
-            element = explorer->activeProjectItem->element();
-    }
+    if (!element)
+        element = activeProjectElement();
     return codeModelElementArguments(
             *system, element, configuration, editor->fileName().toString());
 }

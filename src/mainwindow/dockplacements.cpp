@@ -30,6 +30,11 @@ const Placement placements[] = {
     {"locals-window",        "Right",        "*Right",       "Right"},
     {"Call Stack",           "Bottom",       "^Bottom",      "Bottom"},
     {"Disassembly",          "Right",        "*Right",       "Right"},
+    {"Threads",              "Bottom",       "*Bottom",      "Bottom"},
+    {"Registers",            "Right",        "*Right",       "Right"},
+    {"MemoryWindow",         "Bottom",       "*Bottom",      "Bottom"},
+    {"Symbols",              "Right",        "Right",        "Right"},
+    {"Call Graph",           "Right",        "Right",        "Right"},
 };
 // clang-format on
 

@@ -259,7 +259,10 @@ void WindowPort::setExternalToolsLocation(const Path &file)
     Q_UNUSED(file)
 }
 
-void WindowPort::updateDebugActions() {}
+void WindowPort::updateDebugActions()
+{
+    m_window->updateDebugActions();
+}
 
 bool WindowPort::externalEditorSpecified() const
 {
@@ -306,43 +309,38 @@ QAction *WindowPort::sharedAction(SharedAction action) const
 
 const void *WindowPort::selectedFrame() const
 {
-    return nullptr;
+    return m_window->selectedFrameHandle();
 }
 
 void WindowPort::selectFrame(int index)
 {
-    Q_UNUSED(index)
-    updateDebugState();
+    m_window->selectFrame(index);
 }
 
 void WindowPort::updateDebugState()
 {
-    DebugWindowEvents &events = Service<DebugWindowEvents>::get();
-    switch (debugState()) {
-    case 2:
-        events.targetExecuting();
-        break;
-    case 3:
-        events.targetStopped();
-        break;
-    default:
-        break;
-    }
+    m_window->updateDebugState();
 }
 
 void WindowPort::updateEditor(bool all)
 {
-    Q_UNUSED(all)
+    const int state = m_window->runState();
+    for (CodeEdit *editor : m_window->codeEditList()) {
+        if (all && (state == 2 || state == 3) && editor->debugFileName().isEmpty())
+            editor->setDebugFileName(m_window->getDebugFileName(editor->fileName()).toString());
+        editor->update();
+    }
 }
 
 Path WindowPort::debugFileName(const Path &localFile) const
 {
-    return localFile;
+    return m_window->getDebugFileName(localFile);
 }
 
 Path WindowPort::localFileName(const Path &debugFile) const
 {
-    return debugFile;
+    const Path local = m_window->getLocalFileName(debugFile);
+    return local.isEmpty() ? debugFile : local;
 }
 
 void WindowPort::showWatchWindow()
@@ -451,7 +449,7 @@ void WindowPort::reloadEditor(const Path &file)
 
 bool WindowPort::isTargetConnected() const
 {
-    return false;
+    return m_window->debugTarget() != nullptr;
 }
 
 bool WindowPort::isTargetAccessHeld() const
@@ -477,9 +475,10 @@ void WindowPort::refreshEditors() {}
 CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file, int line)
 {
     Q_UNUSED(executable)
-    Q_UNUSED(file)
-    Q_UNUSED(line)
-    return nullptr;
+    CodeEdit *editor = m_window->getDebugEditor(file.toString(), file, line);
+    if (editor && line > 0)
+        editor->gotoLine(line, -1);
+    return editor;
 }
 
 void WindowPort::startFind(const FindParameters &request)

@@ -1,0 +1,1052 @@
+// The main window's debugger: the debug commands and the run state over one gdb session, the
+// debugger's windows, and the debugger's source files found on this machine.
+#include "mainwindow/ambrelwindow.h"
+
+#include "debugger/gdbbackend.h"
+#include "debugger/textvariableview.h"
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/callgraphwindow.h"
+#include "debugger/views/callswindow.h"
+#include "debugger/views/debuglocatedialog.h"
+#include "debugger/views/debugsearchpathdialog.h"
+#include "debugger/views/disassemblycodeedit.h"
+#include "debugger/views/disassemblywindow.h"
+#include "debugger/views/localswindow.h"
+#include "debugger/views/memorywindow.h"
+#include "debugger/views/registerswindow.h"
+#include "debugger/views/symbolswindow.h"
+#include "debugger/views/threadswindow.h"
+#include "debugger/views/variableformat.h"
+#include "editors/codeedit.h"
+#include "explorer/explorerservices.h"
+#include "explorer/projectwindow.h"
+#include "foundation/service.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/debugintegration.h"
+#include "mainwindow/gdbdebugsession.h"
+#include "mainwindow/perspectives.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "output/buildlog.h"
+#include "projects/projectservices.h"
+#include "projects/projectsystem.h"
+#include "properties/ambrelaction.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "script/expressions/expressionvalue.h"
+#include "script/expressions/parserexception.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/debugwindowevents.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/messagetext.h"
+#include "widgets/rememberedvalue.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+// The action numbers of the debug commands that other commands test.
+enum DebugAction {
+    StartDebuggingAction = 352,
+    ContinueAction = 365,
+    StopDebuggingAction = 369,
+    StepOverAction = 372,
+    AutoStepAction = 374,
+};
+
+AmbrelAction *namedAction(const char *name)
+{
+    return qobject_cast<AmbrelAction *>(actionDictionary().find(QString::fromLatin1(name)));
+}
+
+void enableAction(AmbrelAction *action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled);
+}
+
+// Whether the user answered "show this question again" to the missing-file question; the
+// answer lasts while the program runs.
+class AskAgain final : public RememberedValue
+{
+public:
+    bool toBool() const override { return show; }
+    void setBool(bool value) override { show = value; }
+    bool show = true;
+};
+
+AskAgain &askAboutMissingSources()
+{
+    static AskAgain value;
+    return value;
+}
+
+DisassemblyWindow *disassemblyWindow(const QObject *window)
+{
+    return window->findChild<DisassemblyWindow *>();
+}
+
+} // namespace
+
+namespace MainWindowDebug {
+
+bool Files::exists(const Path &file) const
+{
+    return !file.isEmpty() && QFileInfo(file.toString()).isFile();
+}
+
+Path Files::projectFile(const Path &name) const
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!explorer || !system)
+        return Path();
+    ProjectElement *element = explorer->findFileElement(name);
+    return element ? system->elementPath(element, ProjectServices::activeConfiguration()) : Path();
+}
+
+QString Files::solutionDirectory() const
+{
+    const QString solution = m_window->solutionPath();
+    return solution.isEmpty() ? QString() : QFileInfo(solution).absolutePath();
+}
+
+QString Files::expandMacros(const QString &directory) const
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *project
+            = ProjectWindow::instance() ? ProjectWindow::instance()->getActiveProject() : nullptr;
+    if (!system || !project)
+        return directory;
+    return system->replaceMacros(project, directory, ProjectServices::activeConfiguration());
+}
+
+QStringList Files::globalSearchPath() const
+{
+    if (!environmentSettings)
+        return QStringList();
+    return environmentSettings->option(EnvironmentOption::DebugGlobalSearchPath)->toStringList();
+}
+
+bool Files::ignoreMissingSources() const
+{
+    return !askAboutMissingSources().show;
+}
+
+QString Files::askForFile(const QString &caption, const QString &filter)
+{
+    QFileDialog dialog(m_window, caption, QDir::homePath(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+int Files::askIgnore(const QString &name)
+{
+    return AmbrelMessageBox::popup(
+            AmbrelMessageBox::Warning,
+            m_window,
+            QString(),
+            QStringLiteral("Can't find source file"),
+            MessageText::compose(QStringLiteral("Ignore searches for '%1' in future?"), {name}),
+            0x803,
+            0x304,
+            0,
+            &askAboutMissingSources());
+}
+
+int Commands::state() const
+{
+    return m_window->runState();
+}
+
+void Commands::setState(int state)
+{
+    m_window->setState(state);
+}
+
+bool Commands::isActionEnabled(int number) const
+{
+    AmbrelAction *action = actionTable().action(number);
+    return action && action->isEnabled();
+}
+
+bool Commands::isActionOn(int number) const
+{
+    AmbrelAction *action = actionTable().action(number);
+    return action && action->isOn();
+}
+
+void Commands::setActionOn(int number, bool on)
+{
+    if (AmbrelAction *action = actionTable().action(number))
+        action->setOn(on);
+}
+
+void Commands::debugStart(int mode)
+{
+    m_window->debugStart(
+            m_window->activeProjectElement(), ProjectServices::activeConfiguration(), mode);
+}
+
+void Commands::debugResume()
+{
+    m_window->debugResume();
+}
+
+void Commands::debugHalt()
+{
+    m_window->debugHalt();
+}
+
+void Commands::debugStep(int into, bool instructionLevel)
+{
+    m_window->debugStep(into, instructionLevel);
+}
+
+void Commands::debugStepOut()
+{
+    DebugTarget *target = m_window->debugTarget();
+    m_window->debugStepOut(target ? target->frame(1) : nullptr);
+}
+
+void Commands::selectFrame(int index)
+{
+    m_window->selectFrame(index);
+}
+
+int Commands::selectedFrameIndex() const
+{
+    return m_window->selectedFrameIndex();
+}
+
+bool Commands::disassemblyFocused() const
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (qobject_cast<DisassemblyCodeEdit *>(widget))
+            return true;
+    }
+    return false;
+}
+
+void Commands::processEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void Commands::updateDebugActions()
+{
+    m_window->updateDebugActions();
+}
+
+} // namespace MainWindowDebug
+
+QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
+{
+    m_debugFiles = std::make_unique<MainWindowDebug::Files>(this);
+    m_debugCommands = std::make_unique<MainWindowDebug::Commands>(this);
+    auto *calls = new CallsWindow(this);
+    auto *disassembly = new DisassemblyWindow(this);
+    QList<QWidget *> windows{new LocalsWindow(this),
+                             calls,
+                             new ThreadsWindow(this),
+                             new RegistersWindow(this),
+                             new MemoryWindow(this),
+                             disassembly,
+                             new SymbolsWindow(this),
+                             new CallGraphWindow(this)};
+    // The perspectives find dock windows by their captions: those that have none take their
+    // names.
+    for (QWidget *window : windows + QList<QWidget *>{BreakpointWindow::instance()}) {
+        if (window && window->windowTitle().isEmpty())
+            window->setWindowTitle(window->objectName());
+    }
+    // The breakpoints window's changes clear the editors' marks.
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance()) {
+        if (breakpoints->metaObject()->indexOfSignal("sourceBreakpointStateChanged(Path,int)") >= 0)
+            connect(breakpoints,
+                    SIGNAL(sourceBreakpointStateChanged(Path, int)),
+                    this,
+                    SLOT(sourceBreakpointStateChanged(Path, int)));
+    }
+    return windows;
+}
+
+ProjectElement *AmbrelWindow::activeProjectElement() const
+{
+    return ProjectWindow::instance() ? ProjectWindow::instance()->getActiveProject() : nullptr;
+}
+
+DebugFileResolver &AmbrelWindow::debugFileResolver() const
+{
+    return m_debugFiles->resolver;
+}
+
+// The session.
+
+DebugTarget *AmbrelWindow::debugTarget() const
+{
+    return m_debugSession.get();
+}
+
+QString AmbrelWindow::debugSessionKey() const
+{
+    return m_debugSession ? QString::number(m_debugSessionCount) : QString();
+}
+
+QString AmbrelWindow::symbolFileFilter() const
+{
+    return tr("Programs (*);;ELF Files (*.elf *.so *.o)");
+}
+
+void AmbrelWindow::debugStart(ProjectElement *project, const QString &configuration, int mode)
+{
+    if (m_debugSession || m_state != 0)
+        return;
+    if (mode == DebugCommands::Attach || mode == DebugCommands::Reset) {
+        reportError(tr("A program on this machine can't be attached to or reset"));
+        return;
+    }
+    const QString program = project ? Service<ExplorerServices::ProjectQueries>::get().outputFile(
+                                    project, configuration)
+                                    : QString();
+    if (program.isEmpty()) {
+        reportError(tr("There is no program to debug: the active project builds none"));
+        return;
+    }
+    emit startingDebugger(project, configuration);
+    auto session = std::make_unique<GdbDebugSession>();
+    if (!session->start(program)) {
+        reportError(tr("Can't debug %1: %2")
+                            .arg(QDir::toNativeSeparators(program), session->message()));
+        setState(0);
+        return;
+    }
+    m_debugSession = std::move(session);
+    ++m_debugSessionCount;
+    setPerspective(QString::fromLatin1(Perspectives::debug));
+    Service<DebugWindowEvents>::get().sessionStarted(project, configuration);
+    setState(2);
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
+        breakpoints->applyAll();
+    emit onDebugRun();
+    debugOutcome(int(m_debugSession->run(mode == DebugCommands::StartStepInto
+                                         || mode == DebugCommands::StartStepOver)));
+}
+
+void AmbrelWindow::debugExecute(ProjectElement *project, const QString &configuration)
+{
+    const QString program = project ? Service<ExplorerServices::ProjectQueries>::get().outputFile(
+                                    project, configuration)
+                                    : QString();
+    if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        reportError(tr("There is no program to run: the active project builds none"));
+        return;
+    }
+    emit startingExecution();
+    if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()))
+        reportError(tr("Can't run %1").arg(QDir::toNativeSeparators(program)));
+}
+
+void AmbrelWindow::debugVerify(ProjectElement *project, const QString &configuration)
+{
+    Q_UNUSED(project)
+    Q_UNUSED(configuration)
+    reportError(tr("A program on this machine has no target memory to verify"));
+}
+
+void AmbrelWindow::debugResume()
+{
+    if (m_debugSession)
+        debugOutcome(int(m_debugSession->resume()));
+}
+
+void AmbrelWindow::debugHalt()
+{
+    // The session's commands return only once the program stopped; a program that runs on
+    // is interrupted by the back end's run deadline.
+    if (m_debugSession && m_debugSession->backEnd())
+        m_debugSession->backEnd()->exchange(QStringLiteral("-exec-interrupt"));
+}
+
+void AmbrelWindow::debugStep(int into, bool instructionLevel)
+{
+    Q_UNUSED(instructionLevel)
+    if (m_debugSession)
+        debugOutcome(int(m_debugSession->step(into != 0)));
+}
+
+void AmbrelWindow::debugStepOut(Frame *frame)
+{
+    Q_UNUSED(frame)
+    if (m_debugSession)
+        debugOutcome(int(m_debugSession->stepOut()));
+}
+
+void AmbrelWindow::debugOutcome(int outcome)
+{
+    if (!m_debugSession)
+        return;
+    switch (GdbDebugSession::Outcome(outcome)) {
+    case GdbDebugSession::Outcome::Stopped:
+        setState(3);
+        emit onDebugStop();
+        if (!m_debugSession->message().isEmpty())
+            m_statusBar->error(m_debugSession->message());
+        selectFrame(0);
+        break;
+    case GdbDebugSession::Outcome::Ended: {
+        // The program's end is news; an exit code other than 0 or a signal deserves a look.
+        const GdbBackEnd *backEnd = m_debugSession->backEnd();
+        const bool clean = backEnd->exitCode() == 0 && backEnd->exitSignal().isEmpty();
+        endDebugSession(m_debugSession->message(), clean ? 0 : 3);
+        break;
+    }
+    case GdbDebugSession::Outcome::Failed:
+        endDebugSession(m_debugSession->message(), 4);
+        break;
+    }
+}
+
+void AmbrelWindow::endDebugSession(const QString &report, int level, bool relayout)
+{
+    if (!m_debugSession)
+        return;
+    // The back end's breakpoints go with it: no row may keep one.
+    DebuggerBackEnd *backEnd = m_debugSession->backEnd();
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance()) {
+        QList<BreakpointListItem *> rows = breakpoints->rows();
+        rows += BreakpointWindow::removedBreakpoints();
+        for (BreakpointListItem *row : qAsConst(rows)) {
+            for (int i = row->placements.size() - 1; i >= 0; --i) {
+                if (row->placements.at(i).first == backEnd)
+                    row->placements.removeAt(i);
+            }
+        }
+    }
+    m_debugSession->end();
+    m_selectedFrameIndex = -1;
+    if (!relayout) {
+        m_state = 0;
+        Service<DebugWindowEvents>::get().sessionEnded();
+        m_debugSession.reset();
+        return;
+    }
+    clearExecutionMarks();
+    setState(0);
+    Service<DebugWindowEvents>::get().sessionEnded();
+    m_debugSession.reset();
+    emit stoppingDebugger();
+    if (level >= 4) {
+        reportError(report);
+    } else if (level >= 3) {
+        m_statusBar->warning(report);
+        qWarning("%s", qPrintable(report));
+    } else if (!report.isEmpty()) {
+        showMessage(report);
+    }
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
+        breakpoints->applyAll();
+    setPerspective(QString::fromLatin1(Perspectives::standard));
+}
+
+const void *AmbrelWindow::selectedFrameHandle() const
+{
+    if (!m_debugSession || (m_state != 2 && m_state != 3) || m_selectedFrameIndex < 0)
+        return nullptr;
+    Frame *frame = m_debugSession->frame(m_selectedFrameIndex);
+    return frame ? frame->handle : nullptr;
+}
+
+void AmbrelWindow::selectFrame(int index)
+{
+    if (!m_debugSession || m_state != 3) {
+        m_selectedFrameIndex = -1;
+        updateDebugState();
+        return;
+    }
+    const int count = m_debugSession->frameCount();
+    m_selectedFrameIndex = count == 0 || index < 0 ? -1 : std::min(index, count - 1);
+    if (m_selectedFrameIndex >= 0)
+        locateEditor(m_debugSession->frame(m_selectedFrameIndex));
+    updateDebugState();
+}
+
+void AmbrelWindow::updateDebugState()
+{
+    DebugWindowEvents &events = Service<DebugWindowEvents>::get();
+    if (m_state == 2)
+        events.targetExecuting();
+    else if (m_state == 3)
+        events.targetStopped();
+}
+
+void AmbrelWindow::updateDebugActions()
+{
+    const bool idle = m_state == 0;
+    const bool stopped = m_state == 3;
+    const bool debugging = m_state == 2 || m_state == 3;
+    const bool project = activeProjectElement() != nullptr;
+    enableAction(actionTable().action(StartDebuggingAction), idle && project);
+    enableAction(actionTable().action(ContinueAction), stopped);
+    enableAction(actionTable().action(StopDebuggingAction), debugging);
+    enableAction(actionTable().action(StepOverAction), stopped || (idle && project));
+    enableAction(actionTable().action(AutoStepAction), stopped);
+    enableAction(namedAction("Go"), (idle && project) || stopped);
+    enableAction(namedAction("Step Into"), stopped || (idle && project));
+    enableAction(namedAction("Step Out"), stopped);
+    enableAction(namedAction("Break"), m_state == 2);
+    enableAction(namedAction("Restart Debugging"), debugging);
+    enableAction(namedAction("Run To Main"), idle && project);
+    enableAction(namedAction("Execute"), idle && project);
+    enableAction(namedAction("Frame Up"), stopped);
+    enableAction(namedAction("Frame Down"), stopped);
+    enableAction(namedAction("Run To Cursor"), stopped);
+    enableAction(namedAction("Set Next Statement"), stopped);
+    enableAction(namedAction("Show Next Statement"), stopped);
+    enableAction(namedAction("Switch To Disassembly"), debugging);
+    enableAction(namedAction("Locate Address"), debugging);
+    enableAction(namedAction("Load Symbols"), debugging);
+    enableAction(namedAction("Unload Symbols"), debugging);
+}
+
+// The commands.
+
+void AmbrelWindow::debugStopClicked()
+{
+    if (m_debugSession)
+        endDebugSession(tr("Debugging stopped"), 0);
+}
+
+void AmbrelWindow::debugRestartClicked()
+{
+    if (!m_debugSession)
+        return;
+    endDebugSession(QString(), 0);
+    debugStartActiveClicked();
+}
+
+void AmbrelWindow::debugStartActiveClicked()
+{
+    debugStart(
+            activeProjectElement(), ProjectServices::activeConfiguration(), DebugCommands::Start);
+}
+
+void AmbrelWindow::debugStartSelectedClicked()
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugStart(explorer ? explorer->selectedElement() : nullptr,
+               ProjectServices::activeConfiguration(),
+               DebugCommands::Start);
+}
+
+void AmbrelWindow::debugAttachActiveClicked()
+{
+    debugStart(
+            activeProjectElement(), ProjectServices::activeConfiguration(), DebugCommands::Attach);
+}
+
+void AmbrelWindow::debugAttachSelectedClicked()
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugStart(explorer ? explorer->selectedElement() : nullptr,
+               ProjectServices::activeConfiguration(),
+               DebugCommands::Attach);
+}
+
+void AmbrelWindow::debugResetActiveClicked()
+{
+    debugStart(
+            activeProjectElement(), ProjectServices::activeConfiguration(), DebugCommands::Reset);
+}
+
+void AmbrelWindow::debugResetSelectedClicked()
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugStart(explorer ? explorer->selectedElement() : nullptr,
+               ProjectServices::activeConfiguration(),
+               DebugCommands::Reset);
+}
+
+void AmbrelWindow::debugStepIntoActiveClicked()
+{
+    debugStart(activeProjectElement(),
+               ProjectServices::activeConfiguration(),
+               DebugCommands::StartStepInto);
+}
+
+void AmbrelWindow::debugStepIntoSelectedClicked()
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugStart(explorer ? explorer->selectedElement() : nullptr,
+               ProjectServices::activeConfiguration(),
+               DebugCommands::StartStepInto);
+}
+
+void AmbrelWindow::debugRunToMainClicked()
+{
+    debugStart(activeProjectElement(),
+               ProjectServices::activeConfiguration(),
+               DebugCommands::StartStepOver);
+}
+
+void AmbrelWindow::debugExecuteActiveClicked()
+{
+    debugExecute(activeProjectElement(), ProjectServices::activeConfiguration());
+}
+
+void AmbrelWindow::debugDownloadActiveClicked()
+{
+    debugExecute(activeProjectElement(), ProjectServices::activeConfiguration());
+}
+
+void AmbrelWindow::debugExecuteSelectedClicked()
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugExecute(explorer ? explorer->selectedElement() : nullptr,
+                 ProjectServices::activeConfiguration());
+}
+
+void AmbrelWindow::debugVerifyActiveClicked()
+{
+    debugVerify(activeProjectElement(), ProjectServices::activeConfiguration());
+}
+
+void AmbrelWindow::debugVerifySelectedClicked()
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugVerify(explorer ? explorer->selectedElement() : nullptr,
+                ProjectServices::activeConfiguration());
+}
+
+void AmbrelWindow::debugGoClicked()
+{
+    m_debugCommands->rules.go();
+}
+
+void AmbrelWindow::debugContinueClicked()
+{
+    m_debugCommands->rules.continueRunning();
+}
+
+void AmbrelWindow::debugBreakClicked()
+{
+    m_debugCommands->rules.breakExecution();
+}
+
+void AmbrelWindow::debugStepIntoClicked()
+{
+    m_debugCommands->rules.stepInto();
+}
+
+void AmbrelWindow::debugStepOverClicked()
+{
+    m_debugCommands->rules.stepOver();
+}
+
+void AmbrelWindow::debugStepOutClicked()
+{
+    m_debugCommands->rules.stepOut();
+}
+
+void AmbrelWindow::debugFrameUpClicked()
+{
+    m_debugCommands->rules.frameUp();
+}
+
+void AmbrelWindow::debugFrameDownClicked()
+{
+    m_debugCommands->rules.frameDown();
+}
+
+void AmbrelWindow::callFrameSelected(int index)
+{
+    const int entries = m_debugSession ? m_debugSession->frameCount() : 0;
+    m_debugCommands->rules.callFrameSelected(index, entries);
+}
+
+void AmbrelWindow::debugAutoStepToggled(bool on)
+{
+    m_debugCommands->rules.autoStep(on);
+}
+
+void AmbrelWindow::debugEditSearchPaths()
+{
+    DebugFileResolver &files = debugFileResolver();
+    EnvironmentPropertyValue *global
+            = environmentSettings
+                      ? environmentSettings->option(EnvironmentOption::DebugGlobalSearchPath)
+                      : nullptr;
+    DebugSearchPathDialog dialog(global ? global->toStringList() : QStringList(),
+                                 files.searchPath,
+                                 files.map,
+                                 files.useMatchingRootDirectories,
+                                 this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (global)
+        global->setStringList(dialog.globalSearchPaths());
+    files.searchPath = dialog.searchPaths();
+    files.map = dialog.pathMap();
+    files.useMatchingRootDirectories = dialog.useMatchingRoots();
+}
+
+QStringList AmbrelWindow::debugSearchPath() const
+{
+    return m_debugFiles ? m_debugFiles->resolver.searchPath : QStringList();
+}
+
+void AmbrelWindow::setDebugSearchPath(const QStringList &paths)
+{
+    if (m_debugFiles)
+        m_debugFiles->resolver.searchPath = DebugCommands::searchPathFrom(paths);
+}
+
+QStringList AmbrelWindow::debugSearchFileMap() const
+{
+    return m_debugFiles ? m_debugFiles->resolver.map.toStringList() : QStringList();
+}
+
+void AmbrelWindow::setDebugSearchFileMap(const QStringList &map)
+{
+    if (m_debugFiles)
+        m_debugFiles->resolver.map.setFromStringList(map);
+}
+
+void AmbrelWindow::newDataBreakpoint()
+{
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
+        breakpoints->newExpressionBreakpoint(false);
+}
+
+void AmbrelWindow::newFunctionBreakpoint()
+{
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
+        breakpoints->newExpressionBreakpoint(true);
+}
+
+void AmbrelWindow::newSourceCodeBreakpoint()
+{
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    if (!breakpoints)
+        return;
+    CodeEdit *editor = currentCodeEdit(1);
+    breakpoints->newSourceCodeBreakpoint(editor ? editor->fileName() : Path(), -1);
+}
+
+void AmbrelWindow::sourceBreakpointStateChanged(const Path &file, int line)
+{
+    Q_UNUSED(file)
+    Q_UNUSED(line)
+    for (CodeEdit *editor : codeEditList())
+        editor->invalidateBreakpoints();
+}
+
+void AmbrelWindow::dataTipRequested(CodeEdit *editor, int line, const QString &expression)
+{
+    if ((m_state != 2 && m_state != 3) || m_selectedFrameIndex < 0 || !m_debugSession || !editor)
+        return;
+    Frame *frame = m_debugSession->frame(m_selectedFrameIndex);
+    if (!frame)
+        return;
+    TextVariableView view(getDisplayRadix(),
+                          DebuggerOptions::arrayElementsShown(),
+                          false,
+                          false,
+                          true,
+                          DebuggerOptions::charPointersAsStrings(),
+                          DebuggerOptions::floatingPointFormat(),
+                          true,
+                          false,
+                          false);
+    DebugContext context;
+    context.frame = frame->handle;
+    context.file = editor->debuggerPath();
+    context.line = line + 1;
+    try {
+        if (!m_debugSession->evaluateTip(context, expression, view))
+            return;
+        ExpressionValue value;
+        const bool table = dataTipFormatsEnabled() && view.getValue(value) && value.isNumeric();
+        editor->setTipText(DebugCommands::appendedTip(
+                editor->tipText(),
+                DebugCommands::dataTip(
+                        expression, view.text, table ? formatNumberTip(value) : QString())));
+    } catch (const ParserException &) {
+        // A bad expression has no tip.
+    }
+}
+
+void AmbrelWindow::marginTipRequested(CodeEdit *editor, int line)
+{
+    if (!editor)
+        return;
+    QString tip;
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    const bool found
+            = (breakpoints && breakpoints->getMarginTip(editor->fileName(), line + 1, tip))
+              || (m_buildLog
+                  && m_buildLog->messagesAtLine(editor->fileName().toString(), line + 1, tip));
+    if (found && !tip.isEmpty())
+        editor->setTipText(DebugCommands::appendedTip(editor->tipText(), tip));
+}
+
+void AmbrelWindow::debugLoadSymbols()
+{
+    ProjectElement *project = activeProjectElement();
+    ProjectSystem *system = ProjectSystem::instance();
+    const QString directory
+            = project && system
+                      ? system->elementPath(project, ProjectServices::activeConfiguration())
+                                .dirPath(true)
+                      : QString();
+    const QString file
+            = QFileDialog::getOpenFileName(this, tr("Load Symbols"), directory, symbolFileFilter());
+    if (file.isEmpty())
+        return;
+    bool accepted = false;
+    const QString address = QInputDialog::getText(this,
+                                                  tr("Load Symbols"),
+                                                  tr("Enter Load Address"),
+                                                  QLineEdit::Normal,
+                                                  QString(),
+                                                  &accepted);
+    if (!accepted)
+        return;
+    loadSymbolsAt(Path(file), address);
+}
+
+void AmbrelWindow::loadSymbolsAt(const Path &file, const QString &address)
+{
+    DebugTarget *target = debugTarget();
+    try {
+        if (!target)
+            throw ParserException(tr("Symbols are loaded into a running debugging session"));
+        DebugContext context;
+        if ((m_state == 2 || m_state == 3) && m_selectedFrameIndex >= 0) {
+            if (Frame *frame = target->frame(m_selectedFrameIndex))
+                context.frame = frame->handle;
+        }
+        ExpressionValue value;
+        target->evaluate(context, address, value);
+        target->loadSymbols(file, quint32(value.toUnsigned()));
+    } catch (const ParserException &exception) {
+        m_statusBar->error(exception.message());
+    }
+}
+
+void AmbrelWindow::debugUnLoadSymbols()
+{
+    ProjectElement *project = activeProjectElement();
+    ProjectSystem *system = ProjectSystem::instance();
+    const QString directory
+            = project && system
+                      ? system->elementPath(project, ProjectServices::activeConfiguration())
+                                .dirPath(true)
+                      : QString();
+    const QString file
+            = QFileDialog::getOpenFileName(this, tr("Load Symbols"), directory, symbolFileFilter());
+    if (!file.isEmpty() && debugTarget())
+        debugTarget()->unloadSymbols(Path(file));
+}
+
+void AmbrelWindow::debugRunToClicked()
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (editor && editor->setRunToCursorBreakpoint()) {
+        setState(2);
+        debugResume();
+    }
+}
+
+void AmbrelWindow::debugSetNextStatementClicked()
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (editor && editor->setNextStatement())
+        selectFrame(0);
+}
+
+void AmbrelWindow::debugShowNextClicked()
+{
+    if (m_state == 3)
+        selectFrame(0);
+    updateDebugState();
+}
+
+void AmbrelWindow::debugSwitchDebugModeClicked()
+{
+    DisassemblyWindow *disassembly = disassemblyWindow(this);
+    if (!disassembly)
+        return;
+    if (disassembly->isVisible() && m_debugCommands->disassemblyFocused()) {
+        CodeEdit *editor = currentCodeEdit(1);
+        if (!editor && m_editorGroup)
+            editor = dynamic_cast<CodeEdit *>(m_editorGroup->currentWindow());
+        if (editor)
+            focusWindow(editor);
+        if (DebugTarget *target = debugTarget())
+            locateEditor(target->frame(m_selectedFrameIndex));
+        return;
+    }
+    focusWindow(disassembly);
+}
+
+void AmbrelWindow::locateToAddress()
+{
+    DebugLocateDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        updateDebugState();
+}
+
+void AmbrelWindow::updateSkippedRanges()
+{
+    for (CodeEdit *editor : codeEditList())
+        editor->scheduleSkippedRangesRefresh();
+}
+
+// Source files and locations.
+
+Path AmbrelWindow::getLocalFileName(const Path &debugName)
+{
+    return debugFileResolver().localFileName(debugName);
+}
+
+Path AmbrelWindow::getDebugFileName(const Path &localFile)
+{
+    if (!m_debugSession)
+        return localFile;
+    return debugFileResolver().debugFileName(localFile, m_debugSession->debugFileNames());
+}
+
+bool AmbrelWindow::findInSearchPath(const Path &debugName,
+                                    const QStringList &directories,
+                                    Path &found)
+{
+    return debugFileResolver().findInSearchPath(debugName, directories, found);
+}
+
+CodeEdit *AmbrelWindow::findDebugEditor(const QString &debugName) const
+{
+    const Path name(debugName);
+    const QString key = debugSessionKey();
+    for (CodeEdit *editor : codeEditList()) {
+        const Path own = editor->debugFileName().isEmpty() ? editor->fileName()
+                                                           : Path(editor->debugFileName());
+        if (own == name && editor->property("debugSessionKey").toString() == key)
+            return editor;
+    }
+    return nullptr;
+}
+
+CodeEdit *
+AmbrelWindow::getDebugEditor(const QString &debugNameText, const Path &debugName, int line)
+{
+    Q_UNUSED(debugNameText)
+    Q_UNUSED(line)
+    CodeEdit *editor = findDebugEditor(debugName.toString());
+    if (editor && editor->isType(0))
+        return editor;
+    const Path local = getLocalFileName(debugName);
+    if (local.isEmpty())
+        return nullptr;
+    editor = findOpenEditor(local.toString(), 0);
+    if (!editor) {
+        editor = new CodeEdit(this);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        if (!editor->load(local, QString())) {
+            delete editor;
+            return nullptr;
+        }
+        editor->setWindowIcon(QIcon(*documentPixmap()));
+        addEditor(editor, nullptr);
+        focusWindow(editor);
+    }
+    editor->setDebugFileName(debugName.toString());
+    editor->setProperty("debugSessionKey", debugSessionKey());
+    return editor;
+}
+
+void AmbrelWindow::clearExecutionMarks()
+{
+    for (CodeEdit *editor : codeEditList())
+        editor->setExecutionLine(0);
+    if (DisassemblyWindow *disassembly = disassemblyWindow(this))
+        disassembly->view()->setExecutionLine(0);
+}
+
+void AmbrelWindow::locateEditor(Frame *frame)
+{
+    clearExecutionMarks();
+    DebugTarget *target = debugTarget();
+    if (!target || !frame)
+        return;
+    DisassemblyWindow *disassembly = disassemblyWindow(this);
+    const bool disassemblyFocused = m_debugCommands->disassemblyFocused();
+    const FrameLocation location = target->frameLocation(frame);
+    if (disassembly && location.address != DebuggerService::NoAddress)
+        disassembly->view()->setLocation(int(location.address), true);
+    CodeEdit *editor = location.fileText.isEmpty()
+                               ? nullptr
+                               : getDebugEditor(location.fileText, location.file, location.line);
+    if (!editor || editor->isModified()) {
+        // No source, or source whose lines no longer fit the program: the code itself.
+        if (disassembly)
+            focusWindow(disassembly);
+        return;
+    }
+    focusEdit(editor);
+    editor->setExecutionLine(location.line);
+    if (disassemblyFocused && disassembly)
+        focusWindow(disassembly);
+}
+
+void AmbrelWindow::locateToPC(uint address)
+{
+    DebugTarget *target = debugTarget();
+    if (!target)
+        return;
+    clearExecutionMarks();
+    target->setLocateAddress(address);
+    Frame *frame = target->frame(0);
+    selectFrame(-1);
+    // The screen follows once, at the end; also when something fails on the way.
+    setDisplayEnabled(false);
+    try {
+        DisassemblyWindow *disassembly = disassemblyWindow(this);
+        const FrameLocation location = target->frameLocation(frame);
+        if (disassembly)
+            disassembly->view()->setLocation(int(address), true);
+        CodeEdit *editor
+                = location.fileText.isEmpty()
+                          ? nullptr
+                          : getDebugEditor(location.fileText, location.file, location.line);
+        if (!editor || editor->isModified()) {
+            if (disassembly)
+                showWindow(disassembly);
+        } else {
+            showWindow(editor);
+            editor->setExecutionLine(location.line);
+        }
+    } catch (...) {
+        setDisplayEnabled(true);
+        throw;
+    }
+    setDisplayEnabled(true);
+}
+
+void AmbrelWindow::locateDisassembly(uint address)
+{
+    if (m_state != 2 && m_state != 3)
+        return;
+    if (DisassemblyWindow *disassembly = disassemblyWindow(this)) {
+        disassembly->view()->setLocation(int(address), false);
+        focusWindow(disassembly);
+    }
+}
