@@ -64,6 +64,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
+#include <QTimer>
 
 AmbrelWindow *mainWindow = nullptr;
 
@@ -163,6 +164,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildDockWindows();
     restoreLayout();
     refreshWindowActions(nullptr);
+    resetRecordingActions();
     // A description that does not read leaves the window with what did; the reasons go to the
     // log.
     for (const QString &error : qAsConst(m_guiErrors))
@@ -194,6 +196,11 @@ AmbrelWindow::~AmbrelWindow()
 {
     // Tool bars hidden on the way out were not hidden by the user.
     AmbrelToolBar::suppressVisibilityRecording = true;
+    // The focus moves while the window's parts go: the commands no longer follow it.
+    disconnect(qApp, &QApplication::focusChanged, m_commandStateTimer, nullptr);
+    if (environmentSettings)
+        disconnect(environmentSettings, &EnvironmentSettings::settingChanged, this, nullptr);
+    m_displayEnabled = false;
     // A debugging session ends with the window, before the windows that show its data.
     if (m_debugSession)
         endDebugSession(QString(), 0, false);
@@ -236,6 +243,20 @@ void AmbrelWindow::buildStatusBar()
             &AmbrelStatusBar::contextMenuRequested,
             this,
             &AmbrelWindow::showStatusBarMenu);
+    if (environmentSettings) {
+        connect(environmentSettings,
+                &EnvironmentSettings::settingChanged,
+                this,
+                &AmbrelWindow::applyStatusBarOptions);
+    }
+    applyStatusBarOptions();
+    // The commands follow the focus, once the change is over: a widget that loses the focus
+    // may be in the middle of going away.
+    m_commandStateTimer = new QTimer(this);
+    m_commandStateTimer->setSingleShot(true);
+    m_commandStateTimer->setInterval(0);
+    connect(m_commandStateTimer, &QTimer::timeout, this, qOverload<>(&AmbrelWindow::updateGUI));
+    connect(qApp, &QApplication::focusChanged, m_commandStateTimer, qOverload<>(&QTimer::start));
 }
 
 // Explorer and windows list on the left, editors in the centre above the output, outline on
@@ -611,6 +632,8 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
                                                             : QStringLiteral("R+W"));
     if (WindowGroup *group = windowGroup(dynamic_cast<QWidget *>(editor)))
         group->updateButtonLook(dynamic_cast<QWidget *>(editor));
+    updateUndoTexts(currentCodeEdit(1));
+    updateGUI(nullptr);
 }
 
 void AmbrelWindow::refreshWindowActions(Edit *current)

@@ -33,6 +33,7 @@ class DebugCommands;
 class DebugFileResolver;
 class DebugTarget;
 class Edit;
+class EnvironmentOptionsDialog;
 class FindWindow;
 class GdbDebugSession;
 struct Frame;
@@ -46,6 +47,7 @@ class ProjectElement;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class Tool;
 class WindowGroup;
 class WindowsWindow;
@@ -347,6 +349,39 @@ public slots:
     void findProject();
     void findSymbolClicked();
     void setActiveProject(const QString &name);
+    // Command state and view commands (ambrelwindow_commands.cpp).
+    void updateGUI();
+    void updateGUI(QWidget *focus);
+    void showError(const QString &text);
+    void showWarning(const QString &text);
+    void showNote(const QString &text);
+    void copyStatusBarMessage();
+    void toggleStatusBar();
+    void toggleInsertOverwriteStatusDisplay();
+    void toggleCaretPositionStatusDisplay();
+    void toggleReadOnlyStatusDisplay();
+    void toggleStatusBarSizeGrip();
+    void hideStatusBar();
+    void showStatusBar();
+    void hideAllToolbars();
+    void showAllToolbars();
+    void showTranscript();
+    void doubleEsc();
+    void viewFullScreenToggled(bool on);
+    void exitFullScreenMode();
+    void keyboardMapClicked();
+    void viewEditorProperties();
+    void viewEnvironmentOptionsDialog(const QString &page);
+    void toolOptionsClicked();
+    void undoMenuAboutToShow();
+    void redoMenuAboutToShow();
+    void undoMultiple(int row);
+    void redoMultiple(int row);
+    void startRecording();
+    void pauseRecording(bool on);
+    void stopRecording();
+    void cancelRecording();
+    void playRecording();
     void fileOpenFileClicked();
     void openQuickClicked();
     void openFromSolutionClicked();
@@ -455,6 +490,16 @@ private:
     // Reads the loaded solution's session file, when it has one, and names what it could not
     // reopen.
     void restoreSession();
+    // The options dialog with a page per option page and the colour scheme's page.
+    EnvironmentOptionsDialog *createOptionsDialog();
+    // The options the running environment reads only at start: changing one asks to restart.
+    static QStringList restartOptions();
+    void applyStatusBarOptions();
+    // Action 37's and 38's texts name the current code editor's next undo and redo steps.
+    void updateUndoTexts(CodeEdit *editor);
+    void fillStepMenu(QMenu *menu, bool undo);
+    void resetRecordingActions();
+    bool projectHistoryHasEntries() const;
     void registerPorts();
     void withdrawPorts();
     // The debugger's windows, made with the other dock windows.
@@ -514,6 +559,11 @@ private:
     QPointer<WindowsWindow> m_windowsWindow;
     QPointer<OutlineWindow> m_outlineWindow;
     QPointer<FindWindow> m_findWindow;
+    QPointer<QAction> m_fullScreenExit;
+    QTimer *m_commandStateTimer = nullptr;
+    QMenu *m_undoMenu = nullptr;
+    QMenu *m_redoMenu = nullptr;
+    bool m_restartRequired = false;
     // The waypoint the user stands on: the trail's back and forward go from here.
     Bookmark m_currentWaypoint;
     QObject *m_actionParent = nullptr;

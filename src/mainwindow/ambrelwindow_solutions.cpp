@@ -331,6 +331,11 @@ bool AmbrelWindow::closeAllEditors(bool displayEnabled)
     return true;
 }
 
+bool AmbrelWindow::projectHistoryHasEntries() const
+{
+    return !lastSolutions(1).isEmpty();
+}
+
 void AmbrelWindow::openLastProject()
 {
     const QList<Bookmark> last = lastSolutions(1);

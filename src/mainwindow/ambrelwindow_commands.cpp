@@ -1,0 +1,526 @@
+// Command state and the commands around it: which numbered actions are enabled for what has
+// the focus, the undo and redo texts and menus, the status-bar and tool-bar view commands,
+// full screen, the options and keyboard dialogs, and the keystroke-macro recording commands.
+#include "mainwindow/ambrelwindow.h"
+
+#include "compat/q3listbox.h"
+#include "compat/q3widgetstack.h"
+#include "editcore/codeedittransaction.h"
+#include "editors/codeedit.h"
+#include "editors/editorcolorschemeoptions.h"
+#include "editors/keyboardmapdialog.h"
+#include "explorer/projectwindow.h"
+#include "foundation/productinfo.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/commandstate.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowgroup.h"
+#include "output/outputwindow.h"
+#include "properties/ambrelaction.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "propertyeditors/environmentpropertyoptionswidget.h"
+#include "propertyeditors/pagedialog.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/qmylistbox.h"
+#include "widgets/qtxsinglewidgetaction.h"
+#include "widgets/qundowidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaProperty>
+
+namespace {
+
+// The focus chain's widget whose class has the slot, or null.
+QWidget *slotWidget(const char *slot)
+{
+    const QByteArray signature = QByteArray("1") + slot;
+    return AmbrelWindow::findSlotReceiver(signature.constData());
+}
+
+// Whether the widget's class declares the property, and its value.
+bool declaredProperty(const QWidget *widget, const char *property, bool *value)
+{
+    const int index = widget->metaObject()->indexOfProperty(property);
+    if (index < 0)
+        return false;
+    *value = widget->metaObject()->property(index).read(widget).toBool();
+    return true;
+}
+
+// The focus as the command rules see it.
+class FocusContext final : public CommandStateContext
+{
+public:
+    FocusContext(const AmbrelWindow *window, QWidget *focus, Edit *editor)
+        : m_window(window)
+        , m_focus(focus)
+        , m_editor(editor)
+        , m_code(dynamic_cast<CodeEdit *>(editor))
+    {}
+
+    bool hasEditor() const override { return m_editor; }
+    bool editorCommand(int command) const override
+    {
+        return m_editor && m_editor->isActionEnabled(command);
+    }
+    bool hasCodeEditor() const override { return m_code; }
+    bool codeEditorWritable() const override { return m_code && !m_code->isReadOnly(); }
+    bool slotFound(const char *slot) const override { return slotWidget(slot); }
+    bool slotAndProperty(const char *slot, const char *property) const override
+    {
+        const QWidget *widget = slotWidget(slot);
+        if (!widget)
+            return false;
+        bool value = false;
+        return declaredProperty(widget, property, &value) ? value : true;
+    }
+    bool focusProperty(const char *property) const override
+    {
+        for (const QWidget *widget = m_focus; widget; widget = widget->parentWidget()) {
+            bool value = false;
+            if (declaredProperty(widget, property, &value))
+                return value;
+        }
+        return false;
+    }
+    bool explorerFocused() const override { return explorer(); }
+    bool explorerCanCopy() const override { return explorer() && explorer()->canCopy(); }
+    bool explorerCanPaste() const override { return explorer() && explorer()->canPaste(); }
+    bool focusedGroupHasWindow() const override { return m_window->currentWindow(false); }
+    // No source index service answers yet.
+    bool sourceIndexReady() const override { return false; }
+
+private:
+    ProjectWindow *explorer() const
+    {
+        ProjectWindow *window = ProjectWindow::instance();
+        if (!window || !m_focus)
+            return nullptr;
+        return window == m_focus || window->isAncestorOf(m_focus) ? window : nullptr;
+    }
+
+    const AmbrelWindow *m_window;
+    QWidget *m_focus;
+    Edit *m_editor;
+    CodeEdit *m_code;
+};
+
+bool option(EnvironmentOption::Position position, bool fallback = true)
+{
+    const EnvironmentPropertyValue *value
+            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    return value ? value->toBool() : fallback;
+}
+
+void toggleOption(EnvironmentOption::Position position)
+{
+    if (EnvironmentPropertyValue *value
+        = environmentSettings ? environmentSettings->option(position) : nullptr)
+        value->setBool(!value->toBool());
+}
+
+void setActionEnabled(int number, bool enabled)
+{
+    if (AmbrelAction *action = actionTable().action(number))
+        action->setEnabled(enabled);
+}
+
+// Moves the shortcut of one recording action to another.
+void moveShortcut(int from, int to)
+{
+    AmbrelAction *source = actionTable().action(from);
+    AmbrelAction *target = actionTable().action(to);
+    if (!source || !target || source->accel().isEmpty())
+        return;
+    target->setAccel(source->accel());
+    source->setAccel(QKeySequence());
+}
+
+bool focusIsCodeEditor()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus->inherits("CodeEdit");
+}
+
+} // namespace
+
+void AmbrelWindow::updateGUI()
+{
+    updateGUI(nullptr);
+}
+
+void AmbrelWindow::updateGUI(QWidget *focus)
+{
+    if (!m_displayEnabled || QCoreApplication::closingDown())
+        return;
+    if (!focus)
+        focus = QApplication::focusWidget();
+    if (QApplication::activePopupWidget() || qobject_cast<QMenuBar *>(focus)
+        || (focus && focus->window()->inherits("QDialog")))
+        return;
+    Edit *editor = nullptr;
+    if (focus)
+        editor = dynamic_cast<Edit *>(focus);
+    else if (!(editor = currentEdit(false)))
+        editor = currentCodeEdit(1);
+    if (m_editorListChanges) {
+        refreshWindowActions(editor);
+        m_editorListChanges = 0;
+    }
+    m_caretPositionField->setText(editor ? editor->statusText() : QStringLiteral("(No editor)"));
+    m_readOnlyField->setText(!editor                ? QString()
+                             : editor->isReadOnly() ? QStringLiteral("R/O")
+                                                    : QStringLiteral("R+W"));
+    const FocusContext context(this, focus, editor);
+    const QMap<int, bool> states = CommandState::evaluate(context);
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        setActionEnabled(it.key(), it.value());
+    const QString fileName = editor ? editor->fileName().fileName() : QString();
+    for (int number : {13, 14, 15, 16}) {
+        if (AmbrelAction *action = actionTable().action(number))
+            action->setTextArgument(fileName);
+    }
+    setActionEnabled(12, !m_solutionPath.isEmpty());
+    setActionEnabled(237, projectHistoryHasEntries());
+}
+
+void AmbrelWindow::updateUndoTexts(CodeEdit *editor)
+{
+    const auto describe = [](const QList<CodeEditTransaction *> &steps) {
+        return steps.isEmpty() || !steps.first() ? QString() : steps.first()->description();
+    };
+    const QString undo = editor ? describe(editor->undoList()) : QString();
+    const QString redo = editor ? describe(editor->redoList()) : QString();
+    const bool canUndo = editor && !editor->undoList().isEmpty();
+    const bool canRedo = editor && !editor->redoList().isEmpty();
+    if (AmbrelAction *action = actionTable().action(37)) {
+        action->setToolTip(canUndo ? QStringLiteral("Undo ") + undo : QStringLiteral("Can't undo"));
+        action->setMenuText(canUndo ? QStringLiteral("&Undo ") + undo
+                                    : QStringLiteral("Can't &Undo"));
+    }
+    if (AmbrelAction *action = actionTable().action(38)) {
+        action->setToolTip(canRedo ? QStringLiteral("Redo ") + redo : QStringLiteral("Can't redo"));
+        action->setMenuText(canRedo ? QStringLiteral("&Redo ") + redo
+                                    : QStringLiteral("Can't &Redo"));
+    }
+}
+
+void AmbrelWindow::showError(const QString &text)
+{
+    m_statusBar->error(text);
+}
+
+void AmbrelWindow::showWarning(const QString &text)
+{
+    m_statusBar->warning(text);
+}
+
+void AmbrelWindow::showNote(const QString &text)
+{
+    m_statusBar->note(text);
+}
+
+void AmbrelWindow::copyStatusBarMessage()
+{
+    QApplication::clipboard()->setText(m_statusBar->lastMessage());
+}
+
+void AmbrelWindow::toggleStatusBar()
+{
+    toggleOption(EnvironmentOption::ShowStatusBar);
+}
+
+void AmbrelWindow::toggleInsertOverwriteStatusDisplay()
+{
+    toggleOption(EnvironmentOption::StatusBarInsertMode);
+}
+
+void AmbrelWindow::toggleCaretPositionStatusDisplay()
+{
+    toggleOption(EnvironmentOption::StatusBarCaretPosition);
+}
+
+void AmbrelWindow::toggleReadOnlyStatusDisplay()
+{
+    toggleOption(EnvironmentOption::StatusBarReadOnly);
+}
+
+void AmbrelWindow::toggleStatusBarSizeGrip()
+{
+    toggleOption(EnvironmentOption::StatusBarSizeGrip);
+}
+
+void AmbrelWindow::hideStatusBar()
+{
+    if (EnvironmentPropertyValue *value
+        = environmentSettings ? environmentSettings->option(EnvironmentOption::ShowStatusBar)
+                              : nullptr)
+        value->setBool(false);
+}
+
+void AmbrelWindow::showStatusBar()
+{
+    if (EnvironmentPropertyValue *value
+        = environmentSettings ? environmentSettings->option(EnvironmentOption::ShowStatusBar)
+                              : nullptr)
+        value->setBool(true);
+}
+
+void AmbrelWindow::applyStatusBarOptions()
+{
+    if (!m_fullScreenExit)
+        m_statusBar->setVisible(option(EnvironmentOption::ShowStatusBar));
+    m_insertModeField->setVisible(option(EnvironmentOption::StatusBarInsertMode));
+    m_caretPositionField->setVisible(option(EnvironmentOption::StatusBarCaretPosition));
+    m_readOnlyField->setVisible(option(EnvironmentOption::StatusBarReadOnly));
+    m_statusBar->setSizeGripEnabled(option(EnvironmentOption::StatusBarSizeGrip));
+}
+
+void AmbrelWindow::hideAllToolbars()
+{
+    for (AmbrelToolBar *toolBar : m_toolBars)
+        toolBar->hide();
+}
+
+void AmbrelWindow::showAllToolbars()
+{
+    for (AmbrelToolBar *toolBar : m_toolBars)
+        toolBar->show();
+}
+
+void AmbrelWindow::showTranscript()
+{
+    if (!m_outputWindow)
+        return;
+    m_outputWindow->showPane(QStringLiteral("&Transcript"));
+    showWindow(m_outputWindow);
+}
+
+void AmbrelWindow::doubleEsc()
+{
+    focusWindow(m_editorGroup ? m_editorGroup->currentWindow() : nullptr);
+}
+
+void AmbrelWindow::viewFullScreenToggled(bool on)
+{
+    if (AmbrelAction *action = actionTable().action(175))
+        action->setOn(on);
+    delete m_fullScreenExit;
+    if (on) {
+        m_fullScreenExit = menuBar()->addAction(QStringLiteral("Exit Full Screen"));
+        connect(m_fullScreenExit, &QAction::triggered, this, &AmbrelWindow::exitFullScreenMode);
+        m_statusBar->hide();
+        showFullScreen();
+        return;
+    }
+    m_statusBar->setVisible(option(EnvironmentOption::ShowStatusBar));
+    showNormal();
+}
+
+void AmbrelWindow::exitFullScreenMode()
+{
+    if (AmbrelAction *action = actionTable().action(175))
+        action->setOn(false);
+    delete m_fullScreenExit;
+    m_statusBar->setVisible(option(EnvironmentOption::ShowStatusBar));
+    showNormal();
+}
+
+void AmbrelWindow::keyboardMapClicked()
+{
+    KeyboardMapDialog dialog(this);
+    dialog.exec();
+}
+
+EnvironmentOptionsDialog *AmbrelWindow::createOptionsDialog()
+{
+    auto *dialog = new EnvironmentOptionsDialog(this,
+                                                "options-dialog",
+                                                Qt::Horizontal,
+                                                true,
+                                                true,
+                                                "Environment/Options Dialog",
+                                                QSize(900, 640),
+                                                Qt::WindowFlags());
+    dialog->setWindowTitle(QStringLiteral("Options"));
+    if (!environmentSettings)
+        return dialog;
+    const QStringList pages = environmentSettings->pages();
+    // The environment's own page first, the others in name order; internal values stay out.
+    QStringList order;
+    if (pages.contains(QStringLiteral("Environment")))
+        order << QStringLiteral("Environment");
+    for (const QString &page : pages) {
+        if (page != QLatin1String("Environment") && !page.startsWith(QLatin1Char('(')))
+            order << page;
+    }
+    for (const QString &page : order) {
+        auto *widget = new EnvironmentPropertyOptionsWidget(dialog->pageStack(),
+                                                            page.toLatin1().constData(),
+                                                            environmentSettings->pageValues(page),
+                                                            page,
+                                                            true,
+                                                            4);
+        dialog->addPage(page, widget);
+    }
+    if (PropertyValue *scheme = environmentSettings->option(EnvironmentOption::EditorColorScheme))
+        dialog->addPage(QStringLiteral("Colour Scheme"),
+                        new EditorColorSchemeOptions(scheme, dialog->pageStack()));
+    // A changed option that the running environment reads only at start asks for a restart.
+    connect(environmentSettings,
+            &EnvironmentSettings::settingChanged,
+            dialog,
+            [this](const QString &name) {
+                if (restartOptions().contains(name))
+                    m_restartRequired = true;
+            });
+    return dialog;
+}
+
+QStringList AmbrelWindow::restartOptions()
+{
+    return {};
+}
+
+void AmbrelWindow::viewEditorProperties()
+{
+    viewEnvironmentOptionsDialog(QStringLiteral("Text Editor"));
+}
+
+void AmbrelWindow::viewEnvironmentOptionsDialog(const QString &page)
+{
+    std::unique_ptr<EnvironmentOptionsDialog> dialog(createOptionsDialog());
+    dialog->setWindowIcon(QIcon());
+    dialog->showPage(page);
+    dialog->exec();
+}
+
+void AmbrelWindow::toolOptionsClicked()
+{
+    m_restartRequired = false;
+    viewEnvironmentOptionsDialog(QStringLiteral("Environment"));
+    saveSettings();
+    if (!m_restartRequired)
+        return;
+    const QString title = QString::fromLatin1(productTitle());
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Warning,
+            this,
+            QString(),
+            QStringLiteral("Restart Required"),
+            QStringLiteral("<p>") + title
+                    + QStringLiteral(" needs to be restarted in order for the setting changes to "
+                                     "take effect.</p><p>Do you want to restart now?</p>"),
+            AmbrelDialog::Yes,
+            AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
+    if ((answer & 0xff) != AmbrelDialog::Yes || !closeSolution(QStringLiteral("Restarting")))
+        return;
+    saveSettings();
+    m_restartRequested = true;
+    m_exitRequested = true;
+    QApplication::quit();
+}
+
+void AmbrelWindow::undoMenuAboutToShow()
+{
+    fillStepMenu(m_undoMenu, true);
+}
+
+void AmbrelWindow::redoMenuAboutToShow()
+{
+    fillStepMenu(m_redoMenu, false);
+}
+
+void AmbrelWindow::fillStepMenu(QMenu *menu, bool undo)
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (!editor || !menu)
+        return;
+    menu->clear();
+    auto *widget = new QUndoWidget(menu, undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
+    for (CodeEditTransaction *step : undo ? editor->undoList() : editor->redoList())
+        widget->listBox->insertItem(step ? step->description() : QString());
+    menu->addAction(new QTx::SingleWidgetAction(widget, menu));
+    connect(widget->listBox,
+            qOverload<int>(&Q3ListBox::selected),
+            this,
+            undo ? &AmbrelWindow::undoMultiple : &AmbrelWindow::redoMultiple);
+}
+
+void AmbrelWindow::undoMultiple(int row)
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (!editor || row < 0)
+        return;
+    for (int i = 0; i <= row; ++i)
+        editor->undo();
+}
+
+void AmbrelWindow::redoMultiple(int row)
+{
+    CodeEdit *editor = currentCodeEdit(1);
+    if (!editor || row < 0)
+        return;
+    for (int i = 0; i <= row; ++i)
+        editor->redo();
+}
+
+void AmbrelWindow::startRecording()
+{
+    if (!focusIsCodeEditor())
+        return;
+    setActionEnabled(169, false);
+    setActionEnabled(170, true);
+    setActionEnabled(171, true);
+    setActionEnabled(173, false);
+    setActionEnabled(172, true);
+    moveShortcut(169, 171);
+    CodeEdit::startRecording();
+}
+
+void AmbrelWindow::resetRecordingActions()
+{
+    if (AmbrelAction *pause = actionTable().action(170))
+        pause->setOn(false);
+    setActionEnabled(169, true);
+    setActionEnabled(170, false);
+    setActionEnabled(171, false);
+    setActionEnabled(173, true);
+    setActionEnabled(172, false);
+    moveShortcut(171, 169);
+}
+
+void AmbrelWindow::stopRecording()
+{
+    resetRecordingActions();
+    CodeEdit::stopRecording();
+}
+
+void AmbrelWindow::cancelRecording()
+{
+    resetRecordingActions();
+    CodeEdit::cancelRecording();
+}
+
+void AmbrelWindow::pauseRecording(bool on)
+{
+    if (!focusIsCodeEditor())
+        return;
+    if (on)
+        CodeEdit::pauseRecording();
+    else
+        CodeEdit::resumeRecording();
+}
+
+void AmbrelWindow::playRecording()
+{
+    if (auto *editor = qobject_cast<CodeEdit *>(QApplication::focusWidget()))
+        editor->playKeystrokeMacro();
+}

@@ -1,0 +1,158 @@
+#include "mainwindow/commandstate.h"
+
+#include <QList>
+
+CommandStateContext::~CommandStateContext() = default;
+
+namespace CommandState {
+
+namespace {
+
+constexpr Way cmd(int command)
+{
+    return {EditorCommand, command, nullptr, nullptr};
+}
+constexpr Way slot(const char *name)
+{
+    return {Slot, 0, name, nullptr};
+}
+constexpr Way rule(const char *name, const char *property)
+{
+    return {SlotAndProperty, 0, name, property};
+}
+constexpr Way property(const char *name)
+{
+    return {FocusProperty, 0, nullptr, name};
+}
+constexpr Way only(Kind kind)
+{
+    return {kind, 0, nullptr, nullptr};
+}
+constexpr Way none = {Disabled, 0, nullptr, nullptr};
+
+QList<Rule> makeRules()
+{
+    QList<Rule> table{
+            {41, cmd(11), slot("cut()"), Rule::ExplorerCopy},
+            {48, cmd(17), slot("copy()"), Rule::ExplorerCopy},
+            {55, cmd(30), slot("paste()"), Rule::ExplorerPaste},
+            {59, cmd(34), slot("pasteAll()"), Rule::KeptWhileExplorer},
+            {73, only(WritableCodeEditor), none},
+            {74, cmd(118), none},
+            {250, slot("nextDifference()"), slot("nextDifference()")},
+            {251, slot("prevDifference()"), slot("prevDifference()")},
+            {252, slot("viewSideBySide()"), slot("viewSideBySide()")},
+            {253, slot("viewAboveAndBelow()"), slot("viewAboveAndBelow()")},
+            {249, slot("recompare()"), slot("recompare()")},
+            {254, slot("swapFiles()"), slot("swapFiles()")},
+            {63, rule("del()", "canDelete"), rule("del()", "canDelete")},
+            {67, rule("del()", "canDelete"), rule("del()", "canDelete")},
+            {75, {CodeEditorElseSlot, 0, "selectAll()", nullptr}, slot("selectAll()")},
+            {72, rule("rename()", "canRename"), rule("rename()", "canRename")},
+            {134, only(CodeEditor), none},
+            {37, cmd(41), property("canUndo")},
+            {39, cmd(43), property("canUndo")},
+            {38, cmd(42), property("canRedo")},
+            {40, cmd(44), property("canRedo")},
+            {106, cmd(121), none},
+            {104, cmd(122), none},
+            {105, cmd(123), none},
+            {121, cmd(23), slot("find()")},
+            {129, cmd(24), slot("findNext()")},
+            {130, cmd(26), slot("findPrev()")},
+            {126, cmd(27), slot("replace()")},
+            {13, cmd(2), slot("save()")},
+            {14, cmd(3), slot("saveAs()")},
+            {15, cmd(4), slot("saveCopyAs()")},
+            {16, cmd(5), slot("saveAndClose()")},
+            {19, cmd(6), slot("print()")},
+            {298, cmd(101), slot("bookmarkToggle()")},
+            {92, cmd(119), slot("viewWhitespace()")},
+            {93, cmd(120), slot("toggleColumnGuide()")},
+            {23, cmd(128), rule("toggleReadOnly()", "isSaved")},
+            {238, cmd(129), rule("checkSyntax()", "canCheckSyntax")},
+            {240, cmd(130), rule("tidyDocument()", "canTidyDocument")},
+            {11, only(FocusedGroupWindow), only(FocusedGroupWindow)},
+    };
+    // The cut and copy variants: by the editor's answer, disabled without one; kept while
+    // the explorer has the focus.
+    const int cutActions[] = {42, 45, 46, 43, 44};
+    const int cutCommands[] = {12, 13, 14, 15, 16};
+    const int copyActions[] = {49, 52, 53, 50, 51};
+    const int copyCommands[] = {18, 19, 20, 21, 22};
+    for (int i = 0; i < 5; ++i) {
+        table.append({cutActions[i], cmd(cutCommands[i]), none, Rule::KeptWhileExplorer});
+        table.append({copyActions[i], cmd(copyCommands[i]), none, Rule::KeptWhileExplorer});
+    }
+    // The text commands by the editor's answer.
+    const int textActions[] = {96, 97,  78,  79, 80, 81, 82, 83, 84, 85, 62, 61,
+                               99, 100, 101, 88, 89, 90, 91, 95, 94, 86, 87};
+    const int textCommands[] = {108, 109, 90, 91, 92, 93, 94, 95,  92,  93, 92, 93,
+                                96,  97,  98, 73, 74, 75, 76, 117, 116, 88, 89};
+    for (int i = 0; i < int(sizeof(textActions) / sizeof(textActions[0])); ++i)
+        table.append({textActions[i], cmd(textCommands[i]), none});
+    // Code navigation answers while the source index does.
+    for (int action : {123, 124, 125, 135, 136, 139, 143, 144})
+        table.append({action, only(SourceIndexReady), only(SourceIndexReady)});
+    return table;
+}
+
+bool decide(const Way &way, const CommandStateContext &context)
+{
+    switch (way.kind) {
+    case Disabled:
+        return false;
+    case EditorCommand:
+        return context.editorCommand(way.command);
+    case Slot:
+        return context.slotFound(way.slot);
+    case SlotAndProperty:
+        return context.slotAndProperty(way.slot, way.property);
+    case FocusProperty:
+        return context.focusProperty(way.property);
+    case CodeEditor:
+        return context.hasCodeEditor();
+    case WritableCodeEditor:
+        return context.hasCodeEditor() && context.codeEditorWritable();
+    case FocusedGroupWindow:
+        return context.focusedGroupHasWindow();
+    case SourceIndexReady:
+        return context.sourceIndexReady();
+    case CodeEditorElseSlot:
+        return context.hasCodeEditor() || context.slotFound(way.slot);
+    }
+    return false;
+}
+
+} // namespace
+
+const QList<Rule> &rules()
+{
+    static const QList<Rule> table = makeRules();
+    return table;
+}
+
+QMap<int, bool> evaluate(const CommandStateContext &context)
+{
+    QMap<int, bool> states;
+    const bool explorer = context.explorerFocused();
+    for (const Rule &rule : rules()) {
+        if (explorer) {
+            if (rule.explorer == Rule::ExplorerCopy) {
+                states.insert(rule.action, context.explorerCanCopy());
+                continue;
+            }
+            if (rule.explorer == Rule::ExplorerPaste) {
+                states.insert(rule.action, context.explorerCanPaste());
+                continue;
+            }
+            if (rule.explorer == Rule::KeptWhileExplorer)
+                continue;
+        }
+        states.insert(rule.action,
+                      decide(context.hasEditor() ? rule.withEditor : rule.withoutEditor, context));
+    }
+    return states;
+}
+
+} // namespace CommandState

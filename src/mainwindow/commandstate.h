@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QMap>
+
+// Which numbered actions of the main window are enabled, decided from what has the focus: the
+// current editor's own answer for a command, else whether a widget of the focus chain has the
+// command's slot (and, for some, a property that allows it). The rules are data; the window
+// answers the questions through a CommandStateContext, which the tests fake.
+
+// What the rules ask about the focus.
+class CommandStateContext
+{
+public:
+    virtual ~CommandStateContext();
+    // There is an editor to act on (a code or a binary editor).
+    virtual bool hasEditor() const = 0;
+    // The editor's answer for an editor command number.
+    virtual bool editorCommand(int command) const = 0;
+    // The editor is a code editor, and whether it may be changed.
+    virtual bool hasCodeEditor() const = 0;
+    virtual bool codeEditorWritable() const = 0;
+    // A widget of the focus chain has the slot ("cut()").
+    virtual bool slotFound(const char *slot) const = 0;
+    // The focus chain's widget with the slot, when its class declares the property, answers
+    // with the property; without the property it is enabled; without the widget disabled.
+    virtual bool slotAndProperty(const char *slot, const char *property) const = 0;
+    // The property of the nearest widget of the focus chain that declares it; false when none
+    // does.
+    virtual bool focusProperty(const char *property) const = 0;
+    // The project explorer has the focus; then its answers stand for cut, copy and paste.
+    virtual bool explorerFocused() const = 0;
+    virtual bool explorerCanCopy() const = 0;
+    virtual bool explorerCanPaste() const = 0;
+    // A window group that holds the focus has a current window.
+    virtual bool focusedGroupHasWindow() const = 0;
+    // The source index exists and is not busy.
+    virtual bool sourceIndexReady() const = 0;
+};
+
+namespace CommandState {
+
+// How a rule decides, with an editor and without one.
+enum Kind {
+    Disabled,
+    EditorCommand,      // the editor's answer for the number
+    Slot,               // a widget of the focus chain has the slot
+    SlotAndProperty,    // as Slot, and the widget's property when its class declares it
+    FocusProperty,      // the nearest declared property of the focus chain
+    CodeEditor,         // a code editor is the editor
+    WritableCodeEditor, // a code editor that may be changed
+    FocusedGroupWindow, // the focused window group has a current window
+    SourceIndexReady,   // the source index answers
+    CodeEditorElseSlot  // a code editor, else the slot
+};
+
+struct Way
+{
+    Kind kind = Disabled;
+    int command = 0;
+    const char *slot = nullptr;
+    const char *property = nullptr;
+};
+
+struct Rule
+{
+    int action;
+    Way withEditor;
+    Way withoutEditor;
+    // Cut, copy and paste follow the project explorer while it has the focus.
+    enum { Own, ExplorerCopy, ExplorerPaste, KeptWhileExplorer } explorer = Own;
+};
+
+// Every rule, in table order.
+const QList<Rule> &rules();
+
+// The enabled state of every action the rules name.
+QMap<int, bool> evaluate(const CommandStateContext &context);
+
+} // namespace CommandState

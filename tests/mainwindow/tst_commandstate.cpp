@@ -1,0 +1,279 @@
+// Which numbered actions are enabled for what has the focus: the rules against a made-up
+// focus, then the window's own fields, texts and recording actions on the assembled window.
+#include "testpaths.h"
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "editors/codeedit.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/commandstate.h"
+#include "properties/ambrelaction.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "propertyeditors/pagedialog.h"
+#include "startup/environmentstartup.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// A focus described by its answers.
+class MadeUpFocus : public CommandStateContext
+{
+public:
+    bool editor = false;
+    bool code = false;
+    bool writable = true;
+    QSet<int> commands;
+    QSet<QByteArray> slotNames;
+    QMap<QByteArray, bool> properties;
+    bool explorer = false;
+    bool canCopy = false;
+    bool canPaste = false;
+
+    bool hasEditor() const override { return editor; }
+    bool editorCommand(int command) const override { return commands.contains(command); }
+    bool hasCodeEditor() const override { return code; }
+    bool codeEditorWritable() const override { return writable; }
+    bool slotFound(const char *slot) const override { return slotNames.contains(slot); }
+    bool slotAndProperty(const char *slot, const char *property) const override
+    {
+        return slotNames.contains(slot) && properties.value(property, true);
+    }
+    bool focusProperty(const char *property) const override
+    {
+        return properties.value(property, false);
+    }
+    bool explorerFocused() const override { return explorer; }
+    bool explorerCanCopy() const override { return canCopy; }
+    bool explorerCanPaste() const override { return canPaste; }
+    bool focusedGroupHasWindow() const override { return false; }
+    bool sourceIndexReady() const override { return false; }
+};
+
+QString stateOf(const QMap<int, bool> &states, int action)
+{
+    return states.contains(action) ? (states.value(action) ? "on" : "off") : "kept";
+}
+
+} // namespace
+
+class tst_CommandState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rules_data();
+    void rules();
+    void theWindowsFieldsAndUndoTexts();
+    void recordingMovesTheStartKeyToStop();
+    void statusBarAndFullScreen();
+    void theOptionsDialogHostsThePages();
+
+private:
+    std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
+};
+
+void tst_CommandState::rules_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("expected");
+    // An editor answers for itself: Find Next follows command 24, Save command 2.
+    QTest::newRow("find next by the editor") << "editor 24" << 129 << "on";
+    QTest::newRow("find next refused by the editor") << "editor find()" << 129 << "off";
+    // Without an editor the focus chain's slot decides.
+    QTest::newRow("save by a slot") << "save()" << 13 << "on";
+    QTest::newRow("save without a slot") << "" << 13 << "off";
+    QTest::newRow("cut variant without an editor") << "cut()" << 42 << "off";
+    // The explorer's answers for cut, copy and paste; the variants keep their state.
+    QTest::newRow("explorer copy") << "explorer copy" << 48 << "on";
+    QTest::newRow("explorer cut refused") << "explorer paste" << 41 << "off";
+    QTest::newRow("explorer paste") << "explorer paste" << 55 << "on";
+    QTest::newRow("explorer keeps the variants") << "explorer copy" << 42 << "kept";
+    // Undo without an editor: the nearest declared property.
+    QTest::newRow("undo by a property") << "canUndo" << 37 << "on";
+    QTest::newRow("undo without a property") << "" << 37 << "off";
+    // Delete: the slot, and its property when declared.
+    QTest::newRow("delete allowed") << "del()" << 63 << "on";
+    QTest::newRow("delete refused by its property") << "del() !canDelete" << 63 << "off";
+    // Comment selection wants a writable code editor.
+    QTest::newRow("comment in a read-only editor") << "code readonly" << 73 << "off";
+    QTest::newRow("comment in a code editor") << "code" << 73 << "on";
+    // Select all: any code editor, else the slot.
+    QTest::newRow("select all in a code editor") << "code" << 75 << "on";
+}
+
+void tst_CommandState::rules()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, action);
+    QFETCH(QString, expected);
+    MadeUpFocus context;
+    for (const QString &word : focus.split(' ', Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int command = word.toInt(&number);
+        if (number) {
+            context.commands.insert(command);
+        } else if (word == "editor") {
+            context.editor = true;
+        } else if (word == "code") {
+            context.editor = context.code = true;
+        } else if (word == "readonly") {
+            context.writable = false;
+        } else if (word == "explorer") {
+            context.explorer = true;
+        } else if (word == "copy") {
+            context.canCopy = true;
+        } else if (word == "paste") {
+            context.canPaste = true;
+        } else if (word.endsWith("()")) {
+            context.slotNames.insert(word.toLatin1());
+        } else if (word.startsWith('!')) {
+            context.properties.insert(word.mid(1).toLatin1(), false);
+        } else {
+            context.properties.insert(word.toLatin1(), true);
+        }
+    }
+    QCOMPARE(stateOf(CommandState::evaluate(context), action), expected);
+}
+
+std::unique_ptr<AmbrelWindow> tst_CommandState::startWindow(QTemporaryDir &folder)
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = folder.path() + QStringLiteral("/settings");
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+    return showMainWindow();
+}
+
+// A read-only code editor: its caret text and "R/O"; an edit names itself in Undo's texts;
+// with no editor "(No editor)" and an empty read-only field.
+void tst_CommandState::theWindowsFieldsAndUndoTexts()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    auto *caret = window->findChild<QLabel *>(QStringLiteral("caret-position"));
+    auto *readOnly = window->findChild<QLabel *>(QStringLiteral("read-only"));
+    QVERIFY(caret && readOnly);
+    CodeEdit *editor = window->createNewTextEdit(QStringLiteral("Text%1.txt"));
+    QVERIFY(editor);
+    editor->setFocus();
+    QCOMPARE(actionTable().action(37)->menuText(), QStringLiteral("Can't &Undo"));
+    QVERIFY(editor->paste(QStringLiteral("int x;\n")));
+    window->updateEditInfo(editor);
+    QVERIFY2(actionTable().action(37)->menuText().startsWith(QStringLiteral("&Undo ")),
+             qPrintable(actionTable().action(37)->menuText()));
+    QVERIFY(actionTable().action(37)->isEnabled());
+    QCOMPARE(actionTable().action(38)->toolTip(), QStringLiteral("Can't redo"));
+
+    editor->setModState(Edit::ReadOnly, true);
+    window->updateGUI(editor);
+    QCOMPARE(readOnly->text(), QStringLiteral("R/O"));
+    QCOMPARE(caret->text(), editor->statusText());
+
+    editor->resetModified();
+    delete editor;
+    window->updateGUI(window->menuBar()->parentWidget());
+    QCOMPARE(caret->text(), QStringLiteral("(No editor)"));
+    QCOMPARE(readOnly->text(), QString());
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// Start moves its key to Stop while recording, and Stop moves it back; outside a code
+// editor Start changes nothing.
+void tst_CommandState::recordingMovesTheStartKeyToStop()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    AmbrelAction *start = actionTable().action(169);
+    AmbrelAction *stop = actionTable().action(171);
+    QVERIFY(start && stop);
+    const QKeySequence key = start->accel();
+    QVERIFY(!key.isEmpty());
+    QVERIFY(!stop->isEnabled());
+
+    window->setFocus();
+    window->startRecording();
+    QCOMPARE(start->accel(), key);
+    QVERIFY(start->isEnabled());
+
+    CodeEdit *editor = window->createNewTextEdit(QStringLiteral("Text%1.txt"));
+    window->focusWindow(editor);
+    QTRY_VERIFY(QApplication::focusWidget() == editor);
+    window->startRecording();
+    QVERIFY(!start->isEnabled());
+    QVERIFY(stop->isEnabled());
+    QCOMPARE(stop->accel(), key);
+    QVERIFY(start->accel().isEmpty());
+    window->stopRecording();
+    QCOMPARE(start->accel(), key);
+    QVERIFY(stop->accel().isEmpty());
+    QVERIFY(start->isEnabled());
+    QVERIFY(actionTable().action(173)->isEnabled());
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// Toggling the status bar twice restores its option; full screen twice leaves one exit item.
+void tst_CommandState::statusBarAndFullScreen()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    EnvironmentPropertyValue *shown = environmentSettings->option(EnvironmentOption::ShowStatusBar);
+    QVERIFY(shown);
+    const bool before = shown->toBool();
+    window->toggleStatusBar();
+    QCOMPARE(shown->toBool(), !before);
+    QCOMPARE(window->statusBar()->isVisible(), !before);
+    window->toggleStatusBar();
+    QCOMPARE(shown->toBool(), before);
+
+    const int items = window->menuBar()->actions().size();
+    window->viewFullScreenToggled(true);
+    window->viewFullScreenToggled(true);
+    QCOMPARE(window->menuBar()->actions().size(), items + 1);
+    window->exitFullScreenMode();
+    QCOMPARE(window->menuBar()->actions().size(), items);
+    QCOMPARE(window->statusBar()->isVisible(), before);
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// The options command opens the dialog on "Environment", with a page for every options page
+// of the table and the colour scheme's page.
+void tst_CommandState::theOptionsDialogHostsThePages()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    QStringList pages;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<PageDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        pages = dialog->pageNames();
+        shown = dialog->currentPageName();
+        dialog->reject();
+    });
+    window->toolOptionsClicked();
+    QCOMPARE(shown, QStringLiteral("Environment"));
+    for (const char *page : {"Environment", "Text Editor", "Debug", "Projects", "Colour Scheme"})
+        QVERIFY2(pages.contains(QLatin1String(page)), qPrintable(pages.join(", ")));
+    QVERIFY(!pages.contains(QStringLiteral("(Internal)")));
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+QTEST_MAIN(tst_CommandState)
+#include "tst_commandstate.moc"
