@@ -161,6 +161,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     registerPorts();
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
+    attachStepMenus();
     buildDockWindows();
     restoreLayout();
     refreshWindowActions(nullptr);

@@ -498,6 +498,8 @@ private:
     // Action 37's and 38's texts name the current code editor's next undo and redo steps.
     void updateUndoTexts(CodeEdit *editor);
     void fillStepMenu(QMenu *menu, bool undo);
+    // The Undo and Redo tool buttons get the menus of several steps at once.
+    void attachStepMenus();
     void resetRecordingActions();
     bool projectHistoryHasEntries() const;
     void registerPorts();

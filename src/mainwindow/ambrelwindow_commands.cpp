@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaProperty>
+#include <QToolButton>
 
 namespace {
 
@@ -426,6 +427,26 @@ void AmbrelWindow::toolOptionsClicked()
     m_restartRequested = true;
     m_exitRequested = true;
     QApplication::quit();
+}
+
+void AmbrelWindow::attachStepMenus()
+{
+    const struct
+    {
+        const char *button;
+        QMenu **menu;
+        void (AmbrelWindow::*fill)();
+    } menus[] = {{"Undo_action_button", &m_undoMenu, &AmbrelWindow::undoMenuAboutToShow},
+                 {"Redo_action_button", &m_redoMenu, &AmbrelWindow::redoMenuAboutToShow}};
+    for (const auto &entry : menus) {
+        auto *button = findChild<QToolButton *>(QLatin1String(entry.button));
+        if (!button)
+            continue;
+        *entry.menu = new QMenu(button);
+        connect(*entry.menu, &QMenu::aboutToShow, this, entry.fill);
+        button->setMenu(*entry.menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
 }
 
 void AmbrelWindow::undoMenuAboutToShow()

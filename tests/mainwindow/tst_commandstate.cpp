@@ -13,12 +13,15 @@
 #include "properties/environmentsettings.h"
 #include "propertyeditors/pagedialog.h"
 #include "startup/environmentstartup.h"
+#include "widgets/qmylistbox.h"
+#include "widgets/qundowidget.h"
 
 #include <QLabel>
 #include <QMenuBar>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -172,6 +175,17 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
              qPrintable(actionTable().action(37)->menuText()));
     QVERIFY(actionTable().action(37)->isEnabled());
     QCOMPARE(actionTable().action(38)->toolTip(), QStringLiteral("Can't redo"));
+    // The Undo button's menu lists the step, and a pick undoes it.
+    auto *undoButton = window->findChild<QToolButton *>(QStringLiteral("Undo_action_button"));
+    QVERIFY(undoButton && undoButton->menu());
+    QMetaObject::invokeMethod(undoButton->menu(), "aboutToShow");
+    auto *steps = undoButton->menu()->findChild<QUndoWidget *>();
+    QVERIFY(steps);
+    QCOMPARE(steps->listBox->count(), 1);
+    window->undoMultiple(-1);
+    QVERIFY(editor->isModified());
+    window->undoMultiple(0);
+    QVERIFY(!editor->text().contains(QStringLiteral("int x;")));
 
     editor->setModState(Edit::ReadOnly, true);
     window->updateGUI(editor);
