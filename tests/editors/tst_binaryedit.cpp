@@ -234,6 +234,11 @@ void tst_BinaryEdit::aNarrowEditorScrollsSideways()
     QCOMPARE(hit.offset, qint64(0x4F));
     QVERIFY(hit.textColumn);
 
+    // Smaller than a scroll bar: nothing breaks.
+    editor.resize(10, 10);
+    QApplication::processEvents();
+    grab(&editor);
+
     // Wide again: no bar, nothing scrolled.
     editor.resize(900, 300);
     QApplication::processEvents();

@@ -150,8 +150,10 @@ void BinaryEdit::layoutScrollBars()
     const int overflow = rowWidth() - area.width();
     const int barHeight = 16;
     if (overflow > 0 && area.height() > barHeight) {
-        m_horizontalBar->setGeometry(
-                area.left(), area.bottom() - barHeight + 1, area.width() - 16, barHeight);
+        m_horizontalBar->setGeometry(area.left(),
+                                     area.bottom() - barHeight + 1,
+                                     std::max(area.width() - 16, 0),
+                                     barHeight);
         m_horizontalBar->setRange(0, overflow);
         m_horizontalBar->setPageStep(std::max(area.width() - 16, 1));
         m_horizontalBar->setSingleStep(m_characterWidth);
