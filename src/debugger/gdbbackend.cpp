@@ -1367,6 +1367,16 @@ const QVector<GdbBackEnd::RegisterEntry> &GdbBackEnd::registerTable()
         // Registers are named by gdb's register number, not by a memory address.
         entry.description.noAddress = true;
         entry.groups = fields[6].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        // gdb lists a type without a name by its index ("*1"); its own "whatis" names it
+        // ("void *", "void (*)()").
+        if (number && entry.description.description.startsWith(QLatin1Char('*'))) {
+            bool named = false;
+            const QString answer
+                    = consoleCommand(QStringLiteral("whatis $") + entry.description.name, &named)
+                              .trimmed();
+            if (named && answer.startsWith(QLatin1String("type = ")))
+                entry.description.description = answer.mid(7).trimmed();
+        }
         if (number)
             m_registers.append(entry);
     }

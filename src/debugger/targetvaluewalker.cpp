@@ -84,12 +84,13 @@ void TargetValueWalker::walkObject(const QString &name,
         const QString elementType = type->target ? type->target->name : QString();
         const VariableDisplayMode mode = m_builder->arrayDisplayMode(key, elementType, count);
         if (mode == VariableDisplayMode::String && type->target && type->target->size == 1) {
-            m_builder->addValue(name,
-                                key,
-                                ExpressionValue::fromString(
-                                        readString(address, qMin(type->count, maxStringLength))),
-                                type->name,
-                                where);
+            m_builder->addValue(
+                    name,
+                    key,
+                    ExpressionValue::fromString(
+                            readString(address, qMin(type->count, maxStringLength)), type->size),
+                    type->name,
+                    where);
             return;
         }
         // Shown by default the array comes closed: its elements are reported once the
@@ -136,9 +137,10 @@ void TargetValueWalker::walkPointer(const QString &name,
                            && pointer != 0 && depth < maxWalkDepth;
     if (mode == VariableDisplayMode::String && canFollow && pointee->size == 1) {
         const int limit = count > 1 ? qMin(count, maxStringLength) : maxStringLength;
+        // The row stands for the pointer: its size is the pointer's.
         m_builder->addValue(name,
                             key,
-                            ExpressionValue::fromString(readString(pointer, limit)),
+                            ExpressionValue::fromString(readString(pointer, limit), type->size),
                             type->name,
                             where);
         return;

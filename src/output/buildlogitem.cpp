@@ -790,7 +790,13 @@ void BuildLogItem::paintMessageColumn(QPainter *p, const QColorGroup &cg, int w)
     const int pw = picture ? picture->width() : 0;
     if (picture)
         p->drawPixmap(7, 4, *picture);
-    p->drawText(QRect(QPoint(pw + 13, 2), QPoint(pw + w - 1, h / 2 + 1)), leftCentredLine, m_text);
+    // A message longer than the column ends in "..." at the column's edge, not cut mid-word.
+    const int room = w - 1 - (pw + 13);
+    p->drawText(QRect(QPoint(pw + 13, 2), QPoint(pw + w - 1, h / 2 + 1)),
+                leftCentredLine,
+                p->fontMetrics().horizontalAdvance(m_text) > room
+                        ? elideText(m_text, p->fontMetrics(), room)
+                        : m_text);
 
     QFont small = smallFont(p->font());
     small.setWeight(QFont::Normal);

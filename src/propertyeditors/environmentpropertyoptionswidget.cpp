@@ -137,6 +137,12 @@ void EnvironmentPropertyOptionsWidget::propertySelected(Q3ListViewItem *)
     PropertyListViewItem *row
             = m_listView ? PropertyListViewItem::fromItem(m_listView->currentItem()) : nullptr;
     describe(row && row->propertyValue() ? row->propertyValue()->propertyClass() : nullptr);
+    // A longer description takes height from the list: lay the widget out now, so that the
+    // row it describes stays in view, for the user and for whoever scrolls to it next.
+    if (row && isVisible()) {
+        m_layout->activate();
+        m_listView->ensureItemVisible(row);
+    }
 }
 
 bool EnvironmentPropertyOptionsWidget::canSetToDefault() const

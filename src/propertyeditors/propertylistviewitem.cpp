@@ -20,8 +20,10 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -299,9 +301,17 @@ void PropertyListViewItem::paintCell(
             const bool selected = view && view->currentItem() == this;
             const bool hover = isHyperlinkItem(this);
             int left = (shown.isEmpty() ? x : bounds.right() + 1) + 8;
+            // The edit button stands over the right end of the current row's value; a badge
+            // goes left of it whole or not at all, never half hidden under it.
+            int right = width;
+            if (button && button->isVisible())
+                right = width - button->width() - 4;
+            const QFontMetricsF badgeMetrics(badgeFont);
             // A value set here and inherited too ("modified;inherits") shows one badge per
             // word, side by side, rather than the joined text.
             for (const QString &word : badge.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                if (left + badgeMetrics.horizontalAdvance(word) + 2 * 5 > right)
+                    break;
                 const QRect drawn = paintBadge(badgeGradient(focus, selected, hover),
                                                p,
                                                word,

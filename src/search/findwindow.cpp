@@ -453,9 +453,13 @@ void FindWindow::workerFinished(int run)
 void FindWindow::addFileMatches(const FindInFiles::FileMatches &file)
 {
     if (file.stopped) {
-        m_log->addError(QStringLiteral("%1: the regular expression needs too much work; the rest "
-                                       "of the file was not searched")
-                                .arg(QDir::toNativeSeparators(file.path)));
+        BuildLogItem *row = m_log->addError(
+                QStringLiteral("%1: the regular expression needs too much work; the rest "
+                               "of the file was not searched")
+                        .arg(QDir::toNativeSeparators(file.path)));
+        // The file was not searched to its end: its row must not read "Completed".
+        if (row)
+            row->setStatusText(QStringLiteral("Stopped"));
     }
     if (file.matches.isEmpty())
         return;

@@ -432,6 +432,13 @@ void AmbrelListViewItem::paintCell(
     }
 }
 
+void AmbrelListViewItem::paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h)
+{
+    if (renderStyle == Title || renderStyle == Group || renderStyle == LightGroup)
+        return;
+    QTx::ListViewItem::paintBranches(p, cg, w, y, h);
+}
+
 void AmbrelListViewItem::paintTitleRow(QPainter *p, const QColorGroup &cg, int column, int width)
 {
     Q3ListView *view = listView();

@@ -81,6 +81,9 @@ public:
     void setup() override;
     void
     paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
+    // Title and group rows draw their own open/closed arrow inside the row, so they get no
+    // branch mark of the view's style beside it.
+    void paintBranches(QPainter *p, const QColorGroup &cg, int w, int y, int h) override;
     void paintFocus(QPainter *p, const QColorGroup &cg, const QRect &r) override;
 
     // A negative column sets every column of the view.

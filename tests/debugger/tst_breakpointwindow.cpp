@@ -432,14 +432,30 @@ void tst_BreakpointWindow::editorMarksReachTheWindow()
     bool enabled = true;
     QCOMPARE(marks.state(file, 4, &enabled), -1);
     QVERIFY(!enabled);
+    // The flag picks the margin's green pictures: the window shows those for trace
+    // breakpoints only, so a plain enabled breakpoint is red in both places.
     marks.setBreakpoint(file, 4, BreakpointEnabled);
     QCOMPARE(marks.state(file, 4, &enabled), int(BreakpointEnabled));
-    QVERIFY(enabled);
-    marks.setBreakpoint(file, 4, BreakpointDisabled);
+    QVERIFY(!enabled);
+    QVERIFY(m_window->find(file, 4)->pixmap(0)->toImage() == breakpointPixmap()->toImage());
     int kind = 0;
+    enabled = true;
+    QVERIFY(marks.find(file, 4, &kind, &enabled));
+    QCOMPARE(kind, int(BreakpointEnabled));
+    QVERIFY(!enabled);
+    marks.setBreakpoint(file, 4, BreakpointDisabled);
     QVERIFY(marks.find(file, 4, &kind, &enabled));
     QCOMPARE(kind, int(BreakpointDisabled));
     QVERIFY(!enabled);
+    BreakpointListItem *trace = m_window->addBreakpoint(file, 8, QString());
+    trace->action = QStringLiteral("Trace");
+    m_window->changeState(trace, BreakpointEnabled);
+    QVERIFY(trace->pixmap(0)->toImage() == greenCirclePixmap()->toImage());
+    QCOMPARE(marks.state(file, 8, &enabled), int(BreakpointEnabled));
+    QVERIFY(enabled);
+    enabled = false;
+    QVERIFY(marks.find(file, 8, &kind, &enabled));
+    QVERIFY(enabled);
     marks.setExpressionBreakpoint(file, 6, "x == 1");
     QVERIFY(m_window->findByText("x == 1"));
     marks.setBreakpoint(file, 4, BreakpointRemoved);

@@ -394,6 +394,10 @@ void tst_GdbBackEnd::registerGroupsAndExceptions()
         names << reg.name;
     QVERIFY2(names.contains("rip") && names.contains("rsp") && !names.contains("xmm0"),
              qPrintable(names.join(' ')));
+    // gdb's unnamed register types ("*1" in its table) are described by their C names.
+    QCOMPARE(cpu[names.indexOf("rsp")].description, QStringLiteral("void *"));
+    QCOMPARE(cpu[names.indexOf("rip")].description, QStringLiteral("void (*)()"));
+    QCOMPARE(cpu[names.indexOf("rax")].description, QStringLiteral("int64_t"));
     QStringList groups;
     gdb.registerGroupNames(groups);
     QVERIFY2(groups.contains("float") && !groups.contains("general") && !groups.contains("all"),

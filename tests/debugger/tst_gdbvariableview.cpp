@@ -121,6 +121,12 @@ void tst_GdbVariableView::watchesARealProgram()
     view.setOpen(view.row("origin"), true);
     QCOMPARE(view.row("origin/x")->text(1), QStringLiteral("3"));
     QCOMPARE(view.row("origin/label")->text(1), QStringLiteral("origin"));
+    // A character pointer shown as its string still has the pointer's size, as gdb's sizeof.
+    QCOMPARE(view.row("origin/label")->text(3),
+             gdb.exchange("-data-evaluate-expression \"sizeof origin.label\"")
+                     .results["value"]
+                     .text());
+    QCOMPARE(view.row("numbers")->text(3), QStringLiteral("24"));
     QCOMPARE(view.row("origin")->text(4), QStringLiteral("struct point"));
     view.setOpen(view.row("numbers"), true);
     QCOMPARE(view.row("numbers")->childCount(), 6);

@@ -3,6 +3,8 @@
 #include "testregistry.h"
 #include "widgetimage.h"
 
+#include "compat/q3header.h"
+#include "compat/q3listview.h"
 #include "compat/q3popupmenu.h"
 #include "compat/q3widgetstack.h"
 #include "debugger/gdbbackend.h"
@@ -17,6 +19,7 @@
 #include "widgets/searchbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QWidgetAction>
@@ -193,6 +196,7 @@ private slots:
     void init();
     void cleanup();
     void showingAGroupTwiceAddsNoDuplicates();
+    void columnsFillTheWindowsWidth();
     void fixedGroupsComeFirst();
     void hidingTheLastRegisterHidesTheGroup();
     void cpuGroupsByName();
@@ -274,6 +278,22 @@ void tst_RegistersWindow::showingAGroupTwiceAddsNoDuplicates()
     QCOMPARE(registerChildNames(m_window->groupRow("GPIO")).size(), 5);
     m_window->groupSliders().value("GPIO")->click();
     QVERIFY(!m_window->groupRow("GPIO"));
+}
+
+void tst_RegistersWindow::columnsFillTheWindowsWidth()
+{
+    // The description column takes what the name and value leave, at any width.
+    m_window->showRegisterGroup("GPIO");
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    for (const int width : {640, 900}) {
+        m_window->resize(width, 500);
+        QApplication::processEvents();
+        Q3ListView *view = m_window->registerView();
+        QCOMPARE(view->columns(), 3);
+        QCOMPARE(view->header()->sectionPos(2) + view->header()->sectionSize(2),
+                 view->viewport()->width());
+    }
 }
 
 void tst_RegistersWindow::fixedGroupsComeFirst()
@@ -701,6 +721,7 @@ void tst_RegistersWindow::programCounterOnGdb()
     QCOMPARE(pc->value, quint64(frames[0].address));
     QCOMPARE(pc->text(1), QStringLiteral("0x%1").arg(frames[0].address, 16, 16, QLatin1Char('0')));
     QVERIFY(pc->noAddress);
+    QCOMPARE(pc->text(2), QStringLiteral("void (*)()"));
 
     // A value typed into a register reaches the program.
     auto *rax = static_cast<BitFieldListViewItem *>(

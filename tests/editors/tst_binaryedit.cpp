@@ -34,6 +34,8 @@ private slots:
     void init();
     void cleanup();
     void paintsTheColumnsSelectionAndCaret();
+    void aNarrowEditorScrollsSideways_data();
+    void aNarrowEditorScrollsSideways();
     void mouseMapping_data();
     void mouseMapping();
     void wheelMovesThreeRowsANotch();
@@ -159,6 +161,90 @@ void tst_BinaryEdit::paintsTheColumnsSelectionAndCaret()
                   [&](const QColor &c) { return c.rgb() == mid.rgb(); })
             > 4);
     QCOMPARE(editor.statusText(), QStringLiteral("At 00000026"));
+}
+
+void tst_BinaryEdit::aNarrowEditorScrollsSideways_data()
+{
+    QTest::addColumn<bool>("createdNarrow");
+    QTest::newRow("created narrow") << true;
+    QTest::newRow("resized to narrow") << false;
+}
+
+void tst_BinaryEdit::aNarrowEditorScrollsSideways()
+{
+    // At 420 pixels a row does not fit: a horizontal scroll bar reaches the last hex byte and
+    // the text column, and a place shown by another window gets its caret, scrolled into view.
+    QFETCH(bool, createdNarrow);
+    BinaryEdit editor(
+            nullptr, "binary", Qt::WindowFlags(), Path(write("narrow.bin", sampleBytes())));
+    editor.resize(createdNarrow ? 420 : 900, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QScrollBar *bar = editor.horizontalScrollBar();
+    QVERIFY(!createdNarrow || bar->isVisible());
+    if (!createdNarrow) {
+        QVERIFY(!bar->isVisible());
+        editor.resize(420, 300);
+        QApplication::processEvents();
+    }
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(editor.scrollBar()->geometry().bottom() < bar->geometry().top());
+    QCOMPARE(bar->geometry().bottom(), editor.contentsRect().bottom());
+    // Rows under the bar are not counted as shown.
+    QCOMPARE(editor.model().visibleRows(), (300 - bar->height()) / editor.rowHeight());
+
+    const int cw = editor.characterWidth();
+    const int row = editor.rowHeight();
+    const auto count = [&](const QImage &image, const QRect &area, auto &&test) {
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                found += test(image.pixelColor(x, y)) ? 1 : 0;
+        }
+        return found;
+    };
+    const auto ink = [](const QColor &c) {
+        return c.lightness() < 100;
+    };
+
+    // The last byte of row 2: the caret stands on its high digit, in view.
+    editor.setSelection(0x2F);
+    const int visible = editor.width() - editor.scrollBar()->width();
+    const int caretX = editor.hexX(15) - bar->value();
+    QVERIFY(caretX >= 0 && caretX + 2 * cw <= visible);
+    QImage image = grab(&editor);
+    image.save(QDir::current().filePath(QStringLiteral("binaryedit-narrow.png")));
+    QVERIFY(count(image,
+                  QRect(caretX, 2 * row, cw, row),
+                  [](const QColor &c) {
+                      return c.rgb() != qRgb(255, 255, 255) && c.lightness() > 100;
+                  })
+            > cw * row / 2);
+
+    // Scrolled to the end, the text column's last character ('O' at 0x4F) is in view.
+    bar->setValue(bar->maximum());
+    image = grab(&editor);
+    const int textX = editor.textX(15) - bar->value();
+    QVERIFY(textX + cw <= visible);
+    QVERIFY(count(image, QRect(textX, 4 * row, cw, row), ink) > 2);
+    // A click there hits that character.
+    BinaryEdit::Hit hit;
+    QVERIFY(editor.hitTest(QPoint(textX + cw / 2, 4 * row + row / 2), &hit));
+    QCOMPARE(hit.offset, qint64(0x4F));
+    QVERIFY(hit.textColumn);
+
+    // Smaller than a scroll bar: nothing breaks.
+    editor.resize(10, 10);
+    QApplication::processEvents();
+    grab(&editor);
+
+    // Wide again: no bar, nothing scrolled.
+    editor.resize(900, 300);
+    QApplication::processEvents();
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(editor.model().visibleRows(), 300 / row);
 }
 
 void tst_BinaryEdit::mouseMapping_data()

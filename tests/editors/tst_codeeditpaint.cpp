@@ -54,6 +54,8 @@ private slots:
     void aProportionalFontIsHitByHalves();
     void theMarginNumbersAndMarks();
     void withoutTheMarginMarkedLinesAreFilled();
+    void aSelectionBandsEveryCellItCovers_data();
+    void aSelectionBandsEveryCellItCovers();
     void aBlockSelectionShowsACaretOnEachRow();
     void columnGuidesAreDrawnAtTheirColumns();
     void skippedRangesMoveWithTheLines();
@@ -477,6 +479,56 @@ void tst_CodeEditPaint::withoutTheMarginMarkedLinesAreFilled()
              editor->palette().color(QPalette::Base));
     editor->setBookmarkMark(1, 0);
     QVERIFY(!(editor->model().lines().record(1)->flags & CodeEditLine::Marked));
+}
+
+void tst_CodeEditPaint::aSelectionBandsEveryCellItCovers_data()
+{
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<bool>("margin");
+    QTest::addColumn<bool>("defaultFont");
+    QTest::newRow("forward") << false << false << false;
+    QTest::newRow("reversed") << true << false << false;
+    QTest::newRow("forward, icon margin") << false << true << false;
+    QTest::newRow("reversed, icon margin") << true << true << false;
+    QTest::newRow("forward, default font") << false << true << true;
+    QTest::newRow("reversed, default font") << true << true << true;
+}
+
+void tst_CodeEditPaint::aSelectionBandsEveryCellItCovers()
+{
+    // A stream selection from line 2 column 8 to line 4 column 10 (1-based lines): the band
+    // runs from the first cell to the end of the first line, over the whole middle line, and
+    // over the last line's first ten cells, whichever end the anchor is, in a fixed-pitch face
+    // and in the default application font.
+    QFETCH(bool, reversed);
+    QFETCH(bool, margin);
+    QFETCH(bool, defaultFont);
+    if (defaultFont)
+        option(EnvironmentOption::EditorFont)->setValue(QString());
+    EditorColorScheme scheme = EditorColorScheme::builtInColorSchemes().first();
+    scheme.roles[EditorColorScheme::Selection].foreground = QColor(0, 255, 0);
+    useScheme(scheme);
+    option(EnvironmentOption::EditorIconMargin)->setBool(margin);
+    const auto editor = shownEditor(QString::fromLatin1(paintedSource));
+    QVERIFY(editor);
+    const CodeBufferPosition from(1, 8);
+    const CodeBufferPosition to(3, 10);
+    editor->setSelection(reversed ? CodeEditSelection(to, from) : CodeEditSelection(from, to));
+    QApplication::processEvents();
+    const QImage image = grab(editor.get());
+    image.save(QDir::current().filePath(QStringLiteral("codeedit-selection.png")));
+    const QColor band(0, 255, 0);
+    const auto banded = [&](int row, int first, int last) {
+        const QRect cells = cellRect(*editor, row, first, last);
+        return countPixels(image, cells, [&](QColor c) { return c == band; });
+    };
+    const int cell = editor->charWidth() * editor->lineHeight();
+    QCOMPARE(banded(1, 0, 8), 0);
+    QVERIFY(banded(1, 8, 19) > cell * 11 / 2);
+    QVERIFY(banded(2, 0, 19) > cell * 19 / 2);
+    QVERIFY(banded(3, 0, 10) > cell * 10 / 2);
+    QCOMPARE(banded(3, 11, 20), 0);
+    QCOMPARE(banded(4, 0, 20), 0);
 }
 
 void tst_CodeEditPaint::aBlockSelectionShowsACaretOnEachRow()

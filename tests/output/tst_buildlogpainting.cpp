@@ -1,6 +1,8 @@
 // Build log rows: time, estimate and rate texts on a fixed clock, byte sizes, badges, row
 // heights, and the painted rows of a realistic build checked pixel by pixel.
 
+#include "compat/q3listview.h"
+#include "compat/qcolorgroup.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
@@ -13,6 +15,7 @@
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/textformatting.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -83,6 +86,7 @@ private slots:
     void rowHeights();
     void wrappedRowsTakeTheKitsHeight();
     void terminatedRowShowsDotsAndFailedPicture();
+    void aLongMessageEndsInDotsAtTheColumnEdge();
     void paintsARealisticBuild();
 
 private:
@@ -412,6 +416,41 @@ void tst_BuildLogPainting::terminatedRowShowsDotsAndFailedPicture()
     QVERIFY(countNear(image, terminatedStatus, badge) > 50);
     QVERIFY(countNear(image, okStatus, badge) > 50);
     QVERIFY(!sameImage(image.copy(terminatedStatus), image.copy(okStatus.translated(0, 0))));
+}
+
+void tst_BuildLogPainting::aLongMessageEndsInDotsAtTheColumnEdge()
+{
+    // A message wider than its column is painted as its shortened form with "...": the row
+    // looks exactly like a row whose message is that shortened form.
+    BuildLog log;
+    log.resize(500, 200);
+    const QString message
+            = QStringLiteral("/home/user/projects/firmware/src/protocol/decoder.c: the "
+                             "regular expression needs too much work; the rest of "
+                             "the file was not searched");
+    BuildLogItem *row = log.addError(message);
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    Q3ListView *view = log.listView();
+    const int width = view->columnWidth(0);
+    const auto painted = [&] {
+        QImage image(width, row->height(), QImage::Format_ARGB32);
+        QPainter painter(&image);
+        painter.setFont(view->font());
+        row->paintCell(&painter, QColorGroup(view->palette()), 0, width, Qt::AlignLeft);
+        painter.end();
+        return image;
+    };
+    const QImage longRow = painted();
+    const int room = width - 1 - (taskFailedPixmap()->width() + 13);
+    QImage probe(width, row->height(), QImage::Format_ARGB32);
+    QPainter measuring(&probe);
+    measuring.setFont(view->font());
+    const QString shortened = elideText(message, measuring.fontMetrics(), room);
+    measuring.end();
+    QVERIFY(shortened.endsWith(QLatin1String("...")));
+    row->setMessage(shortened);
+    QVERIFY(sameImage(longRow, painted()));
 }
 
 void tst_BuildLogPainting::paintsARealisticBuild()

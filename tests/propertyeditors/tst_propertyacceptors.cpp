@@ -1,6 +1,7 @@
 #include "testprojectvalues.h"
 #include "testregistry.h"
 
+#include "compat/q3listviewitem.h"
 #include "compat/q3vbox.h"
 #include "compat/q3widgetstack.h"
 #include "propertyeditors/environmentpropertyoptionswidget.h"
@@ -16,6 +17,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -65,6 +67,7 @@ private slots:
     void checkBoxWithoutValueDoesNothing();
     void pathEditEnablesItsPartsOnly();
     void optionsWidgetShowsDescriptions();
+    void theDescribedOptionStaysInView();
     void chooserDialogDescribesAndChoosesPropertyRows();
     void setToDefaultIsOfferedOnlyWhenItChangesSomething();
     void optionsWidgetFilters();
@@ -366,6 +369,40 @@ void tst_PropertyAcceptors::optionsWidgetShowsDescriptions()
     EnvironmentPropertyOptionsWidget sheet(nullptr, "sheet", m_values.get(), "", false, 5);
     QVERIFY(!sheet.listView());
     QCOMPARE(sheet.sheet()->findChildren<StringLineEditPropertyAcceptor *>().size(), 2);
+}
+
+void tst_PropertyAcceptors::theDescribedOptionStaysInView()
+{
+    // The last visible option of a list gets a description of several lines: the description
+    // takes height from the list, and the option it describes stays in view.
+    for (int i = 0; i < 30; ++i) {
+        const QString name = QStringLiteral("Option %1").arg(i, 2, 10, QLatin1Char('0'));
+        QString text;
+        for (int word = 0; word < (i == 7 ? 40 : 3); ++word)
+            text += QStringLiteral("explained ");
+        add(makeClass(name, "P", "G", name, PropertyClass::String, text), "a");
+    }
+    EnvironmentPropertyOptionsWidget widget(nullptr, "opts", m_values.get(), "P", true, 5);
+    PropertyListView *view = widget.listView();
+    QVERIFY(view);
+    widget.resize(420, 460);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    Q3ListViewItem *row = nullptr;
+    for (Q3ListViewItem *item = view->firstChild()->firstChild(); item;
+         item = item->nextSibling()) {
+        if (item->text(0) == QLatin1String("Option 07"))
+            row = item;
+    }
+    QVERIFY(row);
+    view->setCurrentItem(row);
+    view->ensureItemVisible(row);
+    QApplication::processEvents();
+    QVERIFY(widget.descriptionLabel()->height() > 4 * QFontMetrics(widget.font()).lineSpacing());
+    QVERIFY(view->viewport()->height() > 3 * row->height());
+    const QRect shown = view->itemRect(row);
+    QVERIFY(shown.isValid());
+    QVERIFY(shown.top() >= 0 && shown.bottom() <= view->viewport()->height());
 }
 
 void tst_PropertyAcceptors::chooserDialogDescribesAndChoosesPropertyRows()

@@ -103,6 +103,7 @@ private slots:
     void valueColoursFollowThePaletteSwitch();
     void underscoresStayAboveTheGridLine();
     void settingThatAlsoInheritsShowsTwoBadges();
+    void aBadgeIsNeverHalfUnderTheEditButton();
     void noEditorStaysOverAListWithoutItsRow();
     void adornmentsFollowTheType();
     void dropDownOpensAndSecondPressCloses();
@@ -625,6 +626,53 @@ void tst_PropertyListView::settingThatAlsoInheritsShowsTwoBadges()
         inRun = painted;
     }
     QCOMPARE(runs, 2);
+}
+
+void tst_PropertyListView::aBadgeIsNeverHalfUnderTheEditButton()
+{
+    // The current row shows its edit button over the right end of the value cell. With the
+    // column so narrow that the "inherits" badge would reach under the button, the badge is
+    // left out rather than shown cut ("inhe").
+    PropertyClass *list = addClass(makeClass("l", "P", "G", "List", PropertyClass::StringList));
+    set(m_solution, "Debug", "l", "outer");
+    addProject(list, m_project, "Debug");
+    m_view->resize(600, 300);
+    m_view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    m_view->populate(m_values.get(), QString(), QString(), true, QString(), false);
+    PropertyListViewItem *row = rowFor(m_view.get(), "List");
+    QCOMPARE(row->badgeText(1, 0), QString("inherits"));
+    m_view->setCurrentItem(row);
+    QApplication::processEvents();
+    QToolButton *button = row->button;
+    QVERIFY(button && button->isVisible());
+    QFont badgeFont = m_view->font();
+    badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
+    const int textWidth = QFontMetrics(m_view->font()).horizontalAdvance(row->displayText());
+    const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance("inherits") + 10;
+    m_view->header()->resizeSection(0, 150);
+    m_view->header()->resizeSection(1, 4 + textWidth + 8 + badgeWidth / 2 + button->width() + 4);
+    QApplication::processEvents();
+    const QImage image = m_view->viewport()->grab().toImage();
+    const QRect r = m_view->itemRect(row);
+    const int y = r.top() + (r.height() - 1) / 2;
+    const int from = m_view->header()->sectionPos(1) + 4 + textWidth + 3;
+    const int to = button->geometry().left() - 1;
+    QVERIFY(to - from > badgeWidth / 3);
+    const QRgb background = image.pixel(from, y);
+    int painted = 0;
+    for (int x = from; x <= to; ++x)
+        painted += image.pixel(x, y) != background ? 1 : 0;
+    QCOMPARE(painted, 0);
+
+    // With room the badge is there.
+    m_view->header()->resizeSection(1, 400);
+    QApplication::processEvents();
+    const QImage wide = m_view->viewport()->grab().toImage();
+    painted = 0;
+    for (int x = from; x < from + badgeWidth; ++x)
+        painted += wide.pixel(x, y) != background ? 1 : 0;
+    QVERIFY(painted > 0);
 }
 
 void tst_PropertyListView::noEditorStaysOverAListWithoutItsRow()

@@ -778,6 +778,7 @@ void tst_FindInFiles::tooMuchWorkStopsTheFileAndSaysSo()
                  QStringLiteral("%1: the regular expression needs too much work; the rest of "
                                 "the file was not searched")
                          .arg(QDir::toNativeSeparators(dir.filePath("slow.c"))));
+        QCOMPARE(row->statusText(), QStringLiteral("Stopped"));
     }
     QCOMPARE(errors, 1);
     QCOMPARE(window.matchCount(), 2);

@@ -596,10 +596,11 @@ QString editorBreakpoints(StartupProbe &)
     EditorBreakpoints &store = Service<EditorBreakpoints>::get();
     const Path file(QStringLiteral("/tmp/startup-probe.c"));
     store.setBreakpoint(file, 12, 2);
-    bool enabled = false;
-    const int state = store.state(file, 12, &enabled);
+    // The flag asks for the margin's second (trace) look; a plain breakpoint has the first.
+    bool trace = true;
+    const int state = store.state(file, 12, &trace);
     store.setBreakpoint(file, 12, 1);
-    return QString::number(state) + (enabled ? QStringLiteral(" enabled") : QString());
+    return QString::number(state) + (trace ? QStringLiteral(" trace") : QStringLiteral(" plain"));
 }
 
 // The explorer of the started program opens a solution file into its rows.
@@ -881,7 +882,7 @@ const ServiceRow serviceRows[] = {
          navigation,
          "main.c with its arguments, the windows",
          "no project"},
-        {"editor breakpoints", editorBreakpoints, "2 enabled", "-1"},
+        {"editor breakpoints", editorBreakpoints, "2 plain", "-1 plain"},
         {"solution opening in the explorer",
          explorerOpensSolutions,
          "Opened with 1 project",

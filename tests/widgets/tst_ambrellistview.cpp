@@ -52,6 +52,8 @@ private slots:
     void checkBoxClicks();
     void renderStyleByDepth();
     void groupRowToggles();
+    void groupRowsHaveOnlyTheirOwnArrow_data();
+    void groupRowsHaveOnlyTheirOwnArrow();
     void columnZeroSelectsRow();
     void sortsByOrderBeforeText();
     void fontEffectsOnHeight();
@@ -356,6 +358,49 @@ void TestAmbrelListView::paintsProgressBadge()
     row->setVisible(false);
     image = view.viewport()->grab().toImage();
     QVERIFY(image.pixelColor(image.width() / 2, y) != view.palette().color(QPalette::Base));
+}
+
+void TestAmbrelListView::groupRowsHaveOnlyTheirOwnArrow_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("title") << int(AmbrelListViewItem::Title);
+    QTest::newRow("group") << int(AmbrelListViewItem::Group);
+    QTest::newRow("light group") << int(AmbrelListViewItem::LightGroup);
+}
+
+void TestAmbrelListView::groupRowsHaveOnlyTheirOwnArrow()
+{
+    // A tree with decorated roots, as the help contents and the source browser show it: a
+    // group row paints its arrow inside itself, and the view adds no second one in the strip
+    // left of the row, while a plain row with children keeps the view's branch mark.
+    QFETCH(int, style);
+    AmbrelListView view;
+    view.addColumn("name", 260);
+    view.setRootIsDecorated(true);
+    auto *group = new AmbrelListViewItem(&view, nullptr, "Functions");
+    group->setRenderStyle(style);
+    new AmbrelListViewItem(group, nullptr, "ring_put");
+    group->setOpen(true);
+    auto *plain = new AmbrelListViewItem(&view, group, "Folder");
+    new AmbrelListViewItem(plain, nullptr, "child");
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor base = view.palette().color(QPalette::Base);
+    const auto marked = [&](const QRect &strip) {
+        int found = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y) {
+            for (int x = strip.left(); x <= strip.right(); ++x)
+                found += image.pixelColor(x, y) != base ? 1 : 0;
+        }
+        return found;
+    };
+    const int step = view.treeStepSize();
+    const QRect groupRow = view.itemRect(group);
+    QCOMPARE(marked(QRect(0, groupRow.top(), step - 1, groupRow.height() - 2)), 0);
+    const QRect plainRow = view.itemRect(plain);
+    QVERIFY(marked(QRect(0, plainRow.top(), step - 1, plainRow.height() - 1)) > 0);
 }
 
 void TestAmbrelListView::alternatesRowColours()

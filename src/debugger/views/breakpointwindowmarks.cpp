@@ -5,11 +5,12 @@
 
 int BreakpointWindowMarks::state(const Path &file, int line, bool *enabled) const
 {
+    // The margin's second look (the green pictures) is the window's: a trace breakpoint's.
     BreakpointWindow *window = BreakpointWindow::instance();
-    const BreakpointState state
-            = window ? window->getState(file, line, nullptr) : BreakpointRemoved;
+    bool trace = false;
+    const BreakpointState state = window ? window->getState(file, line, &trace) : BreakpointRemoved;
     if (enabled)
-        *enabled = state == BreakpointEnabled || state == BreakpointUnresolved;
+        *enabled = trace;
     return state == BreakpointRemoved ? -1 : int(state);
 }
 
@@ -22,7 +23,7 @@ bool BreakpointWindowMarks::find(const Path &file, int line, int *kind, bool *en
     if (kind)
         *kind = int(row->state);
     if (enabled)
-        *enabled = row->state != BreakpointDisabled;
+        *enabled = row->isTrace();
     return true;
 }
 

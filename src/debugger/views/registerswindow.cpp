@@ -136,6 +136,8 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     m_registerView->addColumn(tr("Value"));
     m_registerView->addColumn(tr("Description"));
     m_registerView->setRootIsDecorated(false);
+    // The description takes the width the name and the value leave.
+    m_registerView->setResizeMode(Q3ListView::LastColumn);
     m_registerView->setAllColumnsShowFocus(true);
     m_registerView->setSorting(-1);
     setExportList(m_registerView);

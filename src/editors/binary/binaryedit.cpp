@@ -85,6 +85,9 @@ BinaryEdit::BinaryEdit(QWidget *parent, const char *name, Qt::WindowFlags flags,
     m_scrollBar->setRange(0, int(std::min<qint64>(m_model.lastRow(), INT_MAX)));
     connect(m_scrollBar, &QScrollBar::valueChanged, this, &BinaryEdit::setTopLine);
     m_scrollBar->show();
+    m_horizontalBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalBar->hide();
+    connect(m_horizontalBar, &QScrollBar::valueChanged, this, [this] { update(); });
 
     m_extendFileAction = new Q3Action(QStringLiteral("Toggle Extend File"),
                                       QIcon(),
@@ -130,7 +133,52 @@ int BinaryEdit::textX(int byteInRow) const
 void BinaryEdit::setSelection(qint64 offset)
 {
     m_model.setCaretOffset(offset);
+    // Another window shows a place this way: the caret marks it until the blinking takes over.
+    m_caretShown = true;
+    showCaretColumn();
     refresh();
+}
+
+int BinaryEdit::rowWidth() const
+{
+    return textX(BinaryEditModel::BytesPerRow) + m_characterWidth + 16;
+}
+
+void BinaryEdit::layoutScrollBars()
+{
+    const QRect area = contentsRect();
+    const int overflow = rowWidth() - area.width();
+    const int barHeight = 16;
+    if (overflow > 0 && area.height() > barHeight) {
+        m_horizontalBar->setGeometry(area.left(),
+                                     area.bottom() - barHeight + 1,
+                                     std::max(area.width() - 16, 0),
+                                     barHeight);
+        m_horizontalBar->setRange(0, overflow);
+        m_horizontalBar->setPageStep(std::max(area.width() - 16, 1));
+        m_horizontalBar->setSingleStep(m_characterWidth);
+        m_horizontalBar->show();
+        m_scrollBar->setGeometry(area.right() - 15, area.top(), 16, area.height() - barHeight);
+    } else {
+        m_horizontalBar->hide();
+        m_horizontalBar->setRange(0, 0);
+        m_scrollBar->setGeometry(area.right() - 15, area.top(), 16, area.height());
+    }
+}
+
+void BinaryEdit::showCaretColumn()
+{
+    if (m_horizontalBar->maximum() == 0)
+        return;
+    const int v = int(m_model.caretOffset() % BinaryEditModel::BytesPerRow);
+    const int left = m_model.inTextColumn() ? textX(v) : hexX(v);
+    const int right = left + (m_model.inTextColumn() ? 1 : 2) * m_characterWidth;
+    const int shown = contentsRect().width() - 16;
+    QScrollBar *bar = m_horizontalBar;
+    if (left < bar->value())
+        bar->setValue(left - m_characterWidth);
+    else if (right > bar->value() + shown)
+        bar->setValue(right - shown + m_characterWidth);
 }
 
 void BinaryEdit::setHighlightedOffsets(const std::vector<qint64> &offsets)
@@ -174,7 +222,8 @@ void BinaryEdit::blink()
 
 void BinaryEdit::updateRows()
 {
-    m_model.setVisibleRows(contentsRect().height() / m_fontHeight);
+    const int bar = m_horizontalBar->isVisibleTo(this) ? m_horizontalBar->height() : 0;
+    m_model.setVisibleRows(std::max(contentsRect().height() - bar, 0) / m_fontHeight);
 }
 
 // Painting ------------------------------------------------------------------------------------
@@ -184,7 +233,10 @@ void BinaryEdit::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect area = contentsRect();
     painter.fillRect(area, Qt::white);
+    // A widget narrower than a row shows its columns scrolled by the horizontal bar.
+    painter.translate(-m_horizontalBar->value(), 0);
     const int cw = m_characterWidth;
+    const int span = area.width() + m_horizontalBar->value();
     const int addressWidth = AddressDigits * cw + 15;
     painter.fillRect(QRect(area.left(), area.top(), addressWidth + 1, area.height()),
                      palette().color(QPalette::Midlight));
@@ -203,12 +255,12 @@ void BinaryEdit::paintEvent(QPaintEvent *)
         const int top = area.top() + row * m_fontHeight;
         const int left = area.left();
         if (m_shadeBlockSize > 0 && (first / m_shadeBlockSize) % 2 == 1) {
-            painter.fillRect(QRect(left + addressWidth + 2, top, area.width(), m_fontHeight),
+            painter.fillRect(QRect(left + addressWidth + 2, top, span, m_fontHeight),
                              QColor(0xf4, 0xf4, 0xf4));
         }
         if (m_shadeBlockSize > 0 && row > 0 && first % m_shadeBlockSize == 0) {
             painter.setPen(palette().color(QPalette::Dark));
-            painter.drawLine(area.left(), top, area.right(), top);
+            painter.drawLine(area.left(), top, area.left() + span - 1, top);
         }
         if (first > size)
             continue;
@@ -408,6 +460,7 @@ void BinaryEdit::keyPressEvent(QKeyEvent *event)
     if (runKeyCommand(key)) {
         event->accept();
         m_caretShown = true;
+        showCaretColumn();
         refresh();
         restartBlink();
         emit finished();
@@ -420,6 +473,7 @@ void BinaryEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    showCaretColumn();
     refresh();
     emit finished();
 }
@@ -430,7 +484,7 @@ bool BinaryEdit::hitTest(const QPoint &point, Hit *hit) const
 {
     const QRect area = contentsRect();
     const int cw = m_characterWidth;
-    const int x = point.x() - area.left();
+    const int x = point.x() - area.left() + m_horizontalBar->value();
     const int y = point.y() - area.top();
     if (y < 0)
         return false;
@@ -495,14 +549,17 @@ void BinaryEdit::wheelEvent(QWheelEvent *event)
 {
     const int notches = event->angleDelta().y() / 120;
     m_scrollBar->setValue(m_scrollBar->value() - 3 * notches);
+    // A sideways turn scrolls the columns of a narrow editor.
+    const int sideways = event->angleDelta().x() / 120;
+    if (sideways != 0)
+        m_horizontalBar->setValue(m_horizontalBar->value() - 3 * sideways * m_characterWidth);
     event->accept();
 }
 
 void BinaryEdit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QRect area = contentsRect();
-    m_scrollBar->setGeometry(area.right() - 15, area.top(), 16, area.height());
+    layoutScrollBars();
     updateRows();
 }
 

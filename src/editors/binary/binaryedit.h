@@ -56,6 +56,9 @@ public:
     int rowHeight() const { return m_fontHeight; }
     int characterWidth() const { return m_characterWidth; }
     QScrollBar *scrollBar() const { return m_scrollBar; }
+    // Shown while the widget is narrower than a whole row; its value is how many pixels the
+    // columns are scrolled to the left.
+    QScrollBar *horizontalScrollBar() const { return m_horizontalBar; }
 
     // Edit
     Path fileName() const override;
@@ -133,9 +136,17 @@ private:
     void refresh();
     void restartBlink();
     void updateRows();
+    // Places both scroll bars in the contents rectangle and shows the horizontal one while a
+    // row does not fit.
+    void layoutScrollBars();
+    // The width of a whole row, the vertical scroll bar included.
+    int rowWidth() const;
+    // Scrolls sideways so that the caret's cell in the typing column is in view.
+    void showCaretColumn();
 
     BinaryEditModel m_model;
     QScrollBar *m_scrollBar = nullptr;
+    QScrollBar *m_horizontalBar = nullptr;
     QTimer m_blinkTimer;
     Q3Action *m_extendFileAction = nullptr;
     Q3Action *m_textHexAction = nullptr;

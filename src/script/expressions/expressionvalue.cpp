@@ -151,11 +151,11 @@ ExpressionValue ExpressionValue::fromDouble(double value, int byteSize)
     return v;
 }
 
-ExpressionValue ExpressionValue::fromString(const QString &text)
+ExpressionValue ExpressionValue::fromString(const QString &text, int byteSize)
 {
     ExpressionValue v;
     v.m_kind = String;
-    v.m_byteSize = 0;
+    v.m_byteSize = byteSize;
     v.m_text = text;
     return v;
 }

@@ -25,7 +25,9 @@ public:
     static ExpressionValue fromSigned(qint64 value, int byteSize = 8, int bitSize = 0);
     static ExpressionValue fromUnsigned(quint64 value, int byteSize = 8, int bitSize = 0);
     static ExpressionValue fromDouble(double value, int byteSize = 8);
-    static ExpressionValue fromString(const QString &text);
+    // byteSize: the size of what the text stands for in a target (a character pointer shown
+    // as its string), 0 for a plain text.
+    static ExpressionValue fromString(const QString &text, int byteSize = 0);
     // A value on a new handle; the object stays owned by the caller.
     static ExpressionValue fromObject(ExpressionObject *object);
     // A value of the model's kind and sizes read from text; for an object model this writes
