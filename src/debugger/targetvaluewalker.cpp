@@ -28,7 +28,9 @@ TargetValueWalker::TargetValueWalker(TargetModel *model, const DebugContext &con
 
 QString TargetValueWalker::addressText(quint64 address)
 {
-    return QStringLiteral("0x%1").arg(quint32(address), 8, 16, QLatin1Char('0'));
+    // A 64-bit program's addresses keep their upper half.
+    const int digits = address > 0xffffffffu ? 16 : 8;
+    return QStringLiteral("0x%1").arg(address, digits, 16, QLatin1Char('0'));
 }
 
 bool TargetValueWalker::walk(const QString &name, const QString &key, VariableListBuilder *builder)

@@ -22,7 +22,8 @@ public:
     // caller.
     bool walk(const QString &name, const QString &key, VariableListBuilder *builder);
 
-    // Texts of the rows: the address as "0x" and eight hexadecimal digits.
+    // Texts of the rows: the address as "0x" and eight hexadecimal digits, sixteen for an
+    // address above 32 bits.
     static QString addressText(quint64 address);
 
 private:
