@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debugger/views/refreshwhenshown.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 
@@ -67,7 +68,7 @@ public:
     explicit MemoryUsageWindow(QWidget *parent = nullptr);
 
     MemoryUsageListView *listView() const { return m_list; }
-    bool isUpToDate() const { return m_upToDate; }
+    bool isUpToDate() const { return m_content.isUpToDate(); }
 
 public slots:
     void update();
@@ -78,5 +79,5 @@ protected:
 
 private:
     MemoryUsageListView *m_list;
-    bool m_upToDate = false;
+    RefreshWhenShown m_content;
 };

@@ -321,6 +321,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
     , m_columnsMenu(new QMenu(this))
     , m_groupingMenu(new QMenu(this))
     , m_contextMenu(new AmbrelPopupMenu(this, "symbols-context-menu"))
+    , m_content(this, [this] { update(); })
     , m_exporter(std::make_unique<ListExportHelper>(m_list))
 {
     setObjectName(QStringLiteral("Symbols"));
@@ -787,11 +788,7 @@ void SymbolsWindow::updateGroupSizes()
 
 void SymbolsWindow::invalidate()
 {
-    m_upToDate = false;
-    if (isVisible()) {
-        update();
-        m_upToDate = true;
-    } else {
+    if (!m_content.invalidate()) {
         // The executables may go with the build; the next showing lists them again.
         m_executables.clear();
         m_chooser->clear();
@@ -801,23 +798,17 @@ void SymbolsWindow::invalidate()
 
 void SymbolsWindow::refreshIfVisible()
 {
-    m_upToDate = false;
-    if (isVisible()) {
-        update();
-        m_upToDate = true;
-    }
+    m_content.invalidate();
 }
 
 void SymbolsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_upToDate) {
+    if (!m_content.isUpToDate()) {
         // Posted, so that the window paints before a long list fills.
         QTimer::singleShot(0, this, [this] {
-            if (!m_upToDate && isVisible()) {
-                update();
-                m_upToDate = true;
-            }
+            if (isVisible())
+                m_content.refreshIfStale();
         });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debugger/executablefile.h"
+#include "debugger/views/refreshwhenshown.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QHash>
@@ -108,7 +109,7 @@ public:
     QAction *groupingAction(int grouping) const { return m_groupingActions[grouping]; }
     const SymbolColumns &columns() const { return m_columns; }
     const QVector<ExecutableFile *> &executables() const { return m_executables; }
-    bool isUpToDate() const { return m_upToDate; }
+    bool isUpToDate() const { return m_content.isUpToDate(); }
     // Above this many rows the columns are sized from a sample of rows instead of all.
     static constexpr int largeListRows = 20000;
 
@@ -197,7 +198,7 @@ private:
     QAction *m_findInProject = nullptr;
     AmbrelAction *m_findInSolution = nullptr;
     QAction *m_properties = nullptr;
-    bool m_upToDate = false;
+    RefreshWhenShown m_content;
     bool m_settingColumns = false;
     // Set while the window writes an option, so that the change signal does not rebuild twice.
     bool m_writingOption = false;
