@@ -2,6 +2,7 @@
 
 #include "debugger/debuggerbackend.h"
 #include "debugger/views/listexporthelper.h"
+#include "debugger/views/plainpropertyclasses.h"
 #include "editors/codeedit.h"
 #include "editors/editorservices.h"
 #include "explorer/filesystemitem.h"
@@ -10,7 +11,6 @@
 #include "foundation/service.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentsettings.h"
-#include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/pagedialog.h"
 #include "widgets/ambrellineedit.h"
@@ -111,48 +111,26 @@ enum SymbolProperty {
     SizeProperty,
     FrameSizeProperty,
     TypeProperty,
-    SymbolPropertyCount
 };
-
-const PropertyClass *symbolPropertyClass(SymbolProperty which)
-{
-    struct Texts
-    {
-        const char *name;
-        const char *text;
-        const char *description;
-    };
-    static const Texts texts[SymbolPropertyCount]
-            = {{"symbol_name", "Name", "The name of the symbol."},
-               {"symbol_value", "Value", "The value of the equate."},
-               {"symbol_section", "Section", "The section that holds the symbol."},
-               {"symbol_range", "Range", "The addresses the symbol takes."},
-               {"symbol_address", "Address", "The address of the symbol."},
-               {"symbol_function_range", "Range", "The addresses of the function's code."},
-               {"symbol_function_address", "Address", "The address of the function."},
-               {"symbol_source_file", "Source File", "The source file that defines the symbol."},
-               {"symbol_size", "Size", "The size of the symbol in bytes."},
-               {"symbol_frame_size", "Frame Size", "The stack frame size of the function."},
-               {"symbol_type", "Type", "The kind of the symbol."}};
-    static std::unique_ptr<PropertyClass> classes[SymbolPropertyCount];
-    if (!classes[which]) {
-        const Texts &t = texts[which];
-        classes[which] = std::make_unique<PropertyClass>(QString::fromLatin1(t.name),
-                                                         QStringLiteral("Symbol"),
-                                                         QString::fromLatin1(t.text),
-                                                         QString::fromLatin1(t.description),
-                                                         QString(),
-                                                         QString(),
-                                                         int(PropertyClass::PlainString));
-    }
-    return classes[which].get();
-}
 
 void appendSymbolProperty(PropertyValueList &list, SymbolProperty which, const QString &text)
 {
-    auto *value = new SimplePropertyValue(symbolPropertyClass(which), text);
-    if (!list.appendUnique(value))
-        delete value;
+    static PlainPropertyClasses classes(
+            {{"symbol_name", "Symbol", "Name", "The name of the symbol."},
+             {"symbol_value", "Symbol", "Value", "The value of the equate."},
+             {"symbol_section", "Symbol", "Section", "The section that holds the symbol."},
+             {"symbol_range", "Symbol", "Range", "The addresses the symbol takes."},
+             {"symbol_address", "Symbol", "Address", "The address of the symbol."},
+             {"symbol_function_range", "Symbol", "Range", "The addresses of the function's code."},
+             {"symbol_function_address", "Symbol", "Address", "The address of the function."},
+             {"symbol_source_file",
+              "Symbol",
+              "Source File",
+              "The source file that defines the symbol."},
+             {"symbol_size", "Symbol", "Size", "The size of the symbol in bytes."},
+             {"symbol_frame_size", "Symbol", "Frame Size", "The stack frame size of the function."},
+             {"symbol_type", "Symbol", "Type", "The kind of the symbol."}});
+    classes.append(list, which, text);
 }
 
 } // namespace

@@ -119,7 +119,13 @@ private:
     void flip(int index, quint32 bits);
     TListViewItem *selectedRecord() const;
     void moveTo(TListViewItem *row);
-    TListViewItem *following(TListViewItem *row) const;
+    // The record after the row, or before it when not forward; null past either end.
+    TListViewItem *neighbour(TListViewItem *row, bool forward) const;
+    // Moves to the next instruction record in the direction.
+    void stepInstruction(bool forward);
+    // Moves to the first instruction record in the direction outside the selected record's
+    // source line; to the neighbouring record when its line is unknown.
+    void stepLine(bool forward);
 
     AmbrelListView *m_list;
     quint32 m_traceKinds;
