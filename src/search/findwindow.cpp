@@ -3,7 +3,7 @@
 #include "compat/q3listview.h"
 #include "editcore/punctuationprovider.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "editors/spotlightinterface.h"
 #include "foundation/findexpressions.h"
 #include "foundation/findpattern.h"

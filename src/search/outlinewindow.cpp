@@ -5,7 +5,7 @@
 #include "editcore/codebufferposition.h"
 #include "editcore/languagesettings.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"

@@ -2,7 +2,7 @@
 
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"

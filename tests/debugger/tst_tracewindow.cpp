@@ -4,7 +4,7 @@
 
 #include "debugger/views/executioncountwindow.h"
 #include "debugger/views/tracewindow.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"

@@ -1,7 +1,7 @@
 #include "debugger/views/callgraphwindow.h"
 
 #include "debugger/executablefile.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
