@@ -10,8 +10,9 @@
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
 #include "search/documentlines.h"
-#include "search/outlineitems.h"
+#include "search/outlinelistviewitem.h"
 #include "search/registermapview.h"
+#include "search/xmloutlinelistviewitem.h"
 #include "widgets/ambrellistview.h"
 
 #include <QAction>

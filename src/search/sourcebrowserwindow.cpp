@@ -8,6 +8,7 @@
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
 #include "search/referenceswindow.h"
+#include "search/sourcebrowserheaderitem.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
