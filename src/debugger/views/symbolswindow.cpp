@@ -7,6 +7,7 @@
 #include "editors/editorbreakpoints.h"
 #include "editors/editormainwindow.h"
 #include "explorer/filesystemitem.h"
+#include "explorer/folderlistviewitem.h"
 #include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
