@@ -6,7 +6,7 @@
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
 #include "debugger/views/displaywindowdispatcher.h"
-#include "debugger/views/projectmemorymap.h"
+#include "debugger/views/projectfilememorymap.h"
 #include "debugger/views/watchwindow.h"
 #include "debugger/views/watchwindowcommands.h"
 #include "editors/bookmarkswindow.h"

@@ -3,6 +3,7 @@
 #include "widgetimage.h"
 
 #include "debugger/views/executioncountwindow.h"
+#include "debugger/views/tracefocusbutton.h"
 #include "debugger/views/tracewindow.h"
 #include "editors/editormainwindow.h"
 #include "foundation/service.h"

@@ -5,6 +5,7 @@
 #include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
+#include "debugger/views/meterlistviewitem.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "output/formatbytesize.h"

@@ -1,6 +1,7 @@
 #include "debugger/views/tracewindow.h"
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/tracefocusbutton.h"
 #include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
