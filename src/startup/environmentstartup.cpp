@@ -42,7 +42,7 @@
 #include "packages/help/helpsystem.h"
 #include "packages/help/helpsystemservices.h"
 #include "packages/news/newsfeedreader.h"
-#include "packages/packagedocumentation.h"
+#include "packages/packagedocumentationreader.h"
 #include "packages/packagesystem.h"
 #include "platform/desktopservices.h"
 #include "projects/macroexpander.h"
