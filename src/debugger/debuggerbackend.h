@@ -1,8 +1,13 @@
 #pragma once
 
 #include "debugger/debuggerbreakpoint.h"
-#include "debugger/debuggerexceptions.h"
+#include "debugger/debuggerbreakpointfailure.h"
+#include "debugger/executioncount.h"
+#include "debugger/framerecord.h"
+#include "debugger/memoryaccessexception.h"
 #include "debugger/memorydump.h"
+#include "debugger/registerdescription.h"
+#include "debugger/tracerecord.h"
 #include "editcore/debuggerservice.h"
 #include "foundation/path.h"
 #include "script/bindings/variablelistbuilder.h"
@@ -15,69 +20,6 @@
 
 class ExecutableFile;
 class ExpressionValue;
-
-// One named value of an enumerated register field.
-struct RegisterEnumerator
-{
-    QString name;
-    quint32 value = 0;
-};
-
-// One bit field of a register. A field in two pieces has its second piece at extra1, extra2
-// bits wide (above the first piece's width in the field's value); extra2 is 0 otherwise.
-struct RegisterField
-{
-    QString name;
-    QString description;
-    int position = 0;
-    int width = 1;
-    int extra1 = 0;
-    int extra2 = 0;
-    QVector<RegisterEnumerator> enumerators;
-};
-
-// One register as the registers window lists it; address is what readRegister takes.
-struct RegisterDescription
-{
-    QString name;
-    quint32 address = 0;
-    int size = 4;
-    int access = 0; // 0 read and write, 1 read only, 2 write only, 3 none
-    QString description;
-    bool noAddress = false;
-    bool auxiliaryFlag = false;
-    QVector<RegisterField> fields;
-};
-
-// One row of the call stack, innermost first.
-struct FrameRecord
-{
-    const void *frame = nullptr; // the handle frameAt gives for the same depth
-    Path file;
-    int line = 0;
-    quint32 address = 0;
-    QString function;
-    // The five optional columns: function, file, line, address and frame size texts.
-    QStringList texts;
-};
-
-// One record of the trace buffer: its kind (1 an executed instruction; the kinds are the bits
-// of the trace window's kind mask), its program counter (0xFFFFFFFF for none) and the texts
-// of its columns.
-struct TraceRecord
-{
-    int kind = 0;
-    quint32 pc = 0;
-    QStringList texts;
-};
-
-// How often the code at an address ran, with the texts of its columns.
-struct ExecutionCount
-{
-    quint32 address = 0;
-    quint32 count = 0;
-    QStringList texts;
-};
 
 // The debugger windows' connection to the target: values, memory, frames and registers,
 // breakpoints, trace, disassembly and the loaded executables. The editors see the same object

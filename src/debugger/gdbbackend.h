@@ -2,7 +2,8 @@
 
 #include "debugger/debuggerbackend.h"
 #include "debugger/elfexecutablefile.h"
-#include "debugger/gdbmi.h"
+#include "debugger/gdbmirecord.h"
+#include "debugger/gdbmivalue.h"
 #include "debugger/targetmodel.h"
 
 #include <QHash>

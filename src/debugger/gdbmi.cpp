@@ -1,5 +1,5 @@
-#include "debugger/gdbmi.h"
-
+#include "debugger/gdbmirecord.h"
+#include "debugger/gdbmivalue.h"
 class GdbMiParser
 {
 public:

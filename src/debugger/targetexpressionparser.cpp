@@ -1,6 +1,7 @@
 #include "debugger/targetexpressionparser.h"
 
-#include "debugger/debuggerexceptions.h"
+#include "debugger/debuggerbreakpointfailure.h"
+#include "debugger/memoryaccessexception.h"
 #include "script/expressions/basetype.h"
 #include "script/expressions/cstylelexer.h"
 #include "script/expressions/expressionobject.h"

@@ -1,6 +1,6 @@
 #include "debugger/targetvaluewalker.h"
 
-#include "debugger/debuggerexceptions.h"
+#include "debugger/memoryaccessexception.h"
 #include "foundation/xml/xmlelement.h"
 #include "script/bindings/variablelistbuilder.h"
 #include "script/expressions/parserexception.h"

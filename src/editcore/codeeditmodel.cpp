@@ -1,5 +1,7 @@
 #include "editcore/codeeditmodel.h"
 
+#include "editcore/codeeditcaretrestorepointaction.h"
+#include "editcore/codeeditselectionrestorepointaction.h"
 #include "editcore/codeedittransaction.h"
 #include "foundation/contract.h"
 #include "foundation/findparameters.h"

@@ -6,6 +6,9 @@
 
 #include "editcore/codeedittransaction.h"
 
+#include "editcore/codeeditdeleteaction.h"
+#include "editcore/codeeditinsertaction.h"
+#include "editcore/codeeditreplaceaction.h"
 #include <QChar>
 #include <QStringList>
 

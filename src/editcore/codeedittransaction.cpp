@@ -1,6 +1,11 @@
 #include "editcore/codeedittransaction.h"
 
+#include "editcore/codeeditcaretrestorepointaction.h"
+#include "editcore/codeeditdeleteaction.h"
+#include "editcore/codeeditinsertaction.h"
 #include "editcore/codeeditmodel.h"
+#include "editcore/codeeditreplaceaction.h"
+#include "editcore/codeeditselectionrestorepointaction.h"
 
 #include <atomic>
 #include <utility>

@@ -1,5 +1,7 @@
 #include "editors/ambrelclipboard.h"
 
+#include "editors/clipboardringwindow.h"
+#include "editors/clipboardtoolbutton.h"
 #include "foundation/contract.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"

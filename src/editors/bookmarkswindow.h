@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/bookmarkitem.h"
-#include "editors/editorservices.h"
+#include "editors/editorbookmarkmarks.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
 #include "properties/ambreldockwindow.h"

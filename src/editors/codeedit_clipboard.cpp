@@ -9,6 +9,7 @@
 #include "editcore/keystrokemacro.h"
 #include "editcore/textcommands/clipboardtext.h"
 #include "editors/ambrelclipboard.h"
+#include "editors/clipboardringwindow.h"
 #include "editors/codeeditwidgetmodel.h"
 #include "foundation/textutils.h"
 #include "properties/environmentoptions.h"

@@ -3,7 +3,7 @@
 
 #include "codemodel/codemodel.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 
 namespace {

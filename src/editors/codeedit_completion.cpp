@@ -9,7 +9,7 @@
 #include "editcore/languagesettings.h"
 #include "editors/codeedit.h"
 #include "editors/codeeditwidgetmodel.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "editors/suggestionpopup.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"

@@ -4,7 +4,8 @@
 
 #include "editcore/debuggerservice.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorbreakpoints.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "widgets/mainwindowinterface.h"
 

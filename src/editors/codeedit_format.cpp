@@ -4,7 +4,7 @@
 
 #include "editcore/sourceformatter.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"

@@ -82,330 +82,134 @@ void CodeEdit::playKeystrokeMacro()
 bool CodeEdit::runMacroStep(int command, const QString &text)
 {
     using namespace KeystrokeMacro;
-    switch (command) {
-    case DeleteBack:
-        deleteBack();
-        break;
-    case DeleteForward:
-        deleteForward();
-        break;
-    case DeleteWordLeft:
-        deleteWordLeft();
-        break;
-    case DeleteWordRight:
-        deleteWordRight();
-        break;
-    case Cut:
-        cut();
-        break;
-    case CutAppend:
-        cutAppend();
-        break;
-    case CutLines:
-        cutLines();
-        break;
-    case CutLinesAppend:
-        cutLinesAppend();
-        break;
-    case CutMarked:
-        cutMarked();
-        break;
-    case CutMarkedAppend:
-        cutMarkedAppend();
-        break;
-    case Copy:
-        copy();
-        break;
-    case CopyAppend:
-        copyAppend();
-        break;
-    case CopyLines:
-        copyLines();
-        break;
-    case CopyLinesAppend:
-        copyLinesAppend();
-        break;
-    case CopyMarked:
-        copyMarked();
-        break;
-    case CopyMarkedAppend:
-        copyMarkedAppend();
-        break;
-    case Paste:
-        paste();
-        break;
-    case PasteAsString:
-        pasteAsString();
-        break;
-    case PasteAsComment:
-        pasteAsComment();
-        break;
-    case PasteAsHtml:
-        pasteAsHTML();
-        break;
-    case PasteAll:
-        pasteAll();
-        break;
-    case ConvertToString:
-        convertToString();
-        break;
-    case ConvertToHtml:
-        convertToHTML();
-        break;
-    case TopOfWindow:
-        topOfWindow();
-        break;
-    case TopOfWindowExtend:
-        topOfWindowExtend();
-        break;
-    case BottomOfWindow:
-        bottomOfWindow();
-        break;
-    case BottomOfWindowExtend:
-        bottomOfWindowExtend();
-        break;
-    case Undo:
-        undo();
-        break;
-    case Redo:
-        redo();
-        break;
-    case UndoAll:
-        undoAll();
-        break;
-    case RedoAll:
-        redoAll();
-        break;
-    case Enter:
-        enter();
-        break;
-    case BreakLine:
-        breakLine();
-        break;
-    case DownLine:
-        downLine();
-        break;
-    case CharLeft:
-        charLeft();
-        break;
-    case CharLeftExtend:
-        charLeftExtend();
-        break;
-    case CharLeftBlockExtend:
-        charLeftBlockExtend();
-        break;
-    case CharRight:
-        charRight();
-        break;
-    case CharRightExtend:
-        charRightExtend();
-        break;
-    case CharRightBlockExtend:
-        charRightBlockExtend();
-        break;
-    case WordLeft:
-        wordLeft();
-        break;
-    case WordLeftExtend:
-        wordLeftExtend();
-        break;
-    case WordRight:
-        wordRight();
-        break;
-    case WordRightExtend:
-        wordRightExtend();
-        break;
-    case LineUp:
-        lineUp();
-        break;
-    case LineUpExtend:
-        lineUpExtend();
-        break;
-    case LineUpBlockExtend:
-        lineUpBlockExtend();
-        break;
-    case LineUpChunk:
-        lineUpChunk();
-        break;
-    case LineDown:
-        lineDown();
-        break;
-    case LineDownExtend:
-        lineDownExtend();
-        break;
-    case LineDownBlockExtend:
-        lineDownBlockExtend();
-        break;
-    case LineDownChunk:
-        lineDownChunk();
-        break;
-    case LineStartToggle:
-        lineStartToggle();
-        break;
-    case LineStartToggleExtend:
-        lineStartToggleExtend();
-        break;
-    case LineEnd:
-        lineEnd();
-        break;
-    case LineEndExtend:
-        lineEndExtend();
-        break;
-    case LineIndent:
-        lineIndent();
-        break;
-    case LineOutdent:
-        lineOutdent();
-        break;
-    case LineNextEnd:
-        lineNextEnd();
-        break;
-    case CommentSelection:
-        commentSelection();
-        break;
-    case UncommentSelection:
-        uncommentSelection();
-        break;
-    case SortAscending:
-        sortAscending();
-        break;
-    case SortDescending:
-        sortDescending();
-        break;
-    case PageUp:
-        pageUp();
-        break;
-    case PageUpExtend:
-        pageUpExtend();
-        break;
-    case PageDown:
-        pageDown();
-        break;
-    case PageDownExtend:
-        pageDownExtend();
-        break;
-    case DocumentStart:
-        documentStart();
-        break;
-    case DocumentStartExtend:
-        documentStartExtend();
-        break;
-    case DocumentEndExtend:
-        documentEndExtend();
-        break;
-    case DocumentEnd:
-        documentEnd();
-        break;
-    case SelectAll:
-        selectAll();
-        break;
-    case SelectLine:
-        selectLine();
-        break;
-    case SelectWord:
-        selectWord();
-        break;
-    case Tab:
-        tab();
-        break;
-    case Backtab:
-        backtab();
-        break;
-    case Tabify:
-        tabify();
-        break;
-    case Untabify:
-        untabify();
-        break;
-    case Uppercase:
-        uppercase();
-        break;
-    case Lowercase:
-        lowercase();
-        break;
-    case UppercaseHex:
-        uppercaseHex();
-        break;
-    case Switchcase:
-        switchcase();
-        break;
-    case AlignLeft:
-        alignLeft();
-        break;
-    case AlignRight:
-        alignRight();
-        break;
-    case Center:
-        center();
-        break;
-    case InsertLineAbove:
-        insertLineAbove();
-        break;
-    case InsertLineBelow:
-        insertLineBelow();
-        break;
-    case BookmarkToggle:
-        bookmarkToggle();
-        break;
-    case BookmarkNext:
-        bookmarkNext();
-        break;
-    case BookmarkPrev:
-        bookmarkPrev();
-        break;
-    case BookmarkFirst:
-        bookmarkFirst();
-        break;
-    case BookmarkLast:
-        bookmarkLast();
-        break;
-    case BookmarkClearAll:
-        bookmarkClearAll();
-        break;
-    case OverwriteToggle:
-        overwriteToggle();
-        break;
-    case MatchDelimiter:
-        matchDelimiter();
-        break;
-    case MatchDelimiterExtend:
-        matchDelimiterExtend();
-        break;
-    case DeleteLine:
-        deleteLine();
-        break;
-    case DeleteWord:
-        deleteWord();
-        break;
-    case DeleteStartOfLine:
-        deleteStartOfLine();
-        break;
-    case DeleteEndOfLine:
-        deleteEndOfLine();
-        break;
-    case DeleteSentence:
-        deleteSentence();
-        break;
-    case TransposeLines:
-        transposeLines();
-        break;
-    case TransposeWords:
-        transposeWords();
-        break;
-    case InsertText:
-    case OverwriteText:
+    // The recorded code of each command and the member that runs it again.
+    struct StepRow
+    {
+        int command;
+        void (CodeEdit::*run)();
+    };
+    static const StepRow rows[] = {
+            {DeleteBack, &CodeEdit::deleteBack},
+            {DeleteForward, &CodeEdit::deleteForward},
+            {DeleteWordLeft, &CodeEdit::deleteWordLeft},
+            {DeleteWordRight, &CodeEdit::deleteWordRight},
+            {Cut, &CodeEdit::cut},
+            {CutAppend, &CodeEdit::cutAppend},
+            {CutLines, &CodeEdit::cutLines},
+            {CutLinesAppend, &CodeEdit::cutLinesAppend},
+            {CutMarked, &CodeEdit::cutMarked},
+            {CutMarkedAppend, &CodeEdit::cutMarkedAppend},
+            {Copy, &CodeEdit::copy},
+            {CopyAppend, &CodeEdit::copyAppend},
+            {CopyLines, &CodeEdit::copyLines},
+            {CopyLinesAppend, &CodeEdit::copyLinesAppend},
+            {CopyMarked, &CodeEdit::copyMarked},
+            {CopyMarkedAppend, &CodeEdit::copyMarkedAppend},
+            {Paste, &CodeEdit::paste},
+            {PasteAsString, &CodeEdit::pasteAsString},
+            {PasteAsComment, &CodeEdit::pasteAsComment},
+            {PasteAsHtml, &CodeEdit::pasteAsHTML},
+            {PasteAll, &CodeEdit::pasteAll},
+            {ConvertToString, &CodeEdit::convertToString},
+            {ConvertToHtml, &CodeEdit::convertToHTML},
+            {TopOfWindow, &CodeEdit::topOfWindow},
+            {TopOfWindowExtend, &CodeEdit::topOfWindowExtend},
+            {BottomOfWindow, &CodeEdit::bottomOfWindow},
+            {BottomOfWindowExtend, &CodeEdit::bottomOfWindowExtend},
+            {Undo, &CodeEdit::undo},
+            {Redo, &CodeEdit::redo},
+            {UndoAll, &CodeEdit::undoAll},
+            {RedoAll, &CodeEdit::redoAll},
+            {Enter, &CodeEdit::enter},
+            {BreakLine, &CodeEdit::breakLine},
+            {DownLine, &CodeEdit::downLine},
+            {CharLeft, &CodeEdit::charLeft},
+            {CharLeftExtend, &CodeEdit::charLeftExtend},
+            {CharLeftBlockExtend, &CodeEdit::charLeftBlockExtend},
+            {CharRight, &CodeEdit::charRight},
+            {CharRightExtend, &CodeEdit::charRightExtend},
+            {CharRightBlockExtend, &CodeEdit::charRightBlockExtend},
+            {WordLeft, &CodeEdit::wordLeft},
+            {WordLeftExtend, &CodeEdit::wordLeftExtend},
+            {WordRight, &CodeEdit::wordRight},
+            {WordRightExtend, &CodeEdit::wordRightExtend},
+            {LineUp, &CodeEdit::lineUp},
+            {LineUpExtend, &CodeEdit::lineUpExtend},
+            {LineUpBlockExtend, &CodeEdit::lineUpBlockExtend},
+            {LineUpChunk, &CodeEdit::lineUpChunk},
+            {LineDown, &CodeEdit::lineDown},
+            {LineDownExtend, &CodeEdit::lineDownExtend},
+            {LineDownBlockExtend, &CodeEdit::lineDownBlockExtend},
+            {LineDownChunk, &CodeEdit::lineDownChunk},
+            {LineStartToggle, &CodeEdit::lineStartToggle},
+            {LineStartToggleExtend, &CodeEdit::lineStartToggleExtend},
+            {LineEnd, &CodeEdit::lineEnd},
+            {LineEndExtend, &CodeEdit::lineEndExtend},
+            {LineIndent, &CodeEdit::lineIndent},
+            {LineOutdent, &CodeEdit::lineOutdent},
+            {LineNextEnd, &CodeEdit::lineNextEnd},
+            {CommentSelection, &CodeEdit::commentSelection},
+            {UncommentSelection, &CodeEdit::uncommentSelection},
+            {SortAscending, &CodeEdit::sortAscending},
+            {SortDescending, &CodeEdit::sortDescending},
+            {PageUp, &CodeEdit::pageUp},
+            {PageUpExtend, &CodeEdit::pageUpExtend},
+            {PageDown, &CodeEdit::pageDown},
+            {PageDownExtend, &CodeEdit::pageDownExtend},
+            {DocumentStart, &CodeEdit::documentStart},
+            {DocumentStartExtend, &CodeEdit::documentStartExtend},
+            {DocumentEndExtend, &CodeEdit::documentEndExtend},
+            {DocumentEnd, &CodeEdit::documentEnd},
+            {SelectAll, &CodeEdit::selectAll},
+            {SelectLine, &CodeEdit::selectLine},
+            {SelectWord, &CodeEdit::selectWord},
+            {Tab, &CodeEdit::tab},
+            {Backtab, &CodeEdit::backtab},
+            {Tabify, &CodeEdit::tabify},
+            {Untabify, &CodeEdit::untabify},
+            {Uppercase, &CodeEdit::uppercase},
+            {Lowercase, &CodeEdit::lowercase},
+            {UppercaseHex, &CodeEdit::uppercaseHex},
+            {Switchcase, &CodeEdit::switchcase},
+            {AlignLeft, &CodeEdit::alignLeft},
+            {AlignRight, &CodeEdit::alignRight},
+            {Center, &CodeEdit::center},
+            {InsertLineAbove, &CodeEdit::insertLineAbove},
+            {InsertLineBelow, &CodeEdit::insertLineBelow},
+            {BookmarkToggle, &CodeEdit::bookmarkToggle},
+            {BookmarkNext, &CodeEdit::bookmarkNext},
+            {BookmarkPrev, &CodeEdit::bookmarkPrev},
+            {BookmarkFirst, &CodeEdit::bookmarkFirst},
+            {BookmarkLast, &CodeEdit::bookmarkLast},
+            {BookmarkClearAll, &CodeEdit::bookmarkClearAll},
+            {OverwriteToggle, &CodeEdit::overwriteToggle},
+            {MatchDelimiter, &CodeEdit::matchDelimiter},
+            {MatchDelimiterExtend, &CodeEdit::matchDelimiterExtend},
+            {DeleteLine, &CodeEdit::deleteLine},
+            {DeleteWord, &CodeEdit::deleteWord},
+            {DeleteStartOfLine, &CodeEdit::deleteStartOfLine},
+            {DeleteEndOfLine, &CodeEdit::deleteEndOfLine},
+            {DeleteSentence, &CodeEdit::deleteSentence},
+            {TransposeLines, &CodeEdit::transposeLines},
+            {TransposeWords, &CodeEdit::transposeWords},
+    };
+    if (command == InsertText || command == OverwriteText) {
         // Typed text: one undo step of its own, at the caret of the playing editor.
         if (!m_model->okToEdit())
-            break;
+            return true;
         m_model->beginEdit(0, CodeEditTransaction::Typing);
         if (command == InsertText)
             m_model->insertAtCaret(text);
         else
             m_model->overwriteText(text);
         m_model->endEdit(0);
-        break;
-    default:
-        return false;
+        return true;
     }
-    return true;
+    for (const StepRow &row : rows) {
+        if (row.command == command) {
+            (this->*row.run)();
+            return true;
+        }
+    }
+    return false;
 }

@@ -7,7 +7,8 @@
 
 #include "editcore/syntaxhighlighter.h"
 #include "editors/bookmarkswindow.h"
-#include "editors/editorservices.h"
+#include "editors/editorbreakpoints.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"

@@ -2,7 +2,7 @@
 
 #include "editcore/codeeditfind.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/findparameters.h"
 #include "foundation/findpattern.h"
 #include "foundation/service.h"

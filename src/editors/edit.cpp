@@ -1,6 +1,6 @@
 #include "editors/edit.h"
 
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "widgets/ambreldialog.h"

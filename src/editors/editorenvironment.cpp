@@ -5,6 +5,7 @@
 #include "editcore/editorcolorscheme.h"
 #include "editors/ambrelclipboard.h"
 #include "editors/bookmarkswindow.h"
+#include "editors/clipboardringwindow.h"
 #include "editors/codeedit.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"

@@ -1,5 +1,10 @@
-#include "editors/editorservices.h"
-
+#include "editors/editorbookmarkmarks.h"
+#include "editors/editorbreakpoints.h"
+#include "editors/editorfiledialogs.h"
+#include "editors/editorfinddialogs.h"
+#include "editors/editormainwindow.h"
+#include "editors/editorsavenotices.h"
+#include "editors/editorsyntaxcheckers.h"
 #include "output/historystores.h"
 
 #include <QFileDialog>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editors/editorservices.h"
-
+#include "editors/editorsyntaxcheckers.h"
 // The code editor's syntax checkers that the environment registers at start-up: XML documents
 // (the suffixes the editor tidies as XML: "xml", "qvProject", "vez") are checked for being
 // well-formed by Qt's XML reader, which reports the first error with its line and column.

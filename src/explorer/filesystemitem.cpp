@@ -2,6 +2,8 @@
 
 #include "compat/q3listview.h"
 #include "explorer/exploreroptions.h"
+#include "explorer/folderlistviewitem.h"
+#include "explorer/simplefolderitem.h"
 #include "foundation/datetext.h"
 #include "widgets/describefileinfo.h"
 #include "widgets/imagecatalogue.h"

@@ -73,29 +73,3 @@ void addFileSystemItems(Q3ListView *view,
                         Q3ListViewItem *parent,
                         const QFileInfoList &entries,
                         bool folderMode);
-
-// A folder row of the window list: open and closed pictures, or none for a row that is
-// always open.
-class SimpleFolderItem : public AmbrelListViewItem
-{
-public:
-    using AmbrelListViewItem::AmbrelListViewItem;
-
-    const QPixmap *pixmap(int column) const override;
-    void setOpen(bool open) override;
-
-    bool alwaysOpen = false;
-};
-
-// A folder row that shows its open or closed picture (by default the folder pictures).
-class FolderListViewItem : public AmbrelListViewItem
-{
-public:
-    FolderListViewItem(Q3ListView *view, Q3ListViewItem *after = nullptr);
-    FolderListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after = nullptr);
-
-    void setOpen(bool open) override;
-
-    QPixmap openPicture;
-    QPixmap closedPicture;
-};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "explorer/newprojectitem.h"
+#include "explorer/projecttemplateentry.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/ambrelwizard.h"
 
@@ -12,37 +14,6 @@ class ProjectElement;
 class QLineEdit;
 class QPushButton;
 class SearchBox;
-
-// One installed project template as the new project dialog lists it.
-struct ProjectTemplateEntry
-{
-    QString secondaryGroup;
-    QString detailText;
-    QString vendor;
-    QString baseName;
-    QString title;
-    int order = 0;
-    // Non-null when the template has an options page; not owned.
-    const void *options = nullptr;
-    // The package that installed the template; not owned.
-    const void *package = nullptr;
-};
-
-// One template row: title, vendor and detail under its group row.
-class NewProjectItem : public AmbrelListViewItem
-{
-public:
-    NewProjectItem(Q3ListViewItem *group, const ProjectTemplateEntry &entry, int index);
-
-    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
-
-    // The entry's position in the dialog's list.
-    int entryIndex() const { return m_index; }
-    int sortKey = 0;
-
-private:
-    int m_index;
-};
 
 // The wizard that makes a new project: its first page lists the installed templates under
 // vendor logo rows, narrowed by a search box, grouped by vendor, family or board (a click on

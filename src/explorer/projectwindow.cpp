@@ -86,24 +86,6 @@ Q3ListViewItem *lastChildOf(Q3ListViewItem *item)
     return last;
 }
 
-QString elementKindName(const ProjectElement *element)
-{
-    switch (element->kind()) {
-    case ProjectElement::Solution:
-        return QStringLiteral("Solution");
-    case ProjectElement::Configuration:
-        return QStringLiteral("Configuration");
-    case ProjectElement::Project:
-        return QStringLiteral("Project");
-    case ProjectElement::Folder:
-        return QStringLiteral("Folder");
-    case ProjectElement::File:
-        return QStringLiteral("File");
-    default:
-        return QString();
-    }
-}
-
 // Every row of the subtree, the row first.
 template<typename Visit>
 void forEachRow(ProjectItem *item, const Visit &visit)
@@ -757,7 +739,8 @@ void ProjectWindow::refreshOptionRows(ProjectItem *item)
         group = new ProjectItem(
                 item,
                 lastChildOf(item),
-                QString(elementKindName(element) + QStringLiteral(" Options")).simplified(),
+                QString(ProjectElement::kindName(element) + QStringLiteral(" Options"))
+                        .simplified(),
                 ProjectItem::OptionsGroupRow);
         group->setOrder(-99);
     }

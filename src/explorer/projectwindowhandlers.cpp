@@ -1,6 +1,7 @@
-#include "explorer/projectwindowhandlers.h"
-
 #include "explorer/projecttemplatechooserdialog.h"
+#include "explorer/projectwindowprojectfilenotfounderrorhandler.h"
+#include "explorer/projectwindowprojectfilesaveerrorhandler.h"
+#include "explorer/projectwindowtemplatenotfounderrorhandler.h"
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
 #include "foundation/service.h"

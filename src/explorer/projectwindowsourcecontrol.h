@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/editorservices.h"
+#include "editors/editorsavenotices.h"
 #include "output/sourcecontrol/sourcecontrolservices.h"
 
 class ProjectWindow;

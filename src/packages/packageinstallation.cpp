@@ -14,6 +14,7 @@
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
 #include "packages/packagedescriptionfile.h"
+#include "packages/packageinstalldialogs.h"
 #include "packages/packagesmainwindow.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"

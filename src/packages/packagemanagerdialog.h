@@ -1,6 +1,8 @@
 #pragma once
 
 #include "packages/downloads/downloadinfo.h"
+#include "packages/packagemanagerprogresswidget.h"
+#include "packages/packagemanagersummarywidget.h"
 #include "packages/packagesystempackageinfo.h"
 #include "widgets/ambrelwizard.h"
 
@@ -16,35 +18,6 @@ class PackageManagerListView;
 class PackageManagerListViewItem;
 class PackageManagerPackagesWidget;
 class QLabel;
-
-// A page of the package manager that reports: a heading, HTML details and a footer.
-class PackageManagerSummaryWidget : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit PackageManagerSummaryWidget(QWidget *parent = nullptr);
-
-    // Hides the details view for an empty text.
-    void setDetails(const QString &html);
-
-    QLabel *heading = nullptr;
-    PackageHtmlView *details = nullptr;
-    QLabel *footer = nullptr;
-};
-
-// The page that shows what the package manager is doing and how far it got.
-class PackageManagerProgressWidget : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit PackageManagerProgressWidget(QWidget *parent = nullptr);
-
-    QLabel *status = nullptr;
-    AmbrelProgressBar *progress = nullptr;
-    QLabel *detail = nullptr;
-};
 
 // The wizard through which the user installs, updates, reinstalls, removes and downloads
 // packages: the actions are chosen in the package list, summarised, and carried out after a

@@ -4,6 +4,7 @@
 #include "compat/q3listviewitemiterator.h"
 #include "compat/qcolorgroup.h"
 #include "foundation/service.h"
+#include "packages/packagemanagergroupitem.h"
 #include "packages/packagemanagerquestions.h"
 #include "packages/packageoptions.h"
 #include "packages/packagesystem.h"

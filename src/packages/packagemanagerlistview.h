@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packages/downloads/downloadinfo.h"
+#include "packages/packagemanagerlistviewitem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
@@ -12,72 +13,6 @@
 
 class Q3ListViewItem;
 class QMenu;
-
-// A vendor group row of the package list: the group name in column 0, a sort key that puts
-// "Generic" and the maker's own groups first, and a mark on the first visible group that
-// leaves out its separating line.
-class PackageManagerGroupItem : public AmbrelListViewItem
-{
-public:
-    PackageManagerGroupItem(Q3ListView *parent, const QString &name);
-
-    bool firstGroup() const { return m_firstGroup; }
-    // Repaints the row when the mark changes.
-    void setFirstGroup(bool first);
-
-    void setup() override;
-    void
-    paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
-
-private:
-    bool m_firstGroup = false;
-};
-
-// One package of the package list with the action the user chose for it, and what the
-// package manager's run did with it.
-class PackageManagerListViewItem : public AmbrelListViewItem
-{
-public:
-    enum Action {
-        NoAction = 0,
-        Install = 1,
-        DownloadOnly = 2,
-        Remove = 3,
-        Reinstall = 4,
-        Update = 5
-    };
-    enum Operation { DownloadOperation = 1, RemoveOperation = 2, InstallOperation = 4 };
-
-    PackageManagerListViewItem(Q3ListView *parent, PackageSystemPackageInfo *package, bool grouped);
-    PackageManagerListViewItem(Q3ListViewItem *parent,
-                               PackageSystemPackageInfo *package,
-                               bool grouped);
-
-    // "No Action", "Install" ... "Update"; "Unknown" for any other code.
-    static QString actionText(int action);
-    // Sets the action and the "Action" column.
-    void setAction(int code);
-
-    const QPixmap *pixmap(int column) const override;
-    QColor textColor(int column) const override;
-    QString badgeText(int column, int index) const override;
-
-    // Owned by the package service; valid until its list changes.
-    PackageSystemPackageInfo *package;
-    // The package's name, which outlives the record.
-    const QString packageName;
-    // The row's download as last reported; hasDownload once the dialog started one.
-    DownloadInfo download;
-    bool hasDownload = false;
-    int action = NoAction;
-    int previousAction = NoAction;
-    int operations = 0;
-    QString status;
-    int percent = 0;
-
-private:
-    void fill(bool grouped);
-};
 
 // Every package the package service knows, one row each, optionally under vendor group rows,
 // with search words, a status filter and the rules that spread a chosen action to the

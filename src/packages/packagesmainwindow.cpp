@@ -1,5 +1,6 @@
 #include "packages/packagesmainwindow.h"
 
+#include "packages/packageinstalldialogs.h"
 #include "widgets/ambrelcheckmessagebox.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/filedialog.h"

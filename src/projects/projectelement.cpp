@@ -65,6 +65,24 @@ QByteArray ProjectElement::tagName(Kind kind)
     return kindTags[kind];
 }
 
+QString ProjectElement::kindName(const ProjectElement *element)
+{
+    switch (element ? element->kind() : Other) {
+    case Solution:
+        return QStringLiteral("Solution");
+    case Configuration:
+        return QStringLiteral("Configuration");
+    case Project:
+        return QStringLiteral("Project");
+    case Folder:
+        return QStringLiteral("Folder");
+    case File:
+        return QStringLiteral("File");
+    default:
+        return QString();
+    }
+}
+
 ProjectElement::Kind ProjectElement::kindOf(const QByteArray &tagName)
 {
     for (int kind = Solution; kind <= File; ++kind) {

@@ -47,6 +47,9 @@ public:
     ~ProjectElement() override;
 
     static QByteArray tagName(Kind kind);
+    // "Solution", "Configuration", "Project", "Folder" or "File"; empty for other kinds and
+    // for no element.
+    static QString kindName(const ProjectElement *element);
 
     Kind kind() const { return m_kind; }
     bool isSolution() const { return m_kind == Solution; }

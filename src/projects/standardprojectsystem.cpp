@@ -19,35 +19,461 @@ namespace {
 
 using ProjectNames::commonName;
 
-const QString hostToolChain = QStringLiteral("Host");
-const QString armToolChain = QStringLiteral("arm-none-eabi");
+const char toolChainHost[] = "Host";
+const char toolChainArm[] = "arm-none-eabi";
+const QString armToolChain = QString::fromLatin1(toolChainArm);
 
-// Every text given as a QString: a literal in the page position would pick the Boolean
-// constructor.
-std::unique_ptr<PropertyClass> makeClass(const QString &name,
-                                         const QString &page,
-                                         const QString &group,
-                                         const QString &shortText,
-                                         const QString &longText,
-                                         int type,
-                                         const QString &defaultValue = QString(),
-                                         const QStringList &enumerations = QStringList())
-{
-    return std::make_unique<PropertyClass>(
-            name, group, shortText, longText, defaultValue, page, type, enumerations);
-}
+constexpr int Boolean = PropertyClass::Boolean;
+constexpr int String = PropertyClass::String;
+constexpr int StringList = PropertyClass::StringList;
+constexpr int Location = PropertyClass::Location;
+constexpr int Enumeration = PropertyClass::Enumeration;
 
-// A class that only names a macro of the project table.
-std::unique_ptr<PropertyClass> macroClass(const QString &name, const QString &longText)
+using Macros = ProjectSystem::MacroClasses;
+
+// Where the system keeps a class it makes: a member of its own, one of its macro classes, or
+// nowhere but the class map.
+struct ClassSlot
 {
-    auto made = makeClass(name,
-                          QStringLiteral("(Internal)"),
-                          QStringLiteral("Macros"),
-                          name,
-                          longText,
-                          PropertyClass::String);
-    made->setReadOnly(true);
-    return made;
+    constexpr ClassSlot() = default;
+    constexpr ClassSlot(PropertyClass *StandardProjectSystem::*member)
+        : member(member)
+    {}
+    constexpr ClassSlot(PropertyClass *Macros::*macro)
+        : macro(macro)
+    {}
+
+    void fill(StandardProjectSystem &system, PropertyClass *made) const
+    {
+        if (member)
+            system.*member = made;
+        else if (macro)
+            system.macroClasses.*macro = made;
+    }
+
+    PropertyClass *StandardProjectSystem::*member = nullptr;
+    PropertyClass *Macros::*macro = nullptr;
+};
+
+enum OptionFlag {
+    // The option takes one value for every configuration.
+    NotConfigurable = 0x1,
+    // The default is the platform the environment runs on.
+    HostPlatformDefault = 0x2
+};
+
+// One option of the standard projects: where the system keeps its class, its name, page,
+// group and texts, its type, its default and the values an enumeration offers.
+struct OptionRow
+{
+    ClassSlot slot;
+    const char *name;
+    const char *page;
+    const char *group;
+    const char *shortText;
+    const char *longText;
+    int type;
+    const char *defaultValue = nullptr;
+    const char *enumerations[6] = {};
+    int flags = 0;
+};
+
+const char runWhenDue[] = "When Build Due";
+const char runAlways[] = "Always Run";
+
+// The options in the order the system makes them.
+constexpr OptionRow optionRows[] = {
+        {&ProjectSystem::fileEncodingClass,
+         "file_codec",
+         "General",
+         "Editor Options",
+         "File Encoding",
+         "The encoding of the project's text files.",
+         Enumeration,
+         "UTF-8",
+         {"UTF-8", "ISO-8859-1"}},
+        {&ProjectSystem::dynamicFolderSourceClass,
+         "path",
+         "General",
+         "Folder",
+         "Dynamic Folder Directory",
+         "The directories, separated by ';', whose files the folder shows.",
+         Location},
+        {&ProjectSystem::dynamicFolderFilterClass,
+         "filter",
+         "General",
+         "Folder",
+         "Dynamic Folder Filter",
+         "Wildcards of the files the folder shows.",
+         String},
+        {&ProjectSystem::dynamicFolderRecurseClass,
+         "recurse",
+         "General",
+         "Folder",
+         "Dynamic Folder Recurse",
+         "Whether the folder shows the files of subdirectories too.",
+         Boolean,
+         "No"},
+        {&ProjectSystem::dynamicFolderExcludeClass,
+         "exclude",
+         "General",
+         "Folder",
+         "Dynamic Folder Exclude",
+         "Wildcards of the files the folder leaves out.",
+         String},
+        {&ProjectSystem::configurationFilterClass,
+         "build_platform",
+         "General",
+         "Build Options",
+         "Platform",
+         "The platform a configuration builds on; configurations of other platforms are not "
+         "offered.",
+         String,
+         nullptr,
+         {},
+         HostPlatformDefault},
+        {&ProjectSystem::projectDirectoryClass,
+         "project_directory",
+         "General",
+         "Project Options",
+         "Project Directory",
+         "The directory of the project, relative to the solution.",
+         Location,
+         nullptr,
+         {},
+         NotConfigurable},
+        {&ProjectSystem::projectTypeClass,
+         "project_type",
+         "General",
+         "Project Options",
+         "Project Type",
+         "What the project builds.",
+         Enumeration,
+         "Executable",
+         {"Executable",
+          "Externally Built Executable",
+          "Library",
+          "Externally Built Library",
+          "Staging",
+          "Combining"},
+         NotConfigurable},
+        {&ProjectSystem::projectDependenciesClass,
+         "project_dependencies",
+         "Build",
+         "Build Options",
+         "Project Dependencies",
+         "The projects, separated by ';', built before this one.",
+         String},
+        {&ProjectSystem::buildInParallelClass,
+         "build_in_parallel",
+         "Build",
+         "Build Options",
+         "Build In Parallel",
+         "Whether the project may build beside others.",
+         Enumeration,
+         "Default",
+         {"Yes", "No", "Default"}},
+        {&ProjectSystem::excludeFromBrowsingClass,
+         "exclude_from_browsing",
+         "General",
+         "Source Browsing",
+         "Exclude From Browsing",
+         "Keeps the project or file out of source browsing.",
+         Boolean,
+         "No"},
+        {&ProjectSystem::configurationPatternsClass,
+         "build_dependency_configurations",
+         "Build",
+         "Build Options",
+         "Dependency Configurations",
+         "The configurations, or wildcards of them, separated by ';', that dependencies build "
+         "in.",
+         String},
+        {&ProjectSystem::environmentClass,
+         "environment_variables",
+         "Build",
+         "Build Options",
+         "Environment Variables",
+         "Variables of the form name=value given to the build's commands.",
+         StringList},
+        {&ProjectSystem::excludeFromBuildClass,
+         "build_exclude_from_build",
+         "Build",
+         "Build Options",
+         "Exclude From Build",
+         "Leaves the project or file out of the build.",
+         Boolean,
+         "No"},
+        {&ProjectSystem::folderFilterClass,
+         "file_filter",
+         "General",
+         "Folder",
+         "File Filter",
+         "The file extensions, separated by ';', added to this folder.",
+         String},
+        {&ProjectSystem::packageDependenciesClass,
+         "package_dependencies",
+         "General",
+         "Package Options",
+         "Package Dependencies",
+         "The packages, separated by ';', the project needs.",
+         String},
+        {&ProjectSystem::macroListClass,
+         "macros",
+         "General",
+         "Macros",
+         "Macros",
+         "Project macros of the form name=value, separated by ';'.",
+         StringList},
+        {&ProjectSystem::propertyGroupFileClass,
+         "property_groups_file_path",
+         "General",
+         "Project Options",
+         "Property Groups File",
+         "The file that defines the project's property groups.",
+         Location},
+        {&StandardProjectSystem::toolChainClass,
+         "gcc_tool_chain",
+         "Build",
+         "Build Options",
+         "Tool Chain",
+         "The GNU tool chain that builds the project: the host's, or arm-none-eabi.",
+         Enumeration,
+         toolChainHost,
+         {toolChainHost, toolChainArm}},
+        {&ProjectSystem::preprocessorDefinitionsClass,
+         "c_preprocessor_definitions",
+         "Code Generation",
+         "Preprocessor Options",
+         "Preprocessor Definitions",
+         "Macros defined for the compiler, name or name=value.",
+         StringList},
+        {&ProjectSystem::includeDirectoriesClass,
+         "c_user_include_directories",
+         "Code Generation",
+         "Preprocessor Options",
+         "User Include Directories",
+         "Directories searched for included files.",
+         StringList},
+        {&ProjectSystem::librariesClass,
+         "link_libraries",
+         "Code Generation",
+         "Linker Options",
+         "Libraries",
+         "Libraries linked: names for -l, or paths of library files.",
+         StringList},
+        {&StandardProjectSystem::compilerOptionsClass,
+         "c_additional_options",
+         "Code Generation",
+         "Compiler Options",
+         "Additional Compiler Options",
+         "Further arguments of the compiler, one per item.",
+         StringList},
+        {&StandardProjectSystem::linkerOptionsClass,
+         "linker_additional_options",
+         "Code Generation",
+         "Linker Options",
+         "Additional Linker Options",
+         "Further arguments of the linker, one per item.",
+         StringList},
+        {&ProjectSystem::stagingPropertyClass,
+         "staging_directory",
+         "Build",
+         "Staging Options",
+         "Staging Directory",
+         "Where a staging project copies its files.",
+         Location},
+        {&ProjectSystem::preBuildCommandClass,
+         "build_pre_build_command",
+         "Build",
+         "User Build Step Options",
+         "Pre-Build Command",
+         "Commands, joined by ' && ', run before the project builds.",
+         String},
+        {&ProjectSystem::preBuildWorkingDirectoryClass,
+         "build_pre_build_working_directory",
+         "Build",
+         "User Build Step Options",
+         "Pre-Build Working Directory",
+         "The directory the pre-build command runs in.",
+         Location,
+         "$(ProjectDir)"},
+        {&ProjectSystem::preBuildRunControlClass,
+         "build_pre_build_run_control",
+         "Build",
+         "User Build Step Options",
+         "Pre-Build Run Control",
+         "Whether the pre-build command runs only when the project has work due, or always.",
+         Enumeration,
+         runWhenDue,
+         {runWhenDue, runAlways}},
+        {&ProjectSystem::postBuildCommandClass,
+         "build_post_build_command",
+         "Build",
+         "User Build Step Options",
+         "Post-Build Command",
+         "Commands, joined by ' && ', run after the project built.",
+         String},
+        {&ProjectSystem::postBuildWorkingDirectoryClass,
+         "build_post_build_working_directory",
+         "Build",
+         "User Build Step Options",
+         "Post-Build Working Directory",
+         "The directory the post-build command runs in.",
+         Location,
+         "$(ProjectDir)"},
+        {&ProjectSystem::postBuildRunControlClass,
+         "build_post_build_run_control",
+         "Build",
+         "User Build Step Options",
+         "Post-Build Run Control",
+         "Whether the post-build command runs only when something was built, or always.",
+         Enumeration,
+         runWhenDue,
+         {runWhenDue, runAlways}},
+        {&ProjectSystem::externalExecutableClass,
+         "debug_external_executable",
+         "General",
+         "Debug Options",
+         "External Executable File",
+         "The program an externally built executable project debugs; the output file path when "
+         "empty.",
+         Location},
+        {&Macros::firstProperty,
+         "build_output_directory",
+         "Build",
+         "Build Options",
+         "Output Directory",
+         "Where the project's output goes.",
+         Location,
+         "$(ProjectDir)/$(Configuration)"},
+        {&Macros::propertyA,
+         "build_intermediate_directory",
+         "Build",
+         "Build Options",
+         "Intermediate Directory",
+         "Where object and dependency files go.",
+         Location,
+         "$(OutDir)/obj"},
+        {&Macros::propertyB,
+         "build_working_directory",
+         "Build",
+         "Build Options",
+         "Working Directory",
+         "The directory the build's commands run in.",
+         Location,
+         "$(ProjectDir)"},
+        {&Macros::fourthProperty,
+         "build_output_file_path",
+         "Build",
+         "Build Options",
+         "Output File Path",
+         "The file the project builds.",
+         Location,
+         "$(OutDir)/$(ProjectName)$(OutputExt)"},
+        // The special files of an executable project.
+        {&ProjectSystem::linkerScriptSwitchClass,
+         "linker_use_linker_script_file",
+         "Build",
+         "Linker Options",
+         "Use Linker Script File",
+         "Whether the link follows the linker script file instead of the section placement file.",
+         Boolean,
+         "No"},
+        {&ProjectSystem::linkerScriptFileClass,
+         "linker_script_file",
+         "Build",
+         "Linker Options",
+         "Linker Script File",
+         "The linker script the link uses.",
+         Location},
+        {&ProjectSystem::sectionPlacementFileClass,
+         "linker_section_placement_file",
+         "Build",
+         "Linker Options",
+         "Section Placement File",
+         "Where the linked sections are placed in memory.",
+         Location},
+        {&ProjectSystem::memoryMapFileClass,
+         "linker_memory_map_file",
+         "Build",
+         "Linker Options",
+         "Memory Map File",
+         "The memory segments of the target.",
+         Location},
+        {&ProjectSystem::registerDefinitionFileClass,
+         "debug_register_definition_file",
+         "Build",
+         "Debugger Options",
+         "Register Definition File",
+         "The target's registers as the debugger shows them.",
+         Location},
+        {&ProjectSystem::threadsScriptClass,
+         "debug_threads_script",
+         "Build",
+         "Debugger Options",
+         "Threads Script File",
+         "The script that lists the target's threads.",
+         Location},
+        {{},
+         "target_script_file",
+         "Build",
+         "Debugger Options",
+         "Target Script File",
+         "The script that prepares the target.",
+         Location},
+};
+
+// One built-in project macro: a read-only class off the pages that names the macro.
+struct MacroRow
+{
+    PropertyClass *Macros::*slot;
+    const char *name;
+    const char *longText;
+};
+
+constexpr MacroRow macroRows[] = {
+        {&Macros::elementName, "ItemName", "The element's name."},
+        {&Macros::folderName, "FolderName", "The enclosing folder's name."},
+        {&Macros::folderPath, "FolderPath", "The names of the enclosing folders, joined by '/'."},
+        {&Macros::projectDirectory, "ProjectDir", "The project directory."},
+        {&Macros::projectName, "ProjectName", "The project's name."},
+        {&Macros::solutionDirectory, "SolutionDir", "The directory of the solution file."},
+        {&Macros::solutionBaseName,
+         "SolutionName",
+         "The solution file's name up to its first '.'."},
+        {&Macros::solutionFileName, "SolutionFileName", "The solution file's name."},
+        {&Macros::solutionPath, "SolutionPath", "The solution file's path."},
+        {&Macros::solutionSuffix, "SolutionExt", "The solution file's name after its first '.'."},
+        {&Macros::inputDirectory, "InputDir", "The file's directory."},
+        {&Macros::inputBaseName, "InputName", "The file's name up to its last '.'."},
+        {&Macros::inputFileName, "InputFileName", "The file's name."},
+        {&Macros::inputSuffix, "InputExt", "The file's name after its last '.'."},
+        {&Macros::inputPath, "InputPath", "The file's absolute path."},
+        {&Macros::inputExpandedName,
+         "RelInputPath",
+         "The file's name as written, macros expanded."},
+        {&Macros::inputExpandedDirectory,
+         "RelInputDir",
+         "The directory of the file's name as written."},
+        {&Macros::configuration, "Configuration", "The configuration's name."},
+        {&Macros::toolPrefix, "ToolChainPrefix", "What the tool chain's programs begin with."},
+        {&Macros::outputExtension, "OutputExt", "The extension of the project's output file."},
+        {&Macros::hostPlatform, "HostOS", "The system the build runs on."},
+        {&Macros::packageFileType, "PackageExt", "The extension of package files."},
+        {&Macros::firstMacro, "OutDir", "The output directory."},
+        {&Macros::macroA, "IntDir", "The intermediate directory."},
+        {&Macros::macroB, "WorkingDir", "The working directory."},
+        {&Macros::relativeMacro,
+         "RelIntDir",
+         "The intermediate directory relative to the working directory."},
+        {&Macros::fourthMacro, "OutputPath", "The project's output file."},
+};
+
+// Null for a text the table leaves out.
+QString text(const char *utf8)
+{
+    return utf8 ? QString::fromUtf8(utf8) : QString();
 }
 
 // The names in a dependency file written by gcc -MMD: "target: input input \" lines, read as
@@ -147,425 +573,39 @@ QString withoutObjectSuffix(const QString &path)
 StandardProjectSystem::StandardProjectSystem(QObject *parent)
     : ProjectSystem(parent)
 {
-    const QString general = QStringLiteral("General");
-    const QString build = QStringLiteral("Build");
-    const QString code = QStringLiteral("Code Generation");
-    const QString folder = QStringLiteral("Folder");
-    const QString yesNo = QStringLiteral("No");
-    const QStringList yesNoDefault{
-            QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Default")};
-
-    fileEncodingClass
-            = addPropertyClass(makeClass(QStringLiteral("file_codec"),
-                                         general,
-                                         QStringLiteral("Editor Options"),
-                                         QStringLiteral("File Encoding"),
-                                         QStringLiteral("The encoding of the project's "
-                                                        "text files."),
-                                         PropertyClass::Enumeration,
-                                         QStringLiteral("UTF-8"),
-                                         {QStringLiteral("UTF-8"), QStringLiteral("ISO-8859-1")}));
-    dynamicFolderSourceClass = addPropertyClass(
-            makeClass(QStringLiteral("path"),
-                      general,
-                      folder,
-                      QStringLiteral("Dynamic Folder Directory"),
-                      QStringLiteral("The directories, separated by ';', whose files the folder "
-                                     "shows."),
-                      PropertyClass::Location));
-    dynamicFolderFilterClass
-            = addPropertyClass(makeClass(QStringLiteral("filter"),
-                                         general,
-                                         folder,
-                                         QStringLiteral("Dynamic Folder Filter"),
-                                         QStringLiteral("Wildcards of the files the folder shows."),
-                                         PropertyClass::String));
-    dynamicFolderRecurseClass = addPropertyClass(
-            makeClass(QStringLiteral("recurse"),
-                      general,
-                      folder,
-                      QStringLiteral("Dynamic Folder Recurse"),
-                      QStringLiteral("Whether the folder shows the files of subdirectories too."),
-                      PropertyClass::Boolean,
-                      yesNo));
-    dynamicFolderExcludeClass = addPropertyClass(
-            makeClass(QStringLiteral("exclude"),
-                      general,
-                      folder,
-                      QStringLiteral("Dynamic Folder Exclude"),
-                      QStringLiteral("Wildcards of the files the folder leaves out."),
-                      PropertyClass::String));
-    configurationFilterClass = addPropertyClass(
-            makeClass(QStringLiteral("build_platform"),
-                      general,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Platform"),
-                      QStringLiteral("The platform a configuration builds on; configurations of "
-                                     "other platforms are not offered."),
-                      PropertyClass::String,
-                      hostPlatformValue(nullptr, QString())));
-    projectDirectoryClass = addPropertyClass(
-            makeClass(QStringLiteral("project_directory"),
-                      general,
-                      QStringLiteral("Project Options"),
-                      QStringLiteral("Project Directory"),
-                      QStringLiteral("The directory of the project, relative to the solution."),
-                      PropertyClass::Location));
-    projectDirectoryClass->setConfigurable(false);
-    projectTypeClass = addPropertyClass(makeClass(QStringLiteral("project_type"),
-                                                  general,
-                                                  QStringLiteral("Project Options"),
-                                                  QStringLiteral("Project Type"),
-                                                  QStringLiteral("What the project builds."),
-                                                  PropertyClass::Enumeration,
-                                                  QStringLiteral("Executable"),
-                                                  {QStringLiteral("Executable"),
-                                                   QStringLiteral("Externally Built Executable"),
-                                                   QStringLiteral("Library"),
-                                                   QStringLiteral("Externally Built Library"),
-                                                   QStringLiteral("Staging"),
-                                                   QStringLiteral("Combining")}));
-    projectTypeClass->setConfigurable(false);
-    projectDependenciesClass = addPropertyClass(
-            makeClass(QStringLiteral("project_dependencies"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Project Dependencies"),
-                      QStringLiteral("The projects, separated by ';', built before this one."),
-                      PropertyClass::String));
-    buildInParallelClass = addPropertyClass(
-            makeClass(QStringLiteral("build_in_parallel"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Build In Parallel"),
-                      QStringLiteral("Whether the project may build beside others."),
-                      PropertyClass::Enumeration,
-                      QStringLiteral("Default"),
-                      yesNoDefault));
-    excludeFromBrowsingClass = addPropertyClass(
-            makeClass(QStringLiteral("exclude_from_browsing"),
-                      general,
-                      QStringLiteral("Source Browsing"),
-                      QStringLiteral("Exclude From Browsing"),
-                      QStringLiteral("Keeps the project or file out of source browsing."),
-                      PropertyClass::Boolean,
-                      yesNo));
-    configurationPatternsClass = addPropertyClass(
-            makeClass(QStringLiteral("build_dependency_configurations"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Dependency Configurations"),
-                      QStringLiteral("The configurations, or wildcards of them, separated by ';', "
-                                     "that dependencies build in."),
-                      PropertyClass::String));
-    environmentClass = addPropertyClass(
-            makeClass(QStringLiteral("environment_variables"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Environment Variables"),
-                      QStringLiteral("Variables of the form name=value given to the build's "
-                                     "commands."),
-                      PropertyClass::StringList));
-    excludeFromBuildClass = addPropertyClass(
-            makeClass(QStringLiteral("build_exclude_from_build"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Exclude From Build"),
-                      QStringLiteral("Leaves the project or file out of the build."),
-                      PropertyClass::Boolean,
-                      yesNo));
-    folderFilterClass = addPropertyClass(makeClass(
-            QStringLiteral("file_filter"),
-            general,
-            folder,
-            QStringLiteral("File Filter"),
-            QStringLiteral("The file extensions, separated by ';', added to this folder."),
-            PropertyClass::String));
-    packageDependenciesClass = addPropertyClass(
-            makeClass(QStringLiteral("package_dependencies"),
-                      general,
-                      QStringLiteral("Package Options"),
-                      QStringLiteral("Package Dependencies"),
-                      QStringLiteral("The packages, separated by ';', the project needs."),
-                      PropertyClass::String));
-    macroListClass = addPropertyClass(
-            makeClass(QStringLiteral("macros"),
-                      general,
-                      QStringLiteral("Macros"),
-                      QStringLiteral("Macros"),
-                      QStringLiteral("Project macros of the form name=value, separated by ';'."),
-                      PropertyClass::StringList));
-    propertyGroupFileClass = addPropertyClass(
-            makeClass(QStringLiteral("property_groups_file_path"),
-                      general,
-                      QStringLiteral("Project Options"),
-                      QStringLiteral("Property Groups File"),
-                      QStringLiteral("The file that defines the project's property groups."),
-                      PropertyClass::Location));
-
-    toolChainClass = addPropertyClass(
-            makeClass(QStringLiteral("gcc_tool_chain"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Tool Chain"),
-                      QStringLiteral("The GNU tool chain that builds the project: the host's, or "
-                                     "arm-none-eabi."),
-                      PropertyClass::Enumeration,
-                      hostToolChain,
-                      {hostToolChain, armToolChain}));
-    preprocessorDefinitionsClass = addPropertyClass(
-            makeClass(QStringLiteral("c_preprocessor_definitions"),
-                      code,
-                      QStringLiteral("Preprocessor Options"),
-                      QStringLiteral("Preprocessor Definitions"),
-                      QStringLiteral("Macros defined for the compiler, name or name=value."),
-                      PropertyClass::StringList));
-    includeDirectoriesClass
-            = addPropertyClass(makeClass(QStringLiteral("c_user_include_directories"),
-                                         code,
-                                         QStringLiteral("Preprocessor Options"),
-                                         QStringLiteral("User Include Directories"),
-                                         QStringLiteral("Directories searched for included files."),
-                                         PropertyClass::StringList));
-    librariesClass = addPropertyClass(
-            makeClass(QStringLiteral("link_libraries"),
-                      code,
-                      QStringLiteral("Linker Options"),
-                      QStringLiteral("Libraries"),
-                      QStringLiteral("Libraries linked: names for -l, or paths of library files."),
-                      PropertyClass::StringList));
-    compilerOptionsClass = addPropertyClass(
-            makeClass(QStringLiteral("c_additional_options"),
-                      code,
-                      QStringLiteral("Compiler Options"),
-                      QStringLiteral("Additional Compiler Options"),
-                      QStringLiteral("Further arguments of the compiler, one per item."),
-                      PropertyClass::StringList));
-    linkerOptionsClass = addPropertyClass(
-            makeClass(QStringLiteral("linker_additional_options"),
-                      code,
-                      QStringLiteral("Linker Options"),
-                      QStringLiteral("Additional Linker Options"),
-                      QStringLiteral("Further arguments of the linker, one per item."),
-                      PropertyClass::StringList));
-
-    const QStringList runControls{QStringLiteral("When Build Due"), QStringLiteral("Always Run")};
-    stagingPropertyClass = addPropertyClass(
-            makeClass(QStringLiteral("staging_directory"),
-                      build,
-                      QStringLiteral("Staging Options"),
-                      QStringLiteral("Staging Directory"),
-                      QStringLiteral("Where a staging project copies its files."),
-                      PropertyClass::Location));
-    preBuildCommandClass = addPropertyClass(
-            makeClass(QStringLiteral("build_pre_build_command"),
-                      build,
-                      QStringLiteral("User Build Step Options"),
-                      QStringLiteral("Pre-Build Command"),
-                      QStringLiteral("Commands, joined by ' && ', run before the project builds."),
-                      PropertyClass::String));
-    preBuildWorkingDirectoryClass = addPropertyClass(
-            makeClass(QStringLiteral("build_pre_build_working_directory"),
-                      build,
-                      QStringLiteral("User Build Step Options"),
-                      QStringLiteral("Pre-Build Working Directory"),
-                      QStringLiteral("The directory the pre-build command runs in."),
-                      PropertyClass::Location,
-                      QStringLiteral("$(ProjectDir)")));
-    preBuildRunControlClass = addPropertyClass(
-            makeClass(QStringLiteral("build_pre_build_run_control"),
-                      build,
-                      QStringLiteral("User Build Step Options"),
-                      QStringLiteral("Pre-Build Run Control"),
-                      QStringLiteral("Whether the pre-build command runs only when the project "
-                                     "has work due, or always."),
-                      PropertyClass::Enumeration,
-                      runControls.first(),
-                      runControls));
-    postBuildCommandClass = addPropertyClass(
-            makeClass(QStringLiteral("build_post_build_command"),
-                      build,
-                      QStringLiteral("User Build Step Options"),
-                      QStringLiteral("Post-Build Command"),
-                      QStringLiteral("Commands, joined by ' && ', run after the project built."),
-                      PropertyClass::String));
-    postBuildWorkingDirectoryClass = addPropertyClass(
-            makeClass(QStringLiteral("build_post_build_working_directory"),
-                      build,
-                      QStringLiteral("User Build Step Options"),
-                      QStringLiteral("Post-Build Working Directory"),
-                      QStringLiteral("The directory the post-build command runs in."),
-                      PropertyClass::Location,
-                      QStringLiteral("$(ProjectDir)")));
-    postBuildRunControlClass = addPropertyClass(
-            makeClass(QStringLiteral("build_post_build_run_control"),
-                      build,
-                      QStringLiteral("User Build Step Options"),
-                      QStringLiteral("Post-Build Run Control"),
-                      QStringLiteral("Whether the post-build command runs only when something "
-                                     "was built, or always."),
-                      PropertyClass::Enumeration,
-                      runControls.first(),
-                      runControls));
-    externalExecutableClass = addPropertyClass(
-            makeClass(QStringLiteral("debug_external_executable"),
-                      general,
-                      QStringLiteral("Debug Options"),
-                      QStringLiteral("External Executable File"),
-                      QStringLiteral("The program an externally built executable project "
-                                     "debugs; the output file path when empty."),
-                      PropertyClass::Location));
-
-    MacroClasses &m = macroClasses;
-    m.firstProperty = addPropertyClass(makeClass(QStringLiteral("build_output_directory"),
-                                                 build,
-                                                 QStringLiteral("Build Options"),
-                                                 QStringLiteral("Output Directory"),
-                                                 QStringLiteral("Where the project's output goes."),
-                                                 PropertyClass::Location,
-                                                 QStringLiteral("$(ProjectDir)/$(Configuration)")));
-    m.propertyA
-            = addPropertyClass(makeClass(QStringLiteral("build_intermediate_directory"),
-                                         build,
-                                         QStringLiteral("Build Options"),
-                                         QStringLiteral("Intermediate Directory"),
-                                         QStringLiteral("Where object and dependency files go."),
-                                         PropertyClass::Location,
-                                         QStringLiteral("$(OutDir)/obj")));
-    m.propertyB = addPropertyClass(
-            makeClass(QStringLiteral("build_working_directory"),
-                      build,
-                      QStringLiteral("Build Options"),
-                      QStringLiteral("Working Directory"),
-                      QStringLiteral("The directory the build's commands run in."),
-                      PropertyClass::Location,
-                      QStringLiteral("$(ProjectDir)")));
-    m.fourthProperty
-            = addPropertyClass(makeClass(QStringLiteral("build_output_file_path"),
-                                         build,
-                                         QStringLiteral("Build Options"),
-                                         QStringLiteral("Output File Path"),
-                                         QStringLiteral("The file the project builds."),
-                                         PropertyClass::Location,
-                                         QStringLiteral("$(OutDir)/$(ProjectName)$(OutputExt)")));
-
-    m.elementName = addPropertyClass(
-            macroClass(QStringLiteral("ItemName"), QStringLiteral("The element's name.")));
-    m.folderName = addPropertyClass(macroClass(QStringLiteral("FolderName"),
-                                               QStringLiteral("The enclosing folder's name.")));
-    m.folderPath = addPropertyClass(macroClass(QStringLiteral("FolderPath"),
-                                               QStringLiteral("The names of the enclosing "
-                                                              "folders, joined by '/'.")));
-    m.projectDirectory = addPropertyClass(
-            macroClass(QStringLiteral("ProjectDir"), QStringLiteral("The project directory.")));
-    m.projectName = addPropertyClass(
-            macroClass(QStringLiteral("ProjectName"), QStringLiteral("The project's name.")));
-    m.solutionDirectory = addPropertyClass(macroClass(
-            QStringLiteral("SolutionDir"), QStringLiteral("The directory of the solution file.")));
-    m.solutionBaseName = addPropertyClass(
-            macroClass(QStringLiteral("SolutionName"),
-                       QStringLiteral("The solution file's name up to its first '.'.")));
-    m.solutionFileName = addPropertyClass(macroClass(QStringLiteral("SolutionFileName"),
-                                                     QStringLiteral("The solution file's name.")));
-    m.solutionPath = addPropertyClass(macroClass(QStringLiteral("SolutionPath"),
-                                                 QStringLiteral("The solution file's path.")));
-    m.solutionSuffix = addPropertyClass(
-            macroClass(QStringLiteral("SolutionExt"),
-                       QStringLiteral("The solution file's name after its first '.'.")));
-    m.inputDirectory = addPropertyClass(
-            macroClass(QStringLiteral("InputDir"), QStringLiteral("The file's directory.")));
-    m.inputBaseName = addPropertyClass(macroClass(
-            QStringLiteral("InputName"), QStringLiteral("The file's name up to its last '.'.")));
-    m.inputFileName = addPropertyClass(
-            macroClass(QStringLiteral("InputFileName"), QStringLiteral("The file's name.")));
-    m.inputSuffix = addPropertyClass(macroClass(
-            QStringLiteral("InputExt"), QStringLiteral("The file's name after its last '.'.")));
-    m.inputPath = addPropertyClass(
-            macroClass(QStringLiteral("InputPath"), QStringLiteral("The file's absolute path.")));
-    m.inputExpandedName = addPropertyClass(
-            macroClass(QStringLiteral("RelInputPath"),
-                       QStringLiteral("The file's name as written, macros expanded.")));
-    m.inputExpandedDirectory = addPropertyClass(
-            macroClass(QStringLiteral("RelInputDir"),
-                       QStringLiteral("The directory of the file's name as written.")));
-    m.configuration = addPropertyClass(macroClass(QStringLiteral("Configuration"),
-                                                  QStringLiteral("The configuration's name.")));
-    m.toolPrefix = addPropertyClass(
-            macroClass(QStringLiteral("ToolChainPrefix"),
-                       QStringLiteral("What the tool chain's programs begin with.")));
-    m.outputExtension = addPropertyClass(
-            macroClass(QStringLiteral("OutputExt"),
-                       QStringLiteral("The extension of the project's output file.")));
-    m.hostPlatform = addPropertyClass(
-            macroClass(QStringLiteral("HostOS"), QStringLiteral("The system the build runs on.")));
-    m.packageFileType = addPropertyClass(macroClass(
-            QStringLiteral("PackageExt"), QStringLiteral("The extension of package files.")));
-    m.firstMacro = addPropertyClass(
-            macroClass(QStringLiteral("OutDir"), QStringLiteral("The output directory.")));
-    m.macroA = addPropertyClass(
-            macroClass(QStringLiteral("IntDir"), QStringLiteral("The intermediate directory.")));
-    m.macroB = addPropertyClass(
-            macroClass(QStringLiteral("WorkingDir"), QStringLiteral("The working directory.")));
-    m.relativeMacro = addPropertyClass(
-            macroClass(QStringLiteral("RelIntDir"),
-                       QStringLiteral("The intermediate directory relative to the working "
-                                      "directory.")));
-    m.fourthMacro = addPropertyClass(
-            macroClass(QStringLiteral("OutputPath"), QStringLiteral("The project's output file.")));
-
-    // The special files of an executable project.
-    const QString linker = QStringLiteral("Linker Options");
-    const QString debug = QStringLiteral("Debugger Options");
-    linkerScriptSwitchClass = addPropertyClass(
-            makeClass(QStringLiteral("linker_use_linker_script_file"),
-                      build,
-                      linker,
-                      QStringLiteral("Use Linker Script File"),
-                      QStringLiteral("Whether the link follows the linker script file instead of "
-                                     "the section placement file."),
-                      PropertyClass::Boolean,
-                      QStringLiteral("No")));
-    linkerScriptFileClass
-            = addPropertyClass(makeClass(QStringLiteral("linker_script_file"),
-                                         build,
-                                         linker,
-                                         QStringLiteral("Linker Script File"),
-                                         QStringLiteral("The linker script the link uses."),
-                                         PropertyClass::Location));
-    sectionPlacementFileClass = addPropertyClass(
-            makeClass(QStringLiteral("linker_section_placement_file"),
-                      build,
-                      linker,
-                      QStringLiteral("Section Placement File"),
-                      QStringLiteral("Where the linked sections are placed in memory."),
-                      PropertyClass::Location));
-    memoryMapFileClass
-            = addPropertyClass(makeClass(QStringLiteral("linker_memory_map_file"),
-                                         build,
-                                         linker,
-                                         QStringLiteral("Memory Map File"),
-                                         QStringLiteral("The memory segments of the target."),
-                                         PropertyClass::Location));
-    registerDefinitionFileClass = addPropertyClass(
-            makeClass(QStringLiteral("debug_register_definition_file"),
-                      build,
-                      debug,
-                      QStringLiteral("Register Definition File"),
-                      QStringLiteral("The target's registers as the debugger shows them."),
-                      PropertyClass::Location));
-    threadsScriptClass = addPropertyClass(
-            makeClass(QStringLiteral("debug_threads_script"),
-                      build,
-                      debug,
-                      QStringLiteral("Threads Script File"),
-                      QStringLiteral("The script that lists the target's threads."),
-                      PropertyClass::Location));
-    addPropertyClass(makeClass(QStringLiteral("target_script_file"),
-                               build,
-                               debug,
-                               QStringLiteral("Target Script File"),
-                               QStringLiteral("The script that prepares the target."),
-                               PropertyClass::Location));
+    for (const OptionRow &row : optionRows) {
+        QStringList enumerations;
+        for (const char *value : row.enumerations) {
+            if (value)
+                enumerations.append(text(value));
+        }
+        const QString defaultValue = row.flags & HostPlatformDefault
+                                             ? hostPlatformValue(nullptr, QString())
+                                             : text(row.defaultValue);
+        PropertyClass *made = addPropertyClass(std::make_unique<PropertyClass>(text(row.name),
+                                                                               text(row.group),
+                                                                               text(row.shortText),
+                                                                               text(row.longText),
+                                                                               defaultValue,
+                                                                               text(row.page),
+                                                                               row.type,
+                                                                               enumerations));
+        if (row.flags & NotConfigurable)
+            made->setConfigurable(false);
+        row.slot.fill(*this, made);
+    }
+    for (const MacroRow &row : macroRows) {
+        const QString name = text(row.name);
+        auto made = std::make_unique<PropertyClass>(name,
+                                                    QStringLiteral("Macros"),
+                                                    name,
+                                                    text(row.longText),
+                                                    QString(),
+                                                    QStringLiteral("(Internal)"),
+                                                    int(PropertyClass::String));
+        made->setReadOnly(true);
+        macroClasses.*row.slot = addPropertyClass(std::move(made));
+    }
     // Package imports copy the include directories that lie in the packages directory.
     packageIncludeDirectoriesClass = includeDirectoriesClass;
 }

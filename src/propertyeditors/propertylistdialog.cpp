@@ -38,29 +38,11 @@ const QString commonConfiguration = QStringLiteral("Common");
 
 QString elementTitle(ProjectElement *element)
 {
-    return elementKindName(element) + QStringLiteral(" '") + element->displayName()
+    return ProjectElement::kindName(element) + QStringLiteral(" '") + element->displayName()
            + QLatin1Char('\'');
 }
 
 } // namespace
-
-QString elementKindName(const ProjectElement *element)
-{
-    switch (element ? element->kind() : ProjectElement::Other) {
-    case ProjectElement::Solution:
-        return QStringLiteral("Solution");
-    case ProjectElement::Configuration:
-        return QStringLiteral("Configuration");
-    case ProjectElement::Project:
-        return QStringLiteral("Project");
-    case ProjectElement::Folder:
-        return QStringLiteral("Folder");
-    case ProjectElement::File:
-        return QStringLiteral("File");
-    default:
-        return QString();
-    }
-}
 
 PropertyListDialogPropertyListView::PropertyListDialogPropertyListView(QWidget *parent,
                                                                        const char *name,
@@ -207,7 +189,7 @@ PropertyListDialog::~PropertyListDialog()
 
 void PropertyListDialog::updateHeading()
 {
-    m_heading->setText(elementKindName(m_element) + QStringLiteral(" '")
+    m_heading->setText(ProjectElement::kindName(m_element) + QStringLiteral(" '")
                        + (m_element ? m_element->displayName() : QString())
                        + QStringLiteral("' Options"));
     ProjectElement *parent = m_element ? m_element->parentElement() : nullptr;

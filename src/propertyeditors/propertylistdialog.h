@@ -92,6 +92,3 @@ private:
     QToolButton *m_upButton = nullptr;
     QToolButton *m_downButton = nullptr;
 };
-
-// "Solution", "Configuration", "Project", "Folder" or "File"; empty for other kinds.
-QString elementKindName(const ProjectElement *element);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editors/editorservices.h"
+#include "editors/editorfinddialogs.h"
 #include "widgets/ambreldialog.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "search/codeeditfindmethoddialog.h"
 
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
 #include "search/documentlines.h"

@@ -105,7 +105,7 @@ FindFilesDialog::FindFilesDialog(FindWindow *window, QWidget *parent, const char
         const FindParameters current = m_window->requestFromControls();
         m_contextCombo->setCurrentIndex(current.context);
         m_fileTypesCombo->setCurrentText(current.fileTypes);
-        if (current.folder != QLatin1String("$(SolutionDir)"))
+        if (current.folder != FindWindow::solutionFolder())
             m_folderSelector->setText(current.folder);
     }
     setFocusProxy(m_findCombo);
@@ -115,28 +115,16 @@ FindFilesDialog::FindFilesDialog(FindWindow *window, QWidget *parent, const char
 
 FindParameters FindFilesDialog::request() const
 {
-    FindParameters request;
-    request.context = m_contextCombo->currentIndex();
-    request.findText = m_findCombo->currentText();
-    if (m_regularExpression->isChecked())
-        request.flags |= FindParameters::RegularExpression;
-    if (m_matchCase->isChecked())
-        request.flags |= FindParameters::MatchCase;
-    if (m_wholeWord->isChecked())
-        request.flags |= FindParameters::WholeWords;
-    if (const EnvironmentPropertyValue *dependencies
-        = environmentOption(EnvironmentOption::FindInFilesDependencies)) {
-        if (dependencies->toBool())
-            request.flags |= FindParameters::IncludeDependencies;
-    }
-    if (const EnvironmentPropertyValue *greedy = environmentOption(EnvironmentOption::FindGreedy)) {
-        if (greedy->toBool())
-            request.flags |= FindParameters::Greedy;
-    }
-    request.fileTypes = m_fileTypesCombo->currentText();
-    const QString folder = m_folderSelector->text();
-    request.folder = folder.isEmpty() ? QStringLiteral("$(SolutionDir)") : folder;
-    return request;
+    const EnvironmentPropertyValue *dependencies
+            = environmentOption(EnvironmentOption::FindInFilesDependencies);
+    return FindWindow::formRequest(m_contextCombo->currentIndex(),
+                                   m_findCombo->currentText(),
+                                   m_regularExpression,
+                                   m_matchCase,
+                                   m_wholeWord,
+                                   dependencies && dependencies->toBool(),
+                                   m_fileTypesCombo->currentText(),
+                                   m_folderSelector->text());
 }
 
 void FindFilesDialog::focusFindText()

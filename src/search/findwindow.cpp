@@ -3,7 +3,7 @@
 #include "compat/q3listview.h"
 #include "editcore/punctuationprovider.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "editors/spotlightinterface.h"
 #include "foundation/findexpressions.h"
 #include "foundation/findpattern.h"
@@ -50,8 +50,6 @@ const char fileTypesSetting[] = "FindInFilesFileTypes";
 const char optionsShownSetting[] = "FindInFilesOptionsShown";
 const char flatResultsSetting[] = "FindInFilesFlatResults";
 const char collapseGroupsSetting[] = "FindInFilesCollapseGroups";
-
-const QString solutionDirMacro = QStringLiteral("$(SolutionDir)");
 
 QCheckBox *makeOptionBox(int position, const QString &text, QWidget *parent)
 {
@@ -238,25 +236,49 @@ void FindWindow::setEnvironmentText(const char *name, const QString &value)
 
 FindParameters FindWindow::requestFromControls() const
 {
-    FindParameters request;
-    request.context = m_contextCombo->currentIndex();
-    request.findText = m_findCombo->currentText();
+    FindParameters request = formRequest(m_contextCombo->currentIndex(),
+                                         m_findCombo->currentText(),
+                                         m_regularExpression,
+                                         m_matchCase,
+                                         m_wholeWord,
+                                         m_dependencies->isChecked(),
+                                         m_fileTypesCombo->currentText(),
+                                         m_folderSelector->text());
     request.replaceText = m_replaceCombo->currentText();
-    if (m_regularExpression->isChecked())
+    return request;
+}
+
+QString FindWindow::solutionFolder()
+{
+    return QStringLiteral("$(SolutionDir)");
+}
+
+FindParameters FindWindow::formRequest(int context,
+                                       const QString &findText,
+                                       const QCheckBox *regularExpression,
+                                       const QCheckBox *matchCase,
+                                       const QCheckBox *wholeWord,
+                                       bool includeDependencies,
+                                       const QString &fileTypes,
+                                       const QString &folder)
+{
+    FindParameters request;
+    request.context = context;
+    request.findText = findText;
+    if (regularExpression->isChecked())
         request.flags |= FindParameters::RegularExpression;
-    if (m_matchCase->isChecked())
+    if (matchCase->isChecked())
         request.flags |= FindParameters::MatchCase;
-    if (m_wholeWord->isChecked())
+    if (wholeWord->isChecked())
         request.flags |= FindParameters::WholeWords;
-    if (m_dependencies->isChecked())
+    if (includeDependencies)
         request.flags |= FindParameters::IncludeDependencies;
     if (const EnvironmentPropertyValue *greedy = environmentOption(EnvironmentOption::FindGreedy)) {
         if (greedy->toBool())
             request.flags |= FindParameters::Greedy;
     }
-    request.fileTypes = m_fileTypesCombo->currentText();
-    const QString folder = m_folderSelector->text();
-    request.folder = folder.isEmpty() ? solutionDirMacro : folder;
+    request.fileTypes = fileTypes;
+    request.folder = folder.isEmpty() ? solutionFolder() : folder;
     return request;
 }
 
@@ -270,7 +292,7 @@ void FindWindow::loadControls(const FindParameters &request)
     m_wholeWord->setChecked(request.flags & FindParameters::WholeWords);
     m_dependencies->setChecked(request.flags & FindParameters::IncludeDependencies);
     m_fileTypesCombo->setCurrentText(request.fileTypes);
-    m_folderSelector->setText(request.folder == solutionDirMacro ? QString() : request.folder);
+    m_folderSelector->setText(request.folder == solutionFolder() ? QString() : request.folder);
     m_loading = false;
     updateAppearance();
 }

@@ -4,6 +4,7 @@
 #include "search/findinfilesengine.h"
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <atomic>
@@ -50,6 +51,18 @@ public:
     bool startFind(const FindParameters &request);
     // The request the controls make.
     FindParameters requestFromControls() const;
+    // The folder a request names when the folder field is left empty: the solution's folder.
+    static QString solutionFolder();
+    // The request of a find-in-files form: the flags of its checked boxes, the dependencies
+    // flag, the greedy option's flag, and the folder (solutionFolder() for an empty field).
+    static FindParameters formRequest(int context,
+                                      const QString &findText,
+                                      const QCheckBox *regularExpression,
+                                      const QCheckBox *matchCase,
+                                      const QCheckBox *wholeWord,
+                                      bool includeDependencies,
+                                      const QString &fileTypes,
+                                      const QString &folder);
 
     bool isBusy() const { return m_busy; }
     bool isInterrupted() const { return m_interrupted; }

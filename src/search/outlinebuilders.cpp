@@ -3,9 +3,10 @@
 #include "compat/q3listview.h"
 #include "foundation/xml/xmlcharacternode.h"
 #include "foundation/xml/xmlelement.h"
+#include "search/codeoutlinelistviewitem.h"
+#include "search/docgenoutlinelistviewitem2.h"
 #include "search/documentlines.h"
-#include "search/outlineitems.h"
-
+#include "search/xmloutlinelistviewitem.h"
 #include <QIODevice>
 #include <QMap>
 #include <QStringList>

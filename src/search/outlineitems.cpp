@@ -1,6 +1,8 @@
-#include "search/outlineitems.h"
-
 #include "compat/q3listview.h"
+#include "search/codeoutlinelistviewitem.h"
+#include "search/docgenoutlinelistviewitem2.h"
+#include "search/outlinelistviewitem.h"
+#include "search/xmloutlinelistviewitem.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QHash>

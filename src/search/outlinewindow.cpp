@@ -5,13 +5,14 @@
 #include "editcore/codebufferposition.h"
 #include "editcore/languagesettings.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
 #include "search/documentlines.h"
-#include "search/outlineitems.h"
+#include "search/outlinelistviewitem.h"
 #include "search/registermapview.h"
+#include "search/xmloutlinelistviewitem.h"
 #include "widgets/ambrellistview.h"
 
 #include <QAction>

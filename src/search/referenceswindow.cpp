@@ -4,7 +4,7 @@
 #include "compat/q3listview.h"
 #include "editcore/codebufferposition.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"

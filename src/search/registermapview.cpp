@@ -1,8 +1,7 @@
 #include "search/registermapview.h"
 
 #include "compat/q3listview.h"
-#include "search/outlineitems.h"
-
+#include "search/xmloutlinelistviewitem.h"
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>

@@ -4,6 +4,8 @@
 #include "output/buildlog.h"
 #include "properties/ambreldockwindow.h"
 #include "search/navigationservices.h"
+#include "search/sblocation.h"
+#include "search/sourcebrowserlistviewitem.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QDateTime>
@@ -18,41 +20,6 @@
 class AmbrelListView;
 class QAction;
 class SearchBox;
-
-// A place in a source file; line and column count from 0, -1 for none.
-struct SBLocation
-{
-    QString file;
-    int column = -1;
-    int line = -1;
-};
-
-// A symbol row of the source browser: column 0 the symbol as shown, column 1 its key. The
-// record belongs to the window.
-class SourceBrowserListViewItem : public AmbrelListViewItem
-{
-public:
-    SourceBrowserListViewItem(Q3ListViewItem *header, const CodeModelSymbol *symbol);
-
-    const CodeModelSymbol *symbol() const { return m_symbol; }
-    // The column-0 text up to, not including, the first "(".
-    QString bareName() const;
-
-private:
-    const CodeModelSymbol *m_symbol;
-};
-
-// A group header ("Functions"): its badge counts the rows below it ("1,204 functions"), or
-// the rows a filter kept ("3 matches").
-class SourceBrowserHeaderItem : public AmbrelListViewItem
-{
-public:
-    SourceBrowserHeaderItem(Q3ListView *view, const QString &text);
-
-    QString badgeText(int column, int index) const override;
-
-    int matchCount = 0;
-};
 
 // The window that indexes the active project through the code model and lists its classes,
 // functions, macros, typedefs and variables, each symbol once (at its definition when one was

@@ -6,8 +6,11 @@
 #include "testregistry.h"
 
 #include "debugger/gdbbackend.h"
-#include "debugger/views/breakpointdialogs.h"
+#include "debugger/views/breakpointgroupitem.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/expressionbreakpointdialog.h"
+#include "debugger/views/sourcecodebreakpointdialog.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "projects/projectsystem.h"

@@ -3,6 +3,8 @@
 #include "testregistry.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/views/breakpointgroupitem.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
 #include "foundation/service.h"

@@ -3,6 +3,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/segmentinformation.h"
 #include "debugger/views/memoryusagewindow.h"
+#include "debugger/views/meterlistviewitem.h"
 #include "fakeexecutablefile.h"
 #include "foundation/service.h"
 #include "output/formatbytesize.h"

@@ -3,7 +3,7 @@
 
 #include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
-#include "debugger/views/projectmemorymap.h"
+#include "debugger/views/projectfilememorymap.h"
 #include "foundation/service.h"
 #include "projects/projectsystem.h"
 

@@ -10,6 +10,7 @@
 #include "debugger/gdbbackend.h"
 #include "debugger/views/bitfieldlistview.h"
 #include "debugger/views/registerswindow.h"
+#include "debugger/views/registerswindowlistview.h"
 #include "foundation/service.h"
 #include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"

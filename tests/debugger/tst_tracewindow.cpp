@@ -3,8 +3,9 @@
 #include "widgetimage.h"
 
 #include "debugger/views/executioncountwindow.h"
+#include "debugger/views/tracefocusbutton.h"
 #include "debugger/views/tracewindow.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"

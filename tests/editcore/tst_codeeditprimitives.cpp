@@ -1,7 +1,11 @@
 // The editing primitives of the model: insert, delete, their block forms, the replacements,
 // the materialising of virtual space, the undo records they leave and the line-count signal.
 
+#include "editcore/codeeditcaretrestorepointaction.h"
+#include "editcore/codeeditdeleteaction.h"
+#include "editcore/codeeditinsertaction.h"
 #include "editcore/codeeditmodel.h"
+#include "editcore/codeeditreplaceaction.h"
 #include "editcore/codeedittransaction.h"
 #include "testregistry.h"
 

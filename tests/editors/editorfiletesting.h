@@ -4,7 +4,7 @@
 // an ordinary user for the write-protection cases (the tests run as root, for whom every
 // file is writable), a folder that user can reach, and a process that holds a file lock.
 
-#include "editors/editorservices.h"
+#include "editors/editorfiledialogs.h"
 #include "testdeadlines.h"
 #include "widgets/ambrellabel.h"
 #include "widgets/ambrelmessagebox.h"

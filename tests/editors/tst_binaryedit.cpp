@@ -3,7 +3,8 @@
 // find and go-to dialogs driving it.
 
 #include "editors/binary/binaryedit.h"
-#include "editors/binary/binaryeditdialogs.h"
+#include "editors/binary/binaryeditfinddialog.h"
+#include "editors/binary/binaryeditgotodialog.h"
 #include "foundation/path.h"
 #include "testregistry.h"
 #include "widgetimage.h"

@@ -4,7 +4,8 @@
 
 #include "editcore/codeedittransaction.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorbreakpoints.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"

@@ -7,6 +7,8 @@
 #include "editcore/codeedittransaction.h"
 #include "editcore/textcommands/clipboardtext.h"
 #include "editors/ambrelclipboard.h"
+#include "editors/clipboardringwindow.h"
+#include "editors/clipboardtoolbutton.h"
 #include "editors/codeedit.h"
 #include "testregistry.h"
 #include "widgetimage.h"

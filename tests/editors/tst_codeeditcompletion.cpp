@@ -8,7 +8,7 @@
 #include "compat/q3action.h"
 #include "editcore/editorcolorscheme.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "editors/keyboardshortcuts.h"
 #include "editors/suggestionpopup.h"
 #include "foundation/directories.h"

@@ -8,7 +8,7 @@
 #include "editcore/debuggerservice.h"
 #include "editorfiletesting.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorbookmarkmarks.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/historymanager.h"

@@ -8,7 +8,7 @@
 #include "editcore/codeeditmodel.h"
 #include "editorfiletesting.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorfiledialogs.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"

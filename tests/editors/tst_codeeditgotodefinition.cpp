@@ -5,7 +5,7 @@
 
 #include "codemodel/codemodel.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"

@@ -28,6 +28,7 @@ private slots:
     void typedTextSteps();
     void overwriteToggleTwice();
     void environmentCommands();
+    void everyRecordedCodeReplays();
 };
 
 namespace {
@@ -299,6 +300,27 @@ void tst_CodeEditMacro::environmentCommands()
     QVERIFY(KeystrokeMacro::steps().isEmpty());
     run("Play Keystrokes");
     QCOMPARE(editor.editor.text(), QStringLiteral("xyzxzqab"));
+}
+
+// The codes a recorded macro holds are kept from release to release: exactly these replay a
+// command, and no other code does.
+void tst_CodeEditMacro::everyRecordedCodeReplays()
+{
+    const QList<int> commandCodes{
+            7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
+            22,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,
+            44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,
+            59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,
+            74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,
+            89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103,
+            104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 116, 117, 131, 132};
+    QList<int> replayed;
+    for (int code = -1; code <= 300; ++code) {
+        MacroEditor player;
+        if (player.editor.runMacroStep(code, QStringLiteral("x")))
+            replayed += code;
+    }
+    QCOMPARE(replayed, commandCodes);
 }
 
 QTEST_MAIN(tst_CodeEditMacro)

@@ -5,7 +5,7 @@
 
 #include "compat/q3action.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorbreakpoints.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "monospacefont.h"

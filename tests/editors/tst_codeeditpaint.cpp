@@ -11,7 +11,7 @@
 #include "editcore/editorcolorscheme.h"
 #include "editcore/syntaxhighlighter.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "monospacefont.h"

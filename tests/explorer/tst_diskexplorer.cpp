@@ -3,6 +3,8 @@
 
 #include "explorer/diskexplorerwindow.h"
 #include "explorer/filesystemitem.h"
+#include "explorer/folderlistviewitem.h"
+#include "explorer/simplefolderitem.h"
 #include "properties/filetyperegistry.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/imagecatalogue.h"

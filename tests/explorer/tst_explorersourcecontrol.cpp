@@ -3,7 +3,7 @@
 #include "testregistry.h"
 
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorsavenotices.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"

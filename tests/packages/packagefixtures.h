@@ -4,6 +4,7 @@
 // answered from a script, for the package service's tests.
 
 #include "foundation/archive/packagearchive.h"
+#include "packages/packageinstalldialogs.h"
 #include "packages/packagesmainwindow.h"
 #include "widgets/ambreldialog.h"
 

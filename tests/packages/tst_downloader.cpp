@@ -1,6 +1,8 @@
 #include "loopbackpeer.h"
 #include "loopbackwebserver.h"
+#include "packages/downloads/curldownloader.h"
 #include "packages/downloads/downloader.h"
+#include "packages/downloads/threadeddownloader.h"
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 

@@ -6,6 +6,8 @@
 #include "output/buildlogitem.h"
 #include "output/outputwindow.h"
 #include "packages/downloads/downloader.h"
+#include "packages/downloads/downloadslistview.h"
+#include "packages/downloads/downloadslistviewitem.h"
 #include "packages/downloads/downloadswindow.h"
 #include "packages/packagesmainwindow.h"
 #include "properties/environmentsettings.h"

@@ -1,7 +1,7 @@
 #include "testregistry.h"
 
 #include "foundation/service.h"
-#include "packages/packagedocumentation.h"
+#include "packages/packagedocumentationreader.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 

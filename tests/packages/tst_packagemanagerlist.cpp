@@ -1,4 +1,5 @@
 #include "packagemanagerfixture.h"
+#include "packages/packagemanagergroupitem.h"
 #include "packages/packagemanagerlistview.h"
 #include "packages/packageoptions.h"
 #include "testregistry.h"

@@ -24,6 +24,7 @@ private slots:
     void init();
     void cleanup();
     void kindsFollowTagNames();
+    void kindNames();
     void copyTakesKindAndOwnProperties();
     void commonIsFoundForAnyConfiguration();
     void fileConfigurationBeatsCommonAndProject();
@@ -105,6 +106,19 @@ void tst_ProjectElement::kindsFollowTagNames()
     QCOMPARE(ProjectElement("import").kind(), ProjectElement::Other);
     QCOMPARE(m_project->children(),
              QList<ProjectElement *>({m_project->configuration("Common"), m_folder}));
+}
+
+// The word the explorer and the property dialog put before an element's name.
+void tst_ProjectElement::kindNames()
+{
+    QCOMPARE(ProjectElement::kindName(m_solution), QString("Solution"));
+    QCOMPARE(ProjectElement::kindName(m_solution->configuration("D")), QString("Configuration"));
+    QCOMPARE(ProjectElement::kindName(m_project), QString("Project"));
+    QCOMPARE(ProjectElement::kindName(m_folder), QString("Folder"));
+    QCOMPARE(ProjectElement::kindName(m_file), QString("File"));
+    const ProjectElement other("import");
+    QVERIFY(ProjectElement::kindName(&other).isEmpty());
+    QVERIFY(ProjectElement::kindName(nullptr).isEmpty());
 }
 
 void tst_ProjectElement::copyTakesKindAndOwnProperties()

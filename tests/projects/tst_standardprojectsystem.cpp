@@ -5,10 +5,12 @@
 #include "projects/builder.h"
 #include "projects/idler.h"
 #include "projects/standardprojectsystem.h"
+#include "properties/propertyclass.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +98,7 @@ private slots:
     void init();
     void cleanup();
     void slotsAndClassesAreFilled();
+    void everyOptionAndMacroClassIsMadeOnce();
     void sourceLanguages_data();
     void sourceLanguages();
     void buildsAndLinksAnExecutable();
@@ -191,6 +194,113 @@ void tst_StandardProjectSystem::slotsAndClassesAreFilled()
     QCOMPARE(ProjectSystem::instance(), m_system.get());
     QCOMPARE(m_system->configurationFilterText(), QString("Linux"));
     QCOMPARE(m_system->configurationFilterClass->defaultValue(), QString("Linux"));
+}
+
+// Each slot the system fills holds a class of its own, entered under its name; the macro
+// classes are read-only and off the pages; only the project's directory and type take one
+// value for every configuration; an option without a default has none, not an empty one.
+void tst_StandardProjectSystem::everyOptionAndMacroClassIsMadeOnce()
+{
+    StandardProjectSystem &s = *m_system;
+    const ProjectSystem::MacroClasses &m = s.macroClasses;
+    const QList<PropertyClass *> options{s.fileEncodingClass,
+                                         s.dynamicFolderSourceClass,
+                                         s.dynamicFolderFilterClass,
+                                         s.dynamicFolderRecurseClass,
+                                         s.dynamicFolderExcludeClass,
+                                         s.configurationFilterClass,
+                                         s.projectDirectoryClass,
+                                         s.projectTypeClass,
+                                         s.projectDependenciesClass,
+                                         s.buildInParallelClass,
+                                         s.excludeFromBrowsingClass,
+                                         s.configurationPatternsClass,
+                                         s.environmentClass,
+                                         s.excludeFromBuildClass,
+                                         s.folderFilterClass,
+                                         s.packageDependenciesClass,
+                                         s.macroListClass,
+                                         s.propertyGroupFileClass,
+                                         s.toolChainClass,
+                                         s.preprocessorDefinitionsClass,
+                                         s.includeDirectoriesClass,
+                                         s.librariesClass,
+                                         s.compilerOptionsClass,
+                                         s.linkerOptionsClass,
+                                         s.stagingPropertyClass,
+                                         s.preBuildCommandClass,
+                                         s.preBuildWorkingDirectoryClass,
+                                         s.preBuildRunControlClass,
+                                         s.postBuildCommandClass,
+                                         s.postBuildWorkingDirectoryClass,
+                                         s.postBuildRunControlClass,
+                                         s.externalExecutableClass,
+                                         m.firstProperty,
+                                         m.propertyA,
+                                         m.propertyB,
+                                         m.fourthProperty,
+                                         s.linkerScriptSwitchClass,
+                                         s.linkerScriptFileClass,
+                                         s.sectionPlacementFileClass,
+                                         s.memoryMapFileClass,
+                                         s.registerDefinitionFileClass,
+                                         s.threadsScriptClass};
+    const QList<PropertyClass *> macros{m.elementName,
+                                        m.folderName,
+                                        m.folderPath,
+                                        m.projectDirectory,
+                                        m.projectName,
+                                        m.solutionDirectory,
+                                        m.solutionBaseName,
+                                        m.solutionFileName,
+                                        m.solutionPath,
+                                        m.solutionSuffix,
+                                        m.inputDirectory,
+                                        m.inputBaseName,
+                                        m.inputFileName,
+                                        m.inputSuffix,
+                                        m.inputPath,
+                                        m.inputExpandedName,
+                                        m.inputExpandedDirectory,
+                                        m.configuration,
+                                        m.toolPrefix,
+                                        m.outputExtension,
+                                        m.hostPlatform,
+                                        m.packageFileType,
+                                        m.firstMacro,
+                                        m.macroA,
+                                        m.macroB,
+                                        m.relativeMacro,
+                                        m.fourthMacro};
+    QSet<PropertyClass *> seen;
+    for (PropertyClass *made : options + macros) {
+        QVERIFY(made);
+        QVERIFY2(!seen.contains(made), qPrintable(made->name()));
+        seen.insert(made);
+        QCOMPARE(s.findPropertyClass(made->name()), made);
+        QCOMPARE(made->isConfigurable(),
+                 made != s.projectDirectoryClass && made != s.projectTypeClass);
+    }
+    // The options and macros, the target script that no slot keeps, and the five fixed rows
+    // of every system.
+    QCOMPARE(s.propertyClasses().size(), options.size() + macros.size() + 1 + 5);
+    QVERIFY(s.findPropertyClass("target_script_file"));
+    for (PropertyClass *option : options)
+        QVERIFY2(!option->isReadOnly() && option->page() != "(Internal)",
+                 qPrintable(option->name()));
+    for (PropertyClass *macro : macros) {
+        QVERIFY(macro->isReadOnly());
+        QCOMPARE(macro->page(), QString("(Internal)"));
+        QCOMPARE(macro->shortText(), macro->name());
+        QVERIFY(macro->defaultValue().isNull());
+    }
+    QVERIFY(s.linkerScriptFileClass->defaultValue().isNull());
+    QCOMPARE(s.toolChainClass->enumerations(), QStringList({"Host", "arm-none-eabi"}));
+    QCOMPARE(s.postBuildRunControlClass->enumerations(),
+             QStringList({"When Build Due", "Always Run"}));
+    QCOMPARE(s.postBuildRunControlClass->defaultValue(), QString("When Build Due"));
+    QCOMPARE(m.fourthProperty->defaultValue(), QString("$(OutDir)/$(ProjectName)$(OutputExt)"));
+    QCOMPARE(s.packageIncludeDirectoriesClass, s.includeDirectoriesClass);
 }
 
 void tst_StandardProjectSystem::sourceLanguages_data()

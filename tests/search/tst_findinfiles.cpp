@@ -173,6 +173,8 @@ private slots:
     void invalidExpressionIsAnError();
     void tooMuchWorkStopsTheFileAndSaysSo();
     void dialogStartsTheSearch();
+    void dialogAndWindowMakeOneRequest_data();
+    void dialogAndWindowMakeOneRequest();
 };
 
 void tst_FindInFiles::patternText_data()
@@ -805,6 +807,42 @@ void tst_FindInFiles::dialogStartsTheSearch()
     QVERIFY(!finished.isEmpty() || finished.wait(eventDeadlineMs));
     QCOMPARE(window.matchCount(), 1);
     QCOMPARE(window.contextCombo()->currentIndex(), int(FindWindow::FolderAndSubfolders));
+}
+
+void tst_FindInFiles::dialogAndWindowMakeOneRequest_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("requested");
+    QTest::newRow("empty field: the solution's folder") << ""
+                                                        << "$(SolutionDir)";
+    QTest::newRow("named folder") << "/src/odd name"
+                                  << "/src/odd name";
+}
+
+// The dialog takes the window's choices and makes the request the window makes from them.
+void tst_FindInFiles::dialogAndWindowMakeOneRequest()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, requested);
+    QCOMPARE(FindWindow::solutionFolder(), QString("$(SolutionDir)"));
+    FindWindow window;
+    window.contextCombo()->setCurrentIndex(FindWindow::Folder);
+    window.findCombo()->setCurrentText(QStringLiteral("needle"));
+    window.fileTypesCombo()->setCurrentText(QStringLiteral("*.c"));
+    window.folderSelector()->setText(folder);
+    window.matchCaseBox()->setChecked(true);
+    const FindParameters fromWindow = window.requestFromControls();
+    QCOMPARE(fromWindow.folder, requested);
+    QCOMPARE(fromWindow.flags, int(FindParameters::MatchCase));
+
+    FindFilesDialog dialog(&window);
+    QCOMPARE(dialog.folderSelector()->text(), folder);
+    dialog.findCombo()->setCurrentText(QStringLiteral("needle"));
+    const FindParameters fromDialog = dialog.request();
+    QCOMPARE(fromDialog.context, fromWindow.context);
+    QCOMPARE(fromDialog.fileTypes, fromWindow.fileTypes);
+    QCOMPARE(fromDialog.folder, requested);
+    QCOMPARE(fromDialog.findText, fromWindow.findText);
 }
 
 QTEST_MAIN(tst_FindInFiles)

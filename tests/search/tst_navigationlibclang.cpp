@@ -6,10 +6,13 @@
 #include "compat/q3listview.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
-#include "search/outlineitems.h"
+#include "search/codeoutlinelistviewitem.h"
+#include "search/docgenoutlinelistviewitem2.h"
+#include "search/outlinelistviewitem.h"
 #include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
+#include "search/xmloutlinelistviewitem.h"
 #include "widgets/ambrellistview.h"
 
 #include <QFileInfo>

@@ -6,9 +6,10 @@
 #include "editcore/codebufferposition.h"
 #include "search/documentlines.h"
 #include "search/outlinebuilders.h"
-#include "search/outlineitems.h"
+#include "search/outlinelistviewitem.h"
 #include "search/outlinewindow.h"
 #include "search/registermapview.h"
+#include "search/xmloutlinelistviewitem.h"
 #include "widgets/ambrellistview.h"
 
 #include <QFontMetrics>

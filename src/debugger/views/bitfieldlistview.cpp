@@ -1,5 +1,7 @@
 #include "debugger/views/bitfieldlistview.h"
 
+#include "debugger/views/registerswindowlistview.h"
+#include "debugger/views/registerswindowlistviewitem.h"
 #include "foundation/service.h"
 
 #include <QColor>

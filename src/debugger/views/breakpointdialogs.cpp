@@ -1,7 +1,8 @@
-#include "debugger/views/breakpointdialogs.h"
-
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/breakpointdialog.h"
+#include "debugger/views/expressionbreakpointdialog.h"
+#include "debugger/views/sourcecodebreakpointdialog.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "widgets/ambrelcomboboxqt4.h"

@@ -2,10 +2,13 @@
 
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/breakpointgroupitem.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/callswindow.h"
 #include "foundation/hexception.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
+#include "properties/propertyclass.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/imagecatalogue.h"

@@ -16,6 +16,8 @@
 #include <array>
 #include <memory>
 
+class BreakpointGroupItem;
+class BreakpointListItem;
 class AmbrelListView;
 class BreakpointDialog;
 class DebuggerBackEnd;
@@ -32,60 +34,6 @@ enum BreakpointState {
     BreakpointEnabled = 2,
     BreakpointDisabled = 3,
     BreakpointUnresolved = 4
-};
-
-// One breakpoint, or one exception entry of a back end's exception category. Placements pair
-// the back end with the breakpoint it placed; the row owns neither.
-class BreakpointListItem : public AmbrelListViewItem, public BreakpointPropertyOwner
-{
-public:
-    BreakpointListItem(Q3ListViewItem *group, bool userBreakpoint);
-
-    int rtti() const override { return 0x4000; }
-    void paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int align) override;
-
-    bool userBreakpoint;
-    BreakpointState state = BreakpointEnabled;
-    int ignoreCount = 0;
-    QList<QPair<DebuggerBackEnd *, DebuggerBreakpoint *>> placements;
-    bool highlighted = false;
-    QString message;
-    Path file;
-    int line = -1;
-    bool hardware = false;
-    bool placedInHardware = false;
-    bool functionBreakpoint = false;
-    QString expression;
-    QString action;
-    QString triggerType;
-    QString hardwareOption;
-
-    bool isTrace() const { return action.contains(QLatin1String("Trace")); }
-    // The placement in the back end, or null.
-    DebuggerBreakpoint *placementIn(DebuggerBackEnd *backEnd) const;
-    // Column 0: the expression, "disassembly", or "file, line N", with the action and the
-    // hardware option of a hardware breakpoint.
-    void updateLocationText();
-    // Writes an edited property back into the field of that property's class.
-    void setBreakpointProperty(const PropertyClass *propertyClass, const QString &text) override;
-};
-
-// A top-level row of breakpoints; exception groups come from the back end's categories and
-// sort after the user's groups.
-class BreakpointGroupItem : public AmbrelListViewItem
-{
-public:
-    BreakpointGroupItem(Q3ListView *list, const QString &name);
-
-    int rtti() const override { return 0x4001; }
-    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
-    const QPixmap *pixmap(int column) const override;
-    void setGroupPixmap(const QPixmap *pixmap) { m_picture = pixmap; }
-
-    bool exceptionGroup = false;
-
-private:
-    const QPixmap *m_picture = nullptr;
 };
 
 // The breakpoints window: the one store of the environment's breakpoints, shown as groups of

@@ -3,8 +3,12 @@
 
 #include "debugger/debuggerbackend.h"
 #include "debugger/debuggerbreakpoint.h"
-#include "debugger/views/breakpointdialogs.h"
+#include "debugger/views/breakpointdialog.h"
+#include "debugger/views/breakpointgroupitem.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/expressionbreakpointdialog.h"
+#include "debugger/views/sourcecodebreakpointdialog.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"

@@ -1,5 +1,6 @@
 #include "debugger/views/breakpointwindowmarks.h"
 
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/watchwindow.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editors/editorservices.h"
-
+#include "editors/editorbreakpoints.h"
 // The breakpoints window as the editors' breakpoint store: the margin's states, the margin's
 // toggles and the line changes of edited files go to the program's breakpoints window (the line
 // changes to its watch window too); with none, every answer is "no breakpoint".

@@ -1,5 +1,6 @@
 #include "debugger/views/calcpadwindow.h"
 
+#include "debugger/views/calcpaderror.h"
 #include "scriptwindows/scriptconsole.h"
 
 #include <QFontDatabase>

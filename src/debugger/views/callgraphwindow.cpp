@@ -1,7 +1,7 @@
 #include "debugger/views/callgraphwindow.h"
 
 #include "debugger/executablefile.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -94,6 +94,7 @@ CallGraphWindow::CallGraphWindow(QWidget *parent)
     : QWidget(parent)
     , m_list(new AmbrelListView(
               this, "call-graph-list", Qt::WindowFlags(), AmbrelListView::StoreColumnWidths))
+    , m_content(this, [this] { update(); })
 {
     setObjectName(QStringLiteral("Call Graph"));
     setWindowTitle(tr("Call Graph"));
@@ -401,18 +402,11 @@ void CallGraphWindow::locateDisassembly()
 
 void CallGraphWindow::invalidate()
 {
-    m_upToDate = false;
-    if (isVisible()) {
-        update();
-        m_upToDate = true;
-    }
+    m_content.invalidate();
 }
 
 void CallGraphWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_upToDate) {
-        update();
-        m_upToDate = true;
-    }
+    m_content.refreshIfStale();
 }

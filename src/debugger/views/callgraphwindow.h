@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debugger/views/refreshwhenshown.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QWidget>
@@ -62,7 +63,7 @@ public:
     QAction *collapseAction() const { return m_collapse; }
     QAction *expandAction() const { return m_expand; }
     QAction *showLargestAction() const { return m_showLargest; }
-    bool isUpToDate() const { return m_upToDate; }
+    bool isUpToDate() const { return m_content.isUpToDate(); }
 
     // Calls nested deeper than this are cut: the row keeps its name only.
     static constexpr int MaximumDepth = 100;
@@ -102,5 +103,5 @@ private:
     QAction *m_expand;
     QAction *m_showLargest;
     ExecutableFile *m_executable = nullptr; // during update() only
-    bool m_upToDate = false;
+    RefreshWhenShown m_content;
 };

@@ -2,6 +2,7 @@
 
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"

@@ -49,6 +49,7 @@ QString DebuggerFileDialogs::saveFileName(QWidget *parent,
 
 DisplayWindow::DisplayWindow(QWidget *parent)
     : AmbrelDockWindow(parent)
+    , m_content(this, [this] { update(); })
 {
     liveDisplayWindows().append(this);
 }
@@ -121,18 +122,14 @@ void DisplayWindow::switched(ProjectElement *project, const QString &configurati
 
 void DisplayWindow::reset()
 {
-    m_contentValid = false;
+    m_content.setUpToDate(false);
 }
 
 void DisplayWindow::targetExecuting() {}
 
 void DisplayWindow::invalidate()
 {
-    m_contentValid = false;
-    if (isVisible()) {
-        update();
-        m_contentValid = true;
-    }
+    m_content.invalidate();
 }
 
 void DisplayWindow::refresh()
@@ -143,10 +140,8 @@ void DisplayWindow::refresh()
 void DisplayWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_contentValid && !event->spontaneous()) {
-        update();
-        m_contentValid = true;
-    }
+    if (!event->spontaneous())
+        m_content.refreshIfStale();
 }
 
 void DisplayWindow::saveToFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debugger/views/refreshwhenshown.h"
 #include "properties/ambreldockwindow.h"
 
 #include <QList>
@@ -48,7 +49,7 @@ public:
     // debugging events reach.
     static QList<DisplayWindow *> windows();
 
-    bool isContentValid() const { return m_contentValid; }
+    bool isContentValid() const { return m_content.isUpToDate(); }
     // The window's content as text lines: the export list's aligned lines, nothing without one.
     virtual QStringList textLines() const;
     // The list that is exported and copied; null when the window has none.
@@ -86,7 +87,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void setContentValid(bool valid) { m_contentValid = valid; }
+    void setContentValid(bool valid) { m_content.setUpToDate(valid); }
     // The row that takes the address-space box; set by a window that reads by address.
     void setToolRow(QBoxLayout *row) { m_toolRow = row; }
     // Another address space was chosen (nothing by default).
@@ -95,7 +96,7 @@ protected:
     void setExportList(Q3ListView *list);
 
 private:
-    bool m_contentValid = false;
+    RefreshWhenShown m_content;
     std::unique_ptr<ListExportHelper> m_exporter;
     QBoxLayout *m_toolRow = nullptr;
     QComboBox *m_addressSpaceBox = nullptr;

@@ -1,7 +1,7 @@
 #include "debugger/views/executioncountwindow.h"
 
 #include "debugger/debuggerbackend.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/mainwindowinterface.h"

@@ -5,6 +5,7 @@
 #include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
+#include "debugger/views/meterlistviewitem.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "output/formatbytesize.h"
@@ -173,6 +174,7 @@ void MemoryUsageListView::contextMenuRequested(Q3ListViewItem *item,
 MemoryUsageWindow::MemoryUsageWindow(QWidget *parent)
     : QWidget(parent)
     , m_list(new MemoryUsageListView(this, "memory-usage-list"))
+    , m_content(this, [this] { update(); })
 {
     setObjectName(QStringLiteral("Memory Usage"));
     setWindowTitle(tr("Memory Usage"));
@@ -302,18 +304,11 @@ void MemoryUsageWindow::update()
 
 void MemoryUsageWindow::invalidate()
 {
-    m_upToDate = false;
-    if (isVisible()) {
-        update();
-        m_upToDate = true;
-    }
+    m_content.invalidate();
 }
 
 void MemoryUsageWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_upToDate) {
-        update();
-        m_upToDate = true;
-    }
+    m_content.refreshIfStale();
 }

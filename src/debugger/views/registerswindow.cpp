@@ -2,9 +2,12 @@
 
 #include "compat/q3widgetstack.h"
 #include "debugger/views/bitfieldlistview.h"
+#include "debugger/views/plainpropertyclasses.h"
+#include "debugger/views/radix.h"
+#include "debugger/views/registergrouplistitem.h"
+#include "debugger/views/registerswindowlistview.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
-#include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/pagedialog.h"
 #include "widgets/ambrellineedit.h"
@@ -49,47 +52,21 @@ enum RegisterProperty {
     FieldDescription,
     FieldPosition,
     FieldWidth,
-    RegisterPropertyCount
 };
-
-const PropertyClass *registerPropertyClass(RegisterProperty which)
-{
-    struct Texts
-    {
-        const char *name;
-        const char *group;
-        const char *text;
-        const char *description;
-    };
-    static const Texts texts[RegisterPropertyCount]
-            = {{"register_name", "Register", "Name", "The name of the register."},
-               {"register_description", "Register", "Description", "What the register holds."},
-               {"register_address", "Register", "Address", "The memory address of the register."},
-               {"register_size", "Register", "Size", "The size of the register in bytes."},
-               {"register_access", "Register", "Access", "How the register may be accessed."},
-               {"field_name", "Field", "Name", "The name of the bit field."},
-               {"field_description", "Field", "Description", "What the bit field holds."},
-               {"field_position", "Field", "Position", "The lowest bit of the field."},
-               {"field_width", "Field", "Width", "The number of bits of the field."}};
-    static std::unique_ptr<PropertyClass> classes[RegisterPropertyCount];
-    if (!classes[which]) {
-        const Texts &t = texts[which];
-        classes[which] = std::make_unique<PropertyClass>(QString::fromLatin1(t.name),
-                                                         QString::fromLatin1(t.group),
-                                                         QString::fromLatin1(t.text),
-                                                         QString::fromLatin1(t.description),
-                                                         QString(),
-                                                         QString(),
-                                                         int(PropertyClass::PlainString));
-    }
-    return classes[which].get();
-}
 
 void appendProperty(PropertyValueList &list, RegisterProperty which, const QString &text)
 {
-    auto *value = new SimplePropertyValue(registerPropertyClass(which), text);
-    if (!list.appendUnique(value))
-        delete value;
+    static PlainPropertyClasses classes(
+            {{"register_name", "Register", "Name", "The name of the register."},
+             {"register_description", "Register", "Description", "What the register holds."},
+             {"register_address", "Register", "Address", "The memory address of the register."},
+             {"register_size", "Register", "Size", "The size of the register in bytes."},
+             {"register_access", "Register", "Access", "How the register may be accessed."},
+             {"field_name", "Field", "Name", "The name of the bit field."},
+             {"field_description", "Field", "Description", "What the bit field holds."},
+             {"field_position", "Field", "Position", "The lowest bit of the field."},
+             {"field_width", "Field", "Width", "The number of bits of the field."}});
+    classes.append(list, which, text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "debugger/debuggerbackend.h"
 #include "debugger/views/displaywindow.h"
+#include "debugger/views/registergroupslider.h"
 #include "widgets/titleitemwithbuttons.h"
 
 #include <QMap>
@@ -20,28 +21,6 @@ class QAction;
 class QHBoxLayout;
 class RegistersWindowListView;
 class SearchBox;
-
-// A top-level row of a register group, open, with its hide and select buttons.
-class RegisterGroupListItem : public TitleItemWithButtons
-{
-public:
-    using TitleItemWithButtons::TitleItemWithButtons;
-};
-
-// The button of one register group in the window's strip: its text is the group's name and
-// its look its state (0 hidden, 1 all registers shown, 2 some shown).
-class RegisterGroupSlider : public QToolButton
-{
-    Q_OBJECT
-
-public:
-    RegisterGroupSlider(const QString &group, QWidget *parent);
-    int state() const { return m_state; }
-    void setState(int state);
-
-private:
-    int m_state = 0;
-};
 
 // The target's registers by group. The user picks groups (fixed groups only as a whole) and
 // single registers of the selectable groups; each register row shows its value and its bit

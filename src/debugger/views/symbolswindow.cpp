@@ -2,15 +2,17 @@
 
 #include "debugger/debuggerbackend.h"
 #include "debugger/views/listexporthelper.h"
+#include "debugger/views/plainpropertyclasses.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editorbreakpoints.h"
+#include "editors/editormainwindow.h"
 #include "explorer/filesystemitem.h"
+#include "explorer/folderlistviewitem.h"
 #include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentsettings.h"
-#include "properties/propertyclass.h"
 #include "properties/propertyvalue.h"
 #include "propertyeditors/pagedialog.h"
 #include "widgets/ambrellineedit.h"
@@ -111,48 +113,26 @@ enum SymbolProperty {
     SizeProperty,
     FrameSizeProperty,
     TypeProperty,
-    SymbolPropertyCount
 };
-
-const PropertyClass *symbolPropertyClass(SymbolProperty which)
-{
-    struct Texts
-    {
-        const char *name;
-        const char *text;
-        const char *description;
-    };
-    static const Texts texts[SymbolPropertyCount]
-            = {{"symbol_name", "Name", "The name of the symbol."},
-               {"symbol_value", "Value", "The value of the equate."},
-               {"symbol_section", "Section", "The section that holds the symbol."},
-               {"symbol_range", "Range", "The addresses the symbol takes."},
-               {"symbol_address", "Address", "The address of the symbol."},
-               {"symbol_function_range", "Range", "The addresses of the function's code."},
-               {"symbol_function_address", "Address", "The address of the function."},
-               {"symbol_source_file", "Source File", "The source file that defines the symbol."},
-               {"symbol_size", "Size", "The size of the symbol in bytes."},
-               {"symbol_frame_size", "Frame Size", "The stack frame size of the function."},
-               {"symbol_type", "Type", "The kind of the symbol."}};
-    static std::unique_ptr<PropertyClass> classes[SymbolPropertyCount];
-    if (!classes[which]) {
-        const Texts &t = texts[which];
-        classes[which] = std::make_unique<PropertyClass>(QString::fromLatin1(t.name),
-                                                         QStringLiteral("Symbol"),
-                                                         QString::fromLatin1(t.text),
-                                                         QString::fromLatin1(t.description),
-                                                         QString(),
-                                                         QString(),
-                                                         int(PropertyClass::PlainString));
-    }
-    return classes[which].get();
-}
 
 void appendSymbolProperty(PropertyValueList &list, SymbolProperty which, const QString &text)
 {
-    auto *value = new SimplePropertyValue(symbolPropertyClass(which), text);
-    if (!list.appendUnique(value))
-        delete value;
+    static PlainPropertyClasses classes(
+            {{"symbol_name", "Symbol", "Name", "The name of the symbol."},
+             {"symbol_value", "Symbol", "Value", "The value of the equate."},
+             {"symbol_section", "Symbol", "Section", "The section that holds the symbol."},
+             {"symbol_range", "Symbol", "Range", "The addresses the symbol takes."},
+             {"symbol_address", "Symbol", "Address", "The address of the symbol."},
+             {"symbol_function_range", "Symbol", "Range", "The addresses of the function's code."},
+             {"symbol_function_address", "Symbol", "Address", "The address of the function."},
+             {"symbol_source_file",
+              "Symbol",
+              "Source File",
+              "The source file that defines the symbol."},
+             {"symbol_size", "Symbol", "Size", "The size of the symbol in bytes."},
+             {"symbol_frame_size", "Symbol", "Frame Size", "The stack frame size of the function."},
+             {"symbol_type", "Symbol", "Type", "The kind of the symbol."}});
+    classes.append(list, which, text);
 }
 
 } // namespace
@@ -321,6 +301,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent)
     , m_columnsMenu(new QMenu(this))
     , m_groupingMenu(new QMenu(this))
     , m_contextMenu(new AmbrelPopupMenu(this, "symbols-context-menu"))
+    , m_content(this, [this] { update(); })
     , m_exporter(std::make_unique<ListExportHelper>(m_list))
 {
     setObjectName(QStringLiteral("Symbols"));
@@ -787,11 +768,7 @@ void SymbolsWindow::updateGroupSizes()
 
 void SymbolsWindow::invalidate()
 {
-    m_upToDate = false;
-    if (isVisible()) {
-        update();
-        m_upToDate = true;
-    } else {
+    if (!m_content.invalidate()) {
         // The executables may go with the build; the next showing lists them again.
         m_executables.clear();
         m_chooser->clear();
@@ -801,23 +778,17 @@ void SymbolsWindow::invalidate()
 
 void SymbolsWindow::refreshIfVisible()
 {
-    m_upToDate = false;
-    if (isVisible()) {
-        update();
-        m_upToDate = true;
-    }
+    m_content.invalidate();
 }
 
 void SymbolsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_upToDate) {
+    if (!m_content.isUpToDate()) {
         // Posted, so that the window paints before a long list fills.
         QTimer::singleShot(0, this, [this] {
-            if (!m_upToDate && isVisible()) {
-                update();
-                m_upToDate = true;
-            }
+            if (isVisible())
+                m_content.refreshIfStale();
         });
     }
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "debugger/executablefile.h"
+#include "debugger/views/refreshwhenshown.h"
+#include "debugger/views/symbolcolumns.h"
+#include "debugger/views/symbolslistviewitem.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QHash>
@@ -23,56 +26,6 @@ class QMenu;
 class QPoint;
 class QToolButton;
 class SearchBox;
-
-// Which list column shows each optional column of the symbols window (0: not shown), in the
-// window's column order; the rows read it to know what a column shows.
-struct SymbolColumns
-{
-    enum Column { Value, Range, Size, Section, Type, FrameSize, Code, Data, Const, Count };
-
-    int number[Count] = {};
-
-    // The optional column a list column shows, or -1 for the name column and columns the
-    // window did not add.
-    int optionalColumn(int listColumn) const;
-};
-
-// One row of the symbols list: a symbol, which it owns, or a source file group that totals
-// the code, data and constant bytes of its members.
-class SymbolsListViewItem : public AmbrelListViewItem
-{
-public:
-    SymbolsListViewItem(Q3ListView *parent,
-                        Q3ListViewItem *after,
-                        std::unique_ptr<ExecutableSymbol> symbol,
-                        const SymbolColumns *columns);
-    SymbolsListViewItem(Q3ListViewItem *parent,
-                        Q3ListViewItem *after,
-                        std::unique_ptr<ExecutableSymbol> symbol,
-                        const SymbolColumns *columns);
-    ~SymbolsListViewItem() override;
-
-    QString text(int column) const override;
-    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
-    const QPixmap *pixmap(int column) const override;
-
-    ExecutableSymbol *symbol() const { return m_symbol.get(); }
-
-    quint32 codeSize = 0;
-    quint32 dataSize = 0;
-    quint32 constSize = 0;
-    // The first-column text of a row without symbol (a source file group).
-    QString rowText;
-
-private:
-    void init();
-    QString optionalText(int column) const;
-
-    std::unique_ptr<ExecutableSymbol> m_symbol;
-    const SymbolColumns *m_columns;
-    // The first-column text in upper case, the name column's sort key.
-    QString m_sortName;
-};
 
 // The symbol browser: the symbols of the built executable (functions, variables, labels,
 // equates, sections and source files) with their values, ranges, sizes and sections, grouped
@@ -108,7 +61,7 @@ public:
     QAction *groupingAction(int grouping) const { return m_groupingActions[grouping]; }
     const SymbolColumns &columns() const { return m_columns; }
     const QVector<ExecutableFile *> &executables() const { return m_executables; }
-    bool isUpToDate() const { return m_upToDate; }
+    bool isUpToDate() const { return m_content.isUpToDate(); }
     // Above this many rows the columns are sized from a sample of rows instead of all.
     static constexpr int largeListRows = 20000;
 
@@ -197,7 +150,7 @@ private:
     QAction *m_findInProject = nullptr;
     AmbrelAction *m_findInSolution = nullptr;
     QAction *m_properties = nullptr;
-    bool m_upToDate = false;
+    RefreshWhenShown m_content;
     bool m_settingColumns = false;
     // Set while the window writes an option, so that the change signal does not rebuild twice.
     bool m_writingOption = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "debugger/views/displaywindow.h"
+#include "debugger/views/threadswindowescontext.h"
+#include "debugger/views/threadswindowlistviewitem.h"
 #include "foundation/path.h"
 #include "script/javascript/escontext.h"
 #include "widgets/ambrellistviewitem.h"
@@ -16,37 +18,6 @@ class AmbrelListView;
 class AmbrelPopupMenu;
 class ESClass;
 class ProjectElement;
-
-// A thread of the target's operating system as the threads script added it: a register
-// handle for getregs, or the saved registers themselves.
-class ThreadsWindowListViewItem : public AmbrelListViewItem
-{
-public:
-    ThreadsWindowListViewItem(Q3ListView *list, Q3ListViewItem *after);
-    ThreadsWindowListViewItem(Q3ListViewItem *parent, Q3ListViewItem *after);
-
-    int compare(Q3ListViewItem *other, int column, bool ascending) const override;
-    const QPixmap *pixmap(int column) const override;
-
-    int threadId = 0;
-    std::vector<qint32> registers;
-    bool hasRegisters = false;
-    unsigned sequence = 0;
-};
-
-// The context of one run of the threads script: the first 999,999 polls answer true, every
-// later one false, so a script that loops for ever ends.
-class ThreadsWindowESContext : public ESContext
-{
-public:
-    bool keepRunning() override;
-    quint32 checkCounter() const { return m_checkCounter; }
-    // Whether the Threads object was put on the global object (a later run replaces it).
-    bool threadsInstalled = false;
-
-private:
-    quint32 m_checkCounter = 0;
-};
 
 // The threads window: the threads of the target's operating system, as a project's
 // JavaScript file describes them, in a main list and up to sixteen queue lists. Switching to

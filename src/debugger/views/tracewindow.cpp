@@ -1,7 +1,8 @@
 #include "debugger/views/tracewindow.h"
 
 #include "debugger/debuggerbackend.h"
-#include "editors/editorservices.h"
+#include "debugger/views/tracefocusbutton.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
@@ -322,9 +323,11 @@ TListViewItem *TraceWindow::selectedRecord() const
     return dynamic_cast<TListViewItem *>(m_list->selectedItem());
 }
 
-TListViewItem *TraceWindow::following(TListViewItem *row) const
+TListViewItem *TraceWindow::neighbour(TListViewItem *row, bool forward) const
 {
-    return row ? dynamic_cast<TListViewItem *>(row->nextSibling()) : nullptr;
+    if (!row)
+        return nullptr;
+    return forward ? dynamic_cast<TListViewItem *>(row->nextSibling()) : row->previous;
 }
 
 void TraceWindow::moveTo(TListViewItem *row)
@@ -336,63 +339,53 @@ void TraceWindow::moveTo(TListViewItem *row)
     m_list->ensureItemVisible(row);
 }
 
-void TraceWindow::nextIPressed()
+void TraceWindow::stepInstruction(bool forward)
 {
-    for (TListViewItem *row = following(selectedRecord()); row; row = following(row)) {
+    for (TListViewItem *row = neighbour(selectedRecord(), forward); row;
+         row = neighbour(row, forward)) {
         if (row->kind == 1) {
             moveTo(row);
             return;
         }
     }
+}
+
+void TraceWindow::stepLine(bool forward)
+{
+    TListViewItem *selected = selectedRecord();
+    DebuggerBackEnd *debugger = traceBackEnd();
+    if (!selected || !debugger)
+        return;
+    quint32 start = 0;
+    quint32 end = 0;
+    if (!debugger->sourceLineRange(selected->pc, start, end)) {
+        moveTo(neighbour(selected, forward));
+        return;
+    }
+    for (TListViewItem *row = neighbour(selected, forward); row; row = neighbour(row, forward)) {
+        if (row->kind == 1 && (row->pc < start || row->pc >= end)) {
+            moveTo(row);
+            return;
+        }
+    }
+}
+
+void TraceWindow::nextIPressed()
+{
+    stepInstruction(true);
 }
 
 void TraceWindow::prevIPressed()
 {
-    TListViewItem *selected = selectedRecord();
-    for (TListViewItem *row = selected ? selected->previous : nullptr; row; row = row->previous) {
-        if (row->kind == 1) {
-            moveTo(row);
-            return;
-        }
-    }
+    stepInstruction(false);
 }
 
 void TraceWindow::nextPressed()
 {
-    TListViewItem *selected = selectedRecord();
-    DebuggerBackEnd *debugger = traceBackEnd();
-    if (!selected || !debugger)
-        return;
-    quint32 start = 0;
-    quint32 end = 0;
-    if (!debugger->sourceLineRange(selected->pc, start, end)) {
-        moveTo(following(selected));
-        return;
-    }
-    for (TListViewItem *row = following(selected); row; row = following(row)) {
-        if (row->kind == 1 && (row->pc < start || row->pc >= end)) {
-            moveTo(row);
-            return;
-        }
-    }
+    stepLine(true);
 }
 
 void TraceWindow::prevPressed()
 {
-    TListViewItem *selected = selectedRecord();
-    DebuggerBackEnd *debugger = traceBackEnd();
-    if (!selected || !debugger)
-        return;
-    quint32 start = 0;
-    quint32 end = 0;
-    if (!debugger->sourceLineRange(selected->pc, start, end)) {
-        moveTo(selected->previous);
-        return;
-    }
-    for (TListViewItem *row = selected->previous; row; row = row->previous) {
-        if (row->kind == 1 && (row->pc < start || row->pc >= end)) {
-            moveTo(row);
-            return;
-        }
-    }
+    stepLine(false);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "debugger/views/displaywindow.h"
+#include "debugger/views/tlistviewitem.h"
+#include "debugger/views/tracefilterbox.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/ambreltoolbutton.h"
 
@@ -13,56 +15,6 @@ class AmbrelPopupMenu;
 class QLineEdit;
 class QSlider;
 class QToolButton;
-
-// One record of the trace: its kind (1 an executed instruction), its program counter
-// (0xFFFFFFFF for none) and the record before it.
-class TListViewItem : public AmbrelListViewItem
-{
-public:
-    TListViewItem(Q3ListView *list, TListViewItem *after, int kind, quint32 pc);
-
-    int kind;
-    quint32 pc;
-    TListViewItem *previous;
-};
-
-// A filter toggle: a button with a green check mark while on and a cancel cross while off.
-class TraceFilterBox : public QWidget
-{
-    Q_OBJECT
-
-public:
-    TraceFilterBox(const QString &text, bool on, QWidget *parent = nullptr);
-    bool isOn() const { return m_on; }
-    QToolButton *button() const { return m_button; }
-
-signals:
-    void filterFlipped();
-    void badgeClicked();
-
-public slots:
-    void flipFilter();
-
-private:
-    void showState();
-    bool m_on;
-    QToolButton *m_button;
-};
-
-// A button bound to one row: it makes the row current and gives its list the focus.
-class TraceFocusButton : public AmbrelToolButton
-{
-    Q_OBJECT
-
-public:
-    TraceFocusButton(Q3ListViewItem *row, QWidget *parent = nullptr);
-
-public slots:
-    void focusItem();
-
-private:
-    Q3ListViewItem *m_row;
-};
 
 // The target's trace buffer as rows of records, filtered by kind and paged with a slider; the
 // user steps through it by instruction or by source line while the editor follows.
@@ -119,7 +71,13 @@ private:
     void flip(int index, quint32 bits);
     TListViewItem *selectedRecord() const;
     void moveTo(TListViewItem *row);
-    TListViewItem *following(TListViewItem *row) const;
+    // The record after the row, or before it when not forward; null past either end.
+    TListViewItem *neighbour(TListViewItem *row, bool forward) const;
+    // Moves to the next instruction record in the direction.
+    void stepInstruction(bool forward);
+    // Moves to the first instruction record in the direction outside the selected record's
+    // source line; to the neighbouring record when its line is unknown.
+    void stepLine(bool forward);
 
     AmbrelListView *m_list;
     quint32 m_traceKinds;

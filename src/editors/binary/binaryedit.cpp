@@ -2,8 +2,10 @@
 
 #include "compat/q3action.h"
 #include "editcore/filebinaryedit.h"
-#include "editors/binary/binaryeditdialogs.h"
-#include "editors/editorservices.h"
+#include "editors/binary/binaryeditfinddialog.h"
+#include "editors/binary/binaryeditgotodialog.h"
+#include "editors/binary/binaryeditpastedialog.h"
+#include "editors/editorsavenotices.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
 

@@ -1,6 +1,7 @@
-#include "editors/binary/binaryeditdialogs.h"
-
 #include "editors/binary/binaryedit.h"
+#include "editors/binary/binaryeditfinddialog.h"
+#include "editors/binary/binaryeditgotodialog.h"
+#include "editors/binary/binaryeditpastedialog.h"
 #include "widgets/ambrelcomboboxqt4.h"
 #include "widgets/basevalidator.h"
 #include "widgets/spinbox.h"

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editors/editorservices.h"
-
+#include "editors/editormainwindow.h"
 class AmbrelWindow;
 
 namespace MainWindowPorts {

@@ -3,6 +3,7 @@
 #include "compat/q3header.h"
 #include "editors/edit.h"
 #include "explorer/filesystemitem.h"
+#include "explorer/simplefolderitem.h"
 #include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowlisting.h"

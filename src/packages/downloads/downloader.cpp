@@ -6,6 +6,10 @@
 #include "foundation/trace.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
+#include "packages/downloads/curldownloader.h"
+#include "packages/downloads/downloaddataevent.h"
+#include "packages/downloads/threadeddownloader.h"
+#include "packages/downloads/threadeddownloaderthread.h"
 #include "packages/packagesmainwindow.h"
 #include "properties/environmentsettings.h"
 

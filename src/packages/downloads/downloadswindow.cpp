@@ -7,6 +7,8 @@
 #include "foundation/hexception.h"
 #include "output/formatbytesize.h"
 #include "packages/downloads/downloader.h"
+#include "packages/downloads/downloadslistview.h"
+#include "packages/downloads/downloadslistviewitem.h"
 #include "platform/desktopservices.h"
 #include "properties/environmentsettings.h"
 #include "widgets/ambrelpopupmenu.h"

@@ -4,6 +4,7 @@
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "output/historymanager.h"
+#include "packages/help/helpsearchlistitem.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrelmessagebox.h"

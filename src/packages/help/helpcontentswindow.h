@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packages/help/contentslistview.h"
+#include "packages/help/helpindex.h"
 #include "packages/help/helpsystem.h"
 #include "properties/ambreldockwindow.h"
 #include "widgets/ambrellistview.h"
@@ -18,37 +20,6 @@ class QAction;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
-
-// The tree of help contents, with an index of its entries by address for lookups.
-class ContentsListView : public AmbrelListView
-{
-    Q_OBJECT
-
-public:
-    explicit ContentsListView(QWidget *parent = nullptr);
-
-    // The entry whose address (normal form) is url, or null; the index is built on first use.
-    ContentsListViewItem *findUrlItem(const QString &url);
-    void clearUrlIndex() { m_urlIndex.clear(); }
-    // The context menu's entries for the entry.
-    void fillContextMenu(QMenu &menu, Q3ListViewItem *item);
-
-public slots:
-    void showContextMenu(Q3ListViewItem *item, const QPoint &point, int column);
-    void addToBookmarks();
-    void openWithExternalBrowser();
-
-private:
-    QVector<ContentsListViewItem *> m_urlIndex;
-};
-
-// One search result: title, link, and the total weight in hexadecimal.
-class HelpSearchListItem : public AmbrelListViewItem
-{
-public:
-    HelpSearchListItem(Q3ListView *list, Q3ListViewItem *after);
-    const QPixmap *pixmap(int column) const override;
-};
 
 // The help contents window: the contents of every help file and of the installed packages'
 // documentation, a search field over the word index, and the search results. It steps through

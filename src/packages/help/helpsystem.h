@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/bookmark.h"
+#include "packages/help/contentslistviewitem.h"
 #include "widgets/ambrellistviewitem.h"
 
 #include <QDialog>
@@ -24,100 +25,6 @@ class Q3ListViewItem;
 // plain path) as a clean path without the scheme, a relative one taken from the installation's
 // "html" folder; any other address unchanged.
 QString absoluteHelpPath(const QString &link);
-
-// One entry of the help contents: column 0 the title, column 1 the link, column 2 a third
-// text. An external entry opens outside the help view (a web address, an "external-file:"
-// link, a PDF).
-class ContentsListViewItem : public AmbrelListViewItem
-{
-public:
-    // A top-level heading entry, after the last top-level entry, open and not selectable.
-    ContentsListViewItem(Q3ListView *list,
-                         const QString &title,
-                         const QString &link,
-                         const QString &third = QString());
-    // A child entry after the parent's last child.
-    ContentsListViewItem(Q3ListViewItem *parent,
-                         const QString &title,
-                         const QString &link,
-                         const QString &third = QString());
-    // A child entry for a record of the package documentation register: its title, its
-    // location as the link, and a copy of the record.
-    ContentsListViewItem(Q3ListViewItem *parent,
-                         const Bookmark &bookmark,
-                         const QString &third = QString());
-
-    int rtti() const override { return 0x4102; }
-    const QPixmap *pixmap(int column) const override;
-    QString badgeText(int column, int index) const override;
-
-    // The link, or with absolute its normal form (worked out once, then kept).
-    QString linkAddress(bool absolute);
-    // The entry of the page that holds an anchor entry: up through the parents while the
-    // link has a "#".
-    static ContentsListViewItem *pageItem(ContentsListViewItem *item);
-    // Whether the link opens outside the help view.
-    static bool isExternalLink(const QString &link);
-
-    int topicId = 0;
-    bool external = false;
-    QString resolvedLink;
-    Bookmark bookmark;
-    bool showInstalledCount = false;
-};
-
-// One page a word of the search index names, with the entry found for its topic once looked
-// up.
-struct HelpIndexPage
-{
-    int topicId = 0;
-    ContentsListViewItem *entry = nullptr;
-    int weight = 0;
-};
-
-struct HelpIndexWordList
-{
-    QString word;
-    QList<HelpIndexPage> pages;
-};
-
-// The search index: lower-case word to the pages it occurs in.
-class HelpIndex
-{
-public:
-    void clear() { m_words.clear(); }
-    // Adds the word's pages; a word read before keeps its pages and gains these.
-    void add(const QString &word, const QList<HelpIndexPage> &pages);
-    HelpIndexWordList *find(const QString &lowerCaseWord);
-    // Every page forgets the entry it found (the tree changed).
-    void forgetEntries();
-    int wordCount() const { return m_words.size(); }
-
-private:
-    QHash<QString, std::shared_ptr<HelpIndexWordList>> m_words;
-};
-
-// A small dialog with a progress bar for long help work.
-class HelpProgressDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit HelpProgressDialog(QWidget *parent = nullptr);
-    QProgressBar *bar() const { return m_bar; }
-
-signals:
-    void cancel();
-
-public slots:
-    // At least 2.
-    void setTotalSteps(int steps);
-    // Sets the bar and lets the dialog repaint.
-    void setProgress(int steps);
-
-private:
-    QProgressBar *m_bar;
-};
 
 class HelpContentsWindow;
 

@@ -6,8 +6,10 @@
 
 #include "fakedebuggerbackend.h"
 
-#include "debugger/views/breakpointdialogs.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/expressionbreakpointdialog.h"
+#include "debugger/views/sourcecodebreakpointdialog.h"
 #include "foundation/path.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellineedit.h"

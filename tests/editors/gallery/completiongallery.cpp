@@ -6,7 +6,7 @@
 
 #include "codemodel/codemodel.h"
 #include "editors/codeedit.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "editors/suggestionpopup.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"

@@ -5,6 +5,7 @@
 #include "foundation/service.h"
 #include "output/historymanager.h"
 #include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpprogressdialog.h"
 #include "packages/help/helpsystem.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/imagecatalogue.h"

@@ -1,4 +1,4 @@
-#include "packages/help/pagesetupdialog.h"
+#include "packages/help/ambrelpagesetupdialog.h"
 #include "packages/help/printpagesource.h"
 #include "packages/help/printpreviewdialog.h"
 #include "packages/help/qpagepreviewwidget.h"

@@ -12,7 +12,7 @@
 #include "editcore/codebufferposition.h"
 #include "editors/codeedit.h"
 #include "editors/codeeditfindincrementaldialog.h"
-#include "editors/editorservices.h"
+#include "editors/editormainwindow.h"
 #include "foundation/findinterface.h"
 #include "foundation/findparameters.h"
 #include "foundation/path.h"

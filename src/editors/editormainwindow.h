@@ -1,6 +1,6 @@
 #pragma once
 
-// What the editors need of the layers above them, each as a small interface reached through
+// The editors need of the layers above them a few small interfaces, each reached through
 // Service<> (foundation/service.h). Nothing has to be registered: every default answers
 // "nothing" or does nothing, so an editor works alone (in tests, in a program without a main
 // window) with the features that need a provider switched off.
@@ -10,14 +10,17 @@
 //   completion, navigation requests and the dimming of skipped code are off;
 // - the debugger back end: Service<DebuggerService> (editcore/debuggerservice.h) while a
 //   debugger exists; null means no debugger;
-// - the main window: Service<EditorMainWindow> when it is made, withdrawn when it goes (until
-//   then NullEditorMainWindow answers);
-// - the debugger windows: Service<EditorBreakpoints>;
-// - syntax checkers per file suffix: Service<EditorSyntaxCheckers> (none by default);
-// - the search layer: Service<EditorFindDialogs>, which makes the editor's find dialogs;
-// - the bookmarks window: Service<EditorBookmarkMarks>, its rows as the lines' marks;
-// - nobody need register Service<EditorFileDialogs>: its default shows the platform's
-//   dialogs; tests answer them with a fake.
+// - the main window: Service<EditorMainWindow> (this header) when it is made, withdrawn when
+//   it goes (until then NullEditorMainWindow answers);
+// - the debugger windows: Service<EditorBreakpoints> (editors/editorbreakpoints.h);
+// - syntax checkers per file suffix: Service<EditorSyntaxCheckers>
+//   (editors/editorsyntaxcheckers.h; none by default);
+// - the search layer: Service<EditorFindDialogs> (editors/editorfinddialogs.h), which makes
+//   the editor's find dialogs;
+// - the bookmarks window: Service<EditorBookmarkMarks> (editors/editorbookmarkmarks.h), its
+//   rows as the lines' marks;
+// - nobody need register Service<EditorFileDialogs> (editors/editorfiledialogs.h): its
+//   default shows the platform's dialogs; tests answer them with a fake.
 // Tests register fakes with Service<...>::Registration.
 
 #include "codemodel/codemodelrecords.h"
@@ -36,7 +39,6 @@ class DebuggerBreakpoint;
 class Edit;
 class HistoryManager;
 class Path;
-class QDialog;
 class QMenu;
 class QObject;
 class QWidget;
@@ -142,7 +144,6 @@ public:
     // there is no such project or no row was made.
     virtual bool addFileToProject(const QString &project, const Path &file) = 0;
 };
-
 // No main window: idle, no editors, no logs, nothing opened or shown; closing an editor still
 // records the visit in the environment's file history. Tests derive their fakes from it and
 // override what they observe.
@@ -248,181 +249,4 @@ template<>
 struct ServiceDefault<EditorMainWindow>
 {
     using type = NullEditorMainWindow;
-};
-
-// The breakpoint store of the debugger windows, as the editor's margin and breakpoint
-// commands use it. Lines are 1-based.
-class EditorBreakpoints
-{
-public:
-    virtual ~EditorBreakpoints();
-
-    // The breakpoint state of a line for the margin (0 to 4; 2 and above mean a breakpoint),
-    // -1 when the store has none there; enabled is set with it.
-    virtual int state(const Path &file, int line, bool *enabled) const
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        if (enabled)
-            *enabled = false;
-        return -1;
-    }
-    // The kind of the breakpoint at a line and whether it is enabled; false when none.
-    virtual bool find(const Path &file, int line, int *kind, bool *enabled) const
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(kind)
-        Q_UNUSED(enabled)
-        return false;
-    }
-    // Changes the state at a line (1 removes, 2 enabled, 3 disabled; 2 makes one when none).
-    virtual void setBreakpoint(const Path &file, int line, int state)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(state)
-    }
-    // Adds an expression breakpoint at a line.
-    virtual void setExpressionBreakpoint(const Path &file, int line, const QString &expression)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(expression)
-    }
-    // An editor of the file inserted (delta > 0) or deleted (delta < 0) lines at the 1-based
-    // line; the store moves or removes its breakpoints there.
-    virtual void linesChanged(const Path &file, int line, int delta)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-        Q_UNUSED(delta)
-    }
-    // The editor's breakpoint commands: opens the edit dialog of the breakpoint at a line, or
-    // the dialog of a new source-code breakpoint there.
-    virtual void editBreakpoint(const Path &file, int line)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-    }
-    virtual void newSourceCodeBreakpoint(const Path &file, int line)
-    {
-        Q_UNUSED(file)
-        Q_UNUSED(line)
-    }
-};
-
-// The per-suffix syntax checkers of the code editor's checkSyntax: given the whole document
-// text, a checker accepts it or answers a message with a 1-based line and column. None by
-// default; checkSyntax then compiles the file in its project.
-class EditorSyntaxCheckers
-{
-public:
-    virtual ~EditorSyntaxCheckers();
-
-    struct Failure
-    {
-        QString message;
-        int line = 0;
-        int column = 0;
-    };
-    // Whether a checker serves the suffix (without the dot, any case).
-    virtual bool hasChecker(const QString &suffix) const
-    {
-        Q_UNUSED(suffix)
-        return false;
-    }
-    // True when the text is accepted; otherwise failure holds the checker's report.
-    virtual bool check(const QString &suffix, const QString &text, Failure *failure)
-    {
-        Q_UNUSED(suffix)
-        Q_UNUSED(text)
-        Q_UNUSED(failure)
-        return true;
-    }
-};
-
-// The file dialogs the editor's file commands ask with: the platform's dialogs by default,
-// a fake in tests. Each answers the chosen file's path, or the empty text when cancelled.
-class EditorFileDialogs
-{
-public:
-    virtual ~EditorFileDialogs();
-
-    // The save dialog with a caption and a starting name; with confirmOverwrite false the
-    // dialog does not ask about an existing file itself.
-    virtual QString saveFileName(QWidget *parent,
-                                 const QString &caption,
-                                 const QString &startName,
-                                 bool confirmOverwrite);
-    // The open dialog for one existing file, with a caption, no start folder and no filter.
-    virtual QString openFileName(QWidget *parent, const QString &caption);
-};
-
-// The bookmarks window's marks for an editor's lines: its rows of one file, each a 0-based
-// line and the row's colour index (0 for a row without a flag colour). None by default.
-class EditorBookmarkMarks
-{
-public:
-    virtual ~EditorBookmarkMarks();
-
-    struct Mark
-    {
-        int line = 0;
-        int color = 0;
-    };
-    virtual QList<Mark> marks(const Path &file) const
-    {
-        Q_UNUSED(file)
-        return {};
-    }
-};
-
-// Makes the editor's find dialogs, which live in the search layer above the editors. Each
-// returns null when none can be made (then the command does nothing).
-class EditorFindDialogs
-{
-public:
-    virtual ~EditorFindDialogs();
-
-    // The find (replace false) or find-and-replace dialog of an editor.
-    virtual QDialog *createFindDialog(CodeEdit *editor, bool replace, QWidget *parent)
-    {
-        Q_UNUSED(editor)
-        Q_UNUSED(replace)
-        Q_UNUSED(parent)
-        return nullptr;
-    }
-    // Whether a find dialog made here limits replace-all and mark-all to the selection.
-    virtual bool replaceInSelection(QDialog *dialog) const
-    {
-        Q_UNUSED(dialog)
-        return false;
-    }
-    // The chooser of the editor's functions (includes false) or included files.
-    virtual QWidget *createMethodChooser(CodeEdit *editor, bool includes, QWidget *parent)
-    {
-        Q_UNUSED(editor)
-        Q_UNUSED(includes)
-        Q_UNUSED(parent)
-        return nullptr;
-    }
-    // The chooser of the loaded solution's projects that the editor's context menu offers
-    // for "&Add File to Project": a narrowing list whose signal projectSelected(QString)
-    // names the chosen project. Null when there is none to offer.
-    virtual QWidget *createProjectChooser(QWidget *parent)
-    {
-        Q_UNUSED(parent)
-        return nullptr;
-    }
-};
-
-// Hears that an editor wrote its own file (save and save as, not a copy), so that the
-// explorer's source-control view can bring the file's status up to date. The start-up
-// registers the explorer's listener; the default hears nothing.
-class EditorSaveNotices
-{
-public:
-    virtual ~EditorSaveNotices();
-    virtual void fileSaved(const Path &file) { Q_UNUSED(file) }
 };

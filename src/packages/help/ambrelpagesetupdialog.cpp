@@ -1,5 +1,4 @@
-#include "packages/help/pagesetupdialog.h"
-
+#include "packages/help/ambrelpagesetupdialog.h"
 #include "packages/help/qpagepreviewwidget.h"
 
 #include <QComboBox>

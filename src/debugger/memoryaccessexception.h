@@ -19,17 +19,3 @@ private:
     QString m_message;
     quint32 m_address;
 };
-
-// A breakpoint that the back end cannot place, with the back end's reason.
-class DebuggerBreakpointFailure
-{
-public:
-    explicit DebuggerBreakpointFailure(const QString &message)
-        : m_message(message)
-    {}
-
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "packages/help/helpindexpage.h"
+
+#include <QList>
+#include <QString>
+
+struct HelpIndexWordList
+{
+    QString word;
+    QList<HelpIndexPage> pages;
+};

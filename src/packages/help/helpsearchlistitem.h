@@ -1,0 +1,11 @@
+#pragma once
+
+#include "widgets/ambrellistviewitem.h"
+
+// One search result: title, link, and the total weight in hexadecimal.
+class HelpSearchListItem : public AmbrelListViewItem
+{
+public:
+    HelpSearchListItem(Q3ListView *list, Q3ListViewItem *after);
+    const QPixmap *pixmap(int column) const override;
+};
