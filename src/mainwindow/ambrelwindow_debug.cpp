@@ -4,6 +4,7 @@
 
 #include "debugger/gdbbackend.h"
 #include "debugger/textvariableview.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callgraphwindow.h"
 #include "debugger/views/callswindow.h"

@@ -11,6 +11,7 @@
 #include "../support/xvfbdisplay.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callswindow.h"
 #include "debugger/views/disassemblywindow.h"
