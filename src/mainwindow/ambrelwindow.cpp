@@ -10,6 +10,7 @@
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
+#include "mainwindow/buildcommandsstate.h"
 #include "mainwindow/dockplacements.h"
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/perspectives.h"
@@ -156,6 +157,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
     buildDockWindows();
+    buildBuildCommands();
     restoreLayout();
     refreshWindowActions(nullptr);
     // A description that does not read leaves the window with what did; the reasons go to the
@@ -337,7 +339,10 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
         registerAction(action);
         if (row.number >= 0)
             actionTable().insert(row.number, action);
-        const QByteArray signature = row.slot.toLatin1() + QByteArray(row.toggle ? "(bool)" : "()");
+        const QByteArray signature = row.slot.toLatin1()
+                                     + QByteArray(row.toggle        ? "(bool)"
+                                                  : row.hasArgument ? "(int)"
+                                                                    : "()");
         const int index = metaObject()->indexOfMethod(
                 QMetaObject::normalizedSignature(signature.constData()).constData());
         if (index < 0) {
@@ -350,6 +355,11 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
         if (row.toggle) {
             connect(action, &Q3Action::toggled, this, [this, method](bool on) {
                 method.invoke(this, Q_ARG(bool, on));
+            });
+        } else if (row.hasArgument) {
+            const int argument = row.argument;
+            connect(action, &Q3Action::activated, this, [this, method, argument]() {
+                method.invoke(this, Q_ARG(int, argument));
             });
         } else {
             connect(action, &Q3Action::activated, this, [this, method]() { method.invoke(this); });
