@@ -194,7 +194,7 @@ void tst_AmbrelWindow::theFrameHasItsGroupsMenusAndActions()
     QStringList menus;
     for (QAction *action : m_window->menuBar()->actions())
         menus << action->text().trimmed();
-    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Window", "&Help"}));
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "&Build", "&Window", "&Help"}));
     // The explorer on the left, the output at the bottom, each current in its group.
     QCOMPARE(m_window->dockSite("Left")->currentWindow()->objectName(),
              QStringLiteral("ProjectWindow"));
