@@ -283,6 +283,15 @@ void tst_WindowBuild::aFailedBuildCountsItsErrorAndWarningAndAFixedOneSumsUpTheP
     QVERIFY(m_window->build(7));
     QCOMPARE(m_window->lastBuildResult(), 0);
     QVERIFY2(logText().contains("Build up to date"), qPrintable(logText()));
+
+    // Clean takes the program away, and the next build makes it again.
+    QVERIFY(m_window->build(9));
+    QVERIFY(!QFileInfo::exists(programPath()));
+    QVERIFY2(logText().endsWith("Cleaned"), qPrintable(logText()));
+    QCOMPARE(m_window->runState(), 0);
+    QVERIFY(m_window->build(7));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QVERIFY(QFileInfo::exists(programPath()));
 }
 
 void tst_WindowBuild::aBuildWhileDebuggingIsRefused()
