@@ -158,6 +158,7 @@ private slots:
     void cancelEndsEveryCompilerProcess();
     void aDamagedProgramGivesNoSummary_data();
     void aDamagedProgramGivesNoSummary();
+    void compileFileBuildsTheCurrentDocumentsFileAlone();
     void theCommandsCanBeExported();
 
 private:
@@ -436,6 +437,24 @@ void tst_WindowBuild::aDamagedProgramGivesNoSummary()
     }
     if (!memorySummaryRow(m_window->mainBuildLog()))
         QVERIFY2(logText().startsWith("No memory usage summary: "), qPrintable(logText()));
+}
+
+void tst_WindowBuild::compileFileBuildsTheCurrentDocumentsFileAlone()
+{
+    fixMain();
+    QVERIFY(!m_window->compileFileClicked());
+    QVERIFY(m_window->openTextFile(Path(m_work + "/calc/main.c")));
+    QVERIFY2(m_window->compileFileClicked(), qPrintable(logText()));
+    QVERIFY(QFileInfo::exists(m_work + "/calc/Debug/obj/main.c.o"));
+    QVERIFY(!QFileInfo::exists(m_work + "/calc/Debug/obj/twice.c.o"));
+    QVERIFY(!QFileInfo::exists(programPath()));
+    // A file outside the solution is said to be one.
+    QFile outside(m_work + "/outside.c");
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    QVERIFY(m_window->openTextFile(Path(m_work + "/outside.c")));
+    QVERIFY(!m_window->compileFileClicked());
+    QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("outside.c"));
 }
 
 void tst_WindowBuild::theCommandsCanBeExported()
