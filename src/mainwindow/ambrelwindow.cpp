@@ -773,6 +773,9 @@ void AmbrelWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // A build that runs while the window closes ends now, with every process it started.
+    if (isBuilding())
+        cancelBuild();
     AmbrelToolBar::suppressVisibilityRecording = true;
     if (environmentSettings && !isMaximized() && !isFullScreen())
         mainWindowGeometryProperty()->setRect(geometry());

@@ -336,8 +336,10 @@ void tst_WindowBuild::aFileThatCannotBeSavedStopsTheBuild()
 void tst_WindowBuild::cancelEndsEveryCompilerProcess_data()
 {
     QTest::addColumn<int>("jobs");
-    QTest::newRow("one builder") << 1;
-    QTest::newRow("two builders") << 2;
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("one builder") << 1 << false;
+    QTest::newRow("two builders") << 2 << false;
+    QTest::newRow("window closed") << 2 << true;
 }
 
 // A compiler that never ends, and starts a process of its own: cancel ends both.
@@ -363,6 +365,7 @@ void tst_WindowBuild::cancelEndsEveryCompilerProcess()
     QTimer watch;
     QElapsedTimer clock;
     clock.start();
+    bool deadlinePassed = false;
     connect(&watch, &QTimer::timeout, this, [&] {
         QFile file(pids);
         if (file.open(QIODevice::ReadOnly)) {
@@ -386,11 +389,33 @@ void tst_WindowBuild::cancelEndsEveryCompilerProcess()
         // A generous deadline: the build must not hang the test when no compiler starts.
         if (clock.elapsed() > childDeadlineMs) {
             watch.stop();
+            deadlinePassed = true;
             m_window->cancelBuild();
         }
     });
     watch.start(20);
+    // The user's cancel, or the window closed while the build runs.
+    QFETCH(bool, closing);
+    if (closing) {
+        disconnect(&watch, &QTimer::timeout, this, nullptr);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QFile file(pids);
+            if (started.isEmpty() && file.open(QIODevice::ReadOnly)
+                && file.readAll().count('\n') >= jobs) {
+                file.seek(0);
+                for (const QByteArray &pid : file.readAll().simplified().split(' '))
+                    started << pid.toLongLong();
+                m_window->close();
+            } else if (clock.elapsed() > childDeadlineMs) {
+                // Still running: the close did not end it.
+                watch.stop();
+                deadlinePassed = true;
+                m_window->cancelBuild();
+            }
+        });
+    }
     QVERIFY(!m_window->build(7));
+    QVERIFY(!deadlinePassed);
     QCOMPARE(started.size(), 2 * jobs);
     QCOMPARE(m_window->lastBuildResult(), 3);
     QVERIFY2(logText().contains("Build terminated"), qPrintable(logText()));
