@@ -564,6 +564,11 @@ bool AmbrelWindow::openSolution(const QString &file)
     ProjectWindow *explorer = ProjectWindow::instance();
     if (!explorer)
         return false;
+    // A running build holds the solution's elements: the open one stays until it ends.
+    if (isBuilding()) {
+        reportError(QStringLiteral("%1 was not opened: a build is running.").arg(file));
+        return false;
+    }
     QString name = file;
     bool opened = false;
     try {

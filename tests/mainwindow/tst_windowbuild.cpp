@@ -366,6 +366,7 @@ void tst_WindowBuild::cancelEndsEveryCompilerProcess()
     QElapsedTimer clock;
     clock.start();
     bool deadlinePassed = false;
+    bool openedDuringBuild = false;
     connect(&watch, &QTimer::timeout, this, [&] {
         QFile file(pids);
         if (file.open(QIODevice::ReadOnly)) {
@@ -382,6 +383,8 @@ void tst_WindowBuild::cancelEndsEveryCompilerProcess()
                     }
                 }
                 watch.stop();
+                // The solution stays while its build runs.
+                openedDuringBuild = m_window->openSolution(m_work + "/calc.qvProject");
                 m_window->cancelBuild();
                 return;
             }
@@ -416,6 +419,7 @@ void tst_WindowBuild::cancelEndsEveryCompilerProcess()
     }
     QVERIFY(!m_window->build(7));
     QVERIFY(!deadlinePassed);
+    QVERIFY(!openedDuringBuild);
     QCOMPARE(started.size(), 2 * jobs);
     QCOMPARE(m_window->lastBuildResult(), 3);
     QVERIFY2(logText().contains("Build terminated"), qPrintable(logText()));
