@@ -262,6 +262,13 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
     QVERIFY(view->itemRect(summary).isValid());
 }
 
+// As for the program run from outside: in a sanitizer build the leaks of the program's parts
+// and of the X libraries are the unit tests' business, not this one's.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 int main(int argc, char **argv)
 {
     // The display comes first: the application connects to it as it starts.
