@@ -42,7 +42,9 @@ class AmbrelBuilder::SynchronousRun : public Process
 public:
     explicit SynchronousRun(AmbrelBuilder *builder)
         : m_builder(builder)
-    {}
+    {
+        setOwnProcessGroup(true);
+    }
 
     using Process::setChildEnvironment;
 
@@ -71,6 +73,8 @@ AmbrelBuilder::AmbrelBuilder(int buildIndex,
     , m_idler(idler)
     , m_synchronous(std::make_unique<SynchronousRun>(this))
 {
+    // A stopped command takes the processes it started with it (a compiler driver's passes).
+    setOwnProcessGroup(true);
     if (BuildLog *target = buildLog())
         m_rowGeneration = target->rowGeneration();
 }

@@ -125,6 +125,7 @@ int Process::start(const QList<QByteArray> &arguments,
         environment = Platform::ChildProcess::environmentWith(m_environment);
 
     m_child = std::make_unique<Platform::ChildProcess>();
+    m_child->setOwnProcessGroup(m_ownProcessGroup);
     if (!m_child->start(argv,
                         workingDirectory,
                         capture,

@@ -63,6 +63,8 @@ protected:
     // The child's environment: the current one with these "NAME=value" entries in place.
     // Empty means the current environment unchanged.
     void setChildEnvironment(const QList<QByteArray> &settings) { m_environment = settings; }
+    // Each child leads a process group of its own, and terminate() ends the whole group.
+    void setOwnProcessGroup(bool on) { m_ownProcessGroup = on; }
 
 private:
     struct Stream
@@ -84,6 +86,7 @@ private:
     Stream m_error;
     std::unique_ptr<Platform::ChildProcess> m_child;
     QList<QByteArray> m_environment;
+    bool m_ownProcessGroup = false;
 };
 
 // Collects the lines of each stream into a string list, when one is given.

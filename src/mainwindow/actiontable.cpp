@@ -43,6 +43,8 @@ QList<ActionTable::Row> ActionTable::readRows(const QDomElement &definition, QSt
         row.key = element.attribute(QStringLiteral("key"));
         row.tip = element.attribute(QStringLiteral("tip"));
         row.icon = element.attribute(QStringLiteral("icon"));
+        if (element.hasAttribute(QStringLiteral("argument")))
+            row.argument = element.attribute(QStringLiteral("argument")).toInt(&row.hasArgument);
         rows.append(row);
     }
     return rows;

@@ -27,6 +27,9 @@ public:
         QString key; // portable key text
         QString tip;
         QString icon; // a catalogue picture name
+        // With a number (the "argument" attribute), the slot takes it as its one int argument.
+        bool hasArgument = false;
+        int argument = 0;
     };
 
     // The rows of the <action> children of the element, in order. A row without a number is

@@ -11,6 +11,7 @@
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelcancelexception.h"
+#include "mainwindow/buildcommandsstate.h"
 #include "mainwindow/debugintegration.h"
 #include "mainwindow/dockplacements.h"
 #include "mainwindow/gdbdebugsession.h"
@@ -163,6 +164,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildMenusAndToolBars();
     attachStepMenus();
     buildDockWindows();
+    buildBuildCommands();
     restoreLayout();
     refreshWindowActions(nullptr);
     resetRecordingActions();
@@ -367,7 +369,10 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
         registerAction(action);
         if (row.number >= 0)
             actionTable().insert(row.number, action);
-        const QByteArray signature = row.slot.toLatin1() + QByteArray(row.toggle ? "(bool)" : "()");
+        const QByteArray signature = row.slot.toLatin1()
+                                     + QByteArray(row.toggle        ? "(bool)"
+                                                  : row.hasArgument ? "(int)"
+                                                                    : "()");
         const int index = metaObject()->indexOfMethod(
                 QMetaObject::normalizedSignature(signature.constData()).constData());
         if (index < 0) {
@@ -380,6 +385,11 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
         if (row.toggle) {
             connect(action, &Q3Action::toggled, this, [this, method](bool on) {
                 method.invoke(this, Q_ARG(bool, on));
+            });
+        } else if (row.hasArgument) {
+            const int argument = row.argument;
+            connect(action, &Q3Action::activated, this, [this, method, argument]() {
+                method.invoke(this, Q_ARG(int, argument));
             });
         } else {
             connect(action, &Q3Action::activated, this, [this, method]() { method.invoke(this); });
@@ -793,6 +803,9 @@ void AmbrelWindow::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // A build that runs while the window closes ends now, with every process it started.
+    if (isBuilding())
+        cancelBuild();
     AmbrelToolBar::suppressVisibilityRecording = true;
     if (environmentSettings && !isMaximized() && !isFullScreen())
         mainWindowGeometryProperty()->setRect(geometry());

@@ -5,6 +5,7 @@
 #include "compat/q3ptrlist.h"
 #include "editors/edit.h"
 #include "foundation/path.h"
+#include "mainwindow/buildcommands.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/sessionsettings.h"
 #include "output/bookmark.h"
@@ -59,6 +60,7 @@ namespace MainWindowDebug {
 class Commands;
 class Files;
 } // namespace MainWindowDebug
+class BuildCommandsState;
 
 // The environment's main window. Exactly one exists (mainWindow); the layers below reach it
 // through their role interfaces, which small adapters forward to this window. It owns the
@@ -264,6 +266,31 @@ public:
     // something stayed open. The verb names what needs it.
     bool closeSolution(const QString &verb);
 
+    // Builds (ambrelwindow_build.cpp). The active configuration; the solution's first when
+    // none was chosen.
+    QString buildConfiguration() const;
+    int lastBuildResult() const;
+    // One build run over the element; true when it was up to date or complete.
+    bool runBuild(ProjectElement *element,
+                  bool batch,
+                  bool rebuild,
+                  bool force,
+                  bool withDependencies,
+                  bool full,
+                  bool memorySummary,
+                  bool plainSuccessRow);
+    void cleanBuild(ProjectElement *element, bool batch, bool withDependencies);
+    void exportBuildCommands(ProjectElement *element, bool batch);
+    void exportMakefile(ProjectElement *element);
+    // Adds the memory summary row of the element's built program; false with the reason in
+    // the build log when the program could not be read.
+    bool addMemorySummary(ProjectElement *element, const QString &configuration);
+    const BuildCommands::Options &buildOptions() const;
+    void setBuildOptions(const BuildCommands::Options &options);
+    BuildCommands::StatusSlots buildStatusSlots() const;
+    // Whether a build, clean or export is running.
+    bool isBuilding() const;
+
     // One checkable button per perspective name.
     QMap<QString, QAbstractButton *> perspectiveButtons;
     // Shows the current perspective and switches to the one chosen.
@@ -416,6 +443,15 @@ public slots:
     void reverseLayout();
     void restoreDefaultEnvironmentSettingsClicked();
     void restoreDefaultWindowSettingsClicked();
+    bool build(int action);
+    bool build(int action, bool memorySummary, bool plainSuccessRow);
+    // Builds the project file of the current code editor on its own.
+    bool compileFileClicked();
+    void cancelBuild();
+    void cancelOperation();
+    void enableBackgroundBuild();
+    void clearAndShowBuildLog();
+    void setBuildErrorCounts(int errors, int warnings, int notes);
 
     // The debug commands (ambrelwindow_debug.cpp).
     void selectFrame(int index);
@@ -471,6 +507,9 @@ public slots:
     void locateDisassembly(uint address);
 
 protected:
+    // Asked before every build action; false refuses it.
+    virtual bool aboutToBuild(int action, bool memorySummary, bool plainSuccessRow);
+
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -502,6 +541,8 @@ private:
     void attachStepMenus();
     void resetRecordingActions();
     bool projectHistoryHasEntries() const;
+    void buildBuildCommands();
+    ProjectElement *buildTarget(BuildCommands::Target target) const;
     void registerPorts();
     void withdrawPorts();
     // The debugger's windows, made with the other dock windows.
@@ -579,6 +620,7 @@ private:
     QMenu *m_externalToolsMenu = nullptr;
     QStringList m_guiErrors;
     std::unique_ptr<MainWindowPorts::Ports> m_ports;
+    std::unique_ptr<BuildCommandsState> m_build;
 
     // The property accessors.
     QString buildConfigurationText() const { return m_buildConfiguration; }

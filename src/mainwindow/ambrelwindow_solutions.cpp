@@ -125,6 +125,11 @@ bool AmbrelWindow::openSolution(const QString &file)
     LoadingFlag loading;
     const QFileInfo info(file);
     ProjectWindow *explorer = ProjectWindow::instance();
+    // A running build holds the solution's elements: the open one stays until it ends.
+    if (isBuilding()) {
+        reportError(QStringLiteral("%1 was not opened: a build is running.").arg(file));
+        return false;
+    }
     if (!info.isFile() || !info.isReadable() || !explorer) {
         if (projectHistory) {
             projectHistory->removeFile(file);

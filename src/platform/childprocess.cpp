@@ -140,7 +140,12 @@ bool ChildProcess::spawn(const QList<QByteArray> &arguments,
     sigset_t noMask;
     sigemptyset(&noMask);
     posix_spawnattr_setsigmask(&attributes, &noMask);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (m_ownProcessGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
 
     QList<QByteArray> argumentCopies = arguments;
     QVector<char *> argv;
@@ -297,6 +302,8 @@ int ChildProcess::kill()
 {
     if (m_pid <= 0)
         return ESRCH;
+    if (m_ownProcessGroup && ::kill(-m_pid, SIGKILL) == 0)
+        return 0;
     return ::kill(m_pid, SIGKILL) == 0 ? 0 : errno;
 }
 

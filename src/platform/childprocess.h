@@ -53,8 +53,14 @@ public:
     bool hasEnded(int &exitCode);
     // Waits for the child to end and returns its exit code.
     int waitForEnd();
-    // Kills the child at once. 0 on success, otherwise the system's error number.
+    // Kills the child at once, and with its own process group everything it started. 0 on
+    // success, otherwise the system's error number.
     int kill();
+    // Before start: the child leads a process group of its own, so that kill() also ends the
+    // processes it started (a compiler driver's passes), which would otherwise run on.
+    void setOwnProcessGroup(bool on) { m_ownProcessGroup = on; }
+    // The child's process id; -1 before start and after it was reaped.
+    qint64 processId() const { return m_pid; }
     void closePipes();
     // Waits until one of the descriptors has something to read or was closed by the child,
     // for at most the given time; returns at once for an empty list.
@@ -77,6 +83,7 @@ private:
     int m_error = -1;
     int m_input = -1;
     bool m_endedBySignal = false;
+    bool m_ownProcessGroup = false;
 };
 
 } // namespace Platform

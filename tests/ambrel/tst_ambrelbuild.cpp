@@ -1,0 +1,290 @@
+// Building a solution in the program as a user does, on a real X display: the program's own
+// start-up and main window run in this process, and the keys and clicks come from outside
+// through xdotool. F7 builds with gcc; the status field counts the error and the warning; a
+// double click on the error row opens the file at its line; deleting that line and building
+// again gives a program whose memory summary matches binutils' size.
+#include "testpaths.h"
+
+#include "../support/xvfbdisplay.h"
+#include "compat/q3listview.h"
+#include "compat/q3listviewitemiterator.h"
+#include "editors/codeedit.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/memorysummarylistviewitem.h"
+#include "output/buildlog.h"
+#include "output/buildlogitem.h"
+#include "startup/environmentstartup.h"
+#include "widgets/texticonlabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString solutionFolder = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
+
+// The display every test of this program runs on; made before the application.
+XvfbDisplay *display = nullptr;
+
+bool copySolution(const QString &to)
+{
+    QDirIterator it(solutionFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(solutionFolder.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!QFile::copy(source, target))
+            return false;
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    }
+    return true;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What `size -A` lists for the allocated sections (those with an address), in bytes.
+qint64 sizeToolTotal(const QString &file, QString *listing)
+{
+    QProcess size;
+    size.start(QStringLiteral("size"), {QStringLiteral("-A"), file});
+    if (!size.waitForFinished(childDeadlineMs) || size.exitCode() != 0)
+        return -1;
+    *listing = QString::fromLocal8Bit(size.readAllStandardOutput());
+    qint64 total = 0;
+    const QRegularExpression row(QStringLiteral("^(\\.\\S+)\\s+(\\d+)\\s+(\\d+)\\s*$"),
+                                 QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(*listing); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(3).toLongLong() != 0)
+            total += match.captured(2).toLongLong();
+    }
+    return total;
+}
+
+} // namespace
+
+class tst_AmbrelBuild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void buildFixAndBuildAgain();
+
+private:
+    QString windowId() const { return QString::number(m_window->winId()); }
+    QStringList statusField() const;
+    void keepScreenshot(const QString &name) const;
+    bool buildWithF7();
+    // Clicks the left button there, once or twice.
+    bool clickAt(const QPoint &where, int clicks) const;
+    QString logText() const;
+
+    QTemporaryDir m_home;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_AmbrelBuild::init()
+{
+    if (QStandardPaths::findExecutable("gcc").isEmpty())
+        QSKIP("gcc is not installed");
+    QVERIFY(display && display->isReady());
+    QVERIFY(m_home.isValid());
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_home.path() + "/settings";
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+    AmbrelWindow::Options windowOptions;
+    windowOptions.guiDescriptionFile = QStringLiteral(PROJECT_BINARY_DIR "/bin/mainwindow.xml");
+    windowOptions.crashTests = false;
+    m_window = std::make_unique<AmbrelWindow>(windowOptions);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_AmbrelBuild::cleanup()
+{
+    if (QTest::currentTestFailed())
+        keepScreenshot(QTest::currentTestFunction());
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_AmbrelBuild::keepScreenshot(const QString &name) const
+{
+    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
+    display->screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd");
+}
+
+QStringList tst_AmbrelBuild::statusField() const
+{
+    auto *field = m_window->findChild<TextIconLabel *>(QStringLiteral("build-status"));
+    if (!field)
+        return {QStringLiteral("(no field)")};
+    QStringList texts;
+    for (int i = 0; i < 3; ++i)
+        texts << field->texts[i] + (field->pixmaps[i].isNull() ? "" : "*");
+    return texts;
+}
+
+QString tst_AmbrelBuild::logText() const
+{
+    QStringList rows;
+    for (Q3ListViewItemIterator it(m_window->mainBuildLog()->listView()); it.current(); ++it) {
+        if (auto *row = dynamic_cast<BuildLogItem *>(it.current()))
+            rows << row->message();
+    }
+    return rows.join('\n');
+}
+
+bool tst_AmbrelBuild::clickAt(const QPoint &where, int clicks) const
+{
+    bool ok = false;
+    display->xdotool({"mousemove",
+                      "--sync",
+                      QString::number(where.x()),
+                      QString::number(where.y()),
+                      "click",
+                      "--repeat",
+                      QString::number(clicks),
+                      "--delay",
+                      "80",
+                      "1"},
+                     &ok);
+    // The clicks arrive as events of this process.
+    QTest::qWait(200);
+    return ok;
+}
+
+// Presses F7 in the window and waits for the build it starts to end.
+bool tst_AmbrelBuild::buildWithF7()
+{
+    m_window->mainBuildLog()->clear();
+    if (!display->sendKeys(windowId(), {QStringLiteral("F7")}))
+        return false;
+    // The build runs inside the key's handling; it is over once the log has its summary.
+    QDeadlineTimer deadline(childDeadlineMs);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(50);
+        const QString text = logText();
+        if (!m_window->isBuilding()
+            && (text.contains("Build failed") || text.contains("Build complete")
+                || text.contains("Build up to date") || text.contains("Build terminated")))
+            return true;
+    }
+    return false;
+}
+
+void tst_AmbrelBuild::buildFixAndBuildAgain()
+{
+    const QString work = m_home.path() + "/calc";
+    QVERIFY(copySolution(work));
+    // As the command line opens it.
+    m_window->openCommandLine({work + "/calc.qvProject"});
+    QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
+
+    QVERIFY2(buildWithF7(), qPrintable(logText()));
+    QCOMPARE(m_window->lastBuildResult(), 2);
+    QCOMPARE(statusField(), QStringList({" 1 *", " 1 *", ""}));
+
+    // The error row, double-clicked where it shows.
+    BuildLog *log = m_window->mainBuildLog();
+    BuildLogItem *errorRow = nullptr;
+    for (int i = 0; i < log->locatedCount() && !errorRow; ++i) {
+        if (log->locatedBookmark(i).severity == 4 && !log->locatedBookmark(i).location.isEmpty())
+            errorRow = log->locatedRow(i);
+    }
+    QVERIFY2(errorRow, qPrintable(logText()));
+    Q3ListView *view = log->listView();
+    // The rows above it open as the user opens them: a click on the row, then Right.
+    QList<Q3ListViewItem *> closed;
+    for (Q3ListViewItem *above = errorRow->parent(); above; above = above->parent())
+        closed.prepend(above);
+    for (Q3ListViewItem *group : qAsConst(closed)) {
+        if (group->isOpen())
+            continue;
+        view->ensureItemVisible(group);
+        QTRY_VERIFY(view->itemRect(group).isValid());
+        QVERIFY(clickAt(view->viewport()->mapToGlobal(view->itemRect(group).center()), 1));
+        QVERIFY(display->sendKeys(windowId(), {"Right"}));
+        QTRY_VERIFY2(group->isOpen(), qPrintable(logText()));
+    }
+    view->ensureItemVisible(errorRow);
+    QTRY_VERIFY2(view->itemRect(errorRow).isValid(), "the error row is not shown");
+    QVERIFY(clickAt(view->viewport()->mapToGlobal(view->itemRect(errorRow).center()), 2));
+    QTRY_VERIFY(m_window->currentCodeEdit());
+    QTRY_VERIFY2(m_window->currentCodeEdit()->fileName().toString().endsWith("calc/main.c"),
+                 qPrintable(m_window->currentCodeEdit()->fileName().toString()));
+    QTRY_COMPARE(m_window->currentCodeEdit()->caret().line, 6);
+
+    // The fix: the line goes, with the keys a user presses; the build saves it.
+    QVERIFY(display->sendKeys(windowId(), {"Home", "shift+Down", "Delete"}));
+    QTRY_VERIFY(m_window->currentCodeEdit()->isModified());
+    QVERIFY2(buildWithF7(), qPrintable(logText()));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QByteArray expected = fileBytes(solutionFolder + "/calc/main.c");
+    expected.replace("    int stray = ;\n", "");
+    QCOMPARE(fileBytes(work + "/calc/main.c"), expected);
+    QCOMPARE(statusField(), QStringList({" 0 *", " 1 *", ""}));
+
+    // The program runs, and its memory summary adds up what size lists.
+    const QString program = work + "/calc/Debug/calc";
+    QProcess run;
+    run.start(program, QStringList());
+    QVERIFY(run.waitForFinished(childDeadlineMs));
+    QCOMPARE(run.readAllStandardOutput(), QByteArray("hello 42\n"));
+    MemorySummaryListViewItem *summary = nullptr;
+    for (Q3ListViewItem *item = view->firstChild(); item; item = item->nextSibling()) {
+        if (auto *row = dynamic_cast<MemorySummaryListViewItem *>(item))
+            summary = row;
+    }
+    QVERIFY2(summary, qPrintable(logText()));
+    QString listing;
+    const qint64 total = sizeToolTotal(program, &listing);
+    qint64 used = 0;
+    for (const MemorySummaryEntry &entry : summary->entries())
+        used += entry.used;
+    QVERIFY2(total > 0 && used == total,
+             qPrintable(QStringLiteral("%1 != %2\n").arg(used).arg(total) + listing));
+    QVERIFY(view->itemRect(summary).isValid());
+}
+
+// As for the program run from outside: in a sanitizer build the leaks of the program's parts
+// and of the X libraries are the unit tests' business, not this one's.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+int main(int argc, char **argv)
+{
+    // The display comes first: the application connects to it as it starts.
+    XvfbDisplay xvfb;
+    display = &xvfb;
+    if (xvfb.isReady()) {
+        qputenv("DISPLAY", xvfb.name().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    qunsetenv("WAYLAND_DISPLAY");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ambrel"));
+    tst_AmbrelBuild test;
+    const int status = QTest::qExec(&test, argc, argv);
+    display = nullptr;
+    return status;
+}
+
+#include "tst_ambrelbuild.moc"
