@@ -42,6 +42,7 @@ class OutlineWindow;
 class OutputWindow;
 class PerspectiveController;
 class Q3ComboBox;
+class QComboBox;
 class QAbstractButton;
 class Q3Action;
 class ProjectElement;
@@ -297,6 +298,10 @@ public:
     Q3ComboBox *perspectiveChooser = nullptr;
     // Lists every perspective when it opens.
     QMenu *activePerspectiveMenu = nullptr;
+    // The active build configuration, and the menus that choose it and the active project.
+    QComboBox *configurationChooser = nullptr;
+    QMenu *activeConfigurationMenu = nullptr;
+    QMenu *activeProjectMenu = nullptr;
 
 signals:
     void message(const QString &text);
@@ -376,6 +381,13 @@ public slots:
     void findProject();
     void findSymbolClicked();
     void setActiveProject(const QString &name);
+    // The configuration chooser: filled with the solution's configurations, the named one
+    // (else the first) chosen, then "<Edit Build Configurations...>".
+    void setBuildConfiguration(const QString &name);
+    void setBuildConfiguration(int index);
+    void activeConfigurationSelected(int id);
+    void activeConfigurationMenuAboutToShow();
+    void activeProjectMenuAboutToShow();
     // Command state and view commands (ambrelwindow_commands.cpp).
     void updateGUI();
     void updateGUI(QWidget *focus);
@@ -539,6 +551,8 @@ private:
     void fillStepMenu(QMenu *menu, bool undo);
     // The Undo and Redo tool buttons get the menus of several steps at once.
     void attachStepMenus();
+    // The configuration chooser on the standard tool bar and the Build menu's choosers.
+    void buildConfigurationControls();
     void resetRecordingActions();
     bool projectHistoryHasEntries() const;
     void buildBuildCommands();
@@ -625,7 +639,8 @@ private:
     // The property accessors.
     QString buildConfigurationText() const { return m_buildConfiguration; }
     void setBuildConfigurationText(const QString &text) { m_buildConfiguration = text; }
-    QString activeProjectText() const { return m_activeProject; }
+    // The explorer's active project as the session stores it.
+    QString activeProjectText() const;
     void setActiveProjectText(const QString &text) { m_activeProject = text; }
     QStringList sessionSettingEntries() const { return m_sessionSettings.entries(); }
     void setSessionSettingEntries(const QStringList &entries)

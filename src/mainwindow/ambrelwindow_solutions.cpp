@@ -4,12 +4,16 @@
 
 #include "debugger/views/breakpointwindow.h"
 #include "editors/codeedit.h"
+#include "explorer/configurationeditor.h"
+#include "explorer/configurationselector.h"
+#include "explorer/projectselector.h"
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelcancelexception.h"
 #include "mainwindow/ports/mainwindowports.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/buildlog.h"
 #include "output/historymanager.h"
@@ -19,11 +23,22 @@
 #include "projects/projectsystem.h"
 #include "projects/sessionfile.h"
 #include "widgets/ambrelmessagebox.h"
+#include "widgets/imagecatalogue.h"
+#include "widgets/menutitleaction.h"
 #include "widgets/messagetext.h"
+#include "widgets/qtxsinglewidgetaction.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace {
@@ -262,8 +277,16 @@ bool AmbrelWindow::saveSession()
 
 void AmbrelWindow::resetActiveProject()
 {
+    setBuildConfiguration(m_buildConfiguration);
     if (ProjectWindow *explorer = ProjectWindow::instance())
         explorer->setActiveProject(m_activeProject);
+}
+
+QString AmbrelWindow::activeProjectText() const
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *project = activeProjectElement();
+    return system && project ? system->elementName(project) : m_activeProject;
 }
 
 bool AmbrelWindow::closeSolution(const QString &verb)
@@ -362,4 +385,140 @@ void AmbrelWindow::reloadProject()
 {
     if (!m_solutionPath.isEmpty())
         openSolution(m_solutionPath);
+}
+
+// The configuration chooser -------------------------------------------------------------------
+
+namespace {
+
+const QString editConfigurationsEntry = QStringLiteral("<Edit Build Configurations...>");
+
+} // namespace
+
+void AmbrelWindow::buildConfigurationControls()
+{
+    auto *toolBar = findChild<AmbrelToolBar *>(QStringLiteral("StandardToolbar"));
+    if (toolBar) {
+        configurationChooser = new QComboBox(toolBar);
+        configurationChooser->setObjectName(QStringLiteral("configuration-chooser"));
+        configurationChooser->setToolTip(tr("The active build configuration"));
+        configurationChooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        connect(configurationChooser,
+                qOverload<int>(&QComboBox::activated),
+                this,
+                qOverload<int>(&AmbrelWindow::setBuildConfiguration));
+        toolBar->addWidget(configurationChooser);
+    }
+    activeConfigurationMenu = new QMenu(tr("Active &Configuration"), this);
+    activeConfigurationMenu->setObjectName(QStringLiteral("ActiveConfigurationMenu"));
+    connect(activeConfigurationMenu,
+            &QMenu::aboutToShow,
+            this,
+            &AmbrelWindow::activeConfigurationMenuAboutToShow);
+    activeProjectMenu = new QMenu(tr("Active &Project"), this);
+    activeProjectMenu->setObjectName(QStringLiteral("ActiveProjectMenu"));
+    connect(activeProjectMenu,
+            &QMenu::aboutToShow,
+            this,
+            &AmbrelWindow::activeProjectMenuAboutToShow);
+    if (auto *buildMenu = menuBar()->findChild<QMenu *>(QStringLiteral("BuildMenu"))) {
+        QAction *first = buildMenu->actions().value(0);
+        buildMenu->insertMenu(first, activeConfigurationMenu);
+        buildMenu->insertMenu(first, activeProjectMenu);
+        buildMenu->insertSeparator(first);
+    }
+    connect(this, &AmbrelWindow::solutionLoaded, this, [this] {
+        setBuildConfiguration(m_buildConfiguration);
+    });
+}
+
+void AmbrelWindow::setBuildConfiguration(const QString &name)
+{
+    if (!configurationChooser)
+        return;
+    configurationChooser->clear();
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *solution = system ? system->solution() : nullptr;
+    if (!solution)
+        return;
+    const QIcon picture(*configurationPixmap());
+    QStringList names = system->configurationNames(solution, ProjectSystem::Visible);
+    names.sort();
+    for (const QString &configuration : names)
+        configurationChooser->addItem(picture, configuration);
+    const int index = qMax(0, names.indexOf(name));
+    configurationChooser->setCurrentIndex(index);
+    setBuildConfiguration(index);
+    configurationChooser->insertSeparator(configurationChooser->count());
+    configurationChooser->addItem(picture, editConfigurationsEntry);
+}
+
+void AmbrelWindow::setBuildConfiguration(int index)
+{
+    if (!configurationChooser || index < 0 || index >= configurationChooser->count())
+        return;
+    if (configurationChooser->itemText(index) == editConfigurationsEntry) {
+        // Back to the configuration in force, then the editor of the solution's configurations.
+        configurationChooser->setCurrentIndex(
+                qMax(0, configurationChooser->findText(m_buildConfiguration)));
+        ProjectSystem *system = ProjectSystem::instance();
+        if (system && system->solution()) {
+            QDialog dialog(this);
+            dialog.setWindowTitle(tr("Build Configurations"));
+            auto *layout = new QVBoxLayout(&dialog);
+            layout->addWidget(new ConfigurationEditor(system->solution(), &dialog));
+            auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+            connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+            layout->addWidget(buttons);
+            dialog.resize(520, 420);
+            dialog.exec();
+            setBuildConfiguration(m_buildConfiguration);
+        }
+        return;
+    }
+    m_buildConfiguration = configurationChooser->itemText(index);
+}
+
+void AmbrelWindow::activeConfigurationSelected(int id)
+{
+    if (configurationChooser)
+        setBuildConfiguration(configurationChooser->itemText(id));
+}
+
+namespace {
+
+// The chooser as the menu's one entry, with the tip of the command that opens the menu.
+void fillChooserMenu(QMenu *menu, QWidget *chooser, int minimumWidth, int action)
+{
+    menu->clear();
+    chooser->setMinimumWidth(minimumWidth);
+    if (chooser->layout())
+        chooser->layout()->setContentsMargins(1, 1, 1, 1);
+    menu->addAction(new QTx::SingleWidgetAction(chooser, menu));
+    menu->setFocusProxy(chooser);
+    AmbrelAction *opener = actionTable().action(action);
+    if (!opener || opener->accel().isEmpty())
+        return;
+    menu->addAction(new MenuTitleAction(QStringLiteral("Tip"), menu));
+    auto *tip = new QLabel(QStringLiteral(" You can access this quickly using ")
+                                   + opener->accel().toString(QKeySequence::NativeText),
+                           menu);
+    tip->setAutoFillBackground(true);
+    tip->setBackgroundRole(QPalette::Base);
+    menu->addAction(new QTx::SingleWidgetAction(tip, menu));
+}
+
+} // namespace
+
+void AmbrelWindow::activeConfigurationMenuAboutToShow()
+{
+    auto *chooser = new ConfigurationSelector(activeConfigurationMenu, "configurationSelector");
+    fillChooserMenu(activeConfigurationMenu, chooser, 350, 152);
+}
+
+void AmbrelWindow::activeProjectMenuAboutToShow()
+{
+    auto *chooser = new ProjectSelector(activeProjectMenu, "projectSelector");
+    connect(chooser, &ProjectSelector::projectSelected, this, &AmbrelWindow::setActiveProject);
+    fillChooserMenu(activeProjectMenu, chooser, 370, 153);
 }

@@ -19,6 +19,7 @@
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ private slots:
     void unsavedEditsBeforeALoad_data();
     void unsavedEditsBeforeALoad();
     void objectFilesAreKnownByTheirSuffix();
+    void theConfigurationChooser();
+    void openLastProjectFollowsTheHistory();
 
 private:
     // A folder for a copy of the solution that no other test case used.
@@ -204,6 +207,48 @@ void tst_SolutionsAndFiles::objectFilesAreKnownByTheirSuffix()
         QVERIFY2(AmbrelWindow::isObjectFile(QLatin1String(name)), name);
     for (const char *name : {"main.c", "MAIN.O", "app.elf.txt", "archive.ar"})
         QVERIFY2(!AmbrelWindow::isObjectFile(QLatin1String(name)), name);
+}
+
+// The chooser lists the solution's configurations in name order, then a separator and the
+// editor's entry; a name no configuration has chooses the first.
+void tst_SolutionsAndFiles::theConfigurationChooser()
+{
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(m_window->openSolution(work + "/blinky.qvProject"));
+    QComboBox *chooser = m_window->configurationChooser;
+    QVERIFY(chooser);
+    QVERIFY(chooser->count() >= 3);
+    QCOMPARE(chooser->itemText(chooser->count() - 1),
+             QStringLiteral("<Edit Build Configurations...>"));
+    QStringList names;
+    for (int i = 0; i < chooser->count() - 2; ++i)
+        names << chooser->itemText(i);
+    QStringList sorted = names;
+    sorted.sort();
+    QCOMPARE(names, sorted);
+    m_window->setBuildConfiguration(QStringLiteral("no such configuration"));
+    QCOMPARE(chooser->currentIndex(), 0);
+    QCOMPARE(m_window->buildConfiguration(), names.first());
+    m_window->setBuildConfiguration(names.last());
+    QCOMPARE(m_window->buildConfiguration(), names.last());
+}
+
+// With an empty history Open Last Project is disabled and names "Project"; a loaded solution
+// enables it.
+void tst_SolutionsAndFiles::openLastProjectFollowsTheHistory()
+{
+    QVERIFY(projectHistory);
+    projectHistory->clear();
+    m_window->projectHistoryChanged();
+    AmbrelAction *openLast = actionTable().action(237);
+    QVERIFY(openLast);
+    QVERIFY(!openLast->isEnabled());
+    QCOMPARE(openLast->menuText(), QStringLiteral("Open &Last Project"));
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(m_window->openSolution(work + "/blinky.qvProject"));
+    QVERIFY(openLast->isEnabled());
 }
 
 QTEST_MAIN(tst_SolutionsAndFiles)
