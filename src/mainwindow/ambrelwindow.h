@@ -557,6 +557,9 @@ private:
     bool projectHistoryHasEntries() const;
     void buildBuildCommands();
     ProjectElement *buildTarget(BuildCommands::Target target) const;
+    // Starts a session for the active project, or the explorer's selected element.
+    void debugStartActive(int mode);
+    void debugStartSelected(int mode);
     void registerPorts();
     void withdrawPorts();
     // The debugger's windows, made with the other dock windows.

@@ -534,68 +534,62 @@ void AmbrelWindow::debugRestartClicked()
     debugStartActiveClicked();
 }
 
+void AmbrelWindow::debugStartActive(int mode)
+{
+    debugStart(activeProjectElement(), ProjectServices::activeConfiguration(), mode);
+}
+
+void AmbrelWindow::debugStartSelected(int mode)
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    debugStart(explorer ? explorer->selectedElement() : nullptr,
+               ProjectServices::activeConfiguration(),
+               mode);
+}
+
 void AmbrelWindow::debugStartActiveClicked()
 {
-    debugStart(
-            activeProjectElement(), ProjectServices::activeConfiguration(), DebugCommands::Start);
+    debugStartActive(DebugCommands::Start);
 }
 
 void AmbrelWindow::debugStartSelectedClicked()
 {
-    ProjectWindow *explorer = ProjectWindow::instance();
-    debugStart(explorer ? explorer->selectedElement() : nullptr,
-               ProjectServices::activeConfiguration(),
-               DebugCommands::Start);
+    debugStartSelected(DebugCommands::Start);
 }
 
 void AmbrelWindow::debugAttachActiveClicked()
 {
-    debugStart(
-            activeProjectElement(), ProjectServices::activeConfiguration(), DebugCommands::Attach);
+    debugStartActive(DebugCommands::Attach);
 }
 
 void AmbrelWindow::debugAttachSelectedClicked()
 {
-    ProjectWindow *explorer = ProjectWindow::instance();
-    debugStart(explorer ? explorer->selectedElement() : nullptr,
-               ProjectServices::activeConfiguration(),
-               DebugCommands::Attach);
+    debugStartSelected(DebugCommands::Attach);
 }
 
 void AmbrelWindow::debugResetActiveClicked()
 {
-    debugStart(
-            activeProjectElement(), ProjectServices::activeConfiguration(), DebugCommands::Reset);
+    debugStartActive(DebugCommands::Reset);
 }
 
 void AmbrelWindow::debugResetSelectedClicked()
 {
-    ProjectWindow *explorer = ProjectWindow::instance();
-    debugStart(explorer ? explorer->selectedElement() : nullptr,
-               ProjectServices::activeConfiguration(),
-               DebugCommands::Reset);
+    debugStartSelected(DebugCommands::Reset);
 }
 
 void AmbrelWindow::debugStepIntoActiveClicked()
 {
-    debugStart(activeProjectElement(),
-               ProjectServices::activeConfiguration(),
-               DebugCommands::StartStepInto);
+    debugStartActive(DebugCommands::StartStepInto);
 }
 
 void AmbrelWindow::debugStepIntoSelectedClicked()
 {
-    ProjectWindow *explorer = ProjectWindow::instance();
-    debugStart(explorer ? explorer->selectedElement() : nullptr,
-               ProjectServices::activeConfiguration(),
-               DebugCommands::StartStepInto);
+    debugStartSelected(DebugCommands::StartStepInto);
 }
 
 void AmbrelWindow::debugRunToMainClicked()
 {
-    debugStart(activeProjectElement(),
-               ProjectServices::activeConfiguration(),
-               DebugCommands::StartStepOver);
+    debugStartActive(DebugCommands::StartStepOver);
 }
 
 void AmbrelWindow::debugExecuteActiveClicked()

@@ -5,6 +5,7 @@
 // again gives a program whose memory summary matches binutils' size.
 #include "testpaths.h"
 
+#include "../support/sizetool.h"
 #include "../support/xvfbdisplay.h"
 #include "compat/q3listview.h"
 #include "compat/q3listviewitemiterator.h"
@@ -52,25 +53,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What `size -A` lists for the allocated sections (those with an address), in bytes.
-qint64 sizeToolTotal(const QString &file, QString *listing)
-{
-    QProcess size;
-    size.start(QStringLiteral("size"), {QStringLiteral("-A"), file});
-    if (!size.waitForFinished(childDeadlineMs) || size.exitCode() != 0)
-        return -1;
-    *listing = QString::fromLocal8Bit(size.readAllStandardOutput());
-    qint64 total = 0;
-    const QRegularExpression row(QStringLiteral("^(\\.\\S+)\\s+(\\d+)\\s+(\\d+)\\s*$"),
-                                 QRegularExpression::MultilineOption);
-    for (auto it = row.globalMatch(*listing); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.captured(3).toLongLong() != 0)
-            total += match.captured(2).toLongLong();
-    }
-    return total;
 }
 
 } // namespace
@@ -253,7 +235,7 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
     }
     QVERIFY2(summary, qPrintable(logText()));
     QString listing;
-    const qint64 total = sizeToolTotal(program, &listing);
+    const qint64 total = allocatedSectionBytes(program, &listing);
     qint64 used = 0;
     for (const MemorySummaryEntry &entry : summary->entries())
         used += entry.used;

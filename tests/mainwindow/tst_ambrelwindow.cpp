@@ -160,11 +160,7 @@ private:
 void tst_AmbrelWindow::init()
 {
     QVERIFY(m_folder.isValid());
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    m_window = showMainWindow();
+    m_window = startAssembledWindow(m_folder.path());
     QVERIFY(m_window);
 }
 

@@ -49,11 +49,7 @@ private:
 void tst_CodeNavigation::init()
 {
     QVERIFY(m_folder.isValid());
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    m_window = showMainWindow();
+    m_window = startAssembledWindow(m_folder.path());
     QVERIFY(m_window);
     m_work = m_folder.path() + QStringLiteral("/blinky%1").arg(++m_copies);
     QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, m_work));

@@ -148,11 +148,7 @@ void tst_CommandState::rules()
 
 std::unique_ptr<AmbrelWindow> tst_CommandState::startWindow(QTemporaryDir &folder)
 {
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = folder.path() + QStringLiteral("/settings");
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    return showMainWindow();
+    return startAssembledWindow(folder.path());
 }
 
 // A read-only code editor: its caret text and "R/O"; an edit names itself in Undo's texts;

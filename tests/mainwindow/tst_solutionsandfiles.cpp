@@ -57,11 +57,7 @@ void tst_SolutionsAndFiles::init()
     QVERIFY(m_folder.isValid());
     for (const char *folder : {"data", "lost", "kept", "loose"})
         QVERIFY(QDir(m_folder.path()).mkpath(QLatin1String(folder)));
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    m_window = showMainWindow();
+    m_window = startAssembledWindow(m_folder.path());
     QVERIFY(m_window);
 }
 

@@ -6,6 +6,8 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/sizetool.h"
+
 #include "../build/buildtesttools.h"
 #include "compat/q3action.h"
 #include "compat/qcolorgroup.h"
@@ -93,25 +95,6 @@ bool processGone(qint64 pid)
            && (line.at(close + 2) == 'Z' || line.at(close + 2) == 'X');
 }
 
-// The sizes `size -A` gives the allocated sections of the file (those with an address).
-qint64 allocatedSectionBytes(const QString &file, QString *listing)
-{
-    QProcess size;
-    size.start(QStringLiteral("size"), {QStringLiteral("-A"), file});
-    if (!size.waitForFinished(childDeadlineMs) || size.exitCode() != 0)
-        return -1;
-    *listing = QString::fromLocal8Bit(size.readAllStandardOutput());
-    qint64 total = 0;
-    const QRegularExpression row(QStringLiteral("^(\\.\\S+)\\s+(\\d+)\\s+(\\d+)\\s*$"),
-                                 QRegularExpression::MultilineOption);
-    for (auto it = row.globalMatch(*listing); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.captured(3).toLongLong() != 0)
-            total += match.captured(2).toLongLong();
-    }
-    return total;
-}
-
 int loadSegmentCount(const QString &file)
 {
     QProcess readelf;
@@ -182,11 +165,7 @@ void tst_WindowBuild::init()
         QSKIP("gcc is not installed");
     QVERIFY(m_folder.isValid());
     m_path = qgetenv("PATH");
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    m_window = showMainWindow();
+    m_window = startAssembledWindow(m_folder.path());
     QVERIFY(m_window);
     m_work = m_folder.path() + "/" + QTest::currentTestFunction();
     if (QTest::currentDataTag())

@@ -6,6 +6,7 @@
 #include "testpaths.h"
 
 #include "mainwindow/ambrelwindow.h"
+#include "startup/environmentstartup.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,4 +26,15 @@ inline std::unique_ptr<AmbrelWindow> showMainWindow()
     if (!QTest::qWaitForWindowActive(window.get()))
         window.reset();
     return window;
+}
+
+// Starts the environment with its settings in the folder (never saved) and shows the window;
+// null when the window did not show. The caller resets the window, then stops the environment.
+inline std::unique_ptr<AmbrelWindow> startAssembledWindow(const QString &folder)
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = folder + QStringLiteral("/settings");
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+    return showMainWindow();
 }
