@@ -8,6 +8,7 @@
 
 #include "../support/testchildprocess.h"
 #include "../support/testdeadlines.h"
+#include "../support/testfiles.h"
 #include "../support/xvfbdisplay.h"
 
 #include "debugger/gdbbackend.h"
@@ -52,17 +53,6 @@ QStringList rowTexts(Q3ListView *list, int column)
     for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling())
         texts << item->text(column);
     return texts;
-}
-
-QString writeScript(const QString &path, const QByteArray &body)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
 }
 
 } // namespace
@@ -321,11 +311,11 @@ void tst_AmbrelDebug::faultsEndTheSession()
     if (fault == QLatin1String("no gdb"))
         GdbDebugSession::settings().gdbProgram = m_folder->path() + QStringLiteral("/no-gdb");
     else if (fault == QLatin1String("gdb hangs"))
-        GdbDebugSession::settings().gdbProgram = writeScript(
+        GdbDebugSession::settings().gdbProgram = writeShellScript(
                 m_folder->path() + QStringLiteral("/gdb"), "echo '(gdb)'\nexec sleep 600\n");
     else if (fault == QLatin1String("gdb dies"))
-        GdbDebugSession::settings().gdbProgram
-                = writeScript(m_folder->path() + QStringLiteral("/gdb"), "echo '(gdb)'\nexit 3\n");
+        GdbDebugSession::settings().gdbProgram = writeShellScript(
+                m_folder->path() + QStringLiteral("/gdb"), "echo '(gdb)'\nexit 3\n");
     if (fault == QLatin1String("no ELF program")) {
         QFile text(m_work + QStringLiteral("/factorial"));
         QVERIFY(text.open(QIODevice::WriteOnly));

@@ -2,6 +2,8 @@
 #include "testprogram.h"
 #include "testregistry.h"
 
+#include "../support/testfiles.h"
+
 #include "debugger/executablefile.h"
 #include "debugger/gdbbackend.h"
 #include "platform/monotonicclock.h"
@@ -30,14 +32,7 @@ QString evaluated(GdbBackEnd &gdb, const QString &expression, const DebugContext
 
 QString writeScript(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("#!/bin/sh\n" + body);
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    return writeShellScript(dir.filePath(name), body);
 }
 
 } // namespace

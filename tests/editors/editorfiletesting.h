@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/boxanswerer.h"
+
 // What the code editor's file tests share: answers for the message boxes and file dialogs,
 // an ordinary user for the write-protection cases (the tests run as root, for whom every
 // file is writable), a folder that user can reach, and a process that holds a file lock.
@@ -23,47 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Answers each message box that appears with the next button text (rejecting the box when
-// the list has run out) and keeps what each box showed.
-class AnsweringBoxes
-{
-public:
-    explicit AnsweringBoxes(QStringList buttons = QStringList())
-        : m_buttons(std::move(buttons))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
-        m_timer.start();
-    }
-
-    QStringList headings;
-    QStringList messages;
-    QStringList captions;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<AmbrelMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_last)
-            return;
-        m_last = box;
-        captions << box->windowTitle();
-        headings << box->headerLabel()->text();
-        messages << box->messageLabel()->text();
-        const QString wanted = m_buttons.value(headings.size() - 1);
-        for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (!wanted.isEmpty() && button->text() == wanted) {
-                button->click();
-                return;
-            }
-        }
-        box->reject();
-    }
-
-    QStringList m_buttons;
-    QTimer m_timer;
-    QPointer<AmbrelMessageBox> m_last;
-};
+// Answers each message box that appears with the next button text and keeps what it showed.
+using AnsweringBoxes = BoxAnswerer;
 
 // File dialogs that answer from a list and remember what they were asked.
 class ScriptedFileDialogs : public EditorFileDialogs

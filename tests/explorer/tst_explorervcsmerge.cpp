@@ -347,7 +347,7 @@ void tst_ExplorerVcsMerge::compareOfChangedContentShowsBothSides()
         heading = dialog->headerLabel() ? dialog->headerLabel()->text() : QString();
         dialog->accept();
     });
-    BoxAnswerer boxes({});
+    BoxAnswerer boxes;
     m_window->vcsCompare(mainRow(), QStringLiteral("HEAD"));
     QCOMPARE(answerer.shown, 1);
     QVERIFY(boxes.headings.isEmpty());
@@ -379,7 +379,7 @@ void tst_ExplorerVcsMerge::externalCompareToolGetsOneArgumentPerEntry()
              QStringLiteral("$(remotefile)"),
              QStringLiteral("--title=$(remotename) vs $(localname)"),
              QStringLiteral("$(commonfile)")});
-    BoxAnswerer boxes({});
+    BoxAnswerer boxes;
     m_window->vcsCompare();
     QTRY_VERIFY(QFileInfo::exists(record));
     QVERIFY(boxes.headings.isEmpty());

@@ -58,7 +58,7 @@ void tst_AmbrelCheckedFile::cleanup()
 
 void tst_AmbrelCheckedFile::readingPassesWithoutQuestions()
 {
-    BoxAnswerer answerer({});
+    BoxAnswerer answerer;
     const QString missing = m_dir->filePath("missing/none.txt");
     QVERIFY(confirmWriteTarget(missing, QIODevice::ReadOnly, false));
     QVERIFY(confirmWriteTarget(m_existing, QIODevice::ReadOnly, false));

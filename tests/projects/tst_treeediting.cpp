@@ -427,7 +427,7 @@ void tst_TreeEditing::importLocalFileCopiesIntoTheProject()
     set(m_project, "Common", stringClass()->name(), "$(OutsideDir)/board.ld");
     const QDateTime opened = QDateTime::currentDateTime();
 
-    BoxAnswerer answerer({});
+    BoxAnswerer answerer;
     m_system->importLocalFile(nullptr, m_project, stringClass(), "Debug");
     QVERIFY(answerer.headings.isEmpty());
     QFile copy(dir("board.ld"));
@@ -457,7 +457,7 @@ void tst_TreeEditing::importLocalFileOfAFileAlreadyThere()
     // Copying a file onto itself would empty it; it is only pointed at.
     const QString local = writeFile(dir("local.ld"), "keep me");
     set(m_project, "Common", stringClass()->name(), local);
-    BoxAnswerer answerer({});
+    BoxAnswerer answerer;
     m_system->importLocalFile(nullptr, m_project, stringClass(), "Common");
     QVERIFY(answerer.headings.isEmpty());
     QCOMPARE(text(m_project, "Common"), QString("$(ProjectDir)/local.ld"));

@@ -18,7 +18,7 @@
 class BoxAnswerer
 {
 public:
-    explicit BoxAnswerer(QStringList buttons, bool clearShowAgain = false)
+    explicit BoxAnswerer(QStringList buttons = QStringList(), bool clearShowAgain = false)
         : m_buttons(std::move(buttons))
         , m_clearShowAgain(clearShowAgain)
     {
@@ -45,7 +45,7 @@ private:
             box->checkBox()->setChecked(false);
         const QString wanted = m_buttons.value(headings.size() - 1);
         for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (button->text() == wanted) {
+            if (!wanted.isEmpty() && button->text() == wanted) {
                 button->click();
                 return;
             }
