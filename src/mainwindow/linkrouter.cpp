@@ -84,7 +84,9 @@ bool LinkRouter::isAllowedFile(const QString &file) const
     if (resolved.isEmpty())
         return false;
     for (const QString &folder : allowedFolders) {
-        if (folder.isEmpty())
+        // A folder that is not known (empty or relative) allows nothing, least of all the
+        // working folder.
+        if (folder.isEmpty() || QDir::isRelativePath(folder))
             continue;
         QFileInfo folderInfo(folder);
         QString root = folderInfo.exists() ? folderInfo.canonicalFilePath()

@@ -195,7 +195,14 @@ void tst_AmbrelWindow::theFrameHasItsGroupsMenusAndActions()
     for (QAction *action : m_window->menuBar()->actions())
         menus << action->text().trimmed();
     QCOMPARE(menus,
-             QStringList({"&File", "&Edit", "&Search", "&View", "&Debug", "&Window", "&Help"}));
+             QStringList({"&File",
+                          "&Edit",
+                          "&Search",
+                          "&View",
+                          "&Debug",
+                          "&Packages",
+                          "&Window",
+                          "&Help"}));
     // The explorer on the left, the output at the bottom, each current in its group.
     QCOMPARE(m_window->dockSite("Left")->currentWindow()->objectName(),
              QStringLiteral("ProjectWindow"));

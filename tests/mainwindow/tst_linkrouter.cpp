@@ -45,7 +45,10 @@ void tst_LinkRouter::initTestCase()
     QVERIFY(QDir().mkpath(m_install + QStringLiteral("/html")));
     QVERIFY(QDir().mkpath(m_outside));
     m_router.installDirectory = m_install;
-    m_router.allowedFolders = QStringList{m_install, QString()};
+    // Unknown folders (empty, relative: the working folder holds the test's files) allow
+    // nothing.
+    m_router.allowedFolders
+            = QStringList{m_install, QString(), QStringLiteral("."), QStringLiteral("packages")};
 }
 
 void tst_LinkRouter::routes_data()

@@ -36,7 +36,10 @@ void PackagesPort::openSolution(const QString &file)
     m_window->openSolution(file);
 }
 
-void PackagesPort::viewPackages() {}
+void PackagesPort::viewPackages()
+{
+    m_window->viewPackages();
+}
 
 JavaScriptAmbrelObject *PackagesPort::makeScriptObject(QWidget *view)
 {
@@ -46,15 +49,18 @@ JavaScriptAmbrelObject *PackagesPort::makeScriptObject(QWidget *view)
 
 void PackagesPort::focusURL(const QString &url)
 {
-    Q_UNUSED(url)
+    m_window->focusURL(url);
 }
 
 QString PackagesPort::currentHelpAddress() const
 {
-    return QString();
+    return m_window->currentBrowserAddress();
 }
 
-void PackagesPort::updateBrowseActions() {}
+void PackagesPort::updateBrowseActions()
+{
+    m_window->updateBrowseActions();
+}
 
 void PackagesPort::setWebTextSizeChecked(int size)
 {
@@ -76,7 +82,7 @@ void PackagesPort::newProject() {}
 
 void PackagesPort::updatePackages(const QStringList &names)
 {
-    Q_UNUSED(names)
+    m_window->updatePackages(names);
 }
 
 } // namespace MainWindowPorts

@@ -360,7 +360,7 @@ QObject *WindowPort::actionAnchor() const
 
 void WindowPort::linkClicked(const QString &url)
 {
-    Q_UNUSED(url)
+    m_window->linkClicked(url);
 }
 
 bool WindowPort::excludedFromBuild(const Path &file) const
