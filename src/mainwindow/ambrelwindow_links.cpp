@@ -125,6 +125,19 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
             qOverload<const QString &>(&Dashboard::linkClicked),
             this,
             qOverload<const QString &>(&AmbrelWindow::linkClicked));
+    Dashboard *dashboard = state.dashboard;
+    dashboard->populateProjects();
+    dashboard->populateFavorites();
+    dashboard->populateSoftwareUpdates();
+    for (HistoryManager *store : {projectHistory, packageFilesHistory}) {
+        if (store)
+            connect(store, &HistoryManager::changed, dashboard, &Dashboard::populateProjects);
+    }
+    if (favoritesHistory)
+        connect(favoritesHistory,
+                &HistoryManager::changed,
+                dashboard,
+                &Dashboard::favoritesChanged);
     // Feeds are read in on their schedule, through the downloads window.
     state.feeds = new NewsFeedFetcher(feedHistory, this);
     state.feedTimer = new QTimer(this);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/ambrelwindow.h"
 #include "output/outputwindow.h"
+#include "script/bindings/javascriptambrelobject.h"
 
 namespace MainWindowPorts {
 
@@ -43,8 +44,16 @@ void PackagesPort::viewPackages()
 
 JavaScriptAmbrelObject *PackagesPort::makeScriptObject(QWidget *view)
 {
-    Q_UNUSED(view)
-    return nullptr;
+    auto *object = new JavaScriptAmbrelObject(view);
+    QObject::connect(m_window,
+                     &AmbrelWindow::installedPackagesChanged,
+                     object,
+                     &JavaScriptAmbrelObject::installedPackagesChanged);
+    QObject::connect(m_window,
+                     &AmbrelWindow::sessionSettingChanged,
+                     object,
+                     &JavaScriptAmbrelObject::sessionSettingChanged);
+    return object;
 }
 
 void PackagesPort::focusURL(const QString &url)
