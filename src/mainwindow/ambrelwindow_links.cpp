@@ -138,6 +138,24 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
                 &HistoryManager::changed,
                 dashboard,
                 &Dashboard::favoritesChanged);
+    // A removed package takes the records it brought with it.
+    if (packageSystem) {
+        connect(packageSystem,
+                &PackageSystem::packageRemoved,
+                this,
+                [](PackageSystemPackageInfo *record) {
+                    if (!record)
+                        return;
+                    for (HistoryManager *store : {projectHistory,
+                                                  helpHistory,
+                                                  fileHistory,
+                                                  packageFilesHistory,
+                                                  favoritesHistory}) {
+                        if (store)
+                            store->removePackageEntries(record->name);
+                    }
+                });
+    }
     // Feeds are read in on their schedule, through the downloads window.
     state.feeds = new NewsFeedFetcher(feedHistory, this);
     state.feedTimer = new QTimer(this);

@@ -37,6 +37,7 @@
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
 #include "packages/help/helpsystemservices.h"
+#include "packages/news/linkicons.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagedocumentation.h"
 #include "packages/packagesystem.h"
@@ -395,6 +396,7 @@ bool start(const Options &options)
     provide<PropertyServices::EditorDialogs>(env, std::make_unique<PropertyEditorDialogs>());
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
+    provide<OutputServices::Packages>(env, std::make_unique<LinkIcons>());
     EditorEnvironment::start();
     makeCommands(env);
     provide<EditorBookmarkMarks>(env, std::make_unique<BookmarksWindowMarks>());
