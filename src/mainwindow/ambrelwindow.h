@@ -349,6 +349,9 @@ public slots:
     // data and the solution.
     void focusURL(const QString &address);
     void linkClicked(const QString &address);
+    // A link of the environment's own lists (histories, favourites, the dashboard, the help
+    // contents): followed as linkClicked, local files anywhere included.
+    void userLinkClicked(const QString &address);
     void linkHighlighted(const QString &link);
     void browseBack();
     void browseForward();

@@ -121,10 +121,11 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
     HelpView *view = state.browser->helpView();
     connect(view, &HelpView::highlighted, this, &AmbrelWindow::linkHighlighted);
     state.dashboard = new Dashboard(this);
+    // The dashboard lists the user's own solutions and favourites.
     connect(state.dashboard.data(),
             qOverload<const QString &>(&Dashboard::linkClicked),
             this,
-            qOverload<const QString &>(&AmbrelWindow::linkClicked));
+            &AmbrelWindow::userLinkClicked);
     Dashboard *dashboard = state.dashboard;
     dashboard->populateProjects();
     dashboard->populateFavorites();
@@ -337,6 +338,12 @@ void AmbrelWindow::showInternalPage(const QString &address,
 void AmbrelWindow::linkClicked(const QString &address)
 {
     focusURL(address);
+    updateBrowseActions();
+}
+
+void AmbrelWindow::userLinkClicked(const QString &address)
+{
+    followAddress(address, true);
     updateBrowseActions();
 }
 

@@ -291,6 +291,13 @@ void tst_WebLinks::bookmarkedPageShowsInTheBrowser()
     bookmark.location = mine;
     m_window->locateBookmark(bookmark);
     QCOMPARE(m_window->currentBrowserAddress(), mine);
+
+    // So is a file of the history menus, which follow their entries as links.
+    const QString source = m_outside + QStringLiteral("/kept.c");
+    QVERIFY(writeBytes(source, "int kept;\n"));
+    const int editors = m_window->editorList().size();
+    Service<MainWindowInterface>::get().linkClicked(source);
+    QCOMPARE(m_window->editorList().size(), editors + 1);
 }
 
 QTEST_MAIN(tst_WebLinks)
