@@ -495,6 +495,7 @@ void AmbrelWindow::buildDockWindows()
                              BreakpointWindow::instance(),
                              WatchWindow::instance()};
     windows += buildDebuggerWindows();
+    windows += buildWebWindows();
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,

@@ -22,6 +22,8 @@
 #include <memory>
 
 class AmbrelAction;
+class AmbrelWindowLinks;
+class HelpView;
 class AmbrelStatusBar;
 class SessionParticipant;
 class AmbrelSplitter;
@@ -198,6 +200,18 @@ public:
     bool openWithExternalEditor(const Path &file);
     void externalBrowserShowURL(const QString &url);
 
+    // The web browser (ambrelwindow_links.cpp): its help view, null before the dock windows
+    // are made; the address shown and the back (most recent first) and forward histories.
+    HelpView *helpView() const;
+    QString currentBrowserAddress() const;
+    QStringList browserBackHistory() const;
+    QStringList browserForwardHistory() const;
+    // Enables browse forward and back by whether their histories hold addresses.
+    void updateBrowseActions();
+    // Follows an address as focusURL does; fromUser addresses (the user's bookmarks and
+    // histories) may name local files anywhere.
+    void followAddress(const QString &address, bool fromUser);
+
     // Solutions and sessions (ambrelwindow_solutions.cpp). Loads the solution, closing the
     // one loaded (or the loose editors) first and restoring its session; false when nothing
     // was loaded (the reason is shown). A call made while a solution loads is ignored.
@@ -362,6 +376,48 @@ public slots:
     void waypointSnapPoint();
     void waypointBack();
     void waypointForward();
+
+    // The internal link dispatcher and the web browser (ambrelwindow_links.cpp). An address
+    // that a page, a feed or a script hands in is refused, with a note, when it is too long,
+    // of an unknown kind, or names a file outside the installation, the packages, the user's
+    // data and the solution.
+    void focusURL(const QString &address);
+    void linkClicked(const QString &address);
+    // A link of the environment's own lists (histories, favourites, the dashboard, the help
+    // contents): followed as linkClicked, local files anywhere included.
+    void userLinkClicked(const QString &address);
+    void linkHighlighted(const QString &link);
+    void browseBack();
+    void browseForward();
+    void browseRefresh();
+    void browseHome();
+    void browseOpenExternal();
+    void browseIncreaseTextSize();
+    void browseDecreaseTextSize();
+    void browseSmallestTextSize();
+    void browseSmallerTextSize();
+    void browseMediumTextSize();
+    void browseLargerTextSize();
+    void browseLargestTextSize();
+    void setWebBrowserTextSize(int size);
+    void viewWebBrowser();
+    void webClearHistory();
+    // The package, feed and favourites commands.
+    void managePackages();
+    void installPackages();
+    void installPackages(const QStringList &packageNames);
+    // Installs the named packages that the package list knows and that are not installed;
+    // false when the user cancelled.
+    bool installMissingPackages(const QStringList &packageNames);
+    void updatePackages();
+    void updatePackages(const QStringList &packageName);
+    void reinstallPackages();
+    void removePackages();
+    void viewPackages();
+    void updateFeeds();
+    void updateFeed(const QString &url, const QString &title);
+    void addToFavorites();
+    void showDashboard();
     // Opens the header of a source file, or the source of a header, in the group.
     CodeEdit *goToHeader(WindowGroup *group);
     CodeEdit *goToHeader();
@@ -561,6 +617,10 @@ private:
     void debugStartActive(int mode);
     void debugStartSelected(int mode);
     void registerPorts();
+    // The web browser, the dashboard and the downloads window, made with the dock windows.
+    QList<QWidget *> buildWebWindows();
+    AmbrelWindowLinks &links();
+    void showInternalPage(const QString &address, const QString &scheme, const QString &host);
     void withdrawPorts();
     // The debugger's windows, made with the other dock windows.
     QList<QWidget *> buildDebuggerWindows();
@@ -581,6 +641,7 @@ private:
     // The code editor currentCodeEditChanged last announced. Kept as a QObject: the editor's
     // destroyed signal compares it when the object is no CodeEdit any more.
     QPointer<QObject> m_lastCodeEdit;
+    AmbrelWindowLinks *m_links = nullptr;
     int m_editorListChanges = 0;
     int m_state = 0;
     bool m_displayEnabled = true;

@@ -66,20 +66,23 @@ Path counterpartOf(const Path &file)
 void AmbrelWindow::locateBookmark(const Bookmark &bookmark)
 {
     const QString &location = bookmark.location;
+    // Addresses (feed items among them) are outside input: the dispatcher checks them as it
+    // checks page links. Solutions and pages the user keeps are his own.
     if (isWebAddress(location)) {
-        externalBrowserShowURL(location);
+        linkClicked(location);
         return;
     }
     const QString extension = QFileInfo(location).suffix();
     if (extension.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0
         || extension.compare(QLatin1String("vez"), Qt::CaseInsensitive) == 0) {
-        openSolution(location);
+        followAddress(location, true);
         return;
     }
     if (!location.isEmpty() && bookmark.line < 1
         && (location.endsWith(QLatin1String(".htm"))
             || location.endsWith(QLatin1String(".html")))) {
-        externalBrowserShowURL(QUrl::fromLocalFile(location).toString());
+        followAddress(location, true);
+        updateBrowseActions();
         return;
     }
     if (!location.isEmpty() && !isObjectFile(location) && QFileInfo(location).isFile()) {

@@ -19,6 +19,7 @@ const Placement placements[] = {
     {"outline-window",       "^Right",       "Right",        "Right"},
     {"source-browser",       "*Right",       "Right",        "Right"},
     {"Help",                 "Right",        "Right",        "*Right"},
+    {"web-browser",          "Edit",         "Edit",         "*Edit"},
     {"output-window",        "^Bottom",      "*Bottom",      "Bottom"},
     {"find-window",          "*Bottom",      "Bottom",       "Bottom"},
     {"references-window",    "*Bottom",      "Bottom",       "Bottom"},

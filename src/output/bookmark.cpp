@@ -418,6 +418,11 @@ void Bookmark::write(QDataStream &stream) const
 
 QPixmap Bookmark::choosePixmap(int kind)
 {
+    // The pin state of a link without a severity changes with the pin: never cached.
+    if (kind == 21 && severity == 0) {
+        const QPixmap *pin = Service<OutputServices::Packages>::get().bookmarkPixmap(*this, kind);
+        return pin ? *pin : QPixmap();
+    }
     if (!pixmap || pixmapColumn != kind) {
         pixmap = Service<OutputServices::Packages>::get().bookmarkPixmap(*this, kind);
         pixmapColumn = kind;

@@ -41,6 +41,7 @@
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
 #include "packages/help/helpsystemservices.h"
+#include "packages/news/linkicons.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagedocumentationreader.h"
 #include "packages/packagesystem.h"
@@ -399,6 +400,7 @@ bool start(const Options &options)
     provide<PropertyServices::EditorDialogs>(env, std::make_unique<PropertyEditorDialogs>());
     provide<OutputServices::FileSelectors>(env, std::make_unique<FileSelectorFields>());
     provide<KitServices::BookmarkDrag>(env, std::make_unique<BookmarkLinkDrag>());
+    provide<OutputServices::Packages>(env, std::make_unique<LinkIcons>());
     EditorEnvironment::start();
     makeCommands(env);
     provide<EditorBookmarkMarks>(env, std::make_unique<BookmarksWindowMarks>());

@@ -197,6 +197,7 @@ void tst_AmbrelWindow::theFrameHasItsGroupsMenusAndActions()
                           "&View",
                           "&Build",
                           "&Debug",
+                          "&Packages",
                           "&Tools",
                           "&Window",
                           "&Help"}));

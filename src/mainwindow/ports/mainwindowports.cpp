@@ -9,6 +9,7 @@ Ports::Ports(AmbrelWindow *window)
     , m_search(window)
     , m_packages(window)
     , m_sourceControl(window)
+    , m_scriptObject(window)
     , m_windowRegistration(&m_window)
     , m_editorRegistration(&m_editor)
     , m_searchRegistration(&m_search)
@@ -16,6 +17,7 @@ Ports::Ports(AmbrelWindow *window)
     , m_sourceControlRegistration(&m_sourceControl)
     , m_scriptWindowsRegistration(&m_scriptWindows)
     , m_propertyEditorsRegistration(&m_propertyEditors)
+    , m_scriptObjectRegistration(&m_scriptObject)
 {}
 
 } // namespace MainWindowPorts

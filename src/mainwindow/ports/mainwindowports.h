@@ -4,6 +4,7 @@
 #include "mainwindow/ports/editorport.h"
 #include "mainwindow/ports/packagesport.h"
 #include "mainwindow/ports/propertyeditorsport.h"
+#include "mainwindow/ports/scriptobjectport.h"
 #include "mainwindow/ports/scriptwindowsport.h"
 #include "mainwindow/ports/searchport.h"
 #include "mainwindow/ports/sessionport.h"
@@ -32,6 +33,7 @@ private:
     SourceControlPort m_sourceControl;
     ScriptWindowsPort m_scriptWindows;
     PropertyEditorsPort m_propertyEditors;
+    ScriptObjectPort m_scriptObject;
     Service<MainWindowInterface>::Registration m_windowRegistration;
     Service<EditorMainWindow>::Registration m_editorRegistration;
     Service<SearchMainWindow>::Registration m_searchRegistration;
@@ -39,6 +41,7 @@ private:
     Service<SourceControlMainWindow>::Registration m_sourceControlRegistration;
     Service<ScriptWindowsMainWindow>::Registration m_scriptWindowsRegistration;
     Service<PropertyEditorsMainWindow>::Registration m_propertyEditorsRegistration;
+    Service<JavaScriptAmbrelHost>::Registration m_scriptObjectRegistration;
 };
 
 } // namespace MainWindowPorts

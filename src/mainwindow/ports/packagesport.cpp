@@ -2,6 +2,7 @@
 
 #include "mainwindow/ambrelwindow.h"
 #include "output/outputwindow.h"
+#include "script/bindings/javascriptambrelobject.h"
 
 namespace MainWindowPorts {
 
@@ -36,25 +37,39 @@ void PackagesPort::openSolution(const QString &file)
     m_window->openSolution(file);
 }
 
-void PackagesPort::viewPackages() {}
+void PackagesPort::viewPackages()
+{
+    m_window->viewPackages();
+}
 
 JavaScriptAmbrelObject *PackagesPort::makeScriptObject(QWidget *view)
 {
-    Q_UNUSED(view)
-    return nullptr;
+    auto *object = new JavaScriptAmbrelObject(view);
+    QObject::connect(m_window,
+                     &AmbrelWindow::installedPackagesChanged,
+                     object,
+                     &JavaScriptAmbrelObject::installedPackagesChanged);
+    QObject::connect(m_window,
+                     &AmbrelWindow::sessionSettingChanged,
+                     object,
+                     &JavaScriptAmbrelObject::sessionSettingChanged);
+    return object;
 }
 
 void PackagesPort::focusURL(const QString &url)
 {
-    Q_UNUSED(url)
+    m_window->focusURL(url);
 }
 
 QString PackagesPort::currentHelpAddress() const
 {
-    return QString();
+    return m_window->currentBrowserAddress();
 }
 
-void PackagesPort::updateBrowseActions() {}
+void PackagesPort::updateBrowseActions()
+{
+    m_window->updateBrowseActions();
+}
 
 void PackagesPort::setWebTextSizeChecked(int size)
 {
@@ -76,7 +91,7 @@ void PackagesPort::newProject() {}
 
 void PackagesPort::updatePackages(const QStringList &names)
 {
-    Q_UNUSED(names)
+    m_window->updatePackages(names);
 }
 
 } // namespace MainWindowPorts

@@ -360,7 +360,9 @@ QObject *WindowPort::actionAnchor() const
 
 void WindowPort::linkClicked(const QString &url)
 {
-    Q_UNUSED(url)
+    // The history menus, the help contents and the web dashboard: the environment's own
+    // lists.
+    m_window->userLinkClicked(url);
 }
 
 bool WindowPort::excludedFromBuild(const Path &file) const

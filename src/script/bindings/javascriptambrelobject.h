@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 // The environment's object for the scripts of the pages shown in its web views, which see it
-// as the window object "ambrel". The web view that shows a page owns it; the main window makes
-// it and connects the signals it raises. Page scripts reach the object's invokable methods.
+// as the window object "ambrel". The web view that shows a page owns it and offers it only to
+// the environment's own pages (generated pages and the installation's documentation); the main
+// window makes it and connects the signals it raises.
+//
+// Page scripts are outside input: every method checks the kind of each argument and refuses a
+// call with a wrong one (the user is told, nothing runs), files are readable only inside the
+// folders the main window names, and XML is parsed only when it is small and has no inline
+// document type. The object offers nothing that writes files, changes settings or starts
+// programs; installing packages goes through the package manager, which asks the user.
 class JavaScriptAmbrelObject : public QObject
 {
     Q_OBJECT
@@ -14,8 +25,44 @@ public:
     explicit JavaScriptAmbrelObject(QObject *parent = nullptr);
     ~JavaScriptAmbrelObject() override;
 
+    // Larger texts are not parsed by formatXMLString, larger files not read.
+    static constexpr int maximumXmlSize = 4 * 1024 * 1024;
+    static constexpr qint64 maximumFileSize = 16 * 1024 * 1024;
+
+    // The links of a package's documentation fragment: (target, title) pairs in order, the
+    // target's quotes, single or double, removed.
+    static QList<QPair<QString, QString>> documentedLinks(const QString &html);
+
+    // Every method takes one argument more than it uses, excess: a page that passes more
+    // arguments than a method has is refused, since the engine would drop them silently.
+
     // Asks the window that shows the page to close with the status as its result.
     Q_INVOKABLE void closeWindow(int status);
+
+    Q_INVOKABLE QString getAmbrelName(const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getAmbrelVersion(const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getEnvironmentSetting(const QVariant &name,
+                                              const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getUserSetting(const QVariant &name, const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getSystemMacro(const QVariant &name, const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getGlobalMacro(const QVariant &name, const QVariant &excess = QVariant());
+    Q_INVOKABLE QString replaceMacros(const QVariant &text, const QVariant &excess = QVariant());
+    // Follows the address as a page link: checked, and refused when it may not be followed.
+    Q_INVOKABLE void openURL(const QVariant &url, const QVariant &excess = QVariant());
+    // The package manager with the packages (an array of names) chosen for installation.
+    Q_INVOKABLE void installPackages(const QVariant &packageNames,
+                                     const QVariant &excess = QVariant());
+    Q_INVOKABLE QVariantList getPackageFiles(const QVariant &maximumItems,
+                                             const QVariant &groupFilter = QString(),
+                                             const QVariant &excess = QVariant());
+    Q_INVOKABLE QString readFileToString(const QVariant &path,
+                                         const QVariant &encoding = QStringLiteral("UTF-8"),
+                                         const QVariant &excess = QVariant());
+    Q_INVOKABLE bool fileExists(const QVariant &filename, const QVariant &excess = QVariant());
+    Q_INVOKABLE QString formatXMLString(const QVariant &xml,
+                                        const QVariant &indent = 2,
+                                        const QVariant &doctype = QString(),
+                                        const QVariant &excess = QVariant());
 
 signals:
     void environmentSettingChanged(const QString &name);
@@ -28,4 +75,16 @@ signals:
     void terminalEmulatorTextAppended(const QString &text);
     void userSettingChanged(const QString &name, const QString &value);
     void sessionSettingChanged(const QString &name, const QString &value);
+    // A call was refused: the text the user was shown.
+    void callRefused(const QString &text);
+
+private:
+    // The argument as a text; false, with the call refused, for anything else.
+    bool text(const char *method, const QVariant &value, QString *out);
+    // False, with the call refused, when the page passed more arguments than the method has.
+    bool fits(const char *method, const QVariant &excess);
+    bool number(const char *method, const QVariant &value, int *out);
+    void refuse(const char *method, const QString &reason);
+    // Whether the file lies inside a folder pages may read.
+    bool readable(const QString &path) const;
 };

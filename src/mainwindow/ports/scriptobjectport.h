@@ -1,0 +1,30 @@
+#pragma once
+
+#include "script/bindings/javascriptambrelhost.h"
+
+class AmbrelWindow;
+
+namespace MainWindowPorts {
+
+// The main window as the web pages' script object sees it (JavaScriptAmbrelHost): addresses
+// are followed as page links, packages installed through the package manager, files readable
+// in the installation, the packages and the user's data, and refused calls noted in the status
+// bar.
+class ScriptObjectPort final : public JavaScriptAmbrelHost
+{
+public:
+    explicit ScriptObjectPort(AmbrelWindow *window)
+        : m_window(window)
+    {}
+
+    void openURL(const QString &url) override;
+    void installPackages(const QStringList &names) override;
+    QStringList readableFolders() const override;
+    QList<DocumentationGroup> packageDocumentation() const override;
+    void refused(const QString &text) override;
+
+private:
+    AmbrelWindow *m_window;
+};
+
+} // namespace MainWindowPorts

@@ -1,0 +1,290 @@
+// What following an address means, for the addresses that pages, feeds and the user hand the
+// main window: commands, generated and help pages, solutions, files and external addresses,
+// and the refusals of outside addresses that are too long, of an unknown kind or name files
+// outside the allowed folders.
+#include "testregistry.h"
+
+#include "mainwindow/linkrouter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Kind = LinkRouter::Kind;
+using Origin = LinkRouter::Origin;
+Q_DECLARE_METATYPE(LinkRouter::Kind)
+Q_DECLARE_METATYPE(LinkRouter::Origin)
+
+class tst_LinkRouter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void routes_data();
+    void routes();
+    void externalFilePackages();
+    void symbolicLinkOutOfAllowedFolder();
+    void history();
+    void textSizeSteps();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_install;
+    QString m_outside;
+    LinkRouter m_router;
+};
+
+void tst_LinkRouter::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_install = m_dir.path() + QStringLiteral("/install");
+    m_outside = m_dir.path() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(m_install + QStringLiteral("/html")));
+    QVERIFY(QDir().mkpath(m_outside));
+    m_router.installDirectory = m_install;
+    // Unknown folders (empty, relative: the working folder holds the test's files) allow
+    // nothing.
+    m_router.allowedFolders
+            = QStringList{m_install, QString(), QStringLiteral("."), QStringLiteral("packages")};
+}
+
+void tst_LinkRouter::routes_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<Origin>("origin");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("target");
+
+    const QString in = QStringLiteral("@IN@");
+    const QString out = QStringLiteral("@OUT@");
+    auto row = [](const char *name,
+                  const QString &address,
+                  Origin origin,
+                  Kind kind,
+                  const QString &target) {
+        QTest::newRow(name) << address << origin << kind << target;
+    };
+    row("install package", "aw://install-package/abc", Origin::Page, Kind::InstallPackage, "abc");
+    row("install package, trailing slash: empty name",
+        "aw://install-package/abc/",
+        Origin::Page,
+        Kind::InstallPackage,
+        "");
+    row("manage packages", "aw://manage-packages", Origin::Page, Kind::ManagePackages, "");
+    row("update packages", "aw://update-packages", Origin::Page, Kind::UpdatePackages, "");
+    row("update package", "aw://update-package/xyz", Origin::Page, Kind::UpdatePackage, "xyz");
+    row("other aw host opens a file in the installation",
+        "aw://" + in + "/html/a.c",
+        Origin::Page,
+        Kind::OpenFile,
+        in + "/html/a.c");
+    row("other aw host outside the folders", "aw:///etc/passwd", Origin::Page, Kind::Refused, "");
+    row("action with slashes in the name",
+        "action://Open/ Sol\\ution",
+        Origin::Page,
+        Kind::ActivateAction,
+        "Open Solution");
+    row("project relative to the installation",
+        "project://examples/a.qvProject",
+        Origin::Page,
+        Kind::OpenProject,
+        in + "/examples/a.qvProject");
+    row("external redirect without its trailing slash",
+        "external-redirect://support/",
+        Origin::Page,
+        Kind::ExternalRedirect,
+        "support");
+    row("http goes out",
+        "http://example.org/a.htm",
+        Origin::Page,
+        Kind::External,
+        "http://example.org/a.htm");
+    row("https goes out",
+        "https://example.org/",
+        Origin::Page,
+        Kind::External,
+        "https://example.org/");
+    row("a pdf in the installation goes out",
+        in + "/html/manual.pdf",
+        Origin::Page,
+        Kind::External,
+        in + "/html/manual.pdf");
+    row("a pdf outside the folders", out + "/x.pdf", Origin::Page, Kind::Refused, "");
+    row("generated page",
+        "dynamic://packages",
+        Origin::Page,
+        Kind::InternalPage,
+        "dynamic://packages");
+    row("help page", "help://index", Origin::Page, Kind::InternalPage, "help://index");
+    row("search page", "search://word", Origin::Page, Kind::InternalPage, "search://word");
+    row("local help page with a fragment",
+        in + "/html/home.htm#top",
+        Origin::Page,
+        Kind::InternalPage,
+        in + "/html/home.htm#top");
+    row("local txt page",
+        in + "/html/notes.txt",
+        Origin::Page,
+        Kind::InternalPage,
+        in + "/html/notes.txt");
+    row("upper-case HTM is no page: a file",
+        in + "/html/A.HTM",
+        Origin::Page,
+        Kind::OpenFile,
+        in + "/html/A.HTM");
+    row("html of another scheme goes out",
+        "ftp://example.org/a.html",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("a solution with a drive letter",
+        "C:/work/a.qvProject",
+        Origin::Page,
+        Kind::OpenSolution,
+        "C:/work/a.qvProject");
+    row("a solution with an upper-case extension",
+        out + "/b.VEZ",
+        Origin::Page,
+        Kind::OpenSolution,
+        out + "/b.VEZ");
+    row("empty address", "", Origin::Page, Kind::Nothing, "");
+    // Outside input.
+    row("unknown kind", "javascript:alert(1)", Origin::Page, Kind::Refused, "");
+    row("unknown kind from the user too", "foo://bar/x.c", Origin::User, Kind::Refused, "");
+    row("over-long address",
+        "http://example.org/" + QString(LinkRouter::maximumLength, QLatin1Char('a')),
+        Origin::User,
+        Kind::Refused,
+        "");
+    row("NUL inside",
+        QStringLiteral("http://a/b") + QChar() + "c",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("file page outside the folders",
+        "file://" + out + "/a.htm",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("local page climbing out of the installation",
+        in + "/html/../../outside/a.htm",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("local file outside the folders", out + "/a.c", Origin::Page, Kind::Refused, "");
+    row("relative file from a page", "a.c", Origin::Page, Kind::Refused, "");
+    row("external file outside the folders",
+        "external-file:" + out + "/a.doc",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("external file in the installation",
+        "external-file:" + in + "/a.doc?x=1",
+        Origin::Page,
+        Kind::ExternalFile,
+        in + "/a.doc");
+    row("the user's own page anywhere",
+        out + "/a.html",
+        Origin::User,
+        Kind::InternalPage,
+        out + "/a.html");
+    row("the user's own file anywhere", out + "/a.c", Origin::User, Kind::OpenFile, out + "/a.c");
+}
+
+void tst_LinkRouter::routes()
+{
+    QFETCH(QString, address);
+    QFETCH(Origin, origin);
+    QFETCH(Kind, kind);
+    QFETCH(QString, target);
+    address.replace(QStringLiteral("@IN@"), m_install).replace(QStringLiteral("@OUT@"), m_outside);
+    target.replace(QStringLiteral("@IN@"), m_install).replace(QStringLiteral("@OUT@"), m_outside);
+
+    const LinkRouter::Route route = m_router.route(address, origin);
+    QCOMPARE(route.kind, kind);
+    if (kind == Kind::Refused)
+        QVERIFY(!route.message.isEmpty());
+    else
+        QCOMPARE(route.target, target);
+}
+
+void tst_LinkRouter::externalFilePackages()
+{
+    const LinkRouter::Route route = m_router.route(
+            "external-file:" + m_install
+                    + "/a.doc?x=1&&package_dependencies=one;;two&package_dependencies=three",
+            Origin::Page);
+    QCOMPARE(route.kind, Kind::ExternalFile);
+    QCOMPARE(route.packages, QStringList({"one", "two", "three"}));
+    QCOMPARE(m_router.route("external-file:" + m_install + "/a.doc", Origin::Page).packages,
+             QStringList());
+}
+
+void tst_LinkRouter::symbolicLinkOutOfAllowedFolder()
+{
+    const QString secret = m_outside + QStringLiteral("/secret.htm");
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString link = m_install + QStringLiteral("/html/link.htm");
+    QVERIFY(QFile::link(secret, link));
+    QCOMPARE(m_router.route(link, Origin::Page).kind, Kind::Refused);
+    QCOMPARE(m_router.route(link, Origin::User).kind, Kind::InternalPage);
+}
+
+void tst_LinkRouter::history()
+{
+    BrowserHistory history;
+    history.visit("/a.htm", "file");
+    history.visit("/b.htm", "file");
+    history.visit("/a.htm", "file");
+    QCOMPARE(history.back, QStringList({"/b.htm", "/a.htm"}));
+    QVERIFY(history.forward.isEmpty());
+
+    // Help and search pages become current but push nothing; the same address pushes
+    // nothing either.
+    history.visit("help://x", "help");
+    history.visit("search://y", "search");
+    QCOMPARE(history.current, QStringLiteral("search://y"));
+    QCOMPARE(history.back.size(), 2);
+    history.visit("/a.htm", "file");
+    history.visit("/a.htm", "file");
+    QCOMPARE(history.back, QStringList({"search://y", "/b.htm", "/a.htm"}));
+
+    // Back, then forward, returns to the page left with the back history as before.
+    const QStringList before = history.back;
+    QVERIFY(history.goBack());
+    QCOMPARE(history.current, QStringLiteral("search://y"));
+    QCOMPARE(history.forward, QStringList({"/a.htm"}));
+    QVERIFY(history.goForward());
+    QCOMPARE(history.current, QStringLiteral("/a.htm"));
+    QCOMPARE(history.back, before);
+    QVERIFY(history.forward.isEmpty());
+    QVERIFY(!history.goForward());
+
+    // A new page after going back empties the forward history.
+    QVERIFY(history.goBack());
+    history.visit("dynamic://packages", "dynamic");
+    QVERIFY(history.forward.isEmpty());
+    QCOMPARE(history.back.first(), QStringLiteral("search://y"));
+
+    history.clear();
+    QVERIFY(history.current.isEmpty() && history.back.isEmpty() && history.forward.isEmpty());
+    QVERIFY(!history.goBack());
+    history.visit("/c.htm", "file");
+    QVERIFY(history.back.isEmpty());
+}
+
+void tst_LinkRouter::textSizeSteps()
+{
+    QCOMPARE(nextTextSize(4), 0);
+    QCOMPARE(previousTextSize(0), 4);
+    QCOMPARE(nextTextSize(2), 3);
+    QCOMPARE(previousTextSize(2), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_LinkRouter)
+#include "tst_linkrouter.moc"

@@ -1,0 +1,304 @@
+// Following addresses in the assembled main window, offscreen: pages of the allowed folders
+// and generated pages show in the web browser with their history, command links act, web
+// addresses go to the external browser (a script standing in for it), and addresses a page
+// must not follow are refused with a note while nothing opens.
+#include "testpaths.h"
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "../support/boxanswerer.h"
+#include "../support/testfiles.h"
+#include "compat/q3action.h"
+#include "editors/edit.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "output/bookmark.h"
+#include "packages/help/ambrelwebview.h"
+#include "packages/help/helpview.h"
+#include "properties/ambrelaction.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/propertyvalue.h"
+#include "properties/userdirectories.h"
+#include "startup/environmentstartup.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebFrame>
+
+class tst_WebLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void refusedAddresses_data();
+    void refusedAddresses();
+    void pagesAndHistory();
+    void generatedPageIsWrapped();
+    void webAddressesGoToTheExternalBrowser();
+    void actionLinks();
+    void commandLinkOpensAFileOfTheAllowedFolders();
+    void browseCommands();
+    void bookmarkedPageShowsInTheBrowser();
+
+private:
+    QString page(const QString &name, const QByteArray &body)
+    {
+        const QString path = m_pages + QLatin1Char('/') + name;
+        writeBytes(path, "<html><body>" + body + "</body></html>");
+        return path;
+    }
+    // The addresses the stand-in external browser was started with, once count are in.
+    QStringList externalOpened(int count)
+    {
+        QStringList lines;
+        const bool arrived = QTest::qWaitFor(
+                [&] {
+                    QFile file(m_browserLog);
+                    if (!file.open(QIODevice::ReadOnly))
+                        return false;
+                    lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+                    return lines.size() >= count;
+                },
+                30000);
+        return arrived ? lines : QStringList();
+    }
+
+    QTemporaryDir m_folder;
+    // Outside the installation, which holds the test's own folder.
+    QTemporaryDir m_outsideFolder{QStringLiteral("/tmp/tst-weblinks-XXXXXX")};
+    QString m_pages;
+    QString m_outside;
+    QString m_browserLog;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_WebLinks::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    qputenv("DREVON_ROOT_USER_DIR", m_folder.path().toUtf8() + "/user");
+    forgetRootUserDirectory();
+}
+
+void tst_WebLinks::init()
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
+    options.savingEnabled = false;
+    EnvironmentStartup::start(options);
+    m_pages = userDataDirectory() + QStringLiteral("/pages");
+    QVERIFY(m_outsideFolder.isValid());
+    m_outside = m_outsideFolder.path() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(m_pages));
+    QVERIFY(QDir().mkpath(m_outside));
+    // The external browser: a script that notes the address it was given.
+    m_browserLog = m_folder.path() + QStringLiteral("/browser.log");
+    QFile::remove(m_browserLog);
+    const QString script = m_folder.path() + QStringLiteral("/browser.sh");
+    QVERIFY(writeBytes(script,
+                       "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + m_browserLog.toUtf8() + "'\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environmentSettings->option(EnvironmentOption::ExternalWebBrowser)->setValue(script);
+    m_window = showMainWindow();
+    QVERIFY(m_window);
+    QVERIFY(m_window->helpView());
+}
+
+void tst_WebLinks::cleanup()
+{
+    if (m_window) {
+        for (Edit *editor : m_window->editorList())
+            editor->resetModified();
+    }
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_WebLinks::refusedAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("unknown kind") << QStringLiteral("javascript:alert(1)");
+    QTest::newRow("unknown scheme naming a file") << QStringLiteral("gopher://host/a.txt");
+    QTest::newRow("over-long") << QStringLiteral("http://example.org/")
+                                          + QString(5000, QLatin1Char('a'));
+    QTest::newRow("file page outside") << QStringLiteral("file://@OUT@/a.htm");
+    QTest::newRow("local page outside") << QStringLiteral("@OUT@/a.htm");
+    QTest::newRow("local source outside") << QStringLiteral("@OUT@/a.c");
+    QTest::newRow("command link to a file outside") << QStringLiteral("aw://@OUT@/a.c");
+    QTest::newRow("external file outside") << QStringLiteral("external-file:@OUT@/a.sh");
+}
+
+// Refused with a note in the status bar: no page, no editor, no external browser.
+void tst_WebLinks::refusedAddresses()
+{
+    QFETCH(QString, address);
+    address.replace(QStringLiteral("@OUT@"), m_outside);
+    for (const char *name : {"a.htm", "a.c", "a.sh"})
+        QVERIFY(writeBytes(m_outside + QLatin1Char('/') + QLatin1String(name), "x\n"));
+    const QString shown = page(QStringLiteral("start.htm"), "start");
+    m_window->focusURL(shown);
+    QCOMPARE(m_window->currentBrowserAddress(), shown);
+    const int editors = m_window->editorList().size();
+
+    m_window->focusURL(address);
+    QCOMPARE(m_window->currentBrowserAddress(), shown);
+    QCOMPARE(m_window->editorList().size(), editors);
+    QVERIFY(!m_window->ambrelStatusBar()->currentMessage().isEmpty());
+    // The browser stand-in gets the next address that is allowed, and only that one.
+    m_window->focusURL(QStringLiteral("https://example.org/allowed"));
+    QCOMPARE(externalOpened(1), QStringList{QStringLiteral("https://example.org/allowed")});
+}
+
+void tst_WebLinks::pagesAndHistory()
+{
+    const QString a = page(QStringLiteral("a.htm"), "<p id=\"a\">page a</p>");
+    const QString b = page(QStringLiteral("b.html"), "page b");
+    m_window->focusURL(a);
+    m_window->focusURL(b);
+    m_window->focusURL(a);
+    QCOMPARE(m_window->browserBackHistory(), QStringList({b, a}));
+    QVERIFY(m_window->browserForwardHistory().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_window->helpView()->webView()->url(), QUrl::fromLocalFile(a), 30000);
+
+    // Help and search addresses become current without pushing a page.
+    m_window->focusURL(QStringLiteral("help://index"));
+    QCOMPARE(m_window->currentBrowserAddress(), QStringLiteral("help://index"));
+    QCOMPARE(m_window->browserBackHistory(), QStringList({b, a}));
+
+    // A fragment stays on the address the view shows.
+    m_window->focusURL(a + QStringLiteral("#a"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+            m_window->helpView()->webView()->url().fragment(), QStringLiteral("a"), 30000);
+}
+
+void tst_WebLinks::generatedPageIsWrapped()
+{
+    m_window->focusURL(QStringLiteral("dynamic://nothing-here"));
+    QCOMPARE(m_window->currentBrowserAddress(), QStringLiteral("dynamic://nothing-here"));
+    const QString html = m_window->helpView()->webView()->page()->mainFrame()->toHtml();
+    QVERIFY2(html.contains(QStringLiteral("id=\"zmv-content\"")), qPrintable(html));
+    for (const char *sheet : {"kqb-default.css", "kqb.css", "theme.css"})
+        QVERIFY2(html.contains(QLatin1String(sheet)), sheet);
+}
+
+void tst_WebLinks::webAddressesGoToTheExternalBrowser()
+{
+    const QString pdf = m_pages + QStringLiteral("/manual.pdf");
+    QVERIFY(writeBytes(pdf, "%PDF-1.4\n"));
+    m_window->focusURL(QStringLiteral("http://example.org/a.htm"));
+    m_window->focusURL(pdf);
+    const QStringList opened = externalOpened(2);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened.at(0), QStringLiteral("http://example.org/a.htm"));
+    QCOMPARE(QUrl(opened.at(1)).toLocalFile(), pdf);
+    QVERIFY(m_window->currentBrowserAddress().isEmpty());
+}
+
+void tst_WebLinks::actionLinks()
+{
+    QObject *parent = programActionAnchor() ? programActionAnchor()->parent() : nullptr;
+    QVERIFY(parent);
+    auto *enabled = new Q3Action(parent);
+    enabled->setObjectName(QStringLiteral("tstLinkAction"));
+    auto *disabled = new Q3Action(parent);
+    disabled->setObjectName(QStringLiteral("tstDisabledAction"));
+    disabled->setEnabled(false);
+    QSignalSpy fired(enabled, &Q3Action::activated);
+    QSignalSpy notFired(disabled, &Q3Action::activated);
+    m_window->focusURL(QStringLiteral("action://tst/Link\\Action"));
+    m_window->focusURL(QStringLiteral("action://tstDisabledAction"));
+    QCOMPARE(fired.count(), 1);
+    QCOMPARE(notFired.count(), 0);
+    delete enabled;
+    delete disabled;
+}
+
+void tst_WebLinks::commandLinkOpensAFileOfTheAllowedFolders()
+{
+    const QString source = m_pages + QStringLiteral("/table.c");
+    QVERIFY(writeBytes(source, "int table;\n"));
+    const int editors = m_window->editorList().size();
+    m_window->focusURL(QStringLiteral("aw://") + source);
+    QCOMPARE(m_window->editorList().size(), editors + 1);
+}
+
+void tst_WebLinks::browseCommands()
+{
+    const QString a = page(QStringLiteral("a.htm"), "a");
+    const QString b = page(QStringLiteral("b.htm"), "b");
+    AmbrelAction *forward = actionTable().action(271);
+    AmbrelAction *back = actionTable().action(272);
+    QVERIFY(forward && back);
+
+    // Back with nothing behind shows the page again and changes nothing.
+    m_window->focusURL(a);
+    m_window->browseBack();
+    QCOMPARE(m_window->currentBrowserAddress(), a);
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+
+    m_window->linkClicked(b);
+    QVERIFY(back->isEnabled());
+    m_window->browseBack();
+    QCOMPARE(m_window->currentBrowserAddress(), a);
+    QCOMPARE(m_window->browserForwardHistory(), QStringList{b});
+    QVERIFY(forward->isEnabled() && !back->isEnabled());
+    m_window->browseForward();
+    QCOMPARE(m_window->currentBrowserAddress(), b);
+    QCOMPARE(m_window->browserBackHistory(), QStringList{a});
+    QVERIFY(!forward->isEnabled() && back->isEnabled());
+
+    // Open External opens a relative link under the mouse in the folder of the page shown,
+    // else the page itself.
+    m_window->linkHighlighted(QStringLiteral("c.htm"));
+    QCOMPARE(m_window->ambrelStatusBar()->currentMessage(), QStringLiteral("c.htm"));
+    m_window->browseOpenExternal();
+    m_window->linkHighlighted(QString());
+    QVERIFY(m_window->ambrelStatusBar()->currentMessage().isEmpty());
+    m_window->browseOpenExternal();
+    const QStringList opened = externalOpened(2);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(QUrl(opened.at(0)).toLocalFile(), m_pages + QStringLiteral("/c.htm"));
+    QCOMPARE(QUrl(opened.at(1)).toLocalFile(), b);
+
+    // Text sizes wrap around.
+    EnvironmentPropertyValue *size
+            = environmentSettings->option(EnvironmentOption::WebBrowserTextSize);
+    m_window->browseLargestTextSize();
+    m_window->browseIncreaseTextSize();
+    QCOMPARE(size->toInt(), 0);
+    m_window->browseDecreaseTextSize();
+    QCOMPARE(size->toInt(), 4);
+
+    m_window->webClearHistory();
+    QVERIFY(m_window->currentBrowserAddress().isEmpty());
+    QVERIFY(!forward->isEnabled() && !back->isEnabled());
+}
+
+// A page the user keeps outside the allowed folders is his own: it shows in the browser.
+void tst_WebLinks::bookmarkedPageShowsInTheBrowser()
+{
+    const QString mine = m_outside + QStringLiteral("/mine.html");
+    QVERIFY(writeBytes(mine, "<html><body>mine</body></html>"));
+    Bookmark bookmark;
+    bookmark.location = mine;
+    m_window->locateBookmark(bookmark);
+    QCOMPARE(m_window->currentBrowserAddress(), mine);
+
+    // So is a file of the history menus, which follow their entries as links.
+    const QString source = m_outside + QStringLiteral("/kept.c");
+    QVERIFY(writeBytes(source, "int kept;\n"));
+    const int editors = m_window->editorList().size();
+    Service<MainWindowInterface>::get().linkClicked(source);
+    QCOMPARE(m_window->editorList().size(), editors + 1);
+}
+
+QTEST_MAIN(tst_WebLinks)
+#include "tst_weblinks.moc"
