@@ -215,7 +215,7 @@ bool WindowPort::usesBigPixmaps() const
 
 void WindowPort::externalBrowserShowURL(const QString &url)
 {
-    Q_UNUSED(url)
+    m_window->externalBrowserShowURL(url);
 }
 
 void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
@@ -229,7 +229,7 @@ void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
 
 QString WindowPort::buildConfiguration() const
 {
-    return QString();
+    return m_window->buildConfiguration();
 }
 
 QString WindowPort::activeProjectName() const
@@ -251,12 +251,12 @@ void WindowPort::activeProjectChanged(ProjectElement *project)
 
 void WindowPort::setExternalToolsProjectElement(ProjectElement *element)
 {
-    Q_UNUSED(element)
+    m_window->setExternalToolsProjectElement(element);
 }
 
 void WindowPort::setExternalToolsLocation(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->setExternalToolsLocation(Bookmark(file));
 }
 
 void WindowPort::updateDebugActions()
@@ -266,12 +266,12 @@ void WindowPort::updateDebugActions()
 
 bool WindowPort::externalEditorSpecified() const
 {
-    return false;
+    return m_window->externalEditorSpecified();
 }
 
 void WindowPort::openWithExternalEditor(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->openWithExternalEditor(file);
 }
 
 void WindowPort::runFile(const Path &file)
@@ -437,10 +437,13 @@ Q3Action *WindowPort::mouseGestureCommand(const QString &name) const
 
 QMenu *WindowPort::externalToolsMenu() const
 {
-    return nullptr;
+    return m_window->externalToolsMenu();
 }
 
-void WindowPort::reloadProject() {}
+void WindowPort::reloadProject()
+{
+    m_window->reloadProject();
+}
 
 void WindowPort::reloadEditor(const Path &file)
 {
