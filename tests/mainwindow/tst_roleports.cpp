@@ -20,6 +20,7 @@
 #include "properties/environmentsettings.h"
 #include "properties/tool.h"
 #include "search/navigationservices.h"
+#include "search/referenceswindow.h"
 #include "search/searchmainwindow.h"
 #include "startup/environmentstartup.h"
 #include "widgets/mainwindowinterface.h"
@@ -267,6 +268,18 @@ void tst_RolePorts::operations_data()
                 Service<NavigationServices>::get().addOutputPane(QStringLiteral("None"), nullptr);
                 QCOMPARE(output->paneNames().size(), panes);
             });
+    QTest::addRow("window: findReferences starts a search in the references window")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   auto *references = window->findChild<ReferencesWindow *>();
+                   QVERIFY(references);
+                   QVERIFY(!references->isVisible());
+                   Service<MainWindowInterface>::get().findReferences(
+                           QStringLiteral("c:@F@gpio_init"), QStringLiteral("gpio_init"));
+                   QTRY_VERIFY(references->isVisible());
+                   // No solution: the search ends at once without rows.
+                   QVERIFY(!references->isSearching());
+                   QCOMPARE(references->resultCount(), 0);
+               });
 }
 
 void tst_RolePorts::operations()

@@ -11,6 +11,7 @@
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
+#include "search/referenceswindow.h"
 
 #include "widgets/debugwindowevents.h"
 
@@ -395,8 +396,9 @@ bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *locatio
 
 void WindowPort::findReferences(const QString &key, const QString &spelling)
 {
-    Q_UNUSED(key)
-    Q_UNUSED(spelling)
+    // The window's docked references window; it comes forward as the search starts.
+    if (auto *references = m_window->findChild<ReferencesWindow *>())
+        references->findReferences(key, spelling);
 }
 
 QList<QAction *> WindowPort::editorHudActions(int group) const
