@@ -22,6 +22,7 @@
 #include "search/navigationservices.h"
 #include "search/referenceswindow.h"
 #include "search/searchmainwindow.h"
+#include "search/sourcebrowserwindow.h"
 #include "startup/environmentstartup.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -279,6 +280,22 @@ void tst_RolePorts::operations_data()
                    // No solution: the search ends at once without rows.
                    QVERIFY(!references->isSearching());
                    QCOMPARE(references->resultCount(), 0);
+               });
+    QTest::addRow("window: showSourceBrowser shows the browser and indexes the solution")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   auto *browser = window->findChild<SourceBrowserWindow *>();
+                   QVERIFY(browser);
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   QCOMPARE(frame.sourceBrowserState(), int(SourceBrowserWindow::NotIndexed));
+                   frame.showSourceBrowser();
+                   QTRY_VERIFY(browser->isVisible());
+                   if (!SourceBrowserWindow::indexingAvailable())
+                       return;
+                   QTRY_VERIFY_WITH_TIMEOUT(
+                           frame.sourceBrowserState() == int(SourceBrowserWindow::Indexed), 120000);
                });
 }
 

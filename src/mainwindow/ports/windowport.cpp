@@ -12,6 +12,7 @@
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
 #include "search/referenceswindow.h"
+#include "search/sourcebrowserwindow.h"
 
 #include "widgets/debugwindowevents.h"
 
@@ -372,7 +373,8 @@ bool WindowPort::excludedFromBuild(const Path &file) const
 
 int WindowPort::sourceBrowserState() const
 {
-    return 0;
+    auto *browser = m_window->findChild<SourceBrowserWindow *>();
+    return browser ? browser->state() : SourceBrowserWindow::NotIndexed;
 }
 
 bool WindowPort::sourceBrowserSymbol(const QString &key,
@@ -385,7 +387,16 @@ bool WindowPort::sourceBrowserSymbol(const QString &key,
     return false;
 }
 
-void WindowPort::showSourceBrowser() {}
+void WindowPort::showSourceBrowser()
+{
+    // The window's docked source browser; showing it starts indexing once.
+    auto *browser = m_window->findChild<SourceBrowserWindow *>();
+    if (!browser)
+        return;
+    m_window->showWindow(browser);
+    if (browser->state() == SourceBrowserWindow::NotIndexed)
+        browser->refresh();
+}
 
 bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *location) const
 {
