@@ -290,6 +290,7 @@ void tst_RolePorts::operations_data()
                    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
                    QVERIFY(window->openSolution(work + "/blinky.qvProject"));
                    QCOMPARE(frame.sourceBrowserState(), int(SourceBrowserWindow::NotIndexed));
+                   QVERIFY(!browser->isVisible());
                    frame.showSourceBrowser();
                    QTRY_VERIFY(browser->isVisible());
                    if (!SourceBrowserWindow::indexingAvailable())
