@@ -1,6 +1,7 @@
 // The external tools and web searches the window offers, and what they act on.
 #include "mainwindow/ambrelwindow.h"
 
+#include "mainwindow/codeformattertool.h"
 #include "projects/projectservices.h"
 
 #include <QMenu>
@@ -80,7 +81,10 @@ void AmbrelWindow::populateWebSearchMenu(QMenu *menu)
 
 BuildLog *AmbrelWindow::codeFormatterLog() const
 {
-    // No tool of the first list formats code yet: the tools set-up names none.
+    for (Tool *tool : m_externalToolLists[0]) {
+        if (auto *formatter = qobject_cast<CodeFormatterTool *>(tool))
+            return formatter->buildLog();
+    }
     return nullptr;
 }
 

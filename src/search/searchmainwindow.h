@@ -9,8 +9,10 @@
 #include "foundation/service.h"
 
 #include <QIcon>
+#include <QString>
 
 class Path;
+class QWidget;
 
 class SearchMainWindow
 {
@@ -26,6 +28,11 @@ public:
     // Quick open's navigation buttons take the icons of the window's Back (forward false) and
     // Forward commands; a null icon is acceptable.
     virtual QIcon navigationIcon(bool forward) const = 0;
+    // The source browser's log becomes a pane of the output window under the title (the
+    // output window owns it from then on; without one the pane stays its maker's), and the
+    // pane of a title comes forward.
+    virtual void addOutputPane(const QString &title, QWidget *pane) = 0;
+    virtual void showOutputPane(const QString &title) = 0;
 };
 
 // No main window: nothing to close or open, and the kit's own navigation pictures. Tests
@@ -36,6 +43,12 @@ public:
     void hideActiveMenu() override {}
     void openFile(const Path &file) override { Q_UNUSED(file) }
     QIcon navigationIcon(bool forward) const override;
+    void addOutputPane(const QString &title, QWidget *pane) override
+    {
+        Q_UNUSED(title)
+        Q_UNUSED(pane)
+    }
+    void showOutputPane(const QString &title) override { Q_UNUSED(title) }
 };
 
 template<>

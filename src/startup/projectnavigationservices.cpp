@@ -3,6 +3,7 @@
 #include "clangcodemodel/codemodelarguments.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
+#include "output/buildlog.h"
 #include "projects/elementwalk.h"
 #include "projects/projectelement.h"
 #include "projects/projectnames.h"
@@ -10,6 +11,7 @@
 #include "projects/projectsystem.h"
 #include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
+#include "search/searchmainwindow.h"
 #include "search/sourcebrowserwindow.h"
 #include "widgets/mainwindowinterface.h"
 
@@ -121,4 +123,16 @@ void ProjectNavigationServices::showWindow(QWidget *window)
         return;
     }
     NavigationServices::showWindow(window);
+}
+
+// The main window's output window takes the log; without one it stays the maker's.
+void ProjectNavigationServices::addOutputPane(const QString &name, BuildLog *log)
+{
+    if (log)
+        Service<SearchMainWindow>::get().addOutputPane(name, log);
+}
+
+void ProjectNavigationServices::showOutputPane(const QString &name)
+{
+    Service<SearchMainWindow>::get().showOutputPane(name);
 }

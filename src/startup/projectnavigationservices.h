@@ -24,6 +24,8 @@ public:
     SourceBrowserWindow *sourceBrowserWindow() override;
     OutlineWindow *outlineWindow() override;
     void showWindow(QWidget *window) override;
+    void addOutputPane(const QString &name, BuildLog *log) override;
+    void showOutputPane(const QString &name) override;
 
 private:
     ProjectElement *activeProject() const;

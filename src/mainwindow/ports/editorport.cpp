@@ -7,7 +7,9 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
+#include "widgets/mainwindowinterface.h"
 
 namespace MainWindowPorts {
 
@@ -28,7 +30,8 @@ bool EditorPort::deletionDeferred() const
 
 QObject *EditorPort::actionAnchor() const
 {
-    return nullptr;
+    // The same anchor the window role gives: the one the environment's start made.
+    return programActionAnchor();
 }
 
 AmbrelAction *EditorPort::action(int number) const
@@ -41,7 +44,10 @@ bool EditorPort::compactMode() const
     return m_window->compactMode();
 }
 
-void EditorPort::hideActiveMenu() {}
+void EditorPort::hideActiveMenu()
+{
+    m_window->hideActiveMenu();
+}
 
 void EditorPort::showOutputWindow()
 {
@@ -95,8 +101,13 @@ HistoryManager *EditorPort::recentFiles() const
 
 bool EditorPort::canBuildFile(const Path &file) const
 {
-    Q_UNUSED(file)
-    return false;
+    // The rule of the window's compile command: a file of the loaded solution under the
+    // active configuration.
+    ProjectSystem *system = ProjectSystem::instance();
+    if (file.isEmpty() || !system || !system->hasSolution())
+        return false;
+    return system->findElementByPath(system->solution(), m_window->buildConfiguration(), file)
+           != nullptr;
 }
 
 BuildLog *EditorPort::buildLog() const
@@ -106,17 +117,17 @@ BuildLog *EditorPort::buildLog() const
 
 BuildLog *EditorPort::formatterBuildLog() const
 {
-    return nullptr;
+    return m_window->codeFormatterLog();
 }
 
 bool EditorPort::hasWebSearchActions() const
 {
-    return false;
+    return m_window->hasWebSearchActions();
 }
 
 void EditorPort::populateWebSearchMenu(QMenu *menu)
 {
-    Q_UNUSED(menu)
+    m_window->populateWebSearchMenu(menu);
 }
 
 void EditorPort::runScript(const QString &text, const QString &fileName)
@@ -162,12 +173,12 @@ bool EditorPort::breakpointFlag(DebuggerBreakpoint *breakpoint) const
 
 void EditorPort::locateToPC(quint32 address)
 {
-    Q_UNUSED(address)
+    m_window->locateToPC(address);
 }
 
 void EditorPort::locateDisassembly(quint32 address)
 {
-    Q_UNUSED(address)
+    m_window->locateDisassembly(address);
 }
 
 bool EditorPort::addFileToProject(const QString &project, const Path &file)

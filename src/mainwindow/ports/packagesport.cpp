@@ -28,8 +28,7 @@ void PackagesPort::showNote(const QString &text)
 
 bool PackagesPort::closeSolution(const QString &reason)
 {
-    Q_UNUSED(reason)
-    return false;
+    return m_window->closeSolution(reason);
 }
 
 void PackagesPort::openSolution(const QString &file)

@@ -2,6 +2,8 @@
 
 namespace MainWindowPorts {
 
+// The window supplies no editors of its own: every property class is edited by the standard
+// editors of the property layer.
 bool PropertyEditorsPort::hasCustomPropertyEditor(const PropertyClass *propertyClass) const
 {
     Q_UNUSED(propertyClass)
@@ -11,6 +13,7 @@ bool PropertyEditorsPort::hasCustomPropertyEditor(const PropertyClass *propertyC
 PropertyEditor *PropertyEditorsPort::customPropertyEditor(const PropertyClass *propertyClass,
                                                           QWidget *parent)
 {
+    // None of its own (see above): the runner then uses the standard editor.
     Q_UNUSED(propertyClass)
     Q_UNUSED(parent)
     return nullptr;

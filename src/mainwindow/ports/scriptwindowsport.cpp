@@ -4,6 +4,8 @@ namespace MainWindowPorts {
 
 void ScriptWindowsPort::prepareScriptContext(ESContext *context)
 {
+    // The window adds nothing: the standard global objects the console set up are what
+    // scripts get.
     Q_UNUSED(context)
 }
 

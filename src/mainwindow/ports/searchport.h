@@ -17,6 +17,8 @@ public:
     void hideActiveMenu() override;
     void openFile(const Path &file) override;
     QIcon navigationIcon(bool forward) const override;
+    void addOutputPane(const QString &title, QWidget *pane) override;
+    void showOutputPane(const QString &title) override;
 
 private:
     AmbrelWindow *m_window;

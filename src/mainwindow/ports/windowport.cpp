@@ -11,6 +11,8 @@
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
+#include "search/referenceswindow.h"
+#include "search/sourcebrowserwindow.h"
 
 #include "widgets/debugwindowevents.h"
 
@@ -215,7 +217,7 @@ bool WindowPort::usesBigPixmaps() const
 
 void WindowPort::externalBrowserShowURL(const QString &url)
 {
-    Q_UNUSED(url)
+    m_window->externalBrowserShowURL(url);
 }
 
 void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
@@ -229,7 +231,7 @@ void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
 
 QString WindowPort::buildConfiguration() const
 {
-    return QString();
+    return m_window->buildConfiguration();
 }
 
 QString WindowPort::activeProjectName() const
@@ -251,12 +253,12 @@ void WindowPort::activeProjectChanged(ProjectElement *project)
 
 void WindowPort::setExternalToolsProjectElement(ProjectElement *element)
 {
-    Q_UNUSED(element)
+    m_window->setExternalToolsProjectElement(element);
 }
 
 void WindowPort::setExternalToolsLocation(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->setExternalToolsLocation(Bookmark(file));
 }
 
 void WindowPort::updateDebugActions()
@@ -266,12 +268,12 @@ void WindowPort::updateDebugActions()
 
 bool WindowPort::externalEditorSpecified() const
 {
-    return false;
+    return m_window->externalEditorSpecified();
 }
 
 void WindowPort::openWithExternalEditor(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->openWithExternalEditor(file);
 }
 
 void WindowPort::runFile(const Path &file)
@@ -373,7 +375,8 @@ bool WindowPort::excludedFromBuild(const Path &file) const
 
 int WindowPort::sourceBrowserState() const
 {
-    return 0;
+    auto *browser = m_window->findChild<SourceBrowserWindow *>();
+    return browser ? browser->state() : SourceBrowserWindow::NotIndexed;
 }
 
 bool WindowPort::sourceBrowserSymbol(const QString &key,
@@ -386,7 +389,16 @@ bool WindowPort::sourceBrowserSymbol(const QString &key,
     return false;
 }
 
-void WindowPort::showSourceBrowser() {}
+void WindowPort::showSourceBrowser()
+{
+    // The window's docked source browser; showing it starts indexing once.
+    auto *browser = m_window->findChild<SourceBrowserWindow *>();
+    if (!browser)
+        return;
+    m_window->showWindow(browser);
+    if (browser->state() == SourceBrowserWindow::NotIndexed)
+        browser->refresh();
+}
 
 bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *location) const
 {
@@ -397,8 +409,9 @@ bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *locatio
 
 void WindowPort::findReferences(const QString &key, const QString &spelling)
 {
-    Q_UNUSED(key)
-    Q_UNUSED(spelling)
+    // The window's docked references window; it comes forward as the search starts.
+    if (auto *references = m_window->findChild<ReferencesWindow *>())
+        references->findReferences(key, spelling);
 }
 
 QList<QAction *> WindowPort::editorHudActions(int group) const
@@ -439,10 +452,13 @@ Q3Action *WindowPort::mouseGestureCommand(const QString &name) const
 
 QMenu *WindowPort::externalToolsMenu() const
 {
-    return nullptr;
+    return m_window->externalToolsMenu();
 }
 
-void WindowPort::reloadProject() {}
+void WindowPort::reloadProject()
+{
+    m_window->reloadProject();
+}
 
 void WindowPort::reloadEditor(const Path &file)
 {
