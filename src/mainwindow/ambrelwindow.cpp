@@ -494,6 +494,7 @@ void AmbrelWindow::buildDockWindows()
                              BreakpointWindow::instance(),
                              WatchWindow::instance()};
     windows += buildDebuggerWindows();
+    windows += buildMoreWindows();
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,
