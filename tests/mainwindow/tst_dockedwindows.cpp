@@ -1,8 +1,10 @@
 // Every dock window of the environment is made by the main window, docked in each perspective and
-// reachable from the View menu.
+// reachable from the View menu; the pending changes pane and the code templates of the Edit menu.
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "compat/q3popupmenu.h"
+#include "editors/codeedit.h"
 #include "explorer/projectwindow.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowaction.h"
@@ -13,6 +15,8 @@
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +32,7 @@ private slots:
     void everyWindowIsDockedAndInTheViewMenu_data();
     void everyWindowIsDockedAndInTheViewMenu();
     void thePendingChangesAreAPaneTheExplorerFills();
+    void aCodeTemplateFromTheEditMenuGoesIntoTheCurrentEditor();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -104,6 +109,35 @@ void tst_DockedWindows::thePendingChangesAreAPaneTheExplorerFills()
     status.flags = SourceControlStatus::Known | SourceControlStatus::Modified;
     explorer->pendingChangesWindow->addItem(status);
     QCOMPARE(explorer->pendingChangesWindow->rowCount(), 1);
+}
+
+void tst_DockedWindows::aCodeTemplateFromTheEditMenuGoesIntoTheCurrentEditor()
+{
+    const QString file = m_folder->path() + QStringLiteral("/loop.c");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("int main(void)\n");
+    }
+    m_window->openCommandLine({file});
+    QTRY_VERIFY(m_window->currentCodeEdit());
+    CodeEdit *editor = m_window->currentCodeEdit();
+    auto *editMenu = m_window->findChild<QMenu *>(QStringLiteral("EditMenu"));
+    QVERIFY(editMenu);
+    auto *templates = m_window->findChild<Q3PopupMenu *>(QStringLiteral("CodeTemplatesMenu"));
+    QVERIFY(templates);
+    bool inEditMenu = false;
+    for (QAction *action : editMenu->actions())
+        inEditMenu = inEditMenu || action->menu() == templates;
+    QVERIFY(inEditMenu);
+    QAction *forLoop = nullptr;
+    for (QAction *action : templates->actions()) {
+        if (action->text().startsWith(QLatin1String("for")))
+            forLoop = action;
+    }
+    QVERIFY(forLoop);
+    forLoop->trigger();
+    QVERIFY2(editor->text().contains(QLatin1String("for (; ; )")), qPrintable(editor->text()));
 }
 
 QTEST_MAIN(tst_DockedWindows)
