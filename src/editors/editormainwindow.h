@@ -44,7 +44,7 @@ class QObject;
 class QWidget;
 
 // What the editors (and the search and debugger windows that show source places) use of the
-// main window. The main window implements it in an adapter and registers that; until then
+// main window. The main window implements it in an adapter and registers that; without one
 // get() answers with NullEditorMainWindow. The editors never include the main window's
 // headers.
 class EditorMainWindow

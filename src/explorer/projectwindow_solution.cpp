@@ -349,7 +349,7 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
         listView->setSorting(0, true);
         setActiveProject(mainWindow.activeProjectName());
         QTimer::singleShot(0, this, qOverload<>(&ProjectWindow::refresh));
-        // Until the main window does it after opening a solution.
+        // The solution's folder may be under source control.
         discoverSourceControl();
         return true;
     } catch (const SolutionLoadError &error) {

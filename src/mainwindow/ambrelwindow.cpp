@@ -496,6 +496,7 @@ void AmbrelWindow::buildDockWindows()
                              WatchWindow::instance()};
     windows += buildDebuggerWindows();
     windows += buildWebWindows();
+    windows += buildMoreWindows();
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,

@@ -624,6 +624,8 @@ private:
     void withdrawPorts();
     // The debugger's windows, made with the other dock windows.
     QList<QWidget *> buildDebuggerWindows();
+    // The packages' windows and the debugger's less used views.
+    QList<QWidget *> buildMoreWindows();
     // Takes in how a session's command ended: stopped, or the session is over.
     void debugOutcome(int outcome);
     // Ends the session; relayout switches back to the Standard perspective and shows the

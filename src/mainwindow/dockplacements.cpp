@@ -36,6 +36,10 @@ const Placement placements[] = {
     {"MemoryWindow",         "Bottom",       "*Bottom",      "Bottom"},
     {"Symbols",              "Right",        "Right",        "Right"},
     {"Call Graph",           "Right",        "Right",        "Right"},
+    {"immediate-window",     "Bottom",       "*Bottom",      "Bottom"},
+    {"Execution Counts",     "Bottom",       "Bottom",       "Bottom"},
+    {"Trace",                "Bottom",       "Bottom",       "Bottom"},
+    {"FrameBufferWindow",    "Right",        "Right",        "Right"},
 };
 // clang-format on
 

@@ -40,8 +40,8 @@
 // - the bookmarks window (editors/bookmarkswindow.h) in a widget application, whose rows go to
 //   the main window's locateBookmark, or without one move an open editor to the line.
 // The search layer's other services have working defaults: the places of quick open
-// (search/virtualplaces.h) until the project explorer registers its own, and the main window's
-// part (search/searchmainwindow.h) until the main window registers itself.
+// (search/virtualplaces.h) where the project explorer has not registered its own, and the main
+// window's part (search/searchmainwindow.h) where no main window has registered itself.
 // The services it registers with Service<Interface> (foundation/service.h), each withdrawn by
 // stop():
 // - KitServices::MessageTable: the GUI builder's messages for the widget kit;

@@ -10,7 +10,7 @@ class ProjectElement;
 // What the project system and the environment answer for the references window, the source
 // browser and go to symbol: the active project's C and C++ files with the code model's
 // arguments, and the navigation windows, made on first use in a program with widgets and shown
-// as windows of their own until a main window docks them.
+// as windows of their own where no main window docks them.
 class ProjectNavigationServices : public NavigationServices
 {
 public:

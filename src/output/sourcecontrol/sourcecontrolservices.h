@@ -68,7 +68,7 @@ public:
 };
 
 // The main window as source control uses it: the output window that shows the version
-// control log. The main window implements it in an adapter and registers that; until then
+// control log. The main window implements it in an adapter and registers that; without one
 // get() answers with NullSourceControlMainWindow, which shows nothing.
 class SourceControlMainWindow
 {
