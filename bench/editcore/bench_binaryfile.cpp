@@ -1,10 +1,12 @@
 // The binary editor's byte source on a 1 GiB file: open it, read the 4 KiB shown around the
-// middle, change the byte in the middle and save. The limit it is held against is the plain
-// streaming rewrite of the same file by the shell tools (head, printf, tail into a new file
-// that is renamed into place), which does the same work: every byte read once and written
-// once, one byte changed. Both run on the same file with the same page cache; the peer runs
-// first each time. Peak memory: the largest resident size of our process (Qt and the test
-// file's generator included) and of the peer's processes, and the heap our side added.
+// middle, change the byte in the middle and save. The limit it is held against is the same
+// rewrite by the shell tools: cp copies the file beside it (in the kernel, as our save copies
+// the unchanged pieces), dd changes the one byte, sync flushes the new file to disk (our save
+// syncs too) and mv renames it into place. Both run on the same file with the same page
+// cache; the peer runs first each time, and after each side the file must hold that side's
+// byte at the middle and keep its size. Peak memory: the largest resident size of our
+// process (Qt and the test file's generator included) and of the peer's processes, and the
+// heap our side added.
 // Run: bench_binaryfile (a Release build), in a folder with 3 GiB free (TMPDIR).
 
 #include "editcore/documentfile.h"
@@ -71,11 +73,26 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-void Shell_StreamEditSave(benchmark::State &state)
+// The bytes each side writes at the middle: different, so that each side's check sees its
+// own save.
+constexpr char PeerByte = char(0xab);
+constexpr char OurByte = char(0xcd);
+
+// Whether the file kept its size and holds the given byte at the middle.
+bool changedInTheMiddle(char expected)
+{
+    QFile file(filePath());
+    char byte = 0;
+    return file.open(QIODevice::ReadOnly) && file.size() == FileSize && file.seek(FileSize / 2)
+           && file.getChar(&byte) && byte == expected;
+}
+
+void Shell_CopyEditSave(benchmark::State &state)
 {
     const QString script
-            = QStringLiteral("set -e; f=\"$1\"; m=$2; { head -c \"$m\" \"$f\"; printf '\\253';"
-                             " tail -c +$((m + 2)) \"$f\"; } > \"$f.new\"; mv \"$f.new\" \"$f\"");
+            = QStringLiteral("set -e; f=\"$1\"; m=$2; cp \"$f\" \"$f.new\";"
+                             " printf '\\253' | dd of=\"$f.new\" bs=1 seek=\"$m\" conv=notrunc"
+                             " status=none; sync \"$f.new\"; mv \"$f.new\" \"$f\"");
     for (auto _ : state) {
         const int code = QProcess::execute(QStringLiteral("/bin/sh"),
                                            {QStringLiteral("-c"),
@@ -88,6 +105,8 @@ void Shell_StreamEditSave(benchmark::State &state)
             return;
         }
     }
+    if (!changedInTheMiddle(PeerByte))
+        state.SkipWithError("the shell tools wrote another file");
     struct rusage usage;
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_mb"] = double(usage.ru_maxrss) / 1024;
@@ -103,7 +122,7 @@ void FileBinaryEdit_OpenEditSave(benchmark::State &state)
         char view[4096];
         const qint64 middle = data.size() / 2;
         if (data.read(middle - 2048, view, sizeof view) != qint64(sizeof view)
-            || !data.setByte(middle, 0xab)) {
+            || !data.setByte(middle, quint8(OurByte))) {
             state.SkipWithError("the file could not be read");
             return;
         }
@@ -114,6 +133,8 @@ void FileBinaryEdit_OpenEditSave(benchmark::State &state)
         }
         peak = std::max(peak, heapInUse());
     }
+    if (!changedInTheMiddle(OurByte))
+        state.SkipWithError("the save wrote another file");
     state.counters["peak_heap_mb"] = double(peak - start) / (1024 * 1024);
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
@@ -122,7 +143,7 @@ void FileBinaryEdit_OpenEditSave(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Shell_StreamEditSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Shell_CopyEditSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FileBinaryEdit_OpenEditSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
@@ -134,8 +155,8 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
-    reporter.printRatio("FileBinaryEdit / shell streaming (time)",
+    reporter.printRatio("FileBinaryEdit / cp, dd, sync, mv (time)",
                         "FileBinaryEdit_OpenEditSave",
-                        "Shell_StreamEditSave");
+                        "Shell_CopyEditSave");
     return 0;
 }

@@ -3,7 +3,8 @@
 // same text with the same pattern: each side counts every match, or replaces every match in
 // one undoable edit block. The documents are made before the timing on both sides. Counting
 // from the file on disk is also held against GNU grep -c: both read the 40 MB file and count
-// the matching lines (the patterns match at most once a line, which the benchmark checks).
+// the matching lines with the same pattern (which matches at most once a line), grep writing
+// its count to a file that is checked against ours.
 // Run: bench_find (a Release build); QT_QPA_PLATFORM is set to offscreen.
 
 #include "editcore/codeeditfind.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -188,18 +190,28 @@ void CodeEditModel_ReplaceAll(benchmark::State &state, bool expression)
     checkCount(state, count);
 }
 
+// grep writes its count to a file, which is read back and checked after the timing: with its
+// output on /dev/null GNU grep would stop at the first match.
 void Grep_CountFile(benchmark::State &state, bool expression)
 {
     const QString path = filePath();
+    const QString countFile = path + QStringLiteral(".count");
+    QStringList arguments{QStringLiteral("-c")};
+    if (expression)
+        arguments << QStringLiteral("-E") << ExpressionText;
+    else
+        arguments << QStringLiteral("-F") << LiteralText;
+    arguments << path;
     for (auto _ : state)
         timeOnly(state, [&] {
-            if (!runChild(QStringLiteral("grep"),
-                          {QStringLiteral("-c"),
-                           expression ? QStringLiteral("table_unit[0-9]*\\[") : LiteralText,
-                           path})
-                         .ok)
+            if (!runChild(QStringLiteral("grep"), arguments, QString(), countFile).ok)
                 state.SkipWithError("grep failed");
         });
+    QFile counted(countFile);
+    if (!counted.open(QIODevice::ReadOnly))
+        state.SkipWithError("grep wrote no count");
+    else
+        checkCount(state, counted.readAll().trimmed().toInt());
 }
 
 // Reads the file as the editor does (UTF-8 into lines), then counts the matching lines.

@@ -4,6 +4,13 @@
 // QTextDocument, the model under QPlainTextEdit, doing the same edits through QTextCursor
 // inside one edit block each; both keep their undo history. The heap in use is reported per
 // line after the text is set (heap_per_line) and at its highest (peak_heap_mb).
+// Line-adding edits: on documents of 10,000 and 1,000,000 lines (the first lines of the same
+// text), after one untimed edit in the middle, 1,000 edits that each add a line, one every
+// other line from the middle down as a replace walks the document, in one batch with undo;
+// the 1,000,000-line time against the 10,000-line one says how much the document's length
+// costs an edit (1.0 would be nothing). Timed on their own (no peer): the first edit in the
+// middle of a freshly set 1,000,000-line document, the 1,000 edits at lines scattered over
+// it, and a 10,000-line paste into its middle.
 // Run: bench_linelist (a Release build); QT_QPA_PLATFORM is set to offscreen.
 
 #include "editcore/codeeditmodel.h"
@@ -20,6 +27,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -146,6 +156,90 @@ void CodeEditModel_SetEditText(benchmark::State &state)
     report(state, afterSet, heap);
 }
 
+// The first lines of the source text.
+QString firstLines(int count)
+{
+    const QString &text = sourceText();
+    int end = -1;
+    for (int i = 0; i < count; ++i) {
+        end = text.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            return text;
+    }
+    return text.left(end);
+}
+
+constexpr int AddedLines = 1000;
+
+// Times edits made by body on a model of the first lines; the model is made before timing,
+// and with warm one line-adding edit is made first in the middle, untimed, as an editing
+// session has made edits there before (the line list's gap stands there then).
+template<typename Body>
+void timeEdits(benchmark::State &state, int lines, int addedLines, Body body, bool warm = true)
+{
+    const QString text = firstLines(lines);
+    if (warm)
+        ++addedLines;
+    for (auto _ : state) {
+        CodeEditModel model;
+        model.setText(text);
+        if (warm)
+            model.insertText({lines / 2 - 1, 0}, QStringLiteral("y\n"));
+        const auto start = std::chrono::steady_clock::now();
+        model.beginEdit();
+        body(model);
+        model.endEdit();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        if (model.lineCount() != lines + addedLines)
+            state.SkipWithError("lines went missing");
+    }
+}
+
+void CodeEditModel_AddLines(benchmark::State &state, int lines)
+{
+    timeEdits(state, lines, AddedLines, [lines](CodeEditModel &model) {
+        for (int i = 0; i < AddedLines; ++i)
+            model.insertText({lines / 2 + 2 * i, 0}, QStringLiteral("x\n"));
+    });
+}
+
+void CodeEditModel_FirstAddedLine(benchmark::State &state, int lines)
+{
+    timeEdits(
+            state,
+            lines,
+            1,
+            [lines](CodeEditModel &model) {
+                model.insertText({lines / 2, 0}, QStringLiteral("x\n"));
+            },
+            false);
+}
+
+void CodeEditModel_AddLinesScattered(benchmark::State &state, int lines)
+{
+    timeEdits(state, lines, AddedLines, [lines](CodeEditModel &model) {
+        unsigned place = 12345;
+        for (int i = 0; i < AddedLines; ++i) {
+            place = place * 1103515245u + 12345u;
+            model.insertText({int(place % unsigned(lines)), 0}, QStringLiteral("x\n"));
+        }
+    });
+}
+
+void CodeEditModel_Paste10000Lines(benchmark::State &state, int lines)
+{
+    const QString pasted = firstLines(10000) + QLatin1Char('\n');
+    timeEdits(
+            state,
+            lines,
+            10000,
+            [lines, &pasted](CodeEditModel &model) {
+                model.insertText({lines / 2, 0}, pasted);
+            },
+            false);
+}
+
 } // namespace
 
 // The peer runs first, so that our side never profits from a heap the peer has grown.
@@ -157,6 +251,30 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     sourceText();
+    for (const int lines : {10000, LineCount}) {
+        const std::string suffix = "_" + std::to_string(lines);
+        // Each iteration sets the document first (untimed): a fixed count keeps the run short.
+        benchmark::RegisterBenchmark(
+                ("CodeEditModel_AddLines" + suffix).c_str(), CodeEditModel_AddLines, lines)
+                ->UseManualTime()
+                ->Iterations(lines == LineCount ? 5 : 200)
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(
+            "CodeEditModel_AddLinesScattered_1000000", CodeEditModel_AddLinesScattered, LineCount)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+            "CodeEditModel_FirstAddedLine_1000000", CodeEditModel_FirstAddedLine, LineCount)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+            "CodeEditModel_Paste10000Lines_1000000", CodeEditModel_Paste10000Lines, LineCount)
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
@@ -171,5 +289,21 @@ int main(int argc, char **argv)
                                "peak_heap_mb",
                                "CodeEditModel_SetEditText",
                                "QTextDocument_SetEditText");
+    reporter.printRatio("line-adding edit, 1,000,000 / 10,000 lines",
+                        "CodeEditModel_AddLines_1000000",
+                        "CodeEditModel_AddLines_10000");
+    const double scattered = reporter.seconds("CodeEditModel_AddLinesScattered_1000000");
+    if (scattered > 0)
+        std::printf("%-44s %.3f ms\n",
+                    "line-adding edit at scattered lines, 1,000,000:",
+                    scattered * 1000 / AddedLines);
+    const double first = reporter.seconds("CodeEditModel_FirstAddedLine_1000000");
+    if (first > 0)
+        std::printf("%-44s %.2f ms\n",
+                    "first line-adding edit in the middle, 1,000,000:",
+                    first * 1000);
+    const double paste = reporter.seconds("CodeEditModel_Paste10000Lines_1000000");
+    if (paste > 0)
+        std::printf("%-44s %.1f ms\n", "10,000-line paste at 1,000,000 lines:", paste * 1000);
     return 0;
 }

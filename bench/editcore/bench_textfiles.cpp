@@ -92,6 +92,15 @@ const Fixture &fixture(int kind)
     return f;
 }
 
+// Whether a saved file holds exactly the bytes of the fixture it was made from.
+bool sameBytes(const QString &saved, const QString &fixturePath)
+{
+    QFile written(saved);
+    QFile original(fixturePath);
+    return written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly)
+           && written.readAll() == original.readAll();
+}
+
 void PeerOpen(benchmark::State &state, int kind)
 {
     const Fixture &f = fixture(kind);
@@ -135,6 +144,8 @@ void PeerSave(benchmark::State &state, int kind)
             || ::fsync(file.handle()) != 0)
             state.SkipWithError("the peer could not write");
     });
+    if (!sameBytes(path, f.path))
+        state.SkipWithError("the peer wrote other bytes");
 }
 
 void EditorSave(benchmark::State &state, int kind)
@@ -148,10 +159,7 @@ void EditorSave(benchmark::State &state, int kind)
         if (!DocumentFile::write(path, encoder.finish(), 0).ok())
             state.SkipWithError("the editor could not write");
     });
-    QFile written(path);
-    QFile original(f.path);
-    if (!written.open(QIODevice::ReadOnly) || !original.open(QIODevice::ReadOnly)
-        || written.readAll() != original.readAll())
+    if (!sameBytes(path, f.path))
         state.SkipWithError("the editor wrote other bytes");
 }
 

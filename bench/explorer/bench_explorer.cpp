@@ -1,6 +1,7 @@
 // Loading a generated solution of 50 projects of 400 files each (20,000 file rows) into the
 // project explorer, opening every row and painting the view: the explorer against a QTreeWidget
-// given the same rows (text and picture per row, sorted, all open). Then the background refresh
+// given the same rows (text and picture per row, sorted, all open), each side timed to its first
+// paint and torn down outside the timing. Then the background refresh
 // pass that follows a change of one file's output. Prints the time ratio (below 1.0: the
 // explorer is faster) and the refresh pass's time.
 
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -120,18 +122,28 @@ int rowCount(Q3ListViewItem *item)
     return count;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Timed from nothing to the first paint of the opened rows; the view is torn down after.
 void Explorer_LoadExpandPaint(benchmark::State &state)
 {
     GeneratedSolution &solution = generated();
     int rows = 0;
     for (auto _ : state) {
-        ProjectWindow window;
-        window.resize(viewSize);
-        window.showSolution();
-        window.listView->expandAll();
-        QPixmap shot = window.listView->viewport()->grab();
+        const auto start = std::chrono::steady_clock::now();
+        auto window = std::make_unique<ProjectWindow>();
+        window->resize(viewSize);
+        window->showSolution();
+        window->listView->expandAll();
+        QPixmap shot = window->listView->viewport()->grab();
         benchmark::DoNotOptimize(shot.cacheKey());
-        rows = rowCount(window.listView->firstChild());
+        state.SetIterationTime(secondsSince(start));
+        rows = rowCount(window->listView->firstChild());
+        // Torn down outside the timing, as the peer is.
+        window.reset();
     }
     state.counters["rows"] = rows;
     Q_UNUSED(solution)
@@ -142,7 +154,9 @@ void QTreeWidget_LoadExpandPaint(benchmark::State &state)
     GeneratedSolution &solution = generated();
     int rows = 0;
     for (auto _ : state) {
-        QTreeWidget tree;
+        const auto start = std::chrono::steady_clock::now();
+        auto owner = std::make_unique<QTreeWidget>();
+        QTreeWidget &tree = *owner;
         tree.setColumnCount(1);
         tree.resize(viewSize);
         auto *top = new QTreeWidgetItem(&tree, QStringList(rowText(solution.solution)));
@@ -152,10 +166,12 @@ void QTreeWidget_LoadExpandPaint(benchmark::State &state)
         tree.expandAll();
         QPixmap shot = tree.viewport()->grab();
         benchmark::DoNotOptimize(shot.cacheKey());
+        state.SetIterationTime(secondsSince(start));
         rows = 1;
         for (QTreeWidgetItemIterator it(top); *it; ++it)
             ++rows;
         rows -= 1;
+        owner.reset();
     }
     state.counters["rows"] = rows;
 }
@@ -187,8 +203,8 @@ void Explorer_RefreshAfterOneChange(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Explorer_LoadExpandPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(QTreeWidget_LoadExpandPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(Explorer_LoadExpandPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(QTreeWidget_LoadExpandPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Explorer_RefreshAfterOneChange)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

@@ -6,6 +6,7 @@
 // is read back from wait4.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 extern char **environ;
@@ -28,7 +32,9 @@ struct ChildRun
 };
 
 // Runs program with arguments; standard input from inputFile (or /dev/null), standard output
-// to outputFile (or /dev/null), standard error to /dev/null. Waits for it to end.
+// to outputFile (or, without one, to an unnamed temporary file that is thrown away: never to
+// /dev/null, where some tools such as GNU grep stop at the first match), standard error to
+// /dev/null. Waits for it to end.
 inline ChildRun runChild(const QString &program,
                          const QStringList &arguments,
                          const QString &inputFile = QString(),
@@ -46,17 +52,29 @@ inline ChildRun runChild(const QString &program,
 
     const QByteArray in
             = inputFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(inputFile);
-    const QByteArray out
-            = outputFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(outputFile);
+    int scratch = -1;
+    if (outputFile.isEmpty()) {
+        QByteArray name = QFile::encodeName(QDir::tempPath()) + "/bench-output-XXXXXX";
+        scratch = mkstemp(name.data());
+        if (scratch < 0)
+            return run;
+        unlink(name.constData());
+    }
+    const QByteArray out = QFile::encodeName(outputFile);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, in.constData(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(
-            &actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (scratch >= 0)
+        posix_spawn_file_actions_adddup2(&actions, scratch, 1);
+    else
+        posix_spawn_file_actions_addopen(
+                &actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (scratch >= 0)
+        close(scratch);
     if (started != 0)
         return run;
     int status = 0;

@@ -1,8 +1,11 @@
 #include "editcore/codeeditlinelist.h"
 
 #include <QStringRef>
+#include <QVector>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,8 +36,8 @@ void CodeEditLineList::setHighlighter(SyntaxHighlighter *highlighter)
 {
     m_highlighter = highlighter;
     // The states of another lexer mean nothing to this one.
-    for (CodeEditLine &line : m_lines)
-        line.needsLexing = true;
+    for (int i = 0; i < m_lines.size(); ++i)
+        m_lines[i].needsLexing = true;
     m_statesOutOfDate = true;
     m_firstDirty = 0;
     m_lastDirty = m_lines.size() - 1;
@@ -77,11 +80,11 @@ void CodeEditLineList::clear()
 
 void CodeEditLineList::setLines(const QStringList &lines)
 {
-    QVector<CodeEditLine> records;
-    records.reserve(lines.size());
+    std::vector<CodeEditLine> records;
+    records.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lines.size())));
     for (const QString &text : lines)
-        records.append(freshLine(text));
-    m_lines.swap(records);
+        records.push_back(freshLine(text));
+    m_lines.assign(std::move(records));
     m_cursor = 0;
     markChanged();
     m_firstDirty = 0;
@@ -173,14 +176,14 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
         // Past the end: the missing lines become empty lines, then the parts are lines of
         // their own behind them (the first one padded out to the column).
         extendTo(lineIndex - 1);
-        QVector<CodeEditLine> added;
-        added.reserve(parts.size());
+        std::vector<CodeEditLine> added;
+        added.reserve(std::size_t(parts.size()));
         for (int i = 0; i < parts.size(); ++i) {
             QString lineText = i == 0 ? QString(column, QLatin1Char(' ')) : QString();
             lineText += parts.at(i);
-            added.append(freshLine(lineText));
+            added.push_back(freshLine(lineText));
         }
-        m_lines.append(added);
+        m_lines.insert(m_lines.size(), std::move(added));
         const int lastColumn
                 = parts.size() == 1 ? column + parts.first().size() : parts.last().size();
         return {lineIndex + int(parts.size()) - 1, lastColumn};
@@ -198,14 +201,13 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
     const QString tail = line.text.mid(column);
     line.text.truncate(column);
     line.text.append(parts.first());
-    QVector<CodeEditLine> added;
-    added.reserve(parts.size() - 1);
+    std::vector<CodeEditLine> added;
+    added.reserve(std::size_t(parts.size() - 1));
     for (int i = 1; i < parts.size() - 1; ++i)
-        added.append(freshLine(parts.at(i).toString()));
-    added.append(freshLine(parts.last() + tail));
-    // One move of the records behind the insertion, however many lines come in.
-    m_lines.insert(lineIndex + 1, added.size(), CodeEditLine());
-    std::move(added.begin(), added.end(), m_lines.begin() + lineIndex + 1);
+        added.push_back(freshLine(parts.at(i).toString()));
+    added.push_back(freshLine(parts.last() + tail));
+    // The gap moves here once, however many lines come in.
+    m_lines.insert(lineIndex + 1, std::move(added));
     return {lineIndex + int(parts.size()) - 1, int(parts.last().size())};
 }
 
@@ -265,8 +267,8 @@ QString CodeEditLineList::text(const CodeBufferPosition &from, const CodeBufferP
 QString CodeEditLineList::toPlainText() const
 {
     qsizetype size = 0;
-    for (const CodeEditLine &line : m_lines)
-        size += line.text.size() + 1;
+    for (int i = 0; i < m_lines.size(); ++i)
+        size += m_lines.at(i).text.size() + 1;
     QString result;
     result.reserve(int(std::max<qsizetype>(size - 1, 0)));
     for (int i = 0; i < m_lines.size(); ++i) {
@@ -281,7 +283,7 @@ QStringList CodeEditLineList::lines() const
 {
     QStringList result;
     result.reserve(m_lines.size());
-    for (const CodeEditLine &line : m_lines)
-        result.append(line.text);
+    for (int i = 0; i < m_lines.size(); ++i)
+        result.append(m_lines.at(i).text);
     return result;
 }

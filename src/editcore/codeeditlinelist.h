@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editcore/codebufferposition.h"
+#include "editcore/gapvector.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <climits>
 
@@ -44,9 +44,9 @@ Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
 // consecutive lines, the highlighter that styles them (none for plain text), and the change
 // bookkeeping that the highlighting pass and the editor read. The list changes only through
 // the operations below; none of them records undo: that is the editor's business
-// (CodeEditModel). Lines are kept in one array, so indexed access costs the same anywhere and a
-// line costs its text plus one small record; inserting or removing lines moves the records
-// after them once per operation.
+// (CodeEditModel). Lines are kept in one array with a gap at the last edit (GapVector), so
+// indexed access costs the same anywhere, a line costs its text plus one small record, and
+// inserting or removing lines moves only the records between the last edit and this one.
 //
 // Positions are (line, character column). A line index at or beyond the end reads as an
 // empty line. GUI thread only; not copyable (an editor owns its document).
@@ -154,7 +154,7 @@ private:
     void extendTo(int index);
 
     SyntaxHighlighter *m_highlighter = nullptr;
-    QVector<CodeEditLine> m_lines;
+    GapVector<CodeEditLine> m_lines;
     int m_cursor = 0;
     bool m_statesOutOfDate = false;
     int m_changeCount = 0;

@@ -5,6 +5,10 @@
 #include "testregistry.h"
 
 #include <QTest>
+#include <QVector>
+
+#include <algorithm>
+#include <random>
 
 class tst_CodeEditLineList : public QObject
 {
@@ -21,6 +25,7 @@ private slots:
     void theCursorWalksFromAGotLine();
     void oddCharactersAreKeptAsTheyAre();
     void aLineInsertedIntoItself();
+    void scatteredEditsKeepEveryLineAndItsRecord();
 };
 
 static CodeEditLineList &fill(CodeEditLineList &list, const QStringList &lines)
@@ -191,6 +196,76 @@ void tst_CodeEditLineList::aLineInsertedIntoItself()
     QCOMPARE(list.lineText(0), QStringLiteral("aabcbc"));
     list.insertText({1, 3}, QStringLiteral("\n") + *list.getLine(1));
     QCOMPARE(list.lines(), (QStringList{"aabcbc", "def", "def"}));
+}
+
+// Line-adding and line-removing edits near each other and far apart, held against a plain list
+// of texts and of marks: an edit keeps the record of the line it starts in, lines it adds get
+// fresh records, and the records of the lines it removes go.
+void tst_CodeEditLineList::scatteredEditsKeepEveryLineAndItsRecord()
+{
+    QStringList texts;
+    QVector<bool> marks;
+    for (int i = 0; i < 300; ++i) {
+        texts << QStringLiteral("line %1").arg(i);
+        marks << (i % 7 == 0);
+    }
+    CodeEditLineList list;
+    list.setLines(texts);
+    for (int i = 0; i < marks.size(); ++i) {
+        if (marks.at(i))
+            list.record(i)->flags |= CodeEditLine::Marked;
+    }
+
+    std::mt19937 random(20261216);
+    int place = 150;
+    for (int step = 0; step < 3000; ++step) {
+        // Mostly near the last edit, sometimes anywhere.
+        const int roll = int(random() % 10);
+        if (roll < 6)
+            place = std::clamp(place + int(random() % 7) - 3, 0, int(texts.size()) - 1);
+        else
+            place = int(random() % texts.size());
+        if (roll >= 7 && texts.size() > 1) {
+            // Joins the start of this line with the end of a line up to four below.
+            const int last = std::min(place + int(random() % 5), int(texts.size()) - 1);
+            const int column = std::min(2, int(texts.at(place).size()));
+            const int endColumn = std::min(1, int(texts.at(last).size()));
+            if (last == place && endColumn < column)
+                continue;
+            list.deleteText({place, column}, {last, endColumn});
+            texts[place] = texts.at(place).left(column) + texts.at(last).mid(endColumn);
+            for (int i = last; i > place; --i) {
+                texts.removeAt(i);
+                marks.remove(i);
+            }
+        } else {
+            // Adds zero to three lines at the start of this one.
+            const int count = int(random() % 4);
+            QStringList added;
+            for (int i = 0; i < count; ++i)
+                added << QStringLiteral("new %1.%2").arg(step).arg(i);
+            list.insertText({place, 0}, added.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+            // The first new text goes into this line's record; its old text follows in a
+            // fresh one.
+            const QString old = texts.at(place);
+            texts[place] = count > 0 ? added.first() : QString();
+            for (int i = 1; i < count; ++i) {
+                texts.insert(place + i, added.at(i));
+                marks.insert(place + i, false);
+            }
+            texts.insert(place + std::max(count, 1), old);
+            marks.insert(place + std::max(count, 1), false);
+        }
+        if (roll == 6) {
+            list.record(place)->flags |= CodeEditLine::Marked;
+            marks[place] = true;
+        }
+        if (step % 97 == 0 || step == 2999) {
+            QCOMPARE(list.lines(), texts);
+            for (int i = 0; i < marks.size(); ++i)
+                QCOMPARE(bool(list.record(i)->flags & CodeEditLine::Marked), marks.at(i));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CodeEditLineList)
