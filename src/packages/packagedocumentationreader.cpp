@@ -1,7 +1,7 @@
+#include "packages/packagedocumentationreader.h"
 #include "foundation/hexception.h"
 #include "foundation/textutils.h"
 #include "foundation/xml/xmlpp.h"
-#include "packages/packagedocumentationreader.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "packages/packageversion.h"

@@ -1,5 +1,5 @@
-#include "../support/testfiles.h"
 #include "../support/boxanswerer.h"
+#include "../support/testfiles.h"
 #include "projecttree.h"
 #include "recordingprogress.h"
 #include "testregistry.h"

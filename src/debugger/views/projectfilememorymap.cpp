@@ -1,5 +1,5 @@
-#include "debugger/addressrangelist.h"
 #include "debugger/views/projectfilememorymap.h"
+#include "debugger/addressrangelist.h"
 #include "foundation/xml/xmldocument.h"
 #include "foundation/xml/xmlelement.h"
 #include "projects/projectsystem.h"
