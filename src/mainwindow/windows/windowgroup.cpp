@@ -179,6 +179,9 @@ WindowGroup::~WindowGroup()
     // The windows go with the group's children, after its lists: they must not report back.
     for (QWidget *window : m_state.windows())
         disconnect(window, nullptr, this, nullptr);
+    // Nor do the options its windows store on their way out reach it.
+    if (environmentSettings)
+        disconnect(environmentSettings, nullptr, this, nullptr);
 }
 
 const QList<WindowGroup *> &WindowGroup::all()
