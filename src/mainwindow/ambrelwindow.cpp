@@ -163,6 +163,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
     attachStepMenus();
+    attachToolbarMenu();
     buildConfigurationControls();
     buildDockWindows();
     buildBuildCommands();

@@ -95,6 +95,7 @@ public:
     };
 
     explicit AmbrelWindow(const Options &options);
+    using Q3MainWindow::setVisible;
     ~AmbrelWindow() override;
 
     // The run state: 0 idle, 1 busy, 2 the debugged program runs, 3 it is stopped.
@@ -199,6 +200,8 @@ public:
     bool externalEditorSpecified() const;
     bool openWithExternalEditor(const Path &file);
     void externalBrowserShowURL(const QString &url);
+    // The web address of a topic key ("faq", "support", "packages") in the external browser.
+    void externalBrowserShowRedirect(const QString &key);
 
     // The web browser (ambrelwindow_links.cpp): its help view, null before the dock windows
     // are made; the address shown and the back (most recent first) and forward histories.
@@ -456,6 +459,19 @@ public slots:
     void toggleCaretPositionStatusDisplay();
     void toggleReadOnlyStatusDisplay();
     void toggleStatusBarSizeGrip();
+    void toggleRibbon();
+    void toggleTargetDeviceStatusDisplay();
+    void toggleBuildStatusDisplay();
+    void toggleTimeDisplay();
+    void setVisible(QWidget *window, bool visible);
+    // Every code editor repaints (breakpoints changed); while debugging, with the flag, the
+    // editors without a debug file name get the one their file maps to.
+    void updateEditor(bool mapDebugFiles);
+    void updateEditor();
+    void toolbarMenuAboutToShow();
+    // The View menu's Log: one checkable entry per output pane.
+    void logMenuAboutToShow();
+    void logWindowSelected(int id);
     void hideStatusBar();
     void showStatusBar();
     void hideAllToolbars();
@@ -478,6 +494,10 @@ public slots:
     void cancelRecording();
     void playRecording();
     void fileOpenFileClicked();
+    // The sending action's argument, macros expanded: opened in an editor, or shown in the
+    // desktop's file manager.
+    void openInFileEditor();
+    void openInFileExplorer();
     void openQuickClicked();
     void openFromSolutionClicked();
     void fileCloseClicked();
@@ -607,6 +627,8 @@ private:
     void fillStepMenu(QMenu *menu, bool undo);
     // The Undo and Redo tool buttons get the menus of several steps at once.
     void attachStepMenus();
+    // The View menu's list of tool bars.
+    void attachToolbarMenu();
     // The configuration chooser on the standard tool bar and the Build menu's choosers.
     void buildConfigurationControls();
     void resetRecordingActions();
@@ -685,6 +707,8 @@ private:
     QPointer<QAction> m_fullScreenExit;
     QTimer *m_commandStateTimer = nullptr;
     QMenu *m_undoMenu = nullptr;
+    QMenu *m_toolbarMenu = nullptr;
+    QMenu *m_logMenu = nullptr;
     QMenu *m_redoMenu = nullptr;
     bool m_restartRequired = false;
     // The waypoint the user stands on: the trail's back and forward go from here.

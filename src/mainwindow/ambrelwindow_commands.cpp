@@ -253,6 +253,69 @@ void AmbrelWindow::toggleReadOnlyStatusDisplay()
     toggleOption(EnvironmentOption::StatusBarReadOnly);
 }
 
+void AmbrelWindow::toggleRibbon()
+{
+    toggleOption(EnvironmentOption::ShowRibbon);
+}
+
+void AmbrelWindow::toggleTargetDeviceStatusDisplay()
+{
+    toggleOption(EnvironmentOption::StatusBarTargetDevice);
+}
+
+void AmbrelWindow::toggleBuildStatusDisplay()
+{
+    toggleOption(EnvironmentOption::StatusBarBuildStatus);
+}
+
+void AmbrelWindow::toggleTimeDisplay()
+{
+    toggleOption(EnvironmentOption::StatusBarTime);
+}
+
+void AmbrelWindow::setVisible(QWidget *window, bool visible)
+{
+    if (visible)
+        showWindow(window);
+    else
+        hideWindow(window);
+}
+
+void AmbrelWindow::updateEditor(bool mapDebugFiles)
+{
+    for (CodeEdit *editor : codeEditList()) {
+        if (mapDebugFiles && (m_state == 2 || m_state == 3) && editor->debugFileName().isEmpty())
+            editor->setDebugFileName(getDebugFileName(editor->fileName()).toString());
+        editor->update();
+    }
+}
+
+void AmbrelWindow::updateEditor()
+{
+    updateEditor(false);
+}
+
+void AmbrelWindow::toolbarMenuAboutToShow()
+{
+    if (!m_toolbarMenu)
+        return;
+    m_toolbarMenu->clear();
+    for (AmbrelToolBar *toolBar : m_toolBars) {
+        if (toolBar->windowTitle().isEmpty())
+            continue;
+        QAction *item = m_toolbarMenu->addAction(toolBar->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(toolBar->isVisible());
+        item->setShortcut(QKeySequence());
+        connect(item, &QAction::toggled, toolBar, &QWidget::setVisible);
+    }
+    m_toolbarMenu->addSeparator();
+    for (int number : {488, 487}) {
+        if (AmbrelAction *action = actionTable().action(number))
+            action->addTo(m_toolbarMenu);
+    }
+}
+
 void AmbrelWindow::toggleStatusBarSizeGrip()
 {
     toggleOption(EnvironmentOption::StatusBarSizeGrip);
@@ -279,6 +342,8 @@ void AmbrelWindow::applyStatusBarOptions()
     if (!m_fullScreenExit)
         m_statusBar->setVisible(option(EnvironmentOption::ShowStatusBar));
     m_insertModeField->setVisible(option(EnvironmentOption::StatusBarInsertMode));
+    if (QWidget *build = m_statusBar->findChild<QWidget *>(QStringLiteral("build-status")))
+        build->setVisible(option(EnvironmentOption::StatusBarBuildStatus));
     m_caretPositionField->setVisible(option(EnvironmentOption::StatusBarCaretPosition));
     m_readOnlyField->setVisible(option(EnvironmentOption::StatusBarReadOnly));
     m_statusBar->setSizeGripEnabled(option(EnvironmentOption::StatusBarSizeGrip));
@@ -447,6 +512,46 @@ void AmbrelWindow::attachStepMenus()
         button->setMenu(*entry.menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
+}
+
+void AmbrelWindow::attachToolbarMenu()
+{
+    auto *viewMenu = menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    if (!viewMenu)
+        return;
+    m_toolbarMenu = new QMenu(tr("Tool &Bars"), this);
+    m_toolbarMenu->setObjectName(QStringLiteral("ToolbarMenu"));
+    connect(m_toolbarMenu, &QMenu::aboutToShow, this, &AmbrelWindow::toolbarMenuAboutToShow);
+    viewMenu->addMenu(m_toolbarMenu);
+    m_logMenu = new QMenu(tr("&Log"), this);
+    m_logMenu->setObjectName(QStringLiteral("LogMenu"));
+    connect(m_logMenu, &QMenu::aboutToShow, this, &AmbrelWindow::logMenuAboutToShow);
+    viewMenu->addMenu(m_logMenu);
+}
+
+void AmbrelWindow::logMenuAboutToShow()
+{
+    if (!m_logMenu || !m_outputWindow)
+        return;
+    m_logMenu->clear();
+    const QStringList panes = m_outputWindow->paneNames();
+    for (int id = 0; id < panes.size(); ++id) {
+        QAction *item = m_logMenu->addAction(panes.at(id));
+        item->setCheckable(true);
+        item->setChecked(m_outputWindow->isCurrentPane(panes.at(id)));
+        connect(item, &QAction::triggered, this, [this, id] { logWindowSelected(id); });
+    }
+}
+
+void AmbrelWindow::logWindowSelected(int id)
+{
+    if (!m_logMenu || !m_outputWindow)
+        return;
+    const QList<QAction *> items = m_logMenu->actions();
+    if (id < 0 || id >= items.size())
+        return;
+    m_outputWindow->showPane(items.at(id)->text());
+    showWindow(m_outputWindow);
 }
 
 void AmbrelWindow::undoMenuAboutToShow()

@@ -15,6 +15,7 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
+#include "projects/macroexpander.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
@@ -380,4 +381,33 @@ void AmbrelWindow::externalBrowserShowURL(const QString &url)
                                "browser.</p>"),
                 AmbrelDialog::Ok);
     }
+}
+
+void AmbrelWindow::externalBrowserShowRedirect(const QString &key)
+{
+    const char *address = productWebLink(key.toLatin1().constData());
+    if (address && *address)
+        externalBrowserShowURL(QString::fromLatin1(address));
+}
+
+void AmbrelWindow::openInFileEditor()
+{
+    auto *action = qobject_cast<AmbrelAction *>(sender());
+    MacroExpander *macros = MacroExpander::instance();
+    if (!action || !macros)
+        return;
+    openFile(Path(macros->replaceSystemMacros(action->textArgument())), Edit::Modifiable);
+}
+
+void AmbrelWindow::openInFileExplorer()
+{
+    auto *action = qobject_cast<AmbrelAction *>(sender());
+    MacroExpander *macros = MacroExpander::instance();
+    if (!action || !macros)
+        return;
+    MacroExpander::Table table;
+    ProjectSystem *system = ProjectSystem::instance();
+    if (system && system->solution() && activeProjectElement())
+        table = system->macros(activeProjectElement(), ProjectServices::activeConfiguration());
+    showInExplorer(Path(macros->expand(action->textArgument(), table, true, true)));
 }

@@ -17,8 +17,10 @@
 #include "widgets/qundowidget.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +79,7 @@ private slots:
     void recordingMovesTheStartKeyToStop();
     void statusBarAndFullScreen();
     void theOptionsDialogHostsThePages();
+    void theViewMenusListToolBarsAndLogs();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -281,6 +284,45 @@ void tst_CommandState::theOptionsDialogHostsThePages()
     for (const char *page : {"Environment", "Text Editor", "Debug", "Projects", "Colour Scheme"})
         QVERIFY2(pages.contains(QLatin1String(page)), qPrintable(pages.join(", ")));
     QVERIFY(!pages.contains(QStringLiteral("(Internal)")));
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// The tool-bar menu lists every captioned tool bar, then Show and Hide; the log menu one
+// entry per output pane, the shown one checked, and choosing one shows that pane; the build
+// status field follows its option.
+void tst_CommandState::theViewMenusListToolBarsAndLogs()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    auto *toolBars = window->findChild<QMenu *>(QStringLiteral("ToolbarMenu"));
+    auto *logs = window->findChild<QMenu *>(QStringLiteral("LogMenu"));
+    QVERIFY(toolBars && logs);
+    window->toolbarMenuAboutToShow();
+    QStringList texts;
+    for (QAction *item : toolBars->actions())
+        texts << item->text();
+    QVERIFY2(texts.contains(QStringLiteral("Standard")), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(QStringLiteral("&Hide Tool Bars")));
+    window->logMenuAboutToShow();
+    const QList<QAction *> panes = logs->actions();
+    QVERIFY(panes.size() >= 2);
+    int checked = 0;
+    for (QAction *item : panes)
+        checked += item->isChecked();
+    QCOMPARE(checked, 1);
+    window->logWindowSelected(int(panes.size()) - 1);
+    window->logMenuAboutToShow();
+    QVERIFY(logs->actions().last()->isChecked());
+
+    QWidget *build = window->statusBar()->findChild<QWidget *>(QStringLiteral("build-status"));
+    QVERIFY(build);
+    const bool shown = build->isVisible();
+    window->toggleBuildStatusDisplay();
+    QCOMPARE(build->isVisible(), !shown);
+    window->toggleBuildStatusDisplay();
+    QCOMPARE(build->isVisible(), shown);
     window.reset();
     EnvironmentStartup::stop();
 }
