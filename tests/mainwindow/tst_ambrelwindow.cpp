@@ -106,11 +106,6 @@ void runDebuggerCommands(MainWindowInterface &main)
     main.getExecutableFile(true);
 }
 
-void setOption(int position, const QString &value)
-{
-    environmentSettings->option(position)->setValue(value);
-}
-
 } // namespace
 
 class tst_AmbrelWindow : public QObject

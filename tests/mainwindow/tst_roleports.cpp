@@ -65,11 +65,6 @@ QMenu *openFirstMenu(AmbrelWindow *window)
     return nullptr;
 }
 
-void setOption(int position, const QString &value)
-{
-    environmentSettings->option(position)->setValue(value);
-}
-
 // A program that appends its one argument as a line to the file out.
 QString recorder(const QString &folder, const QString &out)
 {

@@ -6,6 +6,7 @@
 #include "testpaths.h"
 
 #include "mainwindow/ambrelwindow.h"
+#include "properties/environmentsettings.h"
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
@@ -37,4 +38,10 @@ inline std::unique_ptr<AmbrelWindow> startAssembledWindow(const QString &folder)
     options.savingEnabled = false;
     EnvironmentStartup::start(options);
     return showMainWindow();
+}
+
+// Sets an option of the running environment by its number.
+inline void setOption(int position, const QString &value)
+{
+    environmentSettings->option(position)->setValue(value);
 }
