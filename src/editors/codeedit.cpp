@@ -202,6 +202,9 @@ CodeEdit::CodeEdit(QWidget *parent, const char *name, Qt::WindowFlags flags, int
 
 CodeEdit::~CodeEdit()
 {
+    // Options stored while the editor's window group lets it go must not reach it.
+    if (environmentSettings)
+        disconnect(environmentSettings, nullptr, this, nullptr);
     shared().openEditors.removeAll(this);
     if (shared().current == this)
         shared().current = nullptr;

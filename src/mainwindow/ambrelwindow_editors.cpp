@@ -117,12 +117,7 @@ void AmbrelWindow::addEditor(QWidget *editor, WindowGroup *group)
         connect(code, &CodeEdit::message, m_statusBar, &AmbrelStatusBar::message);
         connect(code, &CodeEdit::note, m_statusBar, &AmbrelStatusBar::note);
         connect(code, &CodeEdit::finished, this, qOverload<>(&AmbrelWindow::updateEditInfo));
-        if (environmentSettings) {
-            connect(environmentSettings,
-                    &EnvironmentSettings::settingChanged,
-                    code,
-                    &CodeEdit::settingChanged);
-        }
+        // The editor follows the options itself.
         connect(code, &CodeEdit::editorFocused, this, qOverload<>(&AmbrelWindow::editorFocused));
         connect(code, &CodeEdit::renamed, this, &AmbrelWindow::editorRenamed);
         connect(code, &CodeEdit::saved, this, &AmbrelWindow::editorSaved);
