@@ -213,8 +213,18 @@ void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
     const QStringList dumps = QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files);
     QCOMPARE(dumps.size(), 1);
     QVERIFY(display.sendKeys(reporter, {QStringLiteral("alt+s")}));
-    QTRY_COMPARE(mailbox.texts().size(), 1);
-    const QString report = QString::fromUtf8(mailbox.texts().first());
+    // The port is the one the reporter is built with: another program on this machine may
+    // mail there too. This run's report names its own home folder.
+    const auto ownReport = [&]() {
+        for (const QByteArray &text : mailbox.texts()) {
+            const QString report = QString::fromUtf8(text);
+            if (report.contains(home.path()))
+                return report;
+        }
+        return QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!ownReport().isEmpty(), childDeadlineMs);
+    const QString report = ownReport();
     QVERIFY2(report.contains(QStringLiteral("crashTestFault")), qPrintable(report));
     // The reporter deletes the dump once the mail was accepted.
     QTRY_VERIFY(QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files).isEmpty());
