@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The look of the badge when nothing matches.
@@ -148,6 +150,22 @@ void CodeEditFindIncrementalDialog::resetCaret()
         m_editor->setCaretPosition(m_startPosition);
 }
 
+// The bar floats over the editor's top rows: a match found there would be hidden under it, so
+// the view scrolls until the match's line is the first one below the bar.
+void CodeEditFindIncrementalDialog::keepMatchInSight()
+{
+    const int lineHeight = m_editor->lineHeight();
+    if (!isVisible() || lineHeight <= 0)
+        return;
+    const int barBottom = m_editor->mapFromGlobal(mapToGlobal(QPoint(0, height()))).y();
+    const int rowsCovered = (barBottom + lineHeight - 1) / lineHeight;
+    const int row = m_editor->model().caret().line - m_editor->topLine();
+    if (row < 0 || row >= rowsCovered || rowsCovered >= m_editor->visibleLines())
+        return;
+    m_editor->setTopLine(std::max(0, m_editor->model().caret().line - rowsCovered));
+    m_editor->update();
+}
+
 void CodeEditFindIncrementalDialog::find(const QString &text, bool backwards)
 {
     if (!m_editor)
@@ -175,7 +193,9 @@ void CodeEditFindIncrementalDialog::find(const QString &text, bool backwards)
         found = m_editor->find(m_startPosition, text, parameters);
         m_matchCount = m_editor->countMatches();
     }
-    if (!found)
+    if (found)
+        keepMatchInSight();
+    else
         resetCaret();
     const FindPattern &pattern = model.findMarks();
     if (m_matchCount > 0) {

@@ -58,6 +58,7 @@ private:
     void rememberText();
     void showCount();
     void resetCaret();
+    void keepMatchInSight();
 
     QPointer<CodeEdit> m_editor;
     SearchBox *m_searchBox = nullptr;

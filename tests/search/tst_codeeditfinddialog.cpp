@@ -33,6 +33,7 @@ private slots:
     void theBarSearchesAsTheUserTypes();
     void withOneMatchTheArrowsAreOffButTabSteps();
     void altAloneClosesTheBarAndRecordsTheText();
+    void aMatchIsNeverHiddenUnderTheBar();
 };
 
 namespace {
@@ -255,3 +256,34 @@ void tst_CodeEditFindDialog::altAloneClosesTheBarAndRecordsTheText()
 
 QTEST_MAIN(tst_CodeEditFindDialog)
 #include "tst_codeeditfinddialog.moc"
+
+void tst_CodeEditFindDialog::aMatchIsNeverHiddenUnderTheBar()
+{
+    SearchEnvironment environment;
+    CodeEdit editor;
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("row %1;").arg(i);
+    editor.setText(lines.join(QLatin1Char('\n')));
+    editor.resize(700, 400);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.setTopLine(40);
+    editor.setCaretPosition({40, 0});
+    editor.findIncremental();
+    CodeEditFindIncrementalDialog *bar = editor.incrementalFindBar();
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
+
+    // The match is on the second visible row, where the bar floats.
+    QTest::keyClicks(bar->findText(), QStringLiteral("row 41;"));
+    QCOMPARE(editor.model().caret().line, 41);
+    const int barBottom = editor.mapFromGlobal(bar->mapToGlobal(QPoint(0, bar->height()))).y();
+    const int matchTop = (41 - editor.topLine()) * editor.lineHeight();
+    QVERIFY2(matchTop >= barBottom,
+             qPrintable(QStringLiteral("match at y %1, bar down to y %2")
+                                .arg(matchTop)
+                                .arg(barBottom)));
+    QVERIFY(matchTop < editor.visibleLines() * editor.lineHeight());
+    bar->close();
+}
