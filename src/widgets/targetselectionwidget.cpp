@@ -79,8 +79,6 @@ TargetSelectionWidget::TargetSelectionWidget(bool framed,
             layout->addWidget(m_separator);
         }
         layout->addWidget(m_listBox, 100);
-        if (!fitHeight)
-            layout->addStretch(100);
     }
 
     connect(m_searchEdit, &QLineEdit::textChanged, this, &TargetSelectionWidget::textChanged);
@@ -169,24 +167,26 @@ void TargetSelectionWidget::refreshMatches(const QString &selectText)
             m_listBox->setCurrentItem(1);
     }
     if (!m_embedded) {
-        const int height = rows > 0 ? m_listBox->itemHeight(0) * qMin(rows, m_maxVisibleRows) : 0;
+        // A popup fits its rows; a list on a page keeps the height of its most rows, so that
+        // narrowing the search neither moves the page nor leaves a band below the list.
+        if (rows > 0)
+            m_rowHeight = m_listBox->itemHeight(rows - 1);
+        const int rowHeight
+                = m_rowHeight > 0 ? m_rowHeight : m_listBox->fontMetrics().lineSpacing() + 2;
+        const int height
+                = rowHeight * (m_fitHeight ? qMin(rows, m_maxVisibleRows) : m_maxVisibleRows);
         m_listBox->setFixedHeight(height);
-        if (m_fitHeight) {
-            const QMargins margins = layout()->contentsMargins();
-            setFixedHeight((m_separator ? m_separator->sizeHint().height() : 0) + margins.top()
-                           + margins.bottom() + m_searchBox->sizeHint().height() + height
-                           + 2 * frameWidth());
-        }
+        const QMargins margins = layout()->contentsMargins();
+        setFixedHeight((m_separator ? m_separator->sizeHint().height() : 0) + margins.top()
+                       + margins.bottom() + m_searchBox->sizeHint().height() + height
+                       + 2 * frameWidth() + layout()->spacing());
     }
     m_listBox->ensureCurrentVisible();
-    if (rows > 0) {
-        m_listBox->show();
+    m_listBox->setVisible(rows > 0 || m_embedded || !m_fitHeight);
+    if (rows > 0)
         setBadge(QString(), -1);
-    } else {
-        if (!m_embedded)
-            m_listBox->hide();
+    else
         setBadge(QStringLiteral("No match"), 3841);
-    }
 }
 
 void TargetSelectionWidget::textChanged()

@@ -86,6 +86,7 @@ private:
     bool m_popup;
     bool m_embedded;
     int m_maxVisibleRows = 20;
+    int m_rowHeight = 0; // the height of a choice row, once one was shown
     SearchBox *m_searchBox = nullptr;
     AmbrelLineEdit *m_searchEdit = nullptr;
     AmbrelListBox *m_listBox = nullptr;

@@ -7,6 +7,7 @@
 #include "widgets/searchbox.h"
 #include "widgets/targetselectionwidget.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -54,6 +55,7 @@ private slots:
     void preselectsARowThatContainsTheText();
     void listHeightFollowsTheRowsUpToTheMaximum_data();
     void listHeightFollowsTheRowsUpToTheMaximum();
+    void aListOnAPageKeepsItsHeightAndLeavesNoBand();
     void arrowsSkipTitlesAndTabWraps();
     void homeAndEndOnlyWithoutSearchFocus();
     void framedEditorChoosesByDoubleClick();
@@ -88,7 +90,6 @@ void tst_TargetSelectionWidget::searchNarrowsOrSaysNoMatch()
     QCOMPARE(currentText(*widget), QStringLiteral("NWF401"));
     widget->searchEdit()->setText(QStringLiteral("zz"));
     QCOMPARE(widget->listBox()->count(), 0u);
-    QVERIFY(!widget->listBox()->isVisibleTo(widget.get()));
     QCOMPARE(widget->searchEdit()->statusText, QStringLiteral("No match"));
     widget->searchEdit()->clear();
     QCOMPARE(widget->searchEdit()->statusText, QString());
@@ -145,6 +146,37 @@ void tst_TargetSelectionWidget::listHeightFollowsTheRowsUpToTheMaximum()
     QVERIFY(widget.height()
             >= widget.listBox()->height() + widget.searchBox()->sizeHint().height());
     QCOMPARE(widget.minimumHeight(), widget.maximumHeight());
+}
+
+void tst_TargetSelectionWidget::aListOnAPageKeepsItsHeightAndLeavesNoBand()
+{
+    // On a page (framed, not fitted) the list is as tall as its most rows whatever the search
+    // finds, white to the frame: narrowing the search to one row or to none leaves no band of
+    // the window's colour below the list and does not move the page.
+    auto widget = framedEditor();
+    widget->setMaxVisibleRows(8);
+    widget->refreshMatches(QString());
+    widget->resize(320, 600);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    int height = -1;
+    const int rowHeight = widget->listBox()->itemHeight(0);
+    QVERIFY(rowHeight > 0);
+    for (const char *search : {"", "nwf900", "zz"}) {
+        widget->searchEdit()->setText(QLatin1String(search));
+        QApplication::processEvents();
+        QVERIFY2(widget->listBox()->isVisible(), search);
+        const int listBottom = widget->listBox()->geometry().bottom();
+        QVERIFY2(widget->contentsRect().bottom() - listBottom <= 2,
+                 qPrintable(QStringLiteral("%1: list ends at %2 of %3")
+                                    .arg(QLatin1String(search))
+                                    .arg(listBottom)
+                                    .arg(widget->contentsRect().bottom())));
+        QCOMPARE(widget->listBox()->height(), rowHeight * 8);
+        if (height >= 0)
+            QCOMPARE(widget->height(), height);
+        height = widget->height();
+    }
 }
 
 void tst_TargetSelectionWidget::arrowsSkipTitlesAndTabWraps()
