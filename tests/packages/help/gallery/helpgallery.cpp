@@ -1,4 +1,5 @@
-// Shows the help contents window and two package pages as the started program shows them: the
+// Shows the help contents window, a help page with its trail and find bar, and two package
+// pages as the started program shows them: the
 // environment is started with EnvironmentStartup::start, an index file of a user guide is
 // read, two installed packages announce their documentation, and the windows are written as
 // PNGs into the folder given as the first argument (default: help-gallery). Look at the
@@ -6,7 +7,9 @@
 
 #include "packages/help/ambrelwebview.h"
 #include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpfindwidget.h"
 #include "packages/help/helpsystem.h"
+#include "packages/help/helpview.h"
 #include "packages/packagesystem.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellineedit.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -99,6 +103,7 @@ int main(int argc, char **argv)
         stream << qint32(words.size());
         for (const auto &word : words) {
             stream << word.first << qint32(word.second.size());
+
             for (const auto &page : word.second)
                 stream << page.first << page.second;
         }
@@ -144,6 +149,38 @@ int main(int argc, char **argv)
     bool saved = window->grab().save(outputDir + QStringLiteral("/contents.png"));
     window->search(QStringLiteral("breakpoint, watch"));
     saved = window->grab().save(outputDir + QStringLiteral("/search.png")) && saved;
+
+    // A page of the guide in the help view: the contents trail over its title, and the find
+    // bar looking for a word of the page.
+    HelpView help;
+    help.resize(820, 620);
+    {
+        QEventLoop loop;
+        QObject::connect(help.webView(), &QWebView::loadFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        help.setContent(
+                QStringLiteral("<html><head><title>Watching "
+                               "Variables</title><style>body{font-family:"
+                               "sans-serif;font-size:10pt}</style></head><body><h2>Watching "
+                               "Variables</h2><p>A watch shows the value of an expression each "
+                               "time the "
+                               "program stops. Add a watch from the editor's context menu, or "
+                               "type the "
+                               "expression into the first free row of the watch window.</p><p>A "
+                               "watch "
+                               "whose value changed since the last stop is shown in "
+                               "red.</p></body>"
+                               "</html>"),
+                QString(),
+                QUrl::fromLocalFile(dir.filePath("html/debug/watch.htm")).toString());
+        help.show();
+        loop.exec();
+    }
+    help.find();
+    help.findBar()->lineEdit()->setText(QStringLiteral("watch"));
+    help.findString();
+    QApplication::processEvents();
+    saved = help.grab().save(outputDir + QStringLiteral("/helpview.png")) && saved;
 
     for (const auto &page :
          {QPair<QString, QString>{"dynamic://packages/docs/uartkit", "info"},
