@@ -78,12 +78,16 @@ void CodeEditLineList::clear()
     m_lastDirty = -1;
 }
 
-void CodeEditLineList::setLines(const QStringList &lines)
+void CodeEditLineList::setLines(QStringList lines)
 {
     std::vector<CodeEditLine> records;
     records.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lines.size())));
-    for (const QString &text : lines)
-        records.push_back(freshLine(text));
+    // Moving the texts leaves each one's shared block alone: a million lines of a fresh file
+    // are a million cache misses when every reference count is touched twice.
+    for (QString &text : lines) {
+        records.emplace_back();
+        records.back().text = std::move(text);
+    }
     m_lines.assign(std::move(records));
     m_cursor = 0;
     markChanged();

@@ -68,8 +68,9 @@ public:
     void append(const QString &text);
     // Drops every line.
     void clear();
-    // Replaces every line by the texts, as fresh records; a change like any other.
-    void setLines(const QStringList &lines);
+    // Replaces every line by the texts, as fresh records; a change like any other. A list
+    // handed over (moved in) gives up its texts without a copy.
+    void setLines(QStringList lines);
 
     // The line's text, or null outside 0 .. count() - 1; on success the walking cursor stands
     // on the line, otherwise past the end.

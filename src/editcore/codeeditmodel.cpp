@@ -33,9 +33,9 @@ void CodeEditModel::setText(const QString &text)
     setLines(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
 }
 
-void CodeEditModel::setLines(const QStringList &lines)
+void CodeEditModel::setLines(QStringList lines)
 {
-    m_lines.setLines(lines);
+    m_lines.setLines(std::move(lines));
     ++m_textGeneration;
     linesReplaced();
     requestFullRepaint();

@@ -97,7 +97,7 @@ public:
     // change counter are left alone, but the steps made so far belong to the old text and can
     // no longer be undone or redone; the widget repaints.
     void setText(const QString &text);
-    void setLines(const QStringList &lines);
+    void setLines(QStringList lines);
 
     // Options the editing rules read (the widget's settings pass sets them).
     int tabSize() const { return m_tabSize; }

@@ -202,14 +202,13 @@ bool CodeEdit::readFile(const Path &file)
 
     const QByteArray bytes = input.readAll();
     input.close();
-    const TextFileCoding::DecodedText decoded
-            = TextFileCoding::decode(bytes, readOptions(m_codecName));
+    TextFileCoding::DecodedText decoded = TextFileCoding::decode(bytes, readOptions(m_codecName));
     if (!decoded.codec)
         return false;
     m_codecName = decoded.codecName;
     m_byteOrderMark = decoded.byteOrderMark;
     m_lineEnding = decoded.lineEnding;
-    m_model->setLines(decoded.lines);
+    m_model->setLines(std::move(decoded.lines));
     m_model->setCaretPosition({0, 0});
     m_fileSize = bytes.size();
     m_savedOnce = true;

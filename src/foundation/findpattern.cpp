@@ -288,8 +288,8 @@ QString FindPattern::substitute(const QString &replacement, const QString &line,
             const int n = next - '0';
             if (n == 0)
                 result += line.mid(match.column, match.length);
-            else if (n <= match.captures.lastCapturedIndex())
-                result += match.captures.captured(n);
+            else if (match.captures && n <= match.captures->lastCapturedIndex())
+                result += match.captures->captured(n);
             ++i;
         } else {
             result += c;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringRef>
 
+#include <optional>
+
 struct FindParameters;
 
 // The one matcher behind the find commands (the editors' find, replace and marks, and find in
@@ -31,8 +33,9 @@ public:
         // start).
         int column = -1;
         int length = 0;
-        // The captures of the match.
-        QRegularExpressionMatch captures;
+        // The captures of a regular expression's match (none for a literal text: an empty
+        // match object costs an allocation, and mark-all asks once a line).
+        std::optional<QRegularExpressionMatch> captures;
         bool isValid() const { return column >= 0; }
     };
 

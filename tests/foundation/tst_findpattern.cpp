@@ -220,7 +220,8 @@ void tst_FindPattern::partOfLargerText()
     const FindPattern anchored(QStringLiteral("(b.)r$"), Rx);
     const FindPattern::Match atEnd = anchored.find(buffer.midRef(5, 7));
     QCOMPARE(atEnd.column, 4);
-    QCOMPARE(atEnd.captures.captured(1), QStringLiteral("ba"));
+    QVERIFY(atEnd.captures);
+    QCOMPARE(atEnd.captures->captured(1), QStringLiteral("ba"));
 }
 
 void tst_FindPattern::anExpressionThatDoesNotCompileSaysWhere_data()
