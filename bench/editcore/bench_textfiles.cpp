@@ -170,7 +170,9 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     fixture(0);
     fixture(1);
-    // Each peer runs before the editor's side of the same work.
+    // Each peer runs before the editor's side of the same work, and both sides run the same
+    // number of times: the first run of a side pays for fresh pages of memory that the later
+    // ones find in the heap, so a side timed once against one timed three times is no contest.
     for (const char *kind : {"UTF8", "UTF16"}) {
         const int k = kind[3] == '8' ? 0 : 1;
         for (const auto &[name, body] : {std::pair{"PeerOpen_", &PeerOpen},
@@ -179,6 +181,7 @@ int main(int argc, char **argv)
                                          std::pair{"EditorSave_", &EditorSave}}) {
             benchmark::RegisterBenchmark((std::string(name) + kind).c_str(), body, k)
                     ->UseManualTime()
+                    ->Iterations(5)
                     ->Unit(benchmark::kMillisecond);
         }
     }
