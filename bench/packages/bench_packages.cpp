@@ -189,7 +189,9 @@ void QTreeWidget_LoadGroupFilter(benchmark::State &state)
                     && row.second->status() == PackageSystemPackageInfo::NotInstalled)
                     shown = false;
                 row.first->setHidden(!shown);
-                if (!shown)
+                // Only a selected row needs deselecting, as in the package list: calling it
+                // on every hidden row makes the peer do work ours does not.
+                if (!shown && row.first->isSelected())
                     row.first->setSelected(false);
             }
             for (QTreeWidgetItem *group : qAsConst(groups)) {
