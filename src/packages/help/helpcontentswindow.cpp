@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QUrl>
@@ -368,7 +369,10 @@ void HelpContentsWindow::doSearch()
         return;
     }
     m_results->clear();
+    // The weights of one address add up; the results go by weight, and in address order
+    // where the weights are equal.
     QVector<SearchResult> results;
+    QHash<QString, int> resultByLink;
     for (const QString &word : words) {
         HelpIndexWordList *list = m_index.find(word.toLower());
         if (!list)
@@ -379,19 +383,19 @@ void HelpContentsWindow::doSearch()
             if (!page.entry)
                 continue;
             const QString link = page.entry->linkAddress(true);
-            const auto at = std::lower_bound(results.begin(),
-                                             results.end(),
-                                             link,
-                                             [](const SearchResult &result, const QString &key) {
-                                                 return result.link < key;
-                                             });
-            if (at != results.end() && at->link == link)
-                at->weight += quint64(qMax(0, page.weight));
-            else
-                results.insert(
-                        at, SearchResult{page.entry->text(0), link, quint64(qMax(0, page.weight))});
+            const quint64 weight = quint64(qMax(0, page.weight));
+            const auto known = resultByLink.constFind(link);
+            if (known != resultByLink.constEnd()) {
+                results[*known].weight += weight;
+            } else {
+                resultByLink.insert(link, results.size());
+                results.append(SearchResult{page.entry->text(0), link, weight});
+            }
         }
     }
+    std::sort(results.begin(), results.end(), [](const SearchResult &a, const SearchResult &b) {
+        return a.link < b.link;
+    });
     std::stable_sort(
             results.begin(), results.end(), [](const SearchResult &a, const SearchResult &b) {
                 return a.weight > b.weight;
