@@ -10,6 +10,10 @@ namespace {
 
 const QString bookmarkElement = QStringLiteral("Bookmark");
 
+// The most rows a session brings back: a list far longer than any user keeps is a damaged or
+// hostile file, and each row added costs a pass over the rows before it.
+constexpr int maximumSessionBookmarks = 1000;
+
 bool isNumbered(int number)
 {
     return number >= -9 && number <= -1;
@@ -47,7 +51,9 @@ void BookmarksWindow::load(QDomDocument &,
                            const QString &sessionDirectory)
 {
     clear();
-    for (QDomElement node = element.firstChildElement(bookmarkElement); !node.isNull();
+    int restored = 0;
+    for (QDomElement node = element.firstChildElement(bookmarkElement);
+         !node.isNull() && restored < maximumSessionBookmarks;
          node = node.nextSiblingElement(bookmarkElement)) {
         const QString file = node.attribute(QStringLiteral("file"));
         bool lineRead = false;
@@ -63,6 +69,7 @@ void BookmarksWindow::load(QDomDocument &,
         // The file's editor, when it is open, gave the row its text already.
         if (row->lineText().isEmpty())
             row->setLineText(node.attribute(QStringLiteral("text")));
+        ++restored;
     }
     // Nothing is selected as if the user had just dropped the last row.
     m_list->clearSelection();

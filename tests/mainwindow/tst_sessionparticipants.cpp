@@ -197,6 +197,24 @@ void tst_SessionParticipants::readFromASessionFile_data()
                "</Watches>"
             << QStringList({QString::fromUtf8("app/n\xc3\xa9w & old.c:2 disabled [a < b && c]")})
             << QStringList({"s[\"\t\"] @sub/x\r.c:1"}) << QStringList();
+    // A damaged or hostile session with a flood of rows: the first thousand of each come back,
+    // at once.
+    QString flood = "<Bookmarks>";
+    QStringList floodBookmarks;
+    for (int i = 0; i < 1500; ++i) {
+        flood += QStringLiteral("<Bookmark file='app/main.c' line='%1' flag='1'/>").arg(i);
+        if (i < 1000)
+            floodBookmarks << QStringLiteral("app/main.c:%1:0 #0 1").arg(i);
+    }
+    flood += "</Bookmarks><Watches>";
+    QStringList floodWatches;
+    for (int i = 0; i < 1500; ++i) {
+        flood += QStringLiteral("<Watch expression='w%1'/>").arg(i);
+        if (i < 1000)
+            floodWatches << QStringLiteral("w%1 @:0").arg(i);
+    }
+    flood += "</Watches>";
+    QTest::newRow("a flood of rows") << flood << QStringList() << floodWatches << floodBookmarks;
 }
 
 // A session file written by hand: what it holds comes back, and what the solution before had

@@ -417,6 +417,9 @@ void WatchWindow::loadWatches()
 namespace {
 
 const QString watchElement = QStringLiteral("Watch");
+// The most watches a session brings back: a list far longer than any user keeps is a damaged or
+// hostile file, and each watch added costs a pass over the watches before it.
+constexpr int maximumSessionWatches = 1000;
 
 } // namespace
 
@@ -446,7 +449,8 @@ void WatchWindow::save(QDomDocument &document,
 void WatchWindow::load(QDomDocument &, const QDomElement &element, const QString &sessionDirectory)
 {
     QList<WatchEntry> entries;
-    for (QDomElement node = element.firstChildElement(watchElement); !node.isNull();
+    for (QDomElement node = element.firstChildElement(watchElement);
+         !node.isNull() && entries.size() < maximumSessionWatches;
          node = node.nextSiblingElement(watchElement)) {
         WatchEntry entry;
         entry.name = node.attribute(QStringLiteral("expression"));
