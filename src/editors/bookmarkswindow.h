@@ -4,6 +4,7 @@
 #include "editors/editorbookmarkmarks.h"
 #include "foundation/path.h"
 #include "output/bookmark.h"
+#include "projects/sessionfile.h"
 #include "properties/ambreldockwindow.h"
 
 #include <QPointer>
@@ -25,7 +26,10 @@ class RememberedValue;
 //
 // Lines are 0-based everywhere here, except the 1-based line of editorLinesChanged (the
 // editor's numberOfLinesChanged).
-class BookmarksWindow : public AmbrelDockWindow
+//
+// The rows are kept with each solution's session (bookmarkswindow_session.cpp): loading a
+// session replaces them all.
+class BookmarksWindow : public AmbrelDockWindow, public SessionParticipant
 {
     Q_OBJECT
 
@@ -72,6 +76,15 @@ public:
     // The drag of the current row: its bookmark, so that it can be dropped on a history list
     // or in another application as its file. Null without a row that can be dragged.
     Q3DragObject *rowDragObject() const;
+
+    // The session's rows, one element each: file (relative to the session's folder), line,
+    // column, number when it is one of the numbered bookmarks, flag and line text.
+    void clear() override;
+    void
+    save(QDomDocument &document, QDomElement &element, const QString &sessionDirectory) override;
+    void load(QDomDocument &document,
+              const QDomElement &element,
+              const QString &sessionDirectory) override;
 
     // The remembered answer of the clear-all question; none by default.
     void setConfirmProperty(RememberedValue *value) { m_confirm = value; }

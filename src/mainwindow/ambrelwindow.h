@@ -379,6 +379,12 @@ public slots:
     void waypointSnapPoint();
     void waypointBack();
     void waypointForward();
+    // The next and previous location of the output window, once a build has run
+    // (ambrelwindow_locate.cpp); nothing before.
+    void locateNext();
+    void locatePrevious();
+    // Opens the user's tools list, writing the starter list first when there is none.
+    void openToolsDotXML();
 
     // The internal link dispatcher and the web browser (ambrelwindow_links.cpp). An address
     // that a page, a feed or a script hands in is refused, with a note, when it is too long,
@@ -700,6 +706,8 @@ private:
     // Every dock window the perspectives place.
     QList<QPointer<QWidget>> m_placedWindows;
     QPointer<OutputWindow> m_outputWindow;
+    // Where locateNext and locatePrevious step: the output window after a build.
+    QPointer<OutputWindow> m_locateTarget;
     QPointer<BuildLog> m_buildLog;
     QPointer<WindowsWindow> m_windowsWindow;
     QPointer<OutlineWindow> m_outlineWindow;

@@ -365,6 +365,7 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
     if ((result == 0 || result == 1) && memorySummary && !addMemorySummary(element, configuration))
         result = 2;
     emit message(summary.text);
+    m_locateTarget = m_outputWindow;
     if (result == 2 && m_buildLog) {
         m_buildLog->scrollToTop();
         if (m_build->options.goToFirstError)

@@ -3,6 +3,8 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/watchwindow.h"
+#include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "explorer/configurationeditor.h"
 #include "explorer/configurationselector.h"
@@ -125,9 +127,13 @@ QMap<QString, SessionParticipant *> AmbrelWindow::sessionParticipants() const
         auto *participant = dynamic_cast<SessionParticipant *>(window.data());
         if (!participant)
             continue;
-        const QString key = qobject_cast<BreakpointWindow *>(window.data())
-                                    ? QStringLiteral("Breakpoints")
-                                    : QString::fromLatin1(window->metaObject()->className());
+        QString key = QString::fromLatin1(window->metaObject()->className());
+        if (qobject_cast<BreakpointWindow *>(window.data()))
+            key = QStringLiteral("Breakpoints");
+        else if (qobject_cast<WatchWindow *>(window.data()))
+            key = QStringLiteral("Watches");
+        else if (qobject_cast<BookmarksWindow *>(window.data()))
+            key = QStringLiteral("Bookmarks");
         participants.insert(key, participant);
     }
     return participants;
@@ -235,8 +241,14 @@ bool AmbrelWindow::openSolution(const QString &file)
 void AmbrelWindow::restoreSession()
 {
     const QString path = sessionFilePath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return;
+    // A solution without a session starts with none: nothing of the solution before stays.
+    if (!QFileInfo::exists(path)) {
+        for (SessionParticipant *participant : sessionParticipants())
+            participant->clear();
+        return;
+    }
     MainWindowPorts::SessionPort &session = m_ports->session();
     session.clearMissingFiles();
     QString error;

@@ -355,21 +355,41 @@ void WatchWindow::comboActivated(int index)
     }
 }
 
+QList<WatchWindow::WatchEntry> WatchWindow::watchEntries() const
+{
+    QList<WatchEntry> entries;
+    for (Q3ListViewItem *item = view()->firstChild(); item; item = item->nextSibling()) {
+        auto *row = dynamic_cast<VariableViewItem *>(item);
+        if (!row || row->text(0).isEmpty())
+            continue;
+        entries.append({row->line, row->file, row->text(0), row->key()});
+    }
+    return entries;
+}
+
+void WatchWindow::replaceWatches(const QList<WatchEntry> &entries)
+{
+    m_loading = true;
+    view()->clear();
+    for (const WatchEntry &entry : entries)
+        addWatch(entry.file, entry.line, entry.name, entry.key);
+    view()->ensureEditRow();
+    m_loading = false;
+    saveWatches();
+}
+
 void WatchWindow::saveWatches()
 {
     EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::WatchExpressions);
     if (!option || m_loading)
         return;
     QStringList entries;
-    for (Q3ListViewItem *item = view()->firstChild(); item; item = item->nextSibling()) {
-        auto *row = dynamic_cast<VariableViewItem *>(item);
-        if (!row || row->text(0).isEmpty())
-            continue;
+    for (const WatchEntry &entry : watchEntries()) {
         // line, file, name and key; the key comes last and may hold anything.
-        entries << QStringList{QString::number(row->line),
-                               row->file.toString(),
-                               row->text(0),
-                               row->key()}
+        entries << QStringList{QString::number(entry.line),
+                               entry.file.toString(),
+                               entry.name,
+                               entry.key}
                            .join(QLatin1Char('\t'));
     }
     if (option->toStringList() != entries)
@@ -379,20 +399,69 @@ void WatchWindow::saveWatches()
 void WatchWindow::loadWatches()
 {
     EnvironmentPropertyValue *option = environmentOption(EnvironmentOption::WatchExpressions);
-    m_loading = true;
-    view()->clear();
+    QList<WatchEntry> entries;
     if (option) {
-        for (const QString &entry : option->toStringList()) {
-            const QStringList fields = entry.split(QLatin1Char('\t'));
+        for (const QString &text : option->toStringList()) {
+            const QStringList fields = text.split(QLatin1Char('\t'));
             if (fields.size() < 4)
                 continue;
-            const QString key = fields.mid(3).join(QLatin1Char('\t'));
-            addWatch(fields[1].isEmpty() ? Path() : Path(fields[1]),
-                     fields[0].toInt(),
-                     fields[2],
-                     key);
+            entries.append({fields[0].toInt(),
+                            fields[1].isEmpty() ? Path() : Path(fields[1]),
+                            fields[2],
+                            fields.mid(3).join(QLatin1Char('\t'))});
         }
     }
-    view()->ensureEditRow();
-    m_loading = false;
+    replaceWatches(entries);
+}
+
+namespace {
+
+const QString watchElement = QStringLiteral("Watch");
+// The most watches a session brings back: a list far longer than any user keeps is a damaged or
+// hostile file, and each watch added costs a pass over the watches before it.
+constexpr int maximumSessionWatches = 1000;
+
+} // namespace
+
+void WatchWindow::clear()
+{
+    replaceWatches({});
+}
+
+void WatchWindow::save(QDomDocument &document,
+                       QDomElement &element,
+                       const QString &sessionDirectory)
+{
+    for (const WatchEntry &entry : watchEntries()) {
+        QDomElement node = document.createElement(watchElement);
+        node.setAttribute(QStringLiteral("expression"), entry.name);
+        if (entry.key != entry.name)
+            node.setAttribute(QStringLiteral("key"), entry.key);
+        if (!entry.file.isEmpty()) {
+            node.setAttribute(QStringLiteral("file"),
+                              sessionPath(sessionDirectory, entry.file.toString()));
+        }
+        node.setAttribute(QStringLiteral("line"), entry.line);
+        element.appendChild(node);
+    }
+}
+
+void WatchWindow::load(QDomDocument &, const QDomElement &element, const QString &sessionDirectory)
+{
+    QList<WatchEntry> entries;
+    for (QDomElement node = element.firstChildElement(watchElement);
+         !node.isNull() && entries.size() < maximumSessionWatches;
+         node = node.nextSiblingElement(watchElement)) {
+        WatchEntry entry;
+        entry.name = node.attribute(QStringLiteral("expression"));
+        if (entry.name.trimmed().isEmpty())
+            continue;
+        entry.key = node.attribute(QStringLiteral("key"), entry.name);
+        const QString file = node.attribute(QStringLiteral("file"));
+        if (!file.isEmpty())
+            entry.file = Path(sessionFilePath(sessionDirectory, file));
+        entry.line = node.attribute(QStringLiteral("line")).toInt();
+        entries.append(entry);
+    }
+    replaceWatches(entries);
 }

@@ -3,7 +3,9 @@
 #include "debugger/views/variableview.h"
 #include "debugger/views/variablewindow.h"
 #include "foundation/path.h"
+#include "projects/sessionfile.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -31,8 +33,9 @@ private:
 // The watch window: expressions the user typed into its edit row or added from the code
 // editor, the registers window or the symbols window, each evaluated in the file and line it
 // was added from. The watches follow line edits of their file, are kept in the environment's
-// settings from one run to the next, and can be refreshed on a timer while the target runs.
-class WatchWindow : public VariableWindow
+// settings from one run to the next and with each solution's session, and can be refreshed on a
+// timer while the target runs.
+class WatchWindow : public VariableWindow, public SessionParticipant
 {
     Q_OBJECT
 
@@ -56,6 +59,15 @@ public:
     // Re-reads the watches kept in the settings (the window does so when it is made).
     void loadWatches();
 
+    // The session's watches, one element each with its expression, key, and the file (relative
+    // to the session's folder) and line it was added from. Loading replaces every watch.
+    void clear() override;
+    void
+    save(QDomDocument &document, QDomElement &element, const QString &sessionDirectory) override;
+    void load(QDomDocument &document,
+              const QDomElement &element,
+              const QString &sessionDirectory) override;
+
 public slots:
     void editorLinesChanged(const Path &file, int line, int delta);
     void timerUpdate();
@@ -66,6 +78,17 @@ public slots:
     void saveWatches();
 
 private:
+    struct WatchEntry
+    {
+        int line = 0;
+        Path file;
+        QString name;
+        QString key;
+    };
+    QList<WatchEntry> watchEntries() const;
+    // Every watch replaced by the entries, then written to the settings.
+    void replaceWatches(const QList<WatchEntry> &entries);
+
     QPointer<VariableViewItem> m_pendingRow;
     QString m_lastClickedText;
     QTimer *m_refreshTimer;
