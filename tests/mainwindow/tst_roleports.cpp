@@ -6,9 +6,15 @@
 #include "windowtesting.h"
 
 #include "../support/ambrelrun.h"
+#include "../support/boxanswerer.h"
+#include "debugger/views/memorywindow.h"
+#include "editors/binary/binaryedit.h"
+#include "editors/codeedit.h"
 #include "editors/editormainwindow.h"
+#include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
+#include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeformattertool.h"
 #include "output/bookmark.h"
@@ -19,6 +25,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/tool.h"
+#include "search/findwindow.h"
 #include "search/navigationservices.h"
 #include "search/referenceswindow.h"
 #include "search/searchmainwindow.h"
@@ -26,9 +33,12 @@
 #include "startup/environmentstartup.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -76,6 +86,13 @@ QString recorder(const QString &folder, const QString &out)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+bool writeRoleFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(bytes) == bytes.size();
 }
 
 QStringList linesOf(const QString &path)
@@ -292,6 +309,245 @@ void tst_RolePorts::operations_data()
                        return;
                    QTRY_VERIFY_WITH_TIMEOUT(
                            frame.sourceBrowserState() == int(SourceBrowserWindow::Indexed), 120000);
+               });
+    QTest::addRow("window: the active project's name is the explorer's")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   QVERIFY(window->activeProjectElement());
+                   const QString name = Service<MainWindowInterface>::get().activeProjectName();
+                   QVERIFY(!name.isEmpty());
+                   QCOMPARE(name, window->property("activeProject").toString());
+               });
+    QTest::addRow("window: setBuildConfiguration chooses in the configuration chooser")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   QComboBox *chooser = window->configurationChooser;
+                   QVERIFY(chooser);
+                   frame.setBuildConfiguration(QStringLiteral("Release"));
+                   QCOMPARE(chooser->currentText(), QStringLiteral("Release"));
+                   QCOMPARE(frame.buildConfiguration(), QStringLiteral("Release"));
+                   frame.setBuildConfiguration(QStringLiteral("Debug"));
+                   QCOMPARE(chooser->currentText(), QStringLiteral("Debug"));
+                   QCOMPARE(frame.buildConfiguration(), QStringLiteral("Debug"));
+                   // An unknown name chooses the first; the editing entry stays last.
+                   frame.setBuildConfiguration(QStringLiteral("No Such"));
+                   QCOMPARE(chooser->currentIndex(), 0);
+                   QCOMPARE(chooser->itemText(chooser->count() - 1),
+                            QStringLiteral("<Edit Build Configurations...>"));
+               });
+    QTest::addRow("window: a change of the active project re-applies the debug commands")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   ProjectElement *project = window->activeProjectElement();
+                   QVERIFY(project);
+                   AmbrelAction *start = actionTable().action(352);
+                   QVERIFY(start);
+                   start->setEnabled(false);
+                   Service<MainWindowInterface>::get().activeProjectChanged(project);
+                   QVERIFY(start->isEnabled());
+               });
+    QTest::addRow("window: runFile says no script engine runs the file")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   BoxAnswerer answerer({QStringLiteral("OK")});
+                   Service<MainWindowInterface>::get().runFile(Path(folder + "/tool.qs"));
+                   QCOMPARE(answerer.headings, QStringList({"Can't run script"}));
+                   QVERIFY(answerer.captions.value(0).endsWith(QStringLiteral("Script System")));
+                   QVERIFY(answerer.messages.value(0).contains(folder + "/tool.qs"));
+               });
+    QTest::addRow("window: openFileWithEditor opens the editor of the kind")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString binary = folder + QStringLiteral("/image.bin");
+                   const QString text = folder + QStringLiteral("/notes.txt");
+                   QVERIFY(writeRoleFile(binary, QByteArray("\x01\x02\x00\x03", 4)));
+                   QVERIFY(writeRoleFile(text, "notes\n"));
+                   frame.openFileWithEditor(Path(binary), QStringLiteral("Binary Editor"));
+                   QVERIFY(dynamic_cast<BinaryEdit *>(window->findEditor(Path(binary))));
+                   frame.openFileWithEditor(Path(text), QString());
+                   QVERIFY(dynamic_cast<CodeEdit *>(window->findEditor(Path(text))));
+               });
+    QTest::addRow("window: quickView opens the file in the editor group with the focus")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString file = folder + QStringLiteral("/quick.c");
+                   QVERIFY(writeRoleFile(file, "int quick;\n"));
+                   Service<MainWindowInterface>::get().quickView(Path(file));
+                   auto *editor = dynamic_cast<CodeEdit *>(window->findEditor(Path(file)));
+                   QVERIFY(editor);
+                   QCOMPARE(AmbrelWindow::windowGroup(editor), window->editorGroup());
+                   QTRY_VERIFY(editor->isVisible());
+                   QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget())
+                               || editor->hasFocus());
+                   // A missing file opens nothing.
+                   const int open = window->editorList().size();
+                   Service<MainWindowInterface>::get().quickView(Path(folder + "/none.c"));
+                   QCOMPARE(window->editorList().size(), open);
+               });
+    QTest::addRow("window: the main build log's menu gets build, rebuild and clean")
+            << Row([](AmbrelWindow *, const QString &) {
+                   QStringList names;
+                   for (Q3Action *action : Service<MainWindowInterface>::get().buildActions()) {
+                       QVERIFY(action);
+                       names << action->objectName();
+                   }
+                   QCOMPARE(names,
+                            QStringList({"Build Active Project",
+                                         "Rebuild Active Project",
+                                         "Clean Active Project"}));
+               });
+    QTest::addRow("window: the text views share Copy, Paste and Select All")
+            << Row([](AmbrelWindow *, const QString &) {
+                   using Shared = MainWindowInterface::SharedAction;
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QList<QPair<Shared, int>> entries{
+                           {Shared::Copy, 48}, {Shared::Paste, 55}, {Shared::SelectAll, 75}};
+                   for (const auto &entry : entries) {
+                       QAction *action = frame.sharedAction(entry.first);
+                       QVERIFY(action);
+                       QCOMPARE(action, actionTable().action(entry.second)->qAction());
+                   }
+               });
+    QTest::addRow("window: showMemory shows the memory window at the address")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   auto *memory = window->findChild<MemoryWindow *>();
+                   QVERIFY(memory);
+                   Service<MainWindowInterface>::get().showMemory(QStringLiteral("0x20000000"),
+                                                                  QStringLiteral("64"));
+                   QTRY_VERIFY(memory->isVisible());
+                   QCOMPARE(memory->addressEdit()->text(), QStringLiteral("0x20000000"));
+                   QCOMPARE(memory->sizeEdit()->text(), QStringLiteral("64"));
+               });
+    QTest::addRow("window: each mouse gesture finds its command") << Row([](AmbrelWindow *,
+                                                                            const QString &) {
+        const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+        const QList<QPair<QString, QString>> gestures{{"Paste", "Paste"},
+                                                      {"Go To Definition", "Go To Definition"},
+                                                      {"Find References", "Find References"},
+                                                      {"Find in Solution", "Find In Solution"},
+                                                      {"Go To Method", "Go To Function"},
+                                                      {"Go To Include", "Go To Include"}};
+        for (const auto &gesture : gestures) {
+            Q3Action *command = frame.mouseGestureCommand(gesture.first);
+            QVERIFY2(command, qPrintable(gesture.first));
+            QCOMPARE(command->objectName(), gesture.second);
+        }
+        QVERIFY(!frame.mouseGestureCommand(QStringLiteral("Default")));
+        QVERIFY(!frame.mouseGestureCommand(QStringLiteral("paste")));
+        QVERIFY(!frame.mouseGestureCommand(QString()));
+    });
+    QTest::addRow("window: reloadEditor loads the disk's text, asking first over edits")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString file = folder + QStringLiteral("/reload.c");
+                   QVERIFY(writeRoleFile(file, "int a;\nint b;\n"));
+                   CodeEdit *editor = window->openTextFile(Path(file));
+                   QVERIFY(editor);
+                   editor->setCaretPosition(CodeBufferPosition(1, 2));
+                   QVERIFY(writeRoleFile(file, "int a;\nint b;\nint c;\n"));
+                   frame.reloadEditor(Path(file));
+                   QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
+                   QVERIFY(!editor->isModified());
+                   QCOMPARE(editor->caret().line, 1);
+                   QCOMPARE(editor->caret().column, 2);
+                   // Edits not saved: No keeps them, Yes takes the disk's text.
+                   editor->model().insertText(CodeBufferPosition(0, 0), QStringLiteral("mine "));
+                   QVERIFY(editor->isModified());
+                   const QString mine = editor->text();
+                   {
+                       BoxAnswerer answerer({QStringLiteral("&No")});
+                       frame.reloadEditor(Path(file));
+                       QCOMPARE(answerer.headings.size(), 1);
+                   }
+                   QCOMPARE(editor->text(), mine);
+                   {
+                       BoxAnswerer answerer({QStringLiteral("&Yes")});
+                       frame.reloadEditor(Path(file));
+                       QCOMPARE(answerer.headings.size(), 1);
+                   }
+                   QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
+                   // A file that went leaves the text as it is.
+                   QVERIFY(QFile::remove(file));
+                   frame.reloadEditor(Path(file));
+                   QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
+                   QVERIFY(window->findEditor(Path(file)));
+               });
+    QTest::addRow("window: refreshEditors reloads the editors whose files changed")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString changed = folder + QStringLiteral("/changed.c");
+                   const QString same = folder + QStringLiteral("/same.c");
+                   QVERIFY(writeRoleFile(changed, "old\n"));
+                   QVERIFY(writeRoleFile(same, "same\n"));
+                   CodeEdit *first = window->openTextFile(Path(changed));
+                   CodeEdit *second = window->openTextFile(Path(same));
+                   QVERIFY(first && second);
+                   second->model().insertText(CodeBufferPosition(0, 0), QStringLiteral("un"));
+                   QVERIFY(second->isModified());
+                   QVERIFY(writeRoleFile(changed, "new\n"));
+                   QFile touched(changed);
+                   QVERIFY(touched.open(QIODevice::ReadWrite));
+                   QVERIFY(touched.setFileTime(first->fileTime.addSecs(5),
+                                               QFileDevice::FileModificationTime));
+                   touched.close();
+                   BoxAnswerer answerer;
+                   Service<MainWindowInterface>::get().refreshEditors();
+                   QCOMPARE(first->text(), QStringLiteral("new\n"));
+                   // Unchanged on disk: its edits stay, nothing is asked.
+                   QCOMPARE(second->text(), QStringLiteral("unsame\n"));
+                   QVERIFY(answerer.headings.isEmpty());
+               });
+    QTest::addRow("window: the target is held while the program runs")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   QVERIFY(!frame.isTargetAccessHeld());
+                   window->setState(2);
+                   QVERIFY(frame.isTargetAccessHeld());
+                   window->setState(3);
+                   QVERIFY(!frame.isTargetAccessHeld());
+                   window->setState(0);
+               });
+    QTest::addRow("window: registerActionArgument sets and clears an entry's badge")
+            << Row([](AmbrelWindow *, const QString &) {
+                   AmbrelAction *save = actionTable().action(13);
+                   QVERIFY(save);
+                   const QString plain = save->menuText();
+                   Service<MainWindowInterface>::get().registerActionArgument(
+                           13, QStringLiteral("main.c"));
+                   QCOMPARE(save->menuText(), plain + QChar(0x21E5) + QStringLiteral("main.c"));
+                   Service<MainWindowInterface>::get().registerActionArgument(13, QString());
+                   QCOMPARE(save->menuText(), plain);
+                   // An entry the table does not have changes nothing.
+                   Service<MainWindowInterface>::get().registerActionArgument(99999, "x");
+               });
+    QTest::addRow("window: startFind lists the lines grep lists")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   auto *find = window->findChild<FindWindow *>();
+                   QVERIFY(find);
+                   QProcess grep;
+                   grep.start(QStringLiteral("grep"),
+                              {"-rn", "--include=*.c", "--include=*.h", "gpio_toggle", work});
+                   QVERIFY(grep.waitForFinished(60000));
+                   const int lines = QString::fromUtf8(grep.readAllStandardOutput())
+                                             .split('\n', Qt::SkipEmptyParts)
+                                             .size();
+                   QVERIFY(lines > 0);
+                   FindParameters request;
+                   request.findText = QStringLiteral("gpio_toggle");
+                   request.flags = FindParameters::MatchCase;
+                   request.context = 3;
+                   request.fileTypes = QStringLiteral("*.*");
+                   Service<MainWindowInterface>::get().startFind(request);
+                   QTRY_VERIFY(find->isVisible());
+                   QTRY_VERIFY_WITH_TIMEOUT(!find->isBusy(), 60000);
+                   QCOMPARE(find->matchCount(), lines);
                });
 }
 

@@ -20,6 +20,21 @@
 
 namespace MainWindowPorts {
 
+namespace {
+
+// The entries of the action table that the text views share.
+constexpr int CopyEntry = 48;
+constexpr int PasteEntry = 55;
+constexpr int SelectAllEntry = 75;
+
+// A command of the window by its action name, or null.
+Q3Action *windowAction(const QString &name)
+{
+    return qobject_cast<Q3Action *>(actionDictionary().find(name));
+}
+
+} // namespace
+
 QWidget *WindowPort::window() const
 {
     return m_window;
@@ -236,19 +251,19 @@ QString WindowPort::buildConfiguration() const
 
 QString WindowPort::activeProjectName() const
 {
-    return QString();
+    return m_window->activeProjectName();
 }
 
 void WindowPort::setBuildConfiguration(const QString &name)
 {
-    Q_UNUSED(name)
+    m_window->setBuildConfiguration(name);
 }
 
 void WindowPort::checkPackageDependencies() {}
 
 void WindowPort::activeProjectChanged(ProjectElement *project)
 {
-    Q_UNUSED(project)
+    m_window->activeProjectChanged(project);
 }
 
 void WindowPort::setExternalToolsProjectElement(ProjectElement *element)
@@ -278,35 +293,51 @@ void WindowPort::openWithExternalEditor(const Path &file)
 
 void WindowPort::runFile(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->runFile(file);
 }
 
 void WindowPort::openFileWithEditor(const Path &file, const QString &editorKind)
 {
-    Q_UNUSED(editorKind)
-    openFile(file, 0);
+    if (editorKind.isEmpty())
+        m_window->openFile(file, Edit::Modifiable);
+    else
+        m_window->openFile(file, editorKind);
 }
 
 void WindowPort::editFile(const Path &file, bool flag)
 {
-    Q_UNUSED(file)
+    // The flag means nothing to the window's edit command.
     Q_UNUSED(flag)
+    m_window->editFile(file);
 }
 
 void WindowPort::quickView(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->quickView(file);
 }
 
 QList<Q3Action *> WindowPort::buildActions() const
 {
-    return {};
+    // The main build log's menu offers building, rebuilding and cleaning the active project.
+    QList<Q3Action *> actions;
+    for (const char *name :
+         {"Build Active Project", "Rebuild Active Project", "Clean Active Project"}) {
+        if (Q3Action *action = windowAction(QLatin1String(name)))
+            actions << action;
+    }
+    return actions;
 }
 
 QAction *WindowPort::sharedAction(SharedAction action) const
 {
-    Q_UNUSED(action)
-    return nullptr;
+    int entry = CopyEntry;
+    if (action == SharedAction::Paste)
+        entry = PasteEntry;
+    else if (action == SharedAction::SelectAll)
+        entry = SelectAllEntry;
+    // The Qt action that the window's menus show for the command.
+    AmbrelAction *shared = actionTable().action(entry);
+    return shared ? shared->qAction() : nullptr;
 }
 
 const void *WindowPort::selectedFrame() const
@@ -440,13 +471,28 @@ void WindowPort::removeWatch(const QString &expression, const Path &file, int li
 
 void WindowPort::showMemory(const QString &address, const QString &size)
 {
-    Q_UNUSED(address)
-    Q_UNUSED(size)
+    m_window->showMemory(address, size);
 }
 
 Q3Action *WindowPort::mouseGestureCommand(const QString &name) const
 {
-    Q_UNUSED(name)
+    if (name == QLatin1String("Paste"))
+        return actionTable().action(PasteEntry);
+    // The gesture texts and the names of the commands that carry them out. The window has no
+    // help index to look a word up in: "Find Help" keeps the press's own meaning.
+    static const struct
+    {
+        const char *gesture;
+        const char *command;
+    } commands[] = {{"Go To Definition", "Go To Definition"},
+                    {"Find References", "Find References"},
+                    {"Find in Solution", "Find In Solution"},
+                    {"Go To Method", "Go To Function"},
+                    {"Go To Include", "Go To Include"}};
+    for (const auto &command : commands) {
+        if (name == QLatin1String(command.gesture))
+            return windowAction(QLatin1String(command.command));
+    }
     return nullptr;
 }
 
@@ -462,7 +508,7 @@ void WindowPort::reloadProject()
 
 void WindowPort::reloadEditor(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->reloadEditor(file);
 }
 
 bool WindowPort::isTargetConnected() const
@@ -472,7 +518,7 @@ bool WindowPort::isTargetConnected() const
 
 bool WindowPort::isTargetAccessHeld() const
 {
-    return false;
+    return m_window->isTargetAccessHeld();
 }
 
 void WindowPort::installPackages() {}
@@ -484,11 +530,15 @@ ExecutableFile *WindowPort::getExecutableFile(bool flag)
 
 void WindowPort::registerActionArgument(int entry, const QString &argument)
 {
-    Q_UNUSED(entry)
-    Q_UNUSED(argument)
+    // The argument is the entry's badge: shown after U+21E5, gone when empty.
+    if (AmbrelAction *action = actionTable().action(entry))
+        action->setBadge(argument);
 }
 
-void WindowPort::refreshEditors() {}
+void WindowPort::refreshEditors()
+{
+    m_window->refreshEditors();
+}
 
 CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file, int line)
 {
@@ -501,7 +551,7 @@ CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file
 
 void WindowPort::startFind(const FindParameters &request)
 {
-    Q_UNUSED(request)
+    m_window->startFind(request);
 }
 
 } // namespace MainWindowPorts
