@@ -536,6 +536,9 @@ public slots:
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();
+    // Builds the solution's file on its own; false, with a note when it is none of the
+    // solution's files.
+    bool compileFile(const Path &file);
     void cancelBuild();
     void cancelOperation();
     void enableBackgroundBuild();
@@ -610,6 +613,8 @@ public:
     bool startFind(const FindParameters &request);
     // Whether the target cannot be read now: the debugged program runs.
     bool isTargetAccessHeld() const;
+    // Whether the solution's file is excluded from the build in the active configuration.
+    bool excludedFromBuild(const Path &file) const;
 
 public slots:
     // The explorer made another project active (null: none).

@@ -110,3 +110,15 @@ bool AmbrelWindow::isTargetAccessHeld() const
     // The debugger reads the program's memory only while it is stopped.
     return m_state == 2;
 }
+
+bool AmbrelWindow::excludedFromBuild(const Path &file) const
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (file.isEmpty() || !system || !system->hasSolution() || !system->excludeFromBuildClass)
+        return false;
+    const QString configuration = buildConfiguration();
+    ProjectElement *element = system->findElementByPath(system->solution(), configuration, file);
+    return element
+           && system->propertyValue(element, system->excludeFromBuildClass, configuration)
+                      == QLatin1String("Yes");
+}

@@ -17,10 +17,13 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeformattertool.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
 #include "packages/packagesmainwindow.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -548,6 +551,54 @@ void tst_RolePorts::operations_data()
                    QTRY_VERIFY(find->isVisible());
                    QTRY_VERIFY_WITH_TIMEOUT(!find->isBusy(), 60000);
                    QCOMPARE(find->matchCount(), lines);
+               });
+    QTest::addRow("window: a tool bar's perspective setting takes the first default")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   auto *bar = new AmbrelToolBar(QStringLiteral("Probe"), window, "ProbeToolbar");
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   frame.perspectiveToolbarProperty(bar, QStringLiteral("Debug"), true);
+                   frame.perspectiveToolbarProperty(bar, QStringLiteral("Debug"), false);
+                   frame.perspectiveToolbarProperty(bar, QStringLiteral("Standard"), false);
+                   QVERIFY(bar->perspectiveShowOptions.value("Debug"));
+                   QVERIFY(bar->perspectiveShowOptions.value("Debug")->toBool());
+                   QVERIFY(bar->perspectiveShowOptions.value("Standard"));
+                   QVERIFY(!bar->perspectiveShowOptions.value("Standard")->toBool());
+                   // Anything but a tool bar of the window is left alone.
+                   QWidget other;
+                   frame.perspectiveToolbarProperty(&other, QStringLiteral("Debug"), true);
+                   frame.perspectiveToolbarProperty(nullptr, QStringLiteral("Debug"), true);
+               });
+    QTest::addRow("window: a file excluded from the build in the active configuration")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   ProjectSystem *system = ProjectSystem::instance();
+                   const Path main(work + "/app/main.c");
+                   ProjectElement *element = system->findElementByPath(
+                           system->solution(), window->buildConfiguration(), main);
+                   QVERIFY(element);
+                   QVERIFY(!frame.excludedFromBuild(main));
+                   system->setProperty(element,
+                                       system->excludeFromBuildClass,
+                                       window->buildConfiguration(),
+                                       QStringLiteral("Yes"));
+                   QVERIFY(frame.excludedFromBuild(main));
+                   QVERIFY(!frame.excludedFromBuild(Path(work + "/drivers/gpio.c")));
+                   QVERIFY(!frame.excludedFromBuild(Path(folder + "/elsewhere.c")));
+               });
+    QTest::addRow("window: openTextFile opens in the window group it is given")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString file = folder + QStringLiteral("/right.c");
+                   QVERIFY(writeRoleFile(file, "int right;\n"));
+                   WindowGroup *group = window->oppositeEditorGroup();
+                   QVERIFY(group);
+                   Service<MainWindowInterface>::get().openTextFile(
+                           Path(file), 0, QByteArray(), nullptr, group);
+                   Edit *editor = window->findEditor(Path(file));
+                   QVERIFY(editor);
+                   QCOMPARE(AmbrelWindow::windowGroup(dynamic_cast<QWidget *>(editor)), group);
                });
 }
 

@@ -7,6 +7,8 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
@@ -84,8 +86,9 @@ void TemplatePort::endEdit()
 
 void WindowPort::openFile(const Path &file, int modifierState)
 {
+    // The window opens every document the same way whichever keys were held.
     Q_UNUSED(modifierState)
-    m_window->openTextFile(file);
+    m_window->openFile(file, Edit::Modifiable);
 }
 
 void WindowPort::openTextFile(const Path &file,
@@ -94,11 +97,13 @@ void WindowPort::openTextFile(const Path &file,
                               const QPixmap *picture,
                               QWidget *windowGroup)
 {
+    // The keys held do not change how a text file opens.
     Q_UNUSED(modifierState)
-    Q_UNUSED(codecName)
-    Q_UNUSED(picture)
-    Q_UNUSED(windowGroup)
-    m_window->openTextFile(file);
+    m_window->openTextFile(file,
+                           Edit::Modifiable,
+                           QString::fromLatin1(codecName),
+                           picture ? *picture : QPixmap(),
+                           qobject_cast<WindowGroup *>(windowGroup));
 }
 
 void WindowPort::showStatusMessage(const QString &text)
@@ -227,6 +232,7 @@ void WindowPort::setActionChecked(int entry, bool checked)
 
 bool WindowPort::usesBigPixmaps() const
 {
+    // The window has no large-picture setting: its tool buttons keep small pictures.
     return false;
 }
 
@@ -239,9 +245,9 @@ void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
                                             const QString &perspective,
                                             bool shown)
 {
-    Q_UNUSED(toolBar)
-    Q_UNUSED(perspective)
-    Q_UNUSED(shown)
+    // The first request for a tool bar and perspective makes the setting with its default.
+    if (auto *bar = qobject_cast<AmbrelToolBar *>(toolBar))
+        ::perspectiveToolbarProperty(bar, perspective, shown);
 }
 
 QString WindowPort::buildConfiguration() const
@@ -383,7 +389,7 @@ void WindowPort::showWatchWindow()
 
 void WindowPort::compileFile(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->compileFile(file);
 }
 
 QObject *WindowPort::actionAnchor() const
@@ -400,8 +406,7 @@ void WindowPort::linkClicked(const QString &url)
 
 bool WindowPort::excludedFromBuild(const Path &file) const
 {
-    Q_UNUSED(file)
-    return false;
+    return m_window->excludedFromBuild(file);
 }
 
 int WindowPort::sourceBrowserState() const
