@@ -600,6 +600,38 @@ void tst_RolePorts::operations_data()
                    QVERIFY(editor);
                    QCOMPARE(AmbrelWindow::windowGroup(dynamic_cast<QWidget *>(editor)), group);
                });
+    QTest::addRow("editors: runScript says no script engine runs the file")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   BoxAnswerer answerer({QStringLiteral("OK")});
+                   Service<EditorMainWindow>::get().runScript(QStringLiteral("print(1);\n"),
+                                                              folder + "/probe.js");
+                   QCOMPARE(answerer.headings, QStringList({"Can't run script"}));
+                   QVERIFY(answerer.messages.value(0).contains(folder + "/probe.js"));
+               });
+    QTest::addRow("editors: addFileToProject adds a row to the named project")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   EditorMainWindow &editors = Service<EditorMainWindow>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   const QString project = window->activeProjectName();
+                   QVERIFY(!project.isEmpty());
+                   const Path extra(work + QStringLiteral("/app/extra.c"));
+                   QVERIFY(writeRoleFile(extra.toString(), "int extra;\n"));
+                   ProjectSystem *system = ProjectSystem::instance();
+                   const QString configuration = window->buildConfiguration();
+                   QVERIFY(!system->findElementByPath(system->solution(), configuration, extra));
+                   QVERIFY(editors.addFileToProject(project, extra));
+                   QVERIFY(system->findElementByPath(system->solution(), configuration, extra));
+                   // Again: the explorer asks, and No adds nothing.
+                   {
+                       BoxAnswerer answerer({QStringLiteral("&No")});
+                       QVERIFY(!editors.addFileToProject(project, extra));
+                       QCOMPARE(answerer.headings.size(), 1);
+                   }
+                   QVERIFY(!editors.addFileToProject(QStringLiteral("no such project"), extra));
+                   QVERIFY(!editors.addFileToProject(QString(), extra));
+               });
 }
 
 void tst_RolePorts::operations()

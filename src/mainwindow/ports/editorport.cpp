@@ -2,11 +2,14 @@
 
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectwindow.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
+#include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "widgets/mainwindowinterface.h"
@@ -25,6 +28,7 @@ int EditorPort::debugState() const
 
 bool EditorPort::deletionDeferred() const
 {
+    // The window keeps no editor busy past its close: a deferred delete is carried out at once.
     return false;
 }
 
@@ -132,8 +136,10 @@ void EditorPort::populateWebSearchMenu(QMenu *menu)
 
 void EditorPort::runScript(const QString &text, const QString &fileName)
 {
+    // No file type has a script engine registered: the window says so as its run command
+    // does, whatever the text.
     Q_UNUSED(text)
-    Q_UNUSED(fileName)
+    m_window->runFile(Path(fileName));
 }
 
 CodeModelUnsavedFiles EditorPort::unsavedFiles(CodeEdit *editor) const
@@ -183,9 +189,18 @@ void EditorPort::locateDisassembly(quint32 address)
 
 bool EditorPort::addFileToProject(const QString &project, const Path &file)
 {
-    Q_UNUSED(project)
-    Q_UNUSED(file)
-    return false;
+    // The project by name in the solution's index, else anywhere below the solution; the
+    // explorer checks for a duplicate, makes the row, selects it and shows it.
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (project.isEmpty() || file.isEmpty() || !system || !system->hasSolution() || !explorer)
+        return false;
+    ProjectElement *solution = system->solution();
+    ProjectElement *element = solution->nameIndex().value(project);
+    if (!element)
+        element = system->findProject(solution, project);
+    ProjectItem *row = element ? ProjectWindow::itemOf(element) : nullptr;
+    return row && explorer->addFile(row, file.toString(), false);
 }
 
 } // namespace MainWindowPorts
