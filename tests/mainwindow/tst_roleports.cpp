@@ -32,12 +32,14 @@
 #include "search/navigationservices.h"
 #include "search/referenceswindow.h"
 #include "search/searchmainwindow.h"
+#include "search/sourcebrowserlistviewitem.h"
 #include "search/sourcebrowserwindow.h"
 #include "startup/environmentstartup.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -631,6 +633,35 @@ void tst_RolePorts::operations_data()
                    }
                    QVERIFY(!editors.addFileToProject(QStringLiteral("no such project"), extra));
                    QVERIFY(!editors.addFileToProject(QString(), extra));
+               });
+    QTest::addRow("window: sourceBrowserSymbol finds by key, else by the name's start")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   Bookmark location;
+                   // Not indexed yet: nothing is known.
+                   QVERIFY(!frame.sourceBrowserSymbol(QString(), "mai", &location));
+                   if (!SourceBrowserWindow::indexingAvailable())
+                       return;
+                   frame.showSourceBrowser();
+                   QTRY_VERIFY_WITH_TIMEOUT(
+                           frame.sourceBrowserState() == int(SourceBrowserWindow::Indexed), 120000);
+                   // The browser indexes the active project: its main() in app/main.c.
+                   QVERIFY(frame.sourceBrowserSymbol(QString(), "mai", &location));
+                   QCOMPARE(QFileInfo(location.location).fileName(), QStringLiteral("main.c"));
+                   QCOMPARE(location.line, 3);
+                   auto *browser = window->findChild<SourceBrowserWindow *>();
+                   SourceBrowserListViewItem *row = browser->findRow(QStringLiteral("main()"));
+                   QVERIFY(row && row->symbol());
+                   Bookmark byKey;
+                   QVERIFY(frame.sourceBrowserSymbol(row->symbol()->key, "zzz", &byKey));
+                   QCOMPARE(byKey.location, location.location);
+                   QCOMPARE(byKey.line, 3);
+                   QVERIFY(!frame.sourceBrowserSymbol("no-such-key", "no_such_name", &byKey));
+                   // Names compare with case.
+                   QVERIFY(!frame.sourceBrowserSymbol(QString(), "MAI", &byKey));
                });
 }
 

@@ -14,8 +14,10 @@
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
 #include "search/referenceswindow.h"
+#include "search/sourcebrowserlistviewitem.h"
 #include "search/sourcebrowserwindow.h"
 
+#include "widgets/ambrellistview.h"
 #include "widgets/debugwindowevents.h"
 
 #include <QSignalBlocker>
@@ -419,10 +421,30 @@ bool WindowPort::sourceBrowserSymbol(const QString &key,
                                      const QString &name,
                                      Bookmark *location) const
 {
-    Q_UNUSED(key)
-    Q_UNUSED(name)
-    Q_UNUSED(location)
-    return false;
+    auto *browser = m_window->findChild<SourceBrowserWindow *>();
+    if (!browser || browser->state() != SourceBrowserWindow::Indexed || !location)
+        return false;
+    // The exact key first; else the first symbol whose name begins with the name.
+    const CodeModelSymbol *byName = nullptr;
+    for (Q3ListViewItem *header = browser->listView()->firstChild(); header;
+         header = header->nextSibling()) {
+        for (Q3ListViewItem *item = header->firstChild(); item; item = item->nextSibling()) {
+            const auto *row = dynamic_cast<SourceBrowserListViewItem *>(item);
+            const CodeModelSymbol *symbol = row ? row->symbol() : nullptr;
+            if (!symbol)
+                continue;
+            if (!key.isEmpty() && symbol->key == key) {
+                *location = Bookmark(symbol->file, symbol->line, symbol->column);
+                return true;
+            }
+            if (!byName && !name.isEmpty() && symbol->name.startsWith(name))
+                byName = symbol;
+        }
+    }
+    if (!byName)
+        return false;
+    *location = Bookmark(byName->file, byName->line, byName->column);
+    return true;
 }
 
 void WindowPort::showSourceBrowser()
