@@ -663,6 +663,29 @@ void tst_RolePorts::operations_data()
                    // Names compare with case.
                    QVERIFY(!frame.sourceBrowserSymbol(QString(), "MAI", &byKey));
                });
+    QTest::addRow("window: the editor HUD's groups of commands")
+            << Row([](AmbrelWindow *, const QString &) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QList<QStringList> groups{
+                           {"Comment Selection", "Uncomment Selection", "Format Source"},
+                           {"Go To Definition", "Find References", "Find In Solution"},
+                           {"Go To Definition", "Find References", "Quick Watch", "Add To Watch"},
+                           {"Cut", "Copy", "Paste"}};
+                   for (int group = 0; group < groups.size(); ++group) {
+                       QStringList names;
+                       for (QAction *action : frame.editorHudActions(group)) {
+                           QVERIFY(action);
+                           auto *command = qobject_cast<Q3Action *>(
+                                   actionDictionary().find(groups[group].value(names.size())));
+                           QVERIFY(command);
+                           QCOMPARE(action, command->qAction());
+                           names << command->objectName();
+                       }
+                       QCOMPARE(names, groups[group]);
+                   }
+                   QVERIFY(frame.editorHudActions(4).isEmpty());
+                   QVERIFY(frame.editorHudActions(-1).isEmpty());
+               });
 }
 
 void tst_RolePorts::operations()

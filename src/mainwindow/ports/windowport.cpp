@@ -474,8 +474,23 @@ void WindowPort::findReferences(const QString &key, const QString &spelling)
 
 QList<QAction *> WindowPort::editorHudActions(int group) const
 {
-    Q_UNUSED(group)
-    return {};
+    // The commands by group: a selection over several lines, editing, debugging (two shared
+    // with editing, two of the context menu's watch commands), and those offered every time.
+    static const char *const groups[4][4]
+            = {{"Comment Selection", "Uncomment Selection", "Format Source", nullptr},
+               {"Go To Definition", "Find References", "Find In Solution", nullptr},
+               {"Go To Definition", "Find References", "Quick Watch", "Add To Watch"},
+               {"Cut", "Copy", "Paste", nullptr}};
+    QList<QAction *> actions;
+    if (group < 0 || group > 3)
+        return actions;
+    for (const char *name : groups[group]) {
+        if (!name)
+            break;
+        if (Q3Action *action = windowAction(QLatin1String(name)))
+            actions << action->qAction();
+    }
+    return actions;
 }
 
 void WindowPort::quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
