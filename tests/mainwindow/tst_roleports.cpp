@@ -7,6 +7,10 @@
 
 #include "../support/ambrelrun.h"
 #include "../support/boxanswerer.h"
+#include "debugger/debuggerbackend.h"
+#include "debugger/debuggerbreakpoint.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
 #include "debugger/views/memorywindow.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
@@ -92,6 +96,39 @@ QString recorder(const QString &folder, const QString &out)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
+
+// A breakpoint as a back end placed it: resolved or not, enabled or not.
+class RolePortBreakpoint : public DebuggerBreakpoint
+{
+public:
+    RolePortBreakpoint(bool resolved, bool enabled)
+        : m_resolved(resolved)
+        , m_enabled(enabled)
+    {}
+    bool resolved() const override { return m_resolved; }
+    QString message() const override { return QString(); }
+    QString description() const override { return QString(); }
+    void enable(bool on) override { m_enabled = on; }
+    bool isEnabled() const override { return m_enabled; }
+    bool usesHardware() const override { return false; }
+
+private:
+    bool m_resolved;
+    bool m_enabled;
+};
+
+// A back end whose debug information has code on lines 3 and 7 of every file it is asked about.
+class RolePortBackEnd : public DebuggerBackEnd
+{
+public:
+    void breakpointLines(const QString &executable, const Path &file, QVector<int> &out) override
+    {
+        Q_UNUSED(executable)
+        asked << file;
+        out = {3, 7};
+    }
+    QList<Path> asked;
+};
 
 bool writeRoleFile(const QString &path, const QByteArray &bytes)
 {
@@ -685,6 +722,36 @@ void tst_RolePorts::operations_data()
                    }
                    QVERIFY(frame.editorHudActions(4).isEmpty());
                    QVERIFY(frame.editorHudActions(-1).isEmpty());
+               });
+    QTest::addRow("editors: the debugger's lines and placed breakpoints for the margin")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   EditorMainWindow &editors = Service<EditorMainWindow>::get();
+                   const Path file(folder + QStringLiteral("/margin.c"));
+                   DebuggerBreakpoint *placed = nullptr;
+                   // No debugger: nothing is known.
+                   QVERIFY(!editors.debuggerLocation(QString(), file, 3, &placed));
+                   RolePortBackEnd backEnd;
+                   Service<DebuggerBackEnd>::Registration registration(&backEnd);
+                   QVERIFY(editors.debuggerLocation(QString(), file, 3, &placed));
+                   QVERIFY(!placed);
+                   QVERIFY(!backEnd.asked.isEmpty());
+                   QVERIFY(!editors.debuggerLocation(QString(), file, 4, &placed));
+                   BreakpointWindow *breakpoints = BreakpointWindow::instance();
+                   QVERIFY(breakpoints);
+                   RolePortBreakpoint pending(false, true);
+                   RolePortBreakpoint disabled(true, false);
+                   BreakpointListItem *row = breakpoints->addBreakpoint(file, 5, QString());
+                   row->placements.append({&backEnd, &pending});
+                   QVERIFY(editors.debuggerLocation(QString(), file, 5, &placed));
+                   QCOMPARE(placed, static_cast<DebuggerBreakpoint *>(&pending));
+                   QVERIFY(editors.breakpointUnusable(placed));
+                   QVERIFY(editors.breakpointFlag(placed));
+                   row->placements = {{&backEnd, &disabled}};
+                   QVERIFY(editors.debuggerLocation(QString(), file, 5, &placed));
+                   QVERIFY(!editors.breakpointUnusable(placed));
+                   QVERIFY(!editors.breakpointFlag(placed));
+                   row->placements.clear();
+                   delete row;
                });
 }
 

@@ -1,5 +1,9 @@
 #include "mainwindow/ports/editorport.h"
 
+#include "debugger/debuggerbackend.h"
+#include "debugger/debuggerbreakpoint.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
 #include "explorer/projectitem.h"
@@ -157,24 +161,37 @@ bool EditorPort::debuggerLocation(const QString &text,
                                   int line,
                                   DebuggerBreakpoint **breakpoint)
 {
-    Q_UNUSED(text)
-    Q_UNUSED(file)
-    Q_UNUSED(line)
     if (breakpoint)
         *breakpoint = nullptr;
-    return false;
+    DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
+    if (!backEnd || file.isEmpty() || line < 1)
+        return false;
+    // The breakpoints window's row of the line holds what the session's back end placed.
+    DebuggerBreakpoint *placed = nullptr;
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance()) {
+        if (BreakpointListItem *row = breakpoints->find(file, line))
+            placed = row->placementIn(backEnd);
+    }
+    if (breakpoint)
+        *breakpoint = placed;
+    if (placed)
+        return true;
+    // Else the lines the debug information has code for (text names the program; empty: the
+    // loaded one), under the name the debugger knows the file by.
+    QVector<int> lines;
+    backEnd->breakpointLines(text, m_window->getDebugFileName(file), lines);
+    return lines.contains(line);
 }
 
 bool EditorPort::breakpointUnusable(DebuggerBreakpoint *breakpoint) const
 {
-    Q_UNUSED(breakpoint)
-    return false;
+    // No code was found for it: it waits, unusable, until code is loaded.
+    return breakpoint && !breakpoint->resolved();
 }
 
 bool EditorPort::breakpointFlag(DebuggerBreakpoint *breakpoint) const
 {
-    Q_UNUSED(breakpoint)
-    return false;
+    return breakpoint && breakpoint->isEnabled();
 }
 
 void EditorPort::locateToPC(quint32 address)
