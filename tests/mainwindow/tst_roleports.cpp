@@ -9,6 +9,7 @@
 #include "../support/boxanswerer.h"
 #include "debugger/debuggerbackend.h"
 #include "debugger/debuggerbreakpoint.h"
+#include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/memorywindow.h"
@@ -128,6 +129,18 @@ public:
         out = {3, 7};
     }
     QList<Path> asked;
+};
+
+// The loaded executable is the one file the test built.
+class RolePortExecutables : public LoadedExecutables
+{
+public:
+    ExecutableFile *executableFile(bool flag) override
+    {
+        Q_UNUSED(flag)
+        return file.get();
+    }
+    std::unique_ptr<ElfExecutableFile> file;
 };
 
 bool writeRoleFile(const QString &path, const QByteArray &bytes)
@@ -752,6 +765,40 @@ void tst_RolePorts::operations_data()
                    QVERIFY(!editors.breakpointFlag(placed));
                    row->placements.clear();
                    delete row;
+               });
+    QTest::addRow("window: debugSymbolLocation finds the first name the program knows")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   Bookmark location;
+                   // No program loaded: nothing is known.
+                   QVERIFY(!frame.debugSymbolLocation({"main"}, &location));
+                   const QString source = folder + QStringLiteral("/blink.c");
+                   QVERIFY(writeRoleFile(source,
+                                         "static volatile int led;\n"
+                                         "void toggle(void) { led = !led; }\n"
+                                         "\n"
+                                         "int main(void) {\n"
+                                         "    toggle();\n"
+                                         "    return 0;\n"
+                                         "}\n"));
+                   const QString program = folder + QStringLiteral("/blink");
+                   QProcess gcc;
+                   gcc.start(QStringLiteral("gcc"), {"-g", "-O0", "-o", program, source});
+                   QVERIFY(gcc.waitForFinished(120000));
+                   QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+                   RolePortExecutables executables;
+                   QString error;
+                   executables.file = ElfExecutableFile::open(program, error);
+                   QVERIFY2(executables.file, qPrintable(error));
+                   Service<LoadedExecutables>::Registration registration(&executables);
+                   QVERIFY(frame.debugSymbolLocation({"no_such_function", "main", "toggle"},
+                                                     &location));
+                   QCOMPARE(QFileInfo(location.location).fileName(), QStringLiteral("blink.c"));
+                   QCOMPARE(location.line, 4);
+                   QVERIFY(frame.debugSymbolLocation({"toggle", "main"}, &location));
+                   QCOMPARE(location.line, 2);
+                   QVERIFY(!frame.debugSymbolLocation({"no_such_function"}, &location));
+                   QVERIFY(!frame.debugSymbolLocation({}, &location));
                });
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/ports/windowport.h"
 
+#include "debugger/executablefile.h"
 #include "editcore/textcommands/templates.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
@@ -20,7 +21,11 @@
 #include "widgets/ambrellistview.h"
 #include "widgets/debugwindowevents.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSignalBlocker>
+
+#include <memory>
 
 namespace MainWindowPorts {
 
@@ -460,8 +465,32 @@ void WindowPort::showSourceBrowser()
 
 bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *location) const
 {
-    Q_UNUSED(names)
-    Q_UNUSED(location)
+    ExecutableFile *executable = Service<LoadedExecutables>::get().executableFile(false);
+    if (!executable || !location)
+        return false;
+    // One walk over the symbols: the first place of each name asked for.
+    QHash<QString, QPair<QString, int>> places;
+    executable->restartSymbols();
+    while (std::unique_ptr<ExecutableSymbol> symbol = executable->nextSymbol()) {
+        if (symbol->line() <= 0)
+            continue;
+        const QString name = symbolName(symbol.get());
+        if (name.isEmpty() || !names.contains(name) || places.contains(name))
+            continue;
+        QString file;
+        symbol->sourceFile(file);
+        if (!file.isEmpty())
+            places.insert(name, {file, symbol->line()});
+    }
+    for (const QString &name : names) {
+        const auto place = places.constFind(name);
+        if (place == places.constEnd())
+            continue;
+        const Path debugFile(place->first);
+        const Path local = m_window->getLocalFileName(debugFile);
+        *location = Bookmark(local.isEmpty() ? debugFile : local, place->second);
+        return true;
+    }
     return false;
 }
 
