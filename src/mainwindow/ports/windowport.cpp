@@ -613,6 +613,7 @@ void WindowPort::refreshEditors()
 
 CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file, int line)
 {
+    // One program is debugged at a time: its files are those of any executable named.
     Q_UNUSED(executable)
     CodeEdit *editor = m_window->getDebugEditor(file.toString(), file, line);
     if (editor && line > 0)
