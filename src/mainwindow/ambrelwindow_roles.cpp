@@ -65,6 +65,10 @@ bool AmbrelWindow::reloadEditor(const Path &file)
                    != AmbrelDialog::Yes) {
         return false;
     }
+    // The question's event loop may have closed the editor.
+    editor = findEditor(file);
+    if (!editor)
+        return false;
     auto *code = dynamic_cast<CodeEdit *>(editor);
     const CodeBufferPosition caret = code ? code->caret() : CodeBufferPosition();
     const int top = code ? code->topLine() : 0;
@@ -79,10 +83,16 @@ bool AmbrelWindow::reloadEditor(const Path &file)
 
 void AmbrelWindow::refreshEditors()
 {
-    for (Edit *editor : editorList()) {
-        const QFileInfo info(editor->fileName().toString());
-        if (info.isFile() && editor->fileTime.isValid() && info.lastModified() != editor->fileTime)
-            reloadEditor(editor->fileName());
+    // By file name: a question of one reload runs an event loop in which editors may close.
+    QList<Path> files;
+    for (Edit *editor : editorList())
+        files << editor->fileName();
+    for (const Path &file : files) {
+        Edit *editor = findEditor(file);
+        const QFileInfo info(file.toString());
+        if (editor && info.isFile() && editor->fileTime.isValid()
+            && info.lastModified() != editor->fileTime)
+            reloadEditor(file);
     }
     for (CodeEdit *editor : codeEditList())
         editor->update();
