@@ -39,6 +39,7 @@ class Edit;
 class EnvironmentOptionsDialog;
 class FindWindow;
 class GdbDebugSession;
+struct FindParameters;
 struct Frame;
 class OutlineWindow;
 class OutputWindow;
@@ -541,6 +542,9 @@ public slots:
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();
+    // Builds the solution's file on its own; false, with a note when it is none of the
+    // solution's files.
+    bool compileFile(const Path &file);
     void cancelBuild();
     void cancelOperation();
     void enableBackgroundBuild();
@@ -599,6 +603,30 @@ public slots:
     void locateEditor(Frame *frame);
     void locateToPC(uint address);
     void locateDisassembly(uint address);
+
+public:
+    // What the layers below ask of the window through its roles (ambrelwindow_roles.cpp).
+    // The text of the active project, as the project choosers and the session know it.
+    QString activeProjectName() const { return activeProjectText(); }
+    // Opens the file in a code editor of the main editor group and gives it the focus.
+    CodeEdit *quickView(const Path &file);
+    // Loads the open editor of the file again from disk, keeping its caret; an editor with
+    // unsaved edits asks first. False when nothing was loaded.
+    bool reloadEditor(const Path &file);
+    // The memory window, shown at the address expression with the size expression.
+    void showMemory(const QString &address, const QString &size);
+    // Runs the request in the find window and brings the window forward.
+    bool startFind(const FindParameters &request);
+    // Whether the target cannot be read now: the debugged program runs.
+    bool isTargetAccessHeld() const;
+    // Whether the solution's file is excluded from the build in the active configuration.
+    bool excludedFromBuild(const Path &file) const;
+
+public slots:
+    // The explorer made another project active (null: none).
+    void activeProjectChanged(ProjectElement *project);
+    // Every editor whose file changed on disk since it was loaded or saved loads it again.
+    void refreshEditors();
 
 protected:
     // Asked before every build action; false refuses it.

@@ -232,14 +232,19 @@ bool AmbrelWindow::build(int action, bool memorySummary, bool plainSuccessRow)
 bool AmbrelWindow::compileFileClicked()
 {
     CodeEdit *editor = currentCodeEdit();
+    return editor && compileFile(editor->fileName());
+}
+
+bool AmbrelWindow::compileFile(const Path &path)
+{
     ProjectSystem *system = ProjectSystem::instance();
-    if (!editor || !system || !system->hasSolution())
+    if (!system || !system->hasSolution())
         return false;
-    ProjectElement *file = system->findElementByPath(
-            system->solution(), buildConfiguration(), editor->fileName());
+    ProjectElement *file
+            = system->findElementByPath(system->solution(), buildConfiguration(), path);
     if (!file) {
-        m_statusBar->error(QStringLiteral("%1 is not a file of the solution.")
-                                   .arg(editor->fileName().toString()));
+        m_statusBar->error(
+                QStringLiteral("%1 is not a file of the solution.").arg(path.toString()));
         return false;
     }
     if (m_build->running)

@@ -115,15 +115,13 @@ private:
 
 bool option(EnvironmentOption::Position position, bool fallback = true)
 {
-    const EnvironmentPropertyValue *value
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *value = environmentOption(position);
     return value ? value->toBool() : fallback;
 }
 
 void toggleOption(EnvironmentOption::Position position)
 {
-    if (EnvironmentPropertyValue *value
-        = environmentSettings ? environmentSettings->option(position) : nullptr)
+    if (EnvironmentPropertyValue *value = environmentOption(position))
         value->setBool(!value->toBool());
 }
 
@@ -323,17 +321,13 @@ void AmbrelWindow::toggleStatusBarSizeGrip()
 
 void AmbrelWindow::hideStatusBar()
 {
-    if (EnvironmentPropertyValue *value
-        = environmentSettings ? environmentSettings->option(EnvironmentOption::ShowStatusBar)
-                              : nullptr)
+    if (EnvironmentPropertyValue *value = environmentOption(EnvironmentOption::ShowStatusBar))
         value->setBool(false);
 }
 
 void AmbrelWindow::showStatusBar()
 {
-    if (EnvironmentPropertyValue *value
-        = environmentSettings ? environmentSettings->option(EnvironmentOption::ShowStatusBar)
-                              : nullptr)
+    if (EnvironmentPropertyValue *value = environmentOption(EnvironmentOption::ShowStatusBar))
         value->setBool(true);
 }
 

@@ -37,9 +37,7 @@ namespace {
 
 QString optionText(EnvironmentOption::Position number)
 {
-    if (!environmentSettings)
-        return QString();
-    const EnvironmentPropertyValue *value = environmentSettings->option(number);
+    const EnvironmentPropertyValue *value = environmentOption(number);
     return value ? value->toString().simplified() : QString();
 }
 

@@ -24,16 +24,13 @@ enum Context { CurrentDocument = 0, ActiveProject = 2, Solution = 3 };
 bool dependenciesIncluded()
 {
     const EnvironmentPropertyValue *option
-            = environmentSettings
-                      ? environmentSettings->option(EnvironmentOption::FindInFilesDependencies)
-                      : nullptr;
+            = environmentOption(EnvironmentOption::FindInFilesDependencies);
     return option && option->toBool();
 }
 
 QStringList tagOption(EnvironmentOption::Position position)
 {
-    const EnvironmentPropertyValue *option
-            = environmentSettings ? environmentSettings->option(position) : nullptr;
+    const EnvironmentPropertyValue *option = environmentOption(position);
     return option ? option->toStringList() : QStringList();
 }
 

@@ -6,29 +6,49 @@
 #include "windowtesting.h"
 
 #include "../support/ambrelrun.h"
+#include "../support/boxanswerer.h"
+#include "debugger/debuggerbackend.h"
+#include "debugger/debuggerbreakpoint.h"
+#include "debugger/elfexecutablefile.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
+#include "debugger/views/memorywindow.h"
+#include "editors/binary/binaryedit.h"
+#include "editors/codeedit.h"
 #include "editors/editormainwindow.h"
+#include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
+#include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeformattertool.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
 #include "packages/packagesmainwindow.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/tool.h"
+#include "search/findwindow.h"
 #include "search/navigationservices.h"
 #include "search/referenceswindow.h"
 #include "search/searchmainwindow.h"
+#include "search/sourcebrowserlistviewitem.h"
 #include "search/sourcebrowserwindow.h"
 #include "startup/environmentstartup.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -76,6 +96,58 @@ QString recorder(const QString &folder, const QString &out)
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// A breakpoint as a back end placed it: resolved or not, enabled or not.
+class RolePortBreakpoint : public DebuggerBreakpoint
+{
+public:
+    RolePortBreakpoint(bool resolved, bool enabled)
+        : m_resolved(resolved)
+        , m_enabled(enabled)
+    {}
+    bool resolved() const override { return m_resolved; }
+    QString message() const override { return QString(); }
+    QString description() const override { return QString(); }
+    void enable(bool on) override { m_enabled = on; }
+    bool isEnabled() const override { return m_enabled; }
+    bool usesHardware() const override { return false; }
+
+private:
+    bool m_resolved;
+    bool m_enabled;
+};
+
+// A back end whose debug information has code on lines 3 and 7 of every file it is asked about.
+class RolePortBackEnd : public DebuggerBackEnd
+{
+public:
+    void breakpointLines(const QString &executable, const Path &file, QVector<int> &out) override
+    {
+        Q_UNUSED(executable)
+        asked << file;
+        out = {3, 7};
+    }
+    QList<Path> asked;
+};
+
+// The loaded executable is the one file the test built.
+class RolePortExecutables : public LoadedExecutables
+{
+public:
+    ExecutableFile *executableFile(bool flag) override
+    {
+        Q_UNUSED(flag)
+        return file.get();
+    }
+    std::unique_ptr<ElfExecutableFile> file;
+};
+
+bool writeRoleFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(bytes) == bytes.size();
 }
 
 QStringList linesOf(const QString &path)
@@ -292,6 +364,441 @@ void tst_RolePorts::operations_data()
                        return;
                    QTRY_VERIFY_WITH_TIMEOUT(
                            frame.sourceBrowserState() == int(SourceBrowserWindow::Indexed), 120000);
+               });
+    QTest::addRow("window: the active project's name is the explorer's")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   QVERIFY(window->activeProjectElement());
+                   const QString name = Service<MainWindowInterface>::get().activeProjectName();
+                   QVERIFY(!name.isEmpty());
+                   QCOMPARE(name, window->property("activeProject").toString());
+               });
+    QTest::addRow("window: setBuildConfiguration chooses in the configuration chooser")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   QComboBox *chooser = window->configurationChooser;
+                   QVERIFY(chooser);
+                   frame.setBuildConfiguration(QStringLiteral("Release"));
+                   QCOMPARE(chooser->currentText(), QStringLiteral("Release"));
+                   QCOMPARE(frame.buildConfiguration(), QStringLiteral("Release"));
+                   frame.setBuildConfiguration(QStringLiteral("Debug"));
+                   QCOMPARE(chooser->currentText(), QStringLiteral("Debug"));
+                   QCOMPARE(frame.buildConfiguration(), QStringLiteral("Debug"));
+                   // An unknown name chooses the first; the editing entry stays last.
+                   frame.setBuildConfiguration(QStringLiteral("No Such"));
+                   QCOMPARE(chooser->currentIndex(), 0);
+                   QCOMPARE(chooser->itemText(chooser->count() - 1),
+                            QStringLiteral("<Edit Build Configurations...>"));
+               });
+    QTest::addRow("window: a change of the active project re-applies the debug commands")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   ProjectElement *project = window->activeProjectElement();
+                   QVERIFY(project);
+                   AmbrelAction *start = actionTable().action(352);
+                   QVERIFY(start);
+                   start->setEnabled(false);
+                   Service<MainWindowInterface>::get().activeProjectChanged(project);
+                   QVERIFY(start->isEnabled());
+               });
+    QTest::addRow("window: runFile says no script engine runs the file")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   BoxAnswerer answerer({QStringLiteral("OK")});
+                   Service<MainWindowInterface>::get().runFile(Path(folder + "/tool.qs"));
+                   QCOMPARE(answerer.headings, QStringList({"Can't run script"}));
+                   QVERIFY(answerer.captions.value(0).endsWith(QStringLiteral("Script System")));
+                   QVERIFY(answerer.messages.value(0).contains(folder + "/tool.qs"));
+               });
+    QTest::addRow("window: openFileWithEditor opens the editor of the kind")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString binary = folder + QStringLiteral("/image.bin");
+                   const QString text = folder + QStringLiteral("/notes.txt");
+                   QVERIFY(writeRoleFile(binary, QByteArray("\x01\x02\x00\x03", 4)));
+                   QVERIFY(writeRoleFile(text, "notes\n"));
+                   frame.openFileWithEditor(Path(binary), QStringLiteral("Binary Editor"));
+                   QVERIFY(dynamic_cast<BinaryEdit *>(window->findEditor(Path(binary))));
+                   frame.openFileWithEditor(Path(text), QString());
+                   QVERIFY(dynamic_cast<CodeEdit *>(window->findEditor(Path(text))));
+               });
+    QTest::addRow("window: quickView opens the file in the editor group with the focus")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString file = folder + QStringLiteral("/quick.c");
+                   QVERIFY(writeRoleFile(file, "int quick;\n"));
+                   Service<MainWindowInterface>::get().quickView(Path(file));
+                   auto *editor = dynamic_cast<CodeEdit *>(window->findEditor(Path(file)));
+                   QVERIFY(editor);
+                   QCOMPARE(AmbrelWindow::windowGroup(editor), window->editorGroup());
+                   QTRY_VERIFY(editor->isVisible());
+                   QTRY_VERIFY(editor->isAncestorOf(QApplication::focusWidget())
+                               || editor->hasFocus());
+                   // A missing file opens nothing.
+                   const int open = window->editorList().size();
+                   Service<MainWindowInterface>::get().quickView(Path(folder + "/none.c"));
+                   QCOMPARE(window->editorList().size(), open);
+               });
+    QTest::addRow("window: the main build log's menu gets build, rebuild and clean")
+            << Row([](AmbrelWindow *, const QString &) {
+                   QStringList names;
+                   for (Q3Action *action : Service<MainWindowInterface>::get().buildActions()) {
+                       QVERIFY(action);
+                       names << action->objectName();
+                   }
+                   QCOMPARE(names,
+                            QStringList({"Build Active Project",
+                                         "Rebuild Active Project",
+                                         "Clean Active Project"}));
+               });
+    QTest::addRow("window: the text views share Copy, Paste and Select All")
+            << Row([](AmbrelWindow *, const QString &) {
+                   using Shared = MainWindowInterface::SharedAction;
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QList<QPair<Shared, int>> entries{
+                           {Shared::Copy, 48}, {Shared::Paste, 55}, {Shared::SelectAll, 75}};
+                   for (const auto &entry : entries) {
+                       QAction *action = frame.sharedAction(entry.first);
+                       QVERIFY(action);
+                       QCOMPARE(action, actionTable().action(entry.second)->qAction());
+                   }
+               });
+    QTest::addRow("window: showMemory shows the memory window at the address")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   auto *memory = window->findChild<MemoryWindow *>();
+                   QVERIFY(memory);
+                   Service<MainWindowInterface>::get().showMemory(QStringLiteral("0x20000000"),
+                                                                  QStringLiteral("64"));
+                   QTRY_VERIFY(memory->isVisible());
+                   QCOMPARE(memory->addressEdit()->text(), QStringLiteral("0x20000000"));
+                   QCOMPARE(memory->sizeEdit()->text(), QStringLiteral("64"));
+               });
+    QTest::addRow("window: each mouse gesture finds its command") << Row([](AmbrelWindow *,
+                                                                            const QString &) {
+        const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+        const QList<QPair<QString, QString>> gestures{{"Paste", "Paste"},
+                                                      {"Go To Definition", "Go To Definition"},
+                                                      {"Find References", "Find References"},
+                                                      {"Find in Solution", "Find In Solution"},
+                                                      {"Go To Method", "Go To Function"},
+                                                      {"Go To Include", "Go To Include"}};
+        for (const auto &gesture : gestures) {
+            Q3Action *command = frame.mouseGestureCommand(gesture.first);
+            QVERIFY2(command, qPrintable(gesture.first));
+            QCOMPARE(command->objectName(), gesture.second);
+        }
+        QVERIFY(!frame.mouseGestureCommand(QStringLiteral("Default")));
+        QVERIFY(!frame.mouseGestureCommand(QStringLiteral("paste")));
+        QVERIFY(!frame.mouseGestureCommand(QString()));
+    });
+    QTest::addRow("window: reloadEditor loads the disk's text, asking first over edits")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString file = folder + QStringLiteral("/reload.c");
+                   QVERIFY(writeRoleFile(file, "int a;\nint b;\n"));
+                   CodeEdit *editor = window->openTextFile(Path(file));
+                   QVERIFY(editor);
+                   editor->setCaretPosition(CodeBufferPosition(1, 2));
+                   QVERIFY(writeRoleFile(file, "int a;\nint b;\nint c;\n"));
+                   frame.reloadEditor(Path(file));
+                   QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
+                   QVERIFY(!editor->isModified());
+                   QCOMPARE(editor->caret().line, 1);
+                   QCOMPARE(editor->caret().column, 2);
+                   // Edits not saved: No keeps them, Yes takes the disk's text.
+                   editor->model().insertText(CodeBufferPosition(0, 0), QStringLiteral("mine "));
+                   QVERIFY(editor->isModified());
+                   const QString mine = editor->text();
+                   {
+                       BoxAnswerer answerer({QStringLiteral("&No")});
+                       frame.reloadEditor(Path(file));
+                       QCOMPARE(answerer.headings.size(), 1);
+                   }
+                   QCOMPARE(editor->text(), mine);
+                   {
+                       BoxAnswerer answerer({QStringLiteral("&Yes")});
+                       frame.reloadEditor(Path(file));
+                       QCOMPARE(answerer.headings.size(), 1);
+                   }
+                   QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
+                   // A file that went leaves the text as it is.
+                   QVERIFY(QFile::remove(file));
+                   frame.reloadEditor(Path(file));
+                   QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
+                   QVERIFY(window->findEditor(Path(file)));
+               });
+    QTest::addRow("window: refreshEditors reloads the editors whose files changed")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString changed = folder + QStringLiteral("/changed.c");
+                   const QString same = folder + QStringLiteral("/same.c");
+                   QVERIFY(writeRoleFile(changed, "old\n"));
+                   QVERIFY(writeRoleFile(same, "same\n"));
+                   CodeEdit *first = window->openTextFile(Path(changed));
+                   CodeEdit *second = window->openTextFile(Path(same));
+                   QVERIFY(first && second);
+                   second->model().insertText(CodeBufferPosition(0, 0), QStringLiteral("un"));
+                   QVERIFY(second->isModified());
+                   QVERIFY(writeRoleFile(changed, "new\n"));
+                   QFile touched(changed);
+                   QVERIFY(touched.open(QIODevice::ReadWrite));
+                   QVERIFY(touched.setFileTime(first->fileTime.addSecs(5),
+                                               QFileDevice::FileModificationTime));
+                   touched.close();
+                   BoxAnswerer answerer;
+                   Service<MainWindowInterface>::get().refreshEditors();
+                   QCOMPARE(first->text(), QStringLiteral("new\n"));
+                   // Unchanged on disk: its edits stay, nothing is asked.
+                   QCOMPARE(second->text(), QStringLiteral("unsame\n"));
+                   QVERIFY(answerer.headings.isEmpty());
+               });
+    QTest::addRow("window: the target is held while the program runs")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   QVERIFY(!frame.isTargetAccessHeld());
+                   window->setState(2);
+                   QVERIFY(frame.isTargetAccessHeld());
+                   window->setState(3);
+                   QVERIFY(!frame.isTargetAccessHeld());
+                   window->setState(0);
+               });
+    QTest::addRow("window: registerActionArgument sets and clears an entry's badge")
+            << Row([](AmbrelWindow *, const QString &) {
+                   AmbrelAction *save = actionTable().action(13);
+                   QVERIFY(save);
+                   const QString plain = save->menuText();
+                   Service<MainWindowInterface>::get().registerActionArgument(
+                           13, QStringLiteral("main.c"));
+                   QCOMPARE(save->menuText(), plain + QChar(0x21E5) + QStringLiteral("main.c"));
+                   Service<MainWindowInterface>::get().registerActionArgument(13, QString());
+                   QCOMPARE(save->menuText(), plain);
+                   // An entry the table does not have changes nothing.
+                   Service<MainWindowInterface>::get().registerActionArgument(99999, "x");
+               });
+    QTest::addRow("window: startFind lists the lines grep lists")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   auto *find = window->findChild<FindWindow *>();
+                   QVERIFY(find);
+                   QProcess grep;
+                   grep.start(QStringLiteral("grep"),
+                              {"-rn", "--include=*.c", "--include=*.h", "gpio_toggle", work});
+                   QVERIFY(grep.waitForFinished(60000));
+                   const int lines = QString::fromUtf8(grep.readAllStandardOutput())
+                                             .split('\n', Qt::SkipEmptyParts)
+                                             .size();
+                   QVERIFY(lines > 0);
+                   FindParameters request;
+                   request.findText = QStringLiteral("gpio_toggle");
+                   request.flags = FindParameters::MatchCase;
+                   request.context = 3;
+                   request.fileTypes = QStringLiteral("*.*");
+                   Service<MainWindowInterface>::get().startFind(request);
+                   QTRY_VERIFY(find->isVisible());
+                   QTRY_VERIFY_WITH_TIMEOUT(!find->isBusy(), 60000);
+                   QCOMPARE(find->matchCount(), lines);
+               });
+    QTest::addRow("window: a tool bar's perspective setting takes the first default")
+            << Row([](AmbrelWindow *window, const QString &) {
+                   auto *bar = new AmbrelToolBar(QStringLiteral("Probe"), window, "ProbeToolbar");
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   frame.perspectiveToolbarProperty(bar, QStringLiteral("Debug"), true);
+                   frame.perspectiveToolbarProperty(bar, QStringLiteral("Debug"), false);
+                   frame.perspectiveToolbarProperty(bar, QStringLiteral("Standard"), false);
+                   QVERIFY(bar->perspectiveShowOptions.value("Debug"));
+                   QVERIFY(bar->perspectiveShowOptions.value("Debug")->toBool());
+                   QVERIFY(bar->perspectiveShowOptions.value("Standard"));
+                   QVERIFY(!bar->perspectiveShowOptions.value("Standard")->toBool());
+                   // Anything but a tool bar of the window is left alone.
+                   QWidget other;
+                   frame.perspectiveToolbarProperty(&other, QStringLiteral("Debug"), true);
+                   frame.perspectiveToolbarProperty(nullptr, QStringLiteral("Debug"), true);
+               });
+    QTest::addRow("window: a file excluded from the build in the active configuration")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   ProjectSystem *system = ProjectSystem::instance();
+                   const Path main(work + "/app/main.c");
+                   ProjectElement *element = system->findElementByPath(
+                           system->solution(), window->buildConfiguration(), main);
+                   QVERIFY(element);
+                   QVERIFY(!frame.excludedFromBuild(main));
+                   system->setProperty(element,
+                                       system->excludeFromBuildClass,
+                                       window->buildConfiguration(),
+                                       QStringLiteral("Yes"));
+                   QVERIFY(frame.excludedFromBuild(main));
+                   QVERIFY(!frame.excludedFromBuild(Path(work + "/drivers/gpio.c")));
+                   QVERIFY(!frame.excludedFromBuild(Path(folder + "/elsewhere.c")));
+               });
+    QTest::addRow("window: openTextFile opens in the window group it is given")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   const QString file = folder + QStringLiteral("/right.c");
+                   QVERIFY(writeRoleFile(file, "int right;\n"));
+                   WindowGroup *group = window->oppositeEditorGroup();
+                   QVERIFY(group);
+                   Service<MainWindowInterface>::get().openTextFile(
+                           Path(file), 0, QByteArray(), nullptr, group);
+                   Edit *editor = window->findEditor(Path(file));
+                   QVERIFY(editor);
+                   QCOMPARE(AmbrelWindow::windowGroup(dynamic_cast<QWidget *>(editor)), group);
+               });
+    QTest::addRow("editors: runScript says no script engine runs the file")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   BoxAnswerer answerer({QStringLiteral("OK")});
+                   Service<EditorMainWindow>::get().runScript(QStringLiteral("print(1);\n"),
+                                                              folder + "/probe.js");
+                   QCOMPARE(answerer.headings, QStringList({"Can't run script"}));
+                   QVERIFY(answerer.messages.value(0).contains(folder + "/probe.js"));
+               });
+    QTest::addRow("editors: addFileToProject adds a row to the named project")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   EditorMainWindow &editors = Service<EditorMainWindow>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   const QString project = window->activeProjectName();
+                   QVERIFY(!project.isEmpty());
+                   const Path extra(work + QStringLiteral("/app/extra.c"));
+                   QVERIFY(writeRoleFile(extra.toString(), "int extra;\n"));
+                   ProjectSystem *system = ProjectSystem::instance();
+                   const QString configuration = window->buildConfiguration();
+                   QVERIFY(!system->findElementByPath(system->solution(), configuration, extra));
+                   QVERIFY(editors.addFileToProject(project, extra));
+                   QVERIFY(system->findElementByPath(system->solution(), configuration, extra));
+                   // Again: the explorer asks, and No adds nothing.
+                   {
+                       BoxAnswerer answerer({QStringLiteral("&No")});
+                       QVERIFY(!editors.addFileToProject(project, extra));
+                       QCOMPARE(answerer.headings.size(), 1);
+                   }
+                   QVERIFY(!editors.addFileToProject(QStringLiteral("no such project"), extra));
+                   QVERIFY(!editors.addFileToProject(QString(), extra));
+               });
+    QTest::addRow("window: sourceBrowserSymbol finds by key, else by the name's start")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   Bookmark location;
+                   // Not indexed yet: nothing is known.
+                   QVERIFY(!frame.sourceBrowserSymbol(QString(), "mai", &location));
+                   if (!SourceBrowserWindow::indexingAvailable())
+                       return;
+                   frame.showSourceBrowser();
+                   QTRY_VERIFY_WITH_TIMEOUT(
+                           frame.sourceBrowserState() == int(SourceBrowserWindow::Indexed), 120000);
+                   // The browser indexes the active project: its main() in app/main.c.
+                   QVERIFY(frame.sourceBrowserSymbol(QString(), "mai", &location));
+                   QCOMPARE(QFileInfo(location.location).fileName(), QStringLiteral("main.c"));
+                   QCOMPARE(location.line, 3);
+                   auto *browser = window->findChild<SourceBrowserWindow *>();
+                   SourceBrowserListViewItem *row = browser->findRow(QStringLiteral("main()"));
+                   QVERIFY(row && row->symbol());
+                   Bookmark byKey;
+                   QVERIFY(frame.sourceBrowserSymbol(row->symbol()->key, "zzz", &byKey));
+                   QCOMPARE(byKey.location, location.location);
+                   QCOMPARE(byKey.line, 3);
+                   QVERIFY(!frame.sourceBrowserSymbol("no-such-key", "no_such_name", &byKey));
+                   // Names compare with case.
+                   QVERIFY(!frame.sourceBrowserSymbol(QString(), "MAI", &byKey));
+               });
+    QTest::addRow("window: the editor HUD's groups of commands")
+            << Row([](AmbrelWindow *, const QString &) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const QList<QStringList> groups{
+                           {"Comment Selection", "Uncomment Selection", "Format Source"},
+                           {"Go To Definition", "Find References", "Find In Solution"},
+                           {"Go To Definition", "Find References", "Quick Watch", "Add To Watch"},
+                           {"Cut", "Copy", "Paste"}};
+                   for (int group = 0; group < groups.size(); ++group) {
+                       QStringList names;
+                       for (QAction *action : frame.editorHudActions(group)) {
+                           QVERIFY(action);
+                           auto *command = qobject_cast<Q3Action *>(
+                                   actionDictionary().find(groups[group].value(names.size())));
+                           QVERIFY(command);
+                           QCOMPARE(action, command->qAction());
+                           names << command->objectName();
+                       }
+                       QCOMPARE(names, groups[group]);
+                   }
+                   QVERIFY(frame.editorHudActions(4).isEmpty());
+                   QVERIFY(frame.editorHudActions(-1).isEmpty());
+               });
+    QTest::addRow("editors: the debugger's lines and placed breakpoints for the margin")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   EditorMainWindow &editors = Service<EditorMainWindow>::get();
+                   const Path file(folder + QStringLiteral("/margin.c"));
+                   DebuggerBreakpoint *placed = nullptr;
+                   // No debugger: nothing is known.
+                   QVERIFY(!editors.debuggerLocation(QString(), file, 3, &placed));
+                   RolePortBackEnd backEnd;
+                   Service<DebuggerBackEnd>::Registration registration(&backEnd);
+                   QVERIFY(editors.debuggerLocation(QString(), file, 3, &placed));
+                   QVERIFY(!placed);
+                   QVERIFY(!backEnd.asked.isEmpty());
+                   QVERIFY(!editors.debuggerLocation(QString(), file, 4, &placed));
+                   BreakpointWindow *breakpoints = BreakpointWindow::instance();
+                   QVERIFY(breakpoints);
+                   RolePortBreakpoint pending(false, true);
+                   RolePortBreakpoint disabled(true, false);
+                   BreakpointListItem *row = breakpoints->addBreakpoint(file, 5, QString());
+                   row->placements.append({&backEnd, &pending});
+                   QVERIFY(editors.debuggerLocation(QString(), file, 5, &placed));
+                   QCOMPARE(placed, static_cast<DebuggerBreakpoint *>(&pending));
+                   QVERIFY(editors.breakpointUnusable(placed));
+                   QVERIFY(editors.breakpointFlag(placed));
+                   row->placements = {{&backEnd, &disabled}};
+                   QVERIFY(editors.debuggerLocation(QString(), file, 5, &placed));
+                   QVERIFY(!editors.breakpointUnusable(placed));
+                   QVERIFY(!editors.breakpointFlag(placed));
+                   row->placements.clear();
+                   delete row;
+               });
+    QTest::addRow("window: debugSymbolLocation finds the first name the program knows")
+            << Row([](AmbrelWindow *, const QString &folder) {
+                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   Bookmark location;
+                   // No program loaded: nothing is known.
+                   QVERIFY(!frame.debugSymbolLocation({"main"}, &location));
+                   const QString source = folder + QStringLiteral("/blink.c");
+                   QVERIFY(writeRoleFile(source,
+                                         "static volatile int led;\n"
+                                         "void toggle(void) { led = !led; }\n"
+                                         "\n"
+                                         "int main(void) {\n"
+                                         "    toggle();\n"
+                                         "    return 0;\n"
+                                         "}\n"));
+                   const QString program = folder + QStringLiteral("/blink");
+                   QProcess gcc;
+                   gcc.start(QStringLiteral("gcc"), {"-g", "-O0", "-o", program, source});
+                   QVERIFY(gcc.waitForFinished(120000));
+                   QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+                   RolePortExecutables executables;
+                   QString error;
+                   executables.file = ElfExecutableFile::open(program, error);
+                   QVERIFY2(executables.file, qPrintable(error));
+                   Service<LoadedExecutables>::Registration registration(&executables);
+                   QVERIFY(frame.debugSymbolLocation({"no_such_function", "main", "toggle"},
+                                                     &location));
+                   QCOMPARE(QFileInfo(location.location).fileName(), QStringLiteral("blink.c"));
+                   QCOMPARE(location.line, 4);
+                   QVERIFY(frame.debugSymbolLocation({"toggle", "main"}, &location));
+                   QCOMPARE(location.line, 2);
+                   QVERIFY(!frame.debugSymbolLocation({"no_such_function"}, &location));
+                   QVERIFY(!frame.debugSymbolLocation({}, &location));
                });
 }
 

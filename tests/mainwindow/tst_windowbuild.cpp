@@ -23,6 +23,7 @@
 #include "projects/projectsystem.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrelmessagebox.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -142,6 +143,7 @@ private slots:
     void aDamagedProgramGivesNoSummary_data();
     void aDamagedProgramGivesNoSummary();
     void compileFileBuildsTheCurrentDocumentsFileAlone();
+    void theEditorsCompileFileBuildsTheFileAlone();
     void theCommandsCanBeExported();
 
 private:
@@ -463,6 +465,18 @@ void tst_WindowBuild::compileFileBuildsTheCurrentDocumentsFileAlone()
     QVERIFY(m_window->openTextFile(Path(m_work + "/outside.c")));
     QVERIFY(!m_window->compileFileClicked());
     QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("outside.c"));
+}
+
+// The code editor's syntax check compiles a file through the window role, open or not.
+void tst_WindowBuild::theEditorsCompileFileBuildsTheFileAlone()
+{
+    fixMain();
+    Service<MainWindowInterface>::get().compileFile(Path(m_work + "/calc/main.c"));
+    QVERIFY2(QFileInfo::exists(m_work + "/calc/Debug/obj/main.c.o"), qPrintable(logText()));
+    QVERIFY(!QFileInfo::exists(m_work + "/calc/Debug/obj/twice.c.o"));
+    QVERIFY(!QFileInfo::exists(programPath()));
+    Service<MainWindowInterface>::get().compileFile(Path(m_work + "/elsewhere.c"));
+    QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("elsewhere.c"));
 }
 
 void tst_WindowBuild::theCommandsCanBeExported()

@@ -1,12 +1,19 @@
 #include "mainwindow/ports/editorport.h"
 
+#include "debugger/debuggerbackend.h"
+#include "debugger/debuggerbreakpoint.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectwindow.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
+#include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "widgets/mainwindowinterface.h"
@@ -25,6 +32,7 @@ int EditorPort::debugState() const
 
 bool EditorPort::deletionDeferred() const
 {
+    // The window keeps no editor busy past its close: a deferred delete is carried out at once.
     return false;
 }
 
@@ -132,8 +140,10 @@ void EditorPort::populateWebSearchMenu(QMenu *menu)
 
 void EditorPort::runScript(const QString &text, const QString &fileName)
 {
+    // No file type has a script engine registered: the window says so as its run command
+    // does, whatever the text.
     Q_UNUSED(text)
-    Q_UNUSED(fileName)
+    m_window->runFile(Path(fileName));
 }
 
 CodeModelUnsavedFiles EditorPort::unsavedFiles(CodeEdit *editor) const
@@ -151,24 +161,37 @@ bool EditorPort::debuggerLocation(const QString &text,
                                   int line,
                                   DebuggerBreakpoint **breakpoint)
 {
-    Q_UNUSED(text)
-    Q_UNUSED(file)
-    Q_UNUSED(line)
     if (breakpoint)
         *breakpoint = nullptr;
-    return false;
+    DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
+    if (!backEnd || file.isEmpty() || line < 1)
+        return false;
+    // The breakpoints window's row of the line holds what the session's back end placed.
+    DebuggerBreakpoint *placed = nullptr;
+    if (BreakpointWindow *breakpoints = BreakpointWindow::instance()) {
+        if (BreakpointListItem *row = breakpoints->find(file, line))
+            placed = row->placementIn(backEnd);
+    }
+    if (breakpoint)
+        *breakpoint = placed;
+    if (placed)
+        return true;
+    // Else the lines the debug information has code for (text names the program; empty: the
+    // loaded one), under the name the debugger knows the file by.
+    QVector<int> lines;
+    backEnd->breakpointLines(text, m_window->getDebugFileName(file), lines);
+    return lines.contains(line);
 }
 
 bool EditorPort::breakpointUnusable(DebuggerBreakpoint *breakpoint) const
 {
-    Q_UNUSED(breakpoint)
-    return false;
+    // No code was found for it: it waits, unusable, until code is loaded.
+    return breakpoint && !breakpoint->resolved();
 }
 
 bool EditorPort::breakpointFlag(DebuggerBreakpoint *breakpoint) const
 {
-    Q_UNUSED(breakpoint)
-    return false;
+    return breakpoint && breakpoint->isEnabled();
 }
 
 void EditorPort::locateToPC(quint32 address)
@@ -183,9 +206,18 @@ void EditorPort::locateDisassembly(quint32 address)
 
 bool EditorPort::addFileToProject(const QString &project, const Path &file)
 {
-    Q_UNUSED(project)
-    Q_UNUSED(file)
-    return false;
+    // The project by name in the solution's index, else anywhere below the solution; the
+    // explorer checks for a duplicate, makes the row, selects it and shows it.
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (project.isEmpty() || file.isEmpty() || !system || !system->hasSolution() || !explorer)
+        return false;
+    ProjectElement *solution = system->solution();
+    ProjectElement *element = solution->nameIndex().value(project);
+    if (!element)
+        element = system->findProject(solution, project);
+    ProjectItem *row = element ? ProjectWindow::itemOf(element) : nullptr;
+    return row && explorer->addFile(row, file.toString(), false);
 }
 
 } // namespace MainWindowPorts

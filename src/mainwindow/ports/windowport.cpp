@@ -1,5 +1,6 @@
 #include "mainwindow/ports/windowport.h"
 
+#include "debugger/executablefile.h"
 #include "editcore/textcommands/templates.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
@@ -7,18 +8,41 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
 #include "search/referenceswindow.h"
+#include "search/sourcebrowserlistviewitem.h"
 #include "search/sourcebrowserwindow.h"
 
+#include "widgets/ambrellistview.h"
 #include "widgets/debugwindowevents.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSignalBlocker>
 
+#include <memory>
+
 namespace MainWindowPorts {
+
+namespace {
+
+// The entries of the action table that the text views share.
+constexpr int CopyEntry = 48;
+constexpr int PasteEntry = 55;
+constexpr int SelectAllEntry = 75;
+
+// A command of the window by its action name, or null.
+Q3Action *windowAction(const QString &name)
+{
+    return qobject_cast<Q3Action *>(actionDictionary().find(name));
+}
+
+} // namespace
 
 QWidget *WindowPort::window() const
 {
@@ -69,8 +93,9 @@ void TemplatePort::endEdit()
 
 void WindowPort::openFile(const Path &file, int modifierState)
 {
+    // The window opens every document the same way whichever keys were held.
     Q_UNUSED(modifierState)
-    m_window->openTextFile(file);
+    m_window->openFile(file, Edit::Modifiable);
 }
 
 void WindowPort::openTextFile(const Path &file,
@@ -79,11 +104,13 @@ void WindowPort::openTextFile(const Path &file,
                               const QPixmap *picture,
                               QWidget *windowGroup)
 {
+    // The keys held do not change how a text file opens.
     Q_UNUSED(modifierState)
-    Q_UNUSED(codecName)
-    Q_UNUSED(picture)
-    Q_UNUSED(windowGroup)
-    m_window->openTextFile(file);
+    m_window->openTextFile(file,
+                           Edit::Modifiable,
+                           QString::fromLatin1(codecName),
+                           picture ? *picture : QPixmap(),
+                           qobject_cast<WindowGroup *>(windowGroup));
 }
 
 void WindowPort::showStatusMessage(const QString &text)
@@ -212,6 +239,7 @@ void WindowPort::setActionChecked(int entry, bool checked)
 
 bool WindowPort::usesBigPixmaps() const
 {
+    // The window has no large-picture setting: its tool buttons keep small pictures.
     return false;
 }
 
@@ -224,9 +252,9 @@ void WindowPort::perspectiveToolbarProperty(QWidget *toolBar,
                                             const QString &perspective,
                                             bool shown)
 {
-    Q_UNUSED(toolBar)
-    Q_UNUSED(perspective)
-    Q_UNUSED(shown)
+    // The first request for a tool bar and perspective makes the setting with its default.
+    if (auto *bar = qobject_cast<AmbrelToolBar *>(toolBar))
+        ::perspectiveToolbarProperty(bar, perspective, shown);
 }
 
 QString WindowPort::buildConfiguration() const
@@ -236,19 +264,19 @@ QString WindowPort::buildConfiguration() const
 
 QString WindowPort::activeProjectName() const
 {
-    return QString();
+    return m_window->activeProjectName();
 }
 
 void WindowPort::setBuildConfiguration(const QString &name)
 {
-    Q_UNUSED(name)
+    m_window->setBuildConfiguration(name);
 }
 
 void WindowPort::checkPackageDependencies() {}
 
 void WindowPort::activeProjectChanged(ProjectElement *project)
 {
-    Q_UNUSED(project)
+    m_window->activeProjectChanged(project);
 }
 
 void WindowPort::setExternalToolsProjectElement(ProjectElement *element)
@@ -278,35 +306,51 @@ void WindowPort::openWithExternalEditor(const Path &file)
 
 void WindowPort::runFile(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->runFile(file);
 }
 
 void WindowPort::openFileWithEditor(const Path &file, const QString &editorKind)
 {
-    Q_UNUSED(editorKind)
-    openFile(file, 0);
+    if (editorKind.isEmpty())
+        m_window->openFile(file, Edit::Modifiable);
+    else
+        m_window->openFile(file, editorKind);
 }
 
 void WindowPort::editFile(const Path &file, bool flag)
 {
-    Q_UNUSED(file)
+    // The flag means nothing to the window's edit command.
     Q_UNUSED(flag)
+    m_window->editFile(file);
 }
 
 void WindowPort::quickView(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->quickView(file);
 }
 
 QList<Q3Action *> WindowPort::buildActions() const
 {
-    return {};
+    // The main build log's menu offers building, rebuilding and cleaning the active project.
+    QList<Q3Action *> actions;
+    for (const char *name :
+         {"Build Active Project", "Rebuild Active Project", "Clean Active Project"}) {
+        if (Q3Action *action = windowAction(QLatin1String(name)))
+            actions << action;
+    }
+    return actions;
 }
 
 QAction *WindowPort::sharedAction(SharedAction action) const
 {
-    Q_UNUSED(action)
-    return nullptr;
+    int entry = CopyEntry;
+    if (action == SharedAction::Paste)
+        entry = PasteEntry;
+    else if (action == SharedAction::SelectAll)
+        entry = SelectAllEntry;
+    // The Qt action that the window's menus show for the command.
+    AmbrelAction *shared = actionTable().action(entry);
+    return shared ? shared->qAction() : nullptr;
 }
 
 const void *WindowPort::selectedFrame() const
@@ -352,7 +396,7 @@ void WindowPort::showWatchWindow()
 
 void WindowPort::compileFile(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->compileFile(file);
 }
 
 QObject *WindowPort::actionAnchor() const
@@ -369,8 +413,7 @@ void WindowPort::linkClicked(const QString &url)
 
 bool WindowPort::excludedFromBuild(const Path &file) const
 {
-    Q_UNUSED(file)
-    return false;
+    return m_window->excludedFromBuild(file);
 }
 
 int WindowPort::sourceBrowserState() const
@@ -383,10 +426,30 @@ bool WindowPort::sourceBrowserSymbol(const QString &key,
                                      const QString &name,
                                      Bookmark *location) const
 {
-    Q_UNUSED(key)
-    Q_UNUSED(name)
-    Q_UNUSED(location)
-    return false;
+    auto *browser = m_window->findChild<SourceBrowserWindow *>();
+    if (!browser || browser->state() != SourceBrowserWindow::Indexed || !location)
+        return false;
+    // The exact key first; else the first symbol whose name begins with the name.
+    const CodeModelSymbol *byName = nullptr;
+    for (Q3ListViewItem *header = browser->listView()->firstChild(); header;
+         header = header->nextSibling()) {
+        for (Q3ListViewItem *item = header->firstChild(); item; item = item->nextSibling()) {
+            const auto *row = dynamic_cast<SourceBrowserListViewItem *>(item);
+            const CodeModelSymbol *symbol = row ? row->symbol() : nullptr;
+            if (!symbol)
+                continue;
+            if (!key.isEmpty() && symbol->key == key) {
+                *location = Bookmark(symbol->file, symbol->line, symbol->column);
+                return true;
+            }
+            if (!byName && !name.isEmpty() && symbol->name.startsWith(name))
+                byName = symbol;
+        }
+    }
+    if (!byName)
+        return false;
+    *location = Bookmark(byName->file, byName->line, byName->column);
+    return true;
 }
 
 void WindowPort::showSourceBrowser()
@@ -402,8 +465,32 @@ void WindowPort::showSourceBrowser()
 
 bool WindowPort::debugSymbolLocation(const QStringList &names, Bookmark *location) const
 {
-    Q_UNUSED(names)
-    Q_UNUSED(location)
+    ExecutableFile *executable = Service<LoadedExecutables>::get().executableFile(false);
+    if (!executable || !location)
+        return false;
+    // One walk over the symbols: the first place of each name asked for.
+    QHash<QString, QPair<QString, int>> places;
+    executable->restartSymbols();
+    while (std::unique_ptr<ExecutableSymbol> symbol = executable->nextSymbol()) {
+        if (symbol->line() <= 0)
+            continue;
+        const QString name = symbolName(symbol.get());
+        if (name.isEmpty() || !names.contains(name) || places.contains(name))
+            continue;
+        QString file;
+        symbol->sourceFile(file);
+        if (!file.isEmpty())
+            places.insert(name, {file, symbol->line()});
+    }
+    for (const QString &name : names) {
+        const auto place = places.constFind(name);
+        if (place == places.constEnd())
+            continue;
+        const Path debugFile(place->first);
+        const Path local = m_window->getLocalFileName(debugFile);
+        *location = Bookmark(local.isEmpty() ? debugFile : local, place->second);
+        return true;
+    }
     return false;
 }
 
@@ -416,8 +503,23 @@ void WindowPort::findReferences(const QString &key, const QString &spelling)
 
 QList<QAction *> WindowPort::editorHudActions(int group) const
 {
-    Q_UNUSED(group)
-    return {};
+    // The commands by group: a selection over several lines, editing, debugging (two shared
+    // with editing, two of the context menu's watch commands), and those offered every time.
+    static const char *const groups[4][4]
+            = {{"Comment Selection", "Uncomment Selection", "Format Source", nullptr},
+               {"Go To Definition", "Find References", "Find In Solution", nullptr},
+               {"Go To Definition", "Find References", "Quick Watch", "Add To Watch"},
+               {"Cut", "Copy", "Paste", nullptr}};
+    QList<QAction *> actions;
+    if (group < 0 || group > 3)
+        return actions;
+    for (const char *name : groups[group]) {
+        if (!name)
+            break;
+        if (Q3Action *action = windowAction(QLatin1String(name)))
+            actions << action->qAction();
+    }
+    return actions;
 }
 
 void WindowPort::quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
@@ -440,13 +542,28 @@ void WindowPort::removeWatch(const QString &expression, const Path &file, int li
 
 void WindowPort::showMemory(const QString &address, const QString &size)
 {
-    Q_UNUSED(address)
-    Q_UNUSED(size)
+    m_window->showMemory(address, size);
 }
 
 Q3Action *WindowPort::mouseGestureCommand(const QString &name) const
 {
-    Q_UNUSED(name)
+    if (name == QLatin1String("Paste"))
+        return actionTable().action(PasteEntry);
+    // The gesture texts and the names of the commands that carry them out. The window has no
+    // help index to look a word up in: "Find Help" keeps the press's own meaning.
+    static const struct
+    {
+        const char *gesture;
+        const char *command;
+    } commands[] = {{"Go To Definition", "Go To Definition"},
+                    {"Find References", "Find References"},
+                    {"Find in Solution", "Find In Solution"},
+                    {"Go To Method", "Go To Function"},
+                    {"Go To Include", "Go To Include"}};
+    for (const auto &command : commands) {
+        if (name == QLatin1String(command.gesture))
+            return windowAction(QLatin1String(command.command));
+    }
     return nullptr;
 }
 
@@ -462,7 +579,7 @@ void WindowPort::reloadProject()
 
 void WindowPort::reloadEditor(const Path &file)
 {
-    Q_UNUSED(file)
+    m_window->reloadEditor(file);
 }
 
 bool WindowPort::isTargetConnected() const
@@ -472,7 +589,7 @@ bool WindowPort::isTargetConnected() const
 
 bool WindowPort::isTargetAccessHeld() const
 {
-    return false;
+    return m_window->isTargetAccessHeld();
 }
 
 void WindowPort::installPackages() {}
@@ -484,14 +601,19 @@ ExecutableFile *WindowPort::getExecutableFile(bool flag)
 
 void WindowPort::registerActionArgument(int entry, const QString &argument)
 {
-    Q_UNUSED(entry)
-    Q_UNUSED(argument)
+    // The argument is the entry's badge: shown after U+21E5, gone when empty.
+    if (AmbrelAction *action = actionTable().action(entry))
+        action->setBadge(argument);
 }
 
-void WindowPort::refreshEditors() {}
+void WindowPort::refreshEditors()
+{
+    m_window->refreshEditors();
+}
 
 CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file, int line)
 {
+    // One program is debugged at a time: its files are those of any executable named.
     Q_UNUSED(executable)
     CodeEdit *editor = m_window->getDebugEditor(file.toString(), file, line);
     if (editor && line > 0)
@@ -501,7 +623,7 @@ CodeEdit *WindowPort::getDebugEditor(const QString &executable, const Path &file
 
 void WindowPort::startFind(const FindParameters &request)
 {
-    Q_UNUSED(request)
+    m_window->startFind(request);
 }
 
 } // namespace MainWindowPorts

@@ -24,8 +24,8 @@ private:
 };
 
 // The main window as the widget kit and the layers above it see it (MainWindowInterface):
-// each operation forwards to the window, hands the debugger windows' commands on to their
-// services, or answers as NullMainWindowInterface does where the window has no such part yet.
+// each operation forwards to the window or hands the debugger windows' commands on to their
+// services; where the window has nothing to do, the body says why.
 class WindowPort final : public MainWindowInterface
 {
 public:
