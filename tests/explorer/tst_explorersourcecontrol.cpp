@@ -522,7 +522,7 @@ void tst_ExplorerSourceControl::fileSavedInAnEditorUpdatesItsRow()
 }
 
 // The state git gives for one file, as the explorer's state column words it.
-QString gitStateWord(const QString &root, const QString &file)
+static QString explorerGitStateWord(const QString &root, const QString &file)
 {
     const QByteArray line = gitIn(root, {"status", "--porcelain", "--", file});
     if (line.isEmpty())
@@ -588,7 +588,7 @@ void tst_ExplorerSourceControl::everyRowOfAFileFollowsItsChange()
         const int operation = change == "commit" ? SourceControlCommit : SourceControlRevert;
         m_window->vcsRunOperation(operation | SourceControlImmediate, {rows.first()});
     }
-    QCOMPARE(gitStateWord(root, file), state);
+    QCOMPARE(explorerGitStateWord(root, file), state);
     for (ProjectItem *shown : qAsConst(rows))
         QTRY_COMPARE_WITH_TIMEOUT(shown->text(3), state, 60000);
 }
