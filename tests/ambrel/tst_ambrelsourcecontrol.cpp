@@ -227,7 +227,9 @@ void tst_AmbrelSourceControl::editSaveAndCommitFromPendingChanges()
         sourceControlDisplay->sendKeys(id, {QStringLiteral("Return")});
     });
     poll.start(100);
-    QVERIFY(clickAt(where, 3));
+    // A few pixels aside: xdotool's synchronous move waits for a motion that a move to where
+    // the pointer already is never makes.
+    QVERIFY(clickAt(where + QPoint(4, 0), 3));
     QTRY_VERIFY_WITH_TIMEOUT(menuAnswered && dialogAnswered, childDeadlineMs);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), childDeadlineMs);
     poll.stop();
