@@ -219,6 +219,8 @@ public:
     // Saves what the row shows before its file is read (source control's compare and merge);
     // whether to go on.
     bool saveItemDocument(ProjectItem *item);
+    // The explorer wrote a project file: its rows' source-control state follows.
+    void projectFileWritten(ProjectElement *projectFile);
     // The solution the current row lies in: the first solution at or above its element.
     ProjectElement *selectedSolution() const;
     // The solution's device-tree files and folder, as its properties named them when it was

@@ -181,8 +181,10 @@ bool ProjectWindow::saveSolutionForEdit(ProjectElement *solution)
         return false;
     if (!ProjectSystem::isModified(solution, false))
         return true;
-    if (system->saveProjectFile(solution))
+    if (system->saveProjectFile(solution)) {
+        projectFileWritten(solution);
         return true;
+    }
     solution->resolvePath(activeConfiguration());
     emit warning(QStringLiteral("couldn't write %1").arg(solution->resolvedPath().filePath()));
     return false;

@@ -523,11 +523,19 @@ bool ProjectWindow::saveSolution()
                                  .arg(resolvedFile(projectFile, activeConfiguration())));
             return handler.ignored();
         }
+        projectFileWritten(projectFile);
     }
     emit message(
             QStringLiteral("%1 saved")
                     .arg(QFileInfo(resolvedFile(system->solution(), solutionCommon())).fileName()));
     return true;
+}
+
+void ProjectWindow::projectFileWritten(ProjectElement *projectFile)
+{
+    // No editor reports this write: the file's rows learn of it as of an editor's save.
+    projectFile->resolvePath(activeConfiguration());
+    fileSaved(projectFile->resolvedPath());
 }
 
 bool ProjectWindow::saveItemDocument(ProjectItem *item)
@@ -538,8 +546,9 @@ bool ProjectWindow::saveItemDocument(ProjectItem *item)
     case ProjectItem::SolutionRow: {
         ProjectSystem *system = ProjectSystem::instance();
         ProjectElement *solution = item->element();
-        if (system && solution && ProjectSystem::isModified(solution, false))
-            system->saveProjectFile(solution);
+        if (system && solution && ProjectSystem::isModified(solution, false)
+            && system->saveProjectFile(solution))
+            projectFileWritten(solution);
         return true;
     }
     case ProjectItem::FileRow:

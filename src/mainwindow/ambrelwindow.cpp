@@ -164,6 +164,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildMenusAndToolBars();
     attachStepMenus();
     attachToolbarMenu();
+    attachSourceControlMenu();
     buildConfigurationControls();
     buildDockWindows();
     buildBuildCommands();

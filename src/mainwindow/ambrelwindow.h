@@ -8,6 +8,7 @@
 #include "mainwindow/buildcommands.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/sessionsettings.h"
+#include "mainwindow/sourcecontrolcommands.h"
 #include "output/bookmark.h"
 #include "properties/ambrelaction.h"
 #include "properties/tool.h"
@@ -47,6 +48,7 @@ class PerspectiveController;
 class Q3ComboBox;
 class QComboBox;
 class QAbstractButton;
+class QAction;
 class Q3Action;
 class ProjectElement;
 class QLabel;
@@ -627,6 +629,24 @@ public slots:
     void activeProjectChanged(ProjectElement *project);
     // Every editor whose file changed on disk since it was loaded or saved loads it again.
     void refreshEditors();
+    // Source control and the compare tools (ambrelwindow_sourcecontrol.cpp).
+    void VCSMenuAboutToShow();
+    void activatedXtra(int index);
+    void runXtra();
+    // Runs the operation word on the explorer's current row, when it has one.
+    void runSourceControlOperation(int operation);
+    void showPendingChanges();
+    void showSourceControlLog();
+    void configureSourceControl();
+    void disconnectSourceControl();
+    void refreshSourceControlStatus();
+    void refreshCurrentSourceControlStatus();
+    void vcsCompare();
+    void vcsMerge();
+    void vcsShowSourceControlExplorer();
+    void vcsSwitchBranch();
+    void toolDiffClicked();
+    void binaryCompare();
 
 protected:
     // Asked before every build action; false refuses it.
@@ -693,6 +713,12 @@ private:
     void reportError(const QString &text);
     // Whether the file can be read; when not, the reason is reported.
     bool isReadableOrReported(const Path &file);
+    // The version-control menu: its extra commands follow the provider when it opens.
+    void attachSourceControlMenu();
+
+    XtraCommandMenu m_xtraCommands;
+    QPointer<QMenu> m_sourceControlMenu;
+    QList<QAction *> m_xtraItems;
 
     EditorRegistry m_editors;
     SessionSettings m_sessionSettings;

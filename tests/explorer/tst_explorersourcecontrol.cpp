@@ -104,6 +104,8 @@ private slots:
     void actionEntriesCountDistinctRepositoryPaths();
     void runOperationReachesGit();
     void fileSavedInAnEditorUpdatesItsRow();
+    void everyRowOfAFileFollowsItsChange_data();
+    void everyRowOfAFileFollowsItsChange();
     void clearingDisconnects();
 
 private:
@@ -517,6 +519,78 @@ void tst_ExplorerSourceControl::fileSavedInAnEditorUpdatesItsRow()
     const int updates = m_window->statusUpdateCount;
     m_window->fileSaved(Path(m_solution->dir.filePath("elsewhere.c")));
     QCOMPARE(m_window->statusUpdateCount, updates);
+}
+
+// The state git gives for one file, as the explorer's state column words it.
+static QString explorerGitStateWord(const QString &root, const QString &file)
+{
+    const QByteArray line = gitIn(root, {"status", "--porcelain", "--", file});
+    if (line.isEmpty())
+        return QStringLiteral("Clean");
+    if (line.startsWith(" M") || line.startsWith("M"))
+        return QStringLiteral("Modified");
+    if (line.startsWith("A"))
+        return QStringLiteral("Added");
+    return QString::fromUtf8(line.trimmed());
+}
+
+void tst_ExplorerSourceControl::everyRowOfAFileFollowsItsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("state");
+    // The explorer writes the solution file itself: no editor reports that save.
+    QTest::newRow("solution saved") << "save solution"
+                                    << "demo.qvProject"
+                                    << "Modified";
+    // A file that two projects list: the operation ticks one row, both follow.
+    QTest::newRow("commit, file in two projects") << "commit"
+                                                  << "app/main.c"
+                                                  << "Clean";
+    QTest::newRow("revert, file in two projects") << "revert"
+                                                  << "app/main.c"
+                                                  << "Clean";
+    QTest::newRow("saved, file in two projects") << "save"
+                                                 << "app/main.c"
+                                                 << "Modified";
+}
+
+void tst_ExplorerSourceControl::everyRowOfAFileFollowsItsChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, file);
+    QFETCH(QString, state);
+    const QString root = m_solution->dir.path();
+    ProjectElement *shared = add(m_solution->lib, "file", QString(), "../app/main.c");
+    m_window->showSolution();
+    QVERIFY(makeWorkingTree());
+    if (change == "commit" || change == "revert")
+        QVERIFY(writeFile(m_solution->dir.filePath("app/main.c"), "int changed;\n"));
+    QVERIFY(connectAndSettle());
+    QList<ProjectItem *> rows;
+    if (file == "demo.qvProject")
+        rows << row(m_solution->solution);
+    else
+        rows << row(m_solution->mainFile) << row(shared);
+    for (ProjectItem *shown : qAsConst(rows))
+        QVERIFY(shown);
+
+    if (change == "save solution") {
+        m_solution->solution->setProperty("source_control_note", "written");
+        m_solution->solution->setModified(true);
+        QVERIFY(m_window->saveSolution());
+    } else if (change == "save") {
+        CodeEdit editor;
+        QVERIFY(editor.loadFile(Path(m_solution->dir.filePath(file))));
+        editor.model().insertText({0, 0}, QStringLiteral("changed "));
+        QVERIFY(editor.save());
+    } else {
+        const int operation = change == "commit" ? SourceControlCommit : SourceControlRevert;
+        m_window->vcsRunOperation(operation | SourceControlImmediate, {rows.first()});
+    }
+    QCOMPARE(explorerGitStateWord(root, file), state);
+    for (ProjectItem *shown : qAsConst(rows))
+        QTRY_COMPARE_WITH_TIMEOUT(shown->text(3), state, 60000);
 }
 
 void tst_ExplorerSourceControl::clearingDisconnects()

@@ -193,6 +193,7 @@ void tst_AmbrelWindow::theFrameHasItsGroupsMenusAndActions()
                           "&Build",
                           "&Debug",
                           "&Packages",
+                          "Source &Control",
                           "&Tools",
                           "&Window",
                           "&Help"}));
