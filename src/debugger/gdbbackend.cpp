@@ -399,6 +399,8 @@ void GdbBackEnd::forgetStopState()
     m_stopped = false;
     m_mappings.clear();
     m_mappingsKnown = false;
+    // Libraries loaded while the program runs bring line tables of their own.
+    m_lineTables.clear();
 }
 
 bool GdbBackEnd::waitForStop()
@@ -1168,12 +1170,18 @@ bool GdbBackEnd::lineTable(const Path &file, QVector<QPair<int, quint64>> &out)
     QByteArray name;
     if (file.isEmpty() || !quoteForGdb(file.toString(), name))
         return false;
+    const auto known = m_lineTables.constFind(file.toString());
+    if (known != m_lineTables.constEnd()) {
+        out = *known;
+        return true;
+    }
     const GdbMiRecord r = exchange(QStringLiteral("-symbol-list-lines ") + QString::fromUtf8(name));
     if (r.klass != QLatin1String("done"))
         return false;
     for (const GdbMiValue &entry : r.results["lines"].children())
         out.append(qMakePair(entry["line"].text().toInt(),
                              entry["pc"].text().toULongLong(nullptr, 0)));
+    m_lineTables.insert(file.toString(), out);
     return true;
 }
 
@@ -1274,6 +1282,7 @@ void GdbBackEnd::loadSymbols(const Path &file, quint32)
         QString error;
         m_elf = ElfExecutableFile::open(m_executable, error);
         m_types.clear();
+        m_lineTables.clear();
     }
 }
 
@@ -1285,6 +1294,7 @@ void GdbBackEnd::unloadSymbols(const Path &file)
     m_executable.clear();
     m_elf.reset();
     m_types.clear();
+    m_lineTables.clear();
 }
 
 void GdbBackEnd::breakpointTriggerTypes(QStringList &out)

@@ -230,6 +230,9 @@ private:
     quint64 m_disassemblyEnd = 0;
     int m_disassemblyMode = 0;
     QHash<QString, QStringList> m_sourceLines;
+    // The line tables asked for since the program last ran: an editor's margin asks once a
+    // line while it paints.
+    QHash<QString, QVector<QPair<int, quint64>>> m_lineTables;
     std::unique_ptr<ElfExecutableFile> m_elf;
     QVector<RegisterEntry> m_registers;
     bool m_registersKnown = false;
