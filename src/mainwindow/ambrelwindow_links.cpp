@@ -126,6 +126,11 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
             qOverload<const QString &>(&Dashboard::linkClicked),
             this,
             &AmbrelWindow::userLinkClicked);
+    // A news item's address came with a downloaded feed: followed as a page's link.
+    connect(state.dashboard.data(),
+            &Dashboard::feedLinkClicked,
+            this,
+            qOverload<const QString &>(&AmbrelWindow::linkClicked));
     Dashboard *dashboard = state.dashboard;
     dashboard->populateProjects();
     dashboard->populateFavorites();
