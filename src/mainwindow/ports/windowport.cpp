@@ -244,7 +244,10 @@ void WindowPort::setBuildConfiguration(const QString &name)
     Q_UNUSED(name)
 }
 
-void WindowPort::checkPackageDependencies() {}
+void WindowPort::checkPackageDependencies()
+{
+    m_window->checkPackageDependencies();
+}
 
 void WindowPort::activeProjectChanged(ProjectElement *project)
 {
@@ -475,7 +478,10 @@ bool WindowPort::isTargetAccessHeld() const
     return false;
 }
 
-void WindowPort::installPackages() {}
+void WindowPort::installPackages()
+{
+    m_window->installPackages();
+}
 
 ExecutableFile *WindowPort::getExecutableFile(bool flag)
 {
