@@ -54,6 +54,7 @@ private slots:
     void fileFromAnotherInstance();
     void searchFieldSearchesEveryWindow();
     void browserMenusAndPortOperations();
+    void solutionAsksForItsMissingPackagesOnce();
 
 private:
     QTemporaryDir m_folder;
@@ -290,6 +291,47 @@ void tst_PackageCommands::browserMenusAndPortOperations()
     m_window->invalidatePackageDependencies();
     m_window->checkPackageDependencies();
     QVERIFY(answers.headings.isEmpty());
+}
+
+void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
+{
+    QVERIFY(packageSystem);
+    const QString folder = m_folder.path() + QStringLiteral("/needs");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/app")));
+    QVERIFY(writeBytes(folder + QStringLiteral("/offered.xml"),
+                       "<packages><package name=\"gadget\" title=\"Gadget Kit\" "
+                       "version=\"1.00\"/><package name=\"tool\" title=\"Tool Kit\" "
+                       "version=\"1.00\"/></packages>"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/installed.xml"),
+                       "<packages><package name=\"tool\" title=\"Tool Kit\" "
+                       "version=\"1.00\"/></packages>"));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/offered.xml"), false));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/installed.xml"), true));
+    const QString solution = folder + QStringLiteral("/needs.qvProject");
+    QVERIFY(writeBytes(solution,
+                       "<!DOCTYPE Pelvane_Project_File>\n<solution Name=\"Needs\" "
+                       "version=\"2\"><configuration Name=\"Debug\"/><project Name=\"App\">"
+                       "<configuration Name=\"Common\" project_directory=\"app\" "
+                       "project_type=\"Executable\" "
+                       "package_dependencies=\"tool;gadget;not-listed;gadget\"/>"
+                       "</project></solution>\n"));
+    // The installed package and the name the list does not hold are passed over.
+    const QString no = AmbrelDialog::buttonText(AmbrelDialog::No);
+    BoxAnswerer answers({no, no, no});
+    m_window->invalidatePackageDependencies();
+    QVERIFY(m_window->openSolution(solution));
+    m_window->checkPackageDependencies();
+    QCOMPARE(answers.headings, QStringList{QStringLiteral("Missing Packages")});
+    QCOMPARE(answers.messages.value(0),
+             QStringLiteral("This solution requires the following packages to be installed for "
+                            "it to work correctly:\n\n  - Gadget Kit\n\nDo you want to install "
+                            "the packages now?"));
+    // Asked once until the check is invalidated.
+    m_window->checkPackageDependencies();
+    QCOMPARE(answers.headings.size(), 1);
+    m_window->invalidatePackageDependencies();
+    m_window->checkPackageDependencies();
+    QCOMPARE(answers.headings.size(), 2);
 }
 
 QTEST_MAIN(tst_PackageCommands)
