@@ -247,6 +247,9 @@ void AmbrelWindow::searchAmbrel()
         list->setWindowTitle(QStringLiteral("Search"));
         list->flatView(BookmarkSortKeys{Bookmark::RelevanceColumn, Bookmark::TitleColumn, 0});
         addEditor(list, nullptr);
+        // The results are no editor the registry keeps; they may still be there when the
+        // window's own parts are gone, so their end must not reach back into the window.
+        disconnect(list, &QObject::destroyed, this, &AmbrelWindow::editorDestroyed);
     }
     const QSignalBlocker blocker(m_searchBox.data());
     m_searchBox->clear();

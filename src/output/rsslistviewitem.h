@@ -3,6 +3,7 @@
 #include "output/bookmark.h"
 #include "widgets/ambrellistviewitem.h"
 
+#include <QList>
 #include <QString>
 
 class Q3ListView;

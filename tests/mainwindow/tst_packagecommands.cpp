@@ -268,6 +268,25 @@ void tst_PackageCommands::searchFieldSearchesEveryWindow()
     m_window->searchAmbrel();
     QCOMPARE(field->text(), QString());
     QCOMPARE(m_window->findChildren<HistoryListView *>().size(), windows);
+
+    // An open editor whose file matches is listed in a new "Search" window.
+    const QString file = m_folder.path() + QStringLiteral("/spotlight_widget.c");
+    QVERIFY(writeBytes(file, "int x;\n"));
+    m_window->handleMessage(file);
+    QVERIFY(m_window->currentCodeEdit(0));
+    field->setText(QStringLiteral("  WIDGET "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QString());
+    HistoryListView *found = nullptr;
+    for (HistoryListView *list : m_window->findChildren<HistoryListView *>()) {
+        if (list->windowTitle() == QLatin1String("Search"))
+            found = list;
+    }
+    QVERIFY(found);
+    QStringList locations;
+    for (const Bookmark &entry : found->manager->entries())
+        locations << entry.location;
+    QCOMPARE(locations, QStringList{file});
 }
 
 void tst_PackageCommands::browserMenusAndPortOperations()
