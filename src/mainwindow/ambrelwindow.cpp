@@ -26,6 +26,7 @@
 #include "mainwindow/windows/windowselector.h"
 #include "mainwindow/windows/windowswindow.h"
 #include "output/buildlog.h"
+#include "output/historymanager.h"
 #include "output/outputwindow.h"
 #include "output/terminalemulatorwindow.h"
 #include "packages/help/helpcontentswindow.h"
@@ -818,6 +819,8 @@ void AmbrelWindow::closeEvent(QCloseEvent *event)
         perspectiveController().saveSplitters(currentPerspective());
         Perspectives::lastPerspectiveProperty()->setValue(currentPerspective());
     }
+    // Recent files and projects, favourites and the feeds' items are kept with the settings.
+    HistoryManager::saveAllBookmarks();
     saveSettings();
     m_exitRequested = true;
     event->accept();

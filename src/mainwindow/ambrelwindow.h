@@ -24,6 +24,9 @@
 
 class AmbrelAction;
 class AmbrelWindowLinks;
+class QDomDocument;
+class QLineEdit;
+struct DownloadInfo;
 class HelpView;
 class AmbrelStatusBar;
 class SessionParticipant;
@@ -430,6 +433,28 @@ public slots:
     void updateFeed(const QString &url, const QString &title);
     void addToFavorites();
     void showDashboard();
+    // The package commands beyond the package manager (ambrelwindow_packages.cpp).
+    void manualInstallPackages();
+    void downloadPackages();
+    void refreshPackageDocs();
+    // Asks once, until invalidated, to install the packages the solution needs.
+    void checkPackageDependencies();
+    void invalidatePackageDependencies();
+    void feedDownloadFinished(const DownloadInfo &downloadInfo);
+    void parseRSSFeed(QDomDocument &doc);
+    QString redirectURL(const QString &key);
+    // Hands a new mail to the desktop's mail program; nothing goes through a shell.
+    void sendMail(const QString &address, const QString &subject, const QString &body);
+    // A file another instance of the program was asked to open.
+    void handleMessage(const QString &fileName);
+    // Searches every searchable window for the tool bar's search text.
+    void searchAmbrel();
+    void webBrowserContextMenuRequested(const QPoint &point);
+    void viewHelpContents();
+    // Shows the web browser's page in the help contents.
+    void showPageInContents();
+    // Asks, then closes the solution, removes the user's data and quits.
+    void removeAllUserDataClicked();
     // Opens the header of a source file, or the source of a header, in the group.
     CodeEdit *goToHeader(WindowGroup *group);
     CodeEdit *goToHeader();
@@ -726,6 +751,8 @@ private:
     // destroyed signal compares it when the object is no CodeEdit any more.
     QPointer<QObject> m_lastCodeEdit;
     AmbrelWindowLinks *m_links = nullptr;
+    QPointer<QLineEdit> m_searchBox;
+    bool m_packageDependenciesChecked = false;
     int m_editorListChanges = 0;
     int m_state = 0;
     bool m_displayEnabled = true;

@@ -11,6 +11,7 @@
 #include "mainwindow/linkrouter.h"
 #include "mainwindow/webbrowserwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
 #include "output/historymanager.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -120,12 +122,33 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
             qOverload<const QString &>(&AmbrelWindow::linkClicked));
     HelpView *view = state.browser->helpView();
     connect(view, &HelpView::highlighted, this, &AmbrelWindow::linkHighlighted);
+    connect(view, &HelpView::contextMenuRequested, this, [this, view](const QPoint &point) {
+        webBrowserContextMenuRequested(view->webView()->mapToGlobal(point));
+    });
+    // The Standard tool bar's search field searches every searchable window.
+    for (AmbrelToolBar *bar : qAsConst(m_toolBars)) {
+        if (bar->objectName() != QLatin1String("StandardToolbar"))
+            continue;
+        m_searchBox = new QLineEdit(bar);
+        m_searchBox->setObjectName(QStringLiteral("searchBox"));
+        m_searchBox->setPlaceholderText(QStringLiteral("Search"));
+        m_searchBox->setMaximumWidth(220);
+        bar->addSeparator();
+        bar->addWidget(m_searchBox);
+        connect(m_searchBox.data(), &QLineEdit::returnPressed, this, &AmbrelWindow::searchAmbrel);
+        break;
+    }
     state.dashboard = new Dashboard(this);
     // The dashboard lists the user's own solutions and favourites.
     connect(state.dashboard.data(),
             qOverload<const QString &>(&Dashboard::linkClicked),
             this,
             &AmbrelWindow::userLinkClicked);
+    // A news item's address came with a downloaded feed: followed as a page's link.
+    connect(state.dashboard.data(),
+            &Dashboard::feedLinkClicked,
+            this,
+            qOverload<const QString &>(&AmbrelWindow::linkClicked));
     Dashboard *dashboard = state.dashboard;
     dashboard->populateProjects();
     dashboard->populateFavorites();

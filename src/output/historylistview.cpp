@@ -6,6 +6,7 @@
 #include "output/bookmarkdragobject.h"
 #include "output/historymanager.h"
 #include "output/historywindow.h"
+#include "output/rsslistviewitem.h"
 #include "widgets/hyperlinklistviewitem.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
@@ -25,33 +26,6 @@
 namespace {
 
 using TreeEntryItem = HyperlinkListViewItem<Bookmark, HistoryListView>;
-
-// A row of the flat list: the entry's title with its picture; its details, when it has any,
-// stand in a rich row below it.
-class FlatEntryItem : public AmbrelListViewItem
-{
-public:
-    FlatEntryItem(Q3ListView *view, Q3ListViewItem *after, const Bookmark &entry)
-        : AmbrelListViewItem(view, after)
-        , bookmark(entry)
-    {
-        setDragEnabled(true);
-    }
-
-    QString text(int column) const override { return column == 0 ? bookmark.title : QString(); }
-    const QPixmap *pixmap(int column) const override
-    {
-        if (column != 0)
-            return nullptr;
-        m_picture = bookmark.choosePixmap(Bookmark::TitleColumn);
-        return m_picture.isNull() ? nullptr : &m_picture;
-    }
-
-    mutable Bookmark bookmark;
-
-private:
-    mutable QPixmap m_picture;
-};
 
 // The picture of a flat list's group row, by the column it groups by.
 QPixmap groupPicture(int column, Bookmark &entry)
@@ -94,8 +68,8 @@ const Bookmark *historyEntryOf(const Q3ListViewItem *item)
 {
     if (const auto *tree = dynamic_cast<const TreeEntryItem *>(item))
         return &tree->bookmark;
-    if (const auto *flat = dynamic_cast<const FlatEntryItem *>(item))
-        return &flat->bookmark;
+    if (const auto *flat = dynamic_cast<const RSSListViewItem *>(item))
+        return &flat->link;
     return nullptr;
 }
 
@@ -204,28 +178,24 @@ void updateHistoryRichList(HistoryListView *view)
                 last = row;
             }
         }
-        auto *row = new FlatEntryItem(view, last, entry);
+        auto *row = new RSSListViewItem(view, last, entry);
         last = row;
         const QString details = entry.content.simplified();
         if (!details.isEmpty() && details != QLatin1String("<p></p>")) {
-            auto *rich = new RichTextItem(row, nullptr, entry.content);
+            auto *rich = new RichTextItem(
+                    row, nullptr, entry.content + RSSListViewItem::extraText(entry));
             rich->setSelectable(false);
             row->setOpen(true);
         }
     }
+    RSSListViewItem::layoutItems(view);
     view->setUpdatesEnabled(true);
     view->triggerUpdate();
 }
 
 void HistoryListView::layoutRichRows()
 {
-    const int width = viewport()->width();
-    for (Q3ListViewItem *row = firstChild(); row; row = row->nextSibling()) {
-        for (Q3ListViewItem *child = row->firstChild(); child; child = child->nextSibling()) {
-            if (auto *rich = dynamic_cast<RichTextItem *>(child))
-                rich->layoutForWidth(width);
-        }
-    }
+    RSSListViewItem::layoutItems(this);
 }
 
 void HistoryListView::viewportResizeEvent(QResizeEvent *event)

@@ -10,15 +10,29 @@
 #include "../packages/fakedownloadservice.h"
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "compat/q3action.h"
+#include "editors/codeedit.h"
+#include "foundation/productinfo.h"
+#include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "output/bookmark.h"
+#include "output/historylistview.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagesmainwindow.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
+#include "properties/ambrelaction.h"
+#include "properties/guibuilder.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambrelpopupmenu.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <QTemporaryDir>
 
@@ -34,6 +48,13 @@ private slots:
     void nothingMissingAsksNothing();
     void feedsOfPinnedFavourites();
     void aRemovedPackageTakesItsRecords();
+    void removingAllUserDataAsksFirst_data();
+    void removingAllUserDataAsksFirst();
+    void fileFromAnotherInstance_data();
+    void fileFromAnotherInstance();
+    void searchFieldSearchesEveryWindow();
+    void browserMenusAndPortOperations();
+    void solutionAsksForItsMissingPackagesOnce();
 
 private:
     QTemporaryDir m_folder;
@@ -165,6 +186,171 @@ void tst_PackageCommands::aRemovedPackageTakesItsRecords()
             left << entry.packages;
         QCOMPARE(left, QStringList{QStringLiteral("abcd")});
     }
+}
+
+void tst_PackageCommands::removingAllUserDataAsksFirst_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("no keeps everything") << false;
+    QTest::newRow("yes removes the data") << true;
+}
+
+void tst_PackageCommands::removingAllUserDataAsksFirst()
+{
+    QFETCH(bool, confirm);
+    const QString data = userDataDirectory();
+    QVERIFY(data.startsWith(m_folder.path()));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/packages/x")));
+    QVERIFY(writeBytes(data + QStringLiteral("/packages/x/file.txt"), "kept?"));
+    // A link inside the data leads outside it: the link goes, what it names stays.
+    const QString outside = m_folder.path() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(writeBytes(outside + QStringLiteral("/mine.txt"), "mine"));
+    QVERIFY(QFile::link(outside, data + QStringLiteral("/link")));
+    BoxAnswerer answers({AmbrelDialog::buttonText(confirm ? AmbrelDialog::Yes : AmbrelDialog::No),
+                         AmbrelDialog::buttonText(AmbrelDialog::Ok)});
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "removeAllUserDataClicked"));
+    QCOMPARE(answers.headings.value(0), QStringLiteral("Removing All User Data"));
+    QVERIFY(answers.messages.value(0).contains(QStringLiteral("shared by all %1.x releases of %2")
+                                                       .arg(productMajorVersion())
+                                                       .arg(QString::fromUtf8(productTitle()))));
+    QCOMPARE(QFileInfo::exists(data + QStringLiteral("/packages/x/file.txt")), !confirm);
+    QVERIFY(QFileInfo::exists(outside + QStringLiteral("/mine.txt")));
+    if (confirm) {
+        QCOMPARE(answers.headings.value(1),
+                 QStringLiteral("Shutting down ") + QString::fromUtf8(productTitle()));
+        QVERIFY(!QFileInfo::exists(data));
+        // The window asked the application to quit; with no event loop running here the
+        // request would end every later dialog at once, so one loop takes it up.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+    } else {
+        QCOMPARE(answers.headings.size(), 1);
+        QFile::remove(data + QStringLiteral("/link"));
+    }
+}
+
+void tst_PackageCommands::fileFromAnotherInstance_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("a source file opens") << "main.c" << QString() << QString() << true;
+    QTest::newRow("an unknown type is ignored") << "notes.zzq" << QString() << QString() << false;
+    QTest::newRow("a package archive asks first, upper case too")
+            << "tool.HZQ" << AmbrelDialog::buttonText(AmbrelDialog::No) << "Install package"
+            << false;
+}
+
+void tst_PackageCommands::fileFromAnotherInstance()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(QString, heading);
+    QFETCH(bool, opened);
+    const QString file = m_folder.path() + QLatin1Char('/') + name;
+    QVERIFY(writeBytes(file, "int main(void) { return 0; }\n"));
+    BoxAnswerer answers({answer});
+    m_window->handleMessage(file);
+    QCOMPARE(answers.headings.value(0), heading);
+    CodeEdit *editor = m_window->currentCodeEdit(0);
+    QCOMPARE(editor && editor->fileName().filePath().endsWith(name), opened);
+}
+
+void tst_PackageCommands::searchFieldSearchesEveryWindow()
+{
+    auto *field = m_window->findChild<QLineEdit *>(QStringLiteral("searchBox"));
+    QVERIFY(field);
+    // A blank search only empties the field.
+    const int windows = m_window->findChildren<HistoryListView *>().size();
+    field->setText(QStringLiteral("   "));
+    m_window->searchAmbrel();
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(m_window->findChildren<HistoryListView *>().size(), windows);
+
+    // An open editor whose file matches is listed in a new "Search" window.
+    const QString file = m_folder.path() + QStringLiteral("/spotlight_widget.c");
+    QVERIFY(writeBytes(file, "int x;\n"));
+    m_window->handleMessage(file);
+    QVERIFY(m_window->currentCodeEdit(0));
+    field->setText(QStringLiteral("  WIDGET "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QString());
+    HistoryListView *found = nullptr;
+    for (HistoryListView *list : m_window->findChildren<HistoryListView *>()) {
+        if (list->windowTitle() == QLatin1String("Search"))
+            found = list;
+    }
+    QVERIFY(found);
+    QStringList locations;
+    for (const Bookmark &entry : found->manager->entries())
+        locations << entry.location;
+    QCOMPARE(locations, QStringList{file});
+}
+
+void tst_PackageCommands::browserMenusAndPortOperations()
+{
+    // The contents-page action and the browser's context menu are in the GUI description.
+    QVERIFY(actionTable().action(264));
+    QVERIFY(guiBuilder);
+    AmbrelPopupMenu menu;
+    QCOMPARE(guiBuilder->populate(&menu, QStringLiteral("BrowserContextMenu")), 1);
+    QVERIFY(menu.actions().size() >= 6);
+    // A product link by its key, and the support report.
+    QCOMPARE(m_window->redirectURL(QStringLiteral("packages")),
+             QString::fromUtf8(productWebLink("packages")));
+    QString report;
+    QVERIFY(Service<PackagesMainWindow>::get().writeSupportReport(&report));
+    QVERIFY(report.contains(QString::fromUtf8(productFullName())));
+    QVERIFY(report.contains(QStringLiteral("Installed packages:")));
+    // The dependency check asks nothing without a solution, and runs once until invalidated.
+    BoxAnswerer answers;
+    Service<MainWindowInterface>::get().checkPackageDependencies();
+    m_window->invalidatePackageDependencies();
+    m_window->checkPackageDependencies();
+    QVERIFY(answers.headings.isEmpty());
+}
+
+void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
+{
+    QVERIFY(packageSystem);
+    const QString folder = m_folder.path() + QStringLiteral("/needs");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/app")));
+    QVERIFY(writeBytes(folder + QStringLiteral("/offered.xml"),
+                       "<packages><package name=\"gadget\" title=\"Gadget Kit\" "
+                       "version=\"1.00\"/><package name=\"tool\" title=\"Tool Kit\" "
+                       "version=\"1.00\"/></packages>"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/installed.xml"),
+                       "<packages><package name=\"tool\" title=\"Tool Kit\" "
+                       "version=\"1.00\"/></packages>"));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/offered.xml"), false));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/installed.xml"), true));
+    const QString solution = folder + QStringLiteral("/needs.qvProject");
+    QVERIFY(writeBytes(solution,
+                       "<!DOCTYPE Pelvane_Project_File>\n<solution Name=\"Needs\" "
+                       "version=\"2\"><configuration Name=\"Debug\"/><project Name=\"App\">"
+                       "<configuration Name=\"Common\" project_directory=\"app\" "
+                       "project_type=\"Executable\" "
+                       "package_dependencies=\"tool;gadget;not-listed;gadget\"/>"
+                       "</project></solution>\n"));
+    // The installed package and the name the list does not hold are passed over.
+    const QString no = AmbrelDialog::buttonText(AmbrelDialog::No);
+    BoxAnswerer answers({no, no, no});
+    m_window->invalidatePackageDependencies();
+    QVERIFY(m_window->openSolution(solution));
+    m_window->checkPackageDependencies();
+    QCOMPARE(answers.headings, QStringList{QStringLiteral("Missing Packages")});
+    QCOMPARE(answers.messages.value(0),
+             QStringLiteral("This solution requires the following packages to be installed for "
+                            "it to work correctly:\n\n  - Gadget Kit\n\nDo you want to install "
+                            "the packages now?"));
+    // Asked once until the check is invalidated.
+    m_window->checkPackageDependencies();
+    QCOMPARE(answers.headings.size(), 1);
+    m_window->invalidatePackageDependencies();
+    m_window->checkPackageDependencies();
+    QCOMPARE(answers.headings.size(), 2);
 }
 
 QTEST_MAIN(tst_PackageCommands)

@@ -1,6 +1,7 @@
 #include "mainwindow/ports/packagesport.h"
 
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/supportreport.h"
 #include "output/outputwindow.h"
 #include "script/bindings/javascriptambrelobject.h"
 
@@ -72,13 +73,16 @@ void PackagesPort::updateBrowseActions()
 
 void PackagesPort::setWebTextSizeChecked(int size)
 {
+    // The window's text-size commands are the larger and smaller steps: none stays checked.
     Q_UNUSED(size)
 }
 
 bool PackagesPort::writeSupportReport(QString *report)
 {
-    Q_UNUSED(report)
-    return false;
+    if (!report)
+        return false;
+    *report = supportReport(m_window->solutionPath());
+    return true;
 }
 
 void PackagesPort::fileOpenSolutionClicked()

@@ -272,7 +272,10 @@ void WindowPort::setBuildConfiguration(const QString &name)
     m_window->setBuildConfiguration(name);
 }
 
-void WindowPort::checkPackageDependencies() {}
+void WindowPort::checkPackageDependencies()
+{
+    m_window->checkPackageDependencies();
+}
 
 void WindowPort::activeProjectChanged(ProjectElement *project)
 {
@@ -592,7 +595,10 @@ bool WindowPort::isTargetAccessHeld() const
     return m_window->isTargetAccessHeld();
 }
 
-void WindowPort::installPackages() {}
+void WindowPort::installPackages()
+{
+    m_window->installPackages();
+}
 
 ExecutableFile *WindowPort::getExecutableFile(bool flag)
 {

@@ -8,6 +8,8 @@
 #include "output/bookmark.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
+#include "packages/news/dashboardfeeds.h"
+#include "packages/news/newsfeedreader.h"
 #include "packages/packagesmainwindow.h"
 #include "packages/packageupdatebutton.h"
 #include "properties/environmentoptions.h"
@@ -101,6 +103,9 @@ Dashboard::Dashboard(QWidget *parent)
     layout->addWidget(m_updates->container);
     layout->addWidget(m_projects->container, 100);
     layout->addWidget(m_favorites->container);
+    m_feeds = new DashboardFeeds(feedHistory, body);
+    connect(m_feeds, &DashboardFeeds::linkClicked, this, &Dashboard::feedLinkClicked);
+    layout->addWidget(m_feeds, 50);
     scroll->setWidget(body);
     for (DashboardSection *section : {m_updates.get(), m_projects.get(), m_favorites.get()})
         section->reset();

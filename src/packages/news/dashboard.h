@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+class DashboardFeeds;
 class DisclosurePanel;
 class PackageUpdateButton;
 class QAction;
@@ -56,6 +57,8 @@ public:
     // The panels of the last fills, in order.
     QList<DisclosurePanel *> panels(const DashboardSection *section) const;
     int favoritesFills() const { return m_favoritesFills; }
+    // The newest items of the followed feeds, below the pinned links.
+    DashboardFeeds *feeds() const { return m_feeds; }
 
     // A newer release: its version text and download address (empty when none is known).
     QString releaseVersion;
@@ -68,6 +71,8 @@ public:
 
 signals:
     void linkClicked(const QString &address);
+    // A news item's address: it came with a downloaded feed.
+    void feedLinkClicked(const QString &address);
 
 public slots:
     void populatePackages() {}
@@ -90,5 +95,6 @@ private:
     std::unique_ptr<DashboardSection> m_updates;
     std::unique_ptr<DashboardSection> m_projects;
     std::unique_ptr<DashboardSection> m_favorites;
+    DashboardFeeds *m_feeds = nullptr;
     int m_favoritesFills = 0;
 };

@@ -1,0 +1,266 @@
+// The packages, feeds and help in the running program, driven from outside: a local nginx
+// serves a package list and a news feed that the user follows. At start the program fetches
+// the feed through its downloads; the Packages menu opens the package manager, which asks the
+// server for its list; the help contents come forward with their shortcut. The feed's items
+// are kept with the user's data when the program ends.
+#include "testpaths.h"
+#include "testregistry.h"
+
+#include "../packages/loopbackwebserver.h"
+#include "../packages/packagefixtures.h"
+#include "../support/ambrelrun.h"
+#include "../support/testfiles.h"
+#include "output/bookmark.h"
+#include "output/historymanager.h"
+#include "packages/packagesystem.h"
+#include "properties/environmentsettings.h"
+#include "properties/userdirectories.h"
+
+#include <QCryptographicHash>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace AmbrelRun;
+
+namespace {
+
+// The program's settings files below a home, as the program finds them.
+QString programDataFolder(const QString &home)
+{
+    return home + QStringLiteral("/user/KORVEL Quillbay/v3");
+}
+
+// The user follows the feed (a pinned favourite) and takes packages from the server.
+bool seedUserSettings(const QString &home, const QString &feed, const QString &server)
+{
+    const QString folder = programDataFolder(home);
+    QDir().mkpath(folder);
+    EnvironmentSettings settings(Path(folder + QStringLiteral("/environment.xml")),
+                                 Path(folder + QStringLiteral("/windows.xml")));
+    settings.makeOptionTable();
+    settings.setSavingEnabled(true);
+    EnvironmentSettings *previous = environmentSettings;
+    environmentSettings = &settings;
+    {
+        HistoryManager favourites(QStringLiteral("Environment/History/Favorites"));
+        Bookmark link;
+        link.location = feed;
+        link.title = QStringLiteral("Local news");
+        favourites.addVisit(link);
+        favourites.setPinned(link, true);
+        HistoryManager::saveAllBookmarks();
+    }
+    settings.setUserSetting(QLatin1String(PackageSystem::serverOption), server);
+    const bool saved = settings.saveSettings();
+    environmentSettings = previous;
+    return saved;
+}
+
+// The titles the program kept in a store of the user's data after it ended.
+QStringList storedTitles(const QString &home, const QString &store, int duplicateRule)
+{
+    const QString folder = programDataFolder(home);
+    EnvironmentSettings settings(Path(folder + QStringLiteral("/environment.xml")),
+                                 Path(folder + QStringLiteral("/windows.xml")));
+    settings.makeOptionTable();
+    EnvironmentSettings *previous = environmentSettings;
+    environmentSettings = &settings;
+    QStringList titles;
+    {
+        HistoryManager kept(store, duplicateRule);
+        for (const Bookmark &entry : kept.entries())
+            titles << entry.title;
+    }
+    environmentSettings = previous;
+    titles.sort();
+    return titles;
+}
+
+// A visible window of the program other than those named, once one shows.
+QString otherProgramWindow(const XvfbDisplay &display, ProgramRun &run, const QStringList &known)
+{
+    QDeadlineTimer deadline(eventDeadlineMs);
+    while (!deadline.hasExpired()) {
+        const QStringList shown = display.xdotool({QStringLiteral("search"),
+                                                   QStringLiteral("--onlyvisible"),
+                                                   QStringLiteral("--pid"),
+                                                   QString::number(run.process().processId())})
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &id : shown) {
+            if (!known.contains(id))
+                return id;
+        }
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+// An RSS date some days before now: the stores drop items older than two months.
+QByteArray rssDate(int daysAgo)
+{
+    return QLocale::c()
+                   .toString(QDateTime::currentDateTimeUtc().addDays(-daysAgo),
+                             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+                   .toUtf8()
+           + " GMT";
+}
+
+// Clicks (count times) at a point of a window.
+bool clickInWindow(const XvfbDisplay &display, const QString &window, int x, int y, int count)
+{
+    bool ok = false;
+    display.xdotool({QStringLiteral("mousemove"),
+                     QStringLiteral("--window"),
+                     window,
+                     QString::number(x),
+                     QString::number(y),
+                     QStringLiteral("click"),
+                     QStringLiteral("--repeat"),
+                     QString::number(count),
+                     QStringLiteral("1")},
+                    &ok);
+    return ok;
+}
+
+// Keeps a picture of one window (dialogs show black in a picture of the whole screen).
+void keepWindowShot(const XvfbDisplay &display, const QString &window, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
+    QProcess shot;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    shot.setProcessEnvironment(environment);
+    shot.setStandardOutputFile(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name
+                               + QStringLiteral(".xwd"));
+    shot.start(QStringLiteral("xwd"), {QStringLiteral("-id"), window, QStringLiteral("-silent")});
+    shot.waitForFinished(childDeadlineMs);
+}
+
+bool accessLogHas(const LoopbackWebServer &server, const QString &request)
+{
+    for (const QString &line : server.logLines()) {
+        if (line.startsWith(request))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_AmbrelPackages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void feedsPackagesAndHelp();
+};
+
+void tst_AmbrelPackages::feedsPackagesAndHelp()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/sbin/nginx")))
+        QSKIP("nginx is not installed (scripts/install-deps installs it)");
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    LoopbackWebServer server(LoopbackWebServer::Nginx);
+    QVERIFY(server.start());
+    const QByteArray feed = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel>"
+                            "<title>Local news</title>"
+                            "<item><title>Probe firmware 2.1</title><link>"
+                            + server.url(QStringLiteral("firmware.htm")).toUtf8()
+                            + "</link><pubDate>" + rssDate(1)
+                            + "</pubDate>"
+                              "<description>New probe firmware</description></item>"
+                              "<item><title>Workshop on tracing</title><link>"
+                            + server.url(QStringLiteral("workshop.htm")).toUtf8()
+                            + "</link><pubDate>" + rssDate(0)
+                            + "</pubDate>"
+                              "</item></channel></rss>\n";
+    QVERIFY(writeBytes(server.root() + QStringLiteral("/news.rss"), feed));
+    QDir(server.root()).mkpath(QStringLiteral("packages"));
+    const QString archive = server.root() + QStringLiteral("/packages/gadget.qvPackage");
+    writeFixtureArchive(archive,
+                        home.path() + QStringLiteral("/scratch"),
+                        {{QStringLiteral("gadget_package.xml"),
+                          fixtureDescription(QStringLiteral("name=\"gadget\" version=\"1.00\""))},
+                         {QStringLiteral("gadget/bin/gadget"), QByteArray(3000, 'g')}});
+    const QString md5 = QString::fromLatin1(
+            QCryptographicHash::hash(readBytes(archive), QCryptographicHash::Md5).toHex());
+    QVERIFY(writeBytes(server.root() + QStringLiteral("/packages/available_packages.xml"),
+                       QStringLiteral("<?xml version=\"1.0\"?>\n<packages><package "
+                                      "name=\"gadget\" title=\"Gadget\" version=\"1.00\" "
+                                      "md5=\"%1\"/></packages>\n")
+                               .arg(md5)
+                               .toUtf8()));
+    QVERIFY(seedUserSettings(home.path(),
+                             server.url(QStringLiteral("news.rss")),
+                             server.url(QStringLiteral("packages"))));
+
+    ProgramRun run(display, home.path());
+    QVERIFY(run.start({}));
+    const QString window = run.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    const auto keep = qScopeGuard([&] {
+        if (QTest::currentTestFailed())
+            run.keepScreenshot(QStringLiteral("packages-failed"));
+    });
+
+    // The followed feed is fetched on its schedule, the first time at start.
+    QTRY_VERIFY_WITH_TIMEOUT(accessLogHas(server, QStringLiteral("GET /news.rss ")),
+                             eventDeadlineMs);
+
+    // The dashboard, from the Packages menu, lists the feed's items (the picture is kept).
+    QVERIFY(display.sendKeys(window, {QStringLiteral("alt+p"), QStringLiteral("d")}));
+    QTest::qWait(1500);
+    run.keepScreenshot(QStringLiteral("packages-dashboard"));
+
+    // The help contents come forward with their shortcut.
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+F1")}));
+
+    // The Packages menu opens the package manager, which asks the server for its list.
+    QVERIFY(display.sendKeys(window, {QStringLiteral("alt+p"), QStringLiteral("m")}));
+    const QString manager = display.waitForWindow(QStringLiteral("Package Manager"));
+    QVERIFY2(!manager.isEmpty(), qPrintable(run.output()));
+    // With no list fetched today it offers to fetch one: the answer is its default, yes.
+    const QString question = otherProgramWindow(display, run, {window, manager});
+    QVERIFY2(!question.isEmpty(), qPrintable(run.output()));
+    QVERIFY(display.sendKeys(question, {QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(
+            accessLogHas(server, QStringLiteral("GET /packages/available_packages.xml ")),
+            eventDeadlineMs);
+    // A double click on the package's row marks it for installation; Next goes on to the
+    // summary and then installs it from the server.
+    keepWindowShot(display, manager, QStringLiteral("packages-manager-list"));
+    QVERIFY(clickInWindow(display, manager, 72, 168, 2));
+    const QString installed
+            = programDataFolder(home.path()) + QStringLiteral("/packages/gadget/bin/gadget");
+    QDeadlineTimer deadline(eventDeadlineMs);
+    while (!QFileInfo::exists(installed) && !deadline.hasExpired()) {
+        QVERIFY(clickInWindow(display, manager, 657, 577, 1));
+        QTest::qWait(1000);
+    }
+    keepWindowShot(display, manager, QStringLiteral("packages-manager-end"));
+    QVERIFY2(QFileInfo::exists(installed), qPrintable(run.output()));
+    QCOMPARE(readBytes(installed), QByteArray(3000, 'g'));
+    QVERIFY(accessLogHas(server, QStringLiteral("GET /packages/gadget.qvPackage ")));
+    // Finish closes the wizard.
+    QVERIFY(clickInWindow(display, manager, 657, 577, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!display.xdotool({QStringLiteral("search"),
+                                               QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"),
+                                               QString::number(run.process().processId())})
+                                      .contains(manager),
+                             eventDeadlineMs);
+
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+    QVERIFY2(run.waitForEnd(), qPrintable(run.output()));
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(storedTitles(home.path(), QStringLiteral("Feed History"), 1),
+             QStringList({QStringLiteral("Probe firmware 2.1"),
+                          QStringLiteral("Workshop on tracing")}));
+}
+
+QTEST_MAIN(tst_AmbrelPackages)
+#include "tst_ambrelpackages.moc"
