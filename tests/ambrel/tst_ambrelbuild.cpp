@@ -5,6 +5,8 @@
 // again gives a program whose memory summary matches binutils' size.
 #include "testpaths.h"
 
+#include "../support/ambrelrun.h"
+#include "../support/inprocessprogram.h"
 #include "../support/sizetool.h"
 #include "../support/xvfbdisplay.h"
 #include "compat/q3listview.h"
@@ -30,24 +32,8 @@
 
 namespace {
 
-const QString solutionFolder = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
-
 // The display every test of this program runs on; made before the application.
 XvfbDisplay *display = nullptr;
-
-bool copySolution(const QString &to)
-{
-    QDirIterator it(solutionFolder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(solutionFolder.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -173,7 +159,7 @@ bool tst_AmbrelBuild::buildWithF7()
 void tst_AmbrelBuild::buildFixAndBuildAgain()
 {
     const QString work = m_home.path() + "/calc";
-    QVERIFY(copySolution(work));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
     // As the command line opens it.
     m_window->openCommandLine({work + "/calc.qvProject"});
     QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
@@ -217,7 +203,7 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
     QTRY_VERIFY(m_window->currentCodeEdit()->isModified());
     QVERIFY2(buildWithF7(), qPrintable(logText()));
     QCOMPARE(m_window->lastBuildResult(), 1);
-    QByteArray expected = fileBytes(solutionFolder + "/calc/main.c");
+    QByteArray expected = fileBytes(AmbrelRun::calcSolution + "/calc/main.c");
     expected.replace("    int stray = ;\n", "");
     QCOMPARE(fileBytes(work + "/calc/main.c"), expected);
     QCOMPARE(statusField(), QStringList({" 0 *", " 1 *", ""}));
@@ -244,29 +230,6 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
     QVERIFY(view->itemRect(summary).isValid());
 }
 
-// As for the program run from outside: in a sanitizer build the leaks of the program's parts
-// and of the X libraries are the unit tests' business, not this one's.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
-int main(int argc, char **argv)
-{
-    // The display comes first: the application connects to it as it starts.
-    XvfbDisplay xvfb;
-    display = &xvfb;
-    if (xvfb.isReady()) {
-        qputenv("DISPLAY", xvfb.name().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    qunsetenv("WAYLAND_DISPLAY");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ambrel"));
-    tst_AmbrelBuild test;
-    const int status = QTest::qExec(&test, argc, argv);
-    display = nullptr;
-    return status;
-}
+AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelBuild, display)
 
 #include "tst_ambrelbuild.moc"

@@ -4,6 +4,8 @@
 // its file at the line.
 #include "testpaths.h"
 
+#include "../support/ambrelrun.h"
+#include "../support/inprocessprogram.h"
 #include "../support/xvfbdisplay.h"
 #include "compat/q3listview.h"
 #include "editors/codeedit.h"
@@ -27,24 +29,8 @@
 
 namespace {
 
-const QString solutionFolder = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
-
 // The display every test of this program runs on; made before the application.
 XvfbDisplay *display = nullptr;
-
-bool copySolution(const QString &to)
-{
-    QDirIterator it(solutionFolder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(solutionFolder.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 // What `grep -rn` lists for the word under the folder: "path:line", sorted.
 QStringList grepLines(const QString &folder, const QString &word)
@@ -187,7 +173,7 @@ bool tst_AmbrelDay::answerDialog(const QStringList &openingKeys,
 void tst_AmbrelDay::findInFilesListsWhatGrepLists()
 {
     const QString work = m_home->path() + "/calc";
-    QVERIFY(copySolution(work));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
     m_window->openCommandLine({work + "/calc.qvProject"});
     QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
 
@@ -241,29 +227,6 @@ void tst_AmbrelDay::findInFilesListsWhatGrepLists()
         keepScreenshot(QStringLiteral("look-find-in-files-opened"));
 }
 
-// As for the program run from outside: in a sanitizer build the leaks of the program's parts
-// and of the X libraries are the unit tests' business, not this one's.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
-int main(int argc, char **argv)
-{
-    // The display comes first: the application connects to it as it starts.
-    XvfbDisplay xvfb;
-    display = &xvfb;
-    if (xvfb.isReady()) {
-        qputenv("DISPLAY", xvfb.name().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    qunsetenv("WAYLAND_DISPLAY");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ambrel"));
-    tst_AmbrelDay test;
-    const int status = QTest::qExec(&test, argc, argv);
-    display = nullptr;
-    return status;
-}
+AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDay, display)
 
 #include "tst_ambrelday.moc"

@@ -7,6 +7,8 @@
 // window and in the margin) and the layout are back.
 #include "testpaths.h"
 
+#include "../support/ambrelrun.h"
+#include "../support/inprocessprogram.h"
 #include "../support/xvfbdisplay.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
@@ -35,21 +37,6 @@ namespace {
 
 // The display every test of this program runs on; made before the application.
 XvfbDisplay *journeyDisplay = nullptr;
-
-bool copyJourneySolution(const QString &to)
-{
-    const QString from = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 QByteArray journeyFileBytes(const QString &path)
 {
@@ -205,7 +192,7 @@ CodeEdit *tst_AmbrelDay2::waitForEditor(const QString &fileName) const
 void tst_AmbrelDay2::theSessionComesBack()
 {
     const QString work = m_home->path() + "/calc";
-    QVERIFY(copyJourneySolution(work));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
     const QString main = work + "/calc/main.c";
     QVERIFY(startProgram({work + "/calc.qvProject", work + "/calc/twice.c"}));
     QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
@@ -298,29 +285,6 @@ void tst_AmbrelDay2::theSessionComesBack()
     }
 }
 
-// As for the program run from outside: in a sanitizer build the leaks of the program's parts
-// and of the X libraries are the unit tests' business, not this one's.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
-int main(int argc, char **argv)
-{
-    // The display comes first: the application connects to it as it starts.
-    XvfbDisplay xvfb;
-    journeyDisplay = &xvfb;
-    if (xvfb.isReady()) {
-        qputenv("DISPLAY", xvfb.name().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    qunsetenv("WAYLAND_DISPLAY");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ambrel"));
-    tst_AmbrelDay2 test;
-    const int status = QTest::qExec(&test, argc, argv);
-    journeyDisplay = nullptr;
-    return status;
-}
+AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDay2, journeyDisplay)
 
 #include "tst_ambrelday2.moc"

@@ -5,6 +5,7 @@
 // with a message typed into the commit dialog; git records it and the explorer follows.
 #include "testpaths.h"
 
+#include "../support/inprocessprogram.h"
 #include "../support/testfiles.h"
 #include "../support/xvfbdisplay.h"
 #include "compat/q3listview.h"
@@ -240,29 +241,6 @@ void tst_AmbrelSourceControl::editSaveAndCommitFromPendingChanges()
     QTRY_VERIFY_WITH_TIMEOUT(!pending->row(QStringLiteral("app/main.c")), childDeadlineMs);
 }
 
-// As for the program run from outside: in a sanitizer build the leaks of the program's parts
-// and of the X libraries are the unit tests' business, not this one's.
-extern "C" const char *__asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
-int main(int argc, char **argv)
-{
-    // The display comes first: the application connects to it as it starts.
-    XvfbDisplay xvfb;
-    sourceControlDisplay = &xvfb;
-    if (xvfb.isReady()) {
-        qputenv("DISPLAY", xvfb.name().toLocal8Bit());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    qunsetenv("WAYLAND_DISPLAY");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ambrel"));
-    tst_AmbrelSourceControl test;
-    const int status = QTest::qExec(&test, argc, argv);
-    sourceControlDisplay = nullptr;
-    return status;
-}
+AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelSourceControl, sourceControlDisplay)
 
 #include "tst_ambrelsourcecontrol.moc"

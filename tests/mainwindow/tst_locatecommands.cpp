@@ -3,6 +3,8 @@
 // afterwards.
 #include "testpaths.h"
 #include "testregistry.h"
+
+#include "../support/ambrelrun.h"
 #include "windowtesting.h"
 
 #include "../support/testfiles.h"
@@ -21,21 +23,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-bool copyLocateFixture(const QString &to)
-{
-    const QString from = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 // "file:line" of the current code editor's caret (1-based), or "(none)".
 QString caretPlace(AmbrelWindow &window)
@@ -109,7 +96,7 @@ void tst_LocateCommands::stepsThroughTheLastBuild()
     if (QStandardPaths::findExecutable("gcc").isEmpty())
         QSKIP("gcc is not installed");
     const QString work = m_folder.path() + "/calc";
-    QVERIFY(copyLocateFixture(work));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
     QVERIFY(m_window->openSolution(work + "/calc.qvProject"));
     AmbrelAction *next = menuCommand(*m_window, "SearchMenu", "Next Location");
     AmbrelAction *previous = menuCommand(*m_window, "SearchMenu", "Previous Location");

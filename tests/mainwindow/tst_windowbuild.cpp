@@ -6,6 +6,7 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/ambrelrun.h"
 #include "../support/sizetool.h"
 
 #include "../build/buildtesttools.h"
@@ -42,22 +43,6 @@
 #include <QTimer>
 
 namespace WindowBuildTesting {
-
-const QString calcFixture = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
-
-bool copyCalcFixture(const QString &to)
-{
-    QDirIterator it(calcFixture, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(calcFixture.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 // Answers every modal box that opens while it lives with Escape, keeping what they said.
 class BuildBoxCloser : public QObject
@@ -173,7 +158,7 @@ void tst_WindowBuild::init()
     if (QTest::currentDataTag())
         m_work += QString("-") + QTest::currentDataTag();
     m_work.replace(' ', '-');
-    QVERIFY(copyCalcFixture(m_work));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, m_work));
     QVERIFY(m_window->openSolution(m_work + "/calc.qvProject"));
     QVERIFY(project());
 }

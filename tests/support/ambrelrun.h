@@ -20,6 +20,12 @@ inline const QString program = QStringLiteral(PROJECT_BINARY_DIR "/bin/ambrel");
 inline const QString blinkySolution
         = QStringLiteral(PROJECT_SOURCE_DIR "/tests/explorer/solutions/blinky");
 
+// A small C solution of one project whose main.c has one error and one warning.
+inline const QString calcSolution
+        = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
+
+// Copies the files below from into to, each writable by the user (the sources may be
+// read-only in a checkout).
 inline bool copyTree(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
@@ -30,6 +36,7 @@ inline bool copyTree(const QString &from, const QString &to)
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(source, target))
             return false;
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
     }
     return true;
 }
