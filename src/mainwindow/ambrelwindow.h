@@ -37,6 +37,7 @@ class DebugFileResolver;
 class DebugTarget;
 class Edit;
 class EnvironmentOptionsDialog;
+class ExecutableFile;
 class FindWindow;
 class GdbDebugSession;
 struct Frame;
@@ -121,6 +122,18 @@ public:
     virtual void debugStep(int into, bool instructionLevel);
     virtual void debugStepOut(Frame *frame);
     virtual QString symbolFileFilter() const;
+
+    // The active project's built program (ambrelwindow_executables.cpp), read once and kept
+    // until the next complete build. A reduced read (headers and symbol tables alone) serves
+    // only reduced requests; a full one serves both. Null without a built program.
+    ExecutableFile *getExecutableFile(bool reduced);
+    // Releases the kept program and has the symbols, call graph and memory usage windows
+    // read it again.
+    void invalidateExecutableFile();
+    virtual ExecutableFile *loadExecutable(const Path &file, bool reduced);
+    virtual void releaseExecutable(ExecutableFile *file);
+    // The active project's output file in the active configuration; empty when it has none.
+    QString activeOutputFile() const;
     // The back end's handle of the selected frame; null unless stopped with a frame chosen.
     const void *selectedFrameHandle() const;
     // Debug source files: the local file of a debugger's name and back.
@@ -665,6 +678,8 @@ private:
     void reportError(const QString &text);
     // Whether the file can be read; when not, the reason is reported.
     bool isReadableOrReported(const Path &file);
+    // Outside a debug session: the built program's static disassembly, at the address.
+    void locateStaticDisassembly(uint address);
 
     EditorRegistry m_editors;
     SessionSettings m_sessionSettings;
@@ -688,6 +703,8 @@ private:
     QString m_fileDialogDefaultFilter;
     std::unique_ptr<GdbDebugSession> m_debugSession;
     int m_debugSessionCount = 0;
+    ExecutableFile *m_executableFile = nullptr;
+    bool m_executableReduced = false;
     std::unique_ptr<MainWindowDebug::Files> m_debugFiles;
     std::unique_ptr<MainWindowDebug::Commands> m_debugCommands;
     QString m_solutionPath;

@@ -359,6 +359,7 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
     for (CodeEdit *editor : codeEditList())
         editor->updateBuildMarks();
     if (result == 1) {
+        invalidateExecutableFile();
         emit invalidateDisplayWindows();
         emit invalidateMemoryWindows();
     }

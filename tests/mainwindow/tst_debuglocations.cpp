@@ -1,25 +1,36 @@
 // The main window's locate commands on a program built by gcc: an address shown at its source
-// line while debugging under gdb.
+// line while debugging under gdb, the static disassembly of the built program without a debug
+// session, and the one read of the built program that the debugger's windows share.
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "debugger/elfexecutablefile.h"
+#include "debugger/executablefile.h"
 #include "debugger/gdbbackend.h"
+#include "debugger/views/disassemblycodeedit.h"
+#include "debugger/views/disassemblycodeedit2.h"
+#include "debugger/views/disassemblywindow.h"
 #include "editors/codeedit.h"
 #include "explorer/projectwindow.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/debugcommands.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "startup/environmentstartup.h"
+#include "startup/projectexecutables.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <utility>
 
 namespace DebugLocationsTesting {
 
@@ -46,6 +57,54 @@ bool copyBuildableCalc(const QString &to)
     return true;
 }
 
+// The static address of a function of the built program; 0 when it has none.
+quint32 functionAddress(const QString &program, const QString &function)
+{
+    QString error;
+    const auto elf = ElfExecutableFile::open(program, error);
+    if (!elf)
+        return 0;
+    elf->restartFunctions();
+    while (auto symbol = elf->nextFunction()) {
+        QString name;
+        symbol->name(name);
+        if (name == function)
+            return quint32(symbol->value());
+    }
+    return 0;
+}
+
+QWidget *focusedEditorOf(const QWidget *window)
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->parentWidget() && widget->window() == window
+            && qobject_cast<CodeEdit *>(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+// The start-up's reader of built programs, telling what the window asks of it.
+class CountingExecutables : public ProjectExecutables
+{
+public:
+    CountingExecutables()
+        : ProjectExecutables([]() -> ProjectElement * { return nullptr; })
+    {}
+    ExecutableFile *load(const QString &path, bool reduced) override
+    {
+        calls << QStringLiteral("load %1").arg(reduced ? "reduced" : "full");
+        return ProjectExecutables::load(path, reduced);
+    }
+    void release(ExecutableFile *file) override
+    {
+        calls << QStringLiteral("release");
+        ProjectExecutables::release(file);
+    }
+    QStringList takeCalls() { return std::exchange(calls, QStringList()); }
+    QStringList calls;
+};
+
 } // namespace DebugLocationsTesting
 
 using namespace DebugLocationsTesting;
@@ -58,6 +117,8 @@ private slots:
     void init();
     void cleanup();
     void anAddressIsShownAtItsSourceLine();
+    void withoutASessionTheBuiltProgramIsDisassembled();
+    void theBuiltProgramIsReadOnceUntilTheNextBuild();
 
 private:
     QString programPath() const { return m_work + "/calc/Debug/calc"; }
@@ -135,6 +196,97 @@ void tst_DebugLocations::anAddressIsShownAtItsSourceLine()
     QVERIFY(twice->executionLine() < 0);
     QVERIFY(main->executionLine() < 0);
     QCOMPARE(m_window->runState(), 3);
+}
+
+void tst_DebugLocations::withoutASessionTheBuiltProgramIsDisassembled()
+{
+    if (QStandardPaths::findExecutable("objdump").isEmpty())
+        QSKIP("objdump is not installed");
+    const quint32 twice = functionAddress(programPath(), "twice");
+    const quint32 main = functionAddress(programPath(), "main");
+    QVERIFY(twice && main && twice != main);
+    QCOMPARE(m_window->runState(), 0);
+
+    m_window->locateDisassembly(twice);
+    auto *view = qobject_cast<DisassemblyCodeEdit2 *>(focusedEditorOf(m_window.get()));
+    QVERIFY(view);
+    const auto lineOf = [view](quint32 address) {
+        for (const DisassemblyCodeEdit2::Entry &entry : view->entries()) {
+            if (entry.start == address)
+                return entry.line;
+        }
+        return -2;
+    };
+    QVERIFY(lineOf(twice) >= 0);
+    QCOMPARE(view->executionLine(), lineOf(twice));
+
+    // The same view serves the next address: no second one is opened.
+    m_window->locateDisassembly(main);
+    QCOMPARE(QApplication::focusWidget()
+                     ? qobject_cast<DisassemblyCodeEdit2 *>(focusedEditorOf(m_window.get()))
+                     : nullptr,
+             view);
+    QCOMPARE(view->executionLine(), lineOf(main));
+    int views = 0;
+    for (CodeEdit *editor : m_window->codeEditList())
+        views += qobject_cast<DisassemblyCodeEdit2 *>(editor) ? 1 : 0;
+    QCOMPARE(views, 1);
+
+    // Without a built program there is nothing to show, and nothing breaks.
+    QVERIFY(m_window->build(9));
+    QVERIFY(!QFileInfo::exists(programPath()));
+    const QPointer<DisassemblyCodeEdit2> closed(view);
+    QVERIFY(m_window->closeWindows({view}));
+    QTRY_VERIFY(!closed);
+    m_window->locateDisassembly(twice);
+    for (CodeEdit *editor : m_window->codeEditList())
+        QVERIFY(!qobject_cast<DisassemblyCodeEdit2 *>(editor));
+}
+
+void tst_DebugLocations::theBuiltProgramIsReadOnceUntilTheNextBuild()
+{
+    CountingExecutables executables;
+    const Service<LoadedExecutables>::Registration registration(&executables);
+    // The debugger's windows reach the window's read through its port.
+    MainWindowInterface &main = Service<MainWindowInterface>::get();
+
+    // A reduced read serves reduced requests only; a full one serves both.
+    ExecutableFile *reduced = main.getExecutableFile(true);
+    QVERIFY(reduced);
+    QVERIFY(executables.isReduced());
+    QCOMPARE(main.getExecutableFile(true), reduced);
+    QCOMPARE(executables.takeCalls(), QStringList("load reduced"));
+    ExecutableFile *full = main.getExecutableFile(false);
+    QVERIFY(full);
+    QVERIFY(!executables.isReduced());
+    QCOMPARE(executables.takeCalls(), QStringList({"release", "load full"}));
+    QCOMPARE(main.getExecutableFile(true), full);
+    QCOMPARE(main.getExecutableFile(false), full);
+    QCOMPARE(executables.takeCalls(), QStringList());
+    SegmentInformationList sections;
+    full->sections(sections);
+    QVERIFY(!sections.empty());
+
+    // A build with nothing to do keeps it; a complete build lets it go.
+    QVERIFY(m_window->build(7));
+    QCOMPARE(m_window->lastBuildResult(), 0);
+    QCOMPARE(executables.takeCalls(), QStringList());
+    QVERIFY(m_window->build(8));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QCOMPARE(executables.takeCalls(), QStringList("release"));
+    QVERIFY(main.getExecutableFile(false));
+    QCOMPARE(executables.takeCalls(), QStringList("load full"));
+
+    // A program that is no ELF file is read as none, and asked for again next time.
+    QVERIFY(m_window->build(8));
+    executables.takeCalls();
+    QFile program(programPath());
+    QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write("#!/bin/sh\n");
+    program.close();
+    QVERIFY(!main.getExecutableFile(true));
+    QVERIFY(!main.getExecutableFile(true));
+    QCOMPARE(executables.takeCalls(), QStringList({"load reduced", "load reduced"}));
 }
 
 QTEST_MAIN(tst_DebugLocations)
