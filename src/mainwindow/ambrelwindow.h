@@ -551,6 +551,10 @@ public slots:
     void restoreDefaultEnvironmentSettingsClicked();
     void restoreDefaultWindowSettingsClicked();
     bool build(int action);
+    // Build the active project (action 7); when that succeeds, debug or run its program
+    // (ambrelwindow_buildrun.cpp).
+    void buildAndDebug();
+    void buildAndRun();
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();

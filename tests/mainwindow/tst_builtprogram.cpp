@@ -1,10 +1,12 @@
-// The main window's locate commands on a program built by gcc: an address shown at its source
-// line while debugging under gdb, the static disassembly of the built program without a debug
-// session, and the one read of the built program that the debugger's windows share.
+// The main window and the program gcc built of the active project: an address shown at its
+// source line while debugging under gdb, the static disassembly without a debug session, the
+// one read of the program that the debugger's windows share, and the commands that build and
+// then debug or run it.
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "compat/q3action.h"
 #include "debugger/elfexecutablefile.h"
 #include "debugger/executablefile.h"
 #include "debugger/gdbbackend.h"
@@ -25,14 +27,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <utility>
 
-namespace DebugLocationsTesting {
+namespace BuiltProgramTesting {
 
 const QString calcSolution = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
 
@@ -105,11 +110,11 @@ public:
     QStringList calls;
 };
 
-} // namespace DebugLocationsTesting
+} // namespace BuiltProgramTesting
 
-using namespace DebugLocationsTesting;
+using namespace BuiltProgramTesting;
 
-class tst_DebugLocations : public QObject
+class tst_BuiltProgram : public QObject
 {
     Q_OBJECT
 
@@ -119,6 +124,8 @@ private slots:
     void anAddressIsShownAtItsSourceLine();
     void withoutASessionTheBuiltProgramIsDisassembled();
     void theBuiltProgramIsReadOnceUntilTheNextBuild();
+    void buildThenDebugOrRun_data();
+    void buildThenDebugOrRun();
 
 private:
     QString programPath() const { return m_work + "/calc/Debug/calc"; }
@@ -129,7 +136,7 @@ private:
     std::unique_ptr<AmbrelWindow> m_window;
 };
 
-void tst_DebugLocations::init()
+void tst_BuiltProgram::init()
 {
     if (QStandardPaths::findExecutable("gcc").isEmpty())
         QSKIP("gcc is not installed");
@@ -143,7 +150,7 @@ void tst_DebugLocations::init()
     QVERIFY(QFileInfo(programPath()).isFile());
 }
 
-void tst_DebugLocations::cleanup()
+void tst_BuiltProgram::cleanup()
 {
     if (m_window && m_window->debugTarget())
         m_window->debugStopClicked();
@@ -151,7 +158,7 @@ void tst_DebugLocations::cleanup()
     EnvironmentStartup::stop();
 }
 
-CodeEdit *tst_DebugLocations::editorOf(const QString &fileName) const
+CodeEdit *tst_BuiltProgram::editorOf(const QString &fileName) const
 {
     for (CodeEdit *editor : m_window->codeEditList()) {
         if (QFileInfo(editor->fileName().toString()).fileName() == fileName)
@@ -160,7 +167,7 @@ CodeEdit *tst_DebugLocations::editorOf(const QString &fileName) const
     return nullptr;
 }
 
-void tst_DebugLocations::anAddressIsShownAtItsSourceLine()
+void tst_BuiltProgram::anAddressIsShownAtItsSourceLine()
 {
     if (QStandardPaths::findExecutable("gdb").isEmpty())
         QSKIP("gdb is not installed");
@@ -198,7 +205,7 @@ void tst_DebugLocations::anAddressIsShownAtItsSourceLine()
     QCOMPARE(m_window->runState(), 3);
 }
 
-void tst_DebugLocations::withoutASessionTheBuiltProgramIsDisassembled()
+void tst_BuiltProgram::withoutASessionTheBuiltProgramIsDisassembled()
 {
     if (QStandardPaths::findExecutable("objdump").isEmpty())
         QSKIP("objdump is not installed");
@@ -243,7 +250,7 @@ void tst_DebugLocations::withoutASessionTheBuiltProgramIsDisassembled()
         QVERIFY(!qobject_cast<DisassemblyCodeEdit2 *>(editor));
 }
 
-void tst_DebugLocations::theBuiltProgramIsReadOnceUntilTheNextBuild()
+void tst_BuiltProgram::theBuiltProgramIsReadOnceUntilTheNextBuild()
 {
     CountingExecutables executables;
     const Service<LoadedExecutables>::Registration registration(&executables);
@@ -289,5 +296,51 @@ void tst_DebugLocations::theBuiltProgramIsReadOnceUntilTheNextBuild()
     QCOMPARE(executables.takeCalls(), QStringList({"load reduced", "load reduced"}));
 }
 
-QTEST_MAIN(tst_DebugLocations)
-#include "tst_debuglocations.moc"
+void tst_BuiltProgram::buildThenDebugOrRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("broken");
+    QTest::newRow("debug") << "Build and Debug" << false;
+    QTest::newRow("debug a broken program") << "Build and Debug" << true;
+    QTest::newRow("run") << "Build and Run" << false;
+    QTest::newRow("run a broken program") << "Build and Run" << true;
+}
+
+void tst_BuiltProgram::buildThenDebugOrRun()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, broken);
+    const bool debug = command.endsWith("Debug");
+    if (debug && QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    auto *action = m_window->findChild<Q3Action *>(command);
+    QVERIFY(action);
+    auto *menu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("BuildMenu"));
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction *entry : menu->actions())
+        entries << entry->text().remove('&');
+    QVERIFY2(entries.contains(command), qPrintable(entries.join(',')));
+
+    // The source changes after the last build: the command builds it first.
+    QFile main(m_work + "/calc/main.c");
+    QVERIFY(main.open(QIODevice::ReadOnly));
+    QByteArray text = main.readAll();
+    main.close();
+    text.replace("return 0;", broken ? "return 0 +;" : "return 0 * 1;");
+    QVERIFY(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    main.write(text);
+    main.close();
+
+    QSignalSpy debugging(m_window.get(), &AmbrelWindow::startingDebugger);
+    QSignalSpy running(m_window.get(), &AmbrelWindow::startingExecution);
+    action->activate();
+    QCOMPARE(m_window->lastBuildResult(), broken ? 2 : 1);
+    QCOMPARE(debugging.count(), !broken && debug ? 1 : 0);
+    QCOMPARE(running.count(), !broken && !debug ? 1 : 0);
+    // The debugged program ran to its end: the window is back at rest.
+    QTRY_COMPARE(m_window->runState(), 0);
+}
+
+QTEST_MAIN(tst_BuiltProgram)
+#include "tst_builtprogram.moc"
