@@ -6,6 +6,7 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../build/buildtesttools.h"
 #include "compat/q3action.h"
 #include "debugger/elfexecutablefile.h"
 #include "debugger/executablefile.h"
@@ -18,6 +19,8 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/debugcommands.h"
 #include "mainwindow/gdbdebugsession.h"
+#include "output/buildlog.h"
+#include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "startup/projectexecutables.h"
 #include "widgets/mainwindowinterface.h"
@@ -126,6 +129,7 @@ private slots:
     void theBuiltProgramIsReadOnceUntilTheNextBuild();
     void buildThenDebugOrRun_data();
     void buildThenDebugOrRun();
+    void theEchoOptionShowsTheCompilerCommands();
 
 private:
     QString programPath() const { return m_work + "/calc/Debug/calc"; }
@@ -340,6 +344,28 @@ void tst_BuiltProgram::buildThenDebugOrRun()
     QCOMPARE(running.count(), !broken && !debug ? 1 : 0);
     // The debugged program ran to its end: the window is back at rest.
     QTRY_COMPARE(m_window->runState(), 0);
+}
+
+void tst_BuiltProgram::theEchoOptionShowsTheCompilerCommands()
+{
+    const auto commandRows = [this]() {
+        QStringList rows;
+        for (const QString &row : BuildTestTools::rowTexts(*m_window->mainBuildLog())) {
+            if (row.contains("gcc") && row.contains("twice.c"))
+                rows << row;
+        }
+        return rows;
+    };
+    QVERIFY(m_window->build(8));
+    QCOMPARE(commandRows(), QStringList());
+    setOption(EnvironmentOption::BuildEchoCommands, "Yes");
+    QVERIFY(m_window->build(8));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QVERIFY2(!commandRows().isEmpty(),
+             qPrintable(BuildTestTools::rowTexts(*m_window->mainBuildLog()).join('\n')));
+    setOption(EnvironmentOption::BuildEchoCommands, "No");
+    QVERIFY(m_window->build(8));
+    QCOMPARE(commandRows(), QStringList());
 }
 
 QTEST_MAIN(tst_BuiltProgram)
