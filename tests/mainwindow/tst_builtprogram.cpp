@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,6 +253,20 @@ void tst_BuiltProgram::withoutASessionTheBuiltProgramIsDisassembled()
     m_window->locateDisassembly(twice);
     for (CodeEdit *editor : m_window->codeEditList())
         QVERIFY(!qobject_cast<DisassemblyCodeEdit2 *>(editor));
+
+    // A program file that is no program: the reason in the status bar, no view.
+    QDir().mkpath(QFileInfo(programPath()).path());
+    QFile damaged(programPath());
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("\x7f"
+                             "ELF\0\0",
+                             6));
+    damaged.close();
+    m_window->statusBar()->clearMessage();
+    m_window->locateDisassembly(twice);
+    for (CodeEdit *editor : m_window->codeEditList())
+        QVERIFY(!qobject_cast<DisassemblyCodeEdit2 *>(editor));
+    QVERIFY(!m_window->statusBar()->currentMessage().isEmpty());
 }
 
 void tst_BuiltProgram::theBuiltProgramIsReadOnceUntilTheNextBuild()
