@@ -1629,6 +1629,36 @@ void GdbBackEnd::disassemblyLines(QStringList &out)
     out = m_disassembly;
 }
 
+bool GdbBackEnd::sourceLineAt(quint32 address, SourceLine &out)
+{
+    if (address == NoAddress || !isAlive())
+        return false;
+    // A listing of the one instruction with its source line: a row without "line" is code
+    // that has no line information.
+    const quint64 full = widen(address);
+    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s 0x%1 -e 0x%2 -- 1")
+                                           .arg(full, 0, 16)
+                                           .arg(full + 1, 0, 16));
+    if (r.klass != QLatin1String("done"))
+        return false;
+    for (const GdbMiValue &row : r.results["asm_insns"].children()) {
+        const int line = row["line"].text().toInt();
+        if (line <= 0)
+            continue;
+        const QString file
+                = row["fullname"].isValid() ? row["fullname"].text() : row["file"].text();
+        if (file.isEmpty())
+            continue;
+        out.file = Path(file);
+        out.line = line;
+        const QVector<GdbMiValue> &instructions = row["line_asm_insn"].children();
+        out.function
+                = instructions.isEmpty() ? QString() : instructions.first()["func-name"].text();
+        return true;
+    }
+    return false;
+}
+
 int GdbBackEnd::lineOfAddress(quint32 address)
 {
     return address == NoAddress ? -1 : m_disassemblyAddresses.indexOf(address);

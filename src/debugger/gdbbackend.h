@@ -5,6 +5,7 @@
 #include "debugger/gdbmirecord.h"
 #include "debugger/gdbmivalue.h"
 #include "debugger/targetmodel.h"
+#include "foundation/path.h"
 
 #include <QHash>
 #include <QMap>
@@ -165,6 +166,16 @@ public:
     // message in results["msg"] on failure, and for a dead or hung gdb). Console output of
     // the command is appended to console when given.
     GdbMiRecord exchange(const QString &command, QString *console = nullptr);
+
+    // The source line that gdb's line table gives for a code address.
+    struct SourceLine
+    {
+        Path file;        // the file's full name when gdb knows it, else as recorded
+        QString function; // the function that holds the address, when gdb names one
+        int line = 0;
+    };
+    // False for an address without line information (or no code at all).
+    bool sourceLineAt(quint32 address, SourceLine &out);
 
 private:
     class Breakpoint;

@@ -41,6 +41,7 @@ class DebugFileResolver;
 class DebugTarget;
 class Edit;
 class EnvironmentOptionsDialog;
+class ExecutableFile;
 class FindWindow;
 class GdbDebugSession;
 struct FindParameters;
@@ -127,6 +128,18 @@ public:
     virtual void debugStep(int into, bool instructionLevel);
     virtual void debugStepOut(Frame *frame);
     virtual QString symbolFileFilter() const;
+
+    // The active project's built program (ambrelwindow_executables.cpp), read once and kept
+    // until the next complete build. A reduced read (headers and symbol tables alone) serves
+    // only reduced requests; a full one serves both. Null without a built program.
+    ExecutableFile *getExecutableFile(bool reduced);
+    // Releases the kept program and has the symbols, call graph and memory usage windows
+    // read it again.
+    void invalidateExecutableFile();
+    virtual ExecutableFile *loadExecutable(const Path &file, bool reduced);
+    virtual void releaseExecutable(ExecutableFile *file);
+    // The active project's output file in the active configuration; empty when it has none.
+    QString activeOutputFile() const;
     // The back end's handle of the selected frame; null unless stopped with a frame chosen.
     const void *selectedFrameHandle() const;
     // Debug source files: the local file of a debugger's name and back.
@@ -566,6 +579,10 @@ public slots:
     void restoreDefaultEnvironmentSettingsClicked();
     void restoreDefaultWindowSettingsClicked();
     bool build(int action);
+    // Build the active project (action 7); when that succeeds, debug or run its program
+    // (ambrelwindow_buildrun.cpp).
+    void buildAndDebug();
+    void buildAndRun();
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();
@@ -738,6 +755,8 @@ private:
     void reportError(const QString &text);
     // Whether the file can be read; when not, the reason is reported.
     bool isReadableOrReported(const Path &file);
+    // Outside a debug session: the built program's static disassembly, at the address.
+    void locateStaticDisassembly(uint address);
     // The version-control menu: its extra commands follow the provider when it opens.
     void attachSourceControlMenu();
 
@@ -769,6 +788,8 @@ private:
     QString m_fileDialogDefaultFilter;
     std::unique_ptr<GdbDebugSession> m_debugSession;
     int m_debugSessionCount = 0;
+    ExecutableFile *m_executableFile = nullptr;
+    bool m_executableReduced = false;
     std::unique_ptr<MainWindowDebug::Files> m_debugFiles;
     std::unique_ptr<MainWindowDebug::Commands> m_debugCommands;
     QString m_solutionPath;

@@ -18,6 +18,7 @@
 #include "projects/idler.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
+#include "properties/environmentsettings.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/texticonlabel.h"
@@ -186,6 +187,11 @@ bool AmbrelWindow::build(int action, bool memorySummary, bool plainSuccessRow)
         return false;
     if (!aboutToBuild(action, memorySummary, plainSuccessRow))
         return false;
+    // The project system's flag options as they stand now.
+    m_build->options = BuildCommands::withFlagOptions(m_build->options, [](int position) {
+        const EnvironmentPropertyValue *option = environmentOption(position);
+        return option && option->toBool();
+    });
     ProjectElement *element = buildTarget(plan.target);
     ProjectSystem *system = ProjectSystem::instance();
     if (plan.memorySummaryForProject)
@@ -364,6 +370,7 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
     for (CodeEdit *editor : codeEditList())
         editor->updateBuildMarks();
     if (result == 1) {
+        invalidateExecutableFile();
         emit invalidateDisplayWindows();
         emit invalidateMemoryWindows();
     }

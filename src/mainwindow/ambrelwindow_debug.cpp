@@ -1038,8 +1038,10 @@ void AmbrelWindow::locateToPC(uint address)
 
 void AmbrelWindow::locateDisassembly(uint address)
 {
-    if (m_state != 2 && m_state != 3)
+    if (m_state != 2 && m_state != 3) {
+        locateStaticDisassembly(address);
         return;
+    }
     if (DisassemblyWindow *disassembly = disassemblyWindow(this)) {
         disassembly->view()->setLocation(int(address), false);
         focusWindow(disassembly);

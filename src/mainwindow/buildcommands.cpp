@@ -1,6 +1,7 @@
 #include "mainwindow/buildcommands.h"
 
 #include "editors/edit.h"
+#include "properties/environmentoptions.h"
 
 #include <QtGlobal>
 
@@ -160,6 +161,15 @@ bool plan(int action, bool memorySummary, bool plainSuccessRow, Plan *out)
     if (out)
         *out = p;
     return true;
+}
+
+Options withFlagOptions(Options options, const std::function<bool(int)> &on)
+{
+    options.keepGoing = on(EnvironmentOption::BuildKeepGoing);
+    options.systemHeaders = on(EnvironmentOption::BuildSystemHeaders);
+    options.echoCommands = on(EnvironmentOption::BuildEchoCommands);
+    options.projectsAsOneStep = on(EnvironmentOption::BuildAsOneStep);
+    return options;
 }
 
 int flagWord(bool rebuild, bool force, bool full, const Options &options)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class Edit;
 
@@ -64,6 +65,9 @@ struct Options
     bool showTranscript = false;
 };
 
+// The options with the project system's flag options as the environment sets them; on
+// answers whether the Boolean environment option of a position is on.
+Options withFlagOptions(Options options, const std::function<bool(int)> &on);
 int flagWord(bool rebuild, bool force, bool full, const Options &options);
 // 0x7, or 0x407 with the system-headers option.
 int cleanFlags(const Options &options);

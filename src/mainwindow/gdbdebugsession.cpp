@@ -178,7 +178,15 @@ FrameLocation GdbDebugSession::frameLocation(Frame *frame)
     if (!frame || !m_backEnd)
         return location;
     if (frame->depth == 0 && m_locateAddress != 0xFFFFFFFFu) {
+        // A located address: its source line when the line table has one.
         location.address = m_locateAddress;
+        GdbBackEnd::SourceLine source;
+        if (m_backEnd->sourceLineAt(m_locateAddress, source)) {
+            location.file = source.file;
+            location.fileText = source.file.toString();
+            location.function = source.function;
+            location.line = source.line;
+        }
         return location;
     }
     QVector<FrameRecord> records;

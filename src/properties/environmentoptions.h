@@ -142,6 +142,10 @@ enum Position {
     BuildLogPlainStepping = 201,        // Boolean: step through every entry, not by severity
     BuildLogProgressBar = 202,          // Boolean: running rows with steps show a progress bar
     BuildLogProgressText = 203,         // Boolean: clocked rows with steps show their progress
+    BuildKeepGoing = 204,               // Boolean: build flag 0x80, go on after a failed step
+    BuildSystemHeaders = 205,           // Boolean: build flag 0x400, system header dependencies
+    BuildEchoCommands = 206,            // Boolean: build flag 0x800, command lines in the log
+    BuildAsOneStep = 207,               // Boolean: build flag 0x1000, a project as one step
     FormatterStyle = 266,               // enumeration
     FindGreedy = 268,                   // Boolean, for find and find in files
     FixmeTags = 269,                    // string list: the comment markers of work to finish

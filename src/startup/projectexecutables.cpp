@@ -28,6 +28,11 @@ ExecutableFile *ProjectExecutables::executableFile(bool flag)
 
 ExecutableFile *ProjectExecutables::fileAt(const QString &path)
 {
+    return load(path, false);
+}
+
+ExecutableFile *ProjectExecutables::load(const QString &path, bool reduced)
+{
     const QFileInfo info(path);
     if (!info.isFile()) {
         m_file.reset();
@@ -35,12 +40,25 @@ ExecutableFile *ProjectExecutables::fileAt(const QString &path)
         return nullptr;
     }
     if (m_file && m_path == info.absoluteFilePath() && m_modified == info.lastModified()
-        && m_size == info.size())
+        && m_size == info.size() && (!m_reduced || reduced))
         return m_file.get();
     QString error;
-    m_file = ElfExecutableFile::open(info.absoluteFilePath(), error);
+    m_file.reset();
+    m_file = ElfExecutableFile::open(info.absoluteFilePath(),
+                                     error,
+                                     reduced ? ElfExecutableFile::Reading::Headers
+                                             : ElfExecutableFile::Reading::Whole);
+    m_reduced = reduced;
     m_path = info.absoluteFilePath();
     m_modified = info.lastModified();
     m_size = info.size();
     return m_file.get();
+}
+
+void ProjectExecutables::release(ExecutableFile *file)
+{
+    if (!file || file != m_file.get())
+        return;
+    m_file.reset();
+    m_path.clear();
 }

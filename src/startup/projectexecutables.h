@@ -22,10 +22,14 @@ public:
     ~ProjectExecutables() override;
 
     ExecutableFile *executableFile(bool flag) override;
+    ExecutableFile *load(const QString &path, bool reduced) override;
+    void release(ExecutableFile *file) override;
 
     // The file read for a path: kept while the file is unchanged, read again after it
     // changed; null when it is missing or no ELF file.
     ExecutableFile *fileAt(const QString &path);
+    // Whether the file kept was read reduced (headers and symbol tables alone).
+    bool isReduced() const { return m_reduced; }
 
 private:
     std::function<ProjectElement *()> m_activeProject;
@@ -33,4 +37,5 @@ private:
     QString m_path;
     QDateTime m_modified;
     qint64 m_size = -1;
+    bool m_reduced = false;
 };

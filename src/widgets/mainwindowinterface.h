@@ -98,6 +98,16 @@ public:
         Q_UNUSED(flag)
         return nullptr;
     }
+    // Reads an executable file for the main window, which keeps it until it releases it: in
+    // full, or reduced to its headers and symbol tables. Null when it cannot be read.
+    virtual ExecutableFile *load(const QString &path, bool reduced)
+    {
+        Q_UNUSED(path)
+        Q_UNUSED(reduced)
+        return nullptr;
+    }
+    // Forgets a file that load returned; the pointer is invalid afterwards.
+    virtual void release(ExecutableFile *file) { Q_UNUSED(file) }
 };
 
 // The main window as every layer below it sees it: one interface, implemented by the main
@@ -366,8 +376,8 @@ public:
     // next build; null when the active project has no built output file. The main window keeps
     // it: callers never delete it, and may hold it only until they return to the event loop.
     // The symbols window and the call graph pass false, the memory usage window true (one
-    // loaded with false serves either flag). The main window's port asks the LoadedExecutables
-    // service.
+    // loaded with false serves either flag). The main window reads it through the
+    // LoadedExecutables service.
     virtual ExecutableFile *getExecutableFile(bool flag) = 0;
 
     // Explorer source control.

@@ -51,6 +51,8 @@ private slots:
     void registerGroupsAndExceptions();
     void positionIndependentProgramAtFullAddresses();
     void calleesAndSourceLinesOfFunctions();
+    void sourceLineOfAnAddress_data();
+    void sourceLineOfAnAddress();
     void programEndsAndRefusalsAreReported_data();
     void programEndsAndRefusalsAreReported();
     void deadOrHungGdbIsReported_data();
@@ -491,6 +493,57 @@ void tst_GdbBackEnd::calleesAndSourceLinesOfFunctions()
     QCOMPARE(calleesOf("factorial"), QStringList("factorial"));
     QCOMPARE(calleesOf("main"), QStringList("factorial"));
     QVERIFY(calleesOf("nosuch").isEmpty());
+}
+
+void tst_GdbBackEnd::sourceLineOfAnAddress_data()
+{
+    // Where the address comes from: a line of the program ("line 19") or a symbol's address.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("expected"); // "function:line", empty for none
+    QTest::newRow("recursive line") << "line 19" << false << "factorial:19";
+    QTest::newRow("call in main") << "line 30" << false << "main:30";
+    QTest::newRow("line while stopped") << "line 20" << true << "factorial:20";
+    QTest::newRow("startup code") << "_start" << false << "";
+    QTest::newRow("no code") << "0x10" << false << "";
+}
+
+void tst_GdbBackEnd::sourceLineOfAnAddress()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, running);
+    QFETCH(QString, expected);
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    const Path source(m_dir.filePath("program.c"));
+    if (running) {
+        QString condition;
+        QString location;
+        QString error;
+        QVERIFY(gdb.setBreakpoint(error, source, 20, 0, true, false, condition, location));
+        QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    }
+    quint32 address = DebuggerService::NoAddress;
+    if (where.startsWith("line ")) {
+        QString error;
+        address = gdb.addressOfLine(error, source, where.mid(5).toInt());
+        QVERIFY2(address != DebuggerService::NoAddress, qPrintable(error));
+    } else if (where.startsWith("0x")) {
+        address = where.toUInt(nullptr, 16);
+    } else {
+        const GdbMiRecord r = gdb.exchange("-data-evaluate-expression \"(long)&" + where + "\"");
+        QCOMPARE(r.klass, QStringLiteral("done"));
+        address = quint32(r.results["value"].text().toULongLong());
+        QVERIFY(address);
+    }
+    GdbBackEnd::SourceLine line;
+    const bool found = gdb.sourceLineAt(address, line);
+    QCOMPARE(found, !expected.isEmpty());
+    if (found) {
+        QCOMPARE(QStringLiteral("%1:%2").arg(line.function).arg(line.line), expected);
+        QCOMPARE(line.file, source);
+    }
+    QVERIFY(gdb.isAlive());
 }
 
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()

@@ -85,9 +85,9 @@ public:
         calls << QStringLiteral("quick %1 %2 %3").arg(file.filePath()).arg(line).arg(expression);
     }
     void showWatchWindow() override { calls << QStringLiteral("show watches"); }
-    ExecutableFile *executableFile(bool flag) override
+    ExecutableFile *load(const QString &path, bool reduced) override
     {
-        calls << QStringLiteral("executable %1").arg(flag);
+        calls << QStringLiteral("executable %1 %2").arg(path).arg(reduced);
         return nullptr;
     }
 
@@ -722,8 +722,8 @@ void tst_AmbrelWindow::debuggerCommandsReachTheirServicesThroughTheWindow()
                           "add /src/a.c 3 n n0",
                           "remove n /src/a.c 3",
                           "quick /src/b.c 7 p->x",
-                          "show watches",
-                          "executable 1"}));
+                          "show watches"}));
+    // Without an active project there is no program to read.
     services.calls.clear();
     m_window->setState(2);
     main.updateDebugState();

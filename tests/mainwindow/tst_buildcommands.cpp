@@ -7,6 +7,7 @@
 #include "foundation/path.h"
 #include "mainwindow/buildcommands.h"
 #include "mainwindow/memorysummary.h"
+#include "properties/environmentoptions.h"
 
 #include <QTest>
 
@@ -107,6 +108,8 @@ private slots:
     void actions();
     void flagWords_data();
     void flagWords();
+    void flagOptions_data();
+    void flagOptions();
     void jobCount_data();
     void jobCount();
     void summaryRows_data();
@@ -193,6 +196,41 @@ void tst_BuildCommands::flagWords()
     QTEST(BuildCommands::flagWord(rebuild, force, full, o), "flags");
     QTEST(BuildCommands::cleanFlags(o), "clean");
     QTEST(BuildCommands::exportFlags(o), "exported");
+}
+
+void tst_BuildCommands::flagOptions_data()
+{
+    // The environment options that are on; the flag word of a plain build and the clean flags.
+    QTest::addColumn<QList<int>>("on");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("clean");
+    using namespace EnvironmentOption;
+    QTest::newRow("none") << QList<int>() << 0x8 << 0x7;
+    QTest::newRow("keep going") << QList<int>{BuildKeepGoing} << 0x88 << 0x7;
+    QTest::newRow("system headers") << QList<int>{BuildSystemHeaders} << 0x408 << 0x407;
+    QTest::newRow("echo") << QList<int>{BuildEchoCommands} << 0x808 << 0x7;
+    QTest::newRow("one step") << QList<int>{BuildAsOneStep} << 0x1008 << 0x7;
+    QTest::newRow("all four") << QList<int>{BuildKeepGoing,
+                                            BuildSystemHeaders,
+                                            BuildEchoCommands,
+                                            BuildAsOneStep}
+                              << 0x1C88 << 0x407;
+    QTest::newRow("other options")
+            << QList<int>{BuildLogProgressText, ShowEditorToolbar} << 0x8 << 0x7;
+}
+
+void tst_BuildCommands::flagOptions()
+{
+    QFETCH(QList<int>, on);
+    // Options set before are replaced by what the environment says.
+    BuildCommands::Options before;
+    before.keepGoing = before.systemHeaders = before.echoCommands = before.projectsAsOneStep = true;
+    before.jobs = 3;
+    const BuildCommands::Options options = BuildCommands::withFlagOptions(
+            before, [&on](int position) { return on.contains(position); });
+    QTEST(BuildCommands::flagWord(false, false, true, options), "flags");
+    QTEST(BuildCommands::cleanFlags(options), "clean");
+    QCOMPARE(options.jobs, 3);
 }
 
 void tst_BuildCommands::jobCount_data()

@@ -602,7 +602,7 @@ void WindowPort::installPackages()
 
 ExecutableFile *WindowPort::getExecutableFile(bool flag)
 {
-    return Service<LoadedExecutables>::get().executableFile(flag);
+    return m_window->getExecutableFile(flag);
 }
 
 void WindowPort::registerActionArgument(int entry, const QString &argument)

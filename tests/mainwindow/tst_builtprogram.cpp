@@ -1,0 +1,387 @@
+// The main window and the program gcc built of the active project: an address shown at its
+// source line while debugging under gdb, the static disassembly without a debug session, the
+// one read of the program that the debugger's windows share, and the commands that build and
+// then debug or run it.
+#include "testpaths.h"
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "../build/buildtesttools.h"
+#include "compat/q3action.h"
+#include "debugger/elfexecutablefile.h"
+#include "debugger/executablefile.h"
+#include "debugger/gdbbackend.h"
+#include "debugger/views/disassemblycodeedit.h"
+#include "debugger/views/disassemblycodeedit2.h"
+#include "debugger/views/disassemblywindow.h"
+#include "editors/codeedit.h"
+#include "explorer/projectwindow.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/debugcommands.h"
+#include "mainwindow/gdbdebugsession.h"
+#include "output/buildlog.h"
+#include "properties/environmentoptions.h"
+#include "startup/environmentstartup.h"
+#include "startup/projectexecutables.h"
+#include "widgets/mainwindowinterface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <utility>
+
+namespace BuiltProgramTesting {
+
+const QString calcSolution = QStringLiteral(PROJECT_SOURCE_DIR "/tests/ambrel/solutions/calc");
+
+// Copies the calc solution with its compile error mended, so that it builds, and with debug
+// information.
+bool copyBuildableCalc(const QString &to)
+{
+    QDirIterator it(calcSolution, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(calcSolution.size());
+        QDir().mkpath(QFileInfo(target).path());
+        QFile in(source);
+        QFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            return false;
+        out.write(in.readAll()
+                          .replace("    int stray = ;\n", "")
+                          .replace("project_type=\"Executable\"",
+                                   "project_type=\"Executable\" c_additional_options=\"-g\""));
+    }
+    return true;
+}
+
+// The static address of a function of the built program; 0 when it has none.
+quint32 functionAddress(const QString &program, const QString &function)
+{
+    QString error;
+    const auto elf = ElfExecutableFile::open(program, error);
+    if (!elf)
+        return 0;
+    elf->restartFunctions();
+    while (auto symbol = elf->nextFunction()) {
+        QString name;
+        symbol->name(name);
+        if (name == function)
+            return quint32(symbol->value());
+    }
+    return 0;
+}
+
+QWidget *focusedEditorOf(const QWidget *window)
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (widget->parentWidget() && widget->window() == window
+            && qobject_cast<CodeEdit *>(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+// The start-up's reader of built programs, telling what the window asks of it.
+class CountingExecutables : public ProjectExecutables
+{
+public:
+    CountingExecutables()
+        : ProjectExecutables([]() -> ProjectElement * { return nullptr; })
+    {}
+    ExecutableFile *load(const QString &path, bool reduced) override
+    {
+        calls << QStringLiteral("load %1").arg(reduced ? "reduced" : "full");
+        return ProjectExecutables::load(path, reduced);
+    }
+    void release(ExecutableFile *file) override
+    {
+        calls << QStringLiteral("release");
+        ProjectExecutables::release(file);
+    }
+    QStringList takeCalls() { return std::exchange(calls, QStringList()); }
+    QStringList calls;
+};
+
+} // namespace BuiltProgramTesting
+
+using namespace BuiltProgramTesting;
+
+class tst_BuiltProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void anAddressIsShownAtItsSourceLine();
+    void withoutASessionTheBuiltProgramIsDisassembled();
+    void theBuiltProgramIsReadOnceUntilTheNextBuild();
+    void buildThenDebugOrRun_data();
+    void buildThenDebugOrRun();
+    void theEchoOptionShowsTheCompilerCommands();
+
+private:
+    QString programPath() const { return m_work + "/calc/Debug/calc"; }
+    CodeEdit *editorOf(const QString &fileName) const;
+
+    QTemporaryDir m_folder;
+    QString m_work;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_BuiltProgram::init()
+{
+    if (QStandardPaths::findExecutable("gcc").isEmpty())
+        QSKIP("gcc is not installed");
+    QVERIFY(m_folder.isValid());
+    m_window = startAssembledWindow(m_folder.path());
+    QVERIFY(m_window);
+    m_work = m_folder.path() + "/" + QTest::currentTestFunction();
+    QVERIFY(copyBuildableCalc(m_work));
+    QVERIFY(m_window->openSolution(m_work + "/calc.qvProject"));
+    QVERIFY(m_window->build(7));
+    QVERIFY(QFileInfo(programPath()).isFile());
+}
+
+void tst_BuiltProgram::cleanup()
+{
+    if (m_window && m_window->debugTarget())
+        m_window->debugStopClicked();
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+CodeEdit *tst_BuiltProgram::editorOf(const QString &fileName) const
+{
+    for (CodeEdit *editor : m_window->codeEditList()) {
+        if (QFileInfo(editor->fileName().toString()).fileName() == fileName)
+            return editor;
+    }
+    return nullptr;
+}
+
+void tst_BuiltProgram::anAddressIsShownAtItsSourceLine()
+{
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    m_window->debugStart(ProjectWindow::instance()->getActiveProject(),
+                         m_window->buildConfiguration(),
+                         DebugCommands::StartStepInto);
+    QCOMPARE(m_window->runState(), 3);
+    auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
+    QVERIFY(session);
+    QString error;
+    const quint32 line3
+            = session->backEnd()->addressOfLine(error, Path(m_work + "/calc/twice.c"), 3);
+    QVERIFY2(line3 != DebuggerService::NoAddress, qPrintable(error));
+
+    // An address in twice(): its file at its line, the disassembly at the address.
+    QVERIFY(!editorOf("twice.c"));
+    m_window->locateToPC(line3);
+    CodeEdit *twice = editorOf("twice.c");
+    QVERIFY(twice);
+    QCOMPARE(twice->executionLine(), 3 - 1); // 0-based
+    QVERIFY(twice->isVisible());
+    QCOMPARE(Path(twice->debugFileName()), Path(m_work + "/calc/twice.c"));
+    CodeEdit *main = editorOf("main.c");
+    QVERIFY(main);
+    QVERIFY(main->executionLine() < 0);
+
+    // An address of no line (the program's startup code): only the disassembly shows it.
+    const GdbMiRecord start
+            = session->backEnd()->exchange("-data-evaluate-expression \"(long)&_start\"");
+    const quint32 startup = quint32(start.results["value"].text().toULongLong());
+    QVERIFY(startup);
+    m_window->locateToPC(startup);
+    QVERIFY(twice->executionLine() < 0);
+    QVERIFY(main->executionLine() < 0);
+    QCOMPARE(m_window->runState(), 3);
+}
+
+void tst_BuiltProgram::withoutASessionTheBuiltProgramIsDisassembled()
+{
+    if (QStandardPaths::findExecutable("objdump").isEmpty())
+        QSKIP("objdump is not installed");
+    const quint32 twice = functionAddress(programPath(), "twice");
+    const quint32 main = functionAddress(programPath(), "main");
+    QVERIFY(twice && main && twice != main);
+    QCOMPARE(m_window->runState(), 0);
+
+    m_window->locateDisassembly(twice);
+    auto *view = qobject_cast<DisassemblyCodeEdit2 *>(focusedEditorOf(m_window.get()));
+    QVERIFY(view);
+    const auto lineOf = [view](quint32 address) {
+        for (const DisassemblyCodeEdit2::Entry &entry : view->entries()) {
+            if (entry.start == address)
+                return entry.line;
+        }
+        return -2;
+    };
+    QVERIFY(lineOf(twice) >= 0);
+    QCOMPARE(view->executionLine(), lineOf(twice));
+
+    // The same view serves the next address: no second one is opened.
+    m_window->locateDisassembly(main);
+    QCOMPARE(QApplication::focusWidget()
+                     ? qobject_cast<DisassemblyCodeEdit2 *>(focusedEditorOf(m_window.get()))
+                     : nullptr,
+             view);
+    QCOMPARE(view->executionLine(), lineOf(main));
+    int views = 0;
+    for (CodeEdit *editor : m_window->codeEditList())
+        views += qobject_cast<DisassemblyCodeEdit2 *>(editor) ? 1 : 0;
+    QCOMPARE(views, 1);
+
+    // Without a built program there is nothing to show, and nothing breaks.
+    QVERIFY(m_window->build(9));
+    QVERIFY(!QFileInfo::exists(programPath()));
+    const QPointer<DisassemblyCodeEdit2> closed(view);
+    QVERIFY(m_window->closeWindows({view}));
+    QTRY_VERIFY(!closed);
+    m_window->locateDisassembly(twice);
+    for (CodeEdit *editor : m_window->codeEditList())
+        QVERIFY(!qobject_cast<DisassemblyCodeEdit2 *>(editor));
+
+    // A program file that is no program: the reason in the status bar, no view.
+    QDir().mkpath(QFileInfo(programPath()).path());
+    QFile damaged(programPath());
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("\x7f"
+                             "ELF\0\0",
+                             6));
+    damaged.close();
+    m_window->statusBar()->clearMessage();
+    m_window->locateDisassembly(twice);
+    for (CodeEdit *editor : m_window->codeEditList())
+        QVERIFY(!qobject_cast<DisassemblyCodeEdit2 *>(editor));
+    QVERIFY(!m_window->statusBar()->currentMessage().isEmpty());
+}
+
+void tst_BuiltProgram::theBuiltProgramIsReadOnceUntilTheNextBuild()
+{
+    CountingExecutables executables;
+    const Service<LoadedExecutables>::Registration registration(&executables);
+    // The debugger's windows reach the window's read through its port.
+    MainWindowInterface &main = Service<MainWindowInterface>::get();
+
+    // A reduced read serves reduced requests only; a full one serves both.
+    ExecutableFile *reduced = main.getExecutableFile(true);
+    QVERIFY(reduced);
+    QVERIFY(executables.isReduced());
+    QCOMPARE(main.getExecutableFile(true), reduced);
+    QCOMPARE(executables.takeCalls(), QStringList("load reduced"));
+    ExecutableFile *full = main.getExecutableFile(false);
+    QVERIFY(full);
+    QVERIFY(!executables.isReduced());
+    QCOMPARE(executables.takeCalls(), QStringList({"release", "load full"}));
+    QCOMPARE(main.getExecutableFile(true), full);
+    QCOMPARE(main.getExecutableFile(false), full);
+    QCOMPARE(executables.takeCalls(), QStringList());
+    SegmentInformationList sections;
+    full->sections(sections);
+    QVERIFY(!sections.empty());
+
+    // A build with nothing to do keeps it; a complete build lets it go.
+    QVERIFY(m_window->build(7));
+    QCOMPARE(m_window->lastBuildResult(), 0);
+    QCOMPARE(executables.takeCalls(), QStringList());
+    QVERIFY(m_window->build(8));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QCOMPARE(executables.takeCalls(), QStringList("release"));
+    QVERIFY(main.getExecutableFile(false));
+    QCOMPARE(executables.takeCalls(), QStringList("load full"));
+
+    // A program that is no ELF file is read as none, and asked for again next time.
+    QVERIFY(m_window->build(8));
+    executables.takeCalls();
+    QFile program(programPath());
+    QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    program.write("#!/bin/sh\n");
+    program.close();
+    QVERIFY(!main.getExecutableFile(true));
+    QVERIFY(!main.getExecutableFile(true));
+    QCOMPARE(executables.takeCalls(), QStringList({"load reduced", "load reduced"}));
+}
+
+void tst_BuiltProgram::buildThenDebugOrRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("broken");
+    QTest::newRow("debug") << "Build and Debug" << false;
+    QTest::newRow("debug a broken program") << "Build and Debug" << true;
+    QTest::newRow("run") << "Build and Run" << false;
+    QTest::newRow("run a broken program") << "Build and Run" << true;
+}
+
+void tst_BuiltProgram::buildThenDebugOrRun()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, broken);
+    const bool debug = command.endsWith("Debug");
+    if (debug && QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    auto *action = m_window->findChild<Q3Action *>(command);
+    QVERIFY(action);
+    auto *menu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("BuildMenu"));
+    QVERIFY(menu);
+    QStringList entries;
+    for (QAction *entry : menu->actions())
+        entries << entry->text().remove('&');
+    QVERIFY2(entries.contains(command), qPrintable(entries.join(',')));
+
+    // The source changes after the last build: the command builds it first.
+    QFile main(m_work + "/calc/main.c");
+    QVERIFY(main.open(QIODevice::ReadOnly));
+    QByteArray text = main.readAll();
+    main.close();
+    text.replace("return 0;", broken ? "return 0 +;" : "return 0 * 1;");
+    QVERIFY(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    main.write(text);
+    main.close();
+
+    QSignalSpy debugging(m_window.get(), &AmbrelWindow::startingDebugger);
+    QSignalSpy running(m_window.get(), &AmbrelWindow::startingExecution);
+    action->activate();
+    QCOMPARE(m_window->lastBuildResult(), broken ? 2 : 1);
+    QCOMPARE(debugging.count(), !broken && debug ? 1 : 0);
+    QCOMPARE(running.count(), !broken && !debug ? 1 : 0);
+    // The debugged program ran to its end: the window is back at rest.
+    QTRY_COMPARE(m_window->runState(), 0);
+}
+
+void tst_BuiltProgram::theEchoOptionShowsTheCompilerCommands()
+{
+    const auto commandRows = [this]() {
+        QStringList rows;
+        for (const QString &row : BuildTestTools::rowTexts(*m_window->mainBuildLog())) {
+            if (row.contains("gcc") && row.contains("twice.c"))
+                rows << row;
+        }
+        return rows;
+    };
+    QVERIFY(m_window->build(8));
+    QCOMPARE(commandRows(), QStringList());
+    setOption(EnvironmentOption::BuildEchoCommands, "Yes");
+    QVERIFY(m_window->build(8));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QVERIFY2(!commandRows().isEmpty(),
+             qPrintable(BuildTestTools::rowTexts(*m_window->mainBuildLog()).join('\n')));
+    setOption(EnvironmentOption::BuildEchoCommands, "No");
+    QVERIFY(m_window->build(8));
+    QCOMPARE(commandRows(), QStringList());
+}
+
+QTEST_MAIN(tst_BuiltProgram)
+#include "tst_builtprogram.moc"
