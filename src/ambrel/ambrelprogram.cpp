@@ -3,6 +3,9 @@
 #include "ambrel/crashhandler.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/perspectives.h"
+#include "projects/projectsystem.h"
+#include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
 
@@ -56,6 +59,9 @@ int ambrelMain(int argc, char **argv)
             CrashHandler::install(userDataDirectory() + QLatin1String("/crashes"),
                                   bin + QLatin1String("/crashreporter"));
         }
+        // A first start, with no perspective to come back to, opens on the dashboard unless
+        // the command line loads a solution (the loader then goes to Standard).
+        const bool firstStart = Perspectives::lastPerspectiveProperty()->value().isEmpty();
         AmbrelWindow::Options windowOptions;
         windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
         windowOptions.crashTests = line.crashTests;
@@ -65,6 +71,9 @@ int ambrelMain(int argc, char **argv)
             window.show();
             if (first)
                 window.openCommandLine(line.paths);
+            ProjectSystem *projects = ProjectSystem::instance();
+            if (firstStart && !(projects && projects->hasSolution()))
+                window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             first = false;
             status = QApplication::exec();
             restart = window.restartRequested();

@@ -62,6 +62,28 @@ void tst_AmbrelProgram::commandLineOptions()
     QCOMPARE(line.unknownOptions, unknown);
 }
 
+namespace {
+
+// A setting of the windows' file the program wrote in the home folder.
+QString windowSetting(const QString &home, const QString &name)
+{
+    QFile file(home + "/user/KORVEL Quillbay/v3/windows.xml");
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no settings)");
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return QStringLiteral("(damaged settings)");
+    const QDomNodeList settings = document.elementsByTagName(QStringLiteral("setting"));
+    for (int i = 0; i < settings.size(); ++i) {
+        const QDomElement setting = settings.at(i).toElement();
+        if (setting.attribute(QStringLiteral("name")) == name)
+            return setting.text();
+    }
+    return QString();
+}
+
+} // namespace
+
 void tst_AmbrelProgram::startsWithASolutionAndFilesAndExits()
 {
     XvfbDisplay display;
@@ -83,8 +105,10 @@ void tst_AmbrelProgram::startsWithASolutionAndFilesAndExits()
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
-    // The settings were written on the way out.
+    // The settings were written on the way out; the solution's load went to Standard.
     QVERIFY(QFileInfo::exists(home.path() + "/user/KORVEL Quillbay/v3/environment.xml"));
+    QCOMPARE(windowSetting(home.path(), QStringLiteral("Environment/Main Window/Perspective")),
+             QStringLiteral("Standard"));
 }
 
 void tst_AmbrelProgram::startsDespiteAMissingFile()
@@ -100,6 +124,9 @@ void tst_AmbrelProgram::startsDespiteAMissingFile()
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitCode(), 0);
     QVERIFY(run.output().contains(QStringLiteral("no such file.c does not exist")));
+    // A first start without a solution opens on the dashboard.
+    QCOMPARE(windowSetting(home.path(), QStringLiteral("Environment/Main Window/Perspective")),
+             QStringLiteral("Welcome"));
 }
 
 namespace {
@@ -113,23 +140,6 @@ bool typeSlowly(const XvfbDisplay &display, const QString &window, const QString
         QTest::qWait(400);
     }
     return true;
-}
-
-QString windowSetting(const QString &home, const QString &name)
-{
-    QFile file(home + "/user/KORVEL Quillbay/v3/windows.xml");
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("(no settings)");
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return QStringLiteral("(damaged settings)");
-    const QDomNodeList settings = document.elementsByTagName(QStringLiteral("setting"));
-    for (int i = 0; i < settings.size(); ++i) {
-        const QDomElement setting = settings.at(i).toElement();
-        if (setting.attribute(QStringLiteral("name")) == name)
-            return setting.text();
-    }
-    return QString();
 }
 
 } // namespace
