@@ -488,11 +488,11 @@ private:
                 const int low = fd[d - 1];
                 const int high = fd[d + 1];
                 int x = low >= high ? low + 1 : high;
-                int y = x - d;
-                while (x < xlim && y < ylim && a[x] == b[y]) {
+                // Along the diagonal y is x - d: one bound and one index for both sides.
+                const int end = std::min(xlim, ylim + d);
+                while (x < end && a[x] == b[x - d])
                     ++x;
-                    ++y;
-                }
+                const int y = x - d;
                 fd[d] = x;
                 if (odd && bmin <= d && d <= bmax && bd[d] <= x) {
                     part = {x, y, true, true};
@@ -512,11 +512,10 @@ private:
                 const int low = bd[d - 1];
                 const int high = bd[d + 1];
                 int x = low < high ? low : high - 1;
-                int y = x - d;
-                while (xoff < x && yoff < y && a[x - 1] == b[y - 1]) {
+                const int start = std::max(xoff, yoff + d);
+                while (start < x && a[x - 1] == b[x - 1 - d])
                     --x;
-                    --y;
-                }
+                const int y = x - d;
                 bd[d] = x;
                 if (!odd && fmin <= d && d <= fmax && x <= fd[d]) {
                     part = {x, y, true, true};
