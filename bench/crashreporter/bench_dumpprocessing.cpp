@@ -2,7 +2,8 @@
 // driver program reading the symbols from the symbol archive, and the minidump processor's own
 // command-line tool reading the same symbol files from a directory tree. Two dumps: a crash in
 // a small program (symbol files of about a megabyte) and one inside a large library whose symbol
-// file comes to tens of megabytes, so that loading symbols counts. Prints the ratios.
+// file comes to tens of megabytes, so that loading symbols counts. Before timing, both sides'
+// outputs are checked equal. Prints the ratios.
 #include "crashreporter/symbolarchive.h"
 
 #include "support/childprocess.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -160,11 +163,51 @@ BENCHMARK(BM_StackwalkSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 BENCHMARK(BM_DriverLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4);
 BENCHMARK(BM_StackwalkLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4);
 
+// Both sides must tell the same: our driver's crash information and the tool's report, byte for
+// byte, but for the tool's "GPU:" paragraph, which the crash information leaves out (a
+// minidump of these systems holds no GPU stream, so it only ever says "UNKNOWN").
+bool outputsAgree(const char *tag, const Fixture &f)
+{
+    if (!f.ok) {
+        std::printf("%s: the sample dump or its symbols could not be made\n", tag);
+        return false;
+    }
+    const QString ours = workDir().filePath(QStringLiteral("%1.ours.txt").arg(tag));
+    const QString theirs = workDir().filePath(QStringLiteral("%1.theirs.txt").arg(tag));
+    const ChildRun a = runChild(QStringLiteral(DRIVER), {f.archive, f.dump}, QString(), ours);
+    const ChildRun b = runChild(
+            QStringLiteral(MINIDUMP_STACKWALK), {f.dump, f.symbolTree}, QString(), theirs);
+    QFile oursFile(ours);
+    QFile theirsFile(theirs);
+    if (!a.ok || !b.ok || !oursFile.open(QIODevice::ReadOnly)
+        || !theirsFile.open(QIODevice::ReadOnly)) {
+        std::printf("%s: a side did not run\n", tag);
+        return false;
+    }
+    const QByteArray mine = oursFile.readAll();
+    QByteArray peer = theirsFile.readAll();
+    peer.replace("\nGPU: UNKNOWN\n\n", "\n");
+    const bool same = !mine.isEmpty() && mine == peer;
+    const int frames = mine.count("\n    Found by: ");
+    std::printf("%-6s outputs %s (%d bytes, %d frames with their registers)\n",
+                tag,
+                same ? "identical" : "DIFFER",
+                int(mine.size()),
+                frames);
+    return same && frames > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    const bool small = outputsAgree("small", smallFixture());
+    const bool large = outputsAgree("large", largeFixture());
+    if (!small || !large) {
+        std::printf("The outputs disagree; no timing.\n");
+        return 1;
+    }
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;

@@ -67,9 +67,9 @@ QString ProjectQueries::fileType(ProjectElement *element, const QString &configu
     const QString language = system->sourceLanguage(element, configuration);
     if (!language.isEmpty())
         return language;
-    const QString name = element->fileName().toLower();
+    const QString name = element->fileName();
     for (const char *suffix : {".h", ".hpp", ".hxx", ".hh"}) {
-        if (name.endsWith(QLatin1String(suffix)))
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return QStringLiteral("Header");
     }
     return QString();

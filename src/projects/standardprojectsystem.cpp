@@ -619,18 +619,21 @@ QString StandardProjectSystem::sourceLanguage(ProjectElement *file,
         return QString();
     file->resolvePath(configuration);
     // Case matters: "x.C" is C++ and "x.S" assembly run through the preprocessor.
-    const QString suffix = file->resolvedPath().isEmpty()
-                                   ? QString()
-                                   : QFileInfo(file->resolvedPath().filePath()).suffix();
+    // The text after the file name's last dot, as QFileInfo::suffix() gives it, read in place
+    // from the cleaned path: this runs for every file row the explorer shows.
+    QStringRef suffix;
+    if (!file->resolvedPath().isEmpty()) {
+        const QString &text = file->resolvedPath().toString();
+        const int dot = text.lastIndexOf(QLatin1Char('.'));
+        if (dot > text.lastIndexOf(QLatin1Char('/')))
+            suffix = text.midRef(dot + 1);
+    }
     if (suffix == QLatin1String("c"))
         return QStringLiteral("C");
-    static const QStringList cplusplus{QStringLiteral("cpp"),
-                                       QStringLiteral("cc"),
-                                       QStringLiteral("cxx"),
-                                       QStringLiteral("c++"),
-                                       QStringLiteral("C")};
-    if (cplusplus.contains(suffix))
-        return QStringLiteral("C++");
+    for (const char *cplusplus : {"cpp", "cc", "cxx", "c++", "C"}) {
+        if (suffix == QLatin1String(cplusplus))
+            return QStringLiteral("C++");
+    }
     if (suffix == QLatin1String("s") || suffix == QLatin1String("S"))
         return QStringLiteral("Assembly");
     return QString();

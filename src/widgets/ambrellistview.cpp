@@ -373,11 +373,15 @@ void AmbrelListView::viewportPaintEvent(QPaintEvent *event)
 void AmbrelListView::viewportResizeEvent(QResizeEvent *event)
 {
     Q3ListView::viewportResizeEvent(event);
-    // A wrapped row's height depends on the width of its column.
-    for (Q3ListViewItemIterator it(this); it.current(); ++it) {
-        auto *item = dynamic_cast<AmbrelListViewItem *>(it.current());
-        if (item && item->wordWrap)
-            item->invalidateHeight();
+    // A wrapped row's height depends on the width of its column, which follows the width of
+    // the view: a change of height alone (rows added, a scroll bar across the bottom) leaves
+    // every row as it was, and a list none of whose rows has wrapped is not walked at all.
+    if (hasWrappedRows && event->size().width() != event->oldSize().width()) {
+        for (Q3ListViewItemIterator it(this); it.current(); ++it) {
+            auto *item = dynamic_cast<AmbrelListViewItem *>(it.current());
+            if (item && item->wordWrap)
+                item->invalidateHeight();
+        }
     }
     restoreColumnWidths();
     if (!inResizeEvent)

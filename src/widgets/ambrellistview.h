@@ -65,6 +65,9 @@ public:
     int sortColumn = -1;
     bool sortAscending = true;
     bool inResizeEvent = false;
+    // Set once a row of this view has measured its height with its text wrapped: only then
+    // does a change of width send the view over its rows to measure them again.
+    bool hasWrappedRows = false;
     std::unique_ptr<KitServices::LayoutValue> headerValue;
     QString headerKey;
     QString emptyText;

@@ -235,6 +235,7 @@ void AmbrelListViewItem::setupHeight()
     const int hp = picture ? picture->height() : 0;
     int e = qMax(hp, f);
     if (wordWrap) {
+        m_listView->hasWrappedRows = true;
         const int indent = picture ? qMax(picture->width(), 16) + 7 : m_listView->itemMargin() + 4;
         const int limit = m_listView->columnWidth(0) - indent - 10;
         // A text that fits with room to spare takes one line: measuring it whole is one
@@ -296,6 +297,8 @@ void AmbrelListViewItem::setup()
     QTx::ListViewItem::setup();
     setupHeight();
     heightDirty = false;
+    if (wordWrap && m_listView)
+        m_listView->hasWrappedRows = true;
 }
 
 void AmbrelListViewItem::paintFocus(QPainter *p, const QColorGroup &cg, const QRect &r)

@@ -323,6 +323,13 @@ void tst_StandardProjectSystem::sourceLanguages_data()
                             << "";
     QTest::newRow("none") << "Makefile"
                           << "";
+    // Only the file name's last dot counts, not one in a folder's name.
+    QTest::newRow("dot in folder") << "gen.d/Makefile"
+                                   << "";
+    QTest::newRow("two dots") << "sub/x.tar.c"
+                              << "C";
+    QTest::newRow("trailing dot") << "x.c."
+                                  << "";
 }
 
 void tst_StandardProjectSystem::sourceLanguages()

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -57,6 +58,7 @@ private slots:
     void columnZeroSelectsRow();
     void sortsByOrderBeforeText();
     void fontEffectsOnHeight();
+    void wrappedRowsMeasuredAgainOnWidthChange();
     void clearDropsHoverRow();
     void emptyTextRepaints();
     void paintsProgressBadge();
@@ -302,6 +304,28 @@ void TestAmbrelListView::fontEffectsOnHeight()
     view.setColumnWidth(0, 40);
     wrapped->setupHeight();
     QCOMPARE(wrapped->height(), 3 * QFontMetrics(view.font()).height());
+}
+
+void TestAmbrelListView::wrappedRowsMeasuredAgainOnWidthChange()
+{
+    AmbrelListView view;
+    view.addColumn("name");
+    auto *plain = new AmbrelListViewItem(&view, nullptr, "plain");
+    plain->setup();
+    QVERIFY(!view.hasWrappedRows);
+    auto *wrapped = new AmbrelListViewItem(&view, plain, "alpha beta gamma");
+    wrapped->wordWrap = true;
+    wrapped->setup();
+    QVERIFY(view.hasWrappedRows);
+    QVERIFY(!wrapped->heightDirty);
+    // A taller view keeps every row's height.
+    QResizeEvent taller(QSize(300, 400), QSize(300, 200));
+    QApplication::sendEvent(view.viewport(), &taller);
+    QVERIFY(!wrapped->heightDirty);
+    // A narrower one measures the wrapped row again.
+    QResizeEvent narrower(QSize(150, 400), QSize(300, 400));
+    QApplication::sendEvent(view.viewport(), &narrower);
+    QVERIFY(wrapped->heightDirty);
 }
 
 void TestAmbrelListView::clearDropsHoverRow()

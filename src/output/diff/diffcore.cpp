@@ -6,6 +6,17 @@
 
 DiffLines::~DiffLines() = default;
 
+namespace {
+
+// Gives a vector's memory back: assigning {} would keep its capacity.
+template<typename T>
+void releaseMemory(std::vector<T> &v)
+{
+    std::vector<T>().swap(v);
+}
+
+} // namespace
+
 int DiffCore::fold(std::uint32_t sum)
 {
     const std::int32_t signedSum = std::int32_t(sum);
@@ -28,29 +39,41 @@ std::vector<DiffHunk> DiffCore::compare(const DiffLines &lines)
     sort(0);
     sort(1);
     equivalenceClasses();
+    // The sorted copies have made the classes; the searches below read only those.
+    for (int side = 0; side < 2; ++side) {
+        releaseMemory(m_sortedValues[side]);
+        releaseMemory(m_sortedSerials[side]);
+    }
     int k = 0;
     if (stone(k)) {
         unravel(k);
         check();
     } else {
         m_usedEditScriptSearch = true;
+        // The candidate search's state is of no further use, and on sides of a few repeated
+        // lines it holds most of the memory.
+        releaseMemory(m_candidates);
+        releaseMemory(m_chainHeads);
+        releaseMemory(m_classes);
+        releaseMemory(m_members);
+        releaseMemory(m_classEnds);
         editScript();
     }
     output();
 
     std::vector<DiffHunk> result = std::move(m_hunks);
-    m_hunks = {};
+    releaseMemory(m_hunks);
     for (int side = 0; side < 2; ++side) {
-        m_values[side] = {};
-        m_sortedValues[side] = {};
-        m_sortedSerials[side] = {};
+        releaseMemory(m_values[side]);
+        releaseMemory(m_sortedValues[side]);
+        releaseMemory(m_sortedSerials[side]);
     }
-    m_classes = {};
-    m_members = {};
-    m_classEnds = {};
-    m_chainHeads = {};
-    m_candidates = {};
-    m_matches = {};
+    releaseMemory(m_classes);
+    releaseMemory(m_members);
+    releaseMemory(m_classEnds);
+    releaseMemory(m_chainHeads);
+    releaseMemory(m_candidates);
+    releaseMemory(m_matches);
     m_lines = nullptr;
     return result;
 }
@@ -286,6 +309,9 @@ bool DiffCore::stone(int &k)
     std::int64_t budget = m_budget > 0 ? m_budget : 32 * std::int64_t(n + m) + 4000000;
     const size_t maximumCandidates
             = m_budget > 0 ? size_t(m_budget) : 2 * (size_t(n) + size_t(m)) + 4096;
+    // Room for every candidate the budget allows, taken at once: only the pages written
+    // become memory, and growing would copy what was found so far.
+    m_candidates.reserve(std::min(maximumCandidates, 2 * (size_t(n) + size_t(m)) + 4096) + 1);
     for (int i = 1; i <= n; ++i) {
         const int first = m_classes[i];
         if (first == 0)
@@ -462,11 +488,11 @@ private:
                 const int low = fd[d - 1];
                 const int high = fd[d + 1];
                 int x = low >= high ? low + 1 : high;
-                int y = x - d;
-                while (x < xlim && y < ylim && a[x] == b[y]) {
+                // Along the diagonal y is x - d: one bound and one index for both sides.
+                const int end = std::min(xlim, ylim + d);
+                while (x < end && a[x] == b[x - d])
                     ++x;
-                    ++y;
-                }
+                const int y = x - d;
                 fd[d] = x;
                 if (odd && bmin <= d && d <= bmax && bd[d] <= x) {
                     part = {x, y, true, true};
@@ -486,11 +512,10 @@ private:
                 const int low = bd[d - 1];
                 const int high = bd[d + 1];
                 int x = low < high ? low : high - 1;
-                int y = x - d;
-                while (xoff < x && yoff < y && a[x - 1] == b[y - 1]) {
+                const int start = std::max(xoff, yoff + d);
+                while (start < x && a[x - 1] == b[x - 1 - d])
                     --x;
-                    --y;
-                }
+                const int y = x - d;
                 bd[d] = x;
                 if (!odd && fmin <= d && d <= fmax && x <= fd[d]) {
                     part = {x, y, true, true};
