@@ -116,8 +116,17 @@ void CodeEdit::findSuggestions()
     const bool asked = m_suggestionsAsked;
     m_suggestionsAsked = false;
     CodeModel *model = Service<CodeModel>::registered();
-    if (!model || !includeInCodeCompletion() || model->isBusy() || m_completionPollTimer.isActive())
+    if (!model || !includeInCodeCompletion())
         return;
+    if (model->isBusy() || m_completionPollTimer.isActive()) {
+        // The code model is parsing: a request the user made in so many words waits for it
+        // rather than being lost; a suggestion offered while typing is simply skipped.
+        if (asked) {
+            m_suggestionsAsked = true;
+            m_suggestionTimer.start(100);
+        }
+        return;
+    }
     if (Service<MainWindowInterface>::get().excludedFromBuild(m_filePath))
         return;
 

@@ -68,6 +68,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 AmbrelWindow *mainWindow = nullptr;
 
 namespace {
@@ -214,6 +216,10 @@ AmbrelWindow::~AmbrelWindow()
     // Editors go first, while the window's services still answer their destructors.
     for (Edit *editor : editorList())
         delete dynamic_cast<QWidget *>(editor);
+    // The other documents too: their going is reported to this window, which must still be
+    // whole to hear it.
+    for (const QPointer<QWidget> &document : std::exchange(m_documents, {}))
+        delete document.data();
     for (const QPointer<QWidget> &window : qAsConst(m_borrowedWindows)) {
         if (!window)
             continue;

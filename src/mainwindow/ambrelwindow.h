@@ -805,6 +805,9 @@ private:
     QList<AmbrelToolBar *> m_toolBars;
     // The dock windows the start-up owns: the window gives them back when it goes.
     QList<QPointer<QWidget>> m_borrowedWindows;
+    // Every document docked as an editor (code and binary editors, and the rest: a file
+    // comparison, a web page), so that the window can close them all before it goes.
+    QList<QPointer<QWidget>> m_documents;
     // Every dock window the perspectives place.
     QList<QPointer<QWidget>> m_placedWindows;
     QPointer<OutputWindow> m_outputWindow;

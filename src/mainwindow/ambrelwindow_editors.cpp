@@ -111,6 +111,8 @@ void AmbrelWindow::addEditor(QWidget *editor, WindowGroup *group)
     if (!editor)
         return;
     connect(editor, &QObject::destroyed, this, &AmbrelWindow::editorDestroyed);
+    m_documents.removeAll(nullptr);
+    m_documents.append(editor);
     if (auto *code = qobject_cast<CodeEdit *>(editor)) {
         m_editors.addCodeEdit(code);
         connect(code, &CodeEdit::error, m_statusBar, &AmbrelStatusBar::error);

@@ -580,6 +580,12 @@ void tst_CodeEditCompletion::nothingIsAskedOutsideCompletion()
         fixture.type("ring.");
         QTest::qWait(30);
         QCOMPARE(fixture.model.requests, 0);
+        // Asked for in so many words while the model parses: the request waits for it.
+        fixture.editor.showSuggestions();
+        QTest::qWait(250);
+        QCOMPARE(fixture.model.requests, 0);
+        fixture.model.busy = false;
+        QTRY_COMPARE(fixture.model.requests, 1);
     }
     QVERIFY(CodeEdit::takesPartInCodeCompletion(Path("/a/B.HPP")));
     QVERIFY(!CodeEdit::takesPartInCodeCompletion(Path("/a.c/readme")));
