@@ -13,6 +13,7 @@
 #include "output/diff/diffdocument.h"
 #include "output/diff/verifydiffdialog.h"
 #include "output/outputwindow.h"
+#include "output/sourcecontrol/pendingchangeswindow.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/filedialog.h"
