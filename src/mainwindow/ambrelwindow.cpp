@@ -163,6 +163,7 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildFrame();
     // The lower layers reach the window from here on: the dock windows made below ask it.
     registerPorts();
+    registerFileTypes();
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
     attachStepMenus();

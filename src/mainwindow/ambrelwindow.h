@@ -7,6 +7,7 @@
 #include "foundation/path.h"
 #include "mainwindow/buildcommands.h"
 #include "mainwindow/editorregistry.h"
+#include "mainwindow/filetypes.h"
 #include "mainwindow/sessionsettings.h"
 #include "mainwindow/sourcecontrolcommands.h"
 #include "output/bookmark.h"
@@ -198,6 +199,9 @@ public:
     Edit *openFile(const Path &file, const QString &editorKind);
     Edit *editFile(const Path &file);
     void runFile(const Path &file);
+    // The document types (ambrelwindow_filetypes.cpp): the type of a file, or null.
+    FileType *fileTypeFor(const Path &file) const { return m_fileTypes.fileTypeFor(file); }
+    const FileTypeTable &fileTypeTable() const { return m_fileTypes; }
     static bool isObjectFile(const QString &name);
     // Where the open dialogs start: the current code editor's folder, the active project's,
     // the solution's, else the home folder.
@@ -760,6 +764,12 @@ private:
     // The version-control menu: its extra commands follow the provider when it opens.
     void attachSourceControlMenu();
 
+    // Registers the document types whose handlers the window has.
+    void registerFileTypes();
+    // The view of an executable: its static disassembly.
+    Edit *openProgramFile(const Path &file, const QPixmap &picture);
+
+    FileTypeTable m_fileTypes;
     XtraCommandMenu m_xtraCommands;
     QPointer<QMenu> m_sourceControlMenu;
     QList<QAction *> m_xtraItems;

@@ -103,7 +103,12 @@ CodeEdit *AmbrelWindow::openTextFile(const Path &file,
         delete editor;
         return nullptr;
     }
-    editor->setWindowIcon(QIcon(icon.isNull() ? *documentPixmap() : icon));
+    QPixmap picture = icon;
+    if (picture.isNull()) {
+        if (const FileType *type = fileTypeFor(file))
+            picture = type->pixmap();
+    }
+    editor->setWindowIcon(QIcon(picture.isNull() ? *documentPixmap() : picture));
     editor->setModState(state, true);
     addEditor(editor, group);
     focusWindow(editor);
@@ -140,10 +145,19 @@ BinaryEdit *AmbrelWindow::openBinaryFile(const Path &file,
     return editor;
 }
 
-// No document type registers a handler of its own yet: every file opens as text.
+// A file of a registered type goes to that type's view, unless an editor shows it already;
+// any other file opens as text.
 Edit *AmbrelWindow::openFile(const Path &file, Edit::ModState state)
 {
-    return openTextFile(file, state);
+    const FileType *type = fileTypeFor(file);
+    if (!type || !type->view)
+        return openTextFile(file, state);
+    if (Edit *open = findEditor(file)) {
+        focusEdit(open);
+        return open;
+    }
+    type->view(file);
+    return findEditor(file);
 }
 
 Edit *AmbrelWindow::openFile(const Path &file, const QString &editorKind)
@@ -167,15 +181,19 @@ Edit *AmbrelWindow::openFile(const Path &file, const QString &editorKind)
     return openFile(file, Edit::Modifiable);
 }
 
-// Without a registered document type there is no edit command of its own.
 Edit *AmbrelWindow::editFile(const Path &file)
 {
-    Q_UNUSED(file)
-    return nullptr;
+    const FileType *type = fileTypeFor(file);
+    return type && type->edit ? type->edit(file) : nullptr;
 }
 
 void AmbrelWindow::runFile(const Path &file)
 {
+    const FileType *type = fileTypeFor(file);
+    if (type && type->run) {
+        type->run(file);
+        return;
+    }
     AmbrelMessageBox::popup(
             AmbrelMessageBox::Critical,
             this,

@@ -1,0 +1,31 @@
+#include "mainwindow/filetypes.h"
+
+#include "foundation/xml/xmldocument.h"
+
+#include <QStringList>
+
+void FileTypeTable::add(const QStringList &keys, const std::shared_ptr<FileType> &type)
+{
+    for (const QString &key : keys) {
+        if (!key.isEmpty() && !m_types.contains(key))
+            m_types.insert(key, type);
+    }
+}
+
+FileType *FileTypeTable::find(const QString &key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    return m_types.value(key).get();
+}
+
+QString FileTypeTable::keyFor(const Path &file)
+{
+    const QString extension = file.extension(false).toLower();
+    if (extension == QLatin1String("xml")) {
+        const QByteArray doctype = XMLDocument::doctypeOfFile(file.toString());
+        if (!doctype.isEmpty())
+            return QString::fromLatin1(doctype);
+    }
+    return extension;
+}
