@@ -242,6 +242,8 @@ void tst_Dashboard::updatesSectionShowsReleaseOrCheckState()
     dashboard.populateSoftwareUpdates();
     DashboardSection *section = dashboard.updatesSection();
     QCOMPARE(section->heading->look.fill, AmbrelLinearGradient(look).fill);
+    // The title is written in the look's text colour (white on green, black on amber).
+    QCOMPARE(section->heading->textColor, AmbrelLinearGradient(look).textColor);
     QVERIFY(!section->heading->isHidden());
     auto *slider = section->container->findChild<EnvironmentPropertyCheckSlider *>();
     QVERIFY(slider);

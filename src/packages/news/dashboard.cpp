@@ -336,6 +336,8 @@ void Dashboard::populateSoftwareUpdates()
         section.layout->addWidget(label);
         section.heading->look = AmbrelLinearGradient(checking ? 42 : 45);
     }
+    // The title takes the look's own text colour: the panels' grey-blue is unreadable on it.
+    section.heading->textColor = section.heading->look.textColor;
     section.heading->paintLook = true;
     section.heading->show();
     section.heading->update();
