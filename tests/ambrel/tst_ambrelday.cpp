@@ -85,16 +85,8 @@ void tst_AmbrelDay::init()
     QVERIFY(display && display->isReady());
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_home->path() + "/settings";
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    AmbrelWindow::Options windowOptions;
-    windowOptions.guiDescriptionFile = QStringLiteral(PROJECT_BINARY_DIR "/bin/mainwindow.xml");
-    windowOptions.crashTests = false;
-    m_window = std::make_unique<AmbrelWindow>(windowOptions);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window = AmbrelRun::startProgramWindow(m_home->path() + "/settings");
+    QVERIFY(m_window);
 }
 
 void tst_AmbrelDay::cleanup()

@@ -134,16 +134,8 @@ void tst_AmbrelDay2::cleanup()
 
 bool tst_AmbrelDay2::startProgram(const QStringList &arguments)
 {
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_home->path() + "/settings";
-    options.savingEnabled = true;
-    EnvironmentStartup::start(options);
-    AmbrelWindow::Options windowOptions;
-    windowOptions.guiDescriptionFile = QStringLiteral(PROJECT_BINARY_DIR "/bin/mainwindow.xml");
-    windowOptions.crashTests = false;
-    m_window = std::make_unique<AmbrelWindow>(windowOptions);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    m_window = AmbrelRun::startProgramWindow(m_home->path() + "/settings", true);
+    if (!m_window)
         return false;
     m_window->openCommandLine(arguments);
     return true;

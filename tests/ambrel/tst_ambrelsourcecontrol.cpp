@@ -147,16 +147,8 @@ void tst_AmbrelSourceControl::init()
     QVERIFY(!git({"add", "-A"}).isNull());
     QVERIFY(!git({"commit", "-q", "-m", "initial files"}).isNull());
 
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_home->path() + "/settings";
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
-    AmbrelWindow::Options windowOptions;
-    windowOptions.guiDescriptionFile = QStringLiteral(PROJECT_BINARY_DIR "/bin/mainwindow.xml");
-    windowOptions.crashTests = false;
-    m_window = std::make_unique<AmbrelWindow>(windowOptions);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window = AmbrelRun::startProgramWindow(m_home->path() + "/settings");
+    QVERIFY(m_window);
 }
 
 void tst_AmbrelSourceControl::cleanup()

@@ -6,11 +6,16 @@
 // test object. Use as
 //     AMBREL_IN_PROCESS_PROGRAM_TEST(tst_Something, somethingDisplay)
 // at the end of the test file, where somethingDisplay is the file's XvfbDisplay pointer that
-// the tests read while the program runs.
+// the tests read while the program runs. Include after the test directory's testpaths.h.
 #include "xvfbdisplay.h"
+
+#include "mainwindow/ambrelwindow.h"
+#include "startup/environmentstartup.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <memory>
 
 namespace AmbrelRun {
 
@@ -33,6 +38,26 @@ int runOnPrivateDisplay(int argc, char **argv, XvfbDisplay *&display)
     }
     display = nullptr;
     return status;
+}
+
+// Starts the environment with its settings in the folder (written back only when saving is
+// set) and shows the program's window as the program makes it; null when it did not show. The
+// caller resets the window, then stops the environment.
+inline std::unique_ptr<AmbrelWindow> startProgramWindow(const QString &settingsFolder,
+                                                        bool saving = false)
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = settingsFolder;
+    options.savingEnabled = saving;
+    EnvironmentStartup::start(options);
+    AmbrelWindow::Options windowOptions;
+    windowOptions.guiDescriptionFile = QStringLiteral(PROJECT_BINARY_DIR "/bin/mainwindow.xml");
+    windowOptions.crashTests = false;
+    auto window = std::make_unique<AmbrelWindow>(windowOptions);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        window.reset();
+    return window;
 }
 
 } // namespace AmbrelRun
