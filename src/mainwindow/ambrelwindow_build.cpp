@@ -187,11 +187,17 @@ bool AmbrelWindow::build(int action, bool memorySummary, bool plainSuccessRow)
         return false;
     if (!aboutToBuild(action, memorySummary, plainSuccessRow))
         return false;
-    // The project system's flag options as they stand now.
-    m_build->options = BuildCommands::withFlagOptions(m_build->options, [](int position) {
-        const EnvironmentPropertyValue *option = environmentOption(position);
-        return option && option->toBool();
-    });
+    // The build options as they stand now.
+    m_build->options = BuildCommands::withBuildOptions(
+            m_build->options,
+            [](int position) {
+                const EnvironmentPropertyValue *option = environmentOption(position);
+                return option && option->toBool();
+            },
+            [](int position) {
+                const EnvironmentPropertyValue *option = environmentOption(position);
+                return option ? option->toInt() : 0;
+            });
     ProjectElement *element = buildTarget(plan.target);
     ProjectSystem *system = ProjectSystem::instance();
     if (plan.memorySummaryForProject)

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace BuildCommands {
 
 namespace {
@@ -169,6 +171,17 @@ Options withFlagOptions(Options options, const std::function<bool(int)> &on)
     options.systemHeaders = on(EnvironmentOption::BuildSystemHeaders);
     options.echoCommands = on(EnvironmentOption::BuildEchoCommands);
     options.projectsAsOneStep = on(EnvironmentOption::BuildAsOneStep);
+    return options;
+}
+
+Options withBuildOptions(Options options,
+                         const std::function<bool(int)> &on,
+                         const std::function<int(int)> &number)
+{
+    options = withFlagOptions(options, on);
+    options.saveSolutionFirst = on(EnvironmentOption::BuildSaveSolutionFirst);
+    options.goToFirstError = on(EnvironmentOption::BuildGoToFirstError);
+    options.jobs = std::max(number(EnvironmentOption::BuildJobs), 0);
     return options;
 }
 

@@ -68,6 +68,11 @@ struct Options
 // The options with the project system's flag options as the environment sets them; on
 // answers whether the Boolean environment option of a position is on.
 Options withFlagOptions(Options options, const std::function<bool(int)> &on);
+// The flag options, and the save, first-error and job-count options, from the environment's
+// Boolean (on) and integer (number) options.
+Options withBuildOptions(Options options,
+                         const std::function<bool(int)> &on,
+                         const std::function<int(int)> &number);
 int flagWord(bool rebuild, bool force, bool full, const Options &options);
 // 0x7, or 0x407 with the system-headers option.
 int cleanFlags(const Options &options);

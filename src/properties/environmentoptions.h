@@ -146,6 +146,9 @@ enum Position {
     BuildSystemHeaders = 205,           // Boolean: build flag 0x400, system header dependencies
     BuildEchoCommands = 206,            // Boolean: build flag 0x800, command lines in the log
     BuildAsOneStep = 207,               // Boolean: build flag 0x1000, a project as one step
+    BuildSaveSolutionFirst = 208,       // Boolean: the solution file is saved before a build
+    BuildGoToFirstError = 209,          // Boolean: a failed build shows its first error
+    BuildJobs = 221,                    // integer: parallel build jobs, 0 the processor count
     FormatterStyle = 266,               // enumeration
     FindGreedy = 268,                   // Boolean, for find and find in files
     FixmeTags = 269,                    // string list: the comment markers of work to finish

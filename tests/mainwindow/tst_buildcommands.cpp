@@ -110,6 +110,8 @@ private slots:
     void flagWords();
     void flagOptions_data();
     void flagOptions();
+    void buildOptions_data();
+    void buildOptions();
     void jobCount_data();
     void jobCount();
     void summaryRows_data();
@@ -231,6 +233,41 @@ void tst_BuildCommands::flagOptions()
     QTEST(BuildCommands::flagWord(false, false, true, options), "flags");
     QTEST(BuildCommands::cleanFlags(options), "clean");
     QCOMPARE(options.jobs, 3);
+}
+
+void tst_BuildCommands::buildOptions_data()
+{
+    // The Boolean options that are on and the job-count option; what the build then does.
+    QTest::addColumn<QList<int>>("on");
+    QTest::addColumn<int>("jobOption");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("firstError");
+    QTest::addColumn<int>("jobs");
+    using namespace EnvironmentOption;
+    QTest::newRow("none") << QList<int>() << 0 << false << false << 0;
+    QTest::newRow("save first") << QList<int>{BuildSaveSolutionFirst} << 0 << true << false << 0;
+    QTest::newRow("first error") << QList<int>{BuildGoToFirstError} << 0 << false << true << 0;
+    QTest::newRow("four jobs") << QList<int>() << 4 << false << false << 4;
+    QTest::newRow("a negative count is the processors")
+            << QList<int>() << -2 << false << false << 0;
+}
+
+void tst_BuildCommands::buildOptions()
+{
+    QFETCH(QList<int>, on);
+    QFETCH(int, jobOption);
+    BuildCommands::Options before;
+    before.saveSolutionFirst = before.goToFirstError = true;
+    before.jobs = 7;
+    const BuildCommands::Options options = BuildCommands::withBuildOptions(
+            before,
+            [&on](int position) { return on.contains(position); },
+            [jobOption](int position) {
+                return position == EnvironmentOption::BuildJobs ? jobOption : 0;
+            });
+    QTEST(options.saveSolutionFirst, "save");
+    QTEST(options.goToFirstError, "firstError");
+    QTEST(options.jobs, "jobs");
 }
 
 void tst_BuildCommands::jobCount_data()

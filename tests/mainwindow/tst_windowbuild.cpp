@@ -22,6 +22,7 @@
 #include "output/buildlog.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
+#include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/mainwindowinterface.h"
@@ -323,9 +324,7 @@ void tst_WindowBuild::cancelEndsEveryCompilerProcess()
     QVERIFY(QFile::setPermissions(bin + "/gcc",
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("PATH", bin.toUtf8() + ":" + m_path);
-    BuildCommands::Options options = m_window->buildOptions();
-    options.jobs = jobs;
-    m_window->setBuildOptions(options);
+    setOption(EnvironmentOption::BuildJobs, QString::number(jobs));
 
     QList<qint64> started;
     QTimer watch;
