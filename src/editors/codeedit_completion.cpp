@@ -317,6 +317,13 @@ bool CodeEdit::routeKeyToPopups(QKeyEvent *event)
         const bool acceptKey
                 = tabAccepts ? event->key() == Qt::Key_Tab
                              : (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+        // Asking for suggestions while they show asks again: the popup holds the keyboard,
+        // so the main window's shortcut for it never sees the key.
+        if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+            SuggestionPopup::dismiss();
+            showSuggestions();
+            break;
+        }
         const CodeCompletion::Suggestion *chosen = popup->chosenSuggestion();
         if (!acceptKey || !chosen || event->modifiers() != Qt::NoModifier) {
             // Any other key closes the popup and does what it does.

@@ -354,6 +354,18 @@ void tst_CodeEditCompletion::otherKeysCloseThePopupAndType()
     QVERIFY(!SuggestionPopup::current());
     QCOMPARE(fixture.editor.text(), QString("r.;"));
 
+    // Asking again while it shows (Ctrl+Space, which the popup's window gets before any
+    // shortcut of the main window) asks the model again and shows the answer.
+    fixture.editor.setCaretPosition(CodeBufferPosition(0, 2));
+    fixture.editor.showSuggestions();
+    QVERIFY(fixture.answer({offered("head")}));
+    const int before = fixture.model.requests;
+    QTest::keyClick(&fixture.editor, Qt::Key_Space, Qt::ControlModifier);
+    QTRY_COMPARE(fixture.model.requests, before + 1);
+    QVERIFY(fixture.answer({offered("head"), offered("tail")}));
+    QCOMPARE(fixture.editor.text(), QString("r.;"));
+    SuggestionPopup::dismiss();
+
     // The find bar closes it too.
     fixture.editor.setCaretPosition(CodeBufferPosition(0, 2));
     fixture.editor.showSuggestions();
