@@ -456,7 +456,10 @@ void CodeEdit::focusOutEvent(QFocusEvent *event)
     stopCaretBlink();
     m_model->setCaretEnabled(false);
     repaintCaretLines();
-    if (shared().current == this)
+    // Another window becoming active leaves this one's focus here: the editor stays the one
+    // the commands act on, so that a key that arrives as the window is activated again finds
+    // it.
+    if (shared().current == this && event->reason() != Qt::ActiveWindowFocusReason)
         shared().current = nullptr;
 }
 

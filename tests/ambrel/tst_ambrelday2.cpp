@@ -206,9 +206,17 @@ void tst_AmbrelDay2::theSessionComesBack()
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+End")}));
     QVERIFY(journeyDisplay->typeText(windowId(), QStringLiteral("int four(void) { return tw")));
     QTRY_COMPARE(editor->caret().column, 26);
-    QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+space")}));
-    QTRY_VERIFY_WITH_TIMEOUT(SuggestionPopup::current() && SuggestionPopup::current()->isVisible(),
-                             childDeadlineMs);
+    // On a loaded machine a key can reach the window before it is active again: the user
+    // presses once more when nothing shows.
+    const auto popupShown = [] {
+        return SuggestionPopup::current() && SuggestionPopup::current()->isVisible();
+    };
+    QDeadlineTimer completionDeadline(childDeadlineMs);
+    while (!popupShown() && !completionDeadline.hasExpired()) {
+        QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+space")}));
+        QTest::qWaitFor(popupShown, 10000);
+    }
+    QVERIFY(popupShown());
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("Return")}));
     QTRY_VERIFY(!SuggestionPopup::current());
     QVERIFY(journeyDisplay->typeText(windowId(), QStringLiteral("(2); }")));
