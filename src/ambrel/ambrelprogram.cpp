@@ -60,7 +60,8 @@ int ambrelMain(int argc, char **argv)
                                   bin + QLatin1String("/crashreporter"));
         }
         // A first start, with no perspective to come back to, opens on the dashboard unless
-        // the command line loads a solution (the loader then goes to Standard).
+        // the command line loads a solution (the loader then goes to Standard) or opens a file,
+        // which the dashboard would cover.
         const bool firstStart = Perspectives::lastPerspectiveProperty()->value().isEmpty();
         AmbrelWindow::Options windowOptions;
         windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
@@ -72,7 +73,7 @@ int ambrelMain(int argc, char **argv)
             if (first)
                 window.openCommandLine(line.paths);
             ProjectSystem *projects = ProjectSystem::instance();
-            if (firstStart && !(projects && projects->hasSolution()))
+            if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
                 window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             first = false;
             status = QApplication::exec();

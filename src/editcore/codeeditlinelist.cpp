@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,12 @@ CodeEditLine freshLine(const QString &text)
 }
 
 } // namespace
+
+quint64 CodeEditLineList::nextSerial()
+{
+    static std::atomic<quint64> serials{0};
+    return ++serials;
+}
 
 void CodeEditLineList::setHighlighter(SyntaxHighlighter *highlighter)
 {
@@ -67,12 +74,14 @@ void CodeEditLineList::shiftDirty(int line, int count)
 void CodeEditLineList::append(const QString &text)
 {
     m_lines.append(freshLine(text));
+    ++m_changeCount;
     markDirty(m_lines.size() - 1);
 }
 
 void CodeEditLineList::clear()
 {
     m_lines.clear();
+    ++m_changeCount;
     m_cursor = 0;
     m_firstDirty = INT_MAX;
     m_lastDirty = -1;

@@ -120,6 +120,9 @@ public:
     void setStatesOutOfDate(bool outOfDate) { m_statesOutOfDate = outOfDate; }
     // Counts every change.
     int changeCount() const { return m_changeCount; }
+    // A number no other list of this process has had: it tells a list from a later one made
+    // at the same address.
+    quint64 serial() const { return m_serial; }
 
     // Styled line text and the highlighting pass (codeeditlinelist_styled.cpp).
     //
@@ -153,12 +156,14 @@ private:
     void stateBefore(int line, int &state, int &depth);
     // Appends empty lines until the index exists.
     void extendTo(int index);
+    static quint64 nextSerial();
 
     SyntaxHighlighter *m_highlighter = nullptr;
     GapVector<CodeEditLine> m_lines;
     int m_cursor = 0;
     bool m_statesOutOfDate = false;
     int m_changeCount = 0;
+    quint64 m_serial = nextSerial();
     // The first and last line that need the highlighting pass (-1 when none).
     int m_firstDirty = INT_MAX;
     int m_lastDirty = -1;

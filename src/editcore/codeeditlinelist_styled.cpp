@@ -16,7 +16,34 @@ struct SharedStyledText
 {
     QString display;
     QVector<QChar> styled;
+    // What the buffers were made from when that line was a long one. Painting asks for the
+    // same line again and again (every caret blink), and making a line of millions of
+    // characters again each time would keep the editor busy while nothing changes.
+    struct Source
+    {
+        quint64 list = 0;
+        int line = -1;
+        int changeCount = 0;
+        const QChar *characters = nullptr;
+        int length = -1;
+        int tabWidth = 0;
+        bool showWhiteSpace = false;
+        const SyntaxHighlighter *highlighter = nullptr;
+        int configuration = 0;
+        int startState = 0;
+        bool operator==(const Source &other) const
+        {
+            return list == other.list && line == other.line && changeCount == other.changeCount
+                   && characters == other.characters && length == other.length
+                   && tabWidth == other.tabWidth && showWhiteSpace == other.showWhiteSpace
+                   && highlighter == other.highlighter && configuration == other.configuration
+                   && startState == other.startState;
+        }
+    } kept;
 };
+
+// Lines shorter than this are made again on every request: it costs less than checking.
+constexpr int keptLineLength = 4096;
 
 SharedStyledText &sharedStyledText()
 {
@@ -69,19 +96,38 @@ const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhite
     if (line < 0 || line >= m_lines.size())
         return nullptr;
     SharedStyledText &shared = sharedStyledText();
-    makeDisplayText(m_lines.at(line).text, std::max(tabWidth, 1), showWhiteSpace, shared.display);
+    if (m_highlighter)
+        updateLineStates(line);
+    const QString &text = m_lines.at(line).text;
+    SharedStyledText::Source source;
+    if (text.size() >= keptLineLength) {
+        source.list = m_serial;
+        source.line = line;
+        source.changeCount = m_changeCount;
+        source.characters = text.constData();
+        source.length = text.size();
+        source.tabWidth = std::max(tabWidth, 1);
+        source.showWhiteSpace = showWhiteSpace;
+        source.highlighter = m_highlighter;
+        source.configuration = m_highlighter ? m_highlighter->configuration() : 0;
+        source.startState = m_lines.at(line).startState;
+        if (source == shared.kept)
+            return m_highlighter ? shared.styled.constData() : shared.display.constData();
+    }
+    // The buffers are about to hold another line.
+    shared.kept = SharedStyledText::Source();
+    makeDisplayText(text, std::max(tabWidth, 1), showWhiteSpace, shared.display);
     const int length = shared.display.size();
-    if (!m_highlighter)
-        return shared.display.constData();
-
-    updateLineStates(line);
-    const int needed = StyledText::capacityFor(length);
-    if (shared.styled.size() < needed)
-        shared.styled.resize(needed);
-    int delta = 0;
-    m_highlighter->setState(std::max(m_lines.at(line).startState, 0));
-    m_highlighter->scan(shared.display.constData(), length, shared.styled.data(), delta);
-    return shared.styled.constData();
+    if (m_highlighter) {
+        const int needed = StyledText::capacityFor(length);
+        if (shared.styled.size() < needed)
+            shared.styled.resize(needed);
+        int delta = 0;
+        m_highlighter->setState(std::max(m_lines.at(line).startState, 0));
+        m_highlighter->scan(shared.display.constData(), length, shared.styled.data(), delta);
+    }
+    shared.kept = source;
+    return m_highlighter ? shared.styled.constData() : shared.display.constData();
 }
 
 void CodeEditLineList::stateBefore(int line, int &state, int &depth)

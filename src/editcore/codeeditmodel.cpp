@@ -7,6 +7,7 @@
 #include "foundation/findparameters.h"
 
 #include <QChar>
+#include <QStringView>
 
 #include <algorithm>
 #include <utility>
@@ -90,8 +91,13 @@ CodeBufferPosition CodeEditModel::visualPosition(const CodeBufferPosition &posit
         return position;
     const QString &text = line->text;
     const int walked = std::min(position.column, int(text.size()));
-    int visual = 0;
-    for (int i = 0; i < walked; ++i)
+    // Up to the first tab every character is one cell; the library's search finds it fast,
+    // which matters on a line of millions of characters, measured on every paint.
+    const int firstTab = int(QStringView(text).left(walked).indexOf(QLatin1Char('\t')));
+    if (firstTab < 0)
+        return {position.line, position.column};
+    int visual = firstTab;
+    for (int i = firstTab; i < walked; ++i)
         visual = text.at(i) == QLatin1Char('\t') ? (visual / m_tabSize + 1) * m_tabSize
                                                  : visual + 1;
     return {position.line, visual + position.column - walked};

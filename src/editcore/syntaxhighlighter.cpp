@@ -63,6 +63,7 @@ void SyntaxHighlighter::setWords(const QStringList &words)
 {
     m_words = QSet<QString>(words.begin(), words.end());
     m_words.remove(QString());
+    ++m_configuration;
 }
 
 void SyntaxHighlighter::registerHighlighter(std::unique_ptr<SyntaxHighlighter> highlighter)

@@ -93,6 +93,9 @@ public:
     // The language's word list (from the language settings), drawn in WordListStyle.
     void setWords(const QStringList &words);
     const QSet<QString> &words() const { return m_words; }
+    // Counts the changes to what the highlighter styles by (its words), so that a styled text
+    // kept from an earlier scan is known to be out of date.
+    int configuration() const { return m_configuration; }
 
     // The registry of the program's highlighters, filled at start-up: highlighters by
     // language name, and which language a full file name or a lower-case extension gets.
@@ -118,6 +121,7 @@ private:
     QString m_name;
     int m_state = 0;
     QSet<QString> m_words;
+    int m_configuration = 0;
 };
 
 // Writes styled text for a lexer: runs of characters, a style escape only where the style

@@ -141,6 +141,29 @@ void drawCells(QPainter &painter,
     }
 }
 
+// The part of a run of fixed cells, starting at x, that falls between the exposed columns
+// left and right (inclusive), with a cell to spare on each side. It never starts on the second
+// half of a surrogate pair.
+struct VisibleCells
+{
+    int first = 0;
+    int count = 0;
+};
+
+VisibleCells visibleCells(const QChar *text, int length, int x, int left, int right, int cell)
+{
+    cell = std::max(cell, 1);
+    VisibleCells cells;
+    const qint64 before = (qint64(left) - x) / cell - 1;
+    const qint64 through = (qint64(right) - x) / cell + 2;
+    cells.first = int(std::min<qint64>(std::max<qint64>(before, 0), length));
+    if (cells.first > 0 && cells.first < length && text[cells.first].isLowSurrogate())
+        --cells.first;
+    const int end = int(std::min<qint64>(std::max<qint64>(through, cells.first), length));
+    cells.count = end - cells.first;
+    return cells;
+}
+
 bool isSkippedLine(const CodeModelLineRanges &ranges, int oneBasedLine)
 {
     for (const CodeModelLineRange &range : ranges) {
@@ -476,10 +499,16 @@ void CodeEdit::paintLine(QPainter &painter,
                 continue;
             if (x > exposed.right())
                 break;
+            // Only the cells that show: a run of a very long line reaches far past the page,
+            // and its glyphs would cost memory and time in proportion to its length.
+            const VisibleCells cells = visibleCells(
+                    run.text, run.length, x, exposed.left(), exposed.right(), m_charWidth);
+            const int cellsX = x + cells.first * m_charWidth;
+            const int cellsWidth = cells.count * m_charWidth;
             const EditorColorRole &style
                     = run.style < EditorColorScheme::RoleCount ? role(run.style) : role(0);
             if (style.background.isValid())
-                painter.fillRect(QRect(x, y, runWidth, m_lineHeight), style.background);
+                painter.fillRect(QRect(cellsX, y, cellsWidth, m_lineHeight), style.background);
             QColor ink
                     = style.foreground.isValid() ? style.foreground : colours.color(QPalette::Text);
             if (skipped)
@@ -487,8 +516,11 @@ void CodeEdit::paintLine(QPainter &painter,
             if (run.flags & StyledText::Squiggle) {
                 painter.setPen(QColor(192, 0, 0));
                 static const int rise[] = {1, 2, 3, 2};
-                for (int px = 0; px < runWidth; ++px)
-                    painter.drawPoint(x + px, y + m_lineHeight - rise[px % 4]);
+                // The wave keeps its phase from the run's start.
+                const int skippedPixels = cellsX - x;
+                for (int px = 0; px < cellsWidth; ++px)
+                    painter.drawPoint(cellsX + px,
+                                      y + m_lineHeight - rise[(skippedPixels + px) % 4]);
             }
             const int variant = StyledText::fontVariant(style.flags, run.flags);
             painter.setPen(ink);
@@ -496,14 +528,15 @@ void CodeEdit::paintLine(QPainter &painter,
                       faces,
                       variant,
                       m_styleFonts[variant],
-                      run.text,
-                      run.length,
-                      x,
+                      run.text + cells.first,
+                      cells.count,
+                      cellsX,
                       baseline,
                       m_charWidth);
             if (variant & 4) {
                 const int under = baseline + faces.underlinePosition[size_t(variant)];
-                painter.fillRect(QRect(x, under, runWidth, faces.lineWidth[size_t(variant)]), ink);
+                painter.fillRect(QRect(cellsX, under, cellsWidth, faces.lineWidth[size_t(variant)]),
+                                 ink);
             }
         }
     } else {

@@ -27,6 +27,7 @@ private slots:
     void commandLineOptions_data();
     void commandLineOptions();
     void startsWithASolutionAndFilesAndExits();
+    void startsDespiteAMissingFile_data();
     void startsDespiteAMissingFile();
     void theLayoutComesBackAfterARestart();
     void crashTestsDoNothingWithoutTheOption();
@@ -111,22 +112,39 @@ void tst_AmbrelProgram::startsWithASolutionAndFilesAndExits()
              QStringLiteral("Standard"));
 }
 
+void tst_AmbrelProgram::startsDespiteAMissingFile_data()
+{
+    QTest::addColumn<bool>("alsoAFile");
+    QTest::addColumn<QString>("perspective");
+    // A first start without a solution opens on the dashboard, unless it opened a file.
+    QTest::newRow("only the missing file") << false << QStringLiteral("Welcome");
+    QTest::newRow("and a file that opens") << true << QStringLiteral("Standard");
+}
+
 void tst_AmbrelProgram::startsDespiteAMissingFile()
 {
+    QFETCH(bool, alsoAFile);
+    QFETCH(QString, perspective);
     XvfbDisplay display;
     QVERIFY(display.isReady());
     QTemporaryDir home;
+    QStringList files{home.path() + "/no such file.c"};
+    if (alsoAFile) {
+        files << home.path() + "/notes.txt";
+        QFile notes(files.last());
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("a file the user named\n");
+    }
     ProgramRun run(display, home.path());
-    QVERIFY(run.start({home.path() + "/no such file.c"}));
+    QVERIFY(run.start(files));
     const QString window = run.waitForWindow();
     QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitCode(), 0);
     QVERIFY(run.output().contains(QStringLiteral("no such file.c does not exist")));
-    // A first start without a solution opens on the dashboard.
     QCOMPARE(windowSetting(home.path(), QStringLiteral("Environment/Main Window/Perspective")),
-             QStringLiteral("Welcome"));
+             perspective);
 }
 
 namespace {

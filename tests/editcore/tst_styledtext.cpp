@@ -17,6 +17,7 @@ private slots:
     void displayText_data();
     void displayText();
     void anEditRescansOnlyUntilTheStatesAgree();
+    void aLongLineIsStyledOnceUntilItChanges();
 };
 
 namespace {
@@ -186,5 +187,58 @@ void tst_StyledText::anEditRescansOnlyUntilTheStatesAgree()
     QVERIFY(!document.isInComment({5, 0}));
 }
 
+void tst_StyledText::aLongLineIsStyledOnceUntilItChanges()
+{
+    // A line of a million characters is painted on every caret blink: its styled text is
+    // made once and given again while nothing it depends on has changed.
+    const QString line = QStringLiteral("ab/*cd*/") + QString(1000000, QLatin1Char('x'));
+    CodeEditLineList document;
+    document.setLines({line, QStringLiteral("short")});
+    CountingLexer lexer;
+    document.setHighlighter(&lexer);
+    // The start of the styled line, and whether asking for it again scans it again.
+    bool scannedAgain = false;
+    const auto styledStart = [&](int line, int tabWidth = 4, bool shown = false) {
+        // As painting does: the states of every line on the page first.
+        document.updateLineStates();
+        const QString first = describeStyled(document.styledText(line, tabWidth, shown));
+        const int scans = lexer.scans;
+        const QString again = describeStyled(document.styledText(line, tabWidth, shown));
+        scannedAgain = lexer.scans != scans || again != first;
+        return first.left(12);
+    };
+    QCOMPARE(styledStart(0), QStringLiteral(".abc/*cd*/.x"));
+    QVERIFY(!scannedAgain);
+
+    // An edit of the line, another line asked for in between, the tab width, the shown white
+    // space, the lexer and its words: each makes it again.
+    document.insertText({0, 0}, QStringLiteral("/*"));
+    QCOMPARE(styledStart(0), QStringLiteral("c/*ab/*cd*/."));
+    QVERIFY(!scannedAgain);
+    QCOMPARE(styledStart(1), QStringLiteral(".short"));
+    QCOMPARE(styledStart(0), QStringLiteral("c/*ab/*cd*/."));
+    document.deleteText({0, 0}, {0, 2});
+    document.insertText({0, 0}, QStringLiteral("\t"));
+    QCOMPARE(styledStart(0).left(6), QStringLiteral(".    a"));
+    QCOMPARE(styledStart(0, 2).left(6), QStringLiteral(".  abc"));
+    QCOMPARE(styledStart(0, 2, true).left(6), QStringLiteral(".\u00bb abc"));
+    QVERIFY(!scannedAgain);
+    const int scans = lexer.scans;
+    lexer.setWords({QStringLiteral("x")});
+    document.styledText(0, 2, true);
+    QCOMPARE(lexer.scans, scans + 1);
+    CountingLexer other;
+    document.setHighlighter(&other);
+    QCOMPARE(describeStyled(document.styledText(0, 2, true)).left(6),
+             QStringLiteral(".\u00bb abc"));
+    QVERIFY(other.scans > 0);
+
+    // Another document holding the very same characters has a styled text of its own.
+    CodeEditLineList copy;
+    copy.setLines({document.lines().first()});
+    QCOMPARE(QString(copy.styledText(0, 2, true)).left(6), QStringLiteral("\u00bb ab/*"));
+}
+
 QTEST_GUILESS_MAIN(tst_StyledText)
+
 #include "tst_styledtext.moc"

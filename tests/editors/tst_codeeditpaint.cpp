@@ -49,6 +49,7 @@ private slots:
     void eachSchemePaintsACSource();
     void charactersStayOnTheirCells();
     void underscoresStayInsideTheirRow();
+    void aVeryLongLinePaintsItsCellsFarRight();
     void positionAt_data();
     void positionAt();
     void aProportionalFontIsHitByHalves();
@@ -334,6 +335,48 @@ void tst_CodeEditPaint::underscoresStayInsideTheirRow()
         return c.blue() > 150 && c.red() < 150 && c.green() < 150;
     });
     QVERIFY(blue > 0);
+}
+
+void tst_CodeEditPaint::aVeryLongLinePaintsItsCellsFarRight()
+{
+    // Half a million characters on one line, scrolled far to the right: only the cells that
+    // show are drawn, and they are drawn where they belong, operators in their own cells.
+    EditorColorScheme scheme = EditorColorScheme::builtInColorSchemes().first();
+    scheme.roles[4] = {0, QColor(255, 0, 0), {}};
+    scheme.roles[7] = {0, QColor(0, 0, 255), {}};
+    useScheme(scheme);
+    QString line;
+    line.reserve(500000);
+    for (int i = 0; i < 250000; ++i)
+        line += QStringLiteral("w+");
+    const auto editor = shownEditor(line + QStringLiteral("\n\n"), {900, 200});
+    QVERIFY(editor);
+    editor->setCaretPosition({1, 0});
+    // An odd left column puts an operator in the first cell that shows.
+    editor->setLeftColumn(400001);
+    const QImage image = grab(editor.get());
+    const int left = editor->textLeft();
+    const int cell = editor->charWidth();
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < editor->lineHeight(); ++y) {
+        for (int x = left; x < image.width() - 2 * cell; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int column = (x - left) / cell;
+            const int within = (x - left) % cell;
+            if (c.blue() > 150 && c.red() < 120 && c.green() < 120)
+                ++blue;
+            if (c.red() < 200 || c.green() > 120 || c.blue() > 120)
+                continue;
+            ++red;
+            const bool inOperator = column % 2 == 0 || within == 0 || within == cell - 1;
+            QVERIFY2(inOperator,
+                     qPrintable(QStringLiteral("red at x %1, column %2").arg(x).arg(column)));
+        }
+    }
+    const int shown = (image.width() - 2 * cell - left) / cell;
+    QVERIFY2(red > shown, qPrintable(QString::number(red)));
+    QVERIFY2(blue > shown, qPrintable(QString::number(blue)));
 }
 
 void tst_CodeEditPaint::positionAt_data()
