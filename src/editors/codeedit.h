@@ -297,6 +297,11 @@ public:
     // The pixel offset of a visual position from the text area's left edge; width receives
     // the width of the character there.
     int xOfPosition(const CodeBufferPosition &visual, int *width = nullptr) const;
+    // The advance of a text in a proportional font. A long text is measured in pieces of
+    // textPiece characters, the way painting draws it, so that a line of millions of
+    // characters is never shaped at once.
+    static int textAdvance(const QFontMetrics &metrics, const QChar *text, int length);
+    static constexpr int textPiece = 1024;
     void repaintCaretLines();
 
     // Geometry and fonts.

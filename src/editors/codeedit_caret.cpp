@@ -99,7 +99,7 @@ int CodeEdit::xOfPosition(const CodeBufferPosition &visual, int *width) const
             m_model->lines().lineText(visual.line), m_model->tabSize(), m_viewWhitespace);
     const QFontMetrics metrics(m_styleFonts[0]);
     const int inside = std::min(std::max(visual.column, 0), int(shown.size()));
-    int x = metrics.horizontalAdvance(shown.left(inside));
+    int x = textAdvance(metrics, shown.constData(), inside);
     const int blank = metrics.horizontalAdvance(QLatin1Char(' '));
     if (visual.column > inside)
         x += (visual.column - inside) * blank;

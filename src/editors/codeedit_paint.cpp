@@ -164,6 +164,18 @@ VisibleCells visibleCells(const QChar *text, int length, int x, int left, int ri
     return cells;
 }
 
+// The length of the next piece of a text measured or drawn at once: all of it when short,
+// else CodeEdit::textPiece characters, never ending between the halves of a surrogate pair.
+int pieceLength(const QChar *text, int length)
+{
+    if (length <= CodeEdit::textPiece * 4)
+        return length;
+    int piece = CodeEdit::textPiece;
+    if (text[piece - 1].isHighSurrogate())
+        ++piece;
+    return piece;
+}
+
 bool isSkippedLine(const CodeModelLineRanges &ranges, int oneBasedLine)
 {
     for (const CodeModelLineRange &range : ranges) {
@@ -186,6 +198,17 @@ bool lineIsNumbered(int mode, int line, bool highlighted)
 const QChar emptyStyledText[1] = {QChar()};
 
 } // namespace
+
+int CodeEdit::textAdvance(const QFontMetrics &metrics, const QChar *text, int length)
+{
+    int advance = 0;
+    for (int start = 0; start < length;) {
+        const int piece = pieceLength(text + start, length - start);
+        advance += metrics.horizontalAdvance(QString::fromRawData(text + start, piece));
+        start += piece;
+    }
+    return advance;
+}
 
 // Painting -------------------------------------------------------------------------------
 
@@ -540,34 +563,47 @@ void CodeEdit::paintLine(QPainter &painter,
             }
         }
     } else {
+        const auto paintRun = [&](const QString &text,
+                                  int runWidth,
+                                  int x,
+                                  const EditorColorRole &style,
+                                  const QFont &font) {
+            if (x + runWidth <= exposed.left())
+                return;
+            if (style.background.isValid())
+                painter.fillRect(QRect(x, y, runWidth, m_lineHeight), style.background);
+            QColor ink
+                    = style.foreground.isValid() ? style.foreground : colours.color(QPalette::Text);
+            if (skipped)
+                ink.setAlpha(m_skippedTextAlpha);
+            if (run.flags & StyledText::Squiggle) {
+                painter.setPen(QColor(192, 0, 0));
+                static const int rise[] = {1, 2, 3, 2};
+                for (int px = 0; px < runWidth; ++px)
+                    painter.drawPoint(x + px, y + m_lineHeight - rise[px % 4]);
+            }
+            painter.setPen(ink);
+            painter.setFont(font);
+            painter.drawText(x, baseline, text);
+        };
         int x = left - leftColumn * m_charWidth;
-        while (reader.next(run)) {
+        bool pastRight = false;
+        while (!pastRight && reader.next(run)) {
             const EditorColorRole &style
                     = run.style < EditorColorScheme::RoleCount ? role(run.style) : role(0);
             const int variant = StyledText::fontVariant(style.flags, run.flags);
             const QFont &font = m_styleFonts[variant];
-            const QString text = QString::fromRawData(run.text, run.length);
-            const int runWidth = QFontMetrics(font, this).horizontalAdvance(text);
-            if (x + runWidth > exposed.left()) {
-                if (style.background.isValid())
-                    painter.fillRect(QRect(x, y, runWidth, m_lineHeight), style.background);
-                QColor ink = style.foreground.isValid() ? style.foreground
-                                                        : colours.color(QPalette::Text);
-                if (skipped)
-                    ink.setAlpha(m_skippedTextAlpha);
-                if (run.flags & StyledText::Squiggle) {
-                    painter.setPen(QColor(192, 0, 0));
-                    static const int rise[] = {1, 2, 3, 2};
-                    for (int px = 0; px < runWidth; ++px)
-                        painter.drawPoint(x + px, y + m_lineHeight - rise[px % 4]);
-                }
-                painter.setPen(ink);
-                painter.setFont(font);
-                painter.drawText(x, baseline, text);
+            const QFontMetrics metrics(font, this);
+            // A long run goes in pieces, measured as textAdvance measures them.
+            for (int start = 0; start < run.length && !pastRight;) {
+                const int length = pieceLength(run.text + start, run.length - start);
+                const QString text = QString::fromRawData(run.text + start, length);
+                start += length;
+                const int runWidth = metrics.horizontalAdvance(text);
+                paintRun(text, runWidth, x, style, font);
+                x += runWidth;
+                pastRight = x > exposed.right();
             }
-            x += runWidth;
-            if (x > exposed.right())
-                break;
         }
     }
     painter.setFont(m_textFont);
@@ -792,20 +828,26 @@ CodeBufferPosition CodeEdit::positionAt(const QPoint &point) const
                 = scheme.roles[size_t(run.style < EditorColorScheme::RoleCount ? run.style : 0)];
         variant = StyledText::fontVariant(style.flags, run.flags);
         const QFontMetrics metrics(m_styleFonts[variant], this);
-        const QString text = QString::fromRawData(run.text, run.length);
-        const int runWidth = metrics.horizontalAdvance(text);
-        if (point.x() < x + runWidth) {
-            for (int i = 0; i < run.length; ++i) {
-                const int w = metrics.horizontalAdvance(text.at(i));
-                if (point.x() < x + w) {
-                    const int inRun = i + (point.x() >= x + w / 2 + w % 2 ? 1 : 0);
-                    return model.characterPosition({line, std::max(column + inRun, 0)});
+        // Piece by piece as painting measures them; the characters of the piece hit.
+        for (int start = 0; start < run.length;) {
+            const int length = pieceLength(run.text + start, run.length - start);
+            const QString text = QString::fromRawData(run.text + start, length);
+            const int pieceWidth = metrics.horizontalAdvance(text);
+            if (point.x() < x + pieceWidth) {
+                for (int i = 0; i < length; ++i) {
+                    const int w = metrics.horizontalAdvance(text.at(i));
+                    if (point.x() < x + w) {
+                        const int inPiece = i + (point.x() >= x + w / 2 + w % 2 ? 1 : 0);
+                        return model.characterPosition(
+                                {line, std::max(column + start + inPiece, 0)});
+                    }
+                    x += w;
                 }
-                x += w;
+                return model.characterPosition({line, column + start + length});
             }
-            return model.characterPosition({line, column + run.length});
+            x += pieceWidth;
+            start += length;
         }
-        x += runWidth;
         column += run.length;
     }
     const QFontMetrics metrics(m_styleFonts[variant], this);
