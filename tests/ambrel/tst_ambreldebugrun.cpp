@@ -134,6 +134,7 @@ private slots:
     void breakStopsTheRunningProgramThenStopEndsTheSession();
     void stopWhileTheProgramRuns_data();
     void stopWhileTheProgramRuns();
+    void restartWhileTheProgramRunsStartsItAgain();
 
 private:
     QString windowId() const { return QString::number(m_window->winId()); }
@@ -148,6 +149,7 @@ private:
     QString m_program;
     std::unique_ptr<AmbrelWindow> m_window;
     std::unique_ptr<QTimer> m_poll;
+    std::unique_ptr<QTimer> m_pollAgain;
 };
 
 void tst_AmbrelDebugRun::init()
@@ -188,6 +190,7 @@ void tst_AmbrelDebugRun::cleanup()
     if (QTest::currentTestFailed())
         keepScreenshot(QString::fromLatin1(QTest::currentTestFunction()));
     m_poll.reset();
+    m_pollAgain.reset();
     m_window.reset();
     EnvironmentStartup::stop();
     // Nothing this test started runs on.
@@ -268,16 +271,25 @@ void tst_AmbrelDebugRun::stopWhileTheProgramRuns_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("stop") << "shift+F5";
     QTest::newRow("break twice, then stop") << "ctrl+Pause ctrl+Pause shift+F5";
+    QTest::newRow("gdb dies") << "kill gdb";
     QTest::newRow("exit the program") << "ctrl+q";
 }
 
 // Stop, and closing the window, while the program runs: the program is interrupted, then the
-// session ends, with gdb and the program; the window closes after that.
+// session ends, with gdb and the program; the window closes after that. A gdb that dies while
+// the program runs ends the session with a report, and the program with it.
 void tst_AmbrelDebugRun::stopWhileTheProgramRuns()
 {
     QFETCH(QString, how);
     bool sent = false;
-    QVERIFY(startAndWhileRunning([&] { sent = sendKeys(how.split(' ')); }));
+    QVERIFY(startAndWhileRunning([&] {
+        if (how == QLatin1String("kill gdb")) {
+            const QList<qint64> debuggers = childDebuggers();
+            sent = debuggers.size() == 1 && ::kill(pid_t(debuggers.first()), SIGKILL) == 0;
+        } else {
+            sent = sendKeys(how.split(' '));
+        }
+    }));
     QTRY_VERIFY_WITH_TIMEOUT(sent, childDeadlineMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
     QVERIFY(!m_window->debugTarget());
@@ -285,11 +297,49 @@ void tst_AmbrelDebugRun::stopWhileTheProgramRuns()
     QTRY_VERIFY(childDebuggers().isEmpty());
     if (how == QLatin1String("ctrl+q")) {
         QTRY_VERIFY(!m_window->isVisible());
+    } else if (how == QLatin1String("kill gdb")) {
+        QCOMPARE(m_window->ambrelStatusBar()->lastLevel(), 4);
+        QVERIFY2(m_window->ambrelStatusBar()->lastMessage().contains(QStringLiteral("gdb ended")),
+                 qPrintable(m_window->ambrelStatusBar()->lastMessage()));
+        QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
     } else {
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Debugging stopped"));
         QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
     }
+}
+
+// Restart while the program runs: it is interrupted, the session ends, and a new one runs the
+// program again, which Stop then ends.
+void tst_AmbrelDebugRun::restartWhileTheProgramRunsStartsItAgain()
+{
+    const QString marker = m_program + QStringLiteral(".spinning");
+    QList<qint64> first;
+    QList<qint64> second;
+    QVERIFY(startAndWhileRunning([&] {
+        first = runningCopies(m_program);
+        QFile::remove(marker);
+        m_pollAgain = std::make_unique<QTimer>();
+        m_pollAgain->setInterval(20);
+        QTimer *poll = m_pollAgain.get();
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            if (!QFile::exists(marker))
+                return;
+            poll->stop();
+            second = runningCopies(m_program);
+            QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
+        });
+        m_pollAgain->start();
+        QVERIFY(sendKeys({QStringLiteral("ctrl+shift+F5")}));
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(!second.isEmpty(), childDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(second.size(), 1);
+    QVERIFY(first != second);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Debugging stopped"));
+    QTRY_VERIFY(runningCopies(m_program).isEmpty());
+    QTRY_VERIFY(childDebuggers().isEmpty());
 }
 
 AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDebugRun, runDisplay)
