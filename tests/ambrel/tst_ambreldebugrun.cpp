@@ -236,11 +236,27 @@ void tst_AmbrelDebugRun::breakStopsTheRunningProgramThenStopEndsTheSession()
         picture = m_window->grab().toImage();
         m_window->debugStartActiveClicked();
         whileRunning << m_window->ambrelStatusBar()->lastMessage();
+        // The solution stays while its program runs.
+        m_window->ambrelStatusBar()->warning(QString());
+        whileRunning << QString::number(
+                m_window->openSolution(m_work + QStringLiteral("/loop.qvProject")));
+        m_window->closeSolution();
+        whileRunning << QString::number(m_window->activeProjectElement() != nullptr)
+                     << m_window->ambrelStatusBar()->lastMessage()
+                     << QString::number(m_window->runState());
         QVERIFY(sendKeys({QStringLiteral("ctrl+Pause")}));
     }));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, childDeadlineMs);
     QCOMPARE(whileRunning,
-             (QStringList{"2", "1", "0", "0", "The program is running: break it first"}));
+             (QStringList{"2",
+                          "1",
+                          "0",
+                          "0",
+                          "The program is running: break it first",
+                          "0",
+                          "1",
+                          "The program is running: break it first",
+                          "2"}));
     QVERIFY(!picture.isNull() && picture.width() > 100);
     // The program stopped where it loops, as after a breakpoint.
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
