@@ -7,13 +7,20 @@
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include <cstring>
+
+#include <signal.h>
 
 namespace {
 
@@ -28,6 +35,8 @@ qint64 gdbNow()
 {
     return qint64(Platform::monotonicMilliseconds());
 }
+
+const QString whileRunning = QStringLiteral("Not available while the program runs");
 
 // A text as a C string of the machine interface. Line breaks would end the command and start
 // another one, so texts that hold any control character are refused.
@@ -162,6 +171,10 @@ bool GdbBackEnd::isAlive() const
 
 bool GdbBackEnd::start(const QString &executable, const QString &gdbProgram)
 {
+    if (m_running) {
+        m_lastError = whileRunning;
+        return false;
+    }
     stop();
     m_lastError.clear();
     m_gdb = std::make_unique<Platform::ChildProcess>();
@@ -193,7 +206,9 @@ bool GdbBackEnd::start(const QString &executable, const QString &gdbProgram)
         if (GdbMiRecord::parse(line).type == GdbMiRecord::Prompt)
             break;
     }
+    // Asynchronous: gdb takes commands while the program runs, an interrupt among them.
     for (const char *setting : {"-gdb-set confirm off",
+                                "-gdb-set mi-async on",
                                 "-gdb-set pagination off",
                                 "-gdb-set width 0",
                                 "-gdb-set print pretty off"}) {
@@ -247,6 +262,9 @@ void GdbBackEnd::stop()
 {
     if (!m_gdb)
         return;
+    // A command waiting for the program learns why it ends.
+    if (m_running)
+        m_lastError = QStringLiteral("Debugging ended while the program ran");
     if (m_gdb->isStarted()) {
         send("-gdb-exit\n", gdbNow() + 1000);
         m_gdb->closeInput();
@@ -260,9 +278,32 @@ void GdbBackEnd::stop()
         }
     }
     m_gdb.reset();
+    endOrphanedProgram();
     m_pending.clear();
     m_breakpoints.clear();
     forgetStopState();
+}
+
+void GdbBackEnd::noteProcess(const GdbMiRecord &record)
+{
+    if (record.type != GdbMiRecord::Notify)
+        return;
+    if (record.klass == QLatin1String("thread-group-started"))
+        m_programPid = record.results["pid"].text().toLongLong();
+    else if (record.klass == QLatin1String("thread-group-exited"))
+        m_programPid = 0;
+}
+
+void GdbBackEnd::endOrphanedProgram()
+{
+    // A gdb that was killed leaves its program running on its own, a program that loops for
+    // ever among them. Only the process that still runs this executable is ended.
+    const qint64 pid = std::exchange(m_programPid, 0);
+    if (pid <= 0 || m_executable.isEmpty())
+        return;
+    const QString running = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+    if (!running.isEmpty() && running == QFileInfo(m_executable).canonicalFilePath())
+        ::kill(pid_t(pid), SIGKILL);
 }
 
 void GdbBackEnd::died(const QString &reason)
@@ -276,6 +317,7 @@ void GdbBackEnd::died(const QString &reason)
         }
     }
     m_gdb.reset();
+    endOrphanedProgram();
     m_pending.clear();
     m_breakpoints.clear();
     forgetStopState();
@@ -343,6 +385,9 @@ GdbMiRecord GdbBackEnd::exchange(const QString &command, QString *console)
     };
     if (!isAlive())
         return fail(m_lastError.isEmpty() ? QStringLiteral("gdb is not running") : m_lastError);
+    // The wait for the running program reads gdb's output: no other exchange may take it.
+    if (m_running)
+        return fail(whileRunning);
     const QByteArray token = QByteArray::number(m_nextToken++);
     const qint64 deadline = gdbNow() + m_exchangeDeadline;
     if (!send(token + command.toUtf8() + '\n', deadline)) {
@@ -368,6 +413,7 @@ GdbMiRecord GdbBackEnd::exchange(const QString &command, QString *console)
         const GdbMiRecord record = GdbMiRecord::parse(line);
         if (record.type == GdbMiRecord::Console && console)
             *console += record.stream;
+        noteProcess(record);
         if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped"))
             noteStop(record);
         if (record.type == GdbMiRecord::Result && record.token == token)
@@ -392,35 +438,135 @@ void GdbBackEnd::noteStop(const GdbMiRecord &record)
 
 void GdbBackEnd::forgetStopState()
 {
+    forgetReadValues();
+    m_stopped = false;
+}
+
+void GdbBackEnd::forgetReadValues()
+{
     m_memoryCache.clear();
     m_frames.clear();
     m_framesKnown = false;
     m_selectedFrame = -1;
-    m_stopped = false;
     m_mappings.clear();
     m_mappingsKnown = false;
     // Libraries loaded while the program runs bring line tables of their own.
     m_lineTables.clear();
 }
 
+void GdbBackEnd::waitForOutput(int milliseconds)
+{
+    const int output = m_gdb->descriptor(Platform::ChildProcess::StandardOutput);
+    if (!m_eventsWhileRunning || !QCoreApplication::instance()) {
+        Platform::ChildProcess::waitForReadable({output}, milliseconds);
+        return;
+    }
+    // The thread's events go on until gdb says something or the time is up; an event may
+    // interrupt the program, or stop gdb altogether.
+    QSocketNotifier readable(output, QSocketNotifier::Read);
+    QTimer timeUp;
+    timeUp.setSingleShot(true);
+    timeUp.start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool GdbBackEnd::readRunLine(QByteArray &line, qint64 runDeadline, bool &runDeadlinePassed)
+{
+    runDeadlinePassed = false;
+    for (;;) {
+        const int newline = m_pending.indexOf('\n');
+        if (newline >= 0) {
+            line = m_pending.left(newline);
+            m_pending.remove(0, newline + 1);
+            return true;
+        }
+        if (!isAlive()) {
+            if (m_lastError.isEmpty())
+                m_lastError = QStringLiteral("gdb is not running");
+            return false;
+        }
+        const bool open = m_gdb->readAvailable(Platform::ChildProcess::StandardOutput, m_pending);
+        if (m_pending.contains('\n'))
+            continue;
+        if (!open) {
+            int code = 0;
+            m_gdb->hasEnded(code);
+            m_lastError = QStringLiteral("gdb ended (exit code %1)").arg(code);
+            return false;
+        }
+        const qint64 now = gdbNow();
+        if (m_interruptDeadline && now >= m_interruptDeadline) {
+            m_lastError = QStringLiteral("gdb did not answer in time (-exec-interrupt)");
+            return false;
+        }
+        if (now >= runDeadline) {
+            runDeadlinePassed = true;
+            return false;
+        }
+        const qint64 deadline
+                = m_interruptDeadline ? std::min(runDeadline, m_interruptDeadline) : runDeadline;
+        waitForOutput(int(std::min(deadline - now, qint64(200))));
+    }
+}
+
+bool GdbBackEnd::interrupt()
+{
+    if (!m_running || !isAlive())
+        return false;
+    if (!m_interruptToken.isEmpty())
+        return true;
+    // Not an exchange: the waiting command reads the answer, and the stop after it.
+    const QByteArray token = QByteArray::number(m_nextToken++);
+    const qint64 deadline = gdbNow() + m_exchangeDeadline;
+    if (!send(token + "-exec-interrupt\n", deadline))
+        return false;
+    m_interruptToken = token;
+    m_interruptDeadline = deadline;
+    return true;
+}
+
 bool GdbBackEnd::waitForStop()
 {
-    const qint64 deadline = gdbNow() + m_runDeadline;
+    m_running = true;
+    m_interruptToken.clear();
+    m_interruptDeadline = 0;
+    struct RunEnds
+    {
+        GdbBackEnd *backEnd;
+        ~RunEnds()
+        {
+            backEnd->m_running = false;
+            backEnd->m_interruptToken.clear();
+            backEnd->m_interruptDeadline = 0;
+        }
+    } runEnds{this};
+    constexpr qint64 never = std::numeric_limits<qint64>::max();
+    qint64 runDeadline = m_runDeadline > 0 ? gdbNow() + m_runDeadline : never;
+    bool ranOn = false;
     while (!m_stopped) {
         QByteArray line;
-        if (!readLine(line, deadline)) {
-            if (isAlive() && gdbNow() >= deadline) {
+        bool runDeadlinePassed = false;
+        if (!readRunLine(line, runDeadline, runDeadlinePassed)) {
+            if (runDeadlinePassed) {
                 // A program that runs on: interrupt it rather than wait for ever.
-                exchange(QStringLiteral("-exec-interrupt"));
+                ranOn = true;
+                runDeadline = never;
+                if (interrupt())
+                    continue;
                 m_lastError = QStringLiteral("The program did not stop in time");
-                return false;
             }
             died(m_lastError);
             return false;
         }
         const GdbMiRecord record = GdbMiRecord::parse(line);
+        noteProcess(record);
         if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped"))
             noteStop(record);
+        // The interrupt's answer: the stop follows (or the end, when the program was on its
+        // way out).
+        if (record.type == GdbMiRecord::Result && !m_interruptToken.isEmpty()
+            && record.token == m_interruptToken)
+            continue;
         // gdb gave up on the command after it started running (the program vanished under
         // it, "Command aborted."): it takes commands again and no stop will come.
         if (record.type == GdbMiRecord::Result && record.klass == QLatin1String("error")) {
@@ -437,11 +583,19 @@ bool GdbBackEnd::waitForStop()
                           : QStringLiteral("The program ended with signal %1").arg(m_exitSignal);
         return false;
     }
+    if (ranOn) {
+        m_lastError = QStringLiteral("The program did not stop in time");
+        return false;
+    }
     return true;
 }
 
 bool GdbBackEnd::resume(const QString &command)
 {
+    if (m_running) {
+        m_lastError = QStringLiteral("The program runs already");
+        return false;
+    }
     // A refused command (finish in the outermost frame, a program not running) leaves the
     // program where it stood: its stop state and call stack stay.
     const bool wasStopped = m_stopped;
@@ -557,7 +711,8 @@ bool GdbBackEnd::lookupSymbol(const DebugContext &context,
 TargetTypePtr GdbBackEnd::lookupType(const QString &name)
 {
     static const QRegularExpression typeText(QStringLiteral("^[A-Za-z_][A-Za-z0-9_ ]*$"));
-    if (!typeText.match(name).hasMatch() || !isAlive())
+    // While the program runs gdb is not asked, and the missing answer is not kept.
+    if (!typeText.match(name).hasMatch() || !isAlive() || m_running)
         return nullptr;
     const auto known = m_types.constFind(name);
     if (known != m_types.constEnd())
@@ -779,6 +934,8 @@ void GdbBackEnd::evaluate(const DebugContext &context,
     if (!isAlive())
         throw ParserException(m_lastError.isEmpty() ? QStringLiteral("gdb is not running")
                                                     : m_lastError);
+    if (m_running)
+        throw ParserException(whileRunning);
     selectFrame(context);
     TargetExpressionParser parser(this, context);
     result = parser.evaluateValue(expression);
@@ -792,6 +949,8 @@ bool GdbBackEnd::walkExpression(const DebugContext &context,
     if (!isAlive())
         throw ParserException(m_lastError.isEmpty() ? QStringLiteral("gdb is not running")
                                                     : m_lastError);
+    if (m_running)
+        throw ParserException(whileRunning);
     selectFrame(context);
     TargetValueWalker walker(this, context);
     return walker.walk(name, key, builder);
@@ -803,6 +962,8 @@ void GdbBackEnd::assign(const DebugContext &context,
 {
     if (!isAlive())
         throw ParserException(m_lastError);
+    if (m_running)
+        throw ParserException(whileRunning);
     selectFrame(context);
     TargetExpressionParser parser(this, context);
     parser.assignTo(key, value);

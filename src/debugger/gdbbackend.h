@@ -25,6 +25,9 @@ class ChildProcess;
 // environment's expression language, with gdb reading symbols, types, memory and registers.
 // Every exchange has a deadline: a gdb that hangs is killed, and one that ends (or is killed)
 // is reported through lastError() and the operations' failures, never waited for.
+// While the program runs, the thread's events can go on (setEventsWhileRunning): the window
+// stays live and a break reaches the program through interrupt(). Nothing else talks to gdb
+// then: every other operation answers "not available" at once.
 // Trace records and execution counts are not served: gdb has none.
 class GdbBackEnd : public DebuggerBackEnd, public TargetModel
 {
@@ -39,13 +42,18 @@ public:
     bool connectRemote(const QString &address);
     bool isAlive() const;
     QString lastError() const { return m_lastError; }
-    // Milliseconds that one exchange may take before gdb counts as hung; running the program
-    // until it stops has its own, longer deadline.
+    // Milliseconds that one exchange may take before gdb counts as hung; an interrupted program
+    // must stop within it too. Running the program until it stops has its own deadline, after
+    // which the program is interrupted: 0 or less waits for as long as the program runs.
     void setExchangeDeadline(int milliseconds) { m_exchangeDeadline = milliseconds; }
     void setRunDeadline(int milliseconds) { m_runDeadline = milliseconds; }
+    // Whether the thread's events are processed while the program runs (the application's
+    // event loop must exist). The back end must not be destroyed from those events.
+    void setEventsWhileRunning(bool on) { m_eventsWhileRunning = on; }
 
     // Execution; each waits until the program stops again. False when it did not stop (ended,
     // failed, or gdb died), with lastError() set; exited() tells whether the program ended.
+    // Refused while the program runs already.
     bool run();
     bool continueRunning();
     bool stepInto();
@@ -56,7 +64,13 @@ public:
     // The signal that ended the program ("SIGABRT (Aborted)"); empty when it exited itself.
     QString exitSignal() const { return m_exitSignal; }
     QString stopReason() const { return m_stopReason; }
-    // Ends gdb and the program.
+    // Whether an execution command waits for the program to stop.
+    bool isRunning() const { return m_running; }
+    // Asks the running program to stop, without waiting: the execution command that waits
+    // returns with the stop (reason "signal-received"). False when no program runs or gdb
+    // does not take the request; a second request while the first is under way is the first.
+    bool interrupt();
+    // Ends gdb and the program; while the program runs too (the waiting command then fails).
     void stop();
 
     // DebuggerService
@@ -163,8 +177,8 @@ public:
     int longSize() const override { return m_longSize; }
 
     // One exchange: sends the command and returns its result record (klass "error" with the
-    // message in results["msg"] on failure, and for a dead or hung gdb). Console output of
-    // the command is appended to console when given.
+    // message in results["msg"] on failure, for a dead or hung gdb, and while the program
+    // runs). Console output of the command is appended to console when given.
     GdbMiRecord exchange(const QString &command, QString *console = nullptr);
 
     // The source line that gdb's line table gives for a code address.
@@ -181,11 +195,22 @@ private:
     class Breakpoint;
 
     bool readLine(QByteArray &line, qint64 deadline);
+    // The next line while the program runs; false when gdb ended, was stopped, or the
+    // deadline passed (runDeadlinePassed then tells whether it was the run's own).
+    bool readRunLine(QByteArray &line, qint64 runDeadline, bool &runDeadlinePassed);
+    // Waits up to the time for gdb's output, with the thread's events when asked for.
+    void waitForOutput(int milliseconds);
+    // Takes in what gdb says about the program's process.
+    void noteProcess(const GdbMiRecord &record);
+    // Ends the program's process if it outlived gdb.
+    void endOrphanedProgram();
     bool send(const QByteArray &bytes, qint64 deadline);
     void died(const QString &reason);
     bool waitForStop();
     bool resume(const QString &command);
     void forgetStopState();
+    // The values read from the stopped program: no longer true once it ran.
+    void forgetReadValues();
     // Takes in a *stopped record: the reason, and how the program ended when it did.
     void noteStop(const GdbMiRecord &record);
     void selectFrame(const DebugContext &context);
@@ -219,6 +244,11 @@ private:
     int m_nextToken = 1;
     int m_exchangeDeadline = 30000;
     int m_runDeadline = 120000;
+    bool m_eventsWhileRunning = false;
+    bool m_running = false;
+    QByteArray m_interruptToken; // of the interrupt asked for in this run
+    qint64 m_interruptDeadline = 0;
+    qint64 m_programPid = 0; // the program's process while gdb has one
     QString m_lastError;
     QString m_executable;
     bool m_exited = false;

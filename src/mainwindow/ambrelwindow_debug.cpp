@@ -43,12 +43,15 @@
 #include "widgets/rememberedvalue.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +95,42 @@ DisassemblyWindow *disassemblyWindow(const QObject *window)
 {
     return window->findChild<DisassemblyWindow *>();
 }
+
+GdbDebugSession *gdbSession(const AmbrelWindow *window)
+{
+    return dynamic_cast<GdbDebugSession *>(window->debugTarget());
+}
+
+bool programRuns(const AmbrelWindow *window)
+{
+    const GdbDebugSession *session = gdbSession(window);
+    return session && session->isRunning();
+}
+
+// The window closes while the program runs only once it stopped: the session's command that
+// waits for it is still under way, and the session must outlive it.
+class CloseWhileRunning final : public QObject
+{
+public:
+    CloseWhileRunning(AmbrelWindow *window, DebugCommands &rules)
+        : QObject(window)
+        , m_rules(rules)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && watched == parent() && !m_rules.mayClose()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    DebugCommands &m_rules;
+};
 
 } // namespace
 
@@ -247,12 +286,64 @@ void Commands::updateDebugActions()
     m_window->updateDebugActions();
 }
 
+bool Commands::isProgramRunning() const
+{
+    return programRuns(m_window);
+}
+
+void Commands::interruptProgram()
+{
+    m_window->debugHalt();
+}
+
+void Commands::endSession()
+{
+    endDebugSession(AmbrelWindow::tr("Debugging stopped"));
+}
+
+void Commands::restartSession()
+{
+    endDebugSession(QString());
+    // From the event loop: the command that ended may still be on its way out.
+    QPointer<AmbrelWindow> window(m_window);
+    QTimer::singleShot(0, m_window, [window] {
+        if (window)
+            window->debugStartActiveClicked();
+    });
+}
+
+void Commands::closeWindow()
+{
+    QPointer<AmbrelWindow> window(m_window);
+    QTimer::singleShot(0, m_window, [window] {
+        if (window)
+            window->close();
+    });
+}
+
+void Commands::refuse(const QString &reason)
+{
+    m_window->ambrelStatusBar()->warning(reason);
+}
+
+bool refusedWhileProgramRuns(AmbrelWindow *window)
+{
+    if (!programRuns(window))
+        return false;
+    window->ambrelStatusBar()->warning(DebugCommands::runningText());
+    return true;
+}
+
 } // namespace MainWindowDebug
 
 QList<QWidget *> AmbrelWindow::buildDebuggerWindows()
 {
     m_debugFiles = std::make_unique<MainWindowDebug::Files>(this);
     m_debugCommands = std::make_unique<MainWindowDebug::Commands>(this);
+    m_debugCommands->endDebugSession = [this](const QString &report) {
+        endDebugSession(report, 0);
+    };
+    new CloseWhileRunning(this, m_debugCommands->rules);
     auto *calls = new CallsWindow(this);
     auto *disassembly = new DisassemblyWindow(this);
     QList<QWidget *> windows{new LocalsWindow(this),
@@ -309,6 +400,8 @@ QString AmbrelWindow::symbolFileFilter() const
 
 void AmbrelWindow::debugStart(ProjectElement *project, const QString &configuration, int mode)
 {
+    if (m_debugSession && m_debugSession->isRunning())
+        m_statusBar->warning(DebugCommands::runningText());
     if (m_debugSession || m_state != 0)
         return;
     if (mode == DebugCommands::Attach || mode == DebugCommands::Reset) {
@@ -365,35 +458,39 @@ void AmbrelWindow::debugVerify(ProjectElement *project, const QString &configura
 
 void AmbrelWindow::debugResume()
 {
-    if (m_debugSession)
+    if (m_debugSession && m_debugCommands->rules.mayTalkToDebugger())
         debugOutcome(int(m_debugSession->resume()));
 }
 
 void AmbrelWindow::debugHalt()
 {
-    // The session's commands return only once the program stopped; a program that runs on
-    // is interrupted by the back end's run deadline.
-    if (m_debugSession && m_debugSession->backEnd())
-        m_debugSession->backEnd()->exchange(QStringLiteral("-exec-interrupt"));
+    // The command that runs the program waits for it with the window live: the stop it reads
+    // after the interrupt ends it. A gdb that does not even take the request is ended, which
+    // ends the wait too.
+    if (m_debugSession && m_debugSession->isRunning() && !m_debugSession->interrupt())
+        m_debugSession->end();
 }
 
 void AmbrelWindow::debugStep(int into, bool instructionLevel)
 {
     Q_UNUSED(instructionLevel)
-    if (m_debugSession)
+    if (m_debugSession && m_debugCommands->rules.mayTalkToDebugger())
         debugOutcome(int(m_debugSession->step(into != 0)));
 }
 
 void AmbrelWindow::debugStepOut(Frame *frame)
 {
     Q_UNUSED(frame)
-    if (m_debugSession)
+    if (m_debugSession && m_debugCommands->rules.mayTalkToDebugger())
         debugOutcome(int(m_debugSession->stepOut()));
 }
 
 void AmbrelWindow::debugOutcome(int outcome)
 {
     if (!m_debugSession)
+        return;
+    // Stop, restart or close asked for while the program ran: their time is now.
+    if (m_debugCommands->rules.programStopped())
         return;
     switch (GdbDebugSession::Outcome(outcome)) {
     case GdbDebugSession::Outcome::Stopped:
@@ -523,15 +620,13 @@ void AmbrelWindow::updateDebugActions()
 void AmbrelWindow::debugStopClicked()
 {
     if (m_debugSession)
-        endDebugSession(tr("Debugging stopped"), 0);
+        m_debugCommands->rules.stopDebugging();
 }
 
 void AmbrelWindow::debugRestartClicked()
 {
-    if (!m_debugSession)
-        return;
-    endDebugSession(QString(), 0);
-    debugStartActiveClicked();
+    if (m_debugSession)
+        m_debugCommands->rules.restartDebugging();
 }
 
 void AmbrelWindow::debugStartActive(int mode)

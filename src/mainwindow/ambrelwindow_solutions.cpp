@@ -13,6 +13,7 @@
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelcancelexception.h"
+#include "mainwindow/debugintegration.h"
 #include "mainwindow/ports/mainwindowports.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
@@ -141,7 +142,7 @@ QMap<QString, SessionParticipant *> AmbrelWindow::sessionParticipants() const
 
 bool AmbrelWindow::openSolution(const QString &file)
 {
-    if (solutionLoading)
+    if (solutionLoading || MainWindowDebug::refusedWhileProgramRuns(this))
         return false;
     LoadingFlag loading;
     const QFileInfo info(file);
@@ -304,6 +305,8 @@ QString AmbrelWindow::activeProjectText() const
 bool AmbrelWindow::closeSolution(const QString &verb)
 {
     Q_UNUSED(verb)
+    if (MainWindowDebug::refusedWhileProgramRuns(this))
+        return false;
     try {
         saveSession();
     } catch (const AmbrelCancelException &) {

@@ -36,14 +36,84 @@ void DebugCommands::step(int into)
         m_window.debugStart(into ? StartStepInto : StartStepOver);
         return;
     }
+    if (!mayTalkToDebugger())
+        return;
     m_window.setState(2);
     m_window.debugStep(into, m_window.disassemblyFocused());
 }
 
 void DebugCommands::stepOut()
 {
+    if (!mayTalkToDebugger())
+        return;
     m_window.setState(2);
     m_window.debugStepOut();
+}
+
+QString DebugCommands::runningText()
+{
+    return QStringLiteral("The program is running: break it first");
+}
+
+bool DebugCommands::mayTalkToDebugger()
+{
+    if (!m_window.isProgramRunning())
+        return true;
+    m_window.refuse(runningText());
+    return false;
+}
+
+void DebugCommands::askAfterStop(AfterStop what)
+{
+    // Closing the window is the last word; otherwise the latest request counts.
+    if (m_afterStop != AfterStop::Close)
+        m_afterStop = what;
+    m_window.interruptProgram();
+}
+
+void DebugCommands::stopDebugging()
+{
+    if (m_window.isProgramRunning())
+        askAfterStop(AfterStop::End);
+    else
+        m_window.endSession();
+}
+
+void DebugCommands::restartDebugging()
+{
+    if (m_window.isProgramRunning())
+        askAfterStop(AfterStop::Restart);
+    else
+        m_window.restartSession();
+}
+
+bool DebugCommands::mayClose()
+{
+    if (!m_window.isProgramRunning())
+        return true;
+    askAfterStop(AfterStop::Close);
+    return false;
+}
+
+bool DebugCommands::programStopped()
+{
+    const AfterStop what = m_afterStop;
+    m_afterStop = AfterStop::Nothing;
+    switch (what) {
+    case AfterStop::Nothing:
+        return false;
+    case AfterStop::End:
+        m_window.endSession();
+        break;
+    case AfterStop::Restart:
+        m_window.restartSession();
+        break;
+    case AfterStop::Close:
+        m_window.endSession();
+        m_window.closeWindow();
+        break;
+    }
+    return true;
 }
 
 void DebugCommands::frameUp()

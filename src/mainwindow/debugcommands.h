@@ -5,6 +5,9 @@
 
 // The rules of the main window's debug commands: which run state lets go, continue, break and
 // the steps act, what they hand to the debugger, the call-stack choice and the auto-step loop.
+// While the program runs the window stays live, but the debugger waits for the program: a
+// break interrupts it; stopping, restarting and closing the window interrupt it and happen once
+// it stopped; other commands that would talk to the debugger are refused.
 // The window's slots call these; the window itself is reached through Window, so the rules run
 // without widgets.
 class DebugCommands
@@ -14,6 +17,8 @@ public:
     enum Action { StartAction = 352, ContinueAction = 365, AutoStepAction = 374 };
     // Start modes of debugStart.
     enum StartMode { Attach = 0, Reset = 1, Start = 3, StartStepInto = 7, StartStepOver = 11 };
+    // What waits for the running program to stop.
+    enum class AfterStop { Nothing, End, Restart, Close };
 
     class Window
     {
@@ -40,6 +45,18 @@ public:
         virtual void processEvents() = 0;
         // After the auto-step loop: the debug actions and the command states again.
         virtual void updateDebugActions() = 0;
+        // Whether a debugger command waits for the running program (events go on meanwhile).
+        virtual bool isProgramRunning() const = 0;
+        // Asks the running program to stop, without waiting for it.
+        virtual void interruptProgram() = 0;
+        // Ends the debugging session.
+        virtual void endSession() = 0;
+        // Ends the session and starts debugging the active project again.
+        virtual void restartSession() = 0;
+        // Closes the window (after the session ended).
+        virtual void closeWindow() = 0;
+        // Tells the user why a command did nothing.
+        virtual void refuse(const QString &reason) = 0;
     };
 
     explicit DebugCommands(Window &window)
@@ -60,6 +77,22 @@ public:
     void callFrameSelected(int index, int entries);
     void autoStep(bool on);
     bool isAutoStepping() const { return m_autoStepping; }
+    // Stop Debugging and Restart Debugging: at once, or once the running program stopped.
+    void stopDebugging();
+    void restartDebugging();
+    // Whether the window may close now; while the program runs it closes once the program
+    // stopped and the session ended.
+    bool mayClose();
+    // Whether a command that talks to the debugger may act now: not while the program runs
+    // (the user is told).
+    bool mayTalkToDebugger();
+    // The waiting command returned: what was asked for meanwhile happens now. True when the
+    // session went with it.
+    bool programStopped();
+    AfterStop afterStop() const { return m_afterStop; }
+
+    // The text of a command refused while the program runs.
+    static QString runningText();
 
     // The session's search path as the setter keeps it: a list of one empty text is empty.
     static QStringList searchPathFrom(const QStringList &list);
@@ -74,6 +107,9 @@ public:
 private:
     void step(int into);
 
+    void askAfterStop(AfterStop what);
+
     Window &m_window;
     bool m_autoStepping = false;
+    AfterStop m_afterStop = AfterStop::Nothing;
 };

@@ -3,6 +3,8 @@
 #include "mainwindow/debugcommands.h"
 #include "mainwindow/debugfileresolver.h"
 
+#include <functional>
+
 class AmbrelWindow;
 
 namespace MainWindowDebug {
@@ -56,11 +58,23 @@ public:
     bool disassemblyFocused() const override;
     void processEvents() override;
     void updateDebugActions() override;
+    bool isProgramRunning() const override;
+    void interruptProgram() override;
+    void endSession() override;
+    void restartSession() override;
+    void closeWindow() override;
+    void refuse(const QString &reason) override;
 
     DebugCommands rules;
+    // Ends the window's session with the report (the window sets it).
+    std::function<void(const QString &report)> endDebugSession;
 
 private:
     AmbrelWindow *m_window;
 };
+
+// True, with the user told why, when the window's program runs under the debugger: commands
+// that would load or close a solution wait until it stopped.
+bool refusedWhileProgramRuns(AmbrelWindow *window);
 
 } // namespace MainWindowDebug

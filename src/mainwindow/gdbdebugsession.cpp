@@ -43,6 +43,7 @@ bool GdbDebugSession::start(const QString &executable)
     m_backEnd = std::make_unique<GdbBackEnd>();
     m_backEnd->setExchangeDeadline(settings().exchangeDeadline);
     m_backEnd->setRunDeadline(settings().runDeadline);
+    m_backEnd->setEventsWhileRunning(true);
     if (!m_backEnd->start(info.absoluteFilePath(), settings().gdbProgram)) {
         m_message = m_backEnd->lastError().isEmpty()
                             ? QStringLiteral("Cannot start %1").arg(settings().gdbProgram)
@@ -130,6 +131,16 @@ GdbDebugSession::Outcome GdbDebugSession::step(bool into)
 GdbDebugSession::Outcome GdbDebugSession::stepOut()
 {
     return m_backEnd ? outcome(m_backEnd->stepOut()) : Outcome::Failed;
+}
+
+bool GdbDebugSession::isRunning() const
+{
+    return m_backEnd && m_backEnd->isRunning();
+}
+
+bool GdbDebugSession::interrupt()
+{
+    return m_backEnd && m_backEnd->interrupt();
 }
 
 void GdbDebugSession::end()

@@ -12,8 +12,10 @@ class GdbBackEnd;
 
 // One debugging session of a native program under gdb: starts gdb on the program, makes its
 // back end the environment's debugger for the session's life, runs and steps the program and
-// tells how each command ended. Every command waits until the program stops again, within the
-// back end's deadlines: a gdb that hangs or dies ends the session, it is never waited for.
+// tells how each command ended. Every command returns once the program stops again; meanwhile
+// the thread's events go on, so that the window stays live and interrupt() can stop the
+// program. A gdb that hangs or dies ends the session, it is never waited for. The session must
+// not be destroyed while a command waits (isRunning()): end it once the command returned.
 class GdbDebugSession : public DebugTarget
 {
 public:
@@ -22,7 +24,8 @@ public:
     {
         QString gdbProgram = QStringLiteral("gdb");
         int exchangeDeadline = 15000;
-        int runDeadline = 120000;
+        // 0: a program that runs on is the user's to break.
+        int runDeadline = 0;
     };
     static Settings &settings();
 
@@ -41,6 +44,11 @@ public:
     Outcome resume();
     Outcome step(bool into);
     Outcome stepOut();
+    // Whether a command waits for the program to stop.
+    bool isRunning() const;
+    // Asks the running program to stop; the waiting command then returns Stopped. False when
+    // nothing runs or gdb does not take the request.
+    bool interrupt();
     // Why the last command did not stop where asked: the end of the program ("The program
     // exited with code 3") or the failure.
     QString message() const { return m_message; }

@@ -2,6 +2,7 @@
 #include "testprogram.h"
 #include "testregistry.h"
 
+#include "../support/testdeadlines.h"
 #include "../support/testfiles.h"
 
 #include "debugger/executablefile.h"
@@ -9,9 +10,14 @@
 #include "platform/monotonicclock.h"
 #include "script/expressions/parserexception.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include <signal.h>
 
@@ -33,6 +39,53 @@ QString evaluated(GdbBackEnd &gdb, const QString &expression, const DebugContext
 QString writeScript(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
 {
     return writeShellScript(dir.filePath(name), body);
+}
+
+// The processes that run the executable now (zombies, which have no executable, are gone).
+QList<qint64> processesRunning(const QString &executable)
+{
+    QList<qint64> found;
+    const QString wanted = QFileInfo(executable).canonicalFilePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
+            found << pid;
+    }
+    return found;
+}
+
+// The parent of a process.
+qint64 parentOfProcess(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+}
+
+// Runs what once the program says that it loops (it makes the file "<program>.spinning"
+// once),
+// from the events that go on while it runs. The caller keeps the timer no longer than what
+// it refers to.
+std::unique_ptr<QTimer> whenProgramSpins(const QString &executable,
+                                         std::function<void(qint64 pid)> what)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(20);
+    QTimer *timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, [timer, executable, what] {
+        const QList<qint64> running = processesRunning(executable);
+        if (running.isEmpty() || !QFile::exists(executable + QStringLiteral(".spinning")))
+            return;
+        timer->stop();
+        what(running.first());
+    });
+    poll->start();
+    return poll;
 }
 
 } // namespace
@@ -57,6 +110,8 @@ private slots:
     void programEndsAndRefusalsAreReported();
     void deadOrHungGdbIsReported_data();
     void deadOrHungGdbIsReported();
+    void aRunningProgramIsInterruptedOrEnded_data();
+    void aRunningProgramIsInterruptedOrEnded();
 
 private:
     QTemporaryDir m_dir;
@@ -646,6 +701,129 @@ void tst_GdbBackEnd::deadOrHungGdbIsReported()
     QVERIFY(Platform::monotonicMilliseconds() - before < 60000);
     ExpressionValue value;
     QVERIFY_EXCEPTION_THROWN(gdb.evaluate(DebugContext(), "1", value), ParserException);
+}
+
+void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("break") << "break" << true << "";
+    QTest::newRow("break twice") << "break twice" << true << "";
+    QTest::newRow("stop") << "stop" << false << "Debugging ended while the program ran";
+    QTest::newRow("gdb dies") << "gdb dies" << false << "gdb ended";
+    QTest::newRow("program exits") << "exit" << false << "The program exited with code 7";
+    // Without events nobody can break: the run's deadline interrupts the program.
+    QTest::newRow("run deadline") << "deadline" << false << "The program did not stop in time";
+}
+
+// A program that loops for ever, run while the events go on: while it runs, every other
+// operation is refused at once; a break from an event stops it where it loops, and its stack
+// reads as after a breakpoint; stopping the back end, or gdb's death, ends gdb and the program.
+void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stopped);
+    QFETCH(QString, error);
+    const QByteArray source = "#include <stdio.h>\n"
+                              "#include <unistd.h>\n"
+                              "volatile unsigned long counter;\n"
+                              "void spin(void)\n"
+                              "{\n"
+                              "    for (;;)\n"
+                              "        ++counter; /* line 6 */\n"
+                              "}\n"
+                              "int main(int argc, char **argv)\n"
+                              "{\n"
+                              "    char name[4096];\n"
+                              "    if (argc > 1) {\n"
+                              "        usleep(200000);\n"
+                              "        return 7;\n"
+                              "    }\n"
+                              "    snprintf(name, sizeof name, \"%s.spinning\", argv[0]);\n"
+                              "    fclose(fopen(name, \"w\"));\n"
+                              "    spin();\n"
+                              "    return 0;\n"
+                              "}\n";
+    QString problem;
+    const QString name
+            = QStringLiteral("spin-") + QString(QTest::currentDataTag()).replace(' ', '-');
+    const QString program = compileProgram(m_dir, source, name, problem);
+    QVERIFY2(!program.isEmpty(), qPrintable(problem));
+    GdbBackEnd gdb;
+    gdb.setEventsWhileRunning(how != QLatin1String("deadline"));
+    // A break that never comes fails the row rather than hang it.
+    gdb.setRunDeadline(how == QLatin1String("deadline") ? 1000 : childDeadlineMs);
+    QVERIFY2(gdb.start(program), qPrintable(gdb.lastError()));
+    if (how == QLatin1String("exit"))
+        QCOMPARE(gdb.exchange(QStringLiteral("-exec-arguments exit")).klass,
+                 QStringLiteral("done"));
+
+    QFile::remove(program + QStringLiteral(".spinning"));
+    QStringList whileRunning;
+    bool acted = false;
+    const std::unique_ptr<QTimer> poll = whenProgramSpins(program, [&](qint64 pid) {
+        acted = true;
+        // Nothing else talks to gdb while the program runs, and nothing waits.
+        whileRunning << QString::number(gdb.isRunning())
+                     << gdb.exchange(QStringLiteral("-stack-list-frames")).results["msg"].text()
+                     << evaluated(gdb, QStringLiteral("counter"));
+        QVector<FrameRecord> none;
+        gdb.frames(none);
+        whileRunning << QString::number(none.size()) << QString::number(gdb.run());
+        if (how == QLatin1String("break")) {
+            gdb.interrupt();
+        } else if (how == QLatin1String("break twice")) {
+            gdb.interrupt();
+            gdb.interrupt();
+        } else if (how == QLatin1String("stop")) {
+            gdb.stop();
+        } else if (how == QLatin1String("gdb dies")) {
+            ::kill(pid_t(parentOfProcess(pid)), SIGKILL);
+        }
+    });
+    const bool result = gdb.run();
+    QVERIFY(!gdb.isRunning());
+    QVERIFY2(result == stopped, qPrintable(gdb.lastError()));
+    if (!error.isEmpty())
+        QVERIFY2(gdb.lastError().startsWith(error), qPrintable(gdb.lastError()));
+    if (how != QLatin1String("deadline") && how != QLatin1String("exit")) {
+        QVERIFY(acted);
+        QCOMPARE(whileRunning,
+                 (QStringList{"1",
+                              "Not available while the program runs",
+                              "parser: Not available while the program runs",
+                              "0",
+                              "0"}));
+    }
+    if (stopped || how == QLatin1String("deadline")) {
+        QCOMPARE(gdb.stopReason(), QStringLiteral("signal-received"));
+        QVector<FrameRecord> frames;
+        gdb.frames(frames);
+        QVERIFY(frames.size() >= 2);
+        QCOMPARE(frames.first().function, QStringLiteral("spin"));
+        QCOMPARE(frames.last().function, QStringLiteral("main"));
+        QVERIFY(evaluated(gdb, QStringLiteral("argc")).startsWith("parser: argc"));
+        DebugContext inMain;
+        inMain.frame = frames.last().frame;
+        QCOMPARE(evaluated(gdb, QStringLiteral("argc"), inMain), QStringLiteral("1"));
+        // It runs on and breaks again.
+        if (stopped) {
+            bool again = false;
+            const std::unique_ptr<QTimer> pollAgain
+                    = whenProgramSpins(program, [&](qint64) { again = gdb.interrupt(); });
+            QVERIFY2(gdb.continueRunning(), qPrintable(gdb.lastError()));
+            QVERIFY(again);
+            QCOMPARE(gdb.stopReason(), QStringLiteral("signal-received"));
+        }
+    }
+    if (how == QLatin1String("exit")) {
+        QVERIFY(gdb.exited());
+        QCOMPARE(gdb.exitCode(), 7);
+    }
+    gdb.stop();
+    // gdb and the program end, also when gdb was killed under it.
+    QTRY_VERIFY(processesRunning(program).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_GdbBackEnd)

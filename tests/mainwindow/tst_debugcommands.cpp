@@ -1,5 +1,6 @@
 // The debug commands' rules against a recording window: the run-state guards of go, continue,
-// break and the steps, the call-stack choice, the search-path setter and the auto-step loop.
+// break and the steps, the call-stack choice, the search-path setter, the auto-step loop, and
+// what waits for a running program to stop.
 #include "testregistry.h"
 
 #include "mainwindow/debugcommands.h"
@@ -66,8 +67,15 @@ public:
             currentState = 0; // a loop that never ends fails the test, not the run
     }
     void updateDebugActions() override { calls << QStringLiteral("actions"); }
+    bool isProgramRunning() const override { return running; }
+    void interruptProgram() override { calls << QStringLiteral("interrupt"); }
+    void endSession() override { calls << QStringLiteral("end"); }
+    void restartSession() override { calls << QStringLiteral("restart"); }
+    void closeWindow() override { calls << QStringLiteral("close"); }
+    void refuse(const QString &reason) override { calls << QStringLiteral("refused: ") + reason; }
 
     int currentState = 0;
+    bool running = false;
     QSet<int> enabled;
     QSet<int> on;
     QStringList calls;
@@ -99,6 +107,8 @@ private slots:
     void autoStepRunsUntilBreak();
     void autoStepStopsWhenTheSessionEnds();
     void autoStepTakesABreakWhenStepsReturnStopped();
+    void whatWaitsForTheRunningProgram_data();
+    void whatWaitsForTheRunningProgram();
 };
 
 void tst_DebugCommands::commandsFollowTheRunState_data()
@@ -283,6 +293,81 @@ void tst_DebugCommands::autoStepTakesABreakWhenStepsReturnStopped()
     commands.autoStep(true);
     QCOMPARE(window.steps, 2);
     QVERIFY(!commands.isAutoStepping());
+}
+
+void tst_DebugCommands::whatWaitsForTheRunningProgram_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<bool>("running");
+    // The calls while the commands are given, then those once the program stopped.
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("afterStop");
+    const QString refused = QStringLiteral("refused: The program is running: break it first");
+    QTest::newRow("stop when stopped")
+            << QStringList{"stop"} << false << QStringList{"end"} << QStringList{};
+    QTest::newRow("stop while running")
+            << QStringList{"stop"} << true << QStringList{"interrupt"} << QStringList{"end"};
+    QTest::newRow("restart when stopped")
+            << QStringList{"restart"} << false << QStringList{"restart"} << QStringList{};
+    QTest::newRow("restart while running")
+            << QStringList{"restart"} << true << QStringList{"interrupt"} << QStringList{"restart"};
+    QTest::newRow("stop, then restart while running")
+            << QStringList{"stop", "restart"} << true << QStringList{"interrupt", "interrupt"}
+            << QStringList{"restart"};
+    QTest::newRow("close when stopped")
+            << QStringList{"close"} << false << QStringList{"closes"} << QStringList{};
+    QTest::newRow("close while running") << QStringList{"close"} << true << QStringList{"interrupt"}
+                                         << QStringList{"end", "close"};
+    QTest::newRow("close, then stop while running")
+            << QStringList{"close", "stop"} << true << QStringList{"interrupt", "interrupt"}
+            << QStringList{"end", "close"};
+    QTest::newRow("steps, continue and break while running")
+            << QStringList{"over", "into", "out", "continue", "break"} << true
+            << QStringList{refused, refused, refused, "halt"} << QStringList{};
+    QTest::newRow("the program stops of itself")
+            << QStringList{} << true << QStringList{} << QStringList{};
+}
+
+// While the program runs, the command that runs it is under way: what would end the session
+// waits until the program stopped, a break interrupts it, and the steps are refused.
+void tst_DebugCommands::whatWaitsForTheRunningProgram()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(bool, running);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, afterStop);
+    RecordingWindow window;
+    DebugCommands rules(window);
+    window.currentState = 2;
+    window.running = running;
+    for (const QString &command : commands) {
+        if (command == "stop")
+            rules.stopDebugging();
+        else if (command == "restart")
+            rules.restartDebugging();
+        else if (command == "close")
+            window.calls << (rules.mayClose() ? QStringLiteral("closes") : QString());
+        else if (command == "break")
+            rules.breakExecution();
+        else if (command == "over")
+            rules.stepOver();
+        else if (command == "into")
+            rules.stepInto();
+        else if (command == "out")
+            rules.stepOut();
+        else if (command == "continue")
+            rules.continueRunning();
+    }
+    window.calls.removeAll(QString());
+    QCOMPARE(window.calls, calls);
+    window.calls.clear();
+    window.running = false;
+    QCOMPARE(rules.programStopped(), !afterStop.isEmpty());
+    QCOMPARE(window.calls, afterStop);
+    // Each request is carried out once.
+    window.calls.clear();
+    QVERIFY(!rules.programStopped());
+    QVERIFY(window.calls.isEmpty());
 }
 
 QTEST_MAIN(tst_DebugCommands)

@@ -1,0 +1,362 @@
+// Debugging a program that loops for ever, in the program's window on a real X display, the
+// keys coming from outside through xdotool: while the program runs the window stays live (its
+// Break command is on, it paints, it takes keys and refuses a second start), Break stops the
+// program where it loops and the call stack shows it, and Stop ends the session. Stop and
+// closing the window while the program runs end gdb and the program.
+#include "testpaths.h"
+
+#include "../support/ambrelrun.h"
+#include "../support/inprocessprogram.h"
+#include "../support/testdeadlines.h"
+#include "../support/xvfbdisplay.h"
+#include "compat/q3listview.h"
+#include "debugger/views/callswindow.h"
+#include "editors/codeedit.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
+#include "properties/ambrelaction.h"
+#include "startup/environmentstartup.h"
+#include "widgets/ambrellistview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+XvfbDisplay *runDisplay = nullptr;
+
+// A program that says once that it loops (it makes "<program>.spinning"), then loops for ever.
+const char loopSource[] = "#include <stdio.h>\n"
+                          "\n"
+                          "volatile unsigned long turns;\n"
+                          "\n"
+                          "void spin(void)\n"
+                          "{\n"
+                          "    for (;;)\n"
+                          "        ++turns; /* line 8 */\n"
+                          "}\n"
+                          "\n"
+                          "int main(int argc, char **argv)\n"
+                          "{\n"
+                          "    char name[4096];\n"
+                          "    (void)argc;\n"
+                          "    snprintf(name, sizeof name, \"%s.spinning\", argv[0]);\n"
+                          "    fclose(fopen(name, \"w\"));\n"
+                          "    spin();\n"
+                          "    return 0;\n"
+                          "}\n";
+
+const char loopProject[] = "<!DOCTYPE Pelvane_Project_File>\n"
+                           "<solution Name=\"Loop\" target=\"8\" version=\"2\">\n"
+                           "  <configuration Name=\"Debug\" />\n"
+                           "  <project Name=\"Loop\">\n"
+                           "    <configuration\n"
+                           "      Name=\"Common\"\n"
+                           "      project_directory=\".\"\n"
+                           "      project_type=\"Executable\"\n"
+                           "      build_output_file_path=\"$(ProjectDir)/loop\" />\n"
+                           "    <file file_name=\"loop.c\" />\n"
+                           "  </project>\n"
+                           "</solution>\n";
+
+// The processes that run the executable now.
+QList<qint64> runningCopies(const QString &executable)
+{
+    QList<qint64> found;
+    const QString wanted = QFileInfo(executable).canonicalFilePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
+            found << pid;
+    }
+    return found;
+}
+
+// The gdb processes this test process started.
+QList<qint64> childDebuggers()
+{
+    QList<qint64> found;
+    const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (text.contains("(gdb)") && fields.size() > 1 && fields.at(1) == parent)
+            found << entry.toLongLong();
+    }
+    return found;
+}
+
+QStringList callStackRows()
+{
+    QStringList rows;
+    CallsWindow *calls = CallsWindow::instance();
+    if (!calls || !calls->listView())
+        return rows;
+    for (Q3ListViewItem *item = calls->listView()->firstChild(); item; item = item->nextSibling())
+        rows << item->text(0);
+    return rows;
+}
+
+bool actionEnabled(const char *name)
+{
+    auto *action = qobject_cast<AmbrelAction *>(actionDictionary().find(QString::fromLatin1(name)));
+    return action && action->isEnabled();
+}
+
+} // namespace
+
+class tst_AmbrelDebugRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void breakStopsTheRunningProgramThenStopEndsTheSession();
+    void stopWhileTheProgramRuns_data();
+    void stopWhileTheProgramRuns();
+    void restartWhileTheProgramRunsStartsItAgain();
+
+private:
+    QString windowId() const { return QString::number(m_window->winId()); }
+    bool sendKeys(const QStringList &keys) const { return runDisplay->sendKeys(windowId(), keys); }
+    // Presses F5 and, once the program loops, runs what from the events that go on while it
+    // runs; false when the program never got there.
+    bool startAndWhileRunning(std::function<void()> what);
+    void keepScreenshot(const QString &name) const;
+
+    QTemporaryDir m_home;
+    QString m_work;
+    QString m_program;
+    std::unique_ptr<AmbrelWindow> m_window;
+    std::unique_ptr<QTimer> m_poll;
+    std::unique_ptr<QTimer> m_pollAgain;
+};
+
+void tst_AmbrelDebugRun::init()
+{
+    if (QStandardPaths::findExecutable("gcc").isEmpty()
+        || QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gcc or gdb is not installed");
+    QVERIFY(runDisplay && runDisplay->isReady());
+    QVERIFY(m_home.isValid());
+    m_work = m_home.path() + QStringLiteral("/loop");
+    QVERIFY(QDir().mkpath(m_work));
+    QFile source(m_work + QStringLiteral("/loop.c"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(loopSource);
+    source.close();
+    QFile project(m_work + QStringLiteral("/loop.qvProject"));
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.write(loopProject);
+    project.close();
+    m_program = m_work + QStringLiteral("/loop");
+    QProcess gcc;
+    gcc.start(QStringLiteral("gcc"),
+              {QStringLiteral("-g"),
+               QStringLiteral("-O0"),
+               QStringLiteral("-o"),
+               m_program,
+               m_work + QStringLiteral("/loop.c")});
+    QVERIFY(gcc.waitForFinished(childDeadlineMs));
+    QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+    m_window = AmbrelRun::startProgramWindow(m_home.path() + QStringLiteral("/settings"));
+    QVERIFY(m_window);
+    m_window->openCommandLine({m_work + QStringLiteral("/loop.qvProject")});
+    QVERIFY(m_window->activeProjectElement());
+}
+
+void tst_AmbrelDebugRun::cleanup()
+{
+    if (QTest::currentTestFailed())
+        keepScreenshot(QString::fromLatin1(QTest::currentTestFunction()));
+    m_poll.reset();
+    m_pollAgain.reset();
+    m_window.reset();
+    EnvironmentStartup::stop();
+    // Nothing this test started runs on.
+    for (qint64 pid : runningCopies(m_program))
+        ::kill(pid_t(pid), SIGKILL);
+}
+
+void tst_AmbrelDebugRun::keepScreenshot(const QString &name) const
+{
+    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
+    runDisplay->screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/debugrun-") + name
+                           + ".xwd");
+}
+
+bool tst_AmbrelDebugRun::startAndWhileRunning(std::function<void()> what)
+{
+    const QString marker = m_program + QStringLiteral(".spinning");
+    QFile::remove(marker);
+    m_poll = std::make_unique<QTimer>();
+    m_poll->setInterval(20);
+    QTimer *poll = m_poll.get();
+    connect(poll, &QTimer::timeout, this, [poll, marker, what] {
+        if (!QFile::exists(marker))
+            return;
+        poll->stop();
+        what();
+    });
+    m_poll->start();
+    return sendKeys({QStringLiteral("F5")});
+}
+
+void tst_AmbrelDebugRun::breakStopsTheRunningProgramThenStopEndsTheSession()
+{
+    QStringList whileRunning;
+    QImage picture;
+    QVERIFY(startAndWhileRunning([&] {
+        // The window is live: in the running state, Break on, Go and the steps off; it paints,
+        // and a second start is refused with a word why.
+        whileRunning << QString::number(m_window->runState())
+                     << QString::number(actionEnabled("Break"))
+                     << QString::number(actionEnabled("Go"))
+                     << QString::number(actionEnabled("Step Into"));
+        picture = m_window->grab().toImage();
+        m_window->debugStartActiveClicked();
+        whileRunning << m_window->ambrelStatusBar()->lastMessage();
+        // The solution stays while its program runs.
+        m_window->ambrelStatusBar()->warning(QString());
+        whileRunning << QString::number(
+                m_window->openSolution(m_work + QStringLiteral("/loop.qvProject")));
+        m_window->closeSolution();
+        whileRunning << QString::number(m_window->activeProjectElement() != nullptr)
+                     << m_window->ambrelStatusBar()->lastMessage()
+                     << QString::number(m_window->runState());
+        QVERIFY(sendKeys({QStringLiteral("ctrl+Pause")}));
+    }));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, childDeadlineMs);
+    QCOMPARE(whileRunning,
+             (QStringList{"2",
+                          "1",
+                          "0",
+                          "0",
+                          "The program is running: break it first",
+                          "0",
+                          "1",
+                          "The program is running: break it first",
+                          "2"}));
+    QVERIFY(!picture.isNull() && picture.width() > 100);
+    // The program stopped where it loops, as after a breakpoint.
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
+    QTRY_VERIFY(!callStackRows().isEmpty());
+    const QStringList rows = callStackRows();
+    QVERIFY2(rows.first().contains(QStringLiteral("spin"))
+                     && rows.last().contains(QStringLiteral("main")),
+             qPrintable(rows.join(" | ")));
+    CodeEdit *editor = m_window->currentCodeEdit(1);
+    QVERIFY(editor);
+    QCOMPARE(editor->fileName().fileName(), QStringLiteral("loop.c"));
+    QVERIFY2(editor->executionLine() == 6 || editor->executionLine() == 7,
+             qPrintable(QString::number(editor->executionLine())));
+    QVERIFY(actionEnabled("Go"));
+    QVERIFY(!actionEnabled("Break"));
+    QCOMPARE(runningCopies(m_program).size(), 1);
+    // Stop ends the session, gdb and the program.
+    QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    QVERIFY(!m_window->debugTarget());
+    QTRY_VERIFY(runningCopies(m_program).isEmpty());
+    QTRY_VERIFY(childDebuggers().isEmpty());
+}
+
+void tst_AmbrelDebugRun::stopWhileTheProgramRuns_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stop") << "shift+F5";
+    QTest::newRow("break twice, then stop") << "ctrl+Pause ctrl+Pause shift+F5";
+    QTest::newRow("gdb dies") << "kill gdb";
+    QTest::newRow("exit the program") << "ctrl+q";
+}
+
+// Stop, and closing the window, while the program runs: the program is interrupted, then the
+// session ends, with gdb and the program; the window closes after that. A gdb that dies while
+// the program runs ends the session with a report, and the program with it.
+void tst_AmbrelDebugRun::stopWhileTheProgramRuns()
+{
+    QFETCH(QString, how);
+    bool sent = false;
+    QVERIFY(startAndWhileRunning([&] {
+        if (how == QLatin1String("kill gdb")) {
+            const QList<qint64> debuggers = childDebuggers();
+            sent = debuggers.size() == 1 && ::kill(pid_t(debuggers.first()), SIGKILL) == 0;
+        } else {
+            sent = sendKeys(how.split(' '));
+        }
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(sent, childDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
+    QVERIFY(!m_window->debugTarget());
+    QTRY_VERIFY(runningCopies(m_program).isEmpty());
+    QTRY_VERIFY(childDebuggers().isEmpty());
+    if (how == QLatin1String("ctrl+q")) {
+        QTRY_VERIFY(!m_window->isVisible());
+    } else if (how == QLatin1String("kill gdb")) {
+        QCOMPARE(m_window->ambrelStatusBar()->lastLevel(), 4);
+        QVERIFY2(m_window->ambrelStatusBar()->lastMessage().contains(QStringLiteral("gdb ended")),
+                 qPrintable(m_window->ambrelStatusBar()->lastMessage()));
+        QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    } else {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Debugging stopped"));
+        QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    }
+}
+
+// Restart while the program runs: it is interrupted, the session ends, and a new one runs the
+// program again, which Stop then ends.
+void tst_AmbrelDebugRun::restartWhileTheProgramRunsStartsItAgain()
+{
+    const QString marker = m_program + QStringLiteral(".spinning");
+    QList<qint64> first;
+    QList<qint64> second;
+    QVERIFY(startAndWhileRunning([&] {
+        first = runningCopies(m_program);
+        QFile::remove(marker);
+        m_pollAgain = std::make_unique<QTimer>();
+        m_pollAgain->setInterval(20);
+        QTimer *poll = m_pollAgain.get();
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            if (!QFile::exists(marker))
+                return;
+            poll->stop();
+            second = runningCopies(m_program);
+            QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
+        });
+        m_pollAgain->start();
+        QVERIFY(sendKeys({QStringLiteral("ctrl+shift+F5")}));
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(!second.isEmpty(), childDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(second.size(), 1);
+    QVERIFY(first != second);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Debugging stopped"));
+    QTRY_VERIFY(runningCopies(m_program).isEmpty());
+    QTRY_VERIFY(childDebuggers().isEmpty());
+}
+
+AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDebugRun, runDisplay)
+#include "tst_ambreldebugrun.moc"
