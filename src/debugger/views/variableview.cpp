@@ -156,6 +156,13 @@ VariableViewItem *VariableView::findItem(const QString &key) const
     return found.value();
 }
 
+QList<VariableViewItem *> VariableView::rowsWithKey(const VariableViewItem *parent,
+                                                    const QString &key) const
+{
+    const auto rows = m_keyIndex.constFind(parent);
+    return rows == m_keyIndex.constEnd() ? QList<VariableViewItem *>() : rows->values(key);
+}
+
 VariableViewItem *VariableView::findOrCreateItem(const QString &name,
                                                  const QString &key,
                                                  const ExpressionValue &value,
@@ -1050,18 +1057,30 @@ void VariableView::deleteAllWatches()
 
 VariableViewItem *VariableView::ensureEditRow()
 {
-    Q3ListViewItem *last = nullptr;
-    for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
-        auto *row = dynamic_cast<VariableViewItem *>(item);
-        if (row && row->text(0).isEmpty()) {
-            row->setRenameEnabled(0, true);
-            return row;
+    // The edit row has no key: the index finds it without a walk over every watch. A row
+    // whose expression is empty but whose key is not is found by the walk.
+    int withoutKey = 0;
+    VariableViewItem *found = nullptr;
+    for (VariableViewItem *row : rowsWithKey(nullptr, QString())) {
+        if (row->text(0).isEmpty()) {
+            found = row;
+            ++withoutKey;
         }
-        last = item;
     }
-    auto *row = new VariableViewItem(this, last);
-    row->setRenameEnabled(0, true);
-    return row;
+    if (withoutKey != 1) {
+        found = nullptr;
+        for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
+            auto *row = dynamic_cast<VariableViewItem *>(item);
+            if (row && row->text(0).isEmpty()) {
+                found = row;
+                break;
+            }
+        }
+    }
+    if (!found)
+        found = new VariableViewItem(this, lastChild());
+    found->setRenameEnabled(0, true);
+    return found;
 }
 
 void VariableView::setColumnSettings(EnvironmentPropertyValue *address,
