@@ -1057,30 +1057,18 @@ void VariableView::deleteAllWatches()
 
 VariableViewItem *VariableView::ensureEditRow()
 {
-    // The edit row has no key: the index finds it without a walk over every watch. A row
-    // whose expression is empty but whose key is not is found by the walk.
-    int withoutKey = 0;
-    VariableViewItem *found = nullptr;
-    for (VariableViewItem *row : rowsWithKey(nullptr, QString())) {
-        if (row->text(0).isEmpty()) {
-            found = row;
-            ++withoutKey;
+    Q3ListViewItem *last = nullptr;
+    for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
+        auto *row = dynamic_cast<VariableViewItem *>(item);
+        if (row && row->text(0).isEmpty()) {
+            row->setRenameEnabled(0, true);
+            return row;
         }
+        last = item;
     }
-    if (withoutKey != 1) {
-        found = nullptr;
-        for (Q3ListViewItem *item = firstChild(); item; item = item->nextSibling()) {
-            auto *row = dynamic_cast<VariableViewItem *>(item);
-            if (row && row->text(0).isEmpty()) {
-                found = row;
-                break;
-            }
-        }
-    }
-    if (!found)
-        found = new VariableViewItem(this, lastChild());
-    found->setRenameEnabled(0, true);
-    return found;
+    auto *row = new VariableViewItem(this, last);
+    row->setRenameEnabled(0, true);
+    return row;
 }
 
 void VariableView::setColumnSettings(EnvironmentPropertyValue *address,

@@ -244,18 +244,10 @@ VariableViewItem *WatchWindow::watchOfKey(const QString &key) const
 
 VariableViewItem *WatchWindow::firstEditRow() const
 {
-    // The edit row has no key; a row whose expression is empty but whose key is not (or more
-    // than one edit row) is found by the walk.
-    VariableViewItem *found = nullptr;
-    int editRows = 0;
-    for (VariableViewItem *row : view()->rowsWithKey(nullptr, QString())) {
-        if (row != m_pendingRow && row->text(0).isEmpty()) {
-            found = row;
-            ++editRows;
-        }
-    }
-    if (editRows == 1)
-        return found;
+    // While the watches are read back there is no edit row yet (it comes once, after the last
+    // watch): no walk over the watches added so far.
+    if (m_loading)
+        return nullptr;
     for (Q3ListViewItem *item = view()->firstChild(); item; item = item->nextSibling()) {
         auto *row = dynamic_cast<VariableViewItem *>(item);
         if (row && row != m_pendingRow && row->text(0).isEmpty())
