@@ -1,5 +1,6 @@
 #include "mainwindow/buildexclusions.h"
 
+#include "projects/projectrevision.h"
 #include "projects/projectsystem.h"
 
 BuildExclusions::BuildExclusions(QObject *parent)
@@ -25,10 +26,13 @@ bool BuildExclusions::excluded(const Path &file, const QString &configuration, c
     }
     // A solution that replaced the one answered about (its address may be the same as a
     // closed one's: the load signal drops the answers too), or another configuration.
-    if (system->solution() != m_solution || configuration != m_configuration) {
+    // Also a tree changed without a signal (a file added or removed, a property text set).
+    if (system->solution() != m_solution || configuration != m_configuration
+        || ProjectRevision::current() != m_revision) {
         clear();
         m_solution = system->solution();
         m_configuration = configuration;
+        m_revision = ProjectRevision::current();
     }
     const QString key = file.toString();
     const auto kept = m_answers.constFind(key);
@@ -36,7 +40,9 @@ bool BuildExclusions::excluded(const Path &file, const QString &configuration, c
         return *kept;
     const bool answer = lookup(file);
     ++m_lookups;
-    m_answers.insert(key, answer);
+    // A walk that changed the tree (a path resolved into a property) leaves nothing to keep.
+    if (ProjectRevision::current() == m_revision)
+        m_answers.insert(key, answer);
     return answer;
 }
 

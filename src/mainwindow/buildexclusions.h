@@ -15,8 +15,9 @@ class ProjectSystem;
 // The answers to "is this file of the solution excluded from the build?", kept per file for one
 // build configuration: the code editor asks on every request for suggestions, and each answer
 // costs a walk over the solution. The answers are dropped when the solution is opened, reloaded
-// or closed, another configuration is asked about, or the project system reports a change of
-// properties, configurations or paths or a written project file.
+// or closed, another configuration is asked about, the project system reports a change of
+// properties, configurations or paths or a written project file, or any element of the tree
+// changed (projects/projectrevision.h).
 class BuildExclusions : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ private:
     QPointer<ProjectSystem> m_system;
     const ProjectElement *m_solution = nullptr;
     QString m_configuration;
+    quint64 m_revision = 0;
     QHash<QString, bool> m_answers;
     int m_lookups = 0;
 };

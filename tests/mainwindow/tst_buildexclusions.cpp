@@ -14,6 +14,7 @@
 #include "startup/environmentstartup.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 class tst_BuildExclusions : public QObject
@@ -26,6 +27,7 @@ private slots:
     void answerIsKeptUntilTheExclusionChanges();
     void answerFollowsTheConfiguration();
     void answerFollowsAWrittenProjectFile();
+    void answerFollowsAFileAddedWithoutASignal();
 
 private:
     // Opens a fresh copy of the blinky solution; the path of its app/main.c, empty on failure.
@@ -136,6 +138,29 @@ void tst_BuildExclusions::answerFollowsAWrittenProjectFile()
                             Service<MainWindowInterface>::get().buildConfiguration(),
                             QStringLiteral("Yes"));
     QVERIFY(system->saveProjectFile(system->solution()));
+    QVERIFY(excluded(main));
+}
+
+// A file added to a project that is excluded (no signal tells of the new element) is
+// excluded with it from then on.
+void tst_BuildExclusions::answerFollowsAFileAddedWithoutASignal()
+{
+    const QString main = openBlinky();
+    QVERIFY(!main.isEmpty());
+    const QString extra = QFileInfo(main).path() + "/extra.c";
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *element = elementOf(main);
+    QVERIFY(element);
+    ProjectElement *project = element->nearestProject();
+    QVERIFY(project && project->isProject());
+    system->setProperty(project,
+                        system->excludeFromBuildClass,
+                        Service<MainWindowInterface>::get().buildConfiguration(),
+                        "Yes");
+    QVERIFY(excluded(main));
+    QVERIFY(!excluded(extra));
+    QVERIFY(system->addFile(project, QStringLiteral("extra.c")));
+    QVERIFY(excluded(extra));
     QVERIFY(excluded(main));
 }
 
