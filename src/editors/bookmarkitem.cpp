@@ -40,11 +40,11 @@ void BookmarkItem::setColumn(int column)
     widthChanged();
 }
 
-void BookmarkItem::setNumber(int number)
+void BookmarkItem::setNumber(int number, bool sortList)
 {
     m_number = number;
     repaint();
-    if (Q3ListView *view = listView())
+    if (Q3ListView *view = sortList ? listView() : nullptr)
         view->sort();
 }
 

@@ -34,8 +34,8 @@ public:
     void setPath(const QString &path);
     void setLine(int line);
     void setColumn(int column);
-    // Sorts the whole list again.
-    void setNumber(int number);
+    // Sorts the whole list again unless told not to (a caller adding many rows sorts once).
+    void setNumber(int number, bool sortList = true);
     void setFlag(int flag);
 
     // The row as a place to go to: 1-based line and column, the line text as its title, the

@@ -7,6 +7,7 @@
 #include "projects/sessionfile.h"
 #include "properties/ambreldockwindow.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -145,6 +146,21 @@ public slots:
     void settingChanged(const QString &name);
 
 private:
+    // A row a session brings back: its number is 0 for a new creation number, its flag 0
+    // for the default flag.
+    struct RestoredBookmark
+    {
+        Path file;
+        int line = 0;
+        int column = 0;
+        int number = 0;
+        int flag = 0;
+        QString text;
+    };
+    // Adds the rows as addBookmark adds them one after the other (a later row of a file and
+    // line replaces the earlier, each takes a creation number, an open editor marks its line
+    // and gives its text, else the row keeps the given text), sorting the list once.
+    void addBookmarks(const QList<RestoredBookmark> &bookmarks);
     void goToNumbered(int number);
     // The current code editor's rows, or none (with the message) / null editor.
     BookmarkList documentRows(CodeEdit **editor);

@@ -12,6 +12,7 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelcancelexception.h"
 #include "mainwindow/buildcommandsstate.h"
+#include "mainwindow/commandkeys.h"
 #include "mainwindow/debugintegration.h"
 #include "mainwindow/dockplacements.h"
 #include "mainwindow/gdbdebugsession.h"
@@ -48,6 +49,7 @@
 #include "widgets/ambrelsplitter.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/textformatting.h"
 
 #include <QApplication>
@@ -175,6 +177,8 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     restoreLayout();
     refreshWindowActions(nullptr);
     resetRecordingActions();
+    // The keys of the commands that no menu or tool bar shows.
+    CommandKeys::holdCommands(this, programActionAnchor());
     // A description that does not read leaves the window with what did; the reasons go to the
     // log.
     for (const QString &error : qAsConst(m_guiErrors))

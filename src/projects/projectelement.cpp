@@ -3,6 +3,7 @@
 #include "projects/elementwalk.h"
 #include "projects/macroexpander.h"
 #include "projects/projectnames.h"
+#include "projects/projectrevision.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 
@@ -136,6 +137,7 @@ void ProjectElement::addChild(ProjectElement *child)
     if (child->isConfiguration())
         m_configurations.insert(child->property(nameKey), child);
     m_modified = true;
+    ProjectRevision::advance();
 }
 
 void ProjectElement::removeChild(XMLNode *child)
@@ -143,6 +145,7 @@ void ProjectElement::removeChild(XMLNode *child)
     if (child && child == m_lastChild)
         m_lastChild = nullptr;
     XMLElement::removeChild(child);
+    ProjectRevision::advance();
 }
 
 void ProjectElement::replaceChild(XMLNode *oldChild, XMLNode *newNode)
@@ -150,6 +153,7 @@ void ProjectElement::replaceChild(XMLNode *oldChild, XMLNode *newNode)
     if (oldChild && oldChild == m_lastChild)
         m_lastChild = nullptr;
     XMLElement::replaceChild(oldChild, newNode);
+    ProjectRevision::advance();
 }
 
 void ProjectElement::detachChild(ProjectElement *child)
@@ -189,11 +193,13 @@ QString ProjectElement::fileName() const
 void ProjectElement::setProperty(const QString &name, const QString &value)
 {
     m_properties.insert(name, value);
+    ProjectRevision::advance();
 }
 
 void ProjectElement::removeProperty(const QString &name)
 {
     m_properties.remove(name);
+    ProjectRevision::advance();
 }
 
 bool ProjectElement::findProperty(const QString &configuration,

@@ -18,6 +18,8 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "properties/ambreldockwindow.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
 
@@ -190,6 +192,14 @@ void tst_AmbrelDay2::theSessionComesBack()
     QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
     QVERIFY(waitForEditor(QStringLiteral("twice.c")));
 
+    // The suggestions below come from Ctrl+Space alone: none are offered while typing in the
+    // editors opened from here on.
+    EnvironmentPropertyValue *whileTyping
+            = environmentOption(EnvironmentOption::EditorSuggestionsWhileTyping);
+    QVERIFY(whileTyping);
+    whileTyping->setValue(QStringLiteral("No"));
+    QVERIFY(!whileTyping->toBool());
+
     // Quick Open over the editor: part of the name narrows the solution's files, Return opens
     // the one left.
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("alt+shift+o")}));
@@ -206,22 +216,14 @@ void tst_AmbrelDay2::theSessionComesBack()
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+End")}));
     QVERIFY(journeyDisplay->typeText(windowId(), QStringLiteral("int four(void) { return tw")));
     QTRY_COMPARE(editor->caret().column, 26);
-    // Ctrl+Space lists the model's names and Return takes "twice". When several program
-    // tests share the machine the list has been seen not to come (not understood yet; the
-    // completion itself is checked on libclang in the editor's tests): then the name is
-    // typed out, with a warning, and the rest of the day goes on.
+    // Ctrl+Space lists the model's names and Return takes "twice".
     const auto popupShown = [] {
         return SuggestionPopup::current() && SuggestionPopup::current()->isVisible();
     };
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+space")}));
-    if (QTest::qWaitFor(popupShown, 30000)) {
-        QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("Return")}));
-        QTRY_VERIFY(!SuggestionPopup::current());
-    } else {
-        qWarning("no suggestions came for Ctrl+Space; typing the name");
-        keepScreenshot(QStringLiteral("no-suggestions"));
-        QVERIFY(journeyDisplay->typeText(windowId(), QStringLiteral("ice")));
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(popupShown(), 30000);
+    QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("Return")}));
+    QTRY_VERIFY(!SuggestionPopup::current());
     QVERIFY(journeyDisplay->typeText(windowId(), QStringLiteral("(2); }")));
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+s")}));
     QTRY_VERIFY2(journeyFileBytes(main).endsWith("int four(void) { return twice(2); }"),

@@ -13,6 +13,8 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QDomDocument>
+#include <QDomElement>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,6 +85,7 @@ private slots:
     void groupsAndActiveGroup();
     void exceptionsKeepTheirStateAcrossRefreshes();
     void signalComesBeforeTheState();
+    void sessionFloodSignalsEachFileOnce();
     void goToSourceAndNavigation();
     void editorMarksReachTheWindow();
     void recursiveAndConditionalBreakpointsOnGdb();
@@ -405,6 +408,42 @@ void tst_BreakpointWindow::signalComesBeforeTheState()
     m_window->toggleBreakpointEnable();
     m_window->toggleBreakpoint(file, 3);
     QCOMPARE(seen, QStringList({"/src/m.c:3 2", "/src/m.c:3 2", "/src/m.c:3 3"}));
+}
+
+// A session of 20,000 breakpoints in two files comes back whole, and the open editors hear of
+// each file once instead of once per row (each signal has every editor look at all its lines
+// again).
+void tst_BreakpointWindow::sessionFloodSignalsEachFileOnce()
+{
+    QDomDocument document;
+    QDomElement session = document.createElement(QStringLiteral("Breakpoints"));
+    QDomElement group = document.createElement(QStringLiteral("Group"));
+    group.setAttribute(QStringLiteral("name"), QStringLiteral("Default"));
+    session.appendChild(group);
+    const int count = 20000;
+    for (int i = 0; i < count; ++i) {
+        QDomElement node = document.createElement(QStringLiteral("Breakpoint"));
+        node.setAttribute(QStringLiteral("file"), i % 2 ? "/src/a.c" : "/src/b.c");
+        node.setAttribute(QStringLiteral("line"), i / 2 + 1);
+        node.setAttribute(QStringLiteral("enabled"), i % 3 ? 1 : 0);
+        group.appendChild(node);
+    }
+    QStringList seen;
+    connect(m_window.get(),
+            &BreakpointWindow::sourceBreakpointStateChanged,
+            this,
+            [&](const Path &changedFile, int line) {
+                seen << QStringLiteral("%1:%2").arg(changedFile.toString()).arg(line);
+            });
+    m_window->load(document, session, QStringLiteral("/src"));
+    QCOMPARE(seen, QStringList({"/src/b.c:1", "/src/a.c:1"}));
+    const QList<BreakpointListItem *> rows = m_window->rows();
+    QCOMPARE(rows.size(), count);
+    for (int i : {0, 1, 2, 3, count - 1}) {
+        QCOMPARE(rows[i]->file, Path(i % 2 ? "/src/a.c" : "/src/b.c"));
+        QCOMPARE(rows[i]->line, i / 2 + 1);
+        QCOMPARE(rows[i]->state, i % 3 ? BreakpointEnabled : BreakpointDisabled);
+    }
 }
 
 void tst_BreakpointWindow::goToSourceAndNavigation()

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -87,6 +89,7 @@ private slots:
     void watchesFollowLineEdits();
     void timedRefreshOnlyWhileRunning();
     void watchesAreKeptInTheSettings();
+    void sessionReadBackWhileDebugging();
     void registerWatchKeepsItsAddressKey();
     void quickWatchEvaluatesInTheSelectedFrame();
     void localsFollowTheSelectedFrame();
@@ -298,6 +301,38 @@ void tst_WatchWindow::watchesAreKeptInTheSettings()
     m_backEnd.reset();
     WatchWindow window;
     QCOMPARE(watchRows(window.view()), (QStringList{"n!", "r0!", "="}));
+}
+
+// A session's watches read back while the debugger answers: each expression once (a repeat is
+// the watch already there), in the session's order, failing ones in their places, the edit row
+// last.
+void tst_WatchWindow::sessionReadBackWhileDebugging()
+{
+    QDomDocument document;
+    QDomElement session = document.createElement(QStringLiteral("Watches"));
+    QStringList expected;
+    const QStringList known{"n", "d", "pt.x"};
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = i < 3 ? known[i] : QStringLiteral("w%1").arg(i % 10 == 9 ? i - 5 : i);
+        QDomElement node = document.createElement(QStringLiteral("Watch"));
+        node.setAttribute(QStringLiteral("expression"), name);
+        node.setAttribute(QStringLiteral("line"), i);
+        session.appendChild(node);
+        if (i >= 3 && i % 10 == 9)
+            continue;
+        expected << name;
+    }
+    WatchWindow window;
+    window.load(document, session, m_dir.path());
+    QStringList names;
+    for (Q3ListViewItem *item = window.view()->firstChild(); item; item = item->nextSibling())
+        names << item->text(0);
+    expected << QString();
+    QCOMPARE(names, expected);
+    const QStringList rows = watchRows(window.view());
+    QCOMPARE(rows.mid(0, 3), (QStringList{"n=7", "d=2.5", "pt.x=1"}));
+    QCOMPARE(rows.value(3), QStringLiteral("w3!"));
+    QCOMPARE(topRow(window.view(), "w4")->line, 4);
 }
 
 void tst_WatchWindow::registerWatchKeepsItsAddressKey()

@@ -17,6 +17,7 @@
 #include "startup/environmentstartup.h"
 
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 
 namespace {
@@ -197,24 +198,45 @@ void tst_SessionParticipants::readFromASessionFile_data()
                "</Watches>"
             << QStringList({QString::fromUtf8("app/n\xc3\xa9w & old.c:2 disabled [a < b && c]")})
             << QStringList({"s[\"\t\"] @sub/x\r.c:1"}) << QStringList();
-    // A damaged or hostile session with a flood of rows: the first thousand of each come back,
-    // at once.
-    QString flood = "<Bookmarks>";
-    QStringList floodBookmarks;
-    for (int i = 0; i < 1500; ++i) {
-        flood += QStringLiteral("<Bookmark file='app/main.c' line='%1' flag='1'/>").arg(i);
-        if (i < 1000)
-            floodBookmarks << QStringLiteral("app/main.c:%1:0 #0 1").arg(i);
+    // A session with a flood of rows comes back whole and at once: every breakpoint, every
+    // watch once (a repeated expression is the watch already there), every bookmark once per
+    // line (a repeated line is the later one), in the order the window keeps them.
+    const int floodSize = 20000;
+    QString flood = "<Breakpoints><Group name='Default'>";
+    QStringList floodBreakpoints;
+    for (int i = 0; i < floodSize; ++i) {
+        const int line = floodSize - i;
+        flood += QStringLiteral("<Breakpoint file='app/main.c' line='%1' enabled='%2'/>")
+                         .arg(line)
+                         .arg(i % 3 ? 1 : 0);
+        floodBreakpoints
+                << QStringLiteral("app/main.c:%1 %2").arg(line).arg(i % 3 ? "enabled" : "disabled");
     }
+    flood += "</Group></Breakpoints><Bookmarks>";
+    QMap<int, int> floodLines;
+    for (int i = 0; i < floodSize; ++i) {
+        // Every tenth row repeats the line given five rows before, with another flag.
+        const int line = floodSize * 2 - (i % 10 == 9 ? i - 5 : i);
+        const int flag = 1 + i % 5;
+        flood += QStringLiteral("<Bookmark file='app/main.c' line='%1' flag='%2'/>")
+                         .arg(line)
+                         .arg(flag);
+        floodLines[line] = flag;
+    }
+    QStringList floodBookmarks;
+    for (auto line = floodLines.cbegin(); line != floodLines.cend(); ++line)
+        floodBookmarks << QStringLiteral("app/main.c:%1:0 #0 %2").arg(line.key()).arg(line.value());
     flood += "</Bookmarks><Watches>";
     QStringList floodWatches;
-    for (int i = 0; i < 1500; ++i) {
-        flood += QStringLiteral("<Watch expression='w%1'/>").arg(i);
-        if (i < 1000)
-            floodWatches << QStringLiteral("w%1 @:0").arg(i);
+    for (int i = 0; i < floodSize; ++i) {
+        const bool repeated = i % 10 == 9;
+        const int name = floodSize - (repeated ? i - 5 : i);
+        flood += QStringLiteral("<Watch expression='w%1' line='%2'/>").arg(name).arg(i);
+        if (!repeated)
+            floodWatches << QStringLiteral("w%1 @:%2").arg(name).arg(i);
     }
     flood += "</Watches>";
-    QTest::newRow("a flood of rows") << flood << QStringList() << floodWatches << floodBookmarks;
+    QTest::newRow("a flood of rows") << flood << floodBreakpoints << floodWatches << floodBookmarks;
 }
 
 // A session file written by hand: what it holds comes back, and what the solution before had

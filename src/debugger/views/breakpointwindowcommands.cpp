@@ -28,6 +28,8 @@
 #include <QDomElement>
 #include <QIcon>
 #include <QInputDialog>
+#include <QPair>
+#include <QSet>
 #include <QToolBar>
 
 #include <climits>
@@ -720,6 +722,7 @@ void BreakpointWindow::load(QDomDocument &,
     if (element.isNull())
         return;
     BreakpointGroupItem *active = nullptr;
+    QList<QPair<BreakpointListItem *, BreakpointState>> loaded;
     for (QDomElement groupNode = element.firstChildElement(groupElement); !groupNode.isNull();
          groupNode = groupNode.nextSiblingElement(groupElement)) {
         BreakpointGroupItem *group = createGroup(groupNode.attribute(QStringLiteral("name")));
@@ -744,9 +747,21 @@ void BreakpointWindow::load(QDomDocument &,
             row->hardwareOption = node.attribute(QStringLiteral("hardwareOption"));
             row->updateLocationText();
             const bool enabled = node.attribute(QStringLiteral("enabled")) != QLatin1String("0");
-            changeState(row, enabled ? BreakpointEnabled : BreakpointDisabled);
+            loaded.append({row, enabled ? BreakpointEnabled : BreakpointDisabled});
         }
     }
+    // The open editors hear of each file once (with its first row), not of each row: every
+    // signal has them look at all their breakpoints again. Then the states are applied.
+    QSet<QString> files;
+    for (const auto &entry : qAsConst(loaded)) {
+        const QString file = entry.first->file.toString();
+        if (!files.contains(file)) {
+            files.insert(file);
+            emit sourceBreakpointStateChanged(entry.first->file, entry.first->line);
+        }
+    }
+    for (const auto &entry : qAsConst(loaded))
+        applyState(entry.first, entry.second);
     if (active)
         setActiveGroup(active);
     if (element.attribute(QStringLiteral("exceptionsSet")) == QLatin1String("1")) {

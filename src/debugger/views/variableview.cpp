@@ -156,6 +156,13 @@ VariableViewItem *VariableView::findItem(const QString &key) const
     return found.value();
 }
 
+QList<VariableViewItem *> VariableView::rowsWithKey(const VariableViewItem *parent,
+                                                    const QString &key) const
+{
+    const auto rows = m_keyIndex.constFind(parent);
+    return rows == m_keyIndex.constEnd() ? QList<VariableViewItem *>() : rows->values(key);
+}
+
 VariableViewItem *VariableView::findOrCreateItem(const QString &name,
                                                  const QString &key,
                                                  const ExpressionValue &value,

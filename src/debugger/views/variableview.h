@@ -48,6 +48,8 @@ public:
     void evaluate(const DebugContext &context, const QString &name, const QString &key);
     // The row of the key below the current parent (or the parent itself), or null.
     VariableViewItem *findItem(const QString &key) const;
+    // The rows below parent (null: the top-level rows) whose key is the key, in no order.
+    QList<VariableViewItem *> rowsWithKey(const VariableViewItem *parent, const QString &key) const;
     VariableViewItem *findOrCreateItem(const QString &name,
                                        const QString &key,
                                        const ExpressionValue &value,

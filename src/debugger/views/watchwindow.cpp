@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -155,13 +156,10 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
     if (key.isEmpty())
         return;
     VariableView *list = view();
-    for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling()) {
-        auto *row = dynamic_cast<VariableViewItem *>(item);
-        if (row && !row->text(0).isEmpty() && row->key() == key) {
-            list->setSelected(row, true);
-            list->ensureItemVisible(row);
-            return;
-        }
+    if (VariableViewItem *row = watchOfKey(key)) {
+        list->setSelected(row, true);
+        list->ensureItemVisible(row);
+        return;
     }
     MainWindowInterface &window = Service<MainWindowInterface>::get();
     try {
@@ -172,25 +170,14 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
         context.line = line;
         list->evaluate(context, name, key);
         // The edit row stays last (it may be open for typing, so it is moved, not remade).
-        Q3ListViewItem *last = nullptr;
-        for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling())
-            last = item;
-        for (Q3ListViewItem *item = list->firstChild(); item && item != last;
-             item = item->nextSibling()) {
-            auto *editRow = dynamic_cast<VariableViewItem *>(item);
-            if (editRow && editRow != m_pendingRow && editRow->text(0).isEmpty()) {
-                editRow->moveItem(last);
-                break;
-            }
-        }
+        Q3ListViewItem *last = list->lastChild();
+        if (VariableViewItem *editRow = firstEditRow(); editRow && editRow != last)
+            editRow->moveItem(last);
         list->updateActions(dynamic_cast<VariableViewItem *>(list->selectedItem()));
-        for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling()) {
-            auto *row = dynamic_cast<VariableViewItem *>(item);
-            if (row && row->key() == key) {
-                row->setRenameEnabled(0, true);
-                row->file = file;
-                row->line = line;
-            }
+        for (VariableViewItem *row : list->rowsWithKey(nullptr, key)) {
+            row->setRenameEnabled(0, true);
+            row->file = file;
+            row->line = line;
         }
     } catch (const ParserException &e) {
         VariableViewItem *row = m_pendingRow;
@@ -199,9 +186,7 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
         // Without a debugger the row's place matters: a watch read back from the settings or
         // added before debugging keeps the order the user gave.
         if (!m_pendingRow && m_loading) {
-            Q3ListViewItem *last = nullptr;
-            for (Q3ListViewItem *item = list->firstChild(); item; item = item->nextSibling())
-                last = item;
+            Q3ListViewItem *last = list->lastChild();
             if (last != row)
                 row->moveItem(last);
         }
@@ -234,6 +219,41 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
     if (!m_loading)
         list->ensureEditRow();
     saveWatches();
+}
+
+VariableViewItem *WatchWindow::watchOfKey(const QString &key) const
+{
+    VariableViewItem *found = nullptr;
+    int watches = 0;
+    for (VariableViewItem *row : view()->rowsWithKey(nullptr, key)) {
+        if (!row->text(0).isEmpty()) {
+            found = row;
+            ++watches;
+        }
+    }
+    if (watches < 2)
+        return found;
+    // Several rows share the key: the first in the list's order.
+    for (Q3ListViewItem *item = view()->firstChild(); item; item = item->nextSibling()) {
+        auto *row = dynamic_cast<VariableViewItem *>(item);
+        if (row && !row->text(0).isEmpty() && row->key() == key)
+            return row;
+    }
+    return found;
+}
+
+VariableViewItem *WatchWindow::firstEditRow() const
+{
+    // While the watches are read back there is no edit row yet (it comes once, after the last
+    // watch): no walk over the watches added so far.
+    if (m_loading)
+        return nullptr;
+    for (Q3ListViewItem *item = view()->firstChild(); item; item = item->nextSibling()) {
+        auto *row = dynamic_cast<VariableViewItem *>(item);
+        if (row && row != m_pendingRow && row->text(0).isEmpty())
+            return row;
+    }
+    return nullptr;
 }
 
 void WatchWindow::removeWatch(const Path &, int, const QString &expression)
@@ -371,8 +391,17 @@ void WatchWindow::replaceWatches(const QList<WatchEntry> &entries)
 {
     m_loading = true;
     view()->clear();
-    for (const WatchEntry &entry : entries)
+    // A key given again is the watch already added (as addWatch selects it): left out here,
+    // so that a long list costs one pass.
+    QSet<QString> keys;
+    keys.reserve(entries.size());
+    for (const WatchEntry &entry : entries) {
+        if (entry.key.isEmpty() || keys.contains(entry.key))
+            continue;
         addWatch(entry.file, entry.line, entry.name, entry.key);
+        if (!entry.name.isEmpty())
+            keys.insert(entry.key);
+    }
     view()->ensureEditRow();
     m_loading = false;
     saveWatches();
@@ -417,9 +446,6 @@ void WatchWindow::loadWatches()
 namespace {
 
 const QString watchElement = QStringLiteral("Watch");
-// The most watches a session brings back: a list far longer than any user keeps is a damaged or
-// hostile file, and each watch added costs a pass over the watches before it.
-constexpr int maximumSessionWatches = 1000;
 
 } // namespace
 
@@ -449,8 +475,7 @@ void WatchWindow::save(QDomDocument &document,
 void WatchWindow::load(QDomDocument &, const QDomElement &element, const QString &sessionDirectory)
 {
     QList<WatchEntry> entries;
-    for (QDomElement node = element.firstChildElement(watchElement);
-         !node.isNull() && entries.size() < maximumSessionWatches;
+    for (QDomElement node = element.firstChildElement(watchElement); !node.isNull();
          node = node.nextSiblingElement(watchElement)) {
         WatchEntry entry;
         entry.name = node.attribute(QStringLiteral("expression"));

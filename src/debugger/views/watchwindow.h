@@ -86,6 +86,11 @@ private:
         QString key;
     };
     QList<WatchEntry> watchEntries() const;
+    // The first top-level watch (a row with an expression) of the key, or null.
+    VariableViewItem *watchOfKey(const QString &key) const;
+    // The first top-level row without an expression other than the row being retyped, or null
+    // (always null while the watches are read back).
+    VariableViewItem *firstEditRow() const;
     // Every watch replaced by the entries, then written to the settings.
     void replaceWatches(const QList<WatchEntry> &entries);
 

@@ -7,6 +7,7 @@
 #include "editors/edit.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/buildexclusions.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
@@ -416,7 +417,10 @@ void WindowPort::linkClicked(const QString &url)
 
 bool WindowPort::excludedFromBuild(const Path &file) const
 {
-    return m_window->excludedFromBuild(file);
+    return BuildExclusions::of(m_window).excluded(
+            file, m_window->buildConfiguration(), [this](const Path &path) {
+                return m_window->excludedFromBuild(path);
+            });
 }
 
 int WindowPort::sourceBrowserState() const
