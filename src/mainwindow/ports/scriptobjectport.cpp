@@ -2,12 +2,21 @@
 
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/debugtarget.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "output/historymanager.h"
+#include "output/historystores.h"
+#include "packages/help/ambrelwebviewdialog.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "packages/packagesystempackagelist.h"
 #include "projects/macroexpander.h"
 #include "properties/userdirectories.h"
+#include "script/bindings/qvariantbuilder.h"
+#include "script/expressions/expressionvalue.h"
+#include "script/expressions/parserexception.h"
+
+#include <QApplication>
 
 #include <QPointer>
 #include <QTimer>
@@ -60,6 +69,67 @@ void ScriptObjectPort::refused(const QString &text)
 {
     if (AmbrelStatusBar *bar = m_window->ambrelStatusBar())
         bar->error(text);
+}
+
+namespace {
+
+QList<JavaScriptAmbrelHost::RecentEntry> recentEntriesOf(const HistoryManager *history)
+{
+    QList<JavaScriptAmbrelHost::RecentEntry> entries;
+    if (!history)
+        return entries;
+    for (const Bookmark &entry :
+         history->sortedEntries(BookmarkSortKeys{Bookmark::LastVisitedColumn, 0, 0}, 9999))
+        entries.append({entry.location, entry.title, entry.lastVisited});
+    return entries;
+}
+
+} // namespace
+
+QList<JavaScriptAmbrelHost::RecentEntry> ScriptObjectPort::recentSolutions() const
+{
+    return recentEntriesOf(projectHistory);
+}
+
+QList<JavaScriptAmbrelHost::RecentEntry> ScriptObjectPort::recentFiles() const
+{
+    return recentEntriesOf(fileHistory);
+}
+
+QWidget *ScriptObjectPort::dialogParent() const
+{
+    if (auto *dialog = qobject_cast<AmbrelWebViewDialog *>(QApplication::activeWindow()))
+        return dialog;
+    return m_window;
+}
+
+QVariant ScriptObjectPort::evaluateDebuggerExpression(const QString &expression)
+{
+    DebugTarget *target = m_window->debugTarget();
+    if (!target)
+        return QVariant();
+    try {
+        Frame *frame = target->frame(0);
+        if (!frame)
+            return QVariant();
+        const FrameLocation location = target->frameLocation(frame);
+        const DebugContext context{QString(), frame->handle, location.file, location.line};
+        ExpressionValue value;
+        target->evaluate(context, expression, value);
+        return QVariantBuilder::toVariant(value);
+    } catch (const ParserException &) {
+        return QVariant();
+    }
+}
+
+void ScriptObjectPort::locateToPC(quint32 address)
+{
+    // Not inside the page's own call: the window moves its editors and views.
+    QPointer<AmbrelWindow> window(m_window);
+    QTimer::singleShot(0, m_window, [window, address] {
+        if (window && window->debugTarget())
+            window->locateToPC(address);
+    });
 }
 
 } // namespace MainWindowPorts

@@ -8,8 +8,9 @@ namespace MainWindowPorts {
 
 // The main window as the web pages' script object sees it (JavaScriptAmbrelHost): addresses
 // are followed as page links, packages installed through the package manager, files readable
-// in the installation, the packages and the user's data, and refused calls noted in the status
-// bar.
+// in the installation, the packages and the user's data, refused calls noted in the status
+// bar, the recent lists from the histories, and expressions evaluated by the debugger's
+// session in its current frame.
 class ScriptObjectPort final : public JavaScriptAmbrelHost
 {
 public:
@@ -22,6 +23,11 @@ public:
     QStringList readableFolders() const override;
     QList<DocumentationGroup> packageDocumentation() const override;
     void refused(const QString &text) override;
+    QList<RecentEntry> recentSolutions() const override;
+    QList<RecentEntry> recentFiles() const override;
+    QWidget *dialogParent() const override;
+    QVariant evaluateDebuggerExpression(const QString &expression) override;
+    void locateToPC(quint32 address) override;
 
 private:
     AmbrelWindow *m_window;

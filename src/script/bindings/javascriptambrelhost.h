@@ -2,14 +2,20 @@
 
 #include "foundation/service.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+
+class QWidget;
 
 // What the web pages' script object needs of the main window: following an address (checked
 // as any page link is), installing packages (the package manager asks the user), the folders
-// whose files pages may read, the documentation of the installed packages, and a note for
-// the user when a page's call is refused. The main window registers it through
+// whose files pages may read, the documentation of the installed packages, the recent lists,
+// the parent of the dialogs a page opens, the debugged program, and a note for the user when
+// a page's call is refused. The main window registers it through
 // Service<JavaScriptAmbrelHost>; without one, nothing is followed, installed or readable.
 class JavaScriptAmbrelHost
 {
@@ -19,6 +25,13 @@ public:
         QString package;
         QString group;
         QString html;
+    };
+
+    struct RecentEntry
+    {
+        QString location;
+        QString title;
+        QDateTime lastVisited;
     };
 
     virtual ~JavaScriptAmbrelHost();
@@ -32,4 +45,18 @@ public:
         return QList<DocumentationGroup>();
     }
     virtual void refused(const QString &text) { Q_UNUSED(text) }
+    // The recently loaded solutions (or opened files), most recently visited first.
+    virtual QList<RecentEntry> recentSolutions() const { return QList<RecentEntry>(); }
+    virtual QList<RecentEntry> recentFiles() const { return QList<RecentEntry>(); }
+    // The window the message boxes and file dialogs of a page belong to.
+    virtual QWidget *dialogParent() const { return nullptr; }
+    // The expression's value in the debugged program's current frame: invalid while nothing
+    // is debugged, when there is no frame, or when the expression is bad.
+    virtual QVariant evaluateDebuggerExpression(const QString &expression)
+    {
+        Q_UNUSED(expression)
+        return QVariant();
+    }
+    // Shows the code at the address; nothing while nothing is debugged.
+    virtual void locateToPC(quint32 address) { Q_UNUSED(address) }
 };

@@ -1,15 +1,20 @@
 #include "script/bindings/javascriptambrelobject.h"
 
+#include "foundation/datetext.h"
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
 #include "projects/macroexpander.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyvalue.h"
 #include "script/bindings/javascriptambrelhost.h"
+#include "widgets/ambreldialog.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/messagetext.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextCodec>
@@ -317,4 +322,188 @@ QString JavaScriptAmbrelObject::formatXMLString(const QVariant &xml,
     if (!document.setContent(source))
         return QString();
     return document.toString(qBound(0, spaces, 16));
+}
+
+QVariantList JavaScriptAmbrelObject::recentList(const char *method,
+                                                const QVariant &maximumItems,
+                                                const QVariant &excess,
+                                                bool solutions)
+{
+    if (!fits(method, excess))
+        return QVariantList();
+    int maximum = 0;
+    if (!number(method, maximumItems, &maximum))
+        return QVariantList();
+    const JavaScriptAmbrelHost &host = Service<JavaScriptAmbrelHost>::get();
+    const QList<JavaScriptAmbrelHost::RecentEntry> entries
+            = solutions ? host.recentSolutions() : host.recentFiles();
+    QVariantList list;
+    for (const JavaScriptAmbrelHost::RecentEntry &entry : entries) {
+        QVariantMap map;
+        map.insert(QStringLiteral("url"), entry.location);
+        map.insert(QStringLiteral("title"),
+                   solutions ? entry.title : QFileInfo(entry.location).fileName());
+        map.insert(QStringLiteral("date"), entry.lastVisited);
+        map.insert(QStringLiteral("coarse_date"), dateAgeGroup(entry.lastVisited.date()));
+        list.append(map);
+        if (maximum >= 1 && list.size() >= maximum)
+            break;
+    }
+    return list;
+}
+
+QVariantList JavaScriptAmbrelObject::getRecentSolutions(const QVariant &maximumItems,
+                                                        const QVariant &excess)
+{
+    return recentList("getRecentSolutions", maximumItems, excess, true);
+}
+
+QVariantList JavaScriptAmbrelObject::getRecentFiles(const QVariant &maximumItems,
+                                                    const QVariant &excess)
+{
+    return recentList("getRecentFiles", maximumItems, excess, false);
+}
+
+bool JavaScriptAmbrelObject::messageBox(const char *method,
+                                        int level,
+                                        const QVariant &heading,
+                                        const QVariant &message,
+                                        const QVariant &excess)
+{
+    if (!fits(method, excess))
+        return false;
+    QString headingText;
+    QString messageText;
+    if (!text(method, heading, &headingText) || !text(method, message, &messageText))
+        return false;
+    // The page's texts show as they are: no markup, no links of their own. The heading label
+    // guesses its format, so escaped text is marked as rich to show the entities decoded.
+    QString shownHeading = MessageText::escaped(headingText);
+    if (shownHeading != headingText)
+        shownHeading = QStringLiteral("<span>%1</span>").arg(shownHeading);
+    const int answer = AmbrelMessageBox::popup(level,
+                                               Service<JavaScriptAmbrelHost>::get().dialogParent(),
+                                               QString(),
+                                               shownHeading,
+                                               MessageText::escaped(messageText),
+                                               AmbrelDialog::Ok);
+    return answer == AmbrelDialog::Ok;
+}
+
+bool JavaScriptAmbrelObject::showWarningMessageBox(const QVariant &heading,
+                                                   const QVariant &message,
+                                                   const QVariant &excess)
+{
+    return messageBox("showWarningMessageBox", AmbrelMessageBox::Warning, heading, message, excess);
+}
+
+bool JavaScriptAmbrelObject::showErrorMessageBox(const QVariant &heading,
+                                                 const QVariant &message,
+                                                 const QVariant &excess)
+{
+    return messageBox("showErrorMessageBox", AmbrelMessageBox::Critical, heading, message, excess);
+}
+
+QStringList JavaScriptAmbrelObject::browse(const char *method,
+                                           Browse kind,
+                                           const QVariant &caption,
+                                           const QVariant &dir,
+                                           const QVariant &filter,
+                                           const QVariant &excess)
+{
+    if (!fits(method, excess))
+        return QStringList();
+    QString captionText;
+    QString folder;
+    QString filterText;
+    if (!text(method, caption, &captionText) || !text(method, dir, &folder)
+        || !text(method, filter, &filterText))
+        return QStringList();
+    if (folder.isEmpty())
+        folder = m_lastDirectory;
+    folder = QDir::toNativeSeparators(folder);
+    QWidget *parent = Service<JavaScriptAmbrelHost>::get().dialogParent();
+    QStringList chosen;
+    switch (kind) {
+    case Browse::Directory:
+        chosen << QFileDialog::getExistingDirectory(
+                parent, captionText, folder, QFileDialog::ShowDirsOnly);
+        break;
+    case Browse::OpenFile:
+        chosen << QFileDialog::getOpenFileName(parent, captionText, folder, filterText);
+        break;
+    case Browse::OpenFiles:
+        chosen = QFileDialog::getOpenFileNames(parent, captionText, folder, filterText);
+        break;
+    case Browse::SaveFile:
+        chosen << QFileDialog::getSaveFileName(parent, captionText, folder, filterText);
+        break;
+    }
+    chosen.removeAll(QString());
+    if (!chosen.isEmpty()) {
+        m_lastDirectory = kind == Browse::Directory ? chosen.first()
+                                                    : QFileInfo(chosen.first()).absolutePath();
+    }
+    return chosen;
+}
+
+QString JavaScriptAmbrelObject::browseExistingDirectory(const QVariant &caption,
+                                                        const QVariant &dir,
+                                                        const QVariant &excess)
+{
+    return browse("browseExistingDirectory", Browse::Directory, caption, dir, QString(), excess)
+            .value(0);
+}
+
+QString JavaScriptAmbrelObject::browseExistingFileName(const QVariant &caption,
+                                                       const QVariant &dir,
+                                                       const QVariant &filter,
+                                                       const QVariant &excess)
+{
+    return browse("browseExistingFileName", Browse::OpenFile, caption, dir, filter, excess)
+            .value(0);
+}
+
+QStringList JavaScriptAmbrelObject::browseExistingFileNames(const QVariant &caption,
+                                                            const QVariant &dir,
+                                                            const QVariant &filter,
+                                                            const QVariant &excess)
+{
+    return browse("browseExistingFileNames", Browse::OpenFiles, caption, dir, filter, excess);
+}
+
+QString JavaScriptAmbrelObject::browseSaveFileName(const QVariant &caption,
+                                                   const QVariant &dir,
+                                                   const QVariant &filter,
+                                                   const QVariant &excess)
+{
+    return browse("browseSaveFileName", Browse::SaveFile, caption, dir, filter, excess).value(0);
+}
+
+QVariant JavaScriptAmbrelObject::evaluateDebuggerExpression(const QVariant &expression,
+                                                            const QVariant &excess)
+{
+    if (!fits("evaluateDebuggerExpression", excess))
+        return QVariant();
+    QString source;
+    if (!text("evaluateDebuggerExpression", expression, &source))
+        return QVariant();
+    return Service<JavaScriptAmbrelHost>::get().evaluateDebuggerExpression(source);
+}
+
+void JavaScriptAmbrelObject::debugLocateToPC(const QVariant &address, const QVariant &excess)
+{
+    if (!fits("debugLocateToPC", excess))
+        return;
+    bool ok = false;
+    const double value = address.toDouble(&ok);
+    const int type = address.userType();
+    const bool numeric = type == QMetaType::Double || type == QMetaType::Int
+                         || type == QMetaType::LongLong || type == QMetaType::UInt
+                         || type == QMetaType::ULongLong;
+    if (!numeric || !ok || value != value || value < 0 || value > 4294967295.0) {
+        refuse("debugLocateToPC", QStringLiteral("an address was expected"));
+        return;
+    }
+    Service<JavaScriptAmbrelHost>::get().locateToPC(quint32(value));
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -64,6 +65,48 @@ public:
                                         const QVariant &doctype = QString(),
                                         const QVariant &excess = QVariant());
 
+    // The recent lists, newest first: maps of "url", "title", "date" and "coarse_date"; a
+    // maximum below 1 sets no limit.
+    Q_INVOKABLE QVariantList getRecentSolutions(const QVariant &maximumItems,
+                                                const QVariant &excess = QVariant());
+    Q_INVOKABLE QVariantList getRecentFiles(const QVariant &maximumItems,
+                                            const QVariant &excess = QVariant());
+
+    // Modal boxes with one "OK" button; true when closed with it. The texts show as they are.
+    Q_INVOKABLE bool showWarningMessageBox(const QVariant &heading,
+                                           const QVariant &message = QString(),
+                                           const QVariant &excess = QVariant());
+    Q_INVOKABLE bool showErrorMessageBox(const QVariant &heading,
+                                         const QVariant &message = QString(),
+                                         const QVariant &excess = QVariant());
+    // File dialogs: the user's choice, or empty when cancelled. A dialog given no folder starts
+    // in the folder of the last choice.
+    Q_INVOKABLE QString browseExistingDirectory(const QVariant &caption = QString(),
+                                                const QVariant &dir = QString(),
+                                                const QVariant &excess = QVariant());
+    Q_INVOKABLE QString browseExistingFileName(const QVariant &caption = QString(),
+                                               const QVariant &dir = QString(),
+                                               const QVariant &filter = QString(),
+                                               const QVariant &excess = QVariant());
+    Q_INVOKABLE QStringList browseExistingFileNames(const QVariant &caption = QString(),
+                                                    const QVariant &dir = QString(),
+                                                    const QVariant &filter = QString(),
+                                                    const QVariant &excess = QVariant());
+    Q_INVOKABLE QString browseSaveFileName(const QVariant &caption = QString(),
+                                           const QVariant &dir = QString(),
+                                           const QVariant &filter = QString(),
+                                           const QVariant &excess = QVariant());
+
+    // The expression's value in the current frame of the debugged program; invalid (the page
+    // sees null) while nothing is debugged or when the expression fails.
+    Q_INVOKABLE QVariant evaluateDebuggerExpression(const QVariant &expression,
+                                                    const QVariant &excess = QVariant());
+    // Shows the code at the address (0 to 0xFFFFFFFF) while a program is debugged.
+    Q_INVOKABLE void debugLocateToPC(const QVariant &address, const QVariant &excess = QVariant());
+
+    // The folder the next file dialog given no folder starts in.
+    QString lastDirectory() const { return m_lastDirectory; }
+
 signals:
     void environmentSettingChanged(const QString &name);
     void installedPackagesChanged();
@@ -84,7 +127,25 @@ private:
     // False, with the call refused, when the page passed more arguments than the method has.
     bool fits(const char *method, const QVariant &excess);
     bool number(const char *method, const QVariant &value, int *out);
+    QVariantList recentList(const char *method,
+                            const QVariant &maximumItems,
+                            const QVariant &excess,
+                            bool solutions);
+    bool messageBox(const char *method,
+                    int level,
+                    const QVariant &heading,
+                    const QVariant &message,
+                    const QVariant &excess);
+    enum class Browse { Directory, OpenFile, OpenFiles, SaveFile };
+    QStringList browse(const char *method,
+                       Browse kind,
+                       const QVariant &caption,
+                       const QVariant &dir,
+                       const QVariant &filter,
+                       const QVariant &excess);
     void refuse(const char *method, const QString &reason);
     // Whether the file lies inside a folder pages may read.
     bool readable(const QString &path) const;
+
+    QString m_lastDirectory;
 };

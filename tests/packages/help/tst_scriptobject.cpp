@@ -2,11 +2,15 @@
 // environment's own pages reach it, others do not (web addresses never load inside the
 // view at all); calls with arguments of the wrong kind
 // are refused and run nothing; files are readable only in the allowed folders; XML that could
-// blow up is not parsed; every link of a package's documentation is found.
+// blow up is not parsed; every link of a package's documentation is found; the recent lists,
+// message boxes, file dialogs and debugger queries answer as the page expects.
+#include "boxanswerer.h"
 #include "testregistry.h"
 #include "webfixtures.h"
 
 #include "script/bindings/javascriptambrelhost.h"
+
+#include <QFileDialog>
 
 namespace {
 
@@ -26,14 +30,67 @@ public:
     QStringList readableFolders() const override { return folders; }
     QList<DocumentationGroup> packageDocumentation() const override { return groups; }
     void refused(const QString &text) override { refusals << text; }
+    QList<RecentEntry> recentSolutions() const override { return solutions; }
+    QList<RecentEntry> recentFiles() const override { return files; }
+    QVariant evaluateDebuggerExpression(const QString &expression) override
+    {
+        calls << QStringLiteral("evaluate ") + expression;
+        return debugValues.value(expression);
+    }
+    void locateToPC(quint32 address) override
+    {
+        calls << QStringLiteral("locate %1").arg(address, 0, 16);
+    }
 
     QStringList calls;
     QStringList refusals;
     QStringList folders;
     QList<DocumentationGroup> groups;
+    QList<RecentEntry> solutions;
+    QList<RecentEntry> files;
+    QVariantMap debugValues;
 
 private:
     Service<JavaScriptAmbrelHost>::Registration m_registration;
+};
+
+// Answers each file dialog that appears: chooses the next of the given paths (an empty one
+// cancels), keeping the folder each dialog started in.
+class ScriptObjectFileDialogAnswerer
+{
+public:
+    explicit ScriptObjectFileDialogAnswerer(QStringList choices)
+        : m_choices(std::move(choices))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+
+    QStringList startFolders;
+    QStringList captions;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == m_last)
+            return;
+        m_last = dialog;
+        startFolders << dialog->directory().absolutePath();
+        captions << dialog->windowTitle();
+        const QString choice = m_choices.value(startFolders.size() - 1);
+        if (choice.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(choice);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+
+    QStringList m_choices;
+    QTimer m_timer;
+    QPointer<QFileDialog> m_last;
 };
 
 } // namespace
@@ -51,6 +108,12 @@ private slots:
     void filesOnlyInTheReadableFolders();
     void xmlThatCouldBlowUpIsNotParsed();
     void everyDocumentedLinkIsFound();
+    void recentListsNewestFirst_data();
+    void recentListsNewestFirst();
+    void messageBoxesShowThePagesTextsAsTheyAre_data();
+    void messageBoxesShowThePagesTextsAsTheyAre();
+    void fileDialogsRememberTheLastFolder();
+    void debuggerQueries();
 };
 
 void tst_ScriptObject::onlyTheEnvironmentsPagesGetTheObject_data()
@@ -118,6 +181,19 @@ void tst_ScriptObject::wrongArgumentsAreRefused_data()
     QTest::newRow("array for a file") << "ambrel.readFileToString(['/etc/hostname'])";
     QTest::newRow("too many arguments") << "ambrel.openURL('aw://manage-packages', 1, 2, 3)";
     QTest::newRow("too few arguments") << "ambrel.openURL()";
+    QTest::newRow("text for a recent count") << "ambrel.getRecentFiles('2')";
+    QTest::newRow("too many for recent solutions") << "ambrel.getRecentSolutions(1, 2)";
+    QTest::newRow("number for a heading") << "ambrel.showWarningMessageBox(5)";
+    QTest::newRow("object for a message") << "ambrel.showErrorMessageBox('h', {})";
+    QTest::newRow("too many for a box") << "ambrel.showErrorMessageBox('h', 'm', 'x')";
+    QTest::newRow("number for a caption") << "ambrel.browseExistingFileName(1)";
+    QTest::newRow("array for a folder") << "ambrel.browseExistingDirectory('c', ['/'])";
+    QTest::newRow("too many for a save dialog") << "ambrel.browseSaveFileName('c', '/', '*', 'x')";
+    QTest::newRow("number for an expression") << "ambrel.evaluateDebuggerExpression(1)";
+    QTest::newRow("text for an address") << "ambrel.debugLocateToPC('0x100')";
+    QTest::newRow("negative address") << "ambrel.debugLocateToPC(-1)";
+    QTest::newRow("address beyond 32 bits") << "ambrel.debugLocateToPC(4294967296)";
+    QTest::newRow("too many for locate") << "ambrel.debugLocateToPC(16, 1)";
 }
 
 // Refused: nothing reaches the main window; the user is told unless the engine itself
@@ -128,9 +204,22 @@ void tst_ScriptObject::wrongArgumentsAreRefused()
     DocumentationFolder docs;
     WebMainWindowFake main;
     RecordingHost host;
+    host.files = {{QStringLiteral("/p/a.c"), QStringLiteral("a.c"), QDateTime::currentDateTime()}};
+    host.solutions = host.files;
     AmbrelWebView view;
     QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
-    evaluate(&view, QStringLiteral("try { ") + script + QStringLiteral("; } catch (e) {}"));
+    // A box or dialog that shows anyway is answered, so that the test reports it.
+    BoxAnswerer boxes;
+    ScriptObjectFileDialogAnswerer dialogs({QStringLiteral("/tmp")});
+    const QString answer
+            = evaluate(&view,
+                       QStringLiteral("var r; try { r = ") + script
+                               + QStringLiteral("; } catch (e) {} r === undefined || r === null"
+                                                " || r === false"
+                                                " || r === '' || (r.length === 0)"));
+    QCOMPARE(answer, QStringLiteral("true"));
+    QVERIFY(boxes.headings.isEmpty());
+    QVERIFY(dialogs.startFolders.isEmpty());
     QVERIFY2(host.calls.isEmpty(), qPrintable(host.calls.join(QLatin1Char('\n'))));
     // The page goes on working.
     evaluate(&view, QStringLiteral("ambrel.openURL('dynamic://packages')"));
@@ -205,6 +294,172 @@ void tst_ScriptObject::everyDocumentedLinkIsFound()
     QCOMPARE(all.at(1).toMap().value(QStringLiteral("package")).toString(), QStringLiteral("pkg"));
     QCOMPARE(object.getPackageFiles(2).size(), 2);
     QCOMPARE(object.getPackageFiles(-1, QStringLiteral("Manuals")).size(), 1);
+}
+
+void tst_ScriptObject::recentListsNewestFirst_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("files, no limit with 0") << "getRecentFiles" << 0 << 3;
+    QTest::newRow("files, no limit with -1") << "getRecentFiles" << -1 << 3;
+    QTest::newRow("files, one") << "getRecentFiles" << 1 << 1;
+    QTest::newRow("solutions, two") << "getRecentSolutions" << 2 << 2;
+    QTest::newRow("solutions, more than there are") << "getRecentSolutions" << 10 << 3;
+}
+
+void tst_ScriptObject::recentListsNewestFirst()
+{
+    QFETCH(QString, method);
+    QFETCH(int, maximum);
+    QFETCH(int, expected);
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QList<JavaScriptAmbrelHost::RecentEntry> entries
+            = {{QStringLiteral("/w/new/main.c"), QStringLiteral("Newest"), now},
+               {QStringLiteral("/w/old/util.c"), QStringLiteral("Older"), now.addDays(-1)},
+               {QStringLiteral("/w/x.c"), QStringLiteral("Oldest"), now.addDays(-400)}};
+    host.files = entries;
+    host.solutions = entries;
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    const QString script
+            = QStringLiteral("var l = ambrel.%1(%2); l.length + '|' + l.map(function(e)"
+                             " { return e.url + ',' + e.title + ',' + e.coarse_date"
+                             " + ',' + (typeof e.date); }).join('|')")
+                      .arg(method)
+                      .arg(maximum);
+    const QStringList answer = evaluate(&view, script).split(QLatin1Char('|'));
+    QCOMPARE(answer.value(0).toInt(), expected);
+    const bool files = method == QLatin1String("getRecentFiles");
+    // Files are titled by their names, solutions by their own titles.
+    QCOMPARE(answer.value(1),
+             files ? QStringLiteral("/w/new/main.c,main.c,Today,object")
+                   : QStringLiteral("/w/new/main.c,Newest,Today,object"));
+    if (expected > 1)
+        QCOMPARE(answer.value(2).section(QLatin1Char(','), 2, 2), QStringLiteral("Yesterday"));
+    QVERIFY(host.refusals.isEmpty());
+}
+
+void tst_ScriptObject::messageBoxesShowThePagesTextsAsTheyAre_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("warning, OK") << "showWarningMessageBox"
+                                 << "OK"
+                                 << "true";
+    QTest::newRow("error, OK") << "showErrorMessageBox"
+                               << "OK"
+                               << "true";
+    QTest::newRow("warning, closed") << "showWarningMessageBox" << QString() << "false";
+}
+
+void tst_ScriptObject::messageBoxesShowThePagesTextsAsTheyAre()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, button);
+    QFETCH(QString, result);
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    {
+        BoxAnswerer boxes({button});
+        QCOMPARE(evaluate(&view,
+                          QStringLiteral("ambrel.%1('Disk <b>full</b>', "
+                                         "'<a href=\"action://x\">fix</a> & go')")
+                                  .arg(method)),
+                 result);
+        QCOMPARE(boxes.headings.size(), 1);
+        // Shown as text: the markup is escaped, no link of the page's own is live.
+        QVERIFY(!boxes.messages.value(0).contains(QStringLiteral("<a")));
+        QVERIFY(boxes.messages.value(0).contains(QStringLiteral("&lt;a href=")));
+        QVERIFY(!boxes.headings.value(0).contains(QStringLiteral("<b>")));
+    }
+    // One argument: the message is empty.
+    BoxAnswerer second({QStringLiteral("OK")});
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.%1('Only a heading')").arg(method)),
+             QStringLiteral("true"));
+    QCOMPARE(second.headings, QStringList{QStringLiteral("Only a heading")});
+    QCOMPARE(second.messages, QStringList{QString()});
+}
+
+void tst_ScriptObject::fileDialogsRememberTheLastFolder()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("first/inner")));
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("second")));
+    const QString file = work.path() + QStringLiteral("/first/one.txt");
+    const QString other = work.path() + QStringLiteral("/second/two.txt");
+    for (const QString &path : {file, other}) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+    }
+    const QString second = work.path() + QStringLiteral("/second");
+    {
+        // A file chosen in a folder given; the next dialog without a folder starts there; a
+        // cancelled one returns nothing and leaves the folder; a directory becomes the next
+        // start itself.
+        ScriptObjectFileDialogAnswerer dialogs(
+                {file, other, QString(), second, QString(), QString()});
+        QCOMPARE(evaluate(&view,
+                          QStringLiteral("ambrel.browseExistingFileName('Pick', '%1', '*.txt')")
+                                  .arg(work.path() + QStringLiteral("/first"))),
+                 file);
+        QCOMPARE(evaluate(&view,
+                          QStringLiteral("ambrel.browseExistingFileNames('Several').join('|')")),
+                 other);
+        QCOMPARE(evaluate(&view, QStringLiteral("ambrel.browseSaveFileName()")), QString());
+        QCOMPARE(evaluate(&view, QStringLiteral("ambrel.browseExistingDirectory('Folder')")),
+                 second);
+        QCOMPARE(evaluate(&view,
+                          QStringLiteral("var d = ambrel.browseExistingFileNames(); "
+                                         "Array.isArray(d) && d.length == 0")),
+                 QStringLiteral("true"));
+        QCOMPARE(evaluate(&view, QStringLiteral("ambrel.browseExistingFileName()")), QString());
+        QCOMPARE(dialogs.startFolders,
+                 QStringList({work.path() + QStringLiteral("/first"),
+                              work.path() + QStringLiteral("/first"),
+                              second,
+                              second,
+                              second,
+                              second}));
+        QCOMPARE(dialogs.captions.value(0), QStringLiteral("Pick"));
+    }
+    QVERIFY(host.refusals.isEmpty());
+}
+
+void tst_ScriptObject::debuggerQueries()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    host.debugValues.insert(QStringLiteral("count"), 42);
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.evaluateDebuggerExpression('count') + 1")),
+             QStringLiteral("43"));
+    // Nothing to evaluate (no session, a bad expression): the page sees no value.
+    QCOMPARE(
+            evaluate(&view, QStringLiteral("ambrel.evaluateDebuggerExpression('nothing') == null")),
+            QStringLiteral("true"));
+    evaluate(&view, QStringLiteral("ambrel.debugLocateToPC(0x8000fffe)"));
+    evaluate(&view, QStringLiteral("ambrel.debugLocateToPC(0)"));
+    QCOMPARE(host.calls,
+             QStringList({QStringLiteral("evaluate count"),
+                          QStringLiteral("evaluate nothing"),
+                          QStringLiteral("locate 8000fffe"),
+                          QStringLiteral("locate 0")}));
+    QVERIFY(host.refusals.isEmpty());
 }
 
 QTEST_MAIN(tst_ScriptObject)
