@@ -1,5 +1,6 @@
 #include "mainwindow/ports/scriptobjectport.h"
 
+#include "explorer/projectwindow.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/debugtarget.h"
@@ -11,12 +12,15 @@
 #include "packages/packagesystempackageinfo.h"
 #include "packages/packagesystempackagelist.h"
 #include "projects/macroexpander.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
 #include "properties/userdirectories.h"
 #include "script/bindings/qvariantbuilder.h"
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <QPointer>
 #include <QTimer>
@@ -47,6 +51,27 @@ QStringList ScriptObjectPort::readableFolders() const
     return {installDirectory(),
             userDataDirectory(),
             MacroExpander::instance()->systemMacro(QStringLiteral("PackagesDir"))};
+}
+
+QStringList ScriptObjectPort::writableFolders() const
+{
+    QStringList folders{userDataDirectory()};
+    const ProjectSystem *projects = ProjectSystem::instance();
+    if (projects && projects->hasSolution() && !projects->solutionFilePath.isEmpty())
+        folders << QFileInfo(projects->solutionFilePath).absolutePath();
+    return folders;
+}
+
+QString ScriptObjectPort::sessionSetting(const QString &name) const
+{
+    return m_window->getSessionSetting(name, QString());
+}
+
+QString ScriptObjectPort::activeProjectName() const
+{
+    const ProjectWindow *projects = ProjectWindow::instance();
+    const ProjectElement *project = projects ? projects->getActiveProject() : nullptr;
+    return project ? project->property(QStringLiteral("Name")) : QString();
 }
 
 QList<JavaScriptAmbrelHost::DocumentationGroup> ScriptObjectPort::packageDocumentation() const

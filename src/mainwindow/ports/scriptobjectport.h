@@ -21,6 +21,9 @@ public:
     void openURL(const QString &url) override;
     void installPackages(const QStringList &names) override;
     QStringList readableFolders() const override;
+    QStringList writableFolders() const override;
+    QString sessionSetting(const QString &name) const override;
+    QString activeProjectName() const override;
     QList<DocumentationGroup> packageDocumentation() const override;
     void refused(const QString &text) override;
     QList<RecentEntry> recentSolutions() const override;

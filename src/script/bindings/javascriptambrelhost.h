@@ -38,6 +38,15 @@ public:
     virtual void openURL(const QString &url) { Q_UNUSED(url) }
     virtual void installPackages(const QStringList &names) { Q_UNUSED(names) }
     virtual QStringList readableFolders() const { return QStringList(); }
+    // The folders inside which pages may change files (after asking the user).
+    virtual QStringList writableFolders() const { return QStringList(); }
+    virtual QString sessionSetting(const QString &name) const
+    {
+        Q_UNUSED(name)
+        return QString();
+    }
+    // The name of the solution's active project; empty when there is none.
+    virtual QString activeProjectName() const { return QString(); }
     // The documentation groups of the installed packages, package by package in list order,
     // groups in key order.
     virtual QList<DocumentationGroup> packageDocumentation() const

@@ -4,6 +4,8 @@
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
 #include "projects/macroexpander.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyvalue.h"
 #include "script/bindings/javascriptambrelhost.h"
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QUrl>
@@ -70,7 +73,11 @@ bool JavaScriptAmbrelObject::number(const char *method, const QVariant &value, i
     return true;
 }
 
-bool JavaScriptAmbrelObject::readable(const QString &path) const
+namespace {
+
+// Whether the path, its links followed, lies in one of the folders (or is one of them, when
+// that is allowed).
+bool insideFolders(const QString &path, const QStringList &folders, bool folderItself = false)
 {
     if (path.isEmpty() || path.contains(QChar()) || QDir::isRelativePath(path))
         return false;
@@ -79,7 +86,7 @@ bool JavaScriptAmbrelObject::readable(const QString &path) const
             = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
     if (resolved.isEmpty())
         return false;
-    for (const QString &folder : Service<JavaScriptAmbrelHost>::get().readableFolders()) {
+    for (const QString &folder : folders) {
         if (folder.isEmpty() || QDir::isRelativePath(folder))
             continue;
         const QFileInfo folderInfo(folder);
@@ -87,12 +94,69 @@ bool JavaScriptAmbrelObject::readable(const QString &path) const
                                            : QDir::cleanPath(folderInfo.absoluteFilePath());
         if (root.isEmpty())
             continue;
+        if (folderItself && resolved == root)
+            return true;
         if (!root.endsWith(QLatin1Char('/')))
             root += QLatin1Char('/');
         if (resolved.startsWith(root))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool JavaScriptAmbrelObject::readable(const QString &path) const
+{
+    return insideFolders(path, Service<JavaScriptAmbrelHost>::get().readableFolders());
+}
+
+bool JavaScriptAmbrelObject::writable(const QString &path) const
+{
+    if (path.isEmpty() || path.contains(QChar()) || QDir::isRelativePath(path))
+        return false;
+    const QStringList folders = Service<JavaScriptAmbrelHost>::get().writableFolders();
+    const QFileInfo info(path);
+    const QFileInfo parent(info.absolutePath());
+    const QString name = info.fileName();
+    if (!parent.isDir() || name.isEmpty() || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return false;
+    // The place itself (a link is a place of its own), then what an existing link leads to:
+    // a link inside may not carry a change outside. A dangling link would.
+    if (!insideFolders(parent.canonicalFilePath() + QLatin1Char('/') + name, folders))
+        return false;
+    if (info.isSymLink() && !info.exists())
+        return false;
+    return !info.exists() || insideFolders(info.canonicalFilePath(), folders);
+}
+
+bool JavaScriptAmbrelObject::allowedChange(const char *method,
+                                           const QVariant &path,
+                                           const QString &what,
+                                           QString *file)
+{
+    if (!text(method, path, file))
+        return false;
+    if (!writable(*file)) {
+        refuse(method, QStringLiteral("the path lies outside the folders pages may change"));
+        return false;
+    }
+    return userAllows(what, *file);
+}
+
+bool JavaScriptAmbrelObject::userAllows(const QString &what, const QString &path)
+{
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Question,
+            Service<JavaScriptAmbrelHost>::get().dialogParent(),
+            QString(),
+            QStringLiteral("Allow the page to change files?"),
+            MessageText::compose(QStringLiteral("The page asks to %1 \"%2\"."),
+                                 {what, QDir::toNativeSeparators(path)}),
+            AmbrelDialog::Yes,
+            AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
+    return answer == AmbrelDialog::Yes;
 }
 
 void JavaScriptAmbrelObject::closeWindow(int status)
@@ -506,4 +570,165 @@ void JavaScriptAmbrelObject::debugLocateToPC(const QVariant &address, const QVar
         return;
     }
     Service<JavaScriptAmbrelHost>::get().locateToPC(quint32(value));
+}
+
+int JavaScriptAmbrelObject::getAmbrelTargetNumber(const QVariant &excess)
+{
+    if (!fits("getAmbrelTargetNumber", excess))
+        return 0;
+    return int(productFamilyCode() & 0xff);
+}
+
+QString JavaScriptAmbrelObject::getSessionSetting(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("getSessionSetting", excess))
+        return QString();
+    QString key;
+    if (!text("getSessionSetting", name, &key))
+        return QString();
+    return Service<JavaScriptAmbrelHost>::get().sessionSetting(key);
+}
+
+QString JavaScriptAmbrelObject::getSolutionAttribute(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("getSolutionAttribute", excess))
+        return QString();
+    QString key;
+    if (!text("getSolutionAttribute", name, &key))
+        return QString();
+    const ProjectSystem *projects = ProjectSystem::instance();
+    if (!projects || !projects->solution())
+        return QString();
+    return projects->solution()->property(key);
+}
+
+QString JavaScriptAmbrelObject::getActiveProject(const QVariant &excess)
+{
+    if (!fits("getActiveProject", excess))
+        return QString();
+    return Service<JavaScriptAmbrelHost>::get().activeProjectName();
+}
+
+QStringList JavaScriptAmbrelObject::getDirectoryList(const QVariant &path,
+                                                     const QVariant &filter,
+                                                     const QVariant &excess)
+{
+    if (!fits("getDirectoryList", excess))
+        return QStringList();
+    QString folder;
+    QString pattern;
+    if (!text("getDirectoryList", path, &folder) || !text("getDirectoryList", filter, &pattern))
+        return QStringList();
+    if (!insideFolders(folder, Service<JavaScriptAmbrelHost>::get().readableFolders(), true)) {
+        refuse("getDirectoryList", QStringLiteral("the folder lies outside the readable folders"));
+        return QStringList();
+    }
+    const QStringList filters = pattern.isEmpty() ? QStringList() : QStringList{pattern};
+    return QDir(folder).entryList(
+            filters, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+}
+
+bool JavaScriptAmbrelObject::writeStringToFile(const QVariant &path,
+                                               const QVariant &str,
+                                               const QVariant &encoding,
+                                               const QVariant &excess)
+{
+    if (!fits("writeStringToFile", excess))
+        return false;
+    QString contents;
+    QString codecName;
+    if (!text("writeStringToFile", str, &contents)
+        || !text("writeStringToFile", encoding, &codecName))
+        return false;
+    if (contents.size() > maximumFileSize) {
+        refuse("writeStringToFile", QStringLiteral("the text is too large"));
+        return false;
+    }
+    QString file;
+    if (!allowedChange("writeStringToFile", path, QStringLiteral("write"), &file))
+        return false;
+    // Written beside and renamed into place: a failed write leaves the old file whole.
+    QSaveFile output(file);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&output);
+    if (!codecName.isEmpty()) {
+        if (QTextCodec *codec = QTextCodec::codecForName(codecName.toLatin1()))
+            stream.setCodec(codec);
+    }
+    stream << contents;
+    stream.flush();
+    return output.commit();
+}
+
+bool JavaScriptAmbrelObject::makeDirectory(const QVariant &dir, const QVariant &excess)
+{
+    if (!fits("makeDirectory", excess))
+        return false;
+    QString folder;
+    if (!text("makeDirectory", dir, &folder))
+        return false;
+    // The folders to make need not exist: they are placed below the nearest one that does.
+    const QString clean = QDir::cleanPath(folder);
+    QString existing = clean;
+    while (!QDir::isRelativePath(existing) && !QFileInfo(existing).isDir()
+           && existing != QLatin1String("/"))
+        existing = QFileInfo(existing).path();
+    const QString target
+            = QDir::isRelativePath(clean) || folder.contains(QChar())
+                      ? QString()
+                      : QFileInfo(existing).canonicalFilePath() + clean.mid(existing.size());
+    if (target.isEmpty()
+        || !insideFolders(target, Service<JavaScriptAmbrelHost>::get().writableFolders())) {
+        refuse("makeDirectory",
+               QStringLiteral("the path lies outside the folders pages may change"));
+        return false;
+    }
+    if (QFileInfo(target).isDir())
+        return true;
+    if (!userAllows(QStringLiteral("make the folder"), target))
+        return false;
+    return QDir().mkpath(target);
+}
+
+bool JavaScriptAmbrelObject::removeDirectory(const QVariant &dir, const QVariant &excess)
+{
+    if (!fits("removeDirectory", excess))
+        return false;
+    QString folder;
+    if (!allowedChange("removeDirectory", dir, QStringLiteral("remove the folder"), &folder))
+        return false;
+    return QDir().rmdir(folder);
+}
+
+bool JavaScriptAmbrelObject::removeDirectoryAndContents(const QVariant &dir, const QVariant &excess)
+{
+    if (!fits("removeDirectoryAndContents", excess))
+        return false;
+    QString folder;
+    if (!allowedChange("removeDirectoryAndContents",
+                       dir,
+                       QStringLiteral("remove the folder and everything in it"),
+                       &folder))
+        return false;
+    const QFileInfo info(folder);
+    // A link is removed itself; what it points to stays.
+    if (info.isSymLink())
+        return QFile::remove(folder);
+    return info.isDir() && QDir(folder).removeRecursively();
+}
+
+bool JavaScriptAmbrelObject::removeFile(const QVariant &filename, const QVariant &excess)
+{
+    if (!fits("removeFile", excess))
+        return false;
+    QString file;
+    if (!allowedChange("removeFile", filename, QStringLiteral("remove the file"), &file))
+        return false;
+    const QFileInfo info(file);
+    if (info.isDir() && !info.isSymLink())
+        return false;
+    if (!info.isSymLink())
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+    return QFile::remove(file);
 }

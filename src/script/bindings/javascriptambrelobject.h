@@ -16,8 +16,9 @@
 // Page scripts are outside input: every method checks the kind of each argument and refuses a
 // call with a wrong one (the user is told, nothing runs), files are readable only inside the
 // folders the main window names, and XML is parsed only when it is small and has no inline
-// document type. The object offers nothing that writes files, changes settings or starts
-// programs; installing packages goes through the package manager, which asks the user.
+// document type. Files change only inside the folders the main window names for it, and only
+// after the user allowed each change. The object offers nothing that changes settings or
+// starts programs; installing packages goes through the package manager, which asks the user.
 class JavaScriptAmbrelObject : public QObject
 {
     Q_OBJECT
@@ -104,6 +105,31 @@ public:
     // Shows the code at the address (0 to 0xFFFFFFFF) while a program is debugged.
     Q_INVOKABLE void debugLocateToPC(const QVariant &address, const QVariant &excess = QVariant());
 
+    Q_INVOKABLE int getAmbrelTargetNumber(const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getSessionSetting(const QVariant &name,
+                                          const QVariant &excess = QVariant());
+    // Empty when no solution is loaded or its root has no such attribute.
+    Q_INVOKABLE QString getSolutionAttribute(const QVariant &name,
+                                             const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getActiveProject(const QVariant &excess = QVariant());
+
+    // The names in a readable folder that match the filter (all for none, "." and ".."
+    // included), sorted ignoring case.
+    Q_INVOKABLE QStringList getDirectoryList(const QVariant &path,
+                                             const QVariant &filter = QString(),
+                                             const QVariant &excess = QVariant());
+    // File changes: refused outside the writable folders, run only when the user allows them;
+    // false when refused, declined or failed.
+    Q_INVOKABLE bool writeStringToFile(const QVariant &path,
+                                       const QVariant &str,
+                                       const QVariant &encoding = QStringLiteral("UTF-8"),
+                                       const QVariant &excess = QVariant());
+    Q_INVOKABLE bool makeDirectory(const QVariant &dir, const QVariant &excess = QVariant());
+    Q_INVOKABLE bool removeDirectory(const QVariant &dir, const QVariant &excess = QVariant());
+    Q_INVOKABLE bool removeDirectoryAndContents(const QVariant &dir,
+                                                const QVariant &excess = QVariant());
+    Q_INVOKABLE bool removeFile(const QVariant &filename, const QVariant &excess = QVariant());
+
     // The folder the next file dialog given no folder starts in.
     QString lastDirectory() const { return m_lastDirectory; }
 
@@ -144,8 +170,14 @@ private:
                        const QVariant &filter,
                        const QVariant &excess);
     void refuse(const char *method, const QString &reason);
-    // Whether the file lies inside a folder pages may read.
+    // Whether the file lies inside a folder pages may read (change).
     bool readable(const QString &path) const;
+    bool writable(const QString &path) const;
+    // The path when it may be changed and the user allows the change; refused otherwise.
+    bool
+    allowedChange(const char *method, const QVariant &path, const QString &what, QString *file);
+    // Asks the user whether the page may do what it asks with the path.
+    bool userAllows(const QString &what, const QString &path);
 
     QString m_lastDirectory;
 };

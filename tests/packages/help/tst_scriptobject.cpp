@@ -8,6 +8,7 @@
 #include "testregistry.h"
 #include "webfixtures.h"
 
+#include "foundation/productinfo.h"
 #include "script/bindings/javascriptambrelhost.h"
 
 #include <QFileDialog>
@@ -28,6 +29,12 @@ public:
         calls << QStringLiteral("install ") + names.join(QLatin1Char(','));
     }
     QStringList readableFolders() const override { return folders; }
+    QStringList writableFolders() const override { return writable; }
+    QString sessionSetting(const QString &name) const override
+    {
+        return sessionSettings.value(name);
+    }
+    QString activeProjectName() const override { return activeProject; }
     QList<DocumentationGroup> packageDocumentation() const override { return groups; }
     void refused(const QString &text) override { refusals << text; }
     QList<RecentEntry> recentSolutions() const override { return solutions; }
@@ -49,6 +56,9 @@ public:
     QList<RecentEntry> solutions;
     QList<RecentEntry> files;
     QVariantMap debugValues;
+    QStringList writable;
+    QMap<QString, QString> sessionSettings;
+    QString activeProject;
 
 private:
     Service<JavaScriptAmbrelHost>::Registration m_registration;
@@ -93,6 +103,12 @@ private:
     QPointer<QFileDialog> m_last;
 };
 
+QByteArray readBytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 } // namespace
 
 class tst_ScriptObject : public QObject
@@ -114,6 +130,9 @@ private slots:
     void messageBoxesShowThePagesTextsAsTheyAre();
     void fileDialogsRememberTheLastFolder();
     void debuggerQueries();
+    void sessionProjectAndProductQueries();
+    void directoryListsOnlyInTheReadableFolders();
+    void filesChangeOnlyWhereAllowedAndWhenTheUserAgrees();
 };
 
 void tst_ScriptObject::onlyTheEnvironmentsPagesGetTheObject_data()
@@ -194,6 +213,14 @@ void tst_ScriptObject::wrongArgumentsAreRefused_data()
     QTest::newRow("negative address") << "ambrel.debugLocateToPC(-1)";
     QTest::newRow("address beyond 32 bits") << "ambrel.debugLocateToPC(4294967296)";
     QTest::newRow("too many for locate") << "ambrel.debugLocateToPC(16, 1)";
+    QTest::newRow("number for a written file") << "ambrel.writeStringToFile(5, 'x')";
+    QTest::newRow("object for written text") << "ambrel.writeStringToFile('/tmp/x', {})";
+    QTest::newRow("array for a removed file") << "ambrel.removeFile(['/tmp/x'])";
+    QTest::newRow("too many for a new folder") << "ambrel.makeDirectory('/tmp/x', 1)";
+    QTest::newRow("too many for a removal") << "ambrel.removeDirectoryAndContents('/tmp/x', true)";
+    QTest::newRow("object for a listed folder") << "ambrel.getDirectoryList({})";
+    QTest::newRow("number for a session setting") << "ambrel.getSessionSetting(1)";
+    QTest::newRow("too many for the active project") << "ambrel.getActiveProject(1)";
 }
 
 // Refused: nothing reaches the main window; the user is told unless the engine itself
@@ -460,6 +487,137 @@ void tst_ScriptObject::debuggerQueries()
                           QStringLiteral("locate 8000fffe"),
                           QStringLiteral("locate 0")}));
     QVERIFY(host.refusals.isEmpty());
+}
+
+void tst_ScriptObject::sessionProjectAndProductQueries()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    host.sessionSettings.insert(QStringLiteral("Layout/Width"), QStringLiteral("640"));
+    host.activeProject = QStringLiteral("blinky");
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.getSessionSetting('Layout/Width')")),
+             QStringLiteral("640"));
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.getSessionSetting('none')")), QString());
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.getActiveProject()")),
+             QStringLiteral("blinky"));
+    // No solution loaded: no attribute.
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.getSolutionAttribute('Name')")), QString());
+    const int family = evaluate(&view, QStringLiteral("ambrel.getAmbrelTargetNumber()")).toInt();
+    QCOMPARE(family, int(productFamilyCode() & 0xff));
+    QVERIFY(host.refusals.isEmpty());
+}
+
+void tst_ScriptObject::directoryListsOnlyInTheReadableFolders()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    host.folders = QStringList{docs.root()};
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    const QString empty = docs.root() + QStringLiteral("/empty");
+    QVERIFY(QDir().mkpath(empty));
+    auto list = [&](const QString &arguments) {
+        return evaluate(&view,
+                        QStringLiteral("ambrel.getDirectoryList(%1).join('|')").arg(arguments));
+    };
+    QCOMPARE(list(QStringLiteral("'%1'").arg(empty)), QStringLiteral(".|.."));
+    docs.writePage(QStringLiteral("B.txt"), "b");
+    QCOMPARE(list(QStringLiteral("'%1', '*.txt'").arg(docs.root())), QStringLiteral("B.txt"));
+    QCOMPARE(list(QStringLiteral("'%1'").arg(docs.root())),
+             QStringLiteral(".|..|a.htm|B.txt|empty"));
+    QVERIFY(host.refusals.isEmpty());
+    QCOMPARE(list(QStringLiteral("'%1'").arg(docs.outside())), QString());
+    QCOMPARE(list(QStringLiteral("'%1/..'").arg(docs.root())), QString());
+    QCOMPARE(host.refusals.size(), 2);
+}
+
+void tst_ScriptObject::filesChangeOnlyWhereAllowedAndWhenTheUserAgrees()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    QTemporaryDir work;
+    const QString inside = work.path() + QStringLiteral("/inside");
+    const QString outside = work.path() + QStringLiteral("/outside");
+    QVERIFY(QDir().mkpath(inside) && QDir().mkpath(outside));
+    host.writable = QStringList{inside};
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    auto call = [&](const QString &script, const QStringList &answers, int *asked = nullptr) {
+        BoxAnswerer boxes(answers);
+        const QString result = evaluate(&view, QStringLiteral("ambrel.") + script);
+        if (asked)
+            *asked = boxes.headings.size();
+        return result;
+    };
+    const QString file = inside + QStringLiteral("/notes.txt");
+    int asked = 0;
+    // Allowed: written, after the user said yes to a box that names the file.
+    {
+        BoxAnswerer boxes({QStringLiteral("&Yes")});
+        QCOMPARE(
+                evaluate(
+                        &view,
+                        QStringLiteral("ambrel.writeStringToFile('%1', 'caf\u00e9\\n')").arg(file)),
+                QStringLiteral("true"));
+        QCOMPARE(boxes.headings, QStringList{QStringLiteral("Allow the page to change files?")});
+        QVERIFY(boxes.messages.value(0).contains(file));
+    }
+    QCOMPARE(readBytesOf(file), QByteArray("caf\xc3\xa9\n"));
+    // Declined: nothing changes.
+    QCOMPARE(call(QStringLiteral("writeStringToFile('%1', 'other')").arg(file),
+                  {QStringLiteral("&No")},
+                  &asked),
+             QStringLiteral("false"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(readBytesOf(file), QByteArray("caf\xc3\xa9\n"));
+    // Outside, through "..", through a link, or the folder itself: refused without asking.
+    QVERIFY(QFile::link(outside, inside + QStringLiteral("/away")));
+    QVERIFY(QFile::link(outside + QStringLiteral("/gone.txt"),
+                        inside + QStringLiteral("/dangling")));
+    const QStringList refusedCalls{
+            QStringLiteral("writeStringToFile('%1/x.txt', 'x')").arg(outside),
+            QStringLiteral("writeStringToFile('%1/../outside/x.txt', 'x')").arg(inside),
+            QStringLiteral("writeStringToFile('%1/away/x.txt', 'x')").arg(inside),
+            QStringLiteral("writeStringToFile('%1/dangling', 'x')").arg(inside),
+            QStringLiteral("writeStringToFile('relative.txt', 'x')"),
+            QStringLiteral("makeDirectory('%1/away/new')").arg(inside),
+            QStringLiteral("makeDirectory('%1/new')").arg(outside),
+            QStringLiteral("removeDirectoryAndContents('%1')").arg(inside),
+            QStringLiteral("removeDirectoryAndContents('%1/away')").arg(inside),
+            QStringLiteral("removeFile('%1/x.txt')").arg(outside)};
+    for (const QString &script : refusedCalls) {
+        QCOMPARE(call(script, {QStringLiteral("&Yes")}, &asked), QStringLiteral("false"));
+        QVERIFY2(asked == 0, qPrintable(script));
+    }
+    QCOMPARE(host.refusals.size(), refusedCalls.size());
+    QVERIFY(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    QVERIFY(QFileInfo(inside + QStringLiteral("/away")).isSymLink());
+    // Folders: made with their parents, a full one not removed alone, removed with its
+    // contents.
+    QCOMPARE(call(QStringLiteral("makeDirectory('%1/a/b')").arg(inside), {QStringLiteral("&Yes")}),
+             QStringLiteral("true"));
+    QVERIFY(QFileInfo(inside + QStringLiteral("/a/b")).isDir());
+    QCOMPARE(call(QStringLiteral("removeDirectory('%1/a')").arg(inside), {QStringLiteral("&Yes")}),
+             QStringLiteral("false"));
+    QCOMPARE(call(QStringLiteral("removeDirectoryAndContents('%1/a')").arg(inside),
+                  {QStringLiteral("&No")}),
+             QStringLiteral("false"));
+    QVERIFY(QFileInfo(inside + QStringLiteral("/a/b")).isDir());
+    QCOMPARE(call(QStringLiteral("removeDirectoryAndContents('%1/a')").arg(inside),
+                  {QStringLiteral("&Yes")}),
+             QStringLiteral("true"));
+    QVERIFY(!QFileInfo::exists(inside + QStringLiteral("/a")));
+    // A read-only file goes too.
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+    QCOMPARE(call(QStringLiteral("removeFile('%1')").arg(file), {QStringLiteral("&Yes")}),
+             QStringLiteral("true"));
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(host.refusals.size(), refusedCalls.size());
 }
 
 QTEST_MAIN(tst_ScriptObject)
