@@ -11,6 +11,7 @@
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "packages/packagesystempackagelist.h"
+#include "packages/releaseupdateicon.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
@@ -46,6 +47,15 @@ void ScriptObjectPort::installPackages(const QStringList &names)
     });
 }
 
+void ScriptObjectPort::updatePackages(const QStringList &names)
+{
+    QPointer<AmbrelWindow> window(m_window);
+    QTimer::singleShot(0, m_window, [window, names] {
+        if (window)
+            window->updatePackages(names);
+    });
+}
+
 QStringList ScriptObjectPort::readableFolders() const
 {
     return {installDirectory(),
@@ -72,6 +82,79 @@ QString ScriptObjectPort::activeProjectName() const
     const ProjectWindow *projects = ProjectWindow::instance();
     const ProjectElement *project = projects ? projects->getActiveProject() : nullptr;
     return project ? project->property(QStringLiteral("Name")) : QString();
+}
+
+namespace {
+
+JavaScriptAmbrelHost::Version versionOf(const PackageVersion &version)
+{
+    JavaScriptAmbrelHost::Version parts;
+    parts.major = version.major;
+    parts.minor = version.minor;
+    parts.revision = version.revision;
+    parts.build = version.build;
+    parts.text = version.toString();
+    return parts;
+}
+
+} // namespace
+
+QList<JavaScriptAmbrelHost::Package> ScriptObjectPort::packages() const
+{
+    QList<Package> packages;
+    if (!packageSystem)
+        return packages;
+    for (const PackageSystemPackageInfo *info : packageSystem->packageList().byName()) {
+        Package package;
+        package.name = info->name;
+        package.title = info->title;
+        package.description = info->description;
+        switch (info->type) {
+        case PackageSystemPackageInfo::Cpu:
+            package.type = QStringLiteral("cpu");
+            package.typeEntries.insert(QStringLiteral("cpu_manufacturer"), info->cpuManufacturer);
+            package.typeEntries.insert(QStringLiteral("cpu_name"), info->cpuName);
+            package.typeEntries.insert(QStringLiteral("cpu_family"), info->cpuFamily);
+            break;
+        case PackageSystemPackageInfo::Board:
+            package.type = QStringLiteral("board");
+            package.typeEntries.insert(QStringLiteral("board_manufacturer"),
+                                       info->boardManufacturer);
+            package.typeEntries.insert(QStringLiteral("board_name"), info->boardName);
+            break;
+        case PackageSystemPackageInfo::Library:
+            package.type = QStringLiteral("library");
+            break;
+        case PackageSystemPackageInfo::Core:
+            package.type = QStringLiteral("core");
+            break;
+        case PackageSystemPackageInfo::Staging:
+            package.type = QStringLiteral("staging");
+            break;
+        default:
+            package.type = QStringLiteral("other");
+            break;
+        }
+        package.installed = versionOf(info->installedVersion);
+        package.available = versionOf(info->availableVersion);
+        package.newerAvailable = !info->installedVersion.isNull()
+                                 && !info->availableVersion.isNull()
+                                 && info->installedVersion < info->availableVersion;
+        packages.append(package);
+    }
+    return packages;
+}
+
+QString ScriptObjectPort::releaseUpdateURL() const
+{
+    const auto *icon = m_window->findChild<ReleaseUpdateIcon *>();
+    return icon ? icon->url() : QString();
+}
+
+QString ScriptObjectPort::releaseUpdateVersion() const
+{
+    const auto *icon = m_window->findChild<ReleaseUpdateIcon *>();
+    return icon && !icon->url().isEmpty() ? icon->version().toString() : QString();
 }
 
 QList<JavaScriptAmbrelHost::DocumentationGroup> ScriptObjectPort::packageDocumentation() const

@@ -24,6 +24,10 @@ public:
     QStringList writableFolders() const override;
     QString sessionSetting(const QString &name) const override;
     QString activeProjectName() const override;
+    QList<Package> packages() const override;
+    void updatePackages(const QStringList &names) override;
+    QString releaseUpdateURL() const override;
+    QString releaseUpdateVersion() const override;
     QList<DocumentationGroup> packageDocumentation() const override;
     void refused(const QString &text) override;
     QList<RecentEntry> recentSolutions() const override;

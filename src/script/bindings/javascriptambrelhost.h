@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtGlobal>
 
 class QWidget;
@@ -34,6 +35,34 @@ public:
         QDateTime lastVisited;
     };
 
+    // A version as its four parts (-1 unspecified) and its text; unset when all of major,
+    // minor and revision are unspecified.
+    struct Version
+    {
+        int major = -1;
+        int minor = -1;
+        int revision = -1;
+        int build = -1;
+        QString text;
+        bool isSet() const { return major != -1 || minor != -1 || revision != -1; }
+    };
+
+    // One package of the package service.
+    struct Package
+    {
+        QString name;
+        QString title;
+        QString description;
+        // "cpu", "board", "library", "core", "staging" or "other", with the entries of its
+        // kind ("cpu_manufacturer", ... "board_name").
+        QString type;
+        QVariantMap typeEntries;
+        Version installed;
+        Version available;
+        // The package service's own judgement that the available version is newer.
+        bool newerAvailable = false;
+    };
+
     virtual ~JavaScriptAmbrelHost();
     virtual void openURL(const QString &url) { Q_UNUSED(url) }
     virtual void installPackages(const QStringList &names) { Q_UNUSED(names) }
@@ -45,6 +74,13 @@ public:
         Q_UNUSED(name)
         return QString();
     }
+    // The packages of the package service, in its list's order.
+    virtual QList<Package> packages() const { return QList<Package>(); }
+    // Updates the packages through the package manager, which asks the user.
+    virtual void updatePackages(const QStringList &names) { Q_UNUSED(names) }
+    // The newest release the release indicator knows: its address and version text.
+    virtual QString releaseUpdateURL() const { return QString(); }
+    virtual QString releaseUpdateVersion() const { return QString(); }
     // The name of the solution's active project; empty when there is none.
     virtual QString activeProjectName() const { return QString(); }
     // The documentation groups of the installed packages, package by package in list order,

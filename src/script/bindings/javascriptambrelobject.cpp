@@ -238,26 +238,41 @@ void JavaScriptAmbrelObject::openURL(const QVariant &url, const QVariant &excess
         Service<JavaScriptAmbrelHost>::get().openURL(address);
 }
 
+bool JavaScriptAmbrelObject::packageNames(const char *method,
+                                          const QVariant &value,
+                                          QStringList *names)
+{
+    if (value.userType() != QMetaType::QVariantList && value.userType() != QMetaType::QStringList) {
+        refuse(method, QStringLiteral("an array of package names was expected"));
+        return false;
+    }
+    for (const QVariant &name : value.toList()) {
+        if (name.userType() != QMetaType::QString || name.toString().isEmpty()
+            || name.toString().size() > 256) {
+            refuse(method, QStringLiteral("an array of package names was expected"));
+            return false;
+        }
+        *names << name.toString();
+    }
+    return true;
+}
+
 void JavaScriptAmbrelObject::installPackages(const QVariant &packageNames, const QVariant &excess)
 {
     if (!fits("installPackages", excess))
         return;
-    if (packageNames.userType() != QMetaType::QVariantList
-        && packageNames.userType() != QMetaType::QStringList) {
-        refuse("installPackages", QStringLiteral("an array of package names was expected"));
-        return;
-    }
     QStringList names;
-    for (const QVariant &name : packageNames.toList()) {
-        if (name.userType() != QMetaType::QString || name.toString().isEmpty()
-            || name.toString().size() > 256) {
-            refuse("installPackages", QStringLiteral("an array of package names was expected"));
-            return;
-        }
-        names << name.toString();
-    }
-    if (!names.isEmpty())
+    if (this->packageNames("installPackages", packageNames, &names) && !names.isEmpty())
         Service<JavaScriptAmbrelHost>::get().installPackages(names);
+}
+
+void JavaScriptAmbrelObject::updatePackages(const QVariant &packageNames, const QVariant &excess)
+{
+    if (!fits("updatePackages", excess))
+        return;
+    QStringList names;
+    if (this->packageNames("updatePackages", packageNames, &names) && !names.isEmpty())
+        Service<JavaScriptAmbrelHost>::get().updatePackages(names);
 }
 
 QList<QPair<QString, QString>> JavaScriptAmbrelObject::documentedLinks(const QString &html)
@@ -731,4 +746,99 @@ bool JavaScriptAmbrelObject::removeFile(const QVariant &filename, const QVariant
     if (!info.isSymLink())
         QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
     return QFile::remove(file);
+}
+
+QString JavaScriptAmbrelObject::getReleaseUpdateURL(const QVariant &excess)
+{
+    if (!fits("getReleaseUpdateURL", excess))
+        return QString();
+    return Service<JavaScriptAmbrelHost>::get().releaseUpdateURL();
+}
+
+QString JavaScriptAmbrelObject::getReleaseUpdateVersion(const QVariant &excess)
+{
+    if (!fits("getReleaseUpdateVersion", excess))
+        return QString();
+    return Service<JavaScriptAmbrelHost>::get().releaseUpdateVersion();
+}
+
+uint JavaScriptAmbrelObject::getNumberOfPackagesInstalled(const QVariant &excess)
+{
+    if (!fits("getNumberOfPackagesInstalled", excess))
+        return 0;
+    uint count = 0;
+    for (const JavaScriptAmbrelHost::Package &package :
+         Service<JavaScriptAmbrelHost>::get().packages()) {
+        if (package.installed.isSet())
+            ++count;
+    }
+    return count;
+}
+
+bool JavaScriptAmbrelObject::olderVersion(const JavaScriptAmbrelHost::Version &installed,
+                                          const JavaScriptAmbrelHost::Version &available)
+{
+    if (installed.major != available.major)
+        return installed.major < available.major;
+    const int mine[] = {installed.minor, installed.revision, installed.build};
+    const int theirs[] = {available.minor, available.revision, available.build};
+    for (int i = 0; i < 3; ++i) {
+        if (mine[i] == -1 || theirs[i] == -1)
+            return false;
+        if (mine[i] != theirs[i])
+            return mine[i] < theirs[i];
+    }
+    return false;
+}
+
+QVariantList JavaScriptAmbrelObject::getPackageUpdates(const QVariant &maximumItems,
+                                                       const QVariant &excess)
+{
+    if (!fits("getPackageUpdates", excess))
+        return QVariantList();
+    int maximum = 0;
+    if (!number("getPackageUpdates", maximumItems, &maximum))
+        return QVariantList();
+    QVariantList updates;
+    for (const JavaScriptAmbrelHost::Package &package :
+         Service<JavaScriptAmbrelHost>::get().packages()) {
+        if (!package.installed.isSet() || !package.available.isSet()
+            || !olderVersion(package.installed, package.available))
+            continue;
+        QVariantMap update;
+        update.insert(QStringLiteral("name"), package.name);
+        update.insert(QStringLiteral("title"), package.title);
+        update.insert(QStringLiteral("version_available"), package.available.text);
+        update.insert(QStringLiteral("version_installed"), package.installed.text);
+        updates.append(update);
+        if (maximum >= 1 && updates.size() >= maximum)
+            break;
+    }
+    return updates;
+}
+
+QVariantMap JavaScriptAmbrelObject::getPackageDetails(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("getPackageDetails", excess))
+        return QVariantMap();
+    QString wanted;
+    if (!text("getPackageDetails", name, &wanted))
+        return QVariantMap();
+    for (const JavaScriptAmbrelHost::Package &package :
+         Service<JavaScriptAmbrelHost>::get().packages()) {
+        if (package.name != wanted)
+            continue;
+        QVariantMap details = package.typeEntries;
+        details.insert(QStringLiteral("name"), package.name);
+        details.insert(QStringLiteral("title"), package.title);
+        details.insert(QStringLiteral("description"), package.description);
+        details.insert(QStringLiteral("type"), package.type);
+        if (package.installed.isSet()) {
+            details.insert(QStringLiteral("version_installed"), package.installed.text);
+            if (package.available.isSet() && package.newerAvailable)
+                details.insert(QStringLiteral("update_version_available"), package.available.text);
+        }
+        return details;
+    }
+    return QVariantMap();
 }

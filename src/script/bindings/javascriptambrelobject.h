@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include "script/bindings/javascriptambrelhost.h"
 
 // The environment's object for the scripts of the pages shown in its web views, which see it
 // as the window object "ambrel". The web view that shows a page owns it and offers it only to
@@ -106,6 +109,25 @@ public:
     Q_INVOKABLE void debugLocateToPC(const QVariant &address, const QVariant &excess = QVariant());
 
     Q_INVOKABLE int getAmbrelTargetNumber(const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getReleaseUpdateURL(const QVariant &excess = QVariant());
+    Q_INVOKABLE QString getReleaseUpdateVersion(const QVariant &excess = QVariant());
+    Q_INVOKABLE uint getNumberOfPackagesInstalled(const QVariant &excess = QVariant());
+    // Installed packages with a newer version available: maps of "name", "title",
+    // "version_available" and "version_installed"; a maximum below 1 sets no limit.
+    Q_INVOKABLE QVariantList getPackageUpdates(const QVariant &maximumItems,
+                                               const QVariant &excess = QVariant());
+    // The package's description; an empty map for an unknown name.
+    Q_INVOKABLE QVariantMap getPackageDetails(const QVariant &name,
+                                              const QVariant &excess = QVariant());
+    // The package manager with the packages (an array of names) chosen for updating.
+    Q_INVOKABLE void updatePackages(const QVariant &packageNames,
+                                    const QVariant &excess = QVariant());
+
+    // Whether the installed version is older than the available one, part by part: the
+    // majors as numbers, then minor, revision and build; a part unspecified on either side
+    // ends the comparison as not older.
+    static bool olderVersion(const JavaScriptAmbrelHost::Version &installed,
+                             const JavaScriptAmbrelHost::Version &available);
     Q_INVOKABLE QString getSessionSetting(const QVariant &name,
                                           const QVariant &excess = QVariant());
     // Empty when no solution is loaded or its root has no such attribute.
@@ -153,6 +175,7 @@ private:
     // False, with the call refused, when the page passed more arguments than the method has.
     bool fits(const char *method, const QVariant &excess);
     bool number(const char *method, const QVariant &value, int *out);
+    bool packageNames(const char *method, const QVariant &value, QStringList *names);
     QVariantList recentList(const char *method,
                             const QVariant &maximumItems,
                             const QVariant &excess,

@@ -35,6 +35,11 @@ public:
         return sessionSettings.value(name);
     }
     QString activeProjectName() const override { return activeProject; }
+    QList<Package> packages() const override { return packageRecords; }
+    void updatePackages(const QStringList &names) override
+    {
+        calls << QStringLiteral("update ") + names.join(QLatin1Char(','));
+    }
     QList<DocumentationGroup> packageDocumentation() const override { return groups; }
     void refused(const QString &text) override { refusals << text; }
     QList<RecentEntry> recentSolutions() const override { return solutions; }
@@ -59,6 +64,7 @@ public:
     QStringList writable;
     QMap<QString, QString> sessionSettings;
     QString activeProject;
+    QList<Package> packageRecords;
 
 private:
     Service<JavaScriptAmbrelHost>::Registration m_registration;
@@ -103,6 +109,18 @@ private:
     QPointer<QFileDialog> m_last;
 };
 
+JavaScriptAmbrelHost::Version
+scriptObjectVersion(int major, int minor, int revision = -1, int build = -1)
+{
+    JavaScriptAmbrelHost::Version version;
+    version.major = major;
+    version.minor = minor;
+    version.revision = revision;
+    version.build = build;
+    version.text = QStringLiteral("%1.%2").arg(major).arg(minor);
+    return version;
+}
+
 QByteArray readBytesOf(const QString &path)
 {
     QFile file(path);
@@ -110,6 +128,8 @@ QByteArray readBytesOf(const QString &path)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(JavaScriptAmbrelHost::Version)
 
 class tst_ScriptObject : public QObject
 {
@@ -133,6 +153,9 @@ private slots:
     void sessionProjectAndProductQueries();
     void directoryListsOnlyInTheReadableFolders();
     void filesChangeOnlyWhereAllowedAndWhenTheUserAgrees();
+    void versionComparison_data();
+    void versionComparison();
+    void packageQueries();
 };
 
 void tst_ScriptObject::onlyTheEnvironmentsPagesGetTheObject_data()
@@ -221,6 +244,9 @@ void tst_ScriptObject::wrongArgumentsAreRefused_data()
     QTest::newRow("object for a listed folder") << "ambrel.getDirectoryList({})";
     QTest::newRow("number for a session setting") << "ambrel.getSessionSetting(1)";
     QTest::newRow("too many for the active project") << "ambrel.getActiveProject(1)";
+    QTest::newRow("text for the update array") << "ambrel.updatePackages('a')";
+    QTest::newRow("number for a package") << "ambrel.getPackageDetails(3)";
+    QTest::newRow("text for an update count") << "ambrel.getPackageUpdates('1')";
 }
 
 // Refused: nothing reaches the main window; the user is told unless the engine itself
@@ -238,12 +264,13 @@ void tst_ScriptObject::wrongArgumentsAreRefused()
     // A box or dialog that shows anyway is answered, so that the test reports it.
     BoxAnswerer boxes;
     ScriptObjectFileDialogAnswerer dialogs({QStringLiteral("/tmp")});
-    const QString answer
-            = evaluate(&view,
-                       QStringLiteral("var r; try { r = ") + script
-                               + QStringLiteral("; } catch (e) {} r === undefined || r === null"
-                                                " || r === false"
-                                                " || r === '' || (r.length === 0)"));
+    const QString answer = evaluate(
+            &view,
+            QStringLiteral("var r; try { r = ") + script
+                    + QStringLiteral("; } catch (e) {} r === undefined || r === null"
+                                     " || r === false"
+                                     " || r === '' || r.length === 0"
+                                     " || (typeof r == 'object' && Object.keys(r).length == 0)"));
     QCOMPARE(answer, QStringLiteral("true"));
     QVERIFY(boxes.headings.isEmpty());
     QVERIFY(dialogs.startFolders.isEmpty());
@@ -618,6 +645,85 @@ void tst_ScriptObject::filesChangeOnlyWhereAllowedAndWhenTheUserAgrees()
              QStringLiteral("true"));
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(host.refusals.size(), refusedCalls.size());
+}
+
+void tst_ScriptObject::versionComparison_data()
+{
+    using V = JavaScriptAmbrelHost::Version;
+    QTest::addColumn<V>("installed");
+    QTest::addColumn<V>("available");
+    QTest::addColumn<bool>("older");
+    QTest::newRow("older minor") << scriptObjectVersion(1, 0) << scriptObjectVersion(1, 2) << true;
+    QTest::newRow("same") << scriptObjectVersion(1, 2) << scriptObjectVersion(1, 2) << false;
+    QTest::newRow("newer") << scriptObjectVersion(2, 0) << scriptObjectVersion(1, 9) << false;
+    QTest::newRow("older major") << scriptObjectVersion(1, 9) << scriptObjectVersion(2, 0) << true;
+    QTest::newRow("unspecified major counts as -1")
+            << scriptObjectVersion(-1, 5) << scriptObjectVersion(1, 0) << true;
+    QTest::newRow("unspecified revision ends it")
+            << scriptObjectVersion(1, 2) << scriptObjectVersion(1, 2, 3) << false;
+    QTest::newRow("older revision")
+            << scriptObjectVersion(1, 2, 1) << scriptObjectVersion(1, 2, 3) << true;
+    QTest::newRow("older build") << scriptObjectVersion(1, 2, 3, 4)
+                                 << scriptObjectVersion(1, 2, 3, 5) << true;
+    QTest::newRow("unspecified build ends it")
+            << scriptObjectVersion(1, 2, 3) << scriptObjectVersion(1, 2, 3, 5) << false;
+}
+
+void tst_ScriptObject::versionComparison()
+{
+    using V = JavaScriptAmbrelHost::Version;
+    QFETCH(V, installed);
+    QFETCH(V, available);
+    QFETCH(bool, older);
+    QCOMPARE(JavaScriptAmbrelObject::olderVersion(installed, available), older);
+}
+
+void tst_ScriptObject::packageQueries()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    JavaScriptAmbrelHost::Package updatable;
+    updatable.name = QStringLiteral("kit");
+    updatable.title = QStringLiteral("Kit");
+    updatable.type = QStringLiteral("cpu");
+    updatable.typeEntries.insert(QStringLiteral("cpu_name"), QStringLiteral("M0"));
+    updatable.installed = scriptObjectVersion(1, 0);
+    updatable.available = scriptObjectVersion(1, 2);
+    updatable.newerAvailable = true;
+    JavaScriptAmbrelHost::Package current = updatable;
+    current.name = QStringLiteral("lib");
+    current.type = QStringLiteral("library");
+    current.typeEntries.clear();
+    current.available = current.installed;
+    current.newerAvailable = false;
+    JavaScriptAmbrelHost::Package offered = current;
+    offered.name = QStringLiteral("board");
+    offered.installed = JavaScriptAmbrelHost::Version();
+    JavaScriptAmbrelHost::Package another = updatable;
+    another.name = QStringLiteral("kit2");
+    host.packageRecords = {updatable, current, offered, another};
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    QCOMPARE(evaluate(&view, QStringLiteral("ambrel.getNumberOfPackagesInstalled()")),
+             QStringLiteral("3"));
+    const QString updates
+            = QStringLiteral("ambrel.getPackageUpdates(%1).map(function(u) { return u.name + ' ' + "
+                             "u.version_installed + '>' + u.version_available; }).join('|')");
+    QCOMPARE(evaluate(&view, updates.arg(0)), QStringLiteral("kit 1.0>1.2|kit2 1.0>1.2"));
+    QCOMPARE(evaluate(&view, updates.arg(1)), QStringLiteral("kit 1.0>1.2"));
+    const QString details = QStringLiteral(
+            "var d = ambrel.getPackageDetails('%1'); Object.keys(d).sort().map(function(k) "
+            "{ return k + '=' + d[k]; }).join('|')");
+    QCOMPARE(evaluate(&view, details.arg(QStringLiteral("kit"))),
+             QStringLiteral("cpu_name=M0|description=|name=kit|title=Kit|type=cpu|"
+                            "update_version_available=1.2|version_installed=1.0"));
+    QCOMPARE(evaluate(&view, details.arg(QStringLiteral("board"))),
+             QStringLiteral("description=|name=board|title=Kit|type=library"));
+    QCOMPARE(evaluate(&view, details.arg(QStringLiteral("unknown"))), QString());
+    evaluate(&view, QStringLiteral("ambrel.updatePackages(['kit', 'kit2'])"));
+    QCOMPARE(host.calls, QStringList{QStringLiteral("update kit,kit2")});
+    QVERIFY(host.refusals.isEmpty());
 }
 
 QTEST_MAIN(tst_ScriptObject)
