@@ -77,6 +77,33 @@ QString ScriptObjectPort::sessionSetting(const QString &name) const
     return m_window->getSessionSetting(name, QString());
 }
 
+void ScriptObjectPort::setSessionSetting(const QString &name, const QString &value)
+{
+    m_window->setSessionSetting(name, value);
+}
+
+void ScriptObjectPort::removeSessionSetting(const QString &name)
+{
+    m_window->removeSessionSetting(name);
+}
+
+bool ScriptObjectPort::openSolution(const QString &file)
+{
+    return m_window->openSolution(file);
+}
+
+bool ScriptObjectPort::reloadSolution()
+{
+    m_window->reloadProject();
+    return true;
+}
+
+void ScriptObjectPort::setActiveProject(const QString &name)
+{
+    if (ProjectWindow *projects = ProjectWindow::instance())
+        projects->setActiveProject(name);
+}
+
 QString ScriptObjectPort::activeProjectName() const
 {
     const ProjectWindow *projects = ProjectWindow::instance();

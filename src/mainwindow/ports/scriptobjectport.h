@@ -25,6 +25,11 @@ public:
     QString sessionSetting(const QString &name) const override;
     QString activeProjectName() const override;
     QList<Package> packages() const override;
+    void setSessionSetting(const QString &name, const QString &value) override;
+    void removeSessionSetting(const QString &name) override;
+    bool openSolution(const QString &file) override;
+    bool reloadSolution() override;
+    void setActiveProject(const QString &name) override;
     void updatePackages(const QStringList &names) override;
     QString releaseUpdateURL() const override;
     QString releaseUpdateVersion() const override;

@@ -81,6 +81,20 @@ public:
     // The newest release the release indicator knows: its address and version text.
     virtual QString releaseUpdateURL() const { return QString(); }
     virtual QString releaseUpdateVersion() const { return QString(); }
+    virtual void setSessionSetting(const QString &name, const QString &value)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(value)
+    }
+    virtual void removeSessionSetting(const QString &name) { Q_UNUSED(name) }
+    // Loads the solution; false when it failed.
+    virtual bool openSolution(const QString &file)
+    {
+        Q_UNUSED(file)
+        return false;
+    }
+    virtual bool reloadSolution() { return false; }
+    virtual void setActiveProject(const QString &name) { Q_UNUSED(name) }
     // The name of the solution's active project; empty when there is none.
     virtual QString activeProjectName() const { return QString(); }
     // The documentation groups of the installed packages, package by package in list order,

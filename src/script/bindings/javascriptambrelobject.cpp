@@ -1,5 +1,6 @@
 #include "script/bindings/javascriptambrelobject.h"
 
+#include "compat/q3action.h"
 #include "foundation/datetext.h"
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
@@ -11,6 +12,7 @@
 #include "script/bindings/javascriptambrelhost.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelmessagebox.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCodec>
@@ -841,4 +844,251 @@ QVariantMap JavaScriptAmbrelObject::getPackageDetails(const QVariant &name, cons
         return details;
     }
     return QVariantMap();
+}
+
+bool JavaScriptAmbrelObject::userAllowsChange(const QString &format, const QStringList &texts)
+{
+    const int answer = AmbrelMessageBox::popup(
+            AmbrelMessageBox::Question,
+            Service<JavaScriptAmbrelHost>::get().dialogParent(),
+            QString(),
+            QStringLiteral("Allow the page to make this change?"),
+            MessageText::compose(format, texts),
+            AmbrelDialog::Yes,
+            AmbrelDialog::No | AmbrelDialog::Default | AmbrelDialog::Escape);
+    return answer == AmbrelDialog::Yes;
+}
+
+bool JavaScriptAmbrelObject::allowedSetting(const char *method,
+                                            const QVariant &name,
+                                            const QVariant *value,
+                                            const QString &format,
+                                            QString *nameText,
+                                            QString *valueText)
+{
+    if (!text(method, name, nameText) || (value && !text(method, *value, valueText)))
+        return false;
+    if (nameText->isEmpty() || nameText->size() > 1024
+        || (valueText && valueText->size() > 65536)) {
+        refuse(method, QStringLiteral("the name or the value is empty or too long"));
+        return false;
+    }
+    return userAllowsChange(format, {*nameText, valueText ? *valueText : QString()});
+}
+
+void JavaScriptAmbrelObject::setEnvironmentSetting(const QVariant &name,
+                                                   const QVariant &value,
+                                                   const QVariant &excess)
+{
+    if (!fits("setEnvironmentSetting", excess))
+        return;
+    QString key;
+    QString text;
+    if (!this->text("setEnvironmentSetting", name, &key)
+        || !this->text("setEnvironmentSetting", value, &text) || !environmentSettings)
+        return;
+    auto *option = dynamic_cast<EnvironmentPropertyValue *>(environmentSettings->valueByName(key));
+    if (!option)
+        return;
+    if (!allowedSetting("setEnvironmentSetting",
+                        name,
+                        &value,
+                        QStringLiteral("The page asks to set the option \"%1\" to \"%2\"."),
+                        &key,
+                        &text))
+        return;
+    option->setValue(text);
+}
+
+void JavaScriptAmbrelObject::setUserSetting(const QVariant &name,
+                                            const QVariant &value,
+                                            const QVariant &excess)
+{
+    if (!fits("setUserSetting", excess))
+        return;
+    QString key;
+    QString text;
+    if (allowedSetting("setUserSetting",
+                       name,
+                       &value,
+                       QStringLiteral("The page asks to set the setting \"%1\" to \"%2\"."),
+                       &key,
+                       &text)
+        && environmentSettings)
+        environmentSettings->setUserSetting(key, text);
+}
+
+void JavaScriptAmbrelObject::removeUserSetting(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("removeUserSetting", excess))
+        return;
+    QString key;
+    if (allowedSetting("removeUserSetting",
+                       name,
+                       nullptr,
+                       QStringLiteral("The page asks to remove the setting \"%1\"."),
+                       &key,
+                       nullptr)
+        && environmentSettings)
+        environmentSettings->removeUserSetting(key);
+}
+
+void JavaScriptAmbrelObject::setSessionSetting(const QVariant &name,
+                                               const QVariant &value,
+                                               const QVariant &excess)
+{
+    if (!fits("setSessionSetting", excess))
+        return;
+    QString key;
+    QString text;
+    if (allowedSetting("setSessionSetting",
+                       name,
+                       &value,
+                       QStringLiteral("The page asks to set the session setting \"%1\" to "
+                                      "\"%2\"."),
+                       &key,
+                       &text))
+        Service<JavaScriptAmbrelHost>::get().setSessionSetting(key, text);
+}
+
+void JavaScriptAmbrelObject::removeSessionSetting(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("removeSessionSetting", excess))
+        return;
+    QString key;
+    if (allowedSetting("removeSessionSetting",
+                       name,
+                       nullptr,
+                       QStringLiteral("The page asks to remove the session setting \"%1\"."),
+                       &key,
+                       nullptr))
+        Service<JavaScriptAmbrelHost>::get().removeSessionSetting(key);
+}
+
+void JavaScriptAmbrelObject::setGlobalMacro(const QVariant &name,
+                                            const QVariant &value,
+                                            const QVariant &excess)
+{
+    if (!fits("setGlobalMacro", excess))
+        return;
+    QString key;
+    QString text;
+    if (!this->text("setGlobalMacro", value, &text))
+        return;
+    const QString format = text.isEmpty()
+                                   ? QStringLiteral("The page asks to remove the macro \"%1\".")
+                                   : QStringLiteral("The page asks to set the macro \"%1\" to "
+                                                    "\"%2\".");
+    if (!allowedSetting("setGlobalMacro", name, &value, format, &key, &text))
+        return;
+    // An empty value removes the macro.
+    MacroExpander::instance()->setGlobalMacro(key, text);
+}
+
+bool JavaScriptAmbrelObject::openSolution(const QVariant &filename, const QVariant &excess)
+{
+    if (!fits("openSolution", excess))
+        return false;
+    QString file;
+    if (!text("openSolution", filename, &file))
+        return false;
+    if (file.isEmpty() || file.contains(QChar()) || QDir::isRelativePath(file)
+        || !QFileInfo(file).isFile()) {
+        refuse("openSolution", QStringLiteral("an existing solution file was expected"));
+        return false;
+    }
+    if (!userAllowsChange(QStringLiteral("The page asks to open the solution \"%1\"."),
+                          {QDir::toNativeSeparators(file)}))
+        return false;
+    try {
+        return Service<JavaScriptAmbrelHost>::get().openSolution(file);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool JavaScriptAmbrelObject::reloadSolution(const QVariant &excess)
+{
+    if (!fits("reloadSolution", excess))
+        return false;
+    try {
+        return Service<JavaScriptAmbrelHost>::get().reloadSolution();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool JavaScriptAmbrelObject::setSolutionAttribute(const QVariant &name,
+                                                  const QVariant &value,
+                                                  const QVariant &excess)
+{
+    if (!fits("setSolutionAttribute", excess))
+        return false;
+    QString key;
+    QString text;
+    if (!this->text("setSolutionAttribute", name, &key)
+        || !this->text("setSolutionAttribute", value, &text))
+        return false;
+    ProjectSystem *projects = ProjectSystem::instance();
+    if (!projects || !projects->solution())
+        return false;
+    if (!allowedSetting("setSolutionAttribute",
+                        name,
+                        &value,
+                        QStringLiteral("The page asks to set the solution's \"%1\" to \"%2\"."),
+                        &key,
+                        &text))
+        return false;
+    // The solution may have gone while the user was asked.
+    ProjectElement *solution = projects->solution();
+    if (!solution)
+        return false;
+    solution->setProperty(key, text);
+    solution->setModified(true);
+    return true;
+}
+
+bool JavaScriptAmbrelObject::setActiveProject(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("setActiveProject", excess))
+        return false;
+    QString project;
+    if (!text("setActiveProject", name, &project))
+        return false;
+    JavaScriptAmbrelHost &host = Service<JavaScriptAmbrelHost>::get();
+    try {
+        host.setActiveProject(project);
+        return host.activeProjectName() == project;
+    } catch (...) {
+        return false;
+    }
+}
+
+void JavaScriptAmbrelObject::activateAction(const QVariant &name, const QVariant &excess)
+{
+    if (!fits("activateAction", excess))
+        return;
+    QString command;
+    if (!text("activateAction", name, &command))
+        return;
+    MainWindowInterface *window = Service<MainWindowInterface>::registered();
+    // The commands are the anchor's siblings.
+    QObject *anchor = window ? window->actionAnchor() : nullptr;
+    if (!anchor || !anchor->parent())
+        return;
+    for (QObject *child : anchor->parent()->children()) {
+        auto *action = qobject_cast<Q3Action *>(child);
+        if (!action || child->objectName() != command)
+            continue;
+        if (!action->isEnabled())
+            return;
+        if (!userAllowsChange(QStringLiteral("The page asks to run the command \"%1\"."),
+                              {command}))
+            return;
+        // The action may have gone while the user was asked.
+        QPointer<Q3Action> kept(action);
+        if (kept && kept->isEnabled())
+            emit kept->activated();
+        return;
+    }
 }

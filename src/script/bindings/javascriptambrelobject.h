@@ -152,6 +152,35 @@ public:
                                                 const QVariant &excess = QVariant());
     Q_INVOKABLE bool removeFile(const QVariant &filename, const QVariant &excess = QVariant());
 
+    // Changes of settings, macros and the solution, and commands: each runs only when the user
+    // allows it.
+    Q_INVOKABLE void setEnvironmentSetting(const QVariant &name,
+                                           const QVariant &value,
+                                           const QVariant &excess = QVariant());
+    Q_INVOKABLE void setUserSetting(const QVariant &name,
+                                    const QVariant &value,
+                                    const QVariant &excess = QVariant());
+    Q_INVOKABLE void removeUserSetting(const QVariant &name, const QVariant &excess = QVariant());
+    Q_INVOKABLE void setSessionSetting(const QVariant &name,
+                                       const QVariant &value,
+                                       const QVariant &excess = QVariant());
+    Q_INVOKABLE void removeSessionSetting(const QVariant &name,
+                                          const QVariant &excess = QVariant());
+    // An empty value removes the global macro.
+    Q_INVOKABLE void setGlobalMacro(const QVariant &name,
+                                    const QVariant &value,
+                                    const QVariant &excess = QVariant());
+    Q_INVOKABLE bool openSolution(const QVariant &filename, const QVariant &excess = QVariant());
+    Q_INVOKABLE bool reloadSolution(const QVariant &excess = QVariant());
+    // False when no solution is loaded.
+    Q_INVOKABLE bool setSolutionAttribute(const QVariant &name,
+                                          const QVariant &value,
+                                          const QVariant &excess = QVariant());
+    // Whether the project of that name is the active one afterwards.
+    Q_INVOKABLE bool setActiveProject(const QVariant &name, const QVariant &excess = QVariant());
+    // Fires the enabled command of that object name.
+    Q_INVOKABLE void activateAction(const QVariant &name, const QVariant &excess = QVariant());
+
     // The folder the next file dialog given no folder starts in.
     QString lastDirectory() const { return m_lastDirectory; }
 
@@ -201,6 +230,16 @@ private:
     allowedChange(const char *method, const QVariant &path, const QString &what, QString *file);
     // Asks the user whether the page may do what it asks with the path.
     bool userAllows(const QString &what, const QString &path);
+    // Asks the user whether the page may make the change the format describes with the
+    // page's texts.
+    bool userAllowsChange(const QString &format, const QStringList &texts);
+    // The name and the value as texts, the change allowed by the user.
+    bool allowedSetting(const char *method,
+                        const QVariant &name,
+                        const QVariant *value,
+                        const QString &format,
+                        QString *nameText,
+                        QString *valueText);
 
     QString m_lastDirectory;
 };

@@ -8,10 +8,18 @@
 #include "testregistry.h"
 #include "webfixtures.h"
 
+#include "compat/q3action.h"
+#include "foundation/path.h"
 #include "foundation/productinfo.h"
+#include "projects/macroexpander.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
+#include "properties/propertyvalue.h"
 #include "script/bindings/javascriptambrelhost.h"
 
 #include <QFileDialog>
+#include <QScopeGuard>
 
 namespace {
 
@@ -36,6 +44,24 @@ public:
     }
     QString activeProjectName() const override { return activeProject; }
     QList<Package> packages() const override { return packageRecords; }
+    void setSessionSetting(const QString &name, const QString &value) override
+    {
+        calls << QStringLiteral("session %1=%2").arg(name, value);
+    }
+    void removeSessionSetting(const QString &name) override
+    {
+        calls << QStringLiteral("remove session ") + name;
+    }
+    bool openSolution(const QString &file) override
+    {
+        calls << QStringLiteral("open solution ") + file;
+        return true;
+    }
+    void setActiveProject(const QString &name) override
+    {
+        if (name == QLatin1String("blinky"))
+            activeProject = name;
+    }
     void updatePackages(const QStringList &names) override
     {
         calls << QStringLiteral("update ") + names.join(QLatin1Char(','));
@@ -121,6 +147,25 @@ scriptObjectVersion(int major, int minor, int revision = -1, int build = -1)
     return version;
 }
 
+// The environment's settings in a folder of the test's own.
+class ScriptObjectSettings
+{
+public:
+    ScriptObjectSettings()
+        : m_settings(Path(m_dir.filePath(QStringLiteral("environment.xml"))),
+                     Path(m_dir.filePath(QStringLiteral("windows.xml"))))
+    {
+        m_settings.makeOptionTable();
+        environmentSettings = &m_settings;
+    }
+    ~ScriptObjectSettings() { environmentSettings = nullptr; }
+    EnvironmentSettings &settings() { return m_settings; }
+
+private:
+    QTemporaryDir m_dir;
+    EnvironmentSettings m_settings;
+};
+
 QByteArray readBytesOf(const QString &path)
 {
     QFile file(path);
@@ -156,6 +201,7 @@ private slots:
     void versionComparison_data();
     void versionComparison();
     void packageQueries();
+    void changesRunOnlyWhenTheUserAgrees();
 };
 
 void tst_ScriptObject::onlyTheEnvironmentsPagesGetTheObject_data()
@@ -724,6 +770,89 @@ void tst_ScriptObject::packageQueries()
     evaluate(&view, QStringLiteral("ambrel.updatePackages(['kit', 'kit2'])"));
     QCOMPARE(host.calls, QStringList{QStringLiteral("update kit,kit2")});
     QVERIFY(host.refusals.isEmpty());
+}
+
+void tst_ScriptObject::changesRunOnlyWhenTheUserAgrees()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    ScriptObjectSettings settings;
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    int asked = 0;
+    auto call = [&](const QString &script, const QString &answer) {
+        BoxAnswerer boxes({answer});
+        const QString result = evaluate(&view, QStringLiteral("ambrel.") + script);
+        asked = boxes.headings.size();
+        return result;
+    };
+    // Settings: declined, nothing changes; allowed, the change is made.
+    call(QStringLiteral("setUserSetting('Pages/Tab', '2')"), QStringLiteral("&No"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(settings.settings().userSetting(QStringLiteral("Pages/Tab")), QString());
+    call(QStringLiteral("setUserSetting('Pages/Tab', '2')"), QStringLiteral("&Yes"));
+    QCOMPARE(settings.settings().userSetting(QStringLiteral("Pages/Tab")), QStringLiteral("2"));
+    call(QStringLiteral("removeUserSetting('Pages/Tab')"), QStringLiteral("&Yes"));
+    QCOMPARE(settings.settings().userSetting(QStringLiteral("Pages/Tab")), QString());
+    EnvironmentPropertyValue *option
+            = settings.settings().option(EnvironmentOption::WebBrowserTextSize);
+    const QString optionName = option->propertyClass()->name();
+    call(QStringLiteral("setEnvironmentSetting('%1', '4')").arg(optionName), QStringLiteral("&No"));
+    QVERIFY(option->value() != QLatin1String("4"));
+    call(QStringLiteral("setEnvironmentSetting('%1', '4')").arg(optionName),
+         QStringLiteral("&Yes"));
+    QCOMPARE(option->value(), QStringLiteral("4"));
+    // An option that does not exist: nothing to ask.
+    call(QStringLiteral("setEnvironmentSetting('No Such Option', '4')"), QStringLiteral("&Yes"));
+    QCOMPARE(asked, 0);
+    call(QStringLiteral("setSessionSetting('k', 'v')"), QStringLiteral("&No"));
+    call(QStringLiteral("setSessionSetting('k', 'v')"), QStringLiteral("&Yes"));
+    call(QStringLiteral("removeSessionSetting('k')"), QStringLiteral("&Yes"));
+    call(QStringLiteral("setGlobalMacro('PageMacro', 'x')"), QStringLiteral("&Yes"));
+    QCOMPARE(MacroExpander::instance()->globalMacro(QStringLiteral("PageMacro")),
+             QStringLiteral("x"));
+    call(QStringLiteral("setGlobalMacro('PageMacro', '')"), QStringLiteral("&Yes"));
+    QVERIFY(!MacroExpander::instance()->globalMacros().contains(QStringLiteral("PageMacro")));
+
+    // Commands: an enabled one runs once allowed; a disabled one is not offered.
+    QObject commands;
+    QObject *anchor = new QObject(&commands);
+    QObject *previousAnchor = programActionAnchor();
+    setProgramActionAnchor(anchor);
+    const auto restoreAnchor
+            = qScopeGuard([previousAnchor] { setProgramActionAnchor(previousAnchor); });
+    Q3Action command(&commands, "Page Test Command");
+    QSignalSpy activated(&command, &Q3Action::activated);
+    call(QStringLiteral("activateAction('Page Test Command')"), QStringLiteral("&No"));
+    QCOMPARE(activated.count(), 0);
+    call(QStringLiteral("activateAction('Page Test Command')"), QStringLiteral("&Yes"));
+    QCOMPARE(activated.count(), 1);
+    command.setEnabled(false);
+    call(QStringLiteral("activateAction('Page Test Command')"), QStringLiteral("&Yes"));
+    QCOMPARE(asked, 0);
+    QCOMPARE(activated.count(), 1);
+
+    // The solution: no attribute without one; a solution file opened once allowed.
+    QCOMPARE(call(QStringLiteral("setSolutionAttribute('Name', 'x')"), QStringLiteral("&Yes")),
+             QStringLiteral("false"));
+    QCOMPARE(asked, 0);
+    const QString solution
+            = docs.writePage(QStringLiteral("s.qvProject"), "<solution/>").toLocalFile();
+    QCOMPARE(call(QStringLiteral("openSolution('%1')").arg(solution), QStringLiteral("&No")),
+             QStringLiteral("false"));
+    QCOMPARE(call(QStringLiteral("openSolution('%1')").arg(solution), QStringLiteral("&Yes")),
+             QStringLiteral("true"));
+    QCOMPARE(call(QStringLiteral("openSolution('s.qvProject')"), QStringLiteral("&Yes")),
+             QStringLiteral("false"));
+    QCOMPARE(asked, 0);
+    QCOMPARE(call(QStringLiteral("setActiveProject('blinky')"), QString()), QStringLiteral("true"));
+    QCOMPARE(call(QStringLiteral("setActiveProject('other')"), QString()), QStringLiteral("false"));
+    QCOMPARE(host.calls,
+             QStringList({QStringLiteral("session k=v"),
+                          QStringLiteral("remove session k"),
+                          QStringLiteral("open solution ") + solution}));
+    QCOMPARE(host.refusals.size(), 1);
 }
 
 QTEST_MAIN(tst_ScriptObject)
