@@ -72,6 +72,11 @@ QStringList ScriptObjectPort::writableFolders() const
     return folders;
 }
 
+QStringList ScriptObjectPort::programFolders() const
+{
+    return {installDirectory() + QStringLiteral("/bin")};
+}
+
 QString ScriptObjectPort::sessionSetting(const QString &name) const
 {
     return m_window->getSessionSetting(name, QString());

@@ -22,6 +22,7 @@ public:
     void installPackages(const QStringList &names) override;
     QStringList readableFolders() const override;
     QStringList writableFolders() const override;
+    QStringList programFolders() const override;
     QString sessionSetting(const QString &name) const override;
     QString activeProjectName() const override;
     QList<Package> packages() const override;

@@ -95,6 +95,10 @@ public:
     }
     virtual bool reloadSolution() { return false; }
     virtual void setActiveProject(const QString &name) { Q_UNUSED(name) }
+    // The folders whose programs pages may start (each after the user allowed it).
+    virtual QStringList programFolders() const { return QStringList(); }
+    // The target device the main window keeps; empty when it keeps none.
+    virtual QString currentDeviceName() const { return QString(); }
     // The name of the solution's active project; empty when there is none.
     virtual QString activeProjectName() const { return QString(); }
     // The documentation groups of the installed packages, package by package in list order,

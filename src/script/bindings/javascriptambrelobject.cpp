@@ -4,12 +4,14 @@
 #include "foundation/datetext.h"
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
+#include "foundation/systeminfo.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyvalue.h"
 #include "script/bindings/javascriptambrelhost.h"
+#include "script/bindings/javascriptprocessobject.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/mainwindowinterface.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -1091,4 +1094,93 @@ void JavaScriptAmbrelObject::activateAction(const QVariant &name, const QVariant
             emit kept->activated();
         return;
     }
+}
+
+QString JavaScriptAmbrelObject::getCurrentDeviceName(const QVariant &excess)
+{
+    if (!fits("getCurrentDeviceName", excess))
+        return QString();
+    return Service<JavaScriptAmbrelHost>::get().currentDeviceName();
+}
+
+QVariantList JavaScriptAmbrelObject::getMACAddresses(const QVariant &globallyUnique,
+                                                     const QVariant &excess)
+{
+    if (!fits("getMACAddresses", excess))
+        return QVariantList();
+    if (globallyUnique.userType() != QMetaType::Bool) {
+        refuse("getMACAddresses", QStringLiteral("true or false was expected"));
+        return QVariantList();
+    }
+    QList<NetworkAdapter> adapters;
+    networkAdapters(adapters, globallyUnique.toBool());
+    QVariantList list;
+    for (const NetworkAdapter &adapter : qAsConst(adapters)) {
+        QVariantMap map;
+        map.insert(QStringLiteral("address"),
+                   QString::asprintf("%02X-%02X-%02X-%02X-%02X-%02X",
+                                     adapter.address[0],
+                                     adapter.address[1],
+                                     adapter.address[2],
+                                     adapter.address[3],
+                                     adapter.address[4],
+                                     adapter.address[5]));
+        map.insert(QStringLiteral("name"),
+                   QString::fromLocal8Bit(
+                           adapter.description,
+                           int(qstrnlen(adapter.description, sizeof adapter.description))));
+        list.append(map);
+    }
+    return list;
+}
+
+bool JavaScriptAmbrelObject::mayStart(const QString &program)
+{
+    const QFileInfo info(program);
+    const QString resolved
+            = info.isAbsolute() && info.exists() ? info.canonicalFilePath() : QString();
+    if (resolved.isEmpty() || !info.isFile() || !info.isExecutable()
+        || !insideFolders(resolved, Service<JavaScriptAmbrelHost>::get().programFolders())) {
+        refuse("start", QStringLiteral("only the environment's own programs may be started"));
+        return false;
+    }
+    if (m_allowedPrograms.contains(resolved))
+        return true;
+    if (!userAllowsChange(QStringLiteral("The page asks to start the program \"%1\"."),
+                          {QDir::toNativeSeparators(resolved)}))
+        return false;
+    m_allowedPrograms << resolved;
+    return true;
+}
+
+void JavaScriptAmbrelObject::createProcessObject(const QVariant &objectName,
+                                                 const QVariant &inheritEnvironment,
+                                                 const QVariant &excess)
+{
+    if (!fits("createProcessObject", excess))
+        return;
+    QString name;
+    if (!text("createProcessObject", objectName, &name))
+        return;
+    if (inheritEnvironment.userType() != QMetaType::Bool) {
+        refuse("createProcessObject", QStringLiteral("true or false was expected"));
+        return;
+    }
+    // A plain identifier: the page's own global, never one of the environment's.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]{0,63}$"));
+    if (!identifier.match(name).hasMatch() || name == QLatin1String("ambrel")) {
+        refuse("createProcessObject", QStringLiteral("a plain name was expected"));
+        return;
+    }
+    if (!isSignalConnected(QMetaMethod::fromSignal(&JavaScriptAmbrelObject::processObjectCreated)))
+        return;
+    JavaScriptProcessObject *process
+            = JavaScriptProcessObject::create(this, inheritEnvironment.toBool());
+    QPointer<JavaScriptAmbrelObject> self(this);
+    process->setStartGuard([self](const QString &program, const QStringList &) {
+        return self && self->mayStart(program);
+    });
+    // An earlier object of the name stays alive as a child but leaves the map.
+    m_processObjects.insert(name, process);
+    emit processObjectCreated(name, process);
 }

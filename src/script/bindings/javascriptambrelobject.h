@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <QVariantMap>
 
 #include "script/bindings/javascriptambrelhost.h"
+
+class JavaScriptProcessObject;
 
 // The environment's object for the scripts of the pages shown in its web views, which see it
 // as the window object "ambrel". The web view that shows a page owns it and offers it only to
@@ -181,6 +184,22 @@ public:
     // Fires the enabled command of that object name.
     Q_INVOKABLE void activateAction(const QVariant &name, const QVariant &excess = QVariant());
 
+    Q_INVOKABLE QString getCurrentDeviceName(const QVariant &excess = QVariant());
+    // The machine's Ethernet and wireless adapters: maps of "address" and "name"; with
+    // globallyUnique only those whose address is globally unique.
+    Q_INVOKABLE QVariantList getMACAddresses(const QVariant &globallyUnique,
+                                             const QVariant &excess = QVariant());
+    // Makes a process object that the page reaches as the global of that name (a plain
+    // identifier). It starts only programs inside the folders the main window names for it,
+    // each program once the user allowed it. Nothing happens when no web view shows the page.
+    Q_INVOKABLE void createProcessObject(const QVariant &objectName,
+                                         const QVariant &inheritEnvironment = false,
+                                         const QVariant &excess = QVariant());
+    JavaScriptProcessObject *processObject(const QString &name) const
+    {
+        return m_processObjects.value(name);
+    }
+
     // The folder the next file dialog given no folder starts in.
     QString lastDirectory() const { return m_lastDirectory; }
 
@@ -195,6 +214,8 @@ signals:
     void terminalEmulatorTextAppended(const QString &text);
     void userSettingChanged(const QString &name, const QString &value);
     void sessionSettingChanged(const QString &name, const QString &value);
+    // A process object was made for the page under the name; the web view adds it to the page.
+    void processObjectCreated(const QString &name, QObject *object);
     // A call was refused: the text the user was shown.
     void callRefused(const QString &text);
 
@@ -241,5 +262,10 @@ private:
                         QString *nameText,
                         QString *valueText);
 
+    bool mayStart(const QString &program);
+
     QString m_lastDirectory;
+    QMap<QString, JavaScriptProcessObject *> m_processObjects;
+    // The programs the user allowed this page to start.
+    QStringList m_allowedPrograms;
 };

@@ -38,6 +38,7 @@ public:
     }
     QStringList readableFolders() const override { return folders; }
     QStringList writableFolders() const override { return writable; }
+    QStringList programFolders() const override { return programs; }
     QString sessionSetting(const QString &name) const override
     {
         return sessionSettings.value(name);
@@ -88,6 +89,7 @@ public:
     QList<RecentEntry> files;
     QVariantMap debugValues;
     QStringList writable;
+    QStringList programs;
     QMap<QString, QString> sessionSettings;
     QString activeProject;
     QList<Package> packageRecords;
@@ -202,6 +204,8 @@ private slots:
     void versionComparison();
     void packageQueries();
     void changesRunOnlyWhenTheUserAgrees();
+    void processObjectsStartOnlyTheEnvironmentsProgramsOnceAllowed();
+    void networkAdapters();
 };
 
 void tst_ScriptObject::onlyTheEnvironmentsPagesGetTheObject_data()
@@ -852,6 +856,103 @@ void tst_ScriptObject::changesRunOnlyWhenTheUserAgrees()
              QStringList({QStringLiteral("session k=v"),
                           QStringLiteral("remove session k"),
                           QStringLiteral("open solution ") + solution}));
+    QCOMPARE(host.refusals.size(), 1);
+}
+
+void tst_ScriptObject::processObjectsStartOnlyTheEnvironmentsProgramsOnceAllowed()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    QTemporaryDir work;
+    const QString bin = work.path() + QStringLiteral("/bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString program = bin + QStringLiteral("/greet");
+    const QString elsewhere = work.path() + QStringLiteral("/greet-elsewhere");
+    for (const QString &path : {program, elsewhere}) {
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"hello $1\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    QVERIFY(QFile::link(elsewhere, bin + QStringLiteral("/link")));
+    host.programs = QStringList{bin};
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    int asked = 0;
+    auto call = [&](const QString &script, const QString &answer = QString()) {
+        BoxAnswerer boxes({answer});
+        const QString result = evaluate(&view, script);
+        asked = boxes.headings.size();
+        return result;
+    };
+    call(QStringLiteral("ambrel.createProcessObject('proc')"));
+    QCOMPARE(call(QStringLiteral("typeof proc")), QStringLiteral("object"));
+    // Declined, then allowed: the program runs with its arguments as they are.
+    QCOMPARE(call(QStringLiteral("proc.start('%1', ['x'])").arg(program), QStringLiteral("&No")),
+             QStringLiteral("false"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(call(QStringLiteral("proc.start('%1', ['a; rm -rf /'])").arg(program),
+                  QStringLiteral("&Yes")),
+             QStringLiteral("true"));
+    QCOMPARE(call(QStringLiteral("proc.waitForFinished(%1) && proc.readStandardOutput()")
+                          .arg(eventDeadlineMs)),
+             QStringLiteral("hello a; rm -rf /\n"));
+    // Allowed once: not asked again.
+    QCOMPARE(call(QStringLiteral("proc.start('%1', ['b'])").arg(program), QStringLiteral("&No")),
+             QStringLiteral("true"));
+    QCOMPARE(asked, 0);
+    call(QStringLiteral("proc.waitForFinished(%1)").arg(eventDeadlineMs));
+    // Programs outside the folders, through a link out of them, or by a bare name: refused
+    // without asking.
+    const int refusedBefore = host.refusals.size();
+    const QStringList outsidePrograms{elsewhere,
+                                      bin + QStringLiteral("/link"),
+                                      QStringLiteral("sh"),
+                                      bin + QStringLiteral("/../greet-elsewhere")};
+    for (const QString &other : outsidePrograms) {
+        QCOMPARE(call(QStringLiteral("proc.start('%1', [])").arg(other), QStringLiteral("&Yes")),
+                 QStringLiteral("false"));
+        QCOMPARE(asked, 0);
+    }
+    QCOMPARE(host.refusals.size(), refusedBefore + 4);
+    // A second object of the name replaces the page's global; names that are no plain
+    // identifier are refused.
+    call(QStringLiteral("var first = proc; ambrel.createProcessObject('proc', true)"));
+    QCOMPARE(call(QStringLiteral("first === proc")), QStringLiteral("false"));
+    QCOMPARE(call(QStringLiteral("typeof proc.start")), QStringLiteral("function"));
+    for (const QString &name : {QStringLiteral("ambrel"),
+                                QStringLiteral("a b"),
+                                QStringLiteral("1x"),
+                                QStringLiteral("")}) {
+        call(QStringLiteral("ambrel.createProcessObject('%1')").arg(name));
+    }
+    QCOMPARE(host.refusals.size(), refusedBefore + 8);
+    QCOMPARE(call(QStringLiteral("typeof ambrel.getAmbrelName")), QStringLiteral("function"));
+}
+
+void tst_ScriptObject::networkAdapters()
+{
+    DocumentationFolder docs;
+    WebMainWindowFake main;
+    RecordingHost host;
+    AmbrelWebView view;
+    QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    const QString all = evaluate(&view,
+                                 QStringLiteral("ambrel.getMACAddresses(false).map(function(a)"
+                                                " { return a.address; }).join('|')"));
+    const QRegularExpression address(QStringLiteral("^([0-9A-F]{2}-){5}[0-9A-F]{2}$"));
+    for (const QString &one : all.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        QVERIFY2(address.match(one).hasMatch(), qPrintable(one));
+    // Globally unique ones: the locally administered bit is clear.
+    const QString unique = evaluate(&view,
+                                    QStringLiteral("ambrel.getMACAddresses(true).map(function(a)"
+                                                   " { return a.address; }).join('|')"));
+    for (const QString &one : unique.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        QVERIFY2((one.left(2).toInt(nullptr, 16) & 2) == 0, qPrintable(one));
+    QVERIFY(host.refusals.isEmpty());
+    evaluate(&view, QStringLiteral("ambrel.getMACAddresses('yes')"));
     QCOMPARE(host.refusals.size(), 1);
 }
 
