@@ -165,9 +165,11 @@ bool JavaScriptAmbrelObject::userAllows(const QString &what, const QString &path
     return answer == AmbrelDialog::Yes;
 }
 
-void JavaScriptAmbrelObject::closeWindow(int status)
+void JavaScriptAmbrelObject::closeWindow(const QVariant &status, const QVariant &excess)
 {
-    emit closeWindowRequested(status);
+    int code = 0;
+    if (fits("closeWindow", excess) && number("closeWindow", status, &code))
+        emit closeWindowRequested(code);
 }
 
 QString JavaScriptAmbrelObject::getAmbrelName(const QVariant &excess)

@@ -45,7 +45,7 @@ public:
     // arguments than a method has is refused, since the engine would drop them silently.
 
     // Asks the window that shows the page to close with the status as its result.
-    Q_INVOKABLE void closeWindow(int status);
+    Q_INVOKABLE void closeWindow(const QVariant &status, const QVariant &excess = QVariant());
 
     Q_INVOKABLE QString getAmbrelName(const QVariant &excess = QVariant());
     Q_INVOKABLE QString getAmbrelVersion(const QVariant &excess = QVariant());

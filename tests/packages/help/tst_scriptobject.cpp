@@ -297,6 +297,8 @@ void tst_ScriptObject::wrongArgumentsAreRefused_data()
     QTest::newRow("text for the update array") << "ambrel.updatePackages('a')";
     QTest::newRow("number for a package") << "ambrel.getPackageDetails(3)";
     QTest::newRow("text for an update count") << "ambrel.getPackageUpdates('1')";
+    QTest::newRow("text for a dialog result") << "ambrel.closeWindow('1')";
+    QTest::newRow("too many for closing") << "ambrel.closeWindow(1, 2)";
 }
 
 // Refused: nothing reaches the main window; the user is told unless the engine itself
@@ -311,6 +313,10 @@ void tst_ScriptObject::wrongArgumentsAreRefused()
     host.solutions = host.files;
     AmbrelWebView view;
     QVERIFY(loadAndWait(&view, docs.writePage(QStringLiteral("a.htm"), page)));
+    // The page's object is made when its scripts first run.
+    QCOMPARE(evaluate(&view, QStringLiteral("typeof ambrel")), QStringLiteral("object"));
+    QVERIFY(!main.objects.isEmpty() && main.objects.last());
+    QSignalSpy closed(main.objects.last().data(), &JavaScriptAmbrelObject::closeWindowRequested);
     // A box or dialog that shows anyway is answered, so that the test reports it.
     BoxAnswerer boxes;
     ScriptObjectFileDialogAnswerer dialogs({QStringLiteral("/tmp")});
@@ -324,6 +330,7 @@ void tst_ScriptObject::wrongArgumentsAreRefused()
     QCOMPARE(answer, QStringLiteral("true"));
     QVERIFY(boxes.headings.isEmpty());
     QVERIFY(dialogs.startFolders.isEmpty());
+    QCOMPARE(closed.count(), 0);
     QVERIFY2(host.calls.isEmpty(), qPrintable(host.calls.join(QLatin1Char('\n'))));
     // The page goes on working.
     evaluate(&view, QStringLiteral("ambrel.openURL('dynamic://packages')"));
