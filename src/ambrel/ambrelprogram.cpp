@@ -1,6 +1,7 @@
 #include "ambrel/ambrelprogram.h"
 
 #include "ambrel/crashhandler.h"
+#include "ambrel/instancechannel.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
@@ -43,6 +44,18 @@ int ambrelMain(int argc, char **argv)
     for (const QString &option : line.unknownOptions)
         std::fprintf(stderr, "ambrel: unknown option %s\n", qPrintable(option));
 
+    // An environment of the same user and settings already runs: it opens the files and comes
+    // to the front, and this start ends.
+    QStringList absolutePaths;
+    for (const QString &path : line.paths)
+        absolutePaths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString socket = InstanceChannel::socketPath(userDataDirectory());
+    if (InstanceChannel::handOver(socket, absolutePaths))
+        return 0;
+    InstanceChannel channel;
+    if (!channel.listen(socket))
+        std::fprintf(stderr, "ambrel: a second start will open its own window\n");
+
     const QString bin = installDirectory() + QLatin1String("/bin");
     int status = 0;
     bool again = true;
@@ -70,6 +83,19 @@ int ambrelMain(int argc, char **argv)
         {
             AmbrelWindow window(windowOptions);
             window.show();
+            const QMetaObject::Connection handOver = QObject::connect(
+                    &channel,
+                    &InstanceChannel::filesReceived,
+                    &window,
+                    [&window](const QStringList &paths) {
+                        for (const QString &path : paths)
+                            window.handleMessage(path);
+                        if (paths.isEmpty()) {
+                            window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                            window.raise();
+                            window.activateWindow();
+                        }
+                    });
             if (first)
                 window.openCommandLine(line.paths);
             ProjectSystem *projects = ProjectSystem::instance();
@@ -78,6 +104,7 @@ int ambrelMain(int argc, char **argv)
             first = false;
             status = QApplication::exec();
             restart = window.restartRequested();
+            QObject::disconnect(handOver);
         }
         EnvironmentStartup::stop();
         again = restart && status == 0;

@@ -334,16 +334,14 @@ void AmbrelWindow::showInternalPage(const QString &address,
         const HelpServices &help = Service<HelpServices>::get();
         const QString absolute = help.absoluteHelpPath(page);
         const QStringList trail = help.contentsTrail(absolute);
-        const QString title = trail.size() >= 2 ? trail.at(trail.size() - 1) : QString();
+        // The trail starts with the page's own entry.
+        const QString title = trail.value(1);
         setTableActionEnabled(264, !title.isEmpty());
         const QString shown = title.isEmpty() ? address : absolute + fragment;
-        view->setCurrentFile(shown);
         if (scheme == QLatin1String("file") || scheme.isEmpty()) {
-            QUrl url = QUrl::fromLocalFile(hash < 0 ? shown : shown.left(shown.indexOf('#')));
-            if (hash >= 0)
-                url.setFragment(address.mid(hash + 1));
-            view->webView()->load(url);
+            view->showPage(shown, title);
         } else {
+            view->setCurrentFile(shown);
             view->webView()->load(QUrl(address));
         }
         if (!title.isEmpty() && helpHistory) {

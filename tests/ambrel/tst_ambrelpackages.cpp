@@ -1,8 +1,10 @@
 // The packages, feeds and help in the running program, driven from outside: a local nginx
 // serves a package list and a news feed that the user follows. At start the program fetches
 // the feed through its downloads; the Packages menu opens the package manager, which asks the
-// server for its list; the help contents come forward with their shortcut. The feed's items
-// are kept with the user's data when the program ends.
+// server for its list; the package's own page in the web browser installs it through its
+// install link; the manual it carries shows in the help contents, and a click there opens it
+// in the help view. The feed's items and the help page visited are kept with the user's data
+// when the program ends.
 #include "testpaths.h"
 #include "testregistry.h"
 
@@ -138,6 +140,18 @@ void keepWindowShot(const XvfbDisplay &display, const QString &window, const QSt
     shot.waitForFinished(childDeadlineMs);
 }
 
+// Whether the window of the program still shows.
+bool programWindowShows(const XvfbDisplay &display, ProgramRun &run, const QString &id)
+{
+    return display
+            .xdotool({QStringLiteral("search"),
+                      QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"),
+                      QString::number(run.process().processId())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .contains(id);
+}
+
 bool accessLogHas(const LoopbackWebServer &server, const QString &request)
 {
     for (const QString &line : server.logLines()) {
@@ -181,18 +195,28 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QVERIFY(writeBytes(server.root() + QStringLiteral("/news.rss"), feed));
     QDir(server.root()).mkpath(QStringLiteral("packages"));
     const QString archive = server.root() + QStringLiteral("/packages/gadget.qvPackage");
+    // The package carries a manual; its entry in the list names it too, so that its page
+    // offers the installation before the package is there.
+    const QString manualEntry = QStringLiteral(
+            "<file file_name=\"$(PackagesDir)/gadget/doc/manual.htm\" title=\"Gadget Manual\"/>");
+    const QByteArray manual = "<html><head><title>Gadget Manual</title></head><body>"
+                              "<h1>Gadget Manual</h1><p>Wiring the gadget to the board.</p>"
+                              "</body></html>\n";
     writeFixtureArchive(archive,
                         home.path() + QStringLiteral("/scratch"),
                         {{QStringLiteral("gadget_package.xml"),
-                          fixtureDescription(QStringLiteral("name=\"gadget\" version=\"1.00\""))},
-                         {QStringLiteral("gadget/bin/gadget"), QByteArray(3000, 'g')}});
+                          fixtureDescription(QStringLiteral("name=\"gadget\" title=\"Gadget\" "
+                                                            "version=\"1.00\""),
+                                             manualEntry)},
+                         {QStringLiteral("gadget/bin/gadget"), QByteArray(3000, 'g')},
+                         {QStringLiteral("gadget/doc/manual.htm"), manual}});
     const QString md5 = QString::fromLatin1(
             QCryptographicHash::hash(readBytes(archive), QCryptographicHash::Md5).toHex());
     QVERIFY(writeBytes(server.root() + QStringLiteral("/packages/available_packages.xml"),
                        QStringLiteral("<?xml version=\"1.0\"?>\n<packages><package "
                                       "name=\"gadget\" title=\"Gadget\" version=\"1.00\" "
-                                      "md5=\"%1\"/></packages>\n")
-                               .arg(md5)
+                                      "md5=\"%1\">%2</package></packages>\n")
+                               .arg(md5, manualEntry)
                                .toUtf8()));
     QVERIFY(seedUserSettings(home.path(),
                              server.url(QStringLiteral("news.rss")),
@@ -230,29 +254,58 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QTRY_VERIFY_WITH_TIMEOUT(
             accessLogHas(server, QStringLiteral("GET /packages/available_packages.xml ")),
             eventDeadlineMs);
-    // A double click on the package's row marks it for installation; Next goes on to the
-    // summary and then installs it from the server.
+    // With the list known, the manager closes without installing anything.
     keepWindowShot(display, manager, QStringLiteral("packages-manager-list"));
-    QVERIFY(clickInWindow(display, manager, 72, 168, 2));
+    QVERIFY(clickInWindow(display, manager, 749, 577, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!programWindowShows(display, run, manager), eventDeadlineMs);
+
+    // The package's own page in the web browser: View Packages shows the installed ones, its
+    // "Show All Packages" link all of them, the package's row its page, whose manual link
+    // leads to the page that offers the installation. The links are followed with the keys
+    // (after a click into the page its first Tab reaches the first link).
+    QVERIFY(display.sendKeys(window, {QStringLiteral("alt+p"), QStringLiteral("v")}));
+    QTest::qWait(1000);
+    QVERIFY(clickInWindow(display, window, 500, 420, 1));
+    // On a page just shown the first Tab reaches the page itself, the second its first link.
+    const QStringList firstLink{QStringLiteral("Tab"), QStringLiteral("Tab")};
+    QVERIFY(display.sendKeys(window, firstLink + QStringList{QStringLiteral("Return")}));
+    QTest::qWait(1000);
+    for (int page = 0; page < 2; ++page) {
+        QVERIFY(display.sendKeys(window, firstLink + QStringList{QStringLiteral("Return")}));
+        QTest::qWait(1000);
+    }
+    run.keepScreenshot(QStringLiteral("packages-install-page"));
+    // Its install link goes through the window's link handling to the package manager, with
+    // the package chosen; Next goes on to the summary and then installs it from the server.
+    QVERIFY(display.sendKeys(window, firstLink + QStringList{QStringLiteral("Return")}));
+    const QString installer = display.waitForWindow(QStringLiteral("Package Manager"));
+    QVERIFY2(!installer.isEmpty(), qPrintable(run.output()));
     const QString installed
             = programDataFolder(home.path()) + QStringLiteral("/packages/gadget/bin/gadget");
     QDeadlineTimer deadline(eventDeadlineMs);
     while (!QFileInfo::exists(installed) && !deadline.hasExpired()) {
-        QVERIFY(clickInWindow(display, manager, 657, 577, 1));
+        QVERIFY(clickInWindow(display, installer, 657, 577, 1));
         QTest::qWait(1000);
     }
-    keepWindowShot(display, manager, QStringLiteral("packages-manager-end"));
+    keepWindowShot(display, installer, QStringLiteral("packages-manager-end"));
     QVERIFY2(QFileInfo::exists(installed), qPrintable(run.output()));
     QCOMPARE(readBytes(installed), QByteArray(3000, 'g'));
     QVERIFY(accessLogHas(server, QStringLiteral("GET /packages/gadget.qvPackage ")));
     // Finish closes the wizard.
-    QVERIFY(clickInWindow(display, manager, 657, 577, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!display.xdotool({QStringLiteral("search"),
-                                               QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"),
-                                               QString::number(run.process().processId())})
-                                      .contains(manager),
-                             eventDeadlineMs);
+    QVERIFY(clickInWindow(display, installer, 657, 577, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!programWindowShows(display, run, installer), eventDeadlineMs);
+
+    // The manual is in the help contents under the package; a click on it shows it.
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+F1")}));
+    QTest::qWait(2000);
+    run.keepScreenshot(QStringLiteral("packages-help-contents"));
+    // The package's entry (under "Libraries", the only book) opens with its arrow; its manual
+    // is the second row below it, under the group the package description gives.
+    QVERIFY(clickInWindow(display, window, 1108, 169, 1));
+    QTest::qWait(1000);
+    QVERIFY(clickInWindow(display, window, 1200, 210, 1));
+    QTest::qWait(2000);
+    run.keepScreenshot(QStringLiteral("packages-help-page"));
 
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
     QVERIFY2(run.waitForEnd(), qPrintable(run.output()));
@@ -260,6 +313,8 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QCOMPARE(storedTitles(home.path(), QStringLiteral("Feed History"), 1),
              QStringList({QStringLiteral("Probe firmware 2.1"),
                           QStringLiteral("Workshop on tracing")}));
+    QCOMPARE(storedTitles(home.path(), QStringLiteral("Environment/History/Help"), 0),
+             QStringList{QStringLiteral("Gadget Manual")});
 }
 
 QTEST_MAIN(tst_AmbrelPackages)

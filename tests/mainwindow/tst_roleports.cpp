@@ -16,6 +16,7 @@
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
 #include "editors/editormainwindow.h"
+#include "foundation/directories.h"
 #include "foundation/findparameters.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -33,6 +34,9 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/tool.h"
+#include "properties/userdirectories.h"
+#include "script/bindings/javascriptambrelhost.h"
+#include "script/bindings/javascriptambrelobject.h"
 #include "search/findwindow.h"
 #include "search/navigationservices.h"
 #include "search/referenceswindow.h"
@@ -49,6 +53,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -799,6 +804,44 @@ void tst_RolePorts::operations_data()
                    QCOMPARE(location.line, 2);
                    QVERIFY(!frame.debugSymbolLocation({"no_such_function"}, &location));
                    QVERIFY(!frame.debugSymbolLocation({}, &location));
+               });
+    QTest::addRow("script: the page object answers from the window and follows its changes")
+            << Row([](AmbrelWindow *window, const QString &folder) {
+                   QWidget view;
+                   JavaScriptAmbrelObject *object
+                           = Service<PackagesMainWindow>::get().makeScriptObject(&view);
+                   QVERIFY(object);
+                   QSignalSpy recent(object, &JavaScriptAmbrelObject::recentSolutionsChanged);
+                   QSignalSpy userSettings(object, &JavaScriptAmbrelObject::userSettingChanged);
+                   QSignalSpy running(object, &JavaScriptAmbrelObject::debugRunning);
+                   // No debugging session: no value, nothing to locate.
+                   QVERIFY(!object->evaluateDebuggerExpression(QStringLiteral("1+1")).isValid());
+                   object->debugLocateToPC(0x100);
+                   const QString work = folder + QStringLiteral("/blinky");
+                   QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+                   QVERIFY(window->openSolution(work + "/blinky.qvProject"));
+                   QVERIFY(recent.count() >= 1);
+                   const QVariantList solutions = object->getRecentSolutions(0);
+                   QCOMPARE(solutions.size(), 1);
+                   QCOMPARE(QFileInfo(solutions.first().toMap().value("url").toString()),
+                            QFileInfo(work + "/blinky.qvProject"));
+                   QCOMPARE(object->getActiveProject(), QStringLiteral("Blinky"));
+                   window->setSessionSetting(QStringLiteral("Page/Tab"), QStringLiteral("3"));
+                   QCOMPARE(object->getSessionSetting(QStringLiteral("Page/Tab")),
+                            QStringLiteral("3"));
+                   environmentSettings->setUserSetting(QStringLiteral("Page/Key"),
+                                                       QStringLiteral("v"));
+                   QCOMPARE(userSettings.count(), 1);
+                   emit window->onDebugRun();
+                   QCOMPARE(running.count(), 1);
+                   // Pages change files in the user's data and the solution's folder only.
+                   const QStringList writable
+                           = Service<JavaScriptAmbrelHost>::get().writableFolders();
+                   QVERIFY(writable.contains(QFileInfo(work + "/blinky.qvProject").absolutePath()));
+                   QVERIFY(writable.contains(userDataDirectory()));
+                   QCOMPARE(Service<JavaScriptAmbrelHost>::get().programFolders(),
+                            QStringList{installDirectory() + QStringLiteral("/bin")});
+                   QCOMPARE(Service<JavaScriptAmbrelHost>::get().dialogParent(), window);
                });
 }
 

@@ -2,7 +2,10 @@
 
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/supportreport.h"
+#include "output/historymanager.h"
+#include "output/historystores.h"
 #include "output/outputwindow.h"
+#include "properties/environmentsettings.h"
 #include "script/bindings/javascriptambrelobject.h"
 
 namespace MainWindowPorts {
@@ -53,6 +56,25 @@ JavaScriptAmbrelObject *PackagesPort::makeScriptObject(QWidget *view)
                      &AmbrelWindow::sessionSettingChanged,
                      object,
                      &JavaScriptAmbrelObject::sessionSettingChanged);
+    QObject::connect(
+            m_window, &AmbrelWindow::onDebugRun, object, &JavaScriptAmbrelObject::debugRunning);
+    QObject::connect(
+            m_window, &AmbrelWindow::onDebugStop, object, &JavaScriptAmbrelObject::debugStopped);
+    if (environmentSettings) {
+        QObject::connect(environmentSettings,
+                         &EnvironmentSettings::settingChanged,
+                         object,
+                         &JavaScriptAmbrelObject::environmentSettingChanged);
+        QObject::connect(environmentSettings,
+                         &EnvironmentSettings::userSettingChanged,
+                         object,
+                         &JavaScriptAmbrelObject::userSettingChanged);
+    }
+    if (projectHistory)
+        QObject::connect(projectHistory,
+                         &HistoryManager::changed,
+                         object,
+                         &JavaScriptAmbrelObject::recentSolutionsChanged);
     return object;
 }
 

@@ -53,6 +53,13 @@ void AmbrelWebView::javaScriptWindowObjectCleared()
     if (!object)
         object = new JavaScriptAmbrelObject(this);
     m_scriptObject = object;
+    // The page's process objects become globals of the page under the names it chose.
+    connect(object,
+            &JavaScriptAmbrelObject::processObjectCreated,
+            this,
+            [this](const QString &name, QObject *process) {
+                m_page->mainFrame()->addToJavaScriptWindowObject(name, process);
+            });
     emit javaScriptAmbrelObjectCreated(object);
     frame->addToJavaScriptWindowObject(QStringLiteral("ambrel"), object);
 }

@@ -63,6 +63,7 @@ double HelpView::textSizeFactor(int size)
 
 void HelpView::setContent(const QString &html, const QString &title, const QString &baseAddress)
 {
+    disconnect(m_titleWait);
     m_currentFile.clear();
     m_webView->setHtml(html, QUrl(baseAddress));
     const QString heading = title.isEmpty() ? m_webView->title() : title;
@@ -76,6 +77,40 @@ void HelpView::setContent(const QString &html, const QString &title, const QStri
         const HelpServices &help = Service<HelpServices>::get();
         trail = help.contentsTrail(help.absoluteHelpPath(baseAddress));
     }
+    m_header->setTrail(trail);
+    m_header->show();
+}
+
+void HelpView::showPage(const QString &address, const QString &title)
+{
+    disconnect(m_titleWait);
+    m_currentFile = address;
+    const int hash = address.indexOf(QLatin1Char('#'));
+    const QString file = hash < 0 ? address : address.left(hash);
+    QUrl url = QUrl::fromLocalFile(file);
+    if (hash >= 0)
+        url.setFragment(address.mid(hash + 1));
+    const HelpServices &help = Service<HelpServices>::get();
+    const QStringList trail = help.contentsTrail(help.absoluteHelpPath(file));
+    m_header->hide();
+    if (!trail.isEmpty() && title.isEmpty()) {
+        m_titleWait = connect(m_webView, &QWebView::loadFinished, this, [this, trail] {
+            disconnect(m_titleWait);
+            showHeader(m_webView->title(), trail);
+        });
+    }
+    m_webView->load(url);
+    if (!trail.isEmpty() && !title.isEmpty())
+        showHeader(title, trail);
+}
+
+void HelpView::showHeader(const QString &title, const QStringList &trail)
+{
+    if (title.isEmpty() || trail.isEmpty()) {
+        m_header->hide();
+        return;
+    }
+    m_header->setTitle(title);
     m_header->setTrail(trail);
     m_header->show();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class AmbrelWebView;
@@ -27,6 +29,10 @@ public:
     // Shows generated HTML: the title (else the page's own) heads it, with the contents trail
     // of the base address; no title hides the header. The view then shows no file.
     void setContent(const QString &html, const QString &title, const QString &baseAddress);
+    // Shows the help file at the local path (a "#" fragment allowed). With an entry in the
+    // help contents the header shows the title (else, once loaded, the page's own) and the
+    // entry's trail; without one, or with no title at all, the header is hidden.
+    void showPage(const QString &address, const QString &title);
 
     // The factor that multiplies the base zoom for a text size (0 to 4; others give 1).
     static double textSizeFactor(int size);
@@ -47,10 +53,13 @@ public slots:
 
 private:
     QString searchedText() const;
+    void showHeader(const QString &title, const QStringList &trail);
     bool searchPage(const QString &text, int flags);
 
     QString m_currentFile;
     AmbrelWebView *m_webView;
     HelpHeader *m_header;
     HelpFindWidget *m_findBar;
+    // Waits for the page's own title of a page shown without one.
+    QMetaObject::Connection m_titleWait;
 };

@@ -52,6 +52,8 @@ bool JavaScriptProcessObject::start(const QString &program, const QStringList &a
 {
     if (m_running || program.isEmpty())
         return false;
+    if (m_startGuard && !m_startGuard(program, arguments))
+        return false;
     QList<QByteArray> argv{program.toLocal8Bit()};
     for (const QString &argument : arguments)
         argv.append(argument.toLocal8Bit());

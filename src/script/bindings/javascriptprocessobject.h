@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -31,6 +32,11 @@ public:
     static JavaScriptProcessObject *create(QObject *parent, bool inheritEnvironment);
     // Ends a running program at once.
     ~JavaScriptProcessObject() override;
+
+    // Asked before every start with the program and its arguments; a start it turns down
+    // fails. Without one every start is tried.
+    using StartGuard = std::function<bool(const QString &program, const QStringList &arguments)>;
+    void setStartGuard(StartGuard guard) { m_startGuard = std::move(guard); }
 
     // False when the program could not be started (missing, not executable, bad working
     // directory) or one is still running.
@@ -92,4 +98,5 @@ private:
     std::unique_ptr<QSocketNotifier> m_errorNotifier;
     std::unique_ptr<QSocketNotifier> m_inputNotifier;
     QTimer *m_endPoll = nullptr;
+    StartGuard m_startGuard;
 };

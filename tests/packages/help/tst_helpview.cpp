@@ -279,6 +279,55 @@ private slots:
         QCOMPARE(main.browserAddresses, QStringList{address});
     }
 
+    // A help page with an entry in the contents is headed by the entry's title (else the
+    // page's own, once loaded) and its trail; a page without one has no header.
+    void shownPagesAreHeadedByTheirContentsEntry_data()
+    {
+        QTest::addColumn<bool>("inContents");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("entry with a title") << true << "Gadget Manual"
+                                            << "Gadget Manual";
+        QTest::newRow("entry, the page's title") << true << QString() << "Page Title";
+        QTest::newRow("no entry") << false << "Gadget Manual" << QString();
+    }
+
+    void shownPagesAreHeadedByTheirContentsEntry()
+    {
+        QFETCH(bool, inContents);
+        QFETCH(QString, title);
+        QFETCH(QString, heading);
+        DocumentationFolder docs;
+        WebMainWindowFake main;
+        const QString page
+                = docs.writePage(QStringLiteral("manual.htm"),
+                                 "<html><head><title>Page Title</title></head><body>Wiring"
+                                 "</body></html>")
+                          .toLocalFile();
+        const QStringList trail{
+                page, QStringLiteral("Gadget Manual"), QString(), QStringLiteral("Libraries")};
+        if (inContents)
+            docs.trails.insert(page, trail);
+        HelpView view;
+        // What an earlier generated page left in the header goes.
+        view.setContent(QStringLiteral("<html><body>x</body></html>"),
+                        QStringLiteral("Gadget"),
+                        QStringLiteral("dynamic://packages/docs/gadget"));
+        QVERIFY(!view.header()->isHidden());
+        QSignalSpy loaded(view.webView(), &QWebView::loadFinished);
+        view.showPage(page + QStringLiteral("#wiring"), title);
+        QVERIFY(loaded.wait(eventDeadlineMs));
+        QCoreApplication::processEvents();
+        QCOMPARE(view.currentFile(), page + QStringLiteral("#wiring"));
+        QCOMPARE(view.webView()->url().fragment(), QStringLiteral("wiring"));
+        QCOMPARE(view.webView()->url().toLocalFile(), page);
+        QCOMPARE(view.header()->isHidden(), heading.isEmpty());
+        if (!heading.isEmpty()) {
+            QCOMPARE(view.header()->title(), heading);
+            QCOMPARE(view.header()->trail(), trail);
+        }
+    }
+
     void syncAndReloadFollowTheShownPage()
     {
         DocumentationFolder docs;

@@ -1,0 +1,102 @@
+// A second start of the program by the same user with the same settings hands its file to the
+// running one and ends at once; the running window opens it. A start after the first one was
+// killed opens its own window.
+#include "testpaths.h"
+#include "testregistry.h"
+
+#include "../support/ambrelrun.h"
+#include "../support/xvfbdisplay.h"
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace AmbrelRun;
+
+namespace {
+
+// The files a session file lists, in its order.
+QStringList handedOverSessionFiles(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no session file)")};
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return {QStringLiteral("(damaged session file)")};
+    QStringList files;
+    const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
+    for (int i = 0; i < records.size(); ++i)
+        files << records.at(i).toElement().attribute(QStringLiteral("path"));
+    return files;
+}
+
+} // namespace
+
+class tst_AmbrelSecondInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aSecondStartHandsItsFileToTheRunningOne();
+};
+
+void tst_AmbrelSecondInstance::aSecondStartHandsItsFileToTheRunningOne()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString work = home.path() + "/blinky";
+    QVERIFY(copyTree(blinkySolution, work));
+    {
+        ProgramRun first(display, home.path());
+        QVERIFY(first.start({work + "/blinky.qvProject"}));
+        const QString window = first.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(first.output()));
+
+        // Started from another folder with a relative name: the path handed over is absolute.
+        ProgramRun second(display, home.path());
+        second.process().setWorkingDirectory(work + "/app");
+        QVERIFY(second.start({QStringLiteral("board.h")}));
+        const bool ended = second.waitForEnd();
+        if (!ended)
+            second.keepScreenshot(QStringLiteral("second-instance-still-running"));
+        QVERIFY2(ended, qPrintable(second.output()));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        // One window of the product on the screen: the running one.
+        QCOMPARE(display.xdotool({QStringLiteral("search"),
+                                  QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"),
+                                  QString::fromLatin1(productFullName())})
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                         .size(),
+                 1);
+
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        if (!first.waitForEnd())
+            first.keepScreenshot(QStringLiteral("second-instance-first-exit"));
+        QCOMPARE(first.process().exitCode(), 0);
+    }
+    // The running window opened it: the session it wrote on exit lists it.
+    QCOMPARE(handedOverSessionFiles(work + "/blinky.qvSession"),
+             QStringList{QStringLiteral("app/board.h")});
+
+    // Killed, it leaves its socket behind: the next start takes the place and opens a window.
+    ProgramRun killed(display, home.path());
+    QVERIFY(killed.start({}));
+    QVERIFY(!killed.waitForWindow().isEmpty());
+    killed.process().kill();
+    QVERIFY(killed.waitForEnd());
+    ProgramRun next(display, home.path());
+    QVERIFY(next.start({work + "/app/main.c"}));
+    const QString window = next.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(next.output()));
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+    QVERIFY(next.waitForEnd());
+    QCOMPARE(next.process().exitCode(), 0);
+}
+
+QTEST_MAIN(tst_AmbrelSecondInstance)
+#include "tst_ambrelsecondinstance.moc"
