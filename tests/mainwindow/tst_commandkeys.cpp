@@ -87,12 +87,9 @@ void tst_CommandKeys::everyKeyedCommandIsInTheWindow()
     // The code editor's own Alt+Up and Alt+Down (a chunk up and down) stay the editor's.
     QCOMPARE(unreachable, QStringList({"Move Line Up Alt+Up", "Move Line Down Alt+Down"}));
 
-    // No key of a command is held by two window-wide actions: both would do nothing. (A
-    // widget's own actions, such as a dock window's Copy, take their keys while it has the
-    // focus.)
-    QSet<QAction *> commandActions;
-    for (Q3Action *command : commands)
-        commandActions.insert(command->qAction());
+    // No key is held by two window-wide actions, commands or the menus' own: both would do
+    // nothing. (A widget's own actions, such as a dock window's Copy, take their keys while it
+    // has the focus.)
     QList<QAction *> held;
     QList<QWidget *> widgets = m_window->findChildren<QWidget *>();
     widgets.prepend(m_window.get());
@@ -107,8 +104,6 @@ void tst_CommandKeys::everyKeyedCommandIsInTheWindow()
     QStringList ambiguous;
     for (int i = 0; i < held.size(); ++i) {
         for (int j = i + 1; j < held.size(); ++j) {
-            if (!commandActions.contains(held[i]) && !commandActions.contains(held[j]))
-                continue;
             for (const QKeySequence &a : held[i]->shortcuts()) {
                 for (const QKeySequence &b : held[j]->shortcuts()) {
                     if (keysOverlap(a, b))
