@@ -5,6 +5,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/breakpointwindowmarks.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/displaywindowdispatcher.h"
 #include "debugger/views/projectfilememorymap.h"
 #include "debugger/views/watchwindow.h"
