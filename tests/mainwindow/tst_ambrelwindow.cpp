@@ -7,6 +7,7 @@
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
 #include "debugger/views/debuggermainwindow.h"
+#include "debugger/views/debugwindowevents.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
 #include "editors/editormainwindow.h"
@@ -34,7 +35,6 @@
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambreltoolbutton.h"
-#include "widgets/debugwindowevents.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QAction>
