@@ -7,12 +7,12 @@
 // window is faster).
 
 #include "debugger/elfexecutablefile.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/symbolswindow.h"
 #include "foundation/service.h"
 #include "support/ratioreporter.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/searchbox.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ const QSize viewSize(900, 700);
 const char filterText[] = "l_1234";
 
 // The executable, generated and read once before any timing.
-struct GeneratedExecutable : NullMainWindowInterface
+struct GeneratedExecutable : NullDebuggerMainWindow
 {
     GeneratedExecutable()
     {
@@ -75,7 +75,7 @@ struct GeneratedExecutable : NullMainWindowInterface
         file = ElfExecutableFile::open(program, error);
         if (!file)
             qFatal("%s", qPrintable(error));
-        Service<MainWindowInterface>::set(this);
+        Service<DebuggerMainWindow>::set(this);
     }
 
     ExecutableFile *getExecutableFile(bool) override { return file.get(); }
@@ -252,6 +252,6 @@ int main(int argc, char **argv)
                     (std::string(name) + ':').c_str(),
                     reporter.seconds(name) * 1000.0);
     }
-    Service<MainWindowInterface>::reset();
+    Service<DebuggerMainWindow>::reset();
     return 0;
 }

@@ -18,7 +18,6 @@
 #include "properties/environmentsettings.h"
 #include "properties/guibuilder.h"
 #include "widgets/ambrellistbox.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -127,7 +126,7 @@ void CodeEdit::findSuggestions()
         }
         return;
     }
-    if (Service<MainWindowInterface>::get().excludedFromBuild(m_filePath))
+    if (Service<EditorMainWindow>::get().excludedFromBuild(m_filePath))
         return;
 
     const CodeBufferPosition caret = m_model->caret();

@@ -11,13 +11,13 @@
 
 void CodeEdit::quickWatch()
 {
-    Service<MainWindowInterface>::get().quickWatch(
+    Service<EditorMainWindow>::get().quickWatch(
             this, m_filePath, m_model->caret().line + 1, m_model->getCurrentWord());
 }
 
 void CodeEdit::removeFromWatch()
 {
-    Service<MainWindowInterface>::get().removeWatch(
+    Service<EditorMainWindow>::get().removeWatch(
             m_model->getCurrentWord(), m_filePath, m_model->caret().line + 1);
 }
 

@@ -251,7 +251,7 @@ AmbrelPopupMenu *CodeEdit::buildTextMenu()
     menu->insertSeparator();
 
     window.setExternalToolsProjectElement(explorer.findFileElement(m_filePath));
-    if (QMenu *tools = window.externalToolsMenu())
+    if (QMenu *tools = editorWindow.externalToolsMenu())
         menu->insertItem(QStringLiteral("&Tools"), tools);
 
     // Options.
@@ -357,7 +357,7 @@ void CodeEdit::closeTextMenu()
 {
     if (m_contextMenu) {
         // The window's tools menu is only lent to the menu.
-        if (QMenu *tools = Service<MainWindowInterface>::get().externalToolsMenu())
+        if (QMenu *tools = Service<EditorMainWindow>::get().externalToolsMenu())
             m_contextMenu->removeAction(tools->menuAction());
         delete m_contextMenu.data();
     }

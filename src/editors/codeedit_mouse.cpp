@@ -116,7 +116,7 @@ Q3Action *CodeEdit::mouseCommandFor(int gesture) const
     const QString name = mouseGestureName(gesture);
     if (name.isEmpty())
         return nullptr;
-    return Service<MainWindowInterface>::get().mouseGestureCommand(name);
+    return Service<EditorMainWindow>::get().mouseGestureCommand(name);
 }
 
 bool CodeEdit::runMouseGesture(int gesture, const CodeBufferPosition &at, QMouseEvent *event)

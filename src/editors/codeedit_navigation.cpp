@@ -40,7 +40,7 @@ namespace {
 // The command action of that name among the environment's actions, or null.
 Q3Action *environmentCommand(const char *name)
 {
-    QObject *anchor = Service<MainWindowInterface>::get().actionAnchor();
+    QObject *anchor = Service<EditorMainWindow>::get().actionAnchor();
     QObject *holder = anchor ? anchor->parent() : nullptr;
     if (!holder)
         return nullptr;
@@ -470,7 +470,7 @@ void CodeEdit::checkSyntax()
         return;
     }
     if (Service<EditorMainWindow>::get().canBuildFile(m_filePath))
-        Service<MainWindowInterface>::get().compileFile(m_filePath);
+        Service<EditorMainWindow>::get().compileFile(m_filePath);
 }
 
 void CodeEdit::executeQuery(const QString &query)

@@ -202,7 +202,7 @@ void CodeEdit::pollGetCursorReferenced()
 {
     if (!cursorAnswerArrived())
         return;
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();
     const std::optional<CodeModelCursor> &record = *m_cursorAnswer;
     bool found = false;
     Bookmark target;
@@ -269,7 +269,7 @@ void CodeEdit::pollGetCursorReferencedForFindReferences()
     const std::optional<CodeModelCursor> record = *m_cursorAnswer;
     m_cursorAnswer.reset();
     if (record)
-        Service<MainWindowInterface>::get().findReferences(record->key, record->spelling);
+        Service<EditorMainWindow>::get().findReferences(record->key, record->spelling);
     else
         reportAtCaret(QStringLiteral("Unrecognized source element"));
 }
@@ -362,7 +362,7 @@ void CodeEdit::showHUD(const QPoint &globalPoint)
 {
     if (!tipOption(EnvironmentOption::EditorShowHUD, true))
         return;
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();
     const bool multiLine = m_model->anchor().line != m_model->selectionEnd().line;
     const int group = multiLine ? 0 : (isDebugging() ? 2 : 1);
     QList<QAction *> actions = mainWindow.editorHudActions(group);

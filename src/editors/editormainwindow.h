@@ -39,6 +39,8 @@ class DebuggerBreakpoint;
 class Edit;
 class HistoryManager;
 class Path;
+class Q3Action;
+class QAction;
 class QMenu;
 class QObject;
 class QWidget;
@@ -63,8 +65,10 @@ public:
     // The code editor's deferred delete posts itself again while true (the environment is
     // busy, e.g. inside a modal loop that still uses the editor).
     virtual bool deletionDeferred() const = 0;
-    // The code editor's navigation looks commands up among the children of this object's
-    // parent (the keyboard map walks it); null when there are none.
+    // The code editor's navigation and the keyboard map look commands up among the children of
+    // this object's parent, in child order. The main window answers the anchor the
+    // environment's start made; without a window the program-wide anchor
+    // (programActionAnchor(), widgets/mainwindowinterface.h), null in a run that made none.
     virtual QObject *actionAnchor() const = 0;
     // The code editor's context menu takes the shared action with a number of the main
     // window's action table; null leaves the entry out.
@@ -143,6 +147,53 @@ public:
     // duplicates, selects the new row and scrolls it into view by its option); false when
     // there is no such project or no row was made.
     virtual bool addFileToProject(const QString &project, const Path &file) = 0;
+
+    // Code completion, navigation and editor tips.
+    // Code completion asks the code model nothing about a file whose project element has
+    // "Exclude From Build" set to "Yes" in the active build configuration.
+    virtual bool excludedFromBuild(const Path &file) const = 0;
+    // Go to definition falls back on the source browser's index: 0 not indexed, 1 indexing,
+    // 2 indexed.
+    virtual int sourceBrowserState() const = 0;
+    // The indexed symbol whose key is key (exactly), else the first whose name begins with
+    // name (with case); its place goes to location. False when there is none.
+    virtual bool
+    sourceBrowserSymbol(const QString &key, const QString &name, Bookmark *location) const = 0;
+    // Go to definition shows the source browser window, which starts indexing the project.
+    virtual void showSourceBrowser() = 0;
+    // Go to definition: the source place of the first of the names that the debug
+    // information of the loaded executable knows, its file mapped to a local file; false when
+    // none is known.
+    virtual bool debugSymbolLocation(const QStringList &names, Bookmark *location) const = 0;
+    // The editor tips and the find references command start a references search for the
+    // symbol with that key and name.
+    virtual void findReferences(const QString &key, const QString &spelling) = 0;
+    // The editor's strip of commands after a mouse selection: the actions of a group (0 a
+    // selection over several lines, 1 editing, 2 debugging, 3 every time). None by default.
+    virtual QList<QAction *> editorHudActions(int group) const = 0;
+
+    // The code editor's debugger commands (the debugger windows).
+    // Runs the quick watch dialog for an editor's file and 1-based line, evaluating the
+    // expression at once when it is not empty.
+    // The main window's port hands these two on to the debugger's VariableWindowCommands.
+    virtual void quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression)
+            = 0;
+    // Asks the watch window to remove the watch of an expression.
+    virtual void removeWatch(const QString &expression, const Path &file, int line) = 0;
+    // The code editor's compile command compiles one file of a project in the active
+    // configuration.
+    virtual void compileFile(const Path &file) = 0;
+
+    // Code editors: the mouse gestures and the context menu.
+    // The command that a code editor's mouse gesture runs, by the gesture option's text:
+    // "Paste", "Go To Definition", "Find References", "Find in Solution", "Find Help", "Go To
+    // Method" or "Go To Include". Null by default, and for a text the window has no command
+    // for: the gesture then keeps the press's own meaning.
+    virtual Q3Action *mouseGestureCommand(const QString &name) const = 0;
+    // The external tools menu, filled for the element last given to
+    // MainWindowInterface::setExternalToolsProjectElement; the editor's context menu shows it
+    // as "&Tools" while it runs. Null when the window has none.
+    virtual QMenu *externalToolsMenu() const = 0;
 };
 // No main window: idle, no editors, no logs, nothing opened or shown; closing an editor still
 // records the visit in the environment's file history. Tests derive their fakes from it and
@@ -153,7 +204,7 @@ public:
     void editorDestroyed(Edit *editor) override { Q_UNUSED(editor) }
     int debugState() const override { return Idle; }
     bool deletionDeferred() const override { return false; }
-    QObject *actionAnchor() const override { return nullptr; }
+    QObject *actionAnchor() const override;
     AmbrelAction *action(int number) const override
     {
         Q_UNUSED(number)
@@ -243,6 +294,58 @@ public:
         Q_UNUSED(file)
         return false;
     }
+    bool excludedFromBuild(const Path &file) const override
+    {
+        Q_UNUSED(file)
+        return false;
+    }
+    int sourceBrowserState() const override { return 0; }
+    bool
+    sourceBrowserSymbol(const QString &key, const QString &name, Bookmark *location) const override
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(name)
+        Q_UNUSED(location)
+        return false;
+    }
+    void showSourceBrowser() override {}
+    bool debugSymbolLocation(const QStringList &names, Bookmark *location) const override
+    {
+        Q_UNUSED(names)
+        Q_UNUSED(location)
+        return false;
+    }
+    void findReferences(const QString &key, const QString &spelling) override
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(spelling)
+    }
+    QList<QAction *> editorHudActions(int group) const override
+    {
+        Q_UNUSED(group)
+        return {};
+    }
+    void
+    quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression) override
+    {
+        Q_UNUSED(editor)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+        Q_UNUSED(expression)
+    }
+    void removeWatch(const QString &expression, const Path &file, int line) override
+    {
+        Q_UNUSED(expression)
+        Q_UNUSED(file)
+        Q_UNUSED(line)
+    }
+    void compileFile(const Path &file) override { Q_UNUSED(file) }
+    Q3Action *mouseGestureCommand(const QString &name) const override
+    {
+        Q_UNUSED(name)
+        return nullptr;
+    }
+    QMenu *externalToolsMenu() const override { return nullptr; }
 };
 
 template<>

@@ -6,10 +6,16 @@
 #include "editors/editorsavenotices.h"
 #include "editors/editorsyntaxcheckers.h"
 #include "output/historystores.h"
+#include "widgets/mainwindowinterface.h"
 
 #include <QFileDialog>
 
 EditorMainWindow::~EditorMainWindow() = default;
+
+QObject *NullEditorMainWindow::actionAnchor() const
+{
+    return programActionAnchor();
+}
 
 HistoryManager *NullEditorMainWindow::recentFiles() const
 {

@@ -1,11 +1,11 @@
 #include "editors/keyboardshortcuts.h"
 
 #include "compat/q3action.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "properties/ambrelaction.h"
 #include "properties/guibuilder.h"
 #include "properties/userdirectories.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -41,7 +41,7 @@ QString plainMenuText(QString text)
 
 QObject *commandAnchor()
 {
-    return Service<MainWindowInterface>::get().actionAnchor();
+    return Service<EditorMainWindow>::get().actionAnchor();
 }
 
 bool keysOverlap(const QKeySequence &a, const QKeySequence &b)

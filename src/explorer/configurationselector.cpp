@@ -1,6 +1,7 @@
 #include "explorer/configurationselector.h"
 
 #include "compat/q3listboxitem.h"
+#include "explorer/explorermainwindow.h"
 #include "foundation/service.h"
 #include "projects/configurationiterator.h"
 #include "widgets/ambrellineedit.h"
@@ -33,5 +34,5 @@ void ConfigurationSelector::itemClicked(Q3ListBoxItem *item)
         return;
     const QString configuration = row->match().text;
     close();
-    Service<MainWindowInterface>::get().setBuildConfiguration(configuration);
+    Service<ExplorerMainWindow>::get().setBuildConfiguration(configuration);
 }

@@ -1,6 +1,7 @@
 #include "explorer/newprojectdialog.h"
 
 #include "compat/q3header.h"
+#include "explorer/explorermainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "projects/projectelement.h"
@@ -10,7 +11,6 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/companylogolistviewitem.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/searchbox.h"
 
 #include <QDir>
@@ -303,5 +303,5 @@ void NewProjectDialog::searchStringChanged(const QString &text)
 void NewProjectDialog::openPackageManager()
 {
     reject();
-    QTimer::singleShot(0, []() { Service<MainWindowInterface>::get().installPackages(); });
+    QTimer::singleShot(0, []() { Service<ExplorerMainWindow>::get().installPackages(); });
 }

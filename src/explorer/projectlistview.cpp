@@ -1,9 +1,9 @@
 #include "explorer/projectlistview.h"
 
 #include "compat/q3dragobject.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ void ProjectListView::listViewDropEvent(QDropEvent *event)
         if (file.suffix() == QLatin1String("qvProject")
             || (file.suffix() == QLatin1String("vez") && file.exists())) {
             event->acceptProposedAction();
-            Service<MainWindowInterface>::get().openSolution(file.filePath());
+            Service<ExplorerMainWindow>::get().openSolution(file.filePath());
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "compat/q3header.h"
 #include "editcore/punctuationprovider.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
 #include "explorer/projectlistview.h"
@@ -412,6 +413,7 @@ void ProjectWindow::clearExplorer()
     // The status thread reads the working tree the solution names: let it finish first.
     sourceControl.statusThread()->wait();
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     mainWindow.setExternalToolsProjectElement(nullptr);
     Service<ExplorerServices::ProjectQueries>::get().closeSolution();
     if (sourceControlConnected) {
@@ -431,8 +433,8 @@ void ProjectWindow::clearExplorer()
     }
     temporaryPaths.clear();
     setWindowTitle(QStringLiteral("Project Explorer"));
-    mainWindow.setActionTextArgument(ActiveProjectEntry, QString());
-    mainWindow.setActionTextArgument(BuildActiveProjectEntry, QString());
+    explorerWindow.setActionTextArgument(ActiveProjectEntry, QString());
+    explorerWindow.setActionTextArgument(BuildActiveProjectEntry, QString());
     dropEditHistory();
     clipboardElement.reset();
     recentItems.clear();
@@ -850,7 +852,7 @@ void ProjectWindow::setProjectProperty(ProjectElement *element,
         return;
     system->setProperty(project, propertyClass, configuration, value);
     setRefreshFlags(itemOf(project), ProjectItem::RefreshOptions);
-    Service<MainWindowInterface>::get().checkPackageDependencies();
+    Service<ExplorerMainWindow>::get().checkPackageDependencies();
 }
 
 void ProjectWindow::setElementFileName(ProjectElement *element, const QString &text, bool modified)
@@ -886,7 +888,7 @@ void ProjectWindow::setActiveProjectItem(ProjectItem *item)
     listView->setSelected(item, true);
     listView->setCurrentItem(item);
     listView->ensureItemVisible(item);
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &mainWindow = Service<ExplorerMainWindow>::get();
     mainWindow.activeProjectChanged(item->element());
     const QString name = ProjectSystem::instance()
                                  ? ProjectSystem::instance()->elementName(item->element())
@@ -1008,7 +1010,7 @@ void ProjectWindow::projectPropertiesChanged(ProjectElement *element)
 {
     invalidatePictures();
     setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
-    Service<MainWindowInterface>::get().checkPackageDependencies();
+    Service<ExplorerMainWindow>::get().checkPackageDependencies();
 }
 
 void ProjectWindow::propertyChanged(ProjectElement *element,
@@ -1026,7 +1028,8 @@ void ProjectWindow::configurationsChanged(ProjectElement *element)
     Q_UNUSED(element)
     invalidatePictures();
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
-    mainWindow.setBuildConfiguration(mainWindow.buildConfiguration());
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
+    explorerWindow.setBuildConfiguration(mainWindow.buildConfiguration());
     QList<ProjectItem *> rows;
     for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
         forEachRow(childItem(top), [&rows](ProjectItem *row) {
@@ -1055,11 +1058,12 @@ void ProjectWindow::refresh(bool flag)
 {
     Q_UNUSED(flag)
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     auto *current = static_cast<ProjectItem *>(listView->currentItem());
     if (current && current->element())
         mainWindow.setExternalToolsProjectElement(current->element());
     else if (current)
-        mainWindow.setExternalToolsLocation(current->filePath());
+        explorerWindow.setExternalToolsLocation(current->filePath());
     else
         mainWindow.setExternalToolsProjectElement(nullptr);
 
@@ -1070,13 +1074,13 @@ void ProjectWindow::refresh(bool flag)
                                 ? current->element()->isImported()
                                 : current->kind() <= ProjectItem::FileRow;
     }
-    mainWindow.setActionEnabled(RenameEntry, mayModify && rowPermission);
+    explorerWindow.setActionEnabled(RenameEntry, mayModify && rowPermission);
     const bool newFolder = mayModify && newFolderEnabled();
-    mainWindow.setActionEnabled(NewFolderEntry, newFolder);
+    explorerWindow.setActionEnabled(NewFolderEntry, newFolder);
     newFolderAction->setEnabled(newFolder);
     const bool activeProject = activeProjectItem && activeProjectItem->element();
-    mainWindow.setActionEnabled(AddExistingFileEntry, mayModify && activeProject);
-    mainWindow.setActionEnabled(AddNewFileEntry, mayModify && activeProject);
+    explorerWindow.setActionEnabled(AddExistingFileEntry, mayModify && activeProject);
+    explorerWindow.setActionEnabled(AddNewFileEntry, mayModify && activeProject);
     solutionEditAction->setEnabled(mayModify);
 
     if (mainWindow.debugState() != 1) {
@@ -1093,18 +1097,18 @@ void ProjectWindow::refresh(bool flag)
         if (element && element->isFile()
             && Service<ExplorerServices::ProjectQueries>::get().isBuilt(element,
                                                                         activeConfiguration())) {
-            mainWindow.setActionTextArgument(CompileEntry,
-                                             QFileInfo(element->fileName()).fileName());
-            mainWindow.setActionEnabled(CompileEntry, true);
+            explorerWindow.setActionTextArgument(CompileEntry,
+                                                 QFileInfo(element->fileName()).fileName());
+            explorerWindow.setActionEnabled(CompileEntry, true);
         } else if (element && element->isFolder()) {
-            mainWindow.setActionTextArgument(CompileEntry, QString());
-            mainWindow.setActionEnabled(CompileEntry, true);
+            explorerWindow.setActionTextArgument(CompileEntry, QString());
+            explorerWindow.setActionEnabled(CompileEntry, true);
         } else {
-            mainWindow.setActionTextArgument(CompileEntry, QString());
-            mainWindow.setActionEnabled(CompileEntry, false);
+            explorerWindow.setActionTextArgument(CompileEntry, QString());
+            explorerWindow.setActionEnabled(CompileEntry, false);
         }
     }
-    mainWindow.updateDebugActions();
+    explorerWindow.updateDebugActions();
     scheduleSourceControlActions();
     if (current)
         current->repaint();

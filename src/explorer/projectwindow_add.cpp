@@ -4,6 +4,7 @@
 // undo record.
 
 #include "explorer/dynamicfoldereditor.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/newfolderdialog.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
@@ -480,7 +481,7 @@ void ProjectWindow::importPackageFiles()
         return;
     importElement(item->element(), true, true);
     setRefreshFlags(item, ProjectItem::RefreshOptions);
-    Service<MainWindowInterface>::get().checkPackageDependencies();
+    Service<ExplorerMainWindow>::get().checkPackageDependencies();
     refresh(true);
 }
 

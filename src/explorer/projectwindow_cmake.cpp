@@ -3,6 +3,7 @@
 
 #include "explorer/cmakelists.h"
 #include "explorer/cmakelistsdialog.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/explorerservices.h"
 #include "explorer/newfiledialog.h"
 #include "explorer/projectitem.h"
@@ -134,14 +135,14 @@ bool ProjectWindow::writeCMakeLists(const Path &path)
     }
     if (!QFileInfo(fileName).isFile() || !saveFileWhole(fileName, section.text()))
         return false;
-    Service<MainWindowInterface>::get().reloadEditor(path);
+    Service<ExplorerMainWindow>::get().reloadEditor(path);
     postReloadProject();
     return true;
 }
 
 void ProjectWindow::postReloadProject()
 {
-    QTimer::singleShot(0, this, [] { Service<MainWindowInterface>::get().reloadProject(); });
+    QTimer::singleShot(0, this, [] { Service<ExplorerMainWindow>::get().reloadProject(); });
 }
 
 void ProjectWindow::editCMakeLists()

@@ -2,6 +2,7 @@
 // changes into the overlay file.
 
 #include "explorer/dtseditdialog.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectwindow.h"
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
@@ -53,6 +54,6 @@ void ProjectWindow::editDTSFile()
         emit warning(QStringLiteral("Could not write ") + overlayFile);
         return;
     }
-    Service<MainWindowInterface>::get().reloadEditor(Path(overlayFile));
+    Service<ExplorerMainWindow>::get().reloadEditor(Path(overlayFile));
     postReloadProject();
 }

@@ -2,6 +2,7 @@
 // after the confirmation the row calls for, rename in place, and undo and redo of each of
 // these as one record.
 
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
@@ -18,7 +19,6 @@
 #include "properties/propertyvalue.h"
 #include "widgets/ambreldialog.h"
 #include "widgets/ambrelmessagebox.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
 #include <QDir>
@@ -283,13 +283,13 @@ void ProjectWindow::removeSelectedItem()
         if (ProjectItem *first = firstProjectItem()) {
             setActiveProjectItem(first);
         } else {
-            MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+            ExplorerMainWindow &mainWindow = Service<ExplorerMainWindow>::get();
             mainWindow.activeProjectChanged(nullptr);
             mainWindow.setActionTextArgument(351, QString());
             mainWindow.setActionTextArgument(357, QString());
         }
     }
-    Service<MainWindowInterface>::get().refreshState();
+    Service<ExplorerMainWindow>::get().refreshState();
 }
 
 void ProjectWindow::del()

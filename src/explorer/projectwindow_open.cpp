@@ -4,6 +4,7 @@
 
 #include "compat/q3listviewitemiterator.h"
 #include "explorer/dynamicfoldereditor.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
@@ -94,10 +95,11 @@ void ProjectWindow::openItem(ProjectItem *item)
         return;
     touchItem(item);
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     if (ProjectElement *element = item->element()) {
         QString editorKind;
         element->findProperty(commonName(), QStringLiteral("open_with"), editorKind);
-        mainWindow.openFileWithEditor(Path(file), editorKind);
+        explorerWindow.openFileWithEditor(Path(file), editorKind);
     } else {
         mainWindow.openFile(Path(file), 0);
     }
@@ -164,14 +166,14 @@ void ProjectWindow::quickView()
 {
     ProjectItem *item = selectedItem();
     if (item && item->kind() == ProjectItem::FileRow)
-        Service<MainWindowInterface>::get().quickView(item->filePath());
+        Service<ExplorerMainWindow>::get().quickView(item->filePath());
 }
 
 void ProjectWindow::edit()
 {
     ProjectItem *item = selectedItem();
     if (item && item->kind() == ProjectItem::FileRow)
-        Service<MainWindowInterface>::get().editFile(Path(item->fileName()), true);
+        Service<ExplorerMainWindow>::get().editFile(Path(item->fileName()), true);
 }
 
 bool ProjectWindow::saveSolutionForEdit(ProjectElement *solution)
@@ -236,6 +238,7 @@ void ProjectWindow::focusProperties()
     if (!element || !system)
         return;
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     const QDateTime started = QDateTime::currentDateTime();
     PropertyListDialog dialog(mainWindow.window(), element, activeConfiguration());
     if (dialog.exec() != QDialog::Accepted) {
@@ -257,7 +260,7 @@ void ProjectWindow::focusProperties()
     }
     // The element may have gone with a refresh while the dialog ran.
     setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
-    mainWindow.checkPackageDependencies();
+    explorerWindow.checkPackageDependencies();
 }
 
 void ProjectWindow::nextProperty()
@@ -306,7 +309,7 @@ void ProjectWindow::setFlag(const QString &flag)
         system->setProperty(element, flagClass, commonName(), flag);
     invalidatePictures();
     setRefreshFlags(itemOf(element), ProjectItem::RefreshOptions);
-    Service<MainWindowInterface>::get().checkPackageDependencies();
+    Service<ExplorerMainWindow>::get().checkPackageDependencies();
     refresh(false);
 }
 

@@ -7,6 +7,7 @@
 #include "editcore/codeeditlinelist.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
@@ -306,10 +307,11 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
     if (!system)
         return false;
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     ProjectWindowTemplateNotFoundErrorHandler templates;
     WaitCursor cursor;
-    mainWindow.clearAndShowBuildLog();
+    explorerWindow.clearAndShowBuildLog();
     // The rows of the solution shown now must not outlive its elements, which the load lets go.
     dropRows();
     try {
@@ -380,6 +382,7 @@ void ProjectWindow::reportLoadFailure(const QString &solutionFile,
                                       ProjectLoadProgressInterface *progress)
 {
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     const QString reported = message.simplified();
     if (BuildLog *log = mainWindow.mainBuildLog()) {
         BuildLogItem *group = log->beginGroup(QStringLiteral("Project load failed"), 256);
@@ -430,7 +433,7 @@ void ProjectWindow::reportLoadFailure(const QString &solutionFile,
         }
     }
     if (!shown.isEmpty()) {
-        if (CodeEdit *editor = mainWindow.openCodeEditor(Path(shown))) {
+        if (CodeEdit *editor = explorerWindow.openCodeEditor(Path(shown))) {
             editor->beginEdit();
             if (CodeEditLine *record = editor->lines().record(shownLine))
                 record->flags |= CodeEditLine::ErrorMark;
@@ -445,11 +448,11 @@ void ProjectWindow::reportLoadFailure(const QString &solutionFile,
         const QString overlay = solutionFileAttribute(solutionFile, "dts_overlay_file_name");
         if (!overlay.isEmpty()) {
             if (CodeEdit *editor
-                = mainWindow.openCodeEditor(Path(besideSolution(solutionFile, overlay))))
+                = explorerWindow.openCodeEditor(Path(besideSolution(solutionFile, overlay))))
                 mainWindow.focusWindow(editor);
         }
     }
-    mainWindow.showOutputView();
+    explorerWindow.showOutputView();
 }
 
 void ProjectWindow::importSolution()
@@ -492,8 +495,7 @@ void ProjectWindow::importSolution()
         if (placed) {
             const QString shown
                     = besideSolution(resolvedFile(solution, solutionCommon()), error.fileName);
-            if (CodeEdit *editor
-                = Service<MainWindowInterface>::get().openCodeEditor(Path(shown))) {
+            if (CodeEdit *editor = Service<ExplorerMainWindow>::get().openCodeEditor(Path(shown))) {
                 editor->setCaretPosition(CodeBufferPosition(qMax(error.line - 1, 0), error.column));
                 editor->ensureCaretVisible(false);
             }
@@ -553,7 +555,7 @@ bool ProjectWindow::saveItemDocument(ProjectItem *item)
     }
     case ProjectItem::FileRow:
     case ProjectItem::FileNameRow: {
-        Edit *editor = Service<MainWindowInterface>::get().findEditor(item->filePath());
+        Edit *editor = Service<ExplorerMainWindow>::get().findEditor(item->filePath());
         if (editor && editor->isModified())
             return editor->save();
         return true;

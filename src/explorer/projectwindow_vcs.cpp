@@ -6,6 +6,7 @@
 // which runs on the status thread. The explorer never waits for that thread while refreshing:
 // a row that meets a busy thread or a held lock is queued again.
 
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectwindow.h"
 #include "explorer/projectwindowsourcecontrol.h"
 
@@ -20,7 +21,6 @@
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QDir>
@@ -425,7 +425,7 @@ void ProjectWindow::discoverSourceControl()
         directory = QDir(system->solutionDirectory()).filePath(directory);
 
     SourceControl &control = SourceControl::instance();
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &mainWindow = Service<ExplorerMainWindow>::get();
     {
         VCSLock lock;
         SourceControlRegistry &registry = control.registry();
@@ -532,7 +532,7 @@ void ProjectWindow::collectByRepositoryPath(Q3ListViewItem *first,
 
 void ProjectWindow::updateSourceControlActions()
 {
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &mainWindow = Service<ExplorerMainWindow>::get();
     for (int entry = StatusViewRowEntries; entry <= StatusViewLastEntry; ++entry) {
         mainWindow.setActionEnabled(entry, false);
         mainWindow.registerActionArgument(entry, QString());

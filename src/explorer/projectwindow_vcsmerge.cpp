@@ -4,6 +4,7 @@
 
 #include "compat/q3listviewitemiterator.h"
 #include "editors/codeedit.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
@@ -318,7 +319,7 @@ void ProjectWindow::vcsMerge()
     if (!client->markMerged(repositoryPath, status.headRevision.toUtf8()))
         showLastSourceControlError();
     setRefreshFlags(item, ProjectItem::RefreshSourceControl);
-    Service<MainWindowInterface>::get().refreshEditors();
+    Service<ExplorerMainWindow>::get().refreshEditors();
 }
 
 void ProjectWindow::vcsShowSourceControlExplorer()
@@ -345,7 +346,7 @@ void ProjectWindow::vcsSwitchBranch()
     // Another branch holds other files: the rows and the open editors follow it.
     if (result == QDialog::Accepted && sourceControlConnected) {
         refreshSourceControlStatus();
-        Service<MainWindowInterface>::get().refreshEditors();
+        Service<ExplorerMainWindow>::get().refreshEditors();
     }
 }
 

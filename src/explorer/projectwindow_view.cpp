@@ -2,6 +2,7 @@
 // file's row, following changed options, and what double click, Return and run do.
 
 #include "compat/q3listviewitemiterator.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
@@ -91,8 +92,9 @@ void ProjectWindow::cancelNameFiltering()
     if (!filterBox)
         return;
     MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     if (filterBox->hasFocus())
-        mainWindow.focusWindow(mainWindow.currentWindow());
+        mainWindow.focusWindow(explorerWindow.currentWindow());
     {
         const QSignalBlocker blockAction(nameFilterAction);
         nameFilterAction->setChecked(false);
@@ -370,8 +372,8 @@ void ProjectWindow::settingChanged(const QString &name)
 
 void ProjectWindow::setPerspective(const QString &name)
 {
-    Service<MainWindowInterface>::get().setActionChecked(propertiesToggleEntry,
-                                                         name == QLatin1String("Properties"));
+    Service<ExplorerMainWindow>::get().setActionChecked(propertiesToggleEntry,
+                                                        name == QLatin1String("Properties"));
 }
 
 bool ProjectWindow::debugIdle() const
@@ -412,7 +414,7 @@ void ProjectWindow::activateItem(ProjectItem *item, Qt::KeyboardModifiers modifi
     auto *current = static_cast<ProjectItem *>(listView->currentItem());
     if (!current)
         return;
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    ExplorerMainWindow &mainWindow = Service<ExplorerMainWindow>::get();
     if (modifiers == Qt::ShiftModifier) {
         if (mainWindow.externalEditorSpecified() && current->kind() == ProjectItem::FileRow)
             mainWindow.openWithExternalEditor(Path(current->fileName()));
@@ -430,7 +432,7 @@ void ProjectWindow::run()
 {
     auto *current = static_cast<ProjectItem *>(listView->currentItem());
     if (current && current->kind() == ProjectItem::FileRow)
-        Service<MainWindowInterface>::get().runFile(Path(current->fileName()));
+        Service<ExplorerMainWindow>::get().runFile(Path(current->fileName()));
 }
 
 void ProjectWindow::runScript()

@@ -4,6 +4,7 @@
 
 #include "debugger/executablefile.h"
 #include "debugger/views/callgraphwindow.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/disassemblycodeedit2.h"
 #include "debugger/views/memoryusagewindow.h"
 #include "debugger/views/symbolswindow.h"
@@ -12,7 +13,6 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "projects/projectservices.h"
 #include "widgets/imagecatalogue.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -4,6 +4,7 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "compat/q3popupmenu.h"
+#include "explorer/explorermainwindow.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
 #include "foundation/hexception.h"
@@ -18,7 +19,6 @@
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/filedialog.h"
 #include "widgets/imagecatalogue.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
 #include <QAction>
@@ -78,7 +78,7 @@ void AmbrelWindow::activatedXtra(int index)
 void AmbrelWindow::runXtra()
 {
     SourceControl::instance().runXtra(m_xtraCommands.chosen());
-    Service<MainWindowInterface>::get().refreshEditors();
+    Service<ExplorerMainWindow>::get().refreshEditors();
 }
 
 void AmbrelWindow::runSourceControlOperation(int operation)

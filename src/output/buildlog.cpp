@@ -9,6 +9,7 @@
 #include "output/buildlogitem.h"
 #include "output/diagnosticparser.h"
 #include "output/outputlog.h"
+#include "output/outputmainwindow.h"
 #include "output/outputservices.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -786,7 +787,7 @@ void BuildLog::fillContextMenu(AmbrelPopupMenu *menu, BuildLogItem *row)
         });
     }
     if (isMainBuildLog()) {
-        const QList<Q3Action *> actions = Service<MainWindowInterface>::get().buildActions();
+        const QList<Q3Action *> actions = Service<OutputMainWindow>::get().buildActions();
         if (!actions.isEmpty()) {
             menu->insertSeparator();
             for (Q3Action *action : actions) {

@@ -3,10 +3,10 @@
 #include "foundation/findexpressions.h"
 #include "foundation/service.h"
 #include "output/ansitext.h"
+#include "output/outputmainwindow.h"
 #include "output/outputservices.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/ambrelpopupmenu.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1275,12 +1275,12 @@ void TextLogWidget::fillContextMenu(QMenu *menu)
     // The main window's shared action is offered through an entry of the menu's own: the
     // menu's shortcuts are removed before it runs, and the shared action must keep its.
     // Without the main window the entry calls the view itself.
-    const auto entry = [this, menu](MainWindowInterface::SharedAction which,
+    const auto entry = [this, menu](OutputMainWindow::SharedAction which,
                                     const QString &text,
                                     bool enabled,
                                     void (TextLogWidget::*slot)()) {
         auto *action = new QAction(text, menu);
-        if (QAction *shared = Service<MainWindowInterface>::get().sharedAction(which)) {
+        if (QAction *shared = Service<OutputMainWindow>::get().sharedAction(which)) {
             action->setText(shared->text());
             action->setIcon(shared->icon());
             action->setEnabled(shared->isEnabled());
@@ -1291,17 +1291,11 @@ void TextLogWidget::fillContextMenu(QMenu *menu)
         }
         menu->addAction(action);
     };
-    entry(MainWindowInterface::SharedAction::Copy,
-          tr("&Copy"),
-          hasSelection(),
-          &TextLogWidget::copy);
-    entry(MainWindowInterface::SharedAction::Paste,
-          tr("&Paste"),
-          m_canPaste,
-          &TextLogWidget::paste);
+    entry(OutputMainWindow::SharedAction::Copy, tr("&Copy"), hasSelection(), &TextLogWidget::copy);
+    entry(OutputMainWindow::SharedAction::Paste, tr("&Paste"), m_canPaste, &TextLogWidget::paste);
     menu->addAction(QStringLiteral("Clea&r"), this, &TextLogWidget::clear);
     menu->addSeparator();
-    entry(MainWindowInterface::SharedAction::SelectAll,
+    entry(OutputMainWindow::SharedAction::SelectAll,
           tr("Select &All"),
           true,
           &TextLogWidget::selectAll);

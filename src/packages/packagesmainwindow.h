@@ -63,6 +63,14 @@ public:
     virtual void newProject() = 0;
     // A package's update button runs the package manager to update the named packages.
     virtual void updatePackages(const QStringList &names) = 0;
+
+    // Windows and run state.
+    // The help system shows its contents window, a window the main window manages (docks it
+    // when it is not shown yet).
+    virtual void showWindow(QWidget *window) = 0;
+    // The support-report command sets the run state back to idle afterwards (0 idle, 1 busy,
+    // 2 target running, 3 target stopped).
+    virtual void setState(int state) = 0;
 };
 
 // No main window: no parent, no output window, no note; a solution cannot be closed.
@@ -101,6 +109,8 @@ public:
     void fileOpenSolutionClicked() override {}
     void newProject() override {}
     void updatePackages(const QStringList &names) override { Q_UNUSED(names) }
+    void showWindow(QWidget *window) override { Q_UNUSED(window) }
+    void setState(int state) override { Q_UNUSED(state) }
 };
 
 template<>

@@ -12,6 +12,7 @@
 #include "properties/dropdownaction.h"
 #include "properties/environmentsettings.h"
 #include "properties/multiaction.h"
+#include "properties/propertiesmainwindow.h"
 #include "properties/propertyclass.h"
 #include "properties/propertytrace.h"
 #include "properties/propertyvalue.h"
@@ -262,7 +263,7 @@ int GUIBuilder::populateFromDefinition(QWidget *widget, const QString &name)
             const QStringList names = definition.attribute(perspectives)
                                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString &perspective : names)
-                Service<MainWindowInterface>::get().perspectiveToolbarProperty(
+                Service<PropertiesMainWindow>::get().perspectiveToolbarProperty(
                         widget, perspective, true);
         }
         m_building.append(name);
@@ -690,7 +691,7 @@ void GUIBuilder::populateTemplate(QWidget *widget, const QDomElement &element)
 
 void GUIBuilder::templateSelected(int itemId)
 {
-    CodeTemplateEditor *editor = Service<MainWindowInterface>::get().currentCodeEdit();
+    CodeTemplateEditor *editor = Service<PropertiesMainWindow>::get().currentCodeEdit();
     if (!editor)
         return;
     editor->beginEdit(0);

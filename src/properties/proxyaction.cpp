@@ -2,6 +2,7 @@
 
 #include "compat/q3signal.h"
 #include "foundation/service.h"
+#include "properties/propertiesmainwindow.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ ProxyAction::~ProxyAction() = default;
 void ProxyAction::activated()
 {
     MainWindowInterface &main = Service<MainWindowInterface>::get();
-    QWidget *start = main.proxyFocusWidget();
+    PropertiesMainWindow &propertiesWindow = Service<PropertiesMainWindow>::get();
+    QWidget *start = propertiesWindow.proxyFocusWidget();
     if (!start)
         start = QApplication::focusWidget();
     for (QWidget *widget = start; widget; widget = widget->parentWidget()) {

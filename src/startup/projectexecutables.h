@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/mainwindowinterface.h"
+#include "debugger/views/debuggermainwindow.h"
 
 #include <QDateTime>
 #include <QString>

@@ -22,15 +22,4 @@ void setProgramActionAnchor(QObject *anchor)
     programActionAnchorSlot() = anchor;
 }
 
-CodeTemplateEditor::~CodeTemplateEditor() = default;
-
 MainWindowInterface::~MainWindowInterface() = default;
-
-VariableWindowCommands::~VariableWindowCommands() = default;
-
-LoadedExecutables::~LoadedExecutables() = default;
-
-QObject *NullMainWindowInterface::actionAnchor() const
-{
-    return programActionAnchor();
-}

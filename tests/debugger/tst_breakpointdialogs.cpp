@@ -1,4 +1,5 @@
 #include "../explorer/explorerfixture.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "fakedebuggerbackend.h"
 #include "menutexts.h"
 #include "modaldialogs.h"
@@ -39,7 +40,7 @@ namespace {
 
 // The main window as the breakpoint dialogs see it: a debug state, a configuration, and the
 // debugger's names for local files (a build folder in place of the local one).
-class DialogsMainWindow : public NullMainWindowInterface
+class DialogsMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int debugState() const override { return state; }
@@ -138,6 +139,7 @@ private:
 
     std::unique_ptr<DialogsMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_mainRegistration;
+    std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_mainRegistrationDebugger;
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
     std::unique_ptr<DebuggerBackEndRegistration> m_debugger;
     std::unique_ptr<BreakpointWindow> m_window;
@@ -147,6 +149,8 @@ void tst_BreakpointDialogs::init()
 {
     m_main = std::make_unique<DialogsMainWindow>();
     m_mainRegistration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_mainRegistrationDebugger
+            = std::make_unique<Service<DebuggerMainWindow>::Registration>(m_main.get());
     m_fake = std::make_unique<FakeDebuggerBackEnd>();
     m_fake->functionNames
             = QStringList{"main", "main_loop", "Main", "domain", "init_uart", "board_init"};
@@ -168,6 +172,7 @@ void tst_BreakpointDialogs::cleanup()
     m_debugger.reset();
     m_fake.reset();
     m_mainRegistration.reset();
+    m_mainRegistrationDebugger.reset();
     m_main.reset();
 }
 

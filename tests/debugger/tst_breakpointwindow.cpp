@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "fakedebuggerbackend.h"
 #include "testprogram.h"
 #include "testregistry.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The main window as the breakpoints window sees it: a debug state, editor updates counted,
 // and the places it was asked to show.
-class BreakpointsMainWindow : public NullMainWindowInterface
+class BreakpointsMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int debugState() const override { return state; }
@@ -93,6 +94,7 @@ private slots:
 private:
     std::unique_ptr<BreakpointsMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_mainRegistration;
+    std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_mainRegistrationDebugger;
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
     std::unique_ptr<BreakpointWindow> m_window;
 };
@@ -101,6 +103,8 @@ void tst_BreakpointWindow::init()
 {
     m_main = std::make_unique<BreakpointsMainWindow>();
     m_mainRegistration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_mainRegistrationDebugger
+            = std::make_unique<Service<DebuggerMainWindow>::Registration>(m_main.get());
     m_fake = std::make_unique<FakeDebuggerBackEnd>();
     m_window = std::make_unique<BreakpointWindow>();
 }
@@ -110,6 +114,7 @@ void tst_BreakpointWindow::cleanup()
     m_window.reset();
     m_fake.reset();
     m_mainRegistration.reset();
+    m_mainRegistrationDebugger.reset();
     m_main.reset();
 }
 

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testprogram.h"
 #include "testregistry.h"
 
@@ -7,7 +8,6 @@
 #include "fakeexecutablefile.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <map>
 #include <set>
 
-class CallGraphMainWindow : public NullMainWindowInterface
+class CallGraphMainWindow : public NullDebuggerMainWindow
 {
 public:
     ExecutableFile *getExecutableFile(bool flag) override
@@ -122,7 +122,7 @@ void tst_CallGraphWindow::totalsEqualADirectComputation()
     // A layered graph with shared callees (no recursion): every function's row, wherever it
     // stands, shows the need computed straight from the graph.
     QFETCH(int, seed);
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     QMap<quint32, int> frames;
     quint32 state = quint32(seed);
@@ -164,7 +164,7 @@ void tst_CallGraphWindow::totalsEqualADirectComputation()
 
 void tst_CallGraphWindow::numberColumnsAndUnknownFrames()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 1200),
                     functionRecord(QStringLiteral("unknown"), 0x200, -1),
@@ -197,7 +197,7 @@ void tst_CallGraphWindow::numberColumnsAndUnknownFrames()
 
 void tst_CallGraphWindow::recursionIsMarkedAndNotFollowed()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("fact"), 0x100, 48),
                     functionRecord(QStringLiteral("main"), 0x200, 16)};
@@ -222,7 +222,7 @@ void tst_CallGraphWindow::recursiveFunctionFromASecondCallerShowsItsNeed()
 {
     // The recursive function's first row is its own top-level row; every later caller still
     // sees the stack a call of it needs, not the 0 of its inner cycle row.
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("a_caller"), 0x100, 8),
                     functionRecord(QStringLiteral("b_caller"), 0x200, 24),
@@ -246,7 +246,7 @@ void tst_CallGraphWindow::recursiveFunctionFromASecondCallerShowsItsNeed()
 
 void tst_CallGraphWindow::mutualRecursionMarksTheInnermostRepetition()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 100),
                     functionRecord(QStringLiteral("even"), 0x200, 10),
@@ -273,7 +273,7 @@ void tst_CallGraphWindow::mutualRecursionMarksTheInnermostRepetition()
 
 void tst_CallGraphWindow::sharedFunctionIsCopiedWhenExpanded()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
                     functionRecord(QStringLiteral("one"), 0x200, 20),
@@ -318,7 +318,7 @@ void tst_CallGraphWindow::sharedFunctionIsCopiedWhenExpanded()
 
 void tst_CallGraphWindow::deepChainsStopAtTheDepthLimit()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     const int length = 150;
     for (int i = 0; i < length; ++i) {
@@ -344,7 +344,7 @@ void tst_CallGraphWindow::deepChainsStopAtTheDepthLimit()
 
 void tst_CallGraphWindow::showLargestNarrowsToTheLargestPath()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
                     functionRecord(QStringLiteral("small"), 0x200, 5),
@@ -383,7 +383,7 @@ void tst_CallGraphWindow::showLargestNarrowsToTheLargestPath()
 
 void tst_CallGraphWindow::collapseAndExpandEnabling()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
                     functionRecord(QStringLiteral("mid"), 0x200, 5),
@@ -410,7 +410,7 @@ void tst_CallGraphWindow::collapseAndExpandEnabling()
 
 void tst_CallGraphWindow::contextMenuOffersTheRowCommands()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10)};
     CallGraphWindow window;
@@ -435,7 +435,7 @@ void tst_CallGraphWindow::contextMenuOffersTheRowCommands()
 
 void tst_CallGraphWindow::noExecutableGivesAnEmptyTree()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10)};
     CallGraphWindow window;
@@ -453,7 +453,7 @@ void tst_CallGraphWindow::noExecutableGivesAnEmptyTree()
 
 void tst_CallGraphWindow::symbolsAreDeletedWithTheRows()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     FakeExecutableFile file;
     file.symbols = {functionRecord(QStringLiteral("main"), 0x100, 10),
                     functionRecord(QStringLiteral("a"), 0x200, 1),
@@ -541,7 +541,7 @@ int main(void) { volatile char m[200]; m[0] = 0; return helper(3) + even(4) + fa
     std::unique_ptr<ElfExecutableFile> elf
             = ElfExecutableFile::open(dir.filePath(QStringLiteral("calls")), error);
     QVERIFY2(elf, qPrintable(error));
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     m_main.executable = elf.get();
     CallGraphWindow window;
     window.update();

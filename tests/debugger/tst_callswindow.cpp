@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "fakedebuggerbackend.h"
 #include "testprogram.h"
 #include "testregistry.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class StackMainWindow : public NullMainWindowInterface
+class StackMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int debugState() const override { return state; }
@@ -86,6 +87,7 @@ private slots:
 private:
     std::unique_ptr<StackMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_registrationDebugger;
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
 };
 
@@ -93,6 +95,8 @@ void tst_CallsWindow::init()
 {
     m_main = std::make_unique<StackMainWindow>();
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_registrationDebugger
+            = std::make_unique<Service<DebuggerMainWindow>::Registration>(m_main.get());
     m_fake = std::make_unique<FakeDebuggerBackEnd>();
     m_fake->setFrames({stackFrame("leaf", "/src/a.c", 12, 0x1010),
                        stackFrame("main", "/src/main.c", 40, 0x1100)});
@@ -102,6 +106,7 @@ void tst_CallsWindow::cleanup()
 {
     m_fake.reset();
     m_registration.reset();
+    m_registrationDebugger.reset();
     m_main.reset();
 }
 

@@ -2,6 +2,7 @@
 #include "testregistry.h"
 
 #include "debugger/views/callswindow.h"
+#include "debugger/views/debugwindowevents.h"
 #include "debugger/views/displaywindow.h"
 #include "debugger/views/displaywindowdispatcher.h"
 #include "debugger/views/executioncountwindow.h"
@@ -13,7 +14,6 @@
 #include "editors/codeedit.h"
 #include "foundation/service.h"
 #include "widgets/ambrellistview.h"
-#include "widgets/debugwindowevents.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QFile>

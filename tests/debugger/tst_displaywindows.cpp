@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 
 #include "../support/boxanswerer.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class DisplayMainWindow : public NullMainWindowInterface
+class DisplayMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     bool isTargetConnected() const override { return connected; }
@@ -102,6 +103,7 @@ struct FrameBufferFixture
     DebuggerBackEndRegistration backEndRegistration{&backEnd};
     DisplayMainWindow mainWindow;
     Service<MainWindowInterface>::Registration mainWindowRegistration{&mainWindow};
+    Service<DebuggerMainWindow>::Registration mainWindowRegistrationDebugger{&mainWindow};
     FrameBufferWindow window;
 };
 
@@ -181,6 +183,7 @@ void tst_DisplayWindows::exportOpensAnEditorUnlessEmpty()
 {
     DisplayMainWindow mainWindow;
     Service<MainWindowInterface>::Registration registration(&mainWindow);
+    Service<DebuggerMainWindow>::Registration registrationDebugger(&mainWindow);
     CountingWindow window;
     window.exportToAmbrel();
     QVERIFY(mainWindow.names.isEmpty());

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 
 #include "debugger/gdbbackend.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-class StoppedMainWindow : public NullMainWindowInterface
+class StoppedMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     bool isTargetConnected() const override { return true; }
@@ -69,6 +70,7 @@ void tst_GdbMemoryWindow::showsAndEditsAnArray()
     DebuggerBackEndRegistration registration(&gdb);
     StoppedMainWindow mainWindow;
     Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
+    Service<DebuggerMainWindow>::Registration mainWindowRegistrationDebugger(&mainWindow);
 
     MemoryWindow window;
     window.resize(900, 300);

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 
 #include "debugger/elfexecutablefile.h"
@@ -7,7 +8,6 @@
 #include "fakeexecutablefile.h"
 #include "foundation/service.h"
 #include "output/formatbytesize.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
-class MemoryUsageMainWindow : public NullMainWindowInterface
+class MemoryUsageMainWindow : public NullDebuggerMainWindow
 {
 public:
     ExecutableFile *getExecutableFile(bool flag) override
@@ -182,7 +182,7 @@ void tst_MemoryUsageWindow::figuresEqualTheLinkersMemoryUsage()
     std::unique_ptr<ElfExecutableFile> elf
             = ElfExecutableFile::open(dir.filePath(QStringLiteral("fw.elf")), error);
     QVERIFY2(elf, qPrintable(error));
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     m_main.executable = elf.get();
     MemoryUsageWindow window;
     window.update();
@@ -270,7 +270,7 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts()
     QFETCH(bool, over);
     QFETCH(QString, segmentMeter);
     QFETCH(QString, lastSectionMeter);
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000, used)};
     if (!nextSections.isEmpty())
@@ -307,7 +307,7 @@ void tst_MemoryUsageWindow::segmentRowsAndTexts()
 
 void tst_MemoryUsageWindow::sectionsGoToTheSegmentTheyStartIn()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {
             segmentRecord("RAM", 0x20000000, 0x1000),
@@ -342,7 +342,7 @@ void tst_MemoryUsageWindow::sectionsGoToTheSegmentTheyStartIn()
 
 void tst_MemoryUsageWindow::openRowsAndScrollingSurviveAnUpdate()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     MemoryMapFile file;
     for (int i = 0; i < 12; ++i) {
         const quint32 start = 0x10000000u * quint32(i + 1);
@@ -378,7 +378,7 @@ void tst_MemoryUsageWindow::openRowsAndScrollingSurviveAnUpdate()
 
 void tst_MemoryUsageWindow::leftClickAndContextMenuOpenAndClose()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000)};
     file.sectionRecords = {segmentRecord(".data", 0x20000000, 0x20)};
@@ -433,7 +433,7 @@ void tst_MemoryUsageWindow::leftClickAndContextMenuOpenAndClose()
 
 void tst_MemoryUsageWindow::metersPaintTheirRanges()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000),
                            segmentRecord("FLASH", 0x08000000, 0x1000, 0x1400)};
@@ -469,7 +469,7 @@ void tst_MemoryUsageWindow::metersPaintTheirRanges()
 
 void tst_MemoryUsageWindow::noExecutableGivesAnEmptyList()
 {
-    const Service<MainWindowInterface>::Registration registration(&m_main);
+    const Service<DebuggerMainWindow>::Registration registration(&m_main);
     MemoryMapFile file;
     file.segmentRecords = {segmentRecord("RAM", 0x20000000, 0x1000)};
     file.sectionRecords = {segmentRecord(".data", 0x20000000, 0x20)};

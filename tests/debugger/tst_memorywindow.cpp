@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 
 #include "../support/boxanswerer.h"
@@ -8,7 +9,6 @@
 #include "editors/binary/binaryedit.h"
 #include "fakedebuggerbackend.h"
 #include "foundation/service.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
 #include <QAction>
@@ -31,7 +31,7 @@
 
 namespace {
 
-class TargetMainWindow : public NullMainWindowInterface
+class TargetMainWindow : public NullDebuggerMainWindow
 {
 public:
     bool isTargetConnected() const override { return connected; }
@@ -142,7 +142,7 @@ struct Fixture
     CountingBackEnd backEnd;
     DebuggerBackEndRegistration backEndRegistration{&backEnd};
     TargetMainWindow mainWindow;
-    Service<MainWindowInterface>::Registration mainWindowRegistration{&mainWindow};
+    Service<DebuggerMainWindow>::Registration mainWindowRegistration{&mainWindow};
     ScriptedFileDialogs dialogs;
     Service<DebuggerFileDialogs>::Registration dialogsRegistration{&dialogs};
     MemoryWindow window;
@@ -422,7 +422,7 @@ void tst_MemoryWindow::scrollingTheWholeSpaceReadsOnlyWhatIsShown()
     WholeSpaceBackEnd backEnd;
     DebuggerBackEndRegistration registration(&backEnd);
     TargetMainWindow mainWindow;
-    Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
+    Service<DebuggerMainWindow>::Registration mainWindowRegistration(&mainWindow);
     MemoryWindow window;
     window.resize(800, 300);
     window.show();

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "fakedebuggerbackend.h"
 #include "fakeexecutablefile.h"
 #include "menutexts.h"
@@ -35,7 +36,7 @@
 namespace {
 
 // The main window as the symbols window uses it; it records the commands it receives.
-class SymbolsMainWindow : public NullMainWindowInterface
+class SymbolsMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int state = 0;
@@ -212,6 +213,7 @@ private:
 
     std::unique_ptr<SymbolsMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_mainRegistration;
+    std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_mainRegistrationDebugger;
     FakeExecutableFile m_file;
     std::unique_ptr<SymbolsWindow> m_window;
 };
@@ -220,6 +222,8 @@ void tst_SymbolsWindow::init()
 {
     m_main = std::make_unique<SymbolsMainWindow>();
     m_mainRegistration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_mainRegistrationDebugger
+            = std::make_unique<Service<DebuggerMainWindow>::Registration>(m_main.get());
     m_file = FakeExecutableFile();
     fillProgram(m_file);
     m_main->executable = &m_file;
@@ -229,6 +233,7 @@ void tst_SymbolsWindow::cleanup()
 {
     m_window.reset();
     m_mainRegistration.reset();
+    m_mainRegistrationDebugger.reset();
     m_main.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "../support/boxanswerer.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "fakedebuggerbackend.h"
 #include "testregistry.h"
 #include "widgetimage.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-class ThreadsMainWindow : public NullMainWindowInterface, public NullScriptWindowsMainWindow
+class ThreadsMainWindow : public NullMainWindowInterface,
+                          public NullDebuggerMainWindow,
+                          public NullScriptWindowsMainWindow
 {
 public:
     int debugState() const override { return state; }
@@ -112,6 +115,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ThreadsMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_registrationDebugger;
     std::unique_ptr<Service<ScriptWindowsMainWindow>::Registration> m_scriptRegistration;
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
     std::unique_ptr<ThreadsWindow> m_window;
@@ -132,6 +136,8 @@ void tst_ThreadsWindow::init()
 {
     m_main = std::make_unique<ThreadsMainWindow>();
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_registrationDebugger
+            = std::make_unique<Service<DebuggerMainWindow>::Registration>(m_main.get());
     m_scriptRegistration
             = std::make_unique<Service<ScriptWindowsMainWindow>::Registration>(m_main.get());
     m_fake = std::make_unique<FakeDebuggerBackEnd>();
@@ -147,6 +153,7 @@ void tst_ThreadsWindow::cleanup()
     m_fake.reset();
     m_scriptRegistration.reset();
     m_registration.reset();
+    m_registrationDebugger.reset();
     m_main.reset();
 }
 

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 #include "variabletarget.h"
 
@@ -69,7 +70,7 @@ private:
     QString m_value;
 };
 
-class RecordingMainWindow : public NullMainWindowInterface
+class RecordingMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int selectFrameCalls = 0;
@@ -511,6 +512,7 @@ void tst_VariableView::inPlaceEditAssignsThroughTheBackEnd()
     // Other columns are no assignment; with a main window it refreshes every window.
     RecordingMainWindow window;
     Service<MainWindowInterface>::Registration mainWindow(&window);
+    Service<DebuggerMainWindow>::Registration mainWindowDebugger(&window);
     view.renamedItem(n, 0, "5");
     QCOMPARE(target.peek<qint32>(VariableTarget::nAddress), -12);
     view.renamedItem(n, 1, "0x10");
@@ -550,6 +552,7 @@ void tst_VariableView::failedAssignmentIsReported()
     DebuggerBackEndRegistration registration(&target);
     RecordingMainWindow window;
     Service<MainWindowInterface>::Registration mainWindow(&window);
+    Service<DebuggerMainWindow>::Registration mainWindowDebugger(&window);
     WatchListView view;
     view.watch("n + 1");
     view.renamedItem(view.row("n + 1"), 1, "3");

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 #include "variabletarget.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-class CommandMainWindow : public NullMainWindowInterface
+class CommandMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int selectedFrameIndex() const override { return 1; }
@@ -217,6 +218,7 @@ void tst_VariableViewCommands::dataCommandsChangeTheTargetAndReselectTheFrame()
     DebuggerBackEndRegistration registration(&target);
     CommandMainWindow window;
     Service<MainWindowInterface>::Registration mainWindow(&window);
+    Service<DebuggerMainWindow>::Registration mainWindowDebugger(&window);
     WatchListView view;
     view.watch(watched);
     view.setSelected(view.row(watched), true);
@@ -235,6 +237,7 @@ void tst_VariableViewCommands::refusedDataCommandIsReported()
     DebuggerBackEndRegistration registration(&target);
     CommandMainWindow window;
     Service<MainWindowInterface>::Registration mainWindow(&window);
+    Service<DebuggerMainWindow>::Registration mainWindowDebugger(&window);
     WatchListView view;
     // Not an lvalue: the write fails, and the user hears of it.
     view.watch("n + 1");
@@ -285,6 +288,7 @@ void tst_VariableViewCommands::locateMemoryShowsTheRowsAddress()
     DebuggerBackEndRegistration registration(&target);
     CommandMainWindow window;
     Service<MainWindowInterface>::Registration mainWindow(&window);
+    Service<DebuggerMainWindow>::Registration mainWindowDebugger(&window);
     WatchListView view;
     view.watch("pt");
     view.locateMemory();

@@ -1,3 +1,4 @@
+#include "debugger/views/debuggermainwindow.h"
 #include "testregistry.h"
 #include "variabletarget.h"
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-class WatchingMainWindow : public NullMainWindowInterface
+class WatchingMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     int debugState() const override { return state; }
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<EnvironmentSettings> m_settings;
     std::unique_ptr<WatchingMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_registrationDebugger;
     std::unique_ptr<VariableTarget> m_target;
     std::unique_ptr<DebuggerBackEndRegistration> m_backEnd;
 };
@@ -123,6 +125,8 @@ void tst_WatchWindow::init()
     environmentSettings->option(EnvironmentOption::WatchRefreshPeriod)->setValue("0");
     m_main = std::make_unique<WatchingMainWindow>();
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_registrationDebugger
+            = std::make_unique<Service<DebuggerMainWindow>::Registration>(m_main.get());
     m_target = std::make_unique<VariableTarget>();
     m_backEnd = std::make_unique<DebuggerBackEndRegistration>(m_target.get());
 }
@@ -132,6 +136,7 @@ void tst_WatchWindow::cleanup()
     m_backEnd.reset();
     m_target.reset();
     m_registration.reset();
+    m_registrationDebugger.reset();
     m_main.reset();
 }
 

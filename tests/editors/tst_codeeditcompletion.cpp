@@ -20,7 +20,6 @@
 #include "startup/environmentstartup.h"
 #include "testregistry.h"
 #include "widgets/ambrellistbox.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/texticonlabel.h"
 
 #include <QApplication>
@@ -105,7 +104,7 @@ public:
     }
 };
 
-class ExcludingMainWindow : public NullMainWindowInterface
+class ExcludingMainWindow : public NullEditorMainWindow
 {
 public:
     bool excludedFromBuild(const Path &) const override { return true; }
@@ -581,7 +580,7 @@ void tst_CodeEditCompletion::nothingIsAskedOutsideCompletion()
     {
         CompletionFixture fixture("", "/src/ring.c");
         ExcludingMainWindow mainWindow;
-        const Service<MainWindowInterface>::Registration registered(&mainWindow);
+        const Service<EditorMainWindow>::Registration registered(&mainWindow);
         fixture.type("ring.");
         QTest::qWait(30);
         QCOMPARE(fixture.model.requests, 0);

@@ -6,6 +6,7 @@
 #include "compat/q3action.h"
 #include "editors/codeedit.h"
 #include "editors/editorbreakpoints.h"
+#include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "monospacefont.h"
@@ -185,7 +186,7 @@ public:
 
 // The main window's gesture commands: one action per command name it knows, each counting
 // its activations; the names asked for are kept.
-class GestureWindow : public NullMainWindowInterface
+class GestureWindow : public NullEditorMainWindow
 {
 public:
     QStringList known{QStringLiteral("Paste"),
@@ -402,7 +403,7 @@ void tst_CodeEditMouse::gestureOptions()
     QCOMPARE(EnvironmentOption::mouseGestureOption(gesture), option);
     GestureEnvironment environment;
     GestureWindow window;
-    Service<MainWindowInterface>::Registration registration(&window);
+    Service<EditorMainWindow>::Registration registration(&window);
     CodeEdit editor;
     // Every text of the option's choices: only the commands reach the window.
     for (const QString &text : {QStringLiteral("Default"),
@@ -466,7 +467,7 @@ void tst_CodeEditMouse::boundGesturesRunTheirCommand()
     GestureEnvironment environment;
     environment.bind(gesture, command);
     GestureWindow window;
-    Service<MainWindowInterface>::Registration registration(&window);
+    Service<EditorMainWindow>::Registration registration(&window);
     MouseFixture f;
     f.editor->setTopLine(2);
     f.send(QEvent::MouseButtonPress,
@@ -497,7 +498,7 @@ void tst_CodeEditMouse::rightGestureSuppressesTheContextMenu()
     environment.bind(8, QStringLiteral("Find References"));
     environment.bind(6, QStringLiteral("Go To Method"));
     GestureWindow window;
-    Service<MainWindowInterface>::Registration registration(&window);
+    Service<EditorMainWindow>::Registration registration(&window);
     MouseFixture f;
     const auto rightClick = [&f](int line, int column, Qt::KeyboardModifiers modifiers) {
         const QPoint at = f.point(line, column);

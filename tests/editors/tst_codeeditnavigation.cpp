@@ -188,15 +188,12 @@ public:
     }
     QStringList codeModelArguments(CodeEdit *) const override { return arguments; }
     bool canBuildFile(const Path &) const override { return buildable; }
-};
 
-class RecordingWindowInterface : public NullMainWindowInterface
-{
-public:
+    // The editor's commands that go to other windows (compile, references) and the command
+    // anchor and source browser it asks about.
     QStringList calls;
     QObject *anchor = nullptr;
-
-    void showWatchWindow() override { calls << QStringLiteral("show watch window"); }
+    int browserState = 0;
     void compileFile(const Path &file) override
     {
         calls << QStringLiteral("compile ") + QFileInfo(file.toString()).fileName();
@@ -205,13 +202,20 @@ public:
     {
         calls << QStringLiteral("references ") + key + QLatin1Char(' ') + spelling;
     }
+    QObject *actionAnchor() const override { return anchor; }
+    int sourceBrowserState() const override { return browserState; }
+};
+
+// The main window as both roles the editor uses: what RecordingMainWindow records, and the
+// shared core's watch window and browser in the same list.
+class RecordingWindowInterface : public NullMainWindowInterface, public RecordingMainWindow
+{
+public:
+    void showWatchWindow() override { calls << QStringLiteral("show watch window"); }
     void externalBrowserShowURL(const QString &url) override
     {
         calls << QStringLiteral("browse ") + url;
     }
-    QObject *actionAnchor() const override { return anchor; }
-    int browserState = 0;
-    int sourceBrowserState() const override { return browserState; }
 };
 
 // The debugger windows' breakpoint store and watch list.
@@ -447,6 +451,7 @@ void tst_CodeEditNavigation::bookmarkSubmenu()
     RecordingWindowInterface window;
     window.anchor = anchor;
     const Service<MainWindowInterface>::Registration registered(&window);
+    const Service<EditorMainWindow>::Registration registeredEditor(&window);
 
     auto editor = numberedEditor(20);
     QMenu *menu = editor->gotoMenu(CodeEdit::GotoBookmarkMenu);
@@ -595,10 +600,8 @@ void tst_CodeEditNavigation::unansweredRequestsReportAtTheCaret()
     NavigationCodeModel model;
     RecordingMainWindow window;
     const Service<CodeModel>::Registration registeredModel(&model);
-    RecordingWindowInterface mainWindow;
-    mainWindow.browserState = 2;
+    window.browserState = 2;
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
-    const Service<MainWindowInterface>::Registration registeredInterface(&mainWindow);
     CodeEdit editor;
     editor.setFileName(Path(m_dir.filePath(QStringLiteral("demo.c"))));
     editor.setText(QString::fromLatin1(cSource));
@@ -613,10 +616,8 @@ void tst_CodeEditNavigation::findReferencesHandsTheSymbolOn()
 {
     NavigationCodeModel model;
     RecordingMainWindow window;
-    RecordingWindowInterface mainWindow;
     const Service<CodeModel>::Registration registeredModel(&model);
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
-    const Service<MainWindowInterface>::Registration registeredInterface(&mainWindow);
     CodeEdit editor;
     editor.setFileName(Path(m_dir.filePath(QStringLiteral("demo.c"))));
     editor.setText(QString::fromLatin1(cSource));
@@ -626,7 +627,7 @@ void tst_CodeEditNavigation::findReferencesHandsTheSymbolOn()
     QVERIFY(model.calls.first().contains("declaration"));
     model.answerCursor(CodeModelCursor{
             "c:@F@add", "add", "/src/demo.c", 5, 12, true, CodeModelKind::Function, "add"});
-    QTRY_COMPARE(mainWindow.calls, QStringList{"references c:@F@add add"});
+    QTRY_COMPARE(window.calls, QStringList{"references c:@F@add add"});
     QVERIFY(window.visits.isEmpty());
 
     // Nothing at the caret: reported there.
@@ -634,7 +635,7 @@ void tst_CodeEditNavigation::findReferencesHandsTheSymbolOn()
     model.answerCursor(std::nullopt);
     QTRY_COMPARE(window.located,
                  QStringList{"demo.c:12:13 Unrecognized source element severity 3"});
-    QCOMPARE(mainWindow.calls.size(), 1);
+    QCOMPARE(window.calls.size(), 1);
 }
 
 void tst_CodeEditNavigation::withoutAWordOrAModelNothingIsAsked()
@@ -725,10 +726,8 @@ void tst_CodeEditNavigation::checkSyntax()
 {
     RecordingChecker checker;
     RecordingMainWindow window;
-    RecordingWindowInterface mainWindow;
     const Service<EditorSyntaxCheckers>::Registration registered(&checker);
     const Service<EditorMainWindow>::Registration registeredWindow(&window);
-    const Service<MainWindowInterface>::Registration registeredInterface(&mainWindow);
     CodeEdit script;
     script.setFileName(Path(m_dir.filePath(QStringLiteral("run.js"))));
     script.setText(QStringLiteral("var a = 1\nvar b = 2\nvar c = a b\n"));
@@ -746,10 +745,10 @@ void tst_CodeEditNavigation::checkSyntax()
     CodeEdit source;
     source.setFileName(Path(m_dir.filePath(QStringLiteral("demo.c"))));
     source.checkSyntax();
-    QVERIFY(mainWindow.calls.isEmpty());
+    QVERIFY(window.calls.isEmpty());
     window.buildable = true;
     source.checkSyntax();
-    QCOMPARE(mainWindow.calls, QStringList{"compile demo.c"});
+    QCOMPARE(window.calls, QStringList{"compile demo.c"});
 }
 
 void tst_CodeEditNavigation::xmlDocumentsAreChecked_data()
@@ -827,6 +826,7 @@ void tst_CodeEditNavigation::executeQuery()
     QFETCH(QString, opened);
     RecordingWindowInterface mainWindow;
     const Service<MainWindowInterface>::Registration registered(&mainWindow);
+    const Service<EditorMainWindow>::Registration registeredEditor(&mainWindow);
     CodeEdit editor;
     editor.setText(line);
     if (selection.first == selection.second)
@@ -859,6 +859,7 @@ void tst_CodeEditNavigation::functionChooserInItsSubmenu()
     NavigationCodeModel model;
     model.functions = {{5, QStringLiteral("add")}, {10, QStringLiteral("twice")}};
     const Service<MainWindowInterface>::Registration registered(&window);
+    const Service<EditorMainWindow>::Registration registeredEditor(&window);
     const Service<EditorFindDialogs>::Registration registeredDialogs(&dialogs);
     const Service<CodeModel>::Registration registeredModel(&model);
     CodeEdit editor;

@@ -109,7 +109,9 @@ public:
     void locateDisassembly(quint32 address) override { disassembly << address; }
 };
 
-class TipsWindow : public NullMainWindowInterface
+// The main window's shared core and the rest of the editor role: one window, as the editors
+// see it, with TipsMainWindow's records.
+class TipsWindow : public NullMainWindowInterface, public TipsMainWindow
 {
 public:
     int browserState = 0;
@@ -187,8 +189,8 @@ public:
 struct TipsFixture
 {
     TipModel model;
-    TipsMainWindow editorWindow;
     TipsWindow window;
+    TipsMainWindow &editorWindow = window;
     Service<CodeModel>::Registration modelRegistered{&model};
     Service<EditorMainWindow>::Registration editorWindowRegistered{&editorWindow};
     Service<MainWindowInterface>::Registration windowRegistered{&window};

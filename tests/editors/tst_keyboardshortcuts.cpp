@@ -6,6 +6,7 @@
 #include "compat/q3action.h"
 #include "compat/q3listviewitem.h"
 #include "editcore/keyboardmapfile.h"
+#include "editors/editormainwindow.h"
 #include "editors/keyboardmapdialog.h"
 #include "editors/keyboardshortcuts.h"
 #include "editors/keyboardshortcutswidget.h"
@@ -19,7 +20,6 @@
 #include "testregistry.h"
 #include "widgetimage.h"
 #include "widgets/ambrellistview.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -76,7 +76,7 @@ public:
 };
 
 // The main window as far as the keyboard map asks it.
-class KeymapMainWindow : public NullMainWindowInterface
+class KeymapMainWindow : public NullEditorMainWindow
 {
 public:
     QObject *anchor = nullptr;
@@ -193,7 +193,7 @@ private:
     QString m_bin;
     std::unique_ptr<KeymapCommands> m_commands;
     KeymapMainWindow m_window;
-    std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<EditorMainWindow>::Registration> m_registration;
 };
 
 void tst_KeyboardShortcuts::initTestCase()
@@ -213,7 +213,7 @@ void tst_KeyboardShortcuts::init()
 {
     m_commands = std::make_unique<KeymapCommands>();
     m_window.anchor = m_commands->anchor;
-    m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(&m_window);
+    m_registration = std::make_unique<Service<EditorMainWindow>::Registration>(&m_window);
 }
 
 void tst_KeyboardShortcuts::cleanup()

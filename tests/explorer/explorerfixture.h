@@ -3,6 +3,7 @@
 // What the explorer's tests share: a small solution on a real project system, with spies in
 // place of the project system's output queries, the section-size reader and the main window.
 
+#include "explorer/explorermainwindow.h"
 #include "explorer/exploreroptions.h"
 #include "explorer/explorerservices.h"
 #include "foundation/path.h"
@@ -119,7 +120,7 @@ public:
 };
 
 // The main window's action table and the explorer's notices, as recorded.
-class FakeMainWindow : public NullMainWindowInterface
+class FakeMainWindow : public NullMainWindowInterface, public NullExplorerMainWindow
 {
 public:
     QString buildConfiguration() const override { return configuration; }

@@ -105,6 +105,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     std::unique_ptr<CMakeReloadingMainWindow> m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     CMakeChosenFile m_fileDialog;
     std::unique_ptr<Service<ExplorerServices::FileDialogs>::Registration> m_dialogRegistration;
     std::unique_ptr<ProjectWindow> m_window;
@@ -117,6 +118,8 @@ void tst_CMakeLists::init()
     m_mainWindow = std::make_unique<CMakeReloadingMainWindow>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_dialogRegistration
             = std::make_unique<Service<ExplorerServices::FileDialogs>::Registration>(&m_fileDialog);
     m_fileDialog.answer.clear();
@@ -131,6 +134,7 @@ void tst_CMakeLists::cleanup()
     m_solution.reset();
     m_dialogRegistration.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
     m_options.reset();
 }

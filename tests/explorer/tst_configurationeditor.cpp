@@ -71,6 +71,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     std::unique_ptr<FakeMainWindow> m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<ConfigurationEditor> m_editor;
 };
 
@@ -79,6 +80,8 @@ void tst_ConfigurationEditor::init()
     m_mainWindow = std::make_unique<FakeMainWindow>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_solution = std::make_unique<Solution>();
     configuration(m_solution->solution, "Common");
     // A private configuration that Debug inherits.
@@ -97,6 +100,7 @@ void tst_ConfigurationEditor::cleanup()
     m_editor.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
 }
 

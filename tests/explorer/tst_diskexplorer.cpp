@@ -106,6 +106,7 @@ private:
     QString m_root;
     FakeMainWindow m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_registrationExplorer;
 };
 
 void tst_DiskExplorer::init()
@@ -124,11 +125,14 @@ void tst_DiskExplorer::init()
     QVERIFY(writeFile(m_root + QLatin1String("/big.bin"), QByteArray(5000, 'b')));
     QVERIFY(writeFile(m_root + QLatin1String("/zeta.c"), "xx"));
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
+    m_registrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(&m_mainWindow);
 }
 
 void tst_DiskExplorer::cleanup()
 {
     m_registration.reset();
+    m_registrationExplorer.reset();
     m_dir.reset();
     m_mainWindow.opened.clear();
 }

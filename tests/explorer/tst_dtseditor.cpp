@@ -446,6 +446,7 @@ void tst_DtsEditor::commandReadsAndWritesTheOverlayFile()
     QTemporaryDir dir;
     DtsMainWindow mainWindow;
     Service<MainWindowInterface>::Registration registration(&mainWindow);
+    Service<ExplorerMainWindow>::Registration registrationExplorer(&mainWindow);
     ProjectWindow window;
     window.dtsCompiledFileName = dir.filePath("board.dts");
     window.dtsOverlayFileName = dir.filePath("overlay.dtsi");
@@ -486,6 +487,7 @@ void tst_DtsEditor::commandWithoutACompiledTreeShowsNothing()
     QTemporaryDir dir;
     DtsMainWindow mainWindow;
     Service<MainWindowInterface>::Registration registration(&mainWindow);
+    Service<ExplorerMainWindow>::Registration registrationExplorer(&mainWindow);
     ProjectWindow window;
     window.dtsCompiledFileName = dir.filePath("missing.dts");
     window.dtsOverlayFileName = dir.filePath("overlay.dtsi");

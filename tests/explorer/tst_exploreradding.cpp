@@ -88,6 +88,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     std::unique_ptr<AddingMainWindow> m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<EnvironmentSettings> m_settings;
     EnvironmentSettings *m_previousSettings = nullptr;
     std::unique_ptr<ProjectWindow> m_window;
@@ -100,6 +101,8 @@ void tst_ExplorerAdding::init()
     m_mainWindow = std::make_unique<AddingMainWindow>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_solution = std::make_unique<Solution>();
     m_settings = std::make_unique<EnvironmentSettings>(Path(path("settings/a.xml")),
                                                        Path(path("settings/b.xml")));
@@ -123,6 +126,7 @@ void tst_ExplorerAdding::cleanup()
     m_settings.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
     m_options.reset();
 }

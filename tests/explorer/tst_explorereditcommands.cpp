@@ -53,6 +53,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     std::unique_ptr<FakeMainWindow> m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<ProjectWindow> m_window;
 };
 
@@ -63,6 +64,8 @@ void tst_ExplorerEditCommands::init()
     m_mainWindow = std::make_unique<FakeMainWindow>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_solution = std::make_unique<Solution>();
     m_window = std::make_unique<ProjectWindow>();
     m_window->showSolution();
@@ -73,6 +76,7 @@ void tst_ExplorerEditCommands::cleanup()
     m_window.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
     m_options.reset();
 }

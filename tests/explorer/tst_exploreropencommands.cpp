@@ -80,6 +80,7 @@ private:
     std::unique_ptr<FakeMainWindow> m_mainWindow;
     std::unique_ptr<Service<ExplorerServices::ProjectQueries>::Registration> m_queryRegistration;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<ProjectWindow> m_window;
 };
 
@@ -93,6 +94,8 @@ void tst_ExplorerOpenCommands::init()
             m_queries.get());
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_solution = std::make_unique<Solution>();
     m_window = std::make_unique<ProjectWindow>();
     m_window->showSolution();
@@ -103,6 +106,7 @@ void tst_ExplorerOpenCommands::cleanup()
     m_window.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_queryRegistration.reset();
     m_mainWindow.reset();
     m_queries.reset();

@@ -125,6 +125,7 @@ private:
     ProjectWindowSaveNotices m_saveNotices;
     std::unique_ptr<Service<ExplorerServices::ProjectQueries>::Registration> m_queryRegistration;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<Service<SourceControl>::Registration> m_controlRegistration;
     std::unique_ptr<Service<SourceControlProjectWindow>::Registration> m_adapterRegistration;
     std::unique_ptr<Service<EditorSaveNotices>::Registration> m_saveRegistration;
@@ -143,6 +144,8 @@ void tst_ExplorerSourceControl::init()
             = std::make_unique<Service<ExplorerServices::ProjectQueries>::Registration>(&m_queries);
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(&m_mainWindow);
     m_control = std::make_unique<SourceControl>();
     m_control->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());
     m_controlRegistration = std::make_unique<Service<SourceControl>::Registration>(m_control.get());
@@ -164,6 +167,7 @@ void tst_ExplorerSourceControl::cleanup()
     m_controlRegistration.reset();
     m_control.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_queryRegistration.reset();
     m_options.reset();
 }

@@ -163,6 +163,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     std::unique_ptr<VcsMergeMainWindow> m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<QTemporaryDir> m_settingsDir;
     std::unique_ptr<EnvironmentSettings> m_settings;
     std::unique_ptr<SourceControl> m_control;
@@ -181,6 +182,8 @@ void tst_ExplorerVcsMerge::init()
     m_mainWindow = std::make_unique<VcsMergeMainWindow>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_settingsDir = std::make_unique<QTemporaryDir>();
     m_settings = std::make_unique<EnvironmentSettings>(Path(m_settingsDir->filePath("a.xml")),
                                                        Path(m_settingsDir->filePath("b.xml")));
@@ -216,6 +219,7 @@ void tst_ExplorerVcsMerge::cleanup()
     m_settings.reset();
     m_settingsDir.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
     m_options.reset();
 }

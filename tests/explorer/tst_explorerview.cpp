@@ -46,6 +46,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     FakeMainWindow m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<ProjectWindow> m_window;
 };
 
@@ -58,6 +59,8 @@ void tst_ExplorerView::init()
     m_mainWindow.state = 0;
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(&m_mainWindow);
     m_solution = std::make_unique<Solution>();
     m_window = std::make_unique<ProjectWindow>();
     m_window->showSolution();
@@ -68,6 +71,7 @@ void tst_ExplorerView::cleanup()
     m_window.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_options.reset();
 }
 

@@ -235,6 +235,7 @@ void tst_NewProjectDialog::packageManagerOpensAfterTheDialogCloses()
 {
     PackageMainWindow mainWindow;
     Service<MainWindowInterface>::Registration registration(&mainWindow);
+    Service<ExplorerMainWindow>::Registration registrationExplorer(&mainWindow);
     NewProjectDialog dialog(nullptr, {});
     dialog.show();
     dialog.openPackageManager();

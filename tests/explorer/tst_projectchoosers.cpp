@@ -81,6 +81,7 @@ private:
     std::unique_ptr<Solution> m_solution;
     std::unique_ptr<FakeMainWindow> m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<ProjectDependencyEditor> m_editor;
 };
 
@@ -89,6 +90,8 @@ void tst_ProjectChoosers::init()
     m_mainWindow = std::make_unique<FakeMainWindow>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_solution = std::make_unique<Solution>();
     m_editor = std::make_unique<ProjectDependencyEditor>();
     m_editor->addRow("Boot", true, true);
@@ -102,6 +105,7 @@ void tst_ProjectChoosers::cleanup()
     m_editor.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
 }
 

@@ -71,6 +71,7 @@ private:
     std::unique_ptr<Service<VirtualPlaces>::Registration> m_placesRegistration;
     OpeningMainWindow m_mainWindow;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
 };
 
 void tst_ProjectOpenDialog::init()
@@ -91,11 +92,14 @@ void tst_ProjectOpenDialog::init()
     m_placesRegistration = std::make_unique<Service<VirtualPlaces>::Registration>(&m_places);
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(&m_mainWindow);
 }
 
 void tst_ProjectOpenDialog::cleanup()
 {
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_placesRegistration.reset();
     environmentSettings = nullptr;
     m_settings.reset();

@@ -85,6 +85,7 @@ private:
     FakeMainWindow m_mainWindow;
     std::unique_ptr<Service<ExplorerServices::ProjectQueries>::Registration> m_queryRegistration;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<ProjectWindow> m_window;
 };
 
@@ -101,6 +102,8 @@ void tst_ProjectWindow::init()
             = std::make_unique<Service<ExplorerServices::ProjectQueries>::Registration>(&m_queries);
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(&m_mainWindow);
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(&m_mainWindow);
     m_solution = std::make_unique<Solution>();
     m_window = std::make_unique<ProjectWindow>();
     m_window->showSolution();
@@ -111,6 +114,7 @@ void tst_ProjectWindow::cleanup()
     m_window.reset();
     m_solution.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_queryRegistration.reset();
     m_options.reset();
 }

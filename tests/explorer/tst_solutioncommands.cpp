@@ -332,6 +332,7 @@ private:
     std::unique_ptr<SolutionMainWindow> m_mainWindow;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
+    std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
     std::unique_ptr<Service<ExplorerServices::SolutionDialogs>::Registration> m_dialogRegistration;
     std::unique_ptr<ProjectWindow> m_window;
 };
@@ -346,6 +347,8 @@ void tst_SolutionCommands::init()
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_windowRegistration
             = std::make_unique<Service<MainWindowInterface>::Registration>(m_mainWindow.get());
+    m_windowRegistrationExplorer
+            = std::make_unique<Service<ExplorerMainWindow>::Registration>(m_mainWindow.get());
     m_dialogRegistration
             = std::make_unique<Service<ExplorerServices::SolutionDialogs>::Registration>(
                     m_dialogs.get());
@@ -359,6 +362,7 @@ void tst_SolutionCommands::cleanup()
     m_window.reset();
     m_dialogRegistration.reset();
     m_windowRegistration.reset();
+    m_windowRegistrationExplorer.reset();
     m_mainWindow.reset();
     m_system.reset();
     m_dialogs.reset();

@@ -232,6 +232,7 @@ void tst_TargetDevice::dialogWritesTheChosenDeviceOrSaysItFailed()
 {
     ErrorMainWindow mainWindow;
     Service<MainWindowInterface>::Registration registration(&mainWindow);
+    Service<ExplorerMainWindow>::Registration registrationExplorer(&mainWindow);
     Solution solution;
     PropertyClass devices(QStringLiteral("arm_target_device_name"),
                           QStringLiteral("Target"),

@@ -259,6 +259,7 @@ void tst_VirtualPlaces::projectAndSolutionPlacesFollowTheActiveProject()
     Solution solution;
     FakeMainWindow mainWindow;
     Service<MainWindowInterface>::Registration registration(&mainWindow);
+    Service<ExplorerMainWindow>::Registration registrationExplorer(&mainWindow);
     ProjectWindow window;
     window.showSolution();
     QCOMPARE(shownTexts(m_provider.entries(solutionFiles)),

@@ -6,8 +6,11 @@
 
 #include "codemodel/codemodel.h"
 #include "compat/q3listview.h"
+#include "debugger/views/debuggermainwindow.h"
+#include "debugger/views/debugwindowevents.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
+#include "editors/editormainwindow.h"
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
@@ -20,6 +23,7 @@
 #include "output/bookmark.h"
 #include "output/diff/diffdocument.h"
 #include "output/outputwindow.h"
+#include "packages/packagesmainwindow.h"
 #include "properties/ambrelaction.h"
 #include "properties/ambreldockwindow.h"
 #include "properties/environmentoptions.h"
@@ -31,7 +35,6 @@
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambreltoolbutton.h"
-#include "widgets/debugwindowevents.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QAction>
@@ -94,16 +97,19 @@ public:
     QStringList calls;
 };
 
-// Runs the debugger commands through a main window interface.
-void runDebuggerCommands(MainWindowInterface &main)
+// Runs the debugger commands through the main window's roles: the shared core, the debugger
+// windows' and the editors'.
+void runDebuggerCommands(MainWindowInterface &main,
+                         DebuggerMainWindow &debugger,
+                         EditorMainWindow &editors)
 {
-    main.updateDebugState();
-    main.selectFrame(0);
+    debugger.updateDebugState();
+    debugger.selectFrame(0);
     main.addWatch(Path(QStringLiteral("/src/a.c")), 3, QStringLiteral("n"), QStringLiteral("n0"));
-    main.removeWatch(QStringLiteral("n"), Path(QStringLiteral("/src/a.c")), 3);
-    main.quickWatch(nullptr, Path(QStringLiteral("/src/b.c")), 7, QStringLiteral("p->x"));
+    editors.removeWatch(QStringLiteral("n"), Path(QStringLiteral("/src/a.c")), 3);
+    editors.quickWatch(nullptr, Path(QStringLiteral("/src/b.c")), 7, QStringLiteral("p->x"));
     main.showWatchWindow();
-    main.getExecutableFile(true);
+    debugger.getExecutableFile(true);
 }
 
 } // namespace
@@ -708,14 +714,19 @@ void tst_AmbrelWindow::debuggerCommandsReachTheirServicesThroughTheWindow()
     const Service<LoadedExecutables>::Registration executables(&services);
     // Without a main window nothing reaches the debugger windows.
     NullMainWindowInterface none;
-    none.setState(3);
-    runDebuggerCommands(none);
+    NullDebuggerMainWindow noDebugger;
+    NullEditorMainWindow noEditors;
+    NullPackagesMainWindow().setState(3);
+    runDebuggerCommands(none, noDebugger, noEditors);
     QCOMPARE(services.calls, QStringList());
-    // The window's port hands each command on once; its run state picks the event.
+    // The window's ports hand each command on once; its run state picks the event.
     QVERIFY(Service<MainWindowInterface>::registered());
+    QVERIFY(Service<DebuggerMainWindow>::registered());
+    QVERIFY(Service<EditorMainWindow>::registered());
     MainWindowInterface &main = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debugger = Service<DebuggerMainWindow>::get();
     m_window->setState(3);
-    runDebuggerCommands(main);
+    runDebuggerCommands(main, debugger, Service<EditorMainWindow>::get());
     QCOMPARE(services.calls,
              QStringList({"stopped",
                           "stopped",
@@ -726,10 +737,10 @@ void tst_AmbrelWindow::debuggerCommandsReachTheirServicesThroughTheWindow()
     // Without an active project there is no program to read.
     services.calls.clear();
     m_window->setState(2);
-    main.updateDebugState();
+    debugger.updateDebugState();
     m_window->setState(0);
-    main.updateDebugState();
-    main.selectFrame(1);
+    debugger.updateDebugState();
+    debugger.selectFrame(1);
     QCOMPARE(services.calls, QStringList("executing"));
 }
 

@@ -6,6 +6,8 @@
 #include "windowtesting.h"
 
 #include "../support/ambrelrun.h"
+#include "editors/editormainwindow.h"
+#include "explorer/explorermainwindow.h"
 #include "foundation/service.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/buildexclusions.h"
@@ -41,7 +43,7 @@ private:
     }
     static bool excluded(const QString &file)
     {
-        return Service<MainWindowInterface>::get().excludedFromBuild(Path(file));
+        return Service<EditorMainWindow>::get().excludedFromBuild(Path(file));
     }
     static ProjectElement *elementOf(const QString &file)
     {
@@ -110,17 +112,18 @@ void tst_BuildExclusions::answerFollowsTheConfiguration()
     QVERIFY(!main.isEmpty());
     ProjectSystem *system = ProjectSystem::instance();
     MainWindowInterface &window = Service<MainWindowInterface>::get();
-    window.setBuildConfiguration(QStringLiteral("Debug"));
+    ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
+    explorerWindow.setBuildConfiguration(QStringLiteral("Debug"));
     QCOMPARE(window.buildConfiguration(), QStringLiteral("Debug"));
     ProjectElement *element = elementOf(main);
     QVERIFY(element);
     system->setProperty(element, system->excludeFromBuildClass, QStringLiteral("Release"), "Yes");
 
     QVERIFY(!excluded(main));
-    window.setBuildConfiguration(QStringLiteral("Release"));
+    explorerWindow.setBuildConfiguration(QStringLiteral("Release"));
     QCOMPARE(window.buildConfiguration(), QStringLiteral("Release"));
     QVERIFY(excluded(main));
-    window.setBuildConfiguration(QStringLiteral("Debug"));
+    explorerWindow.setBuildConfiguration(QStringLiteral("Debug"));
     QVERIFY(!excluded(main));
 }
 

@@ -11,6 +11,7 @@
 #include "debugger/elfexecutablefile.h"
 #include "debugger/executablefile.h"
 #include "debugger/gdbbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/disassemblycodeedit.h"
 #include "debugger/views/disassemblycodeedit2.h"
 #include "debugger/views/disassemblywindow.h"
@@ -23,7 +24,6 @@
 #include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "startup/projectexecutables.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -274,7 +274,7 @@ void tst_BuiltProgram::theBuiltProgramIsReadOnceUntilTheNextBuild()
     CountingExecutables executables;
     const Service<LoadedExecutables>::Registration registration(&executables);
     // The debugger's windows reach the window's read through its port.
-    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &main = Service<DebuggerMainWindow>::get();
 
     // A reduced read serves reduced requests only; a full one serves both.
     ExecutableFile *reduced = main.getExecutableFile(true);

@@ -23,7 +23,7 @@ namespace {
 QList<Q3Action *> keyCommands()
 {
     QList<Q3Action *> commands;
-    QObject *anchor = Service<MainWindowInterface>::get().actionAnchor();
+    QObject *anchor = programActionAnchor();
     if (!anchor || !anchor->parent())
         return commands;
     for (QObject *child : anchor->parent()->children()) {
@@ -130,8 +130,7 @@ void tst_CommandKeys::controlSpaceAsksForSuggestions()
     QVERIFY(editor);
     editor->setFocus();
     QTRY_VERIFY(editor->hasFocus());
-    Q3Action *command = findCommand(Service<MainWindowInterface>::get().actionAnchor(),
-                                    QStringLiteral("Show Suggestions"));
+    Q3Action *command = findCommand(programActionAnchor(), QStringLiteral("Show Suggestions"));
     QVERIFY(command);
     QSignalSpy asked(command, &Q3Action::activated);
     QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);

@@ -3,6 +3,7 @@
 // packages that are all known or unknown asks nothing, and the news feeds of the pinned
 // favourites are fetched through the download service, a damaged or huge feed changing
 // nothing.
+#include "explorer/explorermainwindow.h"
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
@@ -28,7 +29,6 @@
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrelpopupmenu.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -306,7 +306,7 @@ void tst_PackageCommands::browserMenusAndPortOperations()
     QVERIFY(report.contains(QStringLiteral("Installed packages:")));
     // The dependency check asks nothing without a solution, and runs once until invalidated.
     BoxAnswerer answers;
-    Service<MainWindowInterface>::get().checkPackageDependencies();
+    Service<ExplorerMainWindow>::get().checkPackageDependencies();
     m_window->invalidatePackageDependencies();
     m_window->checkPackageDependencies();
     QVERIFY(answers.headings.isEmpty());

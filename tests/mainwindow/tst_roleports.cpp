@@ -1,6 +1,9 @@
 // The role interfaces through which the lower layers reach the assembled main window, offscreen:
 // each row calls one operation the way its layer does (through Service<T>) and checks what the
 // window did.
+#include "debugger/views/debuggermainwindow.h"
+#include "explorer/explorermainwindow.h"
+#include "output/outputmainwindow.h"
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
@@ -23,6 +26,7 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeformattertool.h"
+#include "mainwindow/ports/mainwindowports.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
@@ -33,6 +37,7 @@
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "properties/propertiesmainwindow.h"
 #include "properties/tool.h"
 #include "properties/userdirectories.h"
 #include "script/bindings/javascriptambrelhost.h"
@@ -188,6 +193,22 @@ void tst_RolePorts::operations_data()
 {
     QTest::addColumn<Row>("row");
 
+    QTest::addRow("every role: the window registers its own port") << Row([](AmbrelWindow *,
+                                                                             const QString &) {
+        using namespace MainWindowPorts;
+        QVERIFY(dynamic_cast<WindowPort *>(Service<MainWindowInterface>::registered()));
+        QVERIFY(dynamic_cast<EditorPort *>(Service<EditorMainWindow>::registered()));
+        QVERIFY(dynamic_cast<SearchPort *>(Service<SearchMainWindow>::registered()));
+        QVERIFY(dynamic_cast<PackagesPort *>(Service<PackagesMainWindow>::registered()));
+        QVERIFY(dynamic_cast<SourceControlPort *>(Service<SourceControlMainWindow>::registered()));
+        QVERIFY(dynamic_cast<ScriptWindowsPort *>(Service<ScriptWindowsMainWindow>::registered()));
+        QVERIFY(dynamic_cast<PropertyEditorsPort *>(
+                Service<PropertyEditorsMainWindow>::registered()));
+        QVERIFY(dynamic_cast<DebuggerPort *>(Service<DebuggerMainWindow>::registered()));
+        QVERIFY(dynamic_cast<ExplorerPort *>(Service<ExplorerMainWindow>::registered()));
+        QVERIFY(dynamic_cast<OutputPort *>(Service<OutputMainWindow>::registered()));
+        QVERIFY(dynamic_cast<PropertiesPort *>(Service<PropertiesMainWindow>::registered()));
+    });
     QTest::addRow("editors: no formatter log without a formatter tool")
             << Row([](AmbrelWindow *window, const QString &) {
                    QVERIFY(!Service<EditorMainWindow>::get().formatterBuildLog());
@@ -271,11 +292,13 @@ void tst_RolePorts::operations_data()
     QTest::addRow("window: the external tools menu follows a location")
             << Row([](AmbrelWindow *window, const QString &) {
                    MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   EditorMainWindow &editors = Service<EditorMainWindow>::get();
+                   ExplorerMainWindow &explorer = Service<ExplorerMainWindow>::get();
                    auto *everywhere = new Tool(window, "everywhere");
                    everywhere->setMenuText(QStringLiteral("Everywhere"));
                    window->setExternalTools({everywhere}, {});
-                   frame.setExternalToolsLocation(Path(QStringLiteral("/src/main.c")));
-                   QMenu *menu = frame.externalToolsMenu();
+                   explorer.setExternalToolsLocation(Path(QStringLiteral("/src/main.c")));
+                   QMenu *menu = editors.externalToolsMenu();
                    QVERIFY(menu);
                    QCOMPARE(menu, window->externalToolsMenu());
                    QCOMPARE(menu->actions().size(), 1);
@@ -294,9 +317,9 @@ void tst_RolePorts::operations_data()
                    QCOMPARE(Service<MainWindowInterface>::get().buildConfiguration(),
                             window->buildConfiguration());
                });
-    QTest::addRow("editors and window: one action anchor")
+    QTest::addRow("editors: the action anchor is the program's")
             << Row([](AmbrelWindow *, const QString &) {
-                   QObject *anchor = Service<MainWindowInterface>::get().actionAnchor();
+                   QObject *anchor = programActionAnchor();
                    QVERIFY(anchor);
                    QCOMPARE(Service<EditorMainWindow>::get().actionAnchor(), anchor);
                });
@@ -312,9 +335,9 @@ void tst_RolePorts::operations_data()
                    QTRY_COMPARE(linesOf(out),
                                 QStringList({"http://localhost/one", "http://localhost/two"}));
                });
-    QTest::addRow("window: the external editor of the options opens the file")
+    QTest::addRow("explorer: the external editor of the options opens the file")
             << Row([](AmbrelWindow *, const QString &folder) {
-                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   ExplorerMainWindow &frame = Service<ExplorerMainWindow>::get();
                    QVERIFY(!frame.externalEditorSpecified());
                    const QString out = folder + QStringLiteral("/editor.txt");
                    setOption(EnvironmentOption::ExternalEditor, recorder(folder, out));
@@ -341,21 +364,21 @@ void tst_RolePorts::operations_data()
                 Service<NavigationServices>::get().addOutputPane(QStringLiteral("None"), nullptr);
                 QCOMPARE(output->paneNames().size(), panes);
             });
-    QTest::addRow("window: findReferences starts a search in the references window")
+    QTest::addRow("editors: findReferences starts a search in the references window")
             << Row([](AmbrelWindow *window, const QString &) {
                    auto *references = window->findChild<ReferencesWindow *>();
                    QVERIFY(references);
                    QVERIFY(!references->isVisible());
-                   Service<MainWindowInterface>::get().findReferences(
-                           QStringLiteral("c:@F@gpio_init"), QStringLiteral("gpio_init"));
+                   Service<EditorMainWindow>::get().findReferences(QStringLiteral("c:@F@gpio_init"),
+                                                                   QStringLiteral("gpio_init"));
                    QTRY_VERIFY(references->isVisible());
                    // No solution: the search ends at once without rows.
                    QVERIFY(!references->isSearching());
                    QCOMPARE(references->resultCount(), 0);
                });
-    QTest::addRow("window: showSourceBrowser shows the browser and indexes the solution")
+    QTest::addRow("editors: showSourceBrowser shows the browser and indexes the solution")
             << Row([](AmbrelWindow *window, const QString &folder) {
-                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   EditorMainWindow &frame = Service<EditorMainWindow>::get();
                    auto *browser = window->findChild<SourceBrowserWindow *>();
                    QVERIFY(browser);
                    const QString work = folder + QStringLiteral("/blinky");
@@ -383,24 +406,25 @@ void tst_RolePorts::operations_data()
     QTest::addRow("window: setBuildConfiguration chooses in the configuration chooser")
             << Row([](AmbrelWindow *window, const QString &folder) {
                    MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   ExplorerMainWindow &explorer = Service<ExplorerMainWindow>::get();
                    const QString work = folder + QStringLiteral("/blinky");
                    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
                    QVERIFY(window->openSolution(work + "/blinky.qvProject"));
                    QComboBox *chooser = window->configurationChooser;
                    QVERIFY(chooser);
-                   frame.setBuildConfiguration(QStringLiteral("Release"));
+                   explorer.setBuildConfiguration(QStringLiteral("Release"));
                    QCOMPARE(chooser->currentText(), QStringLiteral("Release"));
                    QCOMPARE(frame.buildConfiguration(), QStringLiteral("Release"));
-                   frame.setBuildConfiguration(QStringLiteral("Debug"));
+                   explorer.setBuildConfiguration(QStringLiteral("Debug"));
                    QCOMPARE(chooser->currentText(), QStringLiteral("Debug"));
                    QCOMPARE(frame.buildConfiguration(), QStringLiteral("Debug"));
                    // An unknown name chooses the first; the editing entry stays last.
-                   frame.setBuildConfiguration(QStringLiteral("No Such"));
+                   explorer.setBuildConfiguration(QStringLiteral("No Such"));
                    QCOMPARE(chooser->currentIndex(), 0);
                    QCOMPARE(chooser->itemText(chooser->count() - 1),
                             QStringLiteral("<Edit Build Configurations...>"));
                });
-    QTest::addRow("window: a change of the active project re-applies the debug commands")
+    QTest::addRow("explorer: a change of the active project re-applies the debug commands")
             << Row([](AmbrelWindow *window, const QString &folder) {
                    const QString work = folder + QStringLiteral("/blinky");
                    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
@@ -410,20 +434,20 @@ void tst_RolePorts::operations_data()
                    AmbrelAction *start = actionTable().action(352);
                    QVERIFY(start);
                    start->setEnabled(false);
-                   Service<MainWindowInterface>::get().activeProjectChanged(project);
+                   Service<ExplorerMainWindow>::get().activeProjectChanged(project);
                    QVERIFY(start->isEnabled());
                });
-    QTest::addRow("window: runFile says no script engine runs the file")
+    QTest::addRow("explorer: runFile says no script engine runs the file")
             << Row([](AmbrelWindow *, const QString &folder) {
                    BoxAnswerer answerer({QStringLiteral("OK")});
-                   Service<MainWindowInterface>::get().runFile(Path(folder + "/tool.qs"));
+                   Service<ExplorerMainWindow>::get().runFile(Path(folder + "/tool.qs"));
                    QCOMPARE(answerer.headings, QStringList({"Can't run script"}));
                    QVERIFY(answerer.captions.value(0).endsWith(QStringLiteral("Script System")));
                    QVERIFY(answerer.messages.value(0).contains(folder + "/tool.qs"));
                });
-    QTest::addRow("window: openFileWithEditor opens the editor of the kind")
+    QTest::addRow("explorer: openFileWithEditor opens the editor of the kind")
             << Row([](AmbrelWindow *window, const QString &folder) {
-                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   ExplorerMainWindow &frame = Service<ExplorerMainWindow>::get();
                    const QString binary = folder + QStringLiteral("/image.bin");
                    const QString text = folder + QStringLiteral("/notes.txt");
                    QVERIFY(writeRoleFile(binary, QByteArray("\x01\x02\x00\x03", 4)));
@@ -433,11 +457,11 @@ void tst_RolePorts::operations_data()
                    frame.openFileWithEditor(Path(text), QString());
                    QVERIFY(dynamic_cast<CodeEdit *>(window->findEditor(Path(text))));
                });
-    QTest::addRow("window: quickView opens the file in the editor group with the focus")
+    QTest::addRow("explorer: quickView opens the file in the editor group with the focus")
             << Row([](AmbrelWindow *window, const QString &folder) {
                    const QString file = folder + QStringLiteral("/quick.c");
                    QVERIFY(writeRoleFile(file, "int quick;\n"));
-                   Service<MainWindowInterface>::get().quickView(Path(file));
+                   Service<ExplorerMainWindow>::get().quickView(Path(file));
                    auto *editor = dynamic_cast<CodeEdit *>(window->findEditor(Path(file)));
                    QVERIFY(editor);
                    QCOMPARE(AmbrelWindow::windowGroup(editor), window->editorGroup());
@@ -446,13 +470,13 @@ void tst_RolePorts::operations_data()
                                || editor->hasFocus());
                    // A missing file opens nothing.
                    const int open = window->editorList().size();
-                   Service<MainWindowInterface>::get().quickView(Path(folder + "/none.c"));
+                   Service<ExplorerMainWindow>::get().quickView(Path(folder + "/none.c"));
                    QCOMPARE(window->editorList().size(), open);
                });
-    QTest::addRow("window: the main build log's menu gets build, rebuild and clean")
+    QTest::addRow("output: the main build log's menu gets build, rebuild and clean")
             << Row([](AmbrelWindow *, const QString &) {
                    QStringList names;
-                   for (Q3Action *action : Service<MainWindowInterface>::get().buildActions()) {
+                   for (Q3Action *action : Service<OutputMainWindow>::get().buildActions()) {
                        QVERIFY(action);
                        names << action->objectName();
                    }
@@ -461,10 +485,10 @@ void tst_RolePorts::operations_data()
                                          "Rebuild Active Project",
                                          "Clean Active Project"}));
                });
-    QTest::addRow("window: the text views share Copy, Paste and Select All")
+    QTest::addRow("output: the text views share Copy, Paste and Select All")
             << Row([](AmbrelWindow *, const QString &) {
-                   using Shared = MainWindowInterface::SharedAction;
-                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   using Shared = OutputMainWindow::SharedAction;
+                   const OutputMainWindow &frame = Service<OutputMainWindow>::get();
                    const QList<QPair<Shared, int>> entries{
                            {Shared::Copy, 48}, {Shared::Paste, 55}, {Shared::SelectAll, 75}};
                    for (const auto &entry : entries) {
@@ -483,9 +507,9 @@ void tst_RolePorts::operations_data()
                    QCOMPARE(memory->addressEdit()->text(), QStringLiteral("0x20000000"));
                    QCOMPARE(memory->sizeEdit()->text(), QStringLiteral("64"));
                });
-    QTest::addRow("window: each mouse gesture finds its command") << Row([](AmbrelWindow *,
-                                                                            const QString &) {
-        const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+    QTest::addRow("editors: each mouse gesture finds its command") << Row([](AmbrelWindow *,
+                                                                             const QString &) {
+        const EditorMainWindow &frame = Service<EditorMainWindow>::get();
         const QList<QPair<QString, QString>> gestures{{"Paste", "Paste"},
                                                       {"Go To Definition", "Go To Definition"},
                                                       {"Find References", "Find References"},
@@ -501,9 +525,9 @@ void tst_RolePorts::operations_data()
         QVERIFY(!frame.mouseGestureCommand(QStringLiteral("paste")));
         QVERIFY(!frame.mouseGestureCommand(QString()));
     });
-    QTest::addRow("window: reloadEditor loads the disk's text, asking first over edits")
+    QTest::addRow("explorer: reloadEditor loads the disk's text, asking first over edits")
             << Row([](AmbrelWindow *window, const QString &folder) {
-                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   ExplorerMainWindow &frame = Service<ExplorerMainWindow>::get();
                    const QString file = folder + QStringLiteral("/reload.c");
                    QVERIFY(writeRoleFile(file, "int a;\nint b;\n"));
                    CodeEdit *editor = window->openTextFile(Path(file));
@@ -537,7 +561,7 @@ void tst_RolePorts::operations_data()
                    QCOMPARE(editor->text(), QStringLiteral("int a;\nint b;\nint c;\n"));
                    QVERIFY(window->findEditor(Path(file)));
                });
-    QTest::addRow("window: refreshEditors reloads the editors whose files changed")
+    QTest::addRow("explorer: refreshEditors reloads the editors whose files changed")
             << Row([](AmbrelWindow *window, const QString &folder) {
                    const QString changed = folder + QStringLiteral("/changed.c");
                    const QString same = folder + QStringLiteral("/same.c");
@@ -555,15 +579,15 @@ void tst_RolePorts::operations_data()
                                                QFileDevice::FileModificationTime));
                    touched.close();
                    BoxAnswerer answerer;
-                   Service<MainWindowInterface>::get().refreshEditors();
+                   Service<ExplorerMainWindow>::get().refreshEditors();
                    QCOMPARE(first->text(), QStringLiteral("new\n"));
                    // Unchanged on disk: its edits stay, nothing is asked.
                    QCOMPARE(second->text(), QStringLiteral("unsame\n"));
                    QVERIFY(answerer.headings.isEmpty());
                });
-    QTest::addRow("window: the target is held while the program runs")
+    QTest::addRow("debugger: the target is held while the program runs")
             << Row([](AmbrelWindow *window, const QString &) {
-                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const DebuggerMainWindow &frame = Service<DebuggerMainWindow>::get();
                    QVERIFY(!frame.isTargetAccessHeld());
                    window->setState(2);
                    QVERIFY(frame.isTargetAccessHeld());
@@ -571,20 +595,20 @@ void tst_RolePorts::operations_data()
                    QVERIFY(!frame.isTargetAccessHeld());
                    window->setState(0);
                });
-    QTest::addRow("window: registerActionArgument sets and clears an entry's badge")
+    QTest::addRow("explorer: registerActionArgument sets and clears an entry's badge")
             << Row([](AmbrelWindow *, const QString &) {
                    AmbrelAction *save = actionTable().action(13);
                    QVERIFY(save);
                    const QString plain = save->menuText();
-                   Service<MainWindowInterface>::get().registerActionArgument(
+                   Service<ExplorerMainWindow>::get().registerActionArgument(
                            13, QStringLiteral("main.c"));
                    QCOMPARE(save->menuText(), plain + QChar(0x21E5) + QStringLiteral("main.c"));
-                   Service<MainWindowInterface>::get().registerActionArgument(13, QString());
+                   Service<ExplorerMainWindow>::get().registerActionArgument(13, QString());
                    QCOMPARE(save->menuText(), plain);
                    // An entry the table does not have changes nothing.
-                   Service<MainWindowInterface>::get().registerActionArgument(99999, "x");
+                   Service<ExplorerMainWindow>::get().registerActionArgument(99999, "x");
                });
-    QTest::addRow("window: startFind lists the lines grep lists")
+    QTest::addRow("debugger: startFind lists the lines grep lists")
             << Row([](AmbrelWindow *window, const QString &folder) {
                    const QString work = folder + QStringLiteral("/blinky");
                    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
@@ -604,15 +628,15 @@ void tst_RolePorts::operations_data()
                    request.flags = FindParameters::MatchCase;
                    request.context = 3;
                    request.fileTypes = QStringLiteral("*.*");
-                   Service<MainWindowInterface>::get().startFind(request);
+                   Service<DebuggerMainWindow>::get().startFind(request);
                    QTRY_VERIFY(find->isVisible());
                    QTRY_VERIFY_WITH_TIMEOUT(!find->isBusy(), 60000);
                    QCOMPARE(find->matchCount(), lines);
                });
-    QTest::addRow("window: a tool bar's perspective setting takes the first default")
+    QTest::addRow("properties: a tool bar's perspective setting takes the first default")
             << Row([](AmbrelWindow *window, const QString &) {
                    auto *bar = new AmbrelToolBar(QStringLiteral("Probe"), window, "ProbeToolbar");
-                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   PropertiesMainWindow &frame = Service<PropertiesMainWindow>::get();
                    frame.perspectiveToolbarProperty(bar, QStringLiteral("Debug"), true);
                    frame.perspectiveToolbarProperty(bar, QStringLiteral("Debug"), false);
                    frame.perspectiveToolbarProperty(bar, QStringLiteral("Standard"), false);
@@ -625,9 +649,9 @@ void tst_RolePorts::operations_data()
                    frame.perspectiveToolbarProperty(&other, QStringLiteral("Debug"), true);
                    frame.perspectiveToolbarProperty(nullptr, QStringLiteral("Debug"), true);
                });
-    QTest::addRow("window: a file excluded from the build in the active configuration")
+    QTest::addRow("editors: a file excluded from the build in the active configuration")
             << Row([](AmbrelWindow *window, const QString &folder) {
-                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const EditorMainWindow &frame = Service<EditorMainWindow>::get();
                    const QString work = folder + QStringLiteral("/blinky");
                    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
                    QVERIFY(window->openSolution(work + "/blinky.qvProject"));
@@ -689,9 +713,9 @@ void tst_RolePorts::operations_data()
                    QVERIFY(!editors.addFileToProject(QStringLiteral("no such project"), extra));
                    QVERIFY(!editors.addFileToProject(QString(), extra));
                });
-    QTest::addRow("window: sourceBrowserSymbol finds by key, else by the name's start")
+    QTest::addRow("editors: sourceBrowserSymbol finds by key, else by the name's start")
             << Row([](AmbrelWindow *window, const QString &folder) {
-                   MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   EditorMainWindow &frame = Service<EditorMainWindow>::get();
                    const QString work = folder + QStringLiteral("/blinky");
                    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
                    QVERIFY(window->openSolution(work + "/blinky.qvProject"));
@@ -718,9 +742,9 @@ void tst_RolePorts::operations_data()
                    // Names compare with case.
                    QVERIFY(!frame.sourceBrowserSymbol(QString(), "MAI", &byKey));
                });
-    QTest::addRow("window: the editor HUD's groups of commands")
+    QTest::addRow("editors: the editor HUD's groups of commands")
             << Row([](AmbrelWindow *, const QString &) {
-                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const EditorMainWindow &frame = Service<EditorMainWindow>::get();
                    const QList<QStringList> groups{
                            {"Comment Selection", "Uncomment Selection", "Format Source"},
                            {"Go To Definition", "Find References", "Find In Solution"},
@@ -771,9 +795,9 @@ void tst_RolePorts::operations_data()
                    row->placements.clear();
                    delete row;
                });
-    QTest::addRow("window: debugSymbolLocation finds the first name the program knows")
+    QTest::addRow("editors: debugSymbolLocation finds the first name the program knows")
             << Row([](AmbrelWindow *, const QString &folder) {
-                   const MainWindowInterface &frame = Service<MainWindowInterface>::get();
+                   const EditorMainWindow &frame = Service<EditorMainWindow>::get();
                    Bookmark location;
                    // No program loaded: nothing is known.
                    QVERIFY(!frame.debugSymbolLocation({"main"}, &location));

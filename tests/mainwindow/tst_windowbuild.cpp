@@ -2,6 +2,7 @@
 // the status field, the summary rows, the memory summary of the built program against binutils'
 // size, and the faults: a build while debugging, a file that cannot be saved, a cancelled or
 // hanging compiler (no process left, checked by process id), a damaged program file.
+#include "editors/editormainwindow.h"
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
@@ -25,7 +26,6 @@
 #include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrelmessagebox.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QApplication>
 #include <QDir>
@@ -455,11 +455,11 @@ void tst_WindowBuild::compileFileBuildsTheCurrentDocumentsFileAlone()
 void tst_WindowBuild::theEditorsCompileFileBuildsTheFileAlone()
 {
     fixMain();
-    Service<MainWindowInterface>::get().compileFile(Path(m_work + "/calc/main.c"));
+    Service<EditorMainWindow>::get().compileFile(Path(m_work + "/calc/main.c"));
     QVERIFY2(QFileInfo::exists(m_work + "/calc/Debug/obj/main.c.o"), qPrintable(logText()));
     QVERIFY(!QFileInfo::exists(m_work + "/calc/Debug/obj/twice.c.o"));
     QVERIFY(!QFileInfo::exists(programPath()));
-    Service<MainWindowInterface>::get().compileFile(Path(m_work + "/elsewhere.c"));
+    Service<EditorMainWindow>::get().compileFile(Path(m_work + "/elsewhere.c"));
     QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("elsewhere.c"));
 }
 

@@ -12,6 +12,7 @@
 #include "output/buildlogitem.h"
 #include "output/gccdiagnosticparser.h"
 #include "output/outputlog.h"
+#include "output/outputmainwindow.h"
 #include "output/outputservices.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -68,7 +69,7 @@ QAction *menuAction(const QMenu &menu, const QString &text)
 }
 
 // The main window as the build logs see it.
-class LogMainWindow : public NullMainWindowInterface
+class LogMainWindow : public NullMainWindowInterface, public NullOutputMainWindow
 {
 public:
     BuildLog *mainBuildLog() const override { return mainLog; }
@@ -568,6 +569,7 @@ void tst_BuildLog::endsAreReportedByKindOfLog()
     LogMainWindow window;
     window.mainLog = &main;
     Service<MainWindowInterface>::Registration windowRegistration(&window);
+    Service<OutputMainWindow>::Registration windowRegistrationOutput(&window);
     PopupClosingEditors editors;
     Service<OutputServices::Editors>::Registration editorsRegistration(&editors);
     const int &popupsClosed = editors.closed;
@@ -726,6 +728,7 @@ void tst_BuildLog::contextMenuEntries()
             = log.addProcessedOutput(0, nullptr, diagnostic("/p/b.c", -1, 4, QStringLiteral("e")));
     LogMainWindow window;
     Service<MainWindowInterface>::Registration windowRegistration(&window);
+    Service<OutputMainWindow>::Registration windowRegistrationOutput(&window);
     int &state = window.state;
     state = 1;
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "properties/propertiesmainwindow.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QList>
@@ -9,7 +10,8 @@
 #include <QWidget>
 
 // The main window and code editor as the actions and the GUI builder see them, recording
-// what they are asked to do. Register with Service<MainWindowInterface>.
+// what they are asked to do. Register with Service<MainWindowInterface> and
+// Service<PropertiesMainWindow>.
 class RecordingEditor : public CodeTemplateEditor
 {
 public:
@@ -21,7 +23,7 @@ public:
     QStringList calls;
 };
 
-class RecordingMainWindow : public NullMainWindowInterface
+class RecordingMainWindow : public NullMainWindowInterface, public NullPropertiesMainWindow
 {
 public:
     QWidget *proxyFocusWidget() const override { return proxyFocus; }

@@ -186,12 +186,14 @@ void tst_GUIBuilder::init()
     }
     m_mainWindow.codeEdit = &m_editor;
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<PropertiesMainWindow>::set(&m_mainWindow);
     m_trace->take();
 }
 
 void tst_GUIBuilder::cleanup()
 {
     Service<MainWindowInterface>::reset();
+    Service<PropertiesMainWindow>::reset();
     m_editor.calls.clear();
     m_mainWindow.perspectives.clear();
     setPanelHost(nullptr);

@@ -113,6 +113,7 @@ void tst_PropertyMenuItems::init()
     QVERIFY(document.setContent(QByteArray(menuDescription)));
     m_builder->setDescription(document);
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<PropertiesMainWindow>::set(&m_mainWindow);
     traceLevelMask = 0x3;
     m_trace->take();
 }
@@ -120,6 +121,7 @@ void tst_PropertyMenuItems::init()
 void tst_PropertyMenuItems::cleanup()
 {
     Service<MainWindowInterface>::reset();
+    Service<PropertiesMainWindow>::reset();
     m_mainWindow.statusMessages.clear();
     m_builder.reset();
     guiBuilder = nullptr;

@@ -85,6 +85,7 @@ private:
 void tst_SpecialActions::cleanup()
 {
     Service<MainWindowInterface>::reset();
+    Service<PropertiesMainWindow>::reset();
     m_mainWindow.opened.clear();
 }
 
@@ -128,6 +129,7 @@ void tst_SpecialActions::proxyActionFindsTheInnermostSlot()
     edit->selectAll();
     m_mainWindow.proxyFocus = edit;
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<PropertiesMainWindow>::set(&m_mainWindow);
 
     ProxyAction proxy(SLOT(cut()));
     QCOMPARE(proxy.slot(), QByteArray(SLOT(cut())));
@@ -150,6 +152,7 @@ void tst_SpecialActions::proxyActionFallsBackToTheEditor()
     m_mainWindow.proxyFocus = plain;
     m_mainWindow.editWidget = &editor;
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<PropertiesMainWindow>::set(&m_mainWindow);
     ProxyAction proxy(SLOT(cut()));
     proxy.activated();
     QCOMPARE(editor.cuts, 1);
@@ -160,6 +163,7 @@ void tst_SpecialActions::proxyActionFallsBackToTheEditor()
     QCOMPARE(editor.cuts, 1);
     // Nothing registered and no focus: nothing happens.
     Service<MainWindowInterface>::reset();
+    Service<PropertiesMainWindow>::reset();
     proxy.activated();
     QCOMPARE(editor.cuts, 1);
 }
@@ -210,6 +214,7 @@ void tst_SpecialActions::fileActionOpensThroughTheMainWindow()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("main.c"));
     Service<MainWindowInterface>::set(&m_mainWindow);
+    Service<PropertiesMainWindow>::set(&m_mainWindow);
     FileAction action(QFileInfo(path), nullptr);
     QCOMPARE(action.text(), QString("main.c"));
     action.open();

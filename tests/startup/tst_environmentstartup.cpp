@@ -6,6 +6,7 @@
 #include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
+#include "debugger/views/debugwindowevents.h"
 #include "debugger/views/displaywindow.h"
 #include "debugger/views/variableview.h"
 #include "debugger/views/watchwindow.h"
@@ -78,7 +79,6 @@
 #include "testfiles.h"
 #include "testregistry.h"
 #include "widgets/ambreldialog.h"
-#include "widgets/debugwindowevents.h"
 #include "widgets/kitservices.h"
 #include "widgets/mainwindowinterface.h"
 

@@ -5,6 +5,7 @@
 #include "debugger/views/breakpointgroupitem.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/callswindow.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "foundation/hexception.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -273,8 +274,7 @@ void BreakpointWindow::applyState(BreakpointListItem *row, BreakpointState state
                 if (placed) {
                     placed->enable(true);
                 } else {
-                    const Path mapped
-                            = Service<MainWindowInterface>::get().debugFileName(row->file);
+                    const Path mapped = Service<DebuggerMainWindow>::get().debugFileName(row->file);
                     if (row->expression.isEmpty() && !mapped.isEmpty()) {
                         placed = debugger->placeSourceBreakpoint(QString(),
                                                                  mapped,
@@ -286,7 +286,7 @@ void BreakpointWindow::applyState(BreakpointListItem *row, BreakpointState state
                                                                  row->hardwareOption);
                     } else if (!row->expression.isEmpty()) {
                         DebugContext context;
-                        context.frame = Service<MainWindowInterface>::get().selectedFrame();
+                        context.frame = Service<DebuggerMainWindow>::get().selectedFrame();
                         context.file = mapped;
                         context.line = row->line;
                         placed = debugger->placeExpressionBreakpoint(context,
@@ -362,7 +362,7 @@ void BreakpointWindow::applyAll()
     for (BreakpointListItem *row : removed)
         applyState(row, BreakpointRemoved);
     repaintCallStack();
-    Service<MainWindowInterface>::get().updateEditor(true);
+    Service<DebuggerMainWindow>::get().updateEditor(true);
 }
 
 void BreakpointWindow::repaintCallStack()
@@ -374,7 +374,7 @@ void BreakpointWindow::repaintCallStack()
 void BreakpointWindow::afterChange()
 {
     repaintCallStack();
-    Service<MainWindowInterface>::get().updateEditor(false);
+    Service<DebuggerMainWindow>::get().updateEditor(false);
 }
 
 BreakpointGroupItem *BreakpointWindow::createGroup(const QString &group)
@@ -595,7 +595,8 @@ void BreakpointWindow::goToSource()
     if (!row || !row->expression.isEmpty() || row->file.isEmpty() || row->line == 0)
         return;
     MainWindowInterface &main = Service<MainWindowInterface>::get();
-    main.locateBookmark(Bookmark(main.debugFileName(row->file), row->line - 1));
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
+    main.locateBookmark(Bookmark(debuggerWindow.debugFileName(row->file), row->line - 1));
 }
 
 void BreakpointWindow::doubleClicked()

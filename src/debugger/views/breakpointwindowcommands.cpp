@@ -7,6 +7,7 @@
 #include "debugger/views/breakpointgroupitem.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/expressionbreakpointdialog.h"
 #include "debugger/views/sourcecodebreakpointdialog.h"
 #include "explorer/projectitem.h"
@@ -471,7 +472,7 @@ void BreakpointWindow::editBreakpoint(BreakpointListItem *row)
 {
     if (!row)
         return;
-    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &main = Service<DebuggerMainWindow>::get();
     if (!row->expression.isEmpty()) {
         ExpressionBreakpointDialog dialog(this, row->functionBreakpoint);
         dialog.expressionEdit()->setText(row->expression);

@@ -1,6 +1,7 @@
 #include "debugger/views/callgraphwindow.h"
 
 #include "debugger/executablefile.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -154,7 +155,7 @@ void CallGraphWindow::update()
         const QSignalBlocker blocker(m_showLargest);
         m_showLargest->setChecked(false);
     }
-    ExecutableFile *executable = Service<MainWindowInterface>::get().getExecutableFile(false);
+    ExecutableFile *executable = Service<DebuggerMainWindow>::get().getExecutableFile(false);
     if (!executable)
         return;
     m_executable = executable;
@@ -391,7 +392,9 @@ void CallGraphWindow::goToDefinition()
     if (file.isEmpty())
         return;
     MainWindowInterface &main = Service<MainWindowInterface>::get();
-    main.locateBookmark(Bookmark(main.localFileName(Path(file)), row->symbol->line() - 1));
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
+    main.locateBookmark(
+            Bookmark(debuggerWindow.localFileName(Path(file)), row->symbol->line() - 1));
 }
 
 void CallGraphWindow::locateDisassembly()

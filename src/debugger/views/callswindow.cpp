@@ -4,6 +4,7 @@
 #include "debugger/debuggerbackend.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
 #include "properties/environmentoptions.h"
@@ -147,7 +148,7 @@ void CallsWindow::update()
         return;
     QVector<FrameRecord> frames;
     debugger->frames(frames);
-    const int selected = Service<MainWindowInterface>::get().selectedFrameIndex();
+    const int selected = Service<DebuggerMainWindow>::get().selectedFrameIndex();
     Q3ListViewItem *last = nullptr;
     for (int i = 0; i < frames.size(); ++i) {
         const FrameRecord &frame = frames[i];
@@ -200,7 +201,7 @@ CallStackItem *CallsWindow::currentFrame() const
 void CallsWindow::switchToFrame()
 {
     if (CallStackItem *row = currentFrame())
-        Service<MainWindowInterface>::get().selectFrame(row->rtti());
+        Service<DebuggerMainWindow>::get().selectFrame(row->rtti());
 }
 
 void CallsWindow::goToSource()
@@ -223,7 +224,7 @@ void CallsWindow::toggleBreakpoint()
         breakpoints->setBreakpoint(row->file, row->line, BreakpointEnabled);
     if (Service<MainWindowInterface>::get().debugState() == 3)
         update();
-    Service<MainWindowInterface>::get().updateEditor(false);
+    Service<DebuggerMainWindow>::get().updateEditor(false);
 }
 
 void CallsWindow::callContextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int)

@@ -2,6 +2,7 @@
 
 #include "debugger/debuggerbackend.h"
 #include "debugger/textvariableview.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/variableformat.h"
 #include "foundation/hexception.h"
 #include "foundation/service.h"
@@ -40,6 +41,7 @@ void DebugImmediateWindow::inputReady(const QString &line)
                              false,
                              true);
     MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
     const int state = window.debugState();
     DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
     QString output;
@@ -47,7 +49,7 @@ void DebugImmediateWindow::inputReady(const QString &line)
     try {
         if ((state == 2 || state == 3) && backEnd) {
             DebugContext context;
-            context.frame = window.selectedFrame();
+            context.frame = debuggerWindow.selectedFrame();
             if (backEnd->walkExpression(context, line, line, &builder))
                 output = builder.text;
         } else if (!line.trimmed().isEmpty()) {

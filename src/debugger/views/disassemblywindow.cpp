@@ -1,12 +1,12 @@
 #include "debugger/views/disassemblywindow.h"
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/disassemblycodeedit.h"
 #include "foundation/service.h"
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrellineedit.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -66,7 +66,7 @@ void DisassemblyWindow::locate()
     if (!expression.isEmpty() && debugger) {
         try {
             DebugContext context;
-            context.frame = Service<MainWindowInterface>::get().selectedFrame();
+            context.frame = Service<DebuggerMainWindow>::get().selectedFrame();
             ExpressionValue value;
             debugger->evaluate(context, expression, value);
             m_view->locateAddress(quint32(value.toUnsigned()));

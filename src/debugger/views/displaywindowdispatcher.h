@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/debugwindowevents.h"
+#include "debugger/views/debugwindowevents.h"
 
 // Hands the environment's debugging events to every display window alive through its hooks:
 // a stop invalidates them (visible windows rebuild at once, hidden ones when shown), the end

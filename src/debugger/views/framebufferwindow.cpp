@@ -1,12 +1,12 @@
 #include "debugger/views/framebufferwindow.h"
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "foundation/service.h"
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/ambrelmessagebox.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/textformatting.h"
 
 #include <QComboBox>
@@ -139,7 +139,7 @@ bool FrameBufferWindow::evaluateAddress(const QString &text, quint32 &address)
     if (!backEnd)
         return false;
     DebugContext context;
-    context.frame = Service<MainWindowInterface>::get().selectedFrame();
+    context.frame = Service<DebuggerMainWindow>::get().selectedFrame();
     ExpressionValue value;
     try {
         backEnd->evaluate(context, text, value);
@@ -161,7 +161,7 @@ void FrameBufferWindow::evaluate()
         updateImage();
         return;
     }
-    if (!Service<MainWindowInterface>::get().isTargetConnected()) {
+    if (!Service<DebuggerMainWindow>::get().isTargetConnected()) {
         reset();
         updateImage();
         return;
@@ -192,7 +192,7 @@ void FrameBufferWindow::evaluate()
 void FrameBufferWindow::updateImage()
 {
     DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
-    if (!backEnd || !Service<MainWindowInterface>::get().isTargetConnected()) {
+    if (!backEnd || !Service<DebuggerMainWindow>::get().isTargetConnected()) {
         showMessage(QStringLiteral("No target connection"));
         return;
     }

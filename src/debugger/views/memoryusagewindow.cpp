@@ -5,6 +5,7 @@
 #include "debugger/addressrangelist.h"
 #include "debugger/executablefile.h"
 #include "debugger/segmentinformation.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/meterlistviewitem.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
@@ -14,7 +15,6 @@
 #include "properties/environmentsettings.h"
 #include "widgets/ambrelpopupmenu.h"
 #include "widgets/imagecatalogue.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/meterpainting.h"
 
 #include <QFontMetrics>
@@ -218,7 +218,7 @@ void MemoryUsageWindow::update()
     m_list->setUpdatesEnabled(false);
     m_list->clear();
 
-    ExecutableFile *executable = Service<MainWindowInterface>::get().getExecutableFile(true);
+    ExecutableFile *executable = Service<DebuggerMainWindow>::get().getExecutableFile(true);
     if (executable) {
         ProjectWindow *explorer = ProjectWindow::instance();
         SegmentInformationList segments;

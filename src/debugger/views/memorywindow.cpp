@@ -1,6 +1,7 @@
 #include "debugger/views/memorywindow.h"
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/memorywindowview.h"
 #include "editors/binary/binaryedit.h"
 #include "foundation/hexception.h"
@@ -22,7 +23,6 @@
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/imagecatalogue.h"
-#include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
 #include <QActionGroup>
@@ -448,7 +448,7 @@ quint32 MemoryWindow::evaluateNumber(const QString &text)
     if (text.trimmed().isEmpty() || !backEnd)
         return 0;
     DebugContext context;
-    context.frame = Service<MainWindowInterface>::get().selectedFrame();
+    context.frame = Service<DebuggerMainWindow>::get().selectedFrame();
     ExpressionValue value;
     try {
         backEnd->evaluate(context, text, value);
@@ -499,7 +499,7 @@ bool MemoryWindow::validateRange(quint32 address, quint32 size)
 void MemoryWindow::evaluate()
 {
     m_evaluatePending = false;
-    const MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
+    const DebuggerMainWindow &mainWindow = Service<DebuggerMainWindow>::get();
     if (!mainWindow.isTargetConnected() || mainWindow.isTargetAccessHeld()) {
         reset();
         return;
@@ -522,7 +522,7 @@ void MemoryWindow::readRange()
 {
     DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
     const QString space = addressSpace();
-    if (!backEnd || !m_hasAddress || !Service<MainWindowInterface>::get().isTargetConnected()
+    if (!backEnd || !m_hasAddress || !Service<DebuggerMainWindow>::get().isTargetConnected()
         || !backEnd->isValidAddress(space, m_address)) {
         reset();
         return;
@@ -1168,6 +1168,6 @@ void MemoryWindow::exportToBinary()
         showFailure(QStringLiteral("Cannot export ") + windowTitle(), failure.message());
         return;
     }
-    if (BinaryEdit *editor = Service<MainWindowInterface>::get().createNewBinaryEdit())
+    if (BinaryEdit *editor = Service<DebuggerMainWindow>::get().createNewBinaryEdit())
         editor->setData(bytes);
 }

@@ -1,6 +1,7 @@
 #include "debugger/views/quickwatchdialog.h"
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/variableviewitem.h"
 #include "foundation/service.h"
 #include "properties/environmentoptions.h"
@@ -8,7 +9,6 @@
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrelframe.h"
 #include "widgets/ambrellineedit.h"
-#include "widgets/mainwindowinterface.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,7 +22,7 @@ void QuickWatchVariableView::setExpression(const QString &expression)
 {
     m_expression = expression;
     clear();
-    MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &window = Service<DebuggerMainWindow>::get();
     try {
         const void *frame = window.selectedFrame();
         if (!frame)
@@ -57,7 +57,7 @@ QuickWatchDialog::QuickWatchDialog(QWidget *parent, const Path &file, int line)
     layout->addSpacing(5);
     auto *valueLabel = new QLabel(QStringLiteral("Current &value:"), mainFrame());
     m_view = new QuickWatchVariableView(mainFrame());
-    m_view->file = Service<MainWindowInterface>::get().debugFileName(file);
+    m_view->file = Service<DebuggerMainWindow>::get().debugFileName(file);
     m_view->line = line;
     m_view->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_view->setLineWidth(1);

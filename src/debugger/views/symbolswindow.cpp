@@ -1,6 +1,7 @@
 #include "debugger/views/symbolswindow.h"
 
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/listexporthelper.h"
 #include "debugger/views/plainpropertyclasses.h"
 #include "editors/codeedit.h"
@@ -509,6 +510,7 @@ void SymbolsWindow::update()
     m_executables.clear();
     m_fromMainWindow = false;
     MainWindowInterface &main = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
     const int state = main.debugState();
     DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
     if (state == 2 || state == 3) {
@@ -529,7 +531,7 @@ void SymbolsWindow::update()
                 m_executables.clear();
             }
         }
-    } else if (ExecutableFile *file = main.getExecutableFile(false)) {
+    } else if (ExecutableFile *file = debuggerWindow.getExecutableFile(false)) {
         Path path;
         file->filePath(path);
         m_chooser->addItem(QFileInfo(path.toString()).fileName());
@@ -554,7 +556,7 @@ void SymbolsWindow::executableSelected(int index)
     if (m_fromMainWindow) {
         // The main window replaces its executable after a build; ask again rather than keep a
         // file it may have let go.
-        ExecutableFile *file = Service<MainWindowInterface>::get().getExecutableFile(false);
+        ExecutableFile *file = Service<DebuggerMainWindow>::get().getExecutableFile(false);
         if (!file) {
             update();
             return;
@@ -963,7 +965,7 @@ void SymbolsWindow::goToDefinition()
     symbol->sourceFile(file);
     if (file.isEmpty())
         return;
-    MainWindowInterface &main = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &main = Service<DebuggerMainWindow>::get();
     CodeEdit *editor = main.getDebugEditor(m_chooser->currentText(), Path(file), symbol->line());
     if (!editor)
         return;
@@ -1022,7 +1024,7 @@ void SymbolsWindow::startFind(int context)
     if (dependencies && dependencies->toBool())
         request.flags |= FindParameters::IncludeDependencies;
     request.context = context;
-    Service<MainWindowInterface>::get().startFind(request);
+    Service<DebuggerMainWindow>::get().startFind(request);
 }
 
 void SymbolsWindow::findInProject()

@@ -2,6 +2,7 @@
 
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "foundation/directories.h"
 #include "foundation/service.h"
 #include "output/bookmark.h"
@@ -555,6 +556,7 @@ void ThreadsWindow::switchToThread()
     QStringList names;
     debugger->registerNames(names);
     MainWindowInterface &main = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
     const auto use = [&](const std::vector<qint32> &values) {
         // The script's array must name every register the back end has, no more, no less.
         if (int(values.size()) != names.size()) {
@@ -599,7 +601,7 @@ void ThreadsWindow::switchToThread()
         m_currentThread = nullptr;
     }
     m_scriptEnabled = false;
-    main.updateDebugState();
+    debuggerWindow.updateDebugState();
     m_scriptEnabled = true;
     m_lists[0]->triggerUpdate();
 }

@@ -3,6 +3,7 @@
 #include "compat/q3action.h"
 #include "compat/q3header.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/variableformat.h"
 #include "debugger/views/variableviewdynamictip.h"
 #include "debugger/views/variableviewitem.h"
@@ -268,7 +269,7 @@ void VariableView::evaluate(const DebugContext &context, const QString &name, co
     m_pendingArray = false;
     DebugContext debugContext = context;
     if (!debugContext.file.isEmpty())
-        debugContext.file = Service<MainWindowInterface>::get().debugFileName(debugContext.file);
+        debugContext.file = Service<DebuggerMainWindow>::get().debugFileName(debugContext.file);
     backEnd->walkExpression(debugContext, name, key, this);
 }
 
@@ -288,7 +289,7 @@ void VariableView::setDisplayMode(VariableViewItem *row,
     row->hasCustomDisplay = true;
     m_currentParent = row;
     DebugContext context;
-    context.frame = Service<MainWindowInterface>::get().selectedFrame();
+    context.frame = Service<DebuggerMainWindow>::get().selectedFrame();
     context.file = row->file;
     context.line = row->line;
     try {
@@ -594,7 +595,7 @@ void VariableView::showMemberFunctionsChanged(EnvironmentPropertyValue *)
         if (row && !row->text(0).isEmpty() && row->state != VariableViewItem::Failed)
             row->markStale();
     }
-    refresh(Service<MainWindowInterface>::get().selectedFrame());
+    refresh(Service<DebuggerMainWindow>::get().selectedFrame());
 }
 
 void VariableView::renamedItem(Q3ListViewItem *item, int column, const QString &text)
@@ -604,6 +605,7 @@ void VariableView::renamedItem(Q3ListViewItem *item, int column, const QString &
         return;
     const int format = row->format == DisplayFormat::Default ? getDisplayRadix() : row->format;
     MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
     try {
         DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
         if (!backEnd)
@@ -616,7 +618,7 @@ void VariableView::renamedItem(Q3ListViewItem *item, int column, const QString &
             value = ExpressionValue::fromText(row->value, text);
         }
         DebugContext context;
-        context.frame = window.selectedFrame();
+        context.frame = debuggerWindow.selectedFrame();
         context.file = row->file;
         context.line = row->line;
         backEnd->assign(context, row->key(), value);
@@ -629,9 +631,9 @@ void VariableView::renamedItem(Q3ListViewItem *item, int column, const QString &
         window.showStatusMessage(e.message());
     }
     if (Service<MainWindowInterface>::registered())
-        window.selectFrame(window.selectedFrameIndex());
+        debuggerWindow.selectFrame(debuggerWindow.selectedFrameIndex());
     else
-        refresh(window.selectedFrame());
+        refresh(debuggerWindow.selectedFrame());
 }
 
 void VariableView::clickedItem(Q3ListViewItem *item, const QPoint &, int column)
@@ -802,7 +804,7 @@ void VariableView::makeActions()
     for (ActionId id : {StringAction, ArrayAction, ValueAction, ListAction})
         m_actions[id]->addTo(m_menu);
     m_menu->insertSeparator();
-    MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &window = Service<DebuggerMainWindow>::get();
     // The main window's shared commands when it has them; else the view's own, so that the
     // data commands are there in any window that shows a variable view.
     const auto addShared = [&](int entry, const char *menuText, void (VariableView::*slot)()) {
@@ -899,12 +901,13 @@ void VariableView::applyDataOperation(const QString &operatorText, bool repeatKe
     if (repeatKey)
         expression += key;
     MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
     try {
         DebuggerBackEnd *backEnd = Service<DebuggerBackEnd>::registered();
         if (!backEnd)
             throw ParserException(QString());
         DebugContext context;
-        context.frame = window.selectedFrame();
+        context.frame = debuggerWindow.selectedFrame();
         context.file = row->file;
         context.line = row->line;
         ExpressionValue result;
@@ -917,9 +920,9 @@ void VariableView::applyDataOperation(const QString &operatorText, bool repeatKe
         window.showStatusMessage(e.message());
     }
     if (Service<MainWindowInterface>::registered())
-        window.selectFrame(window.selectedFrameIndex());
+        debuggerWindow.selectFrame(debuggerWindow.selectedFrameIndex());
     else
-        refresh(window.selectedFrame());
+        refresh(debuggerWindow.selectedFrame());
     window.focusWindow(this);
 }
 

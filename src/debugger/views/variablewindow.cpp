@@ -1,6 +1,7 @@
 #include "debugger/views/variablewindow.h"
 
 #include "compat/q3header.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/variableview.h"
 #include "foundation/service.h"
 #include "properties/environmentoptions.h"
@@ -40,5 +41,5 @@ void VariableWindow::update()
 {
     if (!m_view || Service<MainWindowInterface>::get().debugState() != 3)
         return;
-    m_view->refresh(Service<MainWindowInterface>::get().selectedFrame());
+    m_view->refresh(Service<DebuggerMainWindow>::get().selectedFrame());
 }

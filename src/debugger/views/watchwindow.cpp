@@ -2,6 +2,7 @@
 
 #include "compat/q3listview.h"
 #include "debugger/debuggerbackend.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/variableformat.h"
 #include "debugger/views/variableviewitem.h"
 #include "foundation/service.h"
@@ -161,7 +162,7 @@ void WatchWindow::addWatch(const Path &file, int line, const QString &name, cons
         list->ensureItemVisible(row);
         return;
     }
-    MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &window = Service<DebuggerMainWindow>::get();
     try {
         list->setCurrentParent(nullptr);
         DebugContext context;
@@ -354,9 +355,10 @@ void WatchWindow::editorLinesChanged(const Path &file, int line, int delta)
 void WatchWindow::timerUpdate()
 {
     MainWindowInterface &window = Service<MainWindowInterface>::get();
+    DebuggerMainWindow &debuggerWindow = Service<DebuggerMainWindow>::get();
     // Only while the target runs: when it is stopped the stop itself refreshed the rows, and
     // without a debugging session every watch would turn into an error.
-    if (window.debugState() != 2 || !isVisible() || window.isTargetAccessHeld()
+    if (window.debugState() != 2 || !isVisible() || debuggerWindow.isTargetAccessHeld()
         || view()->isRenaming())
         return;
     view()->refresh(nullptr);

@@ -5,6 +5,7 @@
 #include "editors/codeedit.h"
 #include "foundation/service.h"
 #include "widgets/ambrellineedit.h"
+#include "widgets/mainwindowinterface.h"
 
 void WatchWindowCommands::addWatch(const Path &file,
                                    int line,

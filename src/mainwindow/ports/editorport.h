@@ -48,6 +48,20 @@ public:
     void locateToPC(quint32 address) override;
     void locateDisassembly(quint32 address) override;
     bool addFileToProject(const QString &project, const Path &file) override;
+    bool excludedFromBuild(const Path &file) const override;
+    int sourceBrowserState() const override;
+    bool
+    sourceBrowserSymbol(const QString &key, const QString &name, Bookmark *location) const override;
+    void showSourceBrowser() override;
+    bool debugSymbolLocation(const QStringList &names, Bookmark *location) const override;
+    void findReferences(const QString &key, const QString &spelling) override;
+    QList<QAction *> editorHudActions(int group) const override;
+    void
+    quickWatch(CodeEdit *editor, const Path &file, int line, const QString &expression) override;
+    void removeWatch(const QString &expression, const Path &file, int line) override;
+    void compileFile(const Path &file) override;
+    Q3Action *mouseGestureCommand(const QString &name) const override;
+    QMenu *externalToolsMenu() const override;
 
 private:
     AmbrelWindow *m_window;

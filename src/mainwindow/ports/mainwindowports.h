@@ -1,8 +1,12 @@
 #pragma once
 
 #include "foundation/service.h"
+#include "mainwindow/ports/debuggerport.h"
 #include "mainwindow/ports/editorport.h"
+#include "mainwindow/ports/explorerport.h"
+#include "mainwindow/ports/outputport.h"
 #include "mainwindow/ports/packagesport.h"
+#include "mainwindow/ports/propertiesport.h"
 #include "mainwindow/ports/propertyeditorsport.h"
 #include "mainwindow/ports/scriptobjectport.h"
 #include "mainwindow/ports/scriptwindowsport.h"
@@ -34,6 +38,10 @@ private:
     ScriptWindowsPort m_scriptWindows;
     PropertyEditorsPort m_propertyEditors;
     ScriptObjectPort m_scriptObject;
+    DebuggerPort m_debugger;
+    ExplorerPort m_explorer;
+    OutputPort m_output;
+    PropertiesPort m_properties;
     Service<MainWindowInterface>::Registration m_windowRegistration;
     Service<EditorMainWindow>::Registration m_editorRegistration;
     Service<SearchMainWindow>::Registration m_searchRegistration;
@@ -42,6 +50,10 @@ private:
     Service<ScriptWindowsMainWindow>::Registration m_scriptWindowsRegistration;
     Service<PropertyEditorsMainWindow>::Registration m_propertyEditorsRegistration;
     Service<JavaScriptAmbrelHost>::Registration m_scriptObjectRegistration;
+    Service<DebuggerMainWindow>::Registration m_debuggerRegistration;
+    Service<ExplorerMainWindow>::Registration m_explorerRegistration;
+    Service<OutputMainWindow>::Registration m_outputRegistration;
+    Service<PropertiesMainWindow>::Registration m_propertiesRegistration;
 };
 
 } // namespace MainWindowPorts

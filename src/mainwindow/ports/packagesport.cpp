@@ -119,4 +119,14 @@ void PackagesPort::updatePackages(const QStringList &names)
     m_window->updatePackages(names);
 }
 
+void PackagesPort::setState(int state)
+{
+    m_window->setState(state);
+}
+
+void PackagesPort::showWindow(QWidget *window)
+{
+    m_window->showWindow(window);
+}
+
 } // namespace MainWindowPorts

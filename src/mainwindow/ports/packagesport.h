@@ -32,6 +32,8 @@ public:
     void fileOpenSolutionClicked() override;
     void newProject() override;
     void updatePackages(const QStringList &names) override;
+    void showWindow(QWidget *window) override;
+    void setState(int state) override;
 
 private:
     AmbrelWindow *m_window;

@@ -100,7 +100,7 @@ void HelpCommands::helpSupportReportClicked()
         if (CodeEdit *editor = main.createNewTextEdit(QStringLiteral("Report%1.txt")))
             editor->setText(report);
     }
-    main.setState(0);
+    Service<PackagesMainWindow>::get().setState(0);
 }
 
 void HelpCommands::helpHomePageClicked()

@@ -6,7 +6,8 @@ class QWidget;
 
 // The main window's help menu: context help, the about box, the contents sync and reload,
 // the product's web pages and the support report. The main window owns one and connects its
-// actions to these slots; the window itself is reached through Service<MainWindowInterface>.
+// actions to these slots; the window itself is reached through Service<MainWindowInterface>
+// and Service<PackagesMainWindow>.
 class HelpCommands : public QObject
 {
     Q_OBJECT

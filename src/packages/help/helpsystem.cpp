@@ -9,6 +9,7 @@
 #include "packages/help/helpindexpage.h"
 #include "packages/help/helpindexwordlist.h"
 #include "packages/help/helpprogressdialog.h"
+#include "packages/packagesmainwindow.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "widgets/imagecatalogue.h"
@@ -376,7 +377,7 @@ void HelpSystem::showHelpOnKeyword(const QString &keyword)
     if (!m_window)
         return;
     MainWindowInterface &main = Service<MainWindowInterface>::get();
-    main.showWindow(m_window);
+    Service<PackagesMainWindow>::get().showWindow(m_window);
     m_window->search(keyword.simplified());
     if (Q3ListViewItem *first = m_window->resultsList()->firstChild())
         main.linkClicked(first->text(1));

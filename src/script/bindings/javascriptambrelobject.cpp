@@ -1076,9 +1076,8 @@ void JavaScriptAmbrelObject::activateAction(const QVariant &name, const QVariant
     QString command;
     if (!text("activateAction", name, &command))
         return;
-    MainWindowInterface *window = Service<MainWindowInterface>::registered();
-    // The commands are the anchor's siblings.
-    QObject *anchor = window ? window->actionAnchor() : nullptr;
+    // The commands are the anchor's siblings; without a window there are none to fire.
+    QObject *anchor = Service<MainWindowInterface>::registered() ? programActionAnchor() : nullptr;
     if (!anchor || !anchor->parent())
         return;
     for (QObject *child : anchor->parent()->children()) {

@@ -4,6 +4,7 @@
 // (default: memory-gallery). Runs offscreen unless a display is asked for; look at the
 // pictures under a real X server with the system's fonts.
 
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/framebufferwindow.h"
 #include "debugger/views/memorywindow.h"
 #include "debugger/views/memorywindowview.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-class GalleryMainWindow : public NullMainWindowInterface
+class GalleryMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     bool isTargetConnected() const override { return true; }
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
     DebuggerBackEndRegistration registration(&backEnd);
     GalleryMainWindow mainWindow;
     Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
+    Service<DebuggerMainWindow>::Registration mainWindowRegistrationDebugger(&mainWindow);
 
     MemoryWindow memory;
     memory.resize(760, 420);

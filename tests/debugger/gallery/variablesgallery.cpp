@@ -9,6 +9,7 @@
 #include "compat/q3listviewitem.h"
 #include "debugger/gdbbackend.h"
 #include "debugger/views/autoswindow.h"
+#include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/globalswindow.h"
 #include "debugger/views/localswindow.h"
 #include "debugger/views/variableview.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The program is stopped: the windows read the selected (innermost) frame.
-class GalleryMainWindow : public NullMainWindowInterface
+class GalleryMainWindow : public NullMainWindowInterface, public NullDebuggerMainWindow
 {
 public:
     bool isTargetConnected() const override { return true; }
@@ -99,6 +100,7 @@ int main(int argc, char **argv)
     DebuggerBackEndRegistration registration(&gdb);
     GalleryMainWindow mainWindow;
     Service<MainWindowInterface>::Registration mainWindowRegistration(&mainWindow);
+    Service<DebuggerMainWindow>::Registration mainWindowRegistrationDebugger(&mainWindow);
 
     bool ok = true;
     {

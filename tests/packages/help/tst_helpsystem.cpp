@@ -1,4 +1,5 @@
 #include "../../support/boxanswerer.h"
+#include "packages/packagesmainwindow.h"
 #include "testregistry.h"
 
 #include "foundation/directories.h"
@@ -27,7 +28,7 @@
 namespace HelpSystemTesting {
 
 // The main window as the help sees it: the links it was asked to follow and the windows shown.
-class HelpMainWindow : public NullMainWindowInterface
+class HelpMainWindow : public NullMainWindowInterface, public NullPackagesMainWindow
 {
 public:
     void linkClicked(const QString &url) override { followed << url; }
@@ -164,6 +165,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<HelpMainWindow> m_main;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_registration;
+    std::unique_ptr<Service<PackagesMainWindow>::Registration> m_registrationPackages;
     std::unique_ptr<HistoryManager> m_register;
     std::unique_ptr<HelpSystem> m_help;
     std::unique_ptr<HelpContentsWindow> m_window;
@@ -174,6 +176,8 @@ void tst_HelpSystem::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_main = std::make_unique<HelpMainWindow>();
     m_registration = std::make_unique<Service<MainWindowInterface>::Registration>(m_main.get());
+    m_registrationPackages
+            = std::make_unique<Service<PackagesMainWindow>::Registration>(m_main.get());
     m_register = std::make_unique<HistoryManager>(QStringLiteral("Package Files"), 1);
     m_help = std::make_unique<HelpSystem>();
     m_window = std::make_unique<HelpContentsWindow>(m_register.get());
@@ -186,6 +190,7 @@ void tst_HelpSystem::cleanup()
     m_help.reset();
     m_register.reset();
     m_registration.reset();
+    m_registrationPackages.reset();
     m_main.reset();
     m_dir.reset();
 }

@@ -1,3 +1,3 @@
-#include "widgets/debugwindowevents.h"
+#include "debugger/views/debugwindowevents.h"
 
 DebugWindowEvents::~DebugWindowEvents() = default;

@@ -1,0 +1,7 @@
+#include "debugger/views/debuggermainwindow.h"
+
+DebuggerMainWindow::~DebuggerMainWindow() = default;
+
+VariableWindowCommands::~VariableWindowCommands() = default;
+
+LoadedExecutables::~LoadedExecutables() = default;

@@ -1,0 +1,3 @@
+#include "output/outputmainwindow.h"
+
+OutputMainWindow::~OutputMainWindow() = default;

@@ -1,0 +1,5 @@
+#include "properties/propertiesmainwindow.h"
+
+CodeTemplateEditor::~CodeTemplateEditor() = default;
+
+PropertiesMainWindow::~PropertiesMainWindow() = default;
