@@ -511,6 +511,23 @@ void CodeEdit::paintLine(QPainter &painter,
     const int leftColumn = model.leftColumn();
     StyledTextReader reader(styled);
     StyledTextReader::Run run;
+    // A run's background and squiggle between x and x + width (the squiggle's wave starting
+    // phase pixels into it); answers the run's ink.
+    const auto paintRunGround
+            = [&](const EditorColorRole &style, int x, int width, int phase) -> QColor {
+        if (style.background.isValid())
+            painter.fillRect(QRect(x, y, width, m_lineHeight), style.background);
+        QColor ink = style.foreground.isValid() ? style.foreground : colours.color(QPalette::Text);
+        if (skipped)
+            ink.setAlpha(m_skippedTextAlpha);
+        if (run.flags & StyledText::Squiggle) {
+            painter.setPen(QColor(192, 0, 0));
+            static const int rise[] = {1, 2, 3, 2};
+            for (int px = 0; px < width; ++px)
+                painter.drawPoint(x + px, y + m_lineHeight - rise[(phase + px) % 4]);
+        }
+        return ink;
+    };
     if (m_fixedPitch) {
         const PaintGlyphFaces &faces = paintGlyphFaces(m_styleFonts, this);
         int column = 0;
@@ -530,21 +547,8 @@ void CodeEdit::paintLine(QPainter &painter,
             const int cellsWidth = cells.count * m_charWidth;
             const EditorColorRole &style
                     = run.style < EditorColorScheme::RoleCount ? role(run.style) : role(0);
-            if (style.background.isValid())
-                painter.fillRect(QRect(cellsX, y, cellsWidth, m_lineHeight), style.background);
-            QColor ink
-                    = style.foreground.isValid() ? style.foreground : colours.color(QPalette::Text);
-            if (skipped)
-                ink.setAlpha(m_skippedTextAlpha);
-            if (run.flags & StyledText::Squiggle) {
-                painter.setPen(QColor(192, 0, 0));
-                static const int rise[] = {1, 2, 3, 2};
-                // The wave keeps its phase from the run's start.
-                const int skippedPixels = cellsX - x;
-                for (int px = 0; px < cellsWidth; ++px)
-                    painter.drawPoint(cellsX + px,
-                                      y + m_lineHeight - rise[(skippedPixels + px) % 4]);
-            }
+            // The wave keeps its phase from the run's start.
+            const QColor ink = paintRunGround(style, cellsX, cellsWidth, cellsX - x);
             const int variant = StyledText::fontVariant(style.flags, run.flags);
             painter.setPen(ink);
             drawCells(painter,
@@ -570,19 +574,7 @@ void CodeEdit::paintLine(QPainter &painter,
                                   const QFont &font) {
             if (x + runWidth <= exposed.left())
                 return;
-            if (style.background.isValid())
-                painter.fillRect(QRect(x, y, runWidth, m_lineHeight), style.background);
-            QColor ink
-                    = style.foreground.isValid() ? style.foreground : colours.color(QPalette::Text);
-            if (skipped)
-                ink.setAlpha(m_skippedTextAlpha);
-            if (run.flags & StyledText::Squiggle) {
-                painter.setPen(QColor(192, 0, 0));
-                static const int rise[] = {1, 2, 3, 2};
-                for (int px = 0; px < runWidth; ++px)
-                    painter.drawPoint(x + px, y + m_lineHeight - rise[px % 4]);
-            }
-            painter.setPen(ink);
+            painter.setPen(paintRunGround(style, x, runWidth, 0));
             painter.setFont(font);
             painter.drawText(x, baseline, text);
         };
