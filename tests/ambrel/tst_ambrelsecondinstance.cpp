@@ -7,32 +7,11 @@
 #include "../support/ambrelrun.h"
 #include "../support/xvfbdisplay.h"
 
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace AmbrelRun;
-
-namespace {
-
-// The files a session file lists, in its order.
-QStringList handedOverSessionFiles(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(no session file)")};
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return {QStringLiteral("(damaged session file)")};
-    QStringList files;
-    const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
-    for (int i = 0; i < records.size(); ++i)
-        files << records.at(i).toElement().attribute(QStringLiteral("path"));
-    return files;
-}
-
-} // namespace
 
 class tst_AmbrelSecondInstance : public QObject
 {
@@ -80,7 +59,7 @@ void tst_AmbrelSecondInstance::aSecondStartHandsItsFileToTheRunningOne()
         QCOMPARE(first.process().exitCode(), 0);
     }
     // The running window opened it: the session it wrote on exit lists it.
-    QCOMPARE(handedOverSessionFiles(work + "/blinky.qvSession"),
+    QCOMPARE(sessionOpenFiles(work + "/blinky.qvSession"),
              QStringList{QStringLiteral("app/board.h")});
 
     // Killed, it leaves its socket behind: the next start takes the place and opens a window.

@@ -7,36 +7,10 @@
 #include "../support/ambrelrun.h"
 #include "../support/testfiles.h"
 
-#include <QDomDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace AmbrelRun;
-
-namespace {
-
-// The editors a session file lists: "path line:column", in the file's order.
-QStringList sessionEditors(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(no session file)")};
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return {QStringLiteral("(damaged session file)")};
-    QStringList editors;
-    const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
-    for (int i = 0; i < records.size(); ++i) {
-        const QDomElement record = records.at(i).toElement();
-        editors << QStringLiteral("%1 %2:%3")
-                           .arg(record.attribute(QStringLiteral("path")),
-                                record.attribute(QStringLiteral("y")),
-                                record.attribute(QStringLiteral("x")));
-    }
-    return editors;
-}
-
-} // namespace
 
 class tst_AmbrelSession : public QObject
 {
@@ -80,7 +54,7 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
             run.keepScreenshot(QStringLiteral("session-first-exit"));
         QCOMPARE(run.process().exitCode(), 0);
     }
-    const QStringList first = sessionEditors(sessionFile);
+    const QStringList first = sessionOpenFiles(sessionFile, true);
     QCOMPARE(first,
              QStringList({QStringLiteral("app/main.c 0:0"),
                           QStringLiteral("app/board.h 0:0"),
@@ -101,13 +75,13 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
         QCOMPARE(run.process().exitCode(), 0);
         const QString output = run.output();
         if (round == 0) {
-            QCOMPARE(sessionEditors(sessionFile), first);
+            QCOMPARE(sessionOpenFiles(sessionFile, true), first);
         } else {
             // The deleted file is named; the other one still opens.
             QVERIFY2(output.contains(QStringLiteral("No longer there:"))
                              && output.contains(QStringLiteral("main.c")),
                      qPrintable(output));
-            QCOMPARE(sessionEditors(sessionFile), first.mid(1));
+            QCOMPARE(sessionOpenFiles(sessionFile, true), first.mid(1));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -104,5 +105,28 @@ private:
     QString m_home;
     TestChildProcess m_process;
 };
+
+// The files a session file lists, in its order: each one's path, or with carets
+// "path line:column". A missing or damaged file gives one line saying so.
+inline QStringList sessionOpenFiles(const QString &path, bool withCarets = false)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no session file)")};
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return {QStringLiteral("(damaged session file)")};
+    QStringList files;
+    const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
+    for (int i = 0; i < records.size(); ++i) {
+        const QDomElement record = records.at(i).toElement();
+        files << (withCarets ? QStringLiteral("%1 %2:%3")
+                                       .arg(record.attribute(QStringLiteral("path")),
+                                            record.attribute(QStringLiteral("y")),
+                                            record.attribute(QStringLiteral("x")))
+                             : record.attribute(QStringLiteral("path")));
+    }
+    return files;
+}
 
 } // namespace AmbrelRun
