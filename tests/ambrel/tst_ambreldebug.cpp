@@ -6,6 +6,7 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "../support/processlookup.h"
 #include "../support/testchildprocess.h"
 #include "../support/testdeadlines.h"
 #include "../support/testfiles.h"
@@ -370,18 +371,8 @@ namespace {
 // The gdb this test process started, found among its children.
 qint64 childGdb()
 {
-    const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const int close = text.lastIndexOf(')');
-        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
-        if (text.contains("(gdb)") && fields.size() > 1 && fields.at(1) == parent)
-            return entry.toLongLong();
-    }
-    return 0;
+    const QList<qint64> found = ProcessLookup::childProcessesNamed("gdb");
+    return found.isEmpty() ? 0 : found.first();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "../support/ambrelrun.h"
 #include "../support/inprocessprogram.h"
+#include "../support/processlookup.h"
 #include "../support/testdeadlines.h"
 #include "../support/xvfbdisplay.h"
 #include "compat/q3listview.h"
@@ -72,38 +73,6 @@ const char loopProject[] = "<!DOCTYPE Pelvane_Project_File>\n"
                            "    <file file_name=\"loop.c\" />\n"
                            "  </project>\n"
                            "</solution>\n";
-
-// The processes that run the executable now.
-QList<qint64> runningCopies(const QString &executable)
-{
-    QList<qint64> found;
-    const QString wanted = QFileInfo(executable).canonicalFilePath();
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number
-            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
-            found << pid;
-    }
-    return found;
-}
-
-// The gdb processes this test process started.
-QList<qint64> childDebuggers()
-{
-    QList<qint64> found;
-    const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (text.contains("(gdb)") && fields.size() > 1 && fields.at(1) == parent)
-            found << entry.toLongLong();
-    }
-    return found;
-}
 
 QStringList callStackRows()
 {
@@ -194,7 +163,7 @@ void tst_AmbrelDebugRun::cleanup()
     m_window.reset();
     EnvironmentStartup::stop();
     // Nothing this test started runs on.
-    for (qint64 pid : runningCopies(m_program))
+    for (qint64 pid : ProcessLookup::processesRunning(m_program))
         ::kill(pid_t(pid), SIGKILL);
 }
 
@@ -272,14 +241,14 @@ void tst_AmbrelDebugRun::breakStopsTheRunningProgramThenStopEndsTheSession()
              qPrintable(QString::number(editor->executionLine())));
     QVERIFY(actionEnabled("Go"));
     QVERIFY(!actionEnabled("Break"));
-    QCOMPARE(runningCopies(m_program).size(), 1);
+    QCOMPARE(ProcessLookup::processesRunning(m_program).size(), 1);
     // Stop ends the session, gdb and the program.
     QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
     QVERIFY(!m_window->debugTarget());
-    QTRY_VERIFY(runningCopies(m_program).isEmpty());
-    QTRY_VERIFY(childDebuggers().isEmpty());
+    QTRY_VERIFY(ProcessLookup::processesRunning(m_program).isEmpty());
+    QTRY_VERIFY(ProcessLookup::childProcessesNamed("gdb").isEmpty());
 }
 
 void tst_AmbrelDebugRun::stopWhileTheProgramRuns_data()
@@ -300,7 +269,7 @@ void tst_AmbrelDebugRun::stopWhileTheProgramRuns()
     bool sent = false;
     QVERIFY(startAndWhileRunning([&] {
         if (how == QLatin1String("kill gdb")) {
-            const QList<qint64> debuggers = childDebuggers();
+            const QList<qint64> debuggers = ProcessLookup::childProcessesNamed("gdb");
             sent = debuggers.size() == 1 && ::kill(pid_t(debuggers.first()), SIGKILL) == 0;
         } else {
             sent = sendKeys(how.split(' '));
@@ -309,8 +278,8 @@ void tst_AmbrelDebugRun::stopWhileTheProgramRuns()
     QTRY_VERIFY_WITH_TIMEOUT(sent, childDeadlineMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
     QVERIFY(!m_window->debugTarget());
-    QTRY_VERIFY(runningCopies(m_program).isEmpty());
-    QTRY_VERIFY(childDebuggers().isEmpty());
+    QTRY_VERIFY(ProcessLookup::processesRunning(m_program).isEmpty());
+    QTRY_VERIFY(ProcessLookup::childProcessesNamed("gdb").isEmpty());
     if (how == QLatin1String("ctrl+q")) {
         QTRY_VERIFY(!m_window->isVisible());
     } else if (how == QLatin1String("kill gdb")) {
@@ -333,7 +302,7 @@ void tst_AmbrelDebugRun::restartWhileTheProgramRunsStartsItAgain()
     QList<qint64> first;
     QList<qint64> second;
     QVERIFY(startAndWhileRunning([&] {
-        first = runningCopies(m_program);
+        first = ProcessLookup::processesRunning(m_program);
         QFile::remove(marker);
         m_pollAgain = std::make_unique<QTimer>();
         m_pollAgain->setInterval(20);
@@ -342,7 +311,7 @@ void tst_AmbrelDebugRun::restartWhileTheProgramRunsStartsItAgain()
             if (!QFile::exists(marker))
                 return;
             poll->stop();
-            second = runningCopies(m_program);
+            second = ProcessLookup::processesRunning(m_program);
             QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
         });
         m_pollAgain->start();
@@ -354,8 +323,8 @@ void tst_AmbrelDebugRun::restartWhileTheProgramRunsStartsItAgain()
     QCOMPARE(second.size(), 1);
     QVERIFY(first != second);
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Debugging stopped"));
-    QTRY_VERIFY(runningCopies(m_program).isEmpty());
-    QTRY_VERIFY(childDebuggers().isEmpty());
+    QTRY_VERIFY(ProcessLookup::processesRunning(m_program).isEmpty());
+    QTRY_VERIFY(ProcessLookup::childProcessesNamed("gdb").isEmpty());
 }
 
 AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDebugRun, runDisplay)

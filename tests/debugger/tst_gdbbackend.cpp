@@ -2,6 +2,7 @@
 #include "testprogram.h"
 #include "testregistry.h"
 
+#include "../support/processlookup.h"
 #include "../support/testdeadlines.h"
 #include "../support/testfiles.h"
 
@@ -41,32 +42,6 @@ QString writeScript(const QTemporaryDir &dir, const QString &name, const QByteAr
     return writeShellScript(dir.filePath(name), body);
 }
 
-// The processes that run the executable now (zombies, which have no executable, are gone).
-QList<qint64> processesRunning(const QString &executable)
-{
-    QList<qint64> found;
-    const QString wanted = QFileInfo(executable).canonicalFilePath();
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (number
-            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
-            found << pid;
-    }
-    return found;
-}
-
-// The parent of a process.
-qint64 parentOfProcess(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
-}
-
 // Runs what once the program says that it loops (it makes the file "<program>.spinning"
 // once),
 // from the events that go on while it runs. The caller keeps the timer no longer than what
@@ -78,7 +53,7 @@ std::unique_ptr<QTimer> whenProgramSpins(const QString &executable,
     poll->setInterval(20);
     QTimer *timer = poll.get();
     QObject::connect(timer, &QTimer::timeout, [timer, executable, what] {
-        const QList<qint64> running = processesRunning(executable);
+        const QList<qint64> running = ProcessLookup::processesRunning(executable);
         if (running.isEmpty() || !QFile::exists(executable + QStringLiteral(".spinning")))
             return;
         timer->stop();
@@ -779,7 +754,7 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
         } else if (how == QLatin1String("stop")) {
             gdb.stop();
         } else if (how == QLatin1String("gdb dies")) {
-            ::kill(pid_t(parentOfProcess(pid)), SIGKILL);
+            ::kill(pid_t(ProcessLookup::parentOfProcess(pid)), SIGKILL);
         }
     });
     const bool result = gdb.run();
@@ -823,7 +798,7 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
     }
     gdb.stop();
     // gdb and the program end, also when gdb was killed under it.
-    QTRY_VERIFY(processesRunning(program).isEmpty());
+    QTRY_VERIFY(ProcessLookup::processesRunning(program).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_GdbBackEnd)
