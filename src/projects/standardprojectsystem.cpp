@@ -927,6 +927,9 @@ int StandardProjectSystem::buildFile(ProjectElement *file,
                                       configuration,
                                       cplusplus ? QStringLiteral("g++") : QStringLiteral("gcc")),
                           QStringLiteral("-c"),
+                          // Debug information always, so that the debugger finds lines and
+                          // variables; the project's own options come after and may say -g0.
+                          QStringLiteral("-g"),
                           QStringLiteral("-MMD"),
                           QStringLiteral("-MF"),
                           dependencies};

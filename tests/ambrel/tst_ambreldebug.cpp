@@ -171,8 +171,12 @@ void tst_AmbrelDebug::press(int key, Qt::KeyboardModifiers modifiers)
 
 void tst_AmbrelDebug::stopAtTheInnermostCall()
 {
-    QVERIFY(compile());
+    // Built as the user builds it: F7 in the window, in the solution's Debug configuration.
     QVERIFY(openSolution());
+    QCOMPARE(m_window->lastBuildResult(), 0);
+    press(Qt::Key_F7);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isBuilding() && m_window->lastBuildResult() != 0, 120000);
+    QCOMPARE(m_window->lastBuildResult(), 1);
     BreakpointWindow *breakpoints = BreakpointWindow::instance();
     QVERIFY(breakpoints);
     breakpoints->toggleBreakpoint(Path(m_work + QStringLiteral("/factorial.c")), innermostLine);
