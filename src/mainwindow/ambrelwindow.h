@@ -742,7 +742,16 @@ private:
     // The web browser, the dashboard and the downloads window, made with the dock windows.
     QList<QWidget *> buildWebWindows();
     AmbrelWindowLinks &links();
-    void showInternalPage(const QString &address, const QString &scheme, const QString &host);
+    // Shows a page of the browser; a refresh shows it in place of the current page, neither
+    // adding a step to the history nor bringing the browser forward.
+    void showInternalPage(const QString &address,
+                          const QString &scheme,
+                          const QString &host,
+                          bool refresh = false);
+    // The generated package page the browser shows follows the installed packages
+    // (ambrelwindow_packages.cpp).
+    void followPackagePages();
+    void refreshShownPackagePage();
     void withdrawPorts();
     // The debugger's windows, made with the other dock windows.
     QList<QWidget *> buildDebuggerWindows();

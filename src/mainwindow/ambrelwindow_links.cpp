@@ -180,6 +180,7 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
                     }
                 });
     }
+    followPackagePages();
     // Feeds are read in on their schedule, through the downloads window.
     state.feeds = new NewsFeedFetcher(feedHistory, this);
     state.feedTimer = new QTimer(this);
@@ -311,7 +312,8 @@ void AmbrelWindow::followAddress(const QString &address, bool fromUser)
 
 void AmbrelWindow::showInternalPage(const QString &address,
                                     const QString &scheme,
-                                    const QString &host)
+                                    const QString &host,
+                                    bool refresh)
 {
     HelpView *view = helpView();
     if (!view)
@@ -351,8 +353,12 @@ void AmbrelWindow::showInternalPage(const QString &address,
             helpHistory->addVisit(visit);
         }
     }
-    focusWindow(m_links->browser);
-    m_links->history.visit(address, scheme);
+    if (refresh) {
+        m_links->history.current = address;
+    } else {
+        focusWindow(m_links->browser);
+        m_links->history.visit(address, scheme);
+    }
     emit message(QString());
 }
 

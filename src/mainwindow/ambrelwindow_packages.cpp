@@ -1,7 +1,8 @@
 // The main window's package commands beyond the package manager dialog: the solution's
 // package check, installing package files by hand, removing all user data, a file handed over
 // by another instance, the search over every window, product links and mail, the web
-// browser's context menu and the help contents commands.
+// browser's context menu, the help contents commands, and the package page the browser shows
+// following the packages installed and removed.
 #include "mainwindow/ambrelwindow.h"
 
 #include "compat/q3popupmenu.h"
@@ -12,6 +13,7 @@
 #include "foundation/path.h"
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
+#include "mainwindow/packagepagerefresh.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/historylistview.h"
 #include "output/historymanager.h"
@@ -41,6 +43,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
 
@@ -170,6 +173,34 @@ void AmbrelWindow::refreshPackageDocs()
         focusURL(QStringLiteral("dynamic://packages"));
     if (helpSystem && helpSystem->contentsWindow())
         helpSystem->contentsWindow()->populatePackages();
+}
+
+void AmbrelWindow::followPackagePages()
+{
+    if (!packageSystem)
+        return;
+    // One refresh for a run of changes: a package manager run installs several packages and
+    // reads the list again.
+    auto *pending = new QTimer(this);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    connect(pending, &QTimer::timeout, this, &AmbrelWindow::refreshShownPackagePage);
+    connect(packageSystem, &PackageSystem::packageInstalled, pending, qOverload<>(&QTimer::start));
+    connect(packageSystem, &PackageSystem::packageRemoved, pending, qOverload<>(&QTimer::start));
+    connect(packageSystem,
+            &PackageSystem::packageListChanged,
+            pending,
+            qOverload<>(&QTimer::start));
+}
+
+void AmbrelWindow::refreshShownPackagePage()
+{
+    if (!packageSystem)
+        return;
+    const QString page
+            = packagePageAfterChange(currentBrowserAddress(), packageSystem->packageList());
+    if (!page.isEmpty())
+        showInternalPage(page, QStringLiteral("dynamic"), QStringLiteral("packages"), true);
 }
 
 void AmbrelWindow::feedDownloadFinished(const DownloadInfo &downloadInfo)

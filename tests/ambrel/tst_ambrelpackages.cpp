@@ -294,6 +294,9 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     // Finish closes the wizard.
     QVERIFY(clickInWindow(display, installer, 657, 577, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!programWindowShows(display, run, installer), eventDeadlineMs);
+    // The browser shows the package's own page now, in place of the offer (the picture is
+    // kept).
+    run.keepScreenshot(QStringLiteral("packages-installed-page"));
 
     // The manual is in the help contents under the package; a click on it shows it.
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+F1")}));

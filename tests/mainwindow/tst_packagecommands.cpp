@@ -9,6 +9,7 @@
 #include "windowtesting.h"
 
 #include "../packages/fakedownloadservice.h"
+#include "../packages/packagefixtures.h"
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
 #include "compat/q3action.h"
@@ -16,10 +17,13 @@
 #include "foundation/productinfo.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/packagepagerefresh.h"
 #include "output/bookmark.h"
 #include "output/historylistview.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
+#include "packages/help/ambrelwebview.h"
+#include "packages/help/helpview.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagesmainwindow.h"
 #include "packages/packagesystem.h"
@@ -33,6 +37,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWebFrame>
 
 #include <QTemporaryDir>
 
@@ -55,6 +60,9 @@ private slots:
     void searchFieldSearchesEveryWindow();
     void browserMenusAndPortOperations();
     void solutionAsksForItsMissingPackagesOnce();
+    void packagePageAfterAChange_data();
+    void packagePageAfterAChange();
+    void shownPackagePageFollowsTheInstallation();
 
 private:
     QTemporaryDir m_folder;
@@ -351,6 +359,102 @@ void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
     m_window->invalidatePackageDependencies();
     m_window->checkPackageDependencies();
     QCOMPARE(answers.headings.size(), 2);
+}
+
+void tst_PackageCommands::packagePageAfterAChange_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("offer of an installed package") << "dynamic://packages/preinstall/gadget"
+                                                   << "dynamic://packages/docs/gadget";
+    QTest::newRow("offer of one not installed") << "dynamic://packages/preinstall/widget"
+                                                << "dynamic://packages/preinstall/widget";
+    QTest::newRow("offer of an unknown package") << "dynamic://packages/preinstall/none"
+                                                 << "dynamic://packages/preinstall/none";
+    QTest::newRow("installed name with odd characters")
+            << "dynamic://packages/preinstall/odd%20n%2Fa%23"
+            << "dynamic://packages/docs/odd%20n%2Fa%23";
+    QTest::newRow("doubled slashes") << "dynamic://packages//preinstall//gadget/"
+                                     << "dynamic://packages/docs/gadget";
+    QTest::newRow("status page") << "dynamic://packages/status/gadget"
+                                 << "dynamic://packages/status/gadget";
+    QTest::newRow("installed packages") << "dynamic://packages"
+                                        << "dynamic://packages";
+    QTest::newRow("another generated page") << "dynamic://nothing/preinstall/gadget"
+                                            << "";
+    QTest::newRow("help page") << "/h/html/preinstall/gadget.htm"
+                               << "";
+    QTest::newRow("nothing shown") << ""
+                                   << "";
+}
+
+void tst_PackageCommands::packagePageAfterAChange()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, next);
+    QVERIFY(packageSystem);
+    const QString folder = m_folder.path() + QStringLiteral("/pages");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(folder + QStringLiteral("/offered.xml"),
+                       "<packages><package name=\"widget\" title=\"Widget\" "
+                       "version=\"1.00\"/></packages>"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/installed.xml"),
+                       "<packages><package name=\"gadget\" title=\"Gadget\" version=\"1.00\"/>"
+                       "<package name=\"odd n/a#\" title=\"Odd\" version=\"1.00\"/>"
+                       "</packages>"));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/offered.xml"), false));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/installed.xml"), true));
+    QCOMPARE(packagePageAfterChange(shown, packageSystem->packageList()), next);
+}
+
+// The package page the web browser shows is made again when a package comes or goes: the
+// page that offered the installation gives way to the package's own page, in its place.
+void tst_PackageCommands::shownPackagePageFollowsTheInstallation()
+{
+    QVERIFY(packageSystem && m_window->helpView());
+    const QString folder = m_folder.path() + QStringLiteral("/follow");
+    QVERIFY(QDir().mkpath(folder));
+    const QString manualEntry = QStringLiteral(
+            "<file file_name=\"$(PackagesDir)/gadget/doc/manual.htm\" title=\"Gadget Manual\"/>");
+    QVERIFY(writeBytes(folder + QStringLiteral("/available.xml"),
+                       QStringLiteral("<packages><package name=\"gadget\" title=\"Gadget\" "
+                                      "version=\"1.00\">%1</package></packages>")
+                               .arg(manualEntry)
+                               .toUtf8()));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/available.xml"), false));
+    const QString archive = folder + QStringLiteral("/gadget.qvPackage");
+    writeFixtureArchive(archive,
+                        folder + QStringLiteral("/scratch"),
+                        {{QStringLiteral("gadget_package.xml"),
+                          fixtureDescription(QStringLiteral("name=\"gadget\" title=\"Gadget\" "
+                                                            "version=\"1.00\""),
+                                             manualEntry)},
+                         {QStringLiteral("gadget/doc/manual.htm"),
+                          QByteArray("<html><body>Manual</body></html>")}});
+    QWebFrame *frame = m_window->helpView()->webView()->page()->mainFrame();
+    const QString all = QStringLiteral("dynamic://packages/all");
+    const QString offer = QStringLiteral("dynamic://packages/preinstall/gadget");
+    const QString docs = QStringLiteral("dynamic://packages/docs/gadget");
+    m_window->focusURL(all);
+    m_window->focusURL(offer);
+    QVERIFY(frame->toHtml().contains(QStringLiteral("aw://install-package/gadget")));
+
+    QString name = QStringLiteral("gadget");
+    QVERIFY(packageSystem->installPackageFile(archive, name, false));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->currentBrowserAddress(), docs, eventDeadlineMs);
+    QVERIFY(!frame->toHtml().contains(QStringLiteral("aw://install-package")));
+    QVERIFY(frame->toHtml().contains(QStringLiteral("/gadget/doc/manual.htm")));
+    QCOMPARE(m_window->browserBackHistory(), QStringList{all});
+    QVERIFY(m_window->browserForwardHistory().isEmpty());
+
+    // The list of all packages follows the removal where it stands.
+    m_window->focusURL(all);
+    QVERIFY(!frame->toPlainText().contains(QStringLiteral("Not Installed")));
+    QVERIFY(packageSystem->removePackage(name).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(frame->toPlainText().contains(QStringLiteral("Not Installed")),
+                             eventDeadlineMs);
+    QCOMPARE(m_window->currentBrowserAddress(), all);
+    QCOMPARE(m_window->browserBackHistory(), QStringList({docs, all}));
 }
 
 QTEST_MAIN(tst_PackageCommands)

@@ -17,6 +17,7 @@ HelpHeader::HelpHeader(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(2);
+    m_trailLabel->setObjectName(QStringLiteral("helpTrail"));
     m_trailLabel->setTextFormat(Qt::RichText);
     m_trailLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_trailLabel->hide();
@@ -46,11 +47,22 @@ QString HelpHeader::title() const
 void HelpHeader::setTrail(const QStringList &trail)
 {
     m_trail = trail;
-    QStringList links;
-    for (int i = 0; i + 1 < trail.size(); i += 2) {
-        links.append(QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(trail.at(i).toHtmlEscaped(), trail.at(i + 1).toHtmlEscaped()));
+    m_trailLabel->setText(trailHtml(trail));
+    m_trailLabel->setVisible(!m_trailLabel->text().isEmpty());
+}
+
+QString HelpHeader::trailHtml(const QStringList &trail)
+{
+    // The pairs run from the page's own entry up to its book. The title below names the page
+    // itself, so the trail holds the entries above it, read from the book down; each is a
+    // link, but for an entry without an address (a group of files).
+    QStringList steps;
+    for (int i = 2; i + 1 < trail.size(); i += 2) {
+        const QString &address = trail.at(i);
+        const QString title = trail.at(i + 1).toHtmlEscaped();
+        steps.prepend(address.isEmpty() ? title
+                                        : QStringLiteral("<a href=\"%1\">%2</a>")
+                                                  .arg(address.toHtmlEscaped(), title));
     }
-    m_trailLabel->setText(links.join(QStringLiteral(" &gt; ")));
-    m_trailLabel->setVisible(!links.isEmpty());
+    return steps.join(QStringLiteral(" &gt; "));
 }

@@ -13,7 +13,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebPage>
@@ -325,6 +328,75 @@ private slots:
         if (!heading.isEmpty()) {
             QCOMPARE(view.header()->title(), heading);
             QCOMPARE(view.header()->trail(), trail);
+        }
+    }
+
+    // The trail above the title leads from the top of the contents down to the page: the
+    // entries above the page's own, each a link to its page but for a group without one.
+    void trailLeadsDownToThePage_data()
+    {
+        QTest::addColumn<QStringList>("trail"); // as the contents give it, from the page up
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("three levels")
+                << QStringList{"@PAGE@",
+                               "Gadget Manual",
+                               "dynamic://packages/docs/gadget",
+                               "Gadget",
+                               "dynamic://packages",
+                               "Libraries"}
+                << "Libraries > Gadget"
+                << QStringList{"dynamic://packages", "dynamic://packages/docs/gadget"};
+        QTest::newRow("group without an address")
+                << QStringList{"@PAGE@",
+                               "Wiring",
+                               "",
+                               "Other Files",
+                               "dynamic://packages/docs/gadget",
+                               "Gadget"}
+                << "Gadget > Other Files" << QStringList{"dynamic://packages/docs/gadget"};
+        QTest::newRow("top-level page") << QStringList{"@PAGE@", "Home"} << "" << QStringList{};
+        QTest::newRow("odd characters")
+                << QStringList{"@PAGE@", "A", "/h/a&b \"q\" <x>.htm", "<b>T</b> & co"}
+                << "<b>T</b> & co" << QStringList{"/h/a&b \"q\" <x>.htm"};
+    }
+    void trailLeadsDownToThePage()
+    {
+        QFETCH(QStringList, trail);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, links);
+        DocumentationFolder docs;
+        const QString page = docs.root() + QStringLiteral("/wiring.htm");
+        trail.replaceInStrings(QStringLiteral("@PAGE@"), page);
+        docs.trails.insert(page, trail);
+        HelpView view;
+        view.resize(500, 300);
+        view.setContent(QStringLiteral("<html><body>Wiring</body></html>"),
+                        QStringLiteral("Wiring"),
+                        QUrl::fromLocalFile(page).toString());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *label = view.header()->findChild<QLabel *>(QStringLiteral("helpTrail"));
+        QVERIFY(label);
+        QCOMPARE(label->isVisible(), !shown.isEmpty());
+        QTextDocument document;
+        document.setHtml(label->text());
+        QCOMPARE(document.toPlainText(), shown);
+        QStringList hrefs;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QString href = it.fragment().charFormat().anchorHref();
+                if (!href.isEmpty() && !hrefs.contains(href))
+                    hrefs << href;
+            }
+        }
+        QCOMPARE(hrefs, links);
+        // A click on the first step follows its link.
+        if (!links.isEmpty()) {
+            QSignalSpy followed(&view, &HelpView::linkClicked);
+            QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+            QCOMPARE(followed.count(), 1);
+            QCOMPARE(followed.first().first().toString(), links.first());
         }
     }
 
