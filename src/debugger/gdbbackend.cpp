@@ -92,6 +92,23 @@ bool isPlainName(const QString &name)
 
 } // namespace
 
+// Marks the exchanges of a breakpoint change: while the program runs, they stop it first.
+class GdbBackEnd::BreakpointChange
+{
+public:
+    explicit BreakpointChange(GdbBackEnd *owner)
+        : m_owner(owner)
+    {
+        ++m_owner->m_changingBreakpoints;
+    }
+    ~BreakpointChange() { --m_owner->m_changingBreakpoints; }
+    BreakpointChange(const BreakpointChange &) = delete;
+    BreakpointChange &operator=(const BreakpointChange &) = delete;
+
+private:
+    GdbBackEnd *m_owner;
+};
+
 class GdbBackEnd::Breakpoint : public DebuggerBreakpoint
 {
 public:
@@ -107,6 +124,7 @@ public:
     QString description() const override { return m_description; }
     void enable(bool on) override
     {
+        const BreakpointChange change(m_owner);
         const GdbMiRecord r = m_owner->exchange(
                 (on ? QStringLiteral("-break-enable ") : QStringLiteral("-break-disable "))
                 + m_number);
@@ -386,8 +404,13 @@ GdbMiRecord GdbBackEnd::exchange(const QString &command, QString *console)
     if (!isAlive())
         return fail(m_lastError.isEmpty() ? QStringLiteral("gdb is not running") : m_lastError);
     // The wait for the running program reads gdb's output: no other exchange may take it.
-    if (m_running)
-        return fail(whileRunning);
+    // A breakpoint change stops the program for its exchanges; the wait lets it run on.
+    if (m_running) {
+        if (!m_changingBreakpoints)
+            return fail(whileRunning);
+        if (!m_stopped && !pauseForChange())
+            return fail(m_lastError);
+    }
     const QByteArray token = QByteArray::number(m_nextToken++);
     const qint64 deadline = gdbNow() + m_exchangeDeadline;
     if (!send(token + command.toUtf8() + '\n', deadline)) {
@@ -425,6 +448,7 @@ void GdbBackEnd::noteStop(const GdbMiRecord &record)
 {
     m_stopped = true;
     m_stopReason = record.results["reason"].text();
+    m_stopSignal = record.results["signal-name"].text();
     if (!m_stopReason.startsWith(QLatin1String("exited")))
         return;
     m_exited = true;
@@ -474,6 +498,9 @@ bool GdbBackEnd::readRunLine(QByteArray &line, qint64 runDeadline, bool &runDead
 {
     runDeadlinePassed = false;
     for (;;) {
+        // A breakpoint change from the events stopped the program and read the stop.
+        if (m_stopped)
+            return false;
         const int newline = m_pending.indexOf('\n');
         if (newline >= 0) {
             line = m_pending.left(newline);
@@ -513,7 +540,9 @@ bool GdbBackEnd::interrupt()
 {
     if (!m_running || !isAlive())
         return false;
-    if (!m_interruptToken.isEmpty())
+    m_breakAsked = true;
+    // Stopped for breakpoint changes, or a stop on its way: the wait ends with it.
+    if (m_stopped || !m_interruptToken.isEmpty())
         return true;
     // Not an exchange: the waiting command reads the answer, and the stop after it.
     const QByteArray token = QByteArray::number(m_nextToken++);
@@ -525,11 +554,88 @@ bool GdbBackEnd::interrupt()
     return true;
 }
 
+void GdbBackEnd::takeRunRecord(const GdbMiRecord &record)
+{
+    noteProcess(record);
+    if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped"))
+        noteStop(record);
+    if (record.type != GdbMiRecord::Result || m_stopped)
+        return;
+    // The interrupt's answer: the stop follows (or the end, when the program was on its way
+    // out).
+    if (!m_interruptToken.isEmpty() && record.token == m_interruptToken)
+        return;
+    // gdb gave up on the command after it started running (the program vanished under it,
+    // "Command aborted."): it takes commands again and no stop will come.
+    if (record.klass == QLatin1String("error")) {
+        m_stopped = true;
+        m_stopReason = QStringLiteral("error");
+        m_runFailure = record.results["msg"].text();
+    }
+}
+
+bool GdbBackEnd::pauseForChange()
+{
+    if (m_interruptToken.isEmpty()) {
+        const QByteArray token = QByteArray::number(m_nextToken++);
+        const qint64 deadline = gdbNow() + m_exchangeDeadline;
+        if (!send(token + "-exec-interrupt\n", deadline)) {
+            died(QStringLiteral("gdb does not take commands"));
+            return false;
+        }
+        m_interruptToken = token;
+        m_interruptDeadline = deadline;
+    }
+    // No events meanwhile: the stop comes within the exchange deadline or gdb counts as hung.
+    while (!m_stopped) {
+        QByteArray line;
+        if (!readLine(line, m_interruptDeadline)) {
+            died(m_lastError + QStringLiteral(" (-exec-interrupt)"));
+            return false;
+        }
+        const GdbMiRecord record = GdbMiRecord::parse(line);
+        if (record.type == GdbMiRecord::Result && record.token == m_interruptToken
+            && record.klass == QLatin1String("error")) {
+            // Refused: no stop comes of it, and a later break sends its own.
+            m_lastError = record.results["msg"].text();
+            m_interruptToken.clear();
+            m_interruptDeadline = 0;
+            return false;
+        }
+        takeRunRecord(record);
+    }
+    // Only the interrupt's own stop is passed over; a breakpoint, a fault, the end or a break
+    // the user asked for is the run's stop.
+    m_stoppedForChanges = !m_breakAsked && m_stopReason == QLatin1String("signal-received")
+                          && m_stopSignal == QLatin1String("SIGINT");
+    return true;
+}
+
+void GdbBackEnd::resumeAfterChange()
+{
+    m_stoppedForChanges = false;
+    m_interruptToken.clear();
+    m_interruptDeadline = 0;
+    forgetReadValues();
+    // Still stopped for the exchange: it must not stop the program again.
+    const BreakpointChange resuming(this);
+    const GdbMiRecord r = exchange(QStringLiteral("-exec-continue"));
+    if (r.klass == QLatin1String("running")) {
+        m_stopped = false;
+        return;
+    }
+    // gdb would not let it run on (or died): the run ends where the program stopped.
+    m_lastError = r.results["msg"].text();
+}
+
 bool GdbBackEnd::waitForStop()
 {
     m_running = true;
     m_interruptToken.clear();
     m_interruptDeadline = 0;
+    m_breakAsked = false;
+    m_stoppedForChanges = false;
+    m_runFailure.clear();
     struct RunEnds
     {
         GdbBackEnd *backEnd;
@@ -538,15 +644,26 @@ bool GdbBackEnd::waitForStop()
             backEnd->m_running = false;
             backEnd->m_interruptToken.clear();
             backEnd->m_interruptDeadline = 0;
+            backEnd->m_breakAsked = false;
+            backEnd->m_stoppedForChanges = false;
         }
     } runEnds{this};
     constexpr qint64 never = std::numeric_limits<qint64>::max();
     qint64 runDeadline = m_runDeadline > 0 ? gdbNow() + m_runDeadline : never;
     bool ranOn = false;
-    while (!m_stopped) {
+    for (;;) {
+        if (m_stopped) {
+            // The stop for breakpoint changes is passed over, unless a break came meanwhile.
+            if (!m_stoppedForChanges || m_breakAsked)
+                break;
+            resumeAfterChange();
+            continue;
+        }
         QByteArray line;
         bool runDeadlinePassed = false;
         if (!readRunLine(line, runDeadline, runDeadlinePassed)) {
+            if (m_stopped)
+                continue;
             if (runDeadlinePassed) {
                 // A program that runs on: interrupt it rather than wait for ever.
                 ranOn = true;
@@ -558,23 +675,11 @@ bool GdbBackEnd::waitForStop()
             died(m_lastError);
             return false;
         }
-        const GdbMiRecord record = GdbMiRecord::parse(line);
-        noteProcess(record);
-        if (record.type == GdbMiRecord::Exec && record.klass == QLatin1String("stopped"))
-            noteStop(record);
-        // The interrupt's answer: the stop follows (or the end, when the program was on its
-        // way out).
-        if (record.type == GdbMiRecord::Result && !m_interruptToken.isEmpty()
-            && record.token == m_interruptToken)
-            continue;
-        // gdb gave up on the command after it started running (the program vanished under
-        // it, "Command aborted."): it takes commands again and no stop will come.
-        if (record.type == GdbMiRecord::Result && record.klass == QLatin1String("error")) {
-            m_stopped = true;
-            m_stopReason = QStringLiteral("error");
-            m_lastError = record.results["msg"].text();
-            return false;
-        }
+        takeRunRecord(GdbMiRecord::parse(line));
+    }
+    if (m_stopReason == QLatin1String("error")) {
+        m_lastError = m_runFailure;
+        return false;
     }
     if (m_exited) {
         m_lastError
@@ -1162,6 +1267,7 @@ DebuggerBreakpoint *GdbBackEnd::placeSourceBreakpoint(const QString &,
                                                       const QString &action,
                                                       const QString &)
 {
+    const BreakpointChange change(this);
     QByteArray location;
     const QString where = file.toString() + QLatin1Char(':') + QString::number(line);
     if (line < 1 || !quoteForGdb(where, location))
@@ -1206,6 +1312,7 @@ DebuggerBreakpoint *GdbBackEnd::placeExpressionBreakpoint(const DebugContext &co
                                                           const QString &action,
                                                           const QString &hardwareOption)
 {
+    const BreakpointChange change(this);
     QByteArray text;
     if (expression.trimmed().isEmpty() || !quoteForGdb(expression, text))
         throw DebuggerBreakpointFailure(QStringLiteral("Bad breakpoint expression"));
@@ -1248,6 +1355,9 @@ DebuggerBreakpoint *GdbBackEnd::placeExpressionBreakpoint(const DebugContext &co
         QString where = expression.trimmed();
         bool number = false;
         const quint64 address = where.toULongLong(&number, 0);
+        // The program's mappings widen the address: a running program stops for them first.
+        if (number && m_running && !m_stopped && !pauseForChange())
+            throw DebuggerBreakpointFailure(m_lastError);
         if (number)
             where = QStringLiteral("*0x%1").arg(widen(quint32(address)), 0, 16);
         QByteArray location;
@@ -1285,6 +1395,7 @@ DebuggerBreakpoint *GdbBackEnd::placeExpressionBreakpoint(const DebugContext &co
 
 void GdbBackEnd::removeBreakpoint(DebuggerBreakpoint *breakpoint)
 {
+    const BreakpointChange change(this);
     for (auto it = m_breakpoints.begin(); it != m_breakpoints.end(); ++it) {
         if (it->get() == breakpoint) {
             exchange(QStringLiteral("-break-delete ") + (*it)->numberText());
@@ -1496,6 +1607,7 @@ bool GdbBackEnd::isExceptionCaughtByDefault(const QString &)
 
 void GdbBackEnd::setExceptionCaught(const QString &name, bool caught)
 {
+    const BreakpointChange change(this);
     const auto known = m_caughtExceptions.constFind(name);
     if (!caught) {
         if (known != m_caughtExceptions.constEnd())

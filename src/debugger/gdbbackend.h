@@ -26,8 +26,11 @@ class ChildProcess;
 // Every exchange has a deadline: a gdb that hangs is killed, and one that ends (or is killed)
 // is reported through lastError() and the operations' failures, never waited for.
 // While the program runs, the thread's events can go on (setEventsWhileRunning): the window
-// stays live and a break reaches the program through interrupt(). Nothing else talks to gdb
-// then: every other operation answers "not available" at once.
+// stays live and a break reaches the program through interrupt(). Breakpoints set, removed,
+// enabled or disabled meanwhile take effect in the running program: it stops briefly for them
+// (one stop for every change made before the wait reads on), and the wait lets it run on
+// without returning. Nothing else talks to gdb then: every other operation answers "not
+// available" at once.
 // Trace records and execution counts are not served: gdb has none.
 class GdbBackEnd : public DebuggerBackEnd, public TargetModel
 {
@@ -69,6 +72,7 @@ public:
     // Asks the running program to stop, without waiting: the execution command that waits
     // returns with the stop (reason "signal-received"). False when no program runs or gdb
     // does not take the request; a second request while the first is under way is the first.
+    // Asked while the program stands for a breakpoint change, it stays stopped there.
     bool interrupt();
     // Ends gdb and the program; while the program runs too (the waiting command then fails).
     void stop();
@@ -193,6 +197,7 @@ public:
 
 private:
     class Breakpoint;
+    class BreakpointChange;
 
     bool readLine(QByteArray &line, qint64 deadline);
     // The next line while the program runs; false when gdb ended, was stopped, or the
@@ -207,6 +212,15 @@ private:
     bool send(const QByteArray &bytes, qint64 deadline);
     void died(const QString &reason);
     bool waitForStop();
+    // Takes in a record read while the program runs: its process, its stop, or gdb giving up
+    // on the command that ran it.
+    void takeRunRecord(const GdbMiRecord &record);
+    // Stops the running program for a breakpoint change and waits for the stop; false (with
+    // lastError()) when gdb refused, hung or died. A stop that was not the change's own (a
+    // breakpoint, the end, a break asked for) ends the run as usual.
+    bool pauseForChange();
+    // Lets the program run on after the stop for breakpoint changes.
+    void resumeAfterChange();
     bool resume(const QString &command);
     void forgetStopState();
     // The values read from the stopped program: no longer true once it ran.
@@ -246,9 +260,13 @@ private:
     int m_runDeadline = 120000;
     bool m_eventsWhileRunning = false;
     bool m_running = false;
-    QByteArray m_interruptToken; // of the interrupt asked for in this run
+    QByteArray m_interruptToken; // of the interrupt sent in this run
     qint64 m_interruptDeadline = 0;
-    qint64 m_programPid = 0; // the program's process while gdb has one
+    bool m_breakAsked = false;        // the run ends with its next stop
+    bool m_stoppedForChanges = false; // the program stands for breakpoint changes
+    int m_changingBreakpoints = 0;    // breakpoint changes under way (they may stop the run)
+    QString m_runFailure;             // why gdb gave up on the command that ran the program
+    qint64 m_programPid = 0;          // the program's process while gdb has one
     QString m_lastError;
     QString m_executable;
     bool m_exited = false;
@@ -256,6 +274,7 @@ private:
     // The signal that ended the program with its meaning ("SIGABRT (Aborted)"), else empty.
     QString m_exitSignal;
     QString m_stopReason;
+    QString m_stopSignal; // the signal the program stopped with, when it did
     bool m_stopped = false;
     int m_pointerSize = 8;
     int m_longSize = 8;

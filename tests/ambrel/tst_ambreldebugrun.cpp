@@ -2,7 +2,8 @@
 // keys coming from outside through xdotool: while the program runs the window stays live (its
 // Break command is on, it paints, it takes keys and refuses a second start), Break stops the
 // program where it loops and the call stack shows it, and Stop ends the session. Stop and
-// closing the window while the program runs end gdb and the program.
+// closing the window while the program runs end gdb and the program. A breakpoint set with F9
+// while the program runs stops it there.
 #include "testpaths.h"
 
 #include "../support/ambrelrun.h"
@@ -11,8 +12,11 @@
 #include "../support/testdeadlines.h"
 #include "../support/xvfbdisplay.h"
 #include "compat/q3listview.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callswindow.h"
 #include "editors/codeedit.h"
+#include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "properties/ambrelaction.h"
@@ -104,6 +108,7 @@ private slots:
     void stopWhileTheProgramRuns_data();
     void stopWhileTheProgramRuns();
     void restartWhileTheProgramRunsStartsItAgain();
+    void aBreakpointSetWhileTheProgramRunsStopsItThere();
 
 private:
     QString windowId() const { return QString::number(m_window->winId()); }
@@ -325,6 +330,52 @@ void tst_AmbrelDebugRun::restartWhileTheProgramRunsStartsItAgain()
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Debugging stopped"));
     QTRY_VERIFY(ProcessLookup::processesRunning(m_program).isEmpty());
     QTRY_VERIFY(ProcessLookup::childProcessesNamed("gdb").isEmpty());
+}
+
+// F9 in the editor while the program runs: the breakpoint reaches the running program, which
+// stops on that line as at any breakpoint (nobody breaks it, and the session has no run
+// deadline); the call stack and the editor show it, the breakpoints window has it set, and the
+// program stops there again after Go.
+void tst_AmbrelDebugRun::aBreakpointSetWhileTheProgramRunsStopsItThere()
+{
+    const Path source(m_work + QStringLiteral("/loop.c"));
+    bool sent = false;
+    int stateAfterF9 = -1;
+    QVERIFY(startAndWhileRunning([&] {
+        CodeEdit *editor = m_window->openTextFile(source);
+        QVERIFY(editor);
+        m_window->focusEdit(editor);
+        editor->setFocus();
+        editor->gotoLine(8, -1);
+        // To the editor itself: the key must not depend on where the display puts the focus.
+        QTest::keyClick(editor, Qt::Key_F9);
+        sent = true;
+        stateAfterF9 = m_window->runState();
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(sent, childDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, childDeadlineMs);
+    QCOMPARE(stateAfterF9, 2);
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    QVERIFY(breakpoints);
+    BreakpointListItem *row = breakpoints->find(source, 8);
+    QVERIFY(row);
+    QVERIFY2(row->state == BreakpointEnabled, qPrintable(row->message));
+    QTRY_VERIFY(!callStackRows().isEmpty());
+    const QStringList rows = callStackRows();
+    QVERIFY2(rows.first().contains(QStringLiteral("spin"))
+                     && rows.last().contains(QStringLiteral("main")),
+             qPrintable(rows.join(" | ")));
+    CodeEdit *editor = m_window->currentCodeEdit(1);
+    QVERIFY(editor);
+    QCOMPARE(editor->fileName().fileName(), QStringLiteral("loop.c"));
+    QCOMPARE(editor->executionLine(), 7);
+    // Go: it loops once more and stops there again.
+    QVERIFY(sendKeys({QStringLiteral("F5")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, childDeadlineMs);
+    QCOMPARE(editor->executionLine(), 7);
+    QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
+    QTRY_VERIFY(runningCopies(m_program).isEmpty());
 }
 
 AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDebugRun, runDisplay)

@@ -63,6 +63,33 @@ std::unique_ptr<QTimer> whenProgramSpins(const QString &executable,
     return poll;
 }
 
+// The CPU time the process has used, in clock ticks; -1 when it is gone.
+qint64 processTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 11 ? fields.at(11).toLongLong() : -1;
+}
+
+// Places a source breakpoint and says how it went: "set <where>", "pending ..." or the failure.
+QString placedAt(GdbBackEnd &gdb, const Path &file, int line, DebuggerBreakpoint **out = nullptr)
+{
+    try {
+        DebuggerBreakpoint *placed = gdb.placeSourceBreakpoint(
+                QString(), file, line, 0, false, false, QString(), QString());
+        if (out)
+            *out = placed;
+        return placed->resolved()
+                       ? QStringLiteral("set ") + QFileInfo(placed->description()).fileName()
+                       : placed->message();
+    } catch (const DebuggerBreakpointFailure &failure) {
+        return failure.message();
+    }
+}
+
 } // namespace
 
 class tst_GdbBackEnd : public QObject
@@ -87,6 +114,8 @@ private slots:
     void deadOrHungGdbIsReported();
     void aRunningProgramIsInterruptedOrEnded_data();
     void aRunningProgramIsInterruptedOrEnded();
+    void breakpointChangesReachTheRunningProgram_data();
+    void breakpointChangesReachTheRunningProgram();
 
 private:
     QTemporaryDir m_dir;
@@ -799,6 +828,166 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
     gdb.stop();
     // gdb and the program end, also when gdb was killed under it.
     QTRY_VERIFY(ProcessLookup::processesRunning(program).isEmpty());
+}
+
+void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<int>("interrupts");
+    QTest::newRow("insert in the loop")
+            << "insert" << true << "breakpoint-hit" << QStringList{"set spinner.c:6"} << 1;
+    // One stop for every change made in one go; the program runs on after it, and a
+    // disabled breakpoint does not stop it until it is enabled again.
+    QTest::newRow("many at once, then enable") << "many" << true << "breakpoint-hit"
+                                               << QStringList{"set spinner.c:15",
+                                                              "set spinner.c:6",
+                                                              "disabled",
+                                                              "removed",
+                                                              "ran on",
+                                                              "enabled"}
+                                               << 2;
+    QTest::newRow("break while stopped for a change")
+            << "change, break" << true << "signal-received" << QStringList{"set spinner.c:15"} << 1;
+    QTest::newRow("change while a break is under way")
+            << "break, change" << true << "signal-received" << QStringList{"set spinner.c:15"} << 1;
+    QTest::newRow("program killed before the change")
+            << "killed" << false << "exited-signalled" << QStringList{"set spinner.c:15"} << 1;
+    QTest::newRow("gdb dies at the change's stop")
+            << "gdb dies" << false << "" << QStringList{"gdb ended"} << 1;
+}
+
+// A program that loops, changed while it runs: a breakpoint set meanwhile stops it where it
+// loops, as if it had been there from the start; gdb sees one interrupt for the changes of one
+// go, the windows no stop of their own. A break asked for around a change stops the program
+// for good; a program or gdb that ends around a change ends the run as it would without.
+void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stopped);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, changes);
+    QFETCH(int, interrupts);
+    const QByteArray source = "#include <stdio.h>\n"
+                              "volatile unsigned long turns;\n"
+                              "void spin(void)\n"
+                              "{\n"
+                              "    for (;;)\n"
+                              "        ++turns;\n"
+                              "}\n"
+                              "int main(int argc, char **argv)\n"
+                              "{\n"
+                              "    char name[4096];\n"
+                              "    (void)argc;\n"
+                              "    snprintf(name, sizeof name, \"%s.spinning\", argv[0]);\n"
+                              "    fclose(fopen(name, \"w\"));\n"
+                              "    spin();\n"
+                              "    return 0;\n"
+                              "}\n";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString problem;
+    const QString program = compileProgram(dir, source, QStringLiteral("spinner"), problem);
+    QVERIFY2(!program.isEmpty(), qPrintable(problem));
+    const Path sourceFile(dir.filePath(QStringLiteral("spinner.c")));
+    // gdb behind a wrapper that keeps what it is told; one that dies on the first interrupt.
+    const QString log = dir.filePath(QStringLiteral("commands.log"));
+    const QString wrapper = dir.filePath(QStringLiteral("gdb-wrapper"));
+    QFile script(wrapper);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    // Each filter replaces its shell, so that gdb's input ends when the filter ends.
+    const QByteArray keep = "exec tee -a '" + log.toUtf8() + "'";
+    script.write("#!/bin/bash\nexec gdb \"$@\" < <("
+                 + (how == QLatin1String("gdb dies")
+                            ? "exec sed -u '/-exec-interrupt/Q' < <(" + keep + ")"
+                            : keep)
+                 + ")\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    GdbBackEnd gdb;
+    gdb.setEventsWhileRunning(true);
+    gdb.setRunDeadline(childDeadlineMs);
+    QVERIFY2(gdb.start(program, wrapper), qPrintable(gdb.lastError()));
+    QFile::remove(program + QStringLiteral(".spinning"));
+
+    QStringList done;
+    DebuggerBreakpoint *inLoop = nullptr;
+    std::unique_ptr<QTimer> runsOn;
+    const std::unique_ptr<QTimer> poll = whenProgramSpins(program, [&](qint64 pid) {
+        if (how == QLatin1String("insert")) {
+            done << placedAt(gdb, sourceFile, 6);
+        } else if (how == QLatin1String("many")) {
+            DebuggerBreakpoint *never = nullptr;
+            done << placedAt(gdb, sourceFile, 15, &never) << placedAt(gdb, sourceFile, 6, &inLoop);
+            if (inLoop) {
+                inLoop->enable(false);
+                done << (inLoop->isEnabled() ? "enabled" : "disabled");
+            }
+            if (never) {
+                gdb.removeBreakpoint(never);
+                done << "removed";
+            }
+            // It runs on: once it used more time, the breakpoint in the loop is enabled.
+            const qint64 ticks = processTicks(pid);
+            runsOn = std::make_unique<QTimer>();
+            runsOn->setInterval(20);
+            QTimer *timer = runsOn.get();
+            QObject::connect(timer, &QTimer::timeout, [&, timer, pid, ticks] {
+                if (processTicks(pid) <= ticks)
+                    return;
+                timer->stop();
+                done << (gdb.isRunning() ? "ran on" : "stopped");
+                if (inLoop) {
+                    inLoop->enable(true);
+                    done << (inLoop->isEnabled() ? "enabled" : "disabled");
+                }
+            });
+            runsOn->start();
+        } else if (how == QLatin1String("change, break")) {
+            done << placedAt(gdb, sourceFile, 15);
+            gdb.interrupt();
+        } else if (how == QLatin1String("break, change")) {
+            gdb.interrupt();
+            done << placedAt(gdb, sourceFile, 15);
+        } else if (how == QLatin1String("killed")) {
+            ::kill(pid_t(pid), SIGKILL);
+            done << placedAt(gdb, sourceFile, 15);
+        } else {
+            done << placedAt(gdb, sourceFile, 15).left(9);
+        }
+    });
+    const bool result = gdb.run();
+    QVERIFY(!gdb.isRunning());
+    QVERIFY2(result == stopped, qPrintable(gdb.lastError()));
+    QCOMPARE(done, changes);
+    QCOMPARE(gdb.stopReason(), reason);
+    QFile commands(log);
+    QVERIFY(commands.open(QIODevice::ReadOnly));
+    QCOMPARE(commands.readAll().count("-exec-interrupt"), interrupts);
+    if (stopped) {
+        QVector<FrameRecord> frames;
+        gdb.frames(frames);
+        QVERIFY(frames.size() >= 2);
+        QCOMPARE(frames.first().function, QStringLiteral("spin"));
+        if (reason == QLatin1String("breakpoint-hit"))
+            QCOMPARE(frames.first().line, 6);
+        // It runs on from there, and stops there again, as any breakpoint does.
+        if (how == QLatin1String("insert")) {
+            QVERIFY2(gdb.continueRunning(), qPrintable(gdb.lastError()));
+            QCOMPARE(gdb.stopReason(), QStringLiteral("breakpoint-hit"));
+        }
+    } else if (how == QLatin1String("killed")) {
+        QVERIFY(gdb.exited());
+        QVERIFY2(gdb.lastError().startsWith("The program ended with signal SIGKILL"),
+                 qPrintable(gdb.lastError()));
+    } else {
+        QVERIFY2(gdb.lastError().startsWith("gdb ended"), qPrintable(gdb.lastError()));
+        QVERIFY(!gdb.isAlive());
+    }
+    gdb.stop();
+    QTRY_VERIFY(processesRunning(program).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_GdbBackEnd)
