@@ -18,6 +18,7 @@
 #include "editors/codeedit.h"
 #include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
@@ -153,6 +154,9 @@ void tst_AmbrelDebugRun::init()
                m_work + QStringLiteral("/loop.c")});
     QVERIFY(gcc.waitForFinished(childDeadlineMs));
     QVERIFY2(gcc.exitCode() == 0, gcc.readAllStandardError().constData());
+    // A safety net: a run that the test fails to break ends after three minutes, and the test
+    // fails then, rather than waiting for the program for ever.
+    GdbDebugSession::settings().runDeadline = 180000;
     m_window = AmbrelRun::startProgramWindow(m_home.path() + QStringLiteral("/settings"));
     QVERIFY(m_window);
     m_window->openCommandLine({m_work + QStringLiteral("/loop.qvProject")});
@@ -167,6 +171,7 @@ void tst_AmbrelDebugRun::cleanup()
     m_pollAgain.reset();
     m_window.reset();
     EnvironmentStartup::stop();
+    GdbDebugSession::settings().runDeadline = 0;
     // Nothing this test started runs on.
     for (qint64 pid : ProcessLookup::processesRunning(m_program))
         ::kill(pid_t(pid), SIGKILL);
@@ -375,7 +380,7 @@ void tst_AmbrelDebugRun::aBreakpointSetWhileTheProgramRunsStopsItThere()
     QCOMPARE(editor->executionLine(), 7);
     QVERIFY(sendKeys({QStringLiteral("shift+F5")}));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, childDeadlineMs);
-    QTRY_VERIFY(runningCopies(m_program).isEmpty());
+    QTRY_VERIFY(ProcessLookup::processesRunning(m_program).isEmpty());
 }
 
 AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelDebugRun, runDisplay)

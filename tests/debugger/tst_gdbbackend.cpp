@@ -987,7 +987,7 @@ void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram()
         QVERIFY(!gdb.isAlive());
     }
     gdb.stop();
-    QTRY_VERIFY(processesRunning(program).isEmpty());
+    QTRY_VERIFY(ProcessLookup::processesRunning(program).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_GdbBackEnd)
