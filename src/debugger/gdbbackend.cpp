@@ -361,17 +361,20 @@ bool GdbBackEnd::send(const QByteArray &bytes, qint64 deadline)
     return true;
 }
 
-bool GdbBackEnd::readLine(QByteArray &line, qint64 deadline)
+GdbBackEnd::ReadStep GdbBackEnd::takeLine(QByteArray &line)
 {
     for (;;) {
         const int newline = m_pending.indexOf('\n');
         if (newline >= 0) {
             line = m_pending.left(newline);
             m_pending.remove(0, newline + 1);
-            return true;
+            return ReadStep::Line;
         }
-        if (!isAlive())
-            return false;
+        if (!isAlive()) {
+            if (m_lastError.isEmpty())
+                m_lastError = QStringLiteral("gdb is not running");
+            return ReadStep::Ended;
+        }
         const bool open = m_gdb->readAvailable(Platform::ChildProcess::StandardOutput, m_pending);
         if (m_pending.contains('\n'))
             continue;
@@ -379,8 +382,18 @@ bool GdbBackEnd::readLine(QByteArray &line, qint64 deadline)
             int code = 0;
             m_gdb->hasEnded(code);
             m_lastError = QStringLiteral("gdb ended (exit code %1)").arg(code);
-            return false;
+            return ReadStep::Ended;
         }
+        return ReadStep::Nothing;
+    }
+}
+
+bool GdbBackEnd::readLine(QByteArray &line, qint64 deadline)
+{
+    for (;;) {
+        const ReadStep step = takeLine(line);
+        if (step != ReadStep::Nothing)
+            return step == ReadStep::Line;
         const qint64 left = deadline - gdbNow();
         if (left <= 0) {
             m_lastError = QStringLiteral("gdb did not answer in time");
@@ -501,26 +514,9 @@ bool GdbBackEnd::readRunLine(QByteArray &line, qint64 runDeadline, bool &runDead
         // A breakpoint change from the events stopped the program and read the stop.
         if (m_stopped)
             return false;
-        const int newline = m_pending.indexOf('\n');
-        if (newline >= 0) {
-            line = m_pending.left(newline);
-            m_pending.remove(0, newline + 1);
-            return true;
-        }
-        if (!isAlive()) {
-            if (m_lastError.isEmpty())
-                m_lastError = QStringLiteral("gdb is not running");
-            return false;
-        }
-        const bool open = m_gdb->readAvailable(Platform::ChildProcess::StandardOutput, m_pending);
-        if (m_pending.contains('\n'))
-            continue;
-        if (!open) {
-            int code = 0;
-            m_gdb->hasEnded(code);
-            m_lastError = QStringLiteral("gdb ended (exit code %1)").arg(code);
-            return false;
-        }
+        const ReadStep step = takeLine(line);
+        if (step != ReadStep::Nothing)
+            return step == ReadStep::Line;
         const qint64 now = gdbNow();
         if (m_interruptDeadline && now >= m_interruptDeadline) {
             m_lastError = QStringLiteral("gdb did not answer in time (-exec-interrupt)");

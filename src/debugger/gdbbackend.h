@@ -199,6 +199,10 @@ private:
     class Breakpoint;
     class BreakpointChange;
 
+    // The next whole line of gdb's output if one is there (Line), gdb gone with m_lastError
+    // saying why (Ended), or nothing yet.
+    enum class ReadStep { Line, Ended, Nothing };
+    ReadStep takeLine(QByteArray &line);
     bool readLine(QByteArray &line, qint64 deadline);
     // The next line while the program runs; false when gdb ended, was stopped, or the
     // deadline passed (runDeadlinePassed then tells whether it was the run's own).
