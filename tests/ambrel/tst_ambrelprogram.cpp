@@ -237,7 +237,9 @@ void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
     const QString reporter = display.waitForWindow(QStringLiteral("Crash Reporter$"));
     if (reporter.isEmpty())
         run.keepScreenshot(QStringLiteral("crash-reporter"));
-    QVERIFY2(!reporter.isEmpty(), qPrintable(run.output()));
+    QVERIFY2(!reporter.isEmpty(),
+             qPrintable(run.output() + QStringLiteral(" dumps: ")
+                        + QDir(run.crashFolder()).entryList(QDir::Files).join(' ')));
     const QStringList dumps = QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files);
     QCOMPARE(dumps.size(), 1);
     QVERIFY(display.sendKeys(reporter, {QStringLiteral("alt+s")}));
