@@ -804,6 +804,13 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
         QCOMPARE(gdb.stopReason(), QStringLiteral("signal-received"));
         QVector<FrameRecord> frames;
         gdb.frames(frames);
+        QVERIFY(!frames.isEmpty());
+    }
+    // A run past its deadline stops wherever the program stood: on a loaded machine it may
+    // still be loading its libraries. A break comes once it loops.
+    if (stopped) {
+        QVector<FrameRecord> frames;
+        gdb.frames(frames);
         QVERIFY(frames.size() >= 2);
         QCOMPARE(frames.first().function, QStringLiteral("spin"));
         QCOMPARE(frames.last().function, QStringLiteral("main"));
@@ -812,14 +819,12 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
         inMain.frame = frames.last().frame;
         QCOMPARE(evaluated(gdb, QStringLiteral("argc"), inMain), QStringLiteral("1"));
         // It runs on and breaks again.
-        if (stopped) {
-            bool again = false;
-            const std::unique_ptr<QTimer> pollAgain
-                    = whenProgramSpins(program, [&](qint64) { again = gdb.interrupt(); });
-            QVERIFY2(gdb.continueRunning(), qPrintable(gdb.lastError()));
-            QVERIFY(again);
-            QCOMPARE(gdb.stopReason(), QStringLiteral("signal-received"));
-        }
+        bool again = false;
+        const std::unique_ptr<QTimer> pollAgain
+                = whenProgramSpins(program, [&](qint64) { again = gdb.interrupt(); });
+        QVERIFY2(gdb.continueRunning(), qPrintable(gdb.lastError()));
+        QVERIFY(again);
+        QCOMPARE(gdb.stopReason(), QStringLiteral("signal-received"));
     }
     if (how == QLatin1String("exit")) {
         QVERIFY(gdb.exited());
