@@ -6,6 +6,7 @@
 // while the program runs stops it there.
 #include "testpaths.h"
 
+#include "../debugger/testprogram.h"
 #include "../support/ambrelrun.h"
 #include "../support/inprocessprogram.h"
 #include "../support/processlookup.h"
@@ -44,27 +45,6 @@
 namespace {
 
 XvfbDisplay *runDisplay = nullptr;
-
-// A program that says once that it loops (it makes "<program>.spinning"), then loops for ever.
-const char loopSource[] = "#include <stdio.h>\n"
-                          "\n"
-                          "volatile unsigned long turns;\n"
-                          "\n"
-                          "void spin(void)\n"
-                          "{\n"
-                          "    for (;;)\n"
-                          "        ++turns; /* line 8 */\n"
-                          "}\n"
-                          "\n"
-                          "int main(int argc, char **argv)\n"
-                          "{\n"
-                          "    char name[4096];\n"
-                          "    (void)argc;\n"
-                          "    snprintf(name, sizeof name, \"%s.spinning\", argv[0]);\n"
-                          "    fclose(fopen(name, \"w\"));\n"
-                          "    spin();\n"
-                          "    return 0;\n"
-                          "}\n";
 
 const char loopProject[] = "<!DOCTYPE Pelvane_Project_File>\n"
                            "<solution Name=\"Loop\" target=\"8\" version=\"2\">\n"
@@ -118,6 +98,9 @@ private:
     // runs; false when the program never got there.
     bool startAndWhileRunning(std::function<void()> what);
     void keepScreenshot(const QString &name) const;
+    // After a stop in the loop: the editor on loop.c, once the call stack reads from spin()
+    // down to main(); null, with the test failed, when the window shows anything else.
+    CodeEdit *stoppedInTheLoop();
 
     QTemporaryDir m_home;
     QString m_work;
@@ -138,7 +121,7 @@ void tst_AmbrelDebugRun::init()
     QVERIFY(QDir().mkpath(m_work));
     QFile source(m_work + QStringLiteral("/loop.c"));
     QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write(loopSource);
+    source.write(loopingProgramSource());
     source.close();
     QFile project(m_work + QStringLiteral("/loop.qvProject"));
     QVERIFY(project.open(QIODevice::WriteOnly));
@@ -161,6 +144,21 @@ void tst_AmbrelDebugRun::init()
     QVERIFY(m_window);
     m_window->openCommandLine({m_work + QStringLiteral("/loop.qvProject")});
     QVERIFY(m_window->activeProjectElement());
+}
+
+CodeEdit *tst_AmbrelDebugRun::stoppedInTheLoop()
+{
+    [this] {
+        QTRY_VERIFY(!callStackRows().isEmpty());
+        const QStringList rows = callStackRows();
+        QVERIFY2(rows.first().contains(QStringLiteral("spin"))
+                         && rows.last().contains(QStringLiteral("main")),
+                 qPrintable(rows.join(" | ")));
+        CodeEdit *editor = m_window->currentCodeEdit(1);
+        QVERIFY(editor);
+        QCOMPARE(editor->fileName().fileName(), QStringLiteral("loop.c"));
+    }();
+    return QTest::currentTestFailed() ? nullptr : m_window->currentCodeEdit(1);
 }
 
 void tst_AmbrelDebugRun::cleanup()
@@ -239,14 +237,9 @@ void tst_AmbrelDebugRun::breakStopsTheRunningProgramThenStopEndsTheSession()
     QVERIFY(!picture.isNull() && picture.width() > 100);
     // The program stopped where it loops, as after a breakpoint.
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
-    QTRY_VERIFY(!callStackRows().isEmpty());
-    const QStringList rows = callStackRows();
-    QVERIFY2(rows.first().contains(QStringLiteral("spin"))
-                     && rows.last().contains(QStringLiteral("main")),
-             qPrintable(rows.join(" | ")));
-    CodeEdit *editor = m_window->currentCodeEdit(1);
-    QVERIFY(editor);
-    QCOMPARE(editor->fileName().fileName(), QStringLiteral("loop.c"));
+    CodeEdit *editor = stoppedInTheLoop();
+    if (!editor)
+        return;
     QVERIFY2(editor->executionLine() == 6 || editor->executionLine() == 7,
              qPrintable(QString::number(editor->executionLine())));
     QVERIFY(actionEnabled("Go"));
@@ -365,14 +358,9 @@ void tst_AmbrelDebugRun::aBreakpointSetWhileTheProgramRunsStopsItThere()
     BreakpointListItem *row = breakpoints->find(source, 8);
     QVERIFY(row);
     QVERIFY2(row->state == BreakpointEnabled, qPrintable(row->message));
-    QTRY_VERIFY(!callStackRows().isEmpty());
-    const QStringList rows = callStackRows();
-    QVERIFY2(rows.first().contains(QStringLiteral("spin"))
-                     && rows.last().contains(QStringLiteral("main")),
-             qPrintable(rows.join(" | ")));
-    CodeEdit *editor = m_window->currentCodeEdit(1);
-    QVERIFY(editor);
-    QCOMPARE(editor->fileName().fileName(), QStringLiteral("loop.c"));
+    CodeEdit *editor = stoppedInTheLoop();
+    if (!editor)
+        return;
     QCOMPARE(editor->executionLine(), 7);
     // Go: it loops once more and stops there again.
     QVERIFY(sendKeys({QStringLiteral("F5")}));

@@ -45,6 +45,36 @@ int main(void)
 )";
 }
 
+// A C program that says once that it loops (it makes the file "<program>.spinning"), then
+// loops for ever in spin(); given an argument, it exits with 7 after 0.2 s instead.
+inline const char *loopingProgramSource()
+{
+    return R"(#include <stdio.h>
+#include <unistd.h>
+volatile unsigned long turns;
+
+void spin(void)
+{
+    for (;;)
+        ++turns; /* line 8 */
+}
+
+int main(int argc, char **argv)
+{
+    char name[4096];
+    if (argc > 1) { usleep(200000); return 7; }
+    snprintf(name, sizeof name, "%s.spinning", argv[0]);
+    fclose(fopen(name, "w"));
+    spin();
+    return 0;
+}
+)";
+}
+
+// The looping program's lines (from 1): the loop's body, and a line it never reaches.
+constexpr int loopingProgramLoopLine = 8;
+constexpr int loopingProgramUnreachedLine = 18;
+
 // Compiles a C source into dir under the name; the executable's path, or an empty text with
 // the reason in error.
 inline QString compileProgram(const QTemporaryDir &dir,

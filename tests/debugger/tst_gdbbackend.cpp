@@ -729,30 +729,10 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
     QFETCH(QString, how);
     QFETCH(bool, stopped);
     QFETCH(QString, error);
-    const QByteArray source = "#include <stdio.h>\n"
-                              "#include <unistd.h>\n"
-                              "volatile unsigned long counter;\n"
-                              "void spin(void)\n"
-                              "{\n"
-                              "    for (;;)\n"
-                              "        ++counter; /* line 6 */\n"
-                              "}\n"
-                              "int main(int argc, char **argv)\n"
-                              "{\n"
-                              "    char name[4096];\n"
-                              "    if (argc > 1) {\n"
-                              "        usleep(200000);\n"
-                              "        return 7;\n"
-                              "    }\n"
-                              "    snprintf(name, sizeof name, \"%s.spinning\", argv[0]);\n"
-                              "    fclose(fopen(name, \"w\"));\n"
-                              "    spin();\n"
-                              "    return 0;\n"
-                              "}\n";
     QString problem;
     const QString name
             = QStringLiteral("spin-") + QString(QTest::currentDataTag()).replace(' ', '-');
-    const QString program = compileProgram(m_dir, source, name, problem);
+    const QString program = compileProgram(m_dir, loopingProgramSource(), name, problem);
     QVERIFY2(!program.isEmpty(), qPrintable(problem));
     GdbBackEnd gdb;
     gdb.setEventsWhileRunning(how != QLatin1String("deadline"));
@@ -771,7 +751,7 @@ void tst_GdbBackEnd::aRunningProgramIsInterruptedOrEnded()
         // Nothing else talks to gdb while the program runs, and nothing waits.
         whileRunning << QString::number(gdb.isRunning())
                      << gdb.exchange(QStringLiteral("-stack-list-frames")).results["msg"].text()
-                     << evaluated(gdb, QStringLiteral("counter"));
+                     << evaluated(gdb, QStringLiteral("turns"));
         QVector<FrameRecord> none;
         gdb.frames(none);
         whileRunning << QString::number(none.size()) << QString::number(gdb.run());
@@ -843,23 +823,23 @@ void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram_data()
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<int>("interrupts");
     QTest::newRow("insert in the loop")
-            << "insert" << true << "breakpoint-hit" << QStringList{"set spinner.c:6"} << 1;
+            << "insert" << true << "breakpoint-hit" << QStringList{"set spinner.c:8"} << 1;
     // One stop for every change made in one go; the program runs on after it, and a
     // disabled breakpoint does not stop it until it is enabled again.
     QTest::newRow("many at once, then enable") << "many" << true << "breakpoint-hit"
-                                               << QStringList{"set spinner.c:15",
-                                                              "set spinner.c:6",
+                                               << QStringList{"set spinner.c:18",
+                                                              "set spinner.c:8",
                                                               "disabled",
                                                               "removed",
                                                               "ran on",
                                                               "enabled"}
                                                << 2;
     QTest::newRow("break while stopped for a change")
-            << "change, break" << true << "signal-received" << QStringList{"set spinner.c:15"} << 1;
+            << "change, break" << true << "signal-received" << QStringList{"set spinner.c:18"} << 1;
     QTest::newRow("change while a break is under way")
-            << "break, change" << true << "signal-received" << QStringList{"set spinner.c:15"} << 1;
+            << "break, change" << true << "signal-received" << QStringList{"set spinner.c:18"} << 1;
     QTest::newRow("program killed before the change")
-            << "killed" << false << "exited-signalled" << QStringList{"set spinner.c:15"} << 1;
+            << "killed" << false << "exited-signalled" << QStringList{"set spinner.c:18"} << 1;
     QTest::newRow("gdb dies at the change's stop")
             << "gdb dies" << false << "" << QStringList{"gdb ended"} << 1;
 }
@@ -875,26 +855,11 @@ void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram()
     QFETCH(QString, reason);
     QFETCH(QStringList, changes);
     QFETCH(int, interrupts);
-    const QByteArray source = "#include <stdio.h>\n"
-                              "volatile unsigned long turns;\n"
-                              "void spin(void)\n"
-                              "{\n"
-                              "    for (;;)\n"
-                              "        ++turns;\n"
-                              "}\n"
-                              "int main(int argc, char **argv)\n"
-                              "{\n"
-                              "    char name[4096];\n"
-                              "    (void)argc;\n"
-                              "    snprintf(name, sizeof name, \"%s.spinning\", argv[0]);\n"
-                              "    fclose(fopen(name, \"w\"));\n"
-                              "    spin();\n"
-                              "    return 0;\n"
-                              "}\n";
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString problem;
-    const QString program = compileProgram(dir, source, QStringLiteral("spinner"), problem);
+    const QString program
+            = compileProgram(dir, loopingProgramSource(), QStringLiteral("spinner"), problem);
     QVERIFY2(!program.isEmpty(), qPrintable(problem));
     const Path sourceFile(dir.filePath(QStringLiteral("spinner.c")));
     // gdb behind a wrapper that keeps what it is told; one that dies on the first interrupt.
@@ -922,10 +887,11 @@ void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram()
     std::unique_ptr<QTimer> runsOn;
     const std::unique_ptr<QTimer> poll = whenProgramSpins(program, [&](qint64 pid) {
         if (how == QLatin1String("insert")) {
-            done << placedAt(gdb, sourceFile, 6);
+            done << placedAt(gdb, sourceFile, loopingProgramLoopLine);
         } else if (how == QLatin1String("many")) {
             DebuggerBreakpoint *never = nullptr;
-            done << placedAt(gdb, sourceFile, 15, &never) << placedAt(gdb, sourceFile, 6, &inLoop);
+            done << placedAt(gdb, sourceFile, loopingProgramUnreachedLine, &never)
+                 << placedAt(gdb, sourceFile, loopingProgramLoopLine, &inLoop);
             if (inLoop) {
                 inLoop->enable(false);
                 done << (inLoop->isEnabled() ? "enabled" : "disabled");
@@ -951,16 +917,16 @@ void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram()
             });
             runsOn->start();
         } else if (how == QLatin1String("change, break")) {
-            done << placedAt(gdb, sourceFile, 15);
+            done << placedAt(gdb, sourceFile, loopingProgramUnreachedLine);
             gdb.interrupt();
         } else if (how == QLatin1String("break, change")) {
             gdb.interrupt();
-            done << placedAt(gdb, sourceFile, 15);
+            done << placedAt(gdb, sourceFile, loopingProgramUnreachedLine);
         } else if (how == QLatin1String("killed")) {
             ::kill(pid_t(pid), SIGKILL);
-            done << placedAt(gdb, sourceFile, 15);
+            done << placedAt(gdb, sourceFile, loopingProgramUnreachedLine);
         } else {
-            done << placedAt(gdb, sourceFile, 15).left(9);
+            done << placedAt(gdb, sourceFile, loopingProgramUnreachedLine).left(9);
         }
     });
     const bool result = gdb.run();
@@ -977,7 +943,7 @@ void tst_GdbBackEnd::breakpointChangesReachTheRunningProgram()
         QVERIFY(frames.size() >= 2);
         QCOMPARE(frames.first().function, QStringLiteral("spin"));
         if (reason == QLatin1String("breakpoint-hit"))
-            QCOMPARE(frames.first().line, 6);
+            QCOMPARE(frames.first().line, loopingProgramLoopLine);
         // It runs on from there, and stops there again, as any breakpoint does.
         if (how == QLatin1String("insert")) {
             QVERIFY2(gdb.continueRunning(), qPrintable(gdb.lastError()));
