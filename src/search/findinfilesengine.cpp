@@ -240,13 +240,17 @@ private:
     // Files handed out but not yet passed on, at most: a bound on the results held back while
     // an early file is still being read.
     static constexpr quint64 mostAhead = 512;
+    // Files a worker takes at once, at most.
+    static constexpr size_t mostTaken = 8;
+    // Files handed over at once by the walk, at most.
+    static constexpr size_t mostHandedOver = 64;
 
     bool cancelled() const { return m_cancel.load(std::memory_order_relaxed); }
 
     void startWorkers()
     {
-        const int count = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
-        for (int n = 0; n < count; ++n)
+        m_workerCount = int(qBound(1u, std::thread::hardware_concurrency(), 16u));
+        for (int n = 0; n < m_workerCount; ++n)
             m_workers.emplace_back([this] { work(); });
     }
 
@@ -265,49 +269,74 @@ private:
     }
 
     // A worker thread: takes files in turn until the run ends; a cancel skips those not begun
-    // and stops the one being read between its pieces.
+    // and stops the one being read between its pieces. Files are taken a few at a time and
+    // their results handed back together, and the calling thread is woken only when the
+    // result it waits for is among them: a file takes a few microseconds to scan, and a lock
+    // and a wake for each would cost as much.
     void work()
     {
+        std::vector<Job> taken;
+        std::vector<std::pair<quint64, Done>> finished;
         for (;;) {
-            Job job;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_jobReady.wait(lock, [this] { return !m_jobs.empty() || m_closed; });
                 if (m_jobs.empty())
                     return;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
+                // An even share of what waits, so that no worker stands idle beside a full
+                // hand.
+                const size_t share = qBound(
+                        size_t(1), m_jobs.size() / size_t(m_workerCount), size_t(mostTaken));
+                for (size_t n = 0; n < share; ++n) {
+                    taken.push_back(std::move(m_jobs.front()));
+                    m_jobs.pop_front();
+                }
             }
-            Done done;
-            done.wanted = true;
-            if (!cancelled())
-                searchFile(job.path, done);
+            for (Job &job : taken) {
+                Done done;
+                done.wanted = true;
+                if (!cancelled())
+                    searchFile(job.path, done);
+                finished.emplace_back(job.sequence, std::move(done));
+            }
+            bool awaited = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                m_done.emplace(job.sequence, std::move(done));
+                for (auto &result : finished) {
+                    awaited = awaited || result.first == m_nextDelivery;
+                    m_done.emplace(result.first, std::move(result.second));
+                }
             }
-            m_resultReady.notify_one();
+            if (awaited)
+                m_resultReady.notify_one();
+            taken.clear();
+            finished.clear();
         }
     }
 
-    // Hands a file to the workers (or, not wanted, straight to the results) and passes on the
+    // Hands files to the workers (or, not wanted, straight to the results) and passes on the
     // results that are ready, waiting while too many are held back.
-    void submit(const QString &path, bool wanted)
+    void submit(const std::vector<std::pair<QString, bool>> &files)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
-            m_resultReady.wait_for(lock, std::chrono::milliseconds(20));
-            deliverReady(lock);
+        for (const auto &file : files) {
+            while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
+                if (!m_jobs.empty())
+                    m_jobReady.notify_all();
+                deliverReady(lock);
+                if (m_nextJob - m_nextDelivery >= mostAhead)
+                    waitForTheNextResult(lock);
+            }
+            if (cancelled())
+                return;
+            const quint64 sequence = m_nextJob++;
+            if (file.second)
+                m_jobs.push_back(Job{sequence, file.first});
+            else
+                m_done.emplace(sequence, Done());
         }
-        if (cancelled())
-            return;
-        const quint64 sequence = m_nextJob++;
-        if (wanted) {
-            m_jobs.push_back(Job{sequence, path});
-            m_jobReady.notify_one();
-        } else {
-            m_done.emplace(sequence, Done());
-        }
+        if (!m_jobs.empty())
+            m_jobReady.notify_all();
         deliverReady(lock);
     }
 
@@ -330,10 +359,20 @@ private:
     void deliverTheRest()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        deliverReady(lock);
         while (m_nextDelivery < m_nextJob && !cancelled()) {
-            m_resultReady.wait_for(lock, std::chrono::milliseconds(20));
+            waitForTheNextResult(lock);
             deliverReady(lock);
         }
+    }
+
+    // Waits until the result whose turn has come is there; a worker wakes the calling thread
+    // only for that one. The wait looks again now and then for a cancel.
+    void waitForTheNextResult(std::unique_lock<std::mutex> &lock)
+    {
+        m_resultReady.wait_for(lock, std::chrono::milliseconds(20), [this] {
+            return m_done.count(m_nextDelivery) > 0 || cancelled();
+        });
     }
 
     void deliver(Done &done)
@@ -364,6 +403,7 @@ private:
         QVector<QRegExp> wildcards;
         for (const QString &pattern : m_request.patterns)
             wildcards.append(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
+        std::vector<std::pair<QString, bool>> files;
         for (const QString &path : m_request.files) {
             if (cancelled())
                 return;
@@ -373,8 +413,13 @@ private:
                                                [&path](QRegExp &wildcard) {
                                                    return wildcard.exactMatch(path);
                                                });
-            submit(path, wanted);
+            files.emplace_back(path, wanted);
+            if (files.size() == mostHandedOver) {
+                submit(files);
+                files.clear();
+            }
         }
+        submit(files);
     }
 
     void walk(const QByteArray &folder)
@@ -390,11 +435,17 @@ private:
         if (!m_visited.insert(identity).second)
             return;
         const FolderEntries entries = listFolder(folder, m_namePatterns);
+        std::vector<std::pair<QString, bool>> files;
         for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
-            submit(QFile::decodeName(file), true);
+            files.emplace_back(QFile::decodeName(file), true);
+            if (files.size() == mostHandedOver) {
+                submit(files);
+                files.clear();
+            }
         }
+        submit(files);
         if (!m_request.recursive)
             return;
         for (const QByteArray &subfolder : entries.folders) {
@@ -442,6 +493,7 @@ private:
     quint64 m_nextJob = 0;
     quint64 m_nextDelivery = 0;
     bool m_closed = false;
+    int m_workerCount = 1;
     std::vector<std::thread> m_workers;
 };
 
@@ -527,6 +579,56 @@ void scanText(const QString &text,
     }
 }
 
+namespace {
+
+// Searches only the lines of a piece that hold the bytes every match contains, each decoded
+// alone as the whole piece would be decoded: a line feed never falls inside a UTF-8 sequence,
+// so a line of a piece that is UTF-8 is UTF-8 too. Most lines of a file never hold them, and
+// they are then neither decoded nor searched again.
+void scanLinesHolding(const QByteArray &bytes,
+                      int offset,
+                      const QByteArray &required,
+                      FindPattern &matcher,
+                      int firstLine,
+                      QVector<LineMatch> &matches)
+{
+    const char *const data = bytes.constData() + offset;
+    const char *const end = bytes.constData() + bytes.size();
+    const char *from = data;
+    const char *counted = data;
+    int line = firstLine;
+    enum class Coding { NotKnown, Latin1, Utf8 } coding = Coding::NotKnown;
+    matcher.setTrustedSubject(true);
+    while (from < end) {
+        const auto *hit = static_cast<const char *>(
+                ::memmem(from, size_t(end - from), required.constData(), size_t(required.size())));
+        if (!hit)
+            return;
+        const auto *feedBefore
+                = static_cast<const char *>(::memrchr(from, '\n', size_t(hit - from)));
+        const char *lineStart = feedBefore ? feedBefore + 1 : from;
+        const auto *feedAfter
+                = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
+        const char *lineEnd = feedAfter ? feedAfter + 1 : end;
+        line += int(std::count(counted, lineStart, '\n'));
+        counted = lineStart;
+        if (coding == Coding::NotKnown) {
+            const int size = int(end - data);
+            coding = !isAscii(data, size) && TextFileCoding::isUtf8(data, size) ? Coding::Utf8
+                                                                                : Coding::Latin1;
+        }
+        const int length = int(lineEnd - lineStart);
+        scanText(coding == Coding::Utf8 ? QString::fromUtf8(lineStart, length)
+                                        : QString::fromLatin1(lineStart, length),
+                 matcher,
+                 line,
+                 matches);
+        from = lineEnd;
+    }
+}
+
+} // namespace
+
 FileKind scanFile(const QString &path,
                   const FindPattern &matcher,
                   QVector<LineMatch> &matches,
@@ -604,7 +706,9 @@ FileKind scanFile(const QString &path,
                                           size_t(bytes.size() - offset),
                                           required.constData(),
                                           size_t(required.size()));
-        if (mayMatch) {
+        if (mayMatch && !required.isEmpty()) {
+            scanLinesHolding(bytes, offset, required, trusted, line, matches);
+        } else if (mayMatch) {
             bool trustedText = false;
             const QString text = decodePiece(bytes, offset, &trustedText);
             trusted.setTrustedSubject(trustedText);

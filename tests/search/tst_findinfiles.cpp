@@ -331,6 +331,18 @@ void tst_FindInFiles::lineAndFileEnds_data()
             << QByteArray(piece + 100, 'y') + "NEEDLE\nNEEDLE"
             << "NEEDLE" << matchCase
             << QStringList{QStringLiteral("1:%1:NEEDLE").arg(piece + 100), "2:0:NEEDLE"};
+    // A literal is looked for in the bytes: only the lines that hold it are decoded, each as
+    // the whole file would be (Latin-1 once one line is not UTF-8), and the lines between
+    // are still counted.
+    QTest::newRow("literal in a UTF-8 file")
+            << QByteArray("caf\xc3\xa9 needle\n\n\nneedle") << "needle" << matchCase
+            << QStringList{"1:5:needle", "4:0:needle"};
+    QTest::newRow("literal in a file that is not UTF-8")
+            << QByteArray("caf\xc3\xa9 needle\nna\xefve needle\r\nneedle\r") << "needle"
+            << matchCase << QStringList{"1:6:needle", "2:6:needle", "3:0:needle"};
+    QTest::newRow("literal bytes on a line that does not match")
+            << QByteArray("xneedle\n\nneedle y\n") << "needle"
+            << (matchCase | FindParameters::WholeWords) << QStringList{"3:0:needle"};
     // Whole words are made of ASCII letters, digits and '_' whatever the case rule.
     QTest::newRow("whole word after a Kelvin sign and a long s")
             << QString::fromUtf8("\u212Afoo bar\n\u017Ffoo\nxfoo\n").toUtf8() << "foo"
