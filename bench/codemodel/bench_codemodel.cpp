@@ -4,7 +4,9 @@
 //   checks them all;
 // - completion at 20 positions of a generated 5,000-line C++ source once its parse is kept,
 //   against libclang completing at the same positions on a kept parse, and against one
-//   clang -fsyntax-only of the source (what a completion would cost without a kept parse).
+//   clang -fsyntax-only of the source (what a completion would cost without a kept parse);
+// - the first completion of a generated 20,000-line source, parse included, against
+//   clang -fsyntax-only of it.
 // libclang's parse should be the limit: our own work should not show in the first ratios.
 
 #include "benchpaths.h"
@@ -61,8 +63,9 @@ const Corpus &foundationCorpus()
     return corpus;
 }
 
-// A 5,000-line source: 100 classes with their members and a function each that uses one, and
-// the position after "item." in 20 of those functions.
+// A generated source of so many lines: classes with their members and a function each that
+// uses one, and the position after "item." in every fifth of those functions (20 positions in
+// the 5,000-line source of 100 classes).
 struct CompletionSource
 {
     QTemporaryDir directory;
@@ -71,7 +74,7 @@ struct CompletionSource
     std::vector<std::pair<int, int>> positions;
     QStringList arguments{QStringLiteral("-std=gnu++17")};
 
-    CompletionSource()
+    CompletionSource(int classes, int lines)
     {
         path = directory.filePath(QStringLiteral("generated.cpp"));
         QByteArray out = "#include <map>\n#include <string>\n#include <vector>\n\n";
@@ -81,7 +84,7 @@ struct CompletionSource
             out.append(text).append('\n');
             ++line;
         };
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < classes; ++i) {
             const QByteArray n = QByteArray::number(i);
             add("class Item" + n);
             add("{");
@@ -110,7 +113,7 @@ struct CompletionSource
             add("}");
             add("");
         }
-        while (line < 5000)
+        while (line < lines)
             add("// padding");
         text = out;
         QFile file(path);
@@ -121,7 +124,14 @@ struct CompletionSource
 
 CompletionSource &completionSource()
 {
-    static CompletionSource source;
+    static CompletionSource source(100, 5000);
+    return source;
+}
+
+// 20,000 lines: 500 classes.
+CompletionSource &largeCompletionSource()
+{
+    static CompletionSource source(500, 20000);
     return source;
 }
 
@@ -286,6 +296,49 @@ void BM_Complete_Libclang(benchmark::State &state)
     clang_disposeIndex(index);
 }
 
+// The first completion of a source that the model has not parsed yet: a new model each time,
+// which parses the source (making its preamble) and completes at the first position.
+void BM_FirstComplete20000_Ours(benchmark::State &state)
+{
+    CompletionSource &source = largeCompletionSource();
+    const CodeModelUnsavedFiles unsaved{{source.path, QString::fromUtf8(source.text)}};
+    const QStringList arguments = source.arguments + QStringList{source.path};
+    const auto position = source.positions.front();
+    size_t found = 0;
+    timeEachIteration(state, [&]() {
+        std::unique_ptr<ClangCodeModel> model = ClangCodeModel::create();
+        if (!model)
+            return;
+        auto results = std::make_shared<CodeModelCompletions>();
+        model->requestCompletions(source.path,
+                                  position.first,
+                                  position.second,
+                                  unsaved,
+                                  arguments,
+                                  QString(),
+                                  true,
+                                  false,
+                                  results);
+        waitUntil(*model, [&]() { return !model->completionPending(); });
+        found = results->size();
+    });
+    // The members of the class, its own and those of std::string's neighbours are offered.
+    if (found == 0)
+        state.SkipWithError("no completions");
+    state.counters["completions"] = double(found);
+}
+
+void BM_Parse20000_ClangSyntaxOnly(benchmark::State &state)
+{
+    CompletionSource &source = largeCompletionSource();
+    const QStringList arguments = QStringList{QStringLiteral("-fsyntax-only")} + source.arguments
+                                  + QStringList{source.path};
+    timeEachIteration(state, [&]() {
+        if (!runChild(QStringLiteral(AMBREL_CLANG), arguments).ok)
+            state.SkipWithError("clang -fsyntax-only failed");
+    });
+}
+
 void BM_Parse5000_ClangSyntaxOnly(benchmark::State &state)
 {
     CompletionSource &source = completionSource();
@@ -330,6 +383,17 @@ BENCHMARK(BM_Parse5000_ClangSyntaxOnly)
         ->Iterations(3)
         ->Repetitions(3);
 
+BENCHMARK(BM_FirstComplete20000_Ours)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+BENCHMARK(BM_Parse20000_ClangSyntaxOnly)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(5);
+
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
@@ -350,5 +414,8 @@ int main(int argc, char **argv)
                     perCompletion / parse,
                     perCompletion * 1000,
                     parse * 1000);
+    reporter.printRatio("first completion, 20,000 lines / clang -fsyntax-only",
+                        "BM_FirstComplete20000_Ours",
+                        "BM_Parse20000_ClangSyntaxOnly");
     return 0;
 }

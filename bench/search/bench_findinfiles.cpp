@@ -1,10 +1,15 @@
 // Find in files over a generated tree of 20,000 C sources (400 MB), a literal and a regular
 // expression, as whole processes: our engine (bench_findtool), GNU grep and ripgrep on the same
 // tree with a warm cache. Each side finds every matching line and counts them per file; the
-// counts are checked to agree before anything is timed.
+// counts are checked to agree before anything is timed. The engine is also timed inside this
+// process, as the find window runs it (no process start, which for a program loading QtCore
+// is about 15 ms), against the same whole-process peers.
 
 #include "support/childprocess.h"
 #include "support/ratioreporter.h"
+
+#include "foundation/findparameters.h"
+#include "search/findinfilesengine.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -26,6 +31,8 @@ constexpr int bytesPerFile = 20 * 1024;
 
 std::unique_ptr<QTemporaryDir> tree;
 QString toolPath;
+// The matching lines every side found, for the literal and for the expression.
+long agreedLines[2] = {0, 0};
 
 const char *const words[]
         = {"int",    "return", "static",   "const",  "buffer", "length", "index",  "value",
@@ -141,6 +148,45 @@ void runTool(benchmark::State &state, const std::string &side, bool expression)
     }
 }
 
+// The engine in this process, over the same tree with the same pattern and file types.
+void runEngine(benchmark::State &state, bool expression)
+{
+    FindInFiles::Request request;
+    request.flags = FindParameters::MatchCase;
+    if (expression)
+        request.flags |= FindParameters::RegularExpression;
+    const Tool t = tool("Ours", expression);
+    request.findText = t.arguments.at(t.arguments.size() - 3);
+    request.folder = tree->path();
+    request.walkFolder = true;
+    request.recursive = true;
+    request.patterns = QStringList{QStringLiteral("*.c")};
+    const std::atomic<bool> cancel{false};
+    long lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        const auto start = std::chrono::steady_clock::now();
+        FindInFiles::run(request, cancel, [&lines](FindInFiles::FileMatches &&file) {
+            lines += file.matches.size();
+        });
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    if (lines != agreedLines[expression ? 1 : 0])
+        state.SkipWithError("the engine found other lines");
+}
+
+void BM_OursInProcess_Literal(benchmark::State &state)
+{
+    runEngine(state, false);
+}
+void BM_OursInProcess_Expression(benchmark::State &state)
+{
+    runEngine(state, true);
+}
+BENCHMARK(BM_OursInProcess_Literal)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursInProcess_Expression)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 #define FIND_BENCHMARKS(side) \
     void BM_##side##_Literal(benchmark::State &state) \
     { \
@@ -177,6 +223,7 @@ bool countsAgree()
                     counts["Ripgrep"]);
         agree = agree && counts["Ours"] > 0 && counts["Ours"] == counts["Grep"]
                 && counts["Ours"] == counts["Ripgrep"];
+        agreedLines[expression ? 1 : 0] = counts["Ours"];
     }
     QFile::remove(output);
     return agree;
@@ -210,6 +257,9 @@ int main(int argc, char **argv)
         reporter.printRatio((k + ", ours / rg").c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k);
         reporter.printRatio(
                 (k + ", ours / rg -j1").c_str(), "BM_Ours_" + k, "BM_RipgrepOneThread_" + k);
+        reporter.printRatio((k + ", engine in process / rg").c_str(),
+                            "BM_OursInProcess_" + k,
+                            "BM_Ripgrep_" + k);
     }
     return 0;
 }
