@@ -19,6 +19,7 @@
 #include "editors/editorsavenotices.h"
 #include "foundation/lockfile.h"
 #include "foundation/service.h"
+#include "foundation/textutils.h"
 #include "foundation/trace.h"
 #include "output/bookmark.h"
 #include "output/diff/diffdialog.h"
@@ -116,7 +117,7 @@ void CodeEdit::setFileName(const Path &file, bool named)
         corrected.correctCase();
     m_filePath = corrected;
     m_named = named;
-    setWindowTitle(m_filePath.fileName());
+    setWindowTitle(captionText(m_filePath.fileName()));
     m_cFamily = LanguageSettings::languageForSuffix(m_filePath.extension(false))
                 == LanguageSettings::CAndCpp;
     // The highlighter by the full file name, else by the extension; also the document's lexer.

@@ -15,6 +15,7 @@
 #include "editcore/syntaxhighlighter.h"
 #include "foundation/findpattern.h"
 #include "foundation/service.h"
+#include "foundation/textutils.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/imagecatalogue.h"
 
@@ -70,18 +71,6 @@ const PaintGlyphFaces &paintGlyphFaces(const QFont *styleFonts, const QPaintDevi
         faces.lineWidth[size_t(i)] = std::max(metrics.lineWidth(), 1);
     }
     return *cache.insert(key, faces);
-}
-
-// What a character of a line shows: control characters as their pictures, so that nothing in
-// a file is invisible.
-QChar shownCharacter(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u < 0x20 && u != '\t')
-        return QChar(ushort(0x2400 + u));
-    if (u == 0x7F)
-        return QChar(ushort(0x2421));
-    return c;
 }
 
 // Draws characters on the cell grid from x: each at the left edge of its cell, a surrogate pair

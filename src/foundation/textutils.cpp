@@ -7,6 +7,8 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <algorithm>
+
 QString escapeHtml(const QString &text)
 {
     QString result = text;
@@ -87,4 +89,57 @@ QString decodeXmlText(const QByteArray &bytes)
             codec = QTextCodec::codecForName(declared.cap(1).toLatin1());
     }
     return (codec ? codec : QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
+}
+
+QChar shownCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u == '\t')
+        return c;
+    if (u < 0x20)
+        return QChar(ushort(0x2400 + u));
+    if (u == 0x7F)
+        return QChar(ushort(0x2421));
+    return c;
+}
+
+void appendShown(QString &to, QStringView text)
+{
+    const int start = to.size();
+    to.append(text.data(), int(text.size()));
+    QChar *data = to.data() + start;
+    for (int i = 0; i < int(text.size()); ++i)
+        data[i] = shownCharacter(data[i]);
+}
+
+QString shownText(QStringView text)
+{
+    QString result;
+    appendShown(result, text);
+    return result;
+}
+
+QString captionText(const QString &text)
+{
+    const auto isControl = [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text;
+    QString caption;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (!isControl(c))
+            caption += c;
+        else if (u == '\n')
+            caption += QLatin1String("\\n");
+        else if (u == '\r')
+            caption += QLatin1String("\\r");
+        else if (u == '\t')
+            caption += QLatin1String("\\t");
+        else
+            caption += QLatin1String("\\x")
+                       + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return caption;
 }

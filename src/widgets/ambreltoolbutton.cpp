@@ -115,3 +115,8 @@ void setTextLabel(QAbstractButton *button, const QString &text, bool alsoToolTip
     }
     button->updateGeometry();
 }
+
+QString plainButtonText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}

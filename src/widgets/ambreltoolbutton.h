@@ -45,3 +45,6 @@ protected:
 // Changes the label of a tool button and, with alsoToolTip, its tool tip. A badge button whose
 // text changed loses its tool tip: the badge shows the text itself.
 void setTextLabel(QAbstractButton *button, const QString &text, bool alsoToolTip);
+// A text that a button shows as it is, a window's title say: each '&' doubled, so that none
+// marks a mnemonic ("R&D.c" would show as "RD.c").
+QString plainButtonText(const QString &text);

@@ -28,6 +28,7 @@ private slots:
     void setTextReplacesWithoutUndo();
     void fileNamesAndTheCFamily_data();
     void fileNamesAndTheCFamily();
+    void controlCharactersOfTheNameShowAsEscapes();
     void theNameTakesItsLetterCaseFromTheDisk();
     void spotlightFindMatchesTheFileName();
     void runToCaretAsksTheDebugger();
@@ -116,6 +117,17 @@ void tst_CodeEditDocument::fileNamesAndTheCFamily()
     QCOMPARE(editor.isCFamily(), cFamily);
     QVERIFY(!editor.isNamed());
     QCOMPARE(editor.windowTitle(), QFileInfo(path).fileName());
+    QCOMPARE(editor.fileName().toString(), path);
+}
+
+// A name with control characters in it shows them as escapes in the window's title (and so in
+// its tab and the editor lists); the file keeps its name.
+void tst_CodeEditDocument::controlCharactersOfTheNameShowAsEscapes()
+{
+    const QString path = QStringLiteral("/src/two\nlines\t.c");
+    CodeEdit editor;
+    editor.setFileName(Path(path), false);
+    QCOMPARE(editor.windowTitle(), QStringLiteral("two\\nlines\\t.c"));
     QCOMPARE(editor.fileName().toString(), path);
 }
 

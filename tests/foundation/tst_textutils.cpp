@@ -117,6 +117,32 @@ private slots:
         QVERIFY(pairValue(pairs, QStringLiteral("NAME")).isNull());
         QVERIFY(pairValue({}, QStringLiteral("name")).isNull());
     }
+
+    // The views show control characters as their pictures, one for one, and lay tabs out;
+    // captions, tabs and menu entries write them as C escapes.
+    void shownAndCaptionTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("line feed, tab, carriage return")
+                << QStringLiteral("a\nb\tc\r.c") << QString::fromUtf8("a\u240Ab\tc\u240D.c")
+                << QStringLiteral("a\\nb\\tc\\r.c");
+        QTest::newRow("NUL, escape, DEL")
+                << QString(QChar(0)) + QStringLiteral("\x1b\x7f")
+                << QString::fromUtf8("\u2400\u241B\u2421") << QStringLiteral("\\x00\\x1B\\x7F");
+        QTest::newRow("printable text is kept") << QString::fromUtf8("R&D caf\u00e9\u00a0x.c")
+                                                << QString::fromUtf8("R&D caf\u00e9\u00a0x.c")
+                                                << QString::fromUtf8("R&D caf\u00e9\u00a0x.c");
+    }
+    void shownAndCaptionTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QString, caption);
+        QCOMPARE(shownText(text), shown);
+        QCOMPARE(captionText(text), caption);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_TextUtils)

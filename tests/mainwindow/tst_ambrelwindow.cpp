@@ -553,7 +553,7 @@ void tst_AmbrelWindow::outputPanesTakeOnlyWidgets()
 void tst_AmbrelWindow::allFilesPopupColumnsByTypeInCharacterOrder()
 {
     WindowGroup *group = m_window->editorGroup();
-    for (const char *name : {"b.c", "B.c", "a.c", "notes.zz9", "main.h"})
+    for (const char *name : {"b.c", "B.c", "a.c", "R&D.c", "notes.zz9", "main.h"})
         m_window->createNewTextEdit(QString::fromLatin1(name));
     QMetaObject::invokeMethod(group->allFilesMenu(), "aboutToShow");
     QStringList headings;
@@ -565,13 +565,14 @@ void tst_AmbrelWindow::allFilesPopupColumnsByTypeInCharacterOrder()
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(headings, sorted);
     QVERIFY(headings.contains(QStringLiteral("(Other Files)")));
-    // Within a column, captions in character order: "B.c" before "a.c" before "b.c".
+    // Within a column, captions in character order: "B.c" before "R&D.c" before "a.c" before
+    // "b.c"; an ampersand shows as it is, not as a mnemonic.
     QStringList captions;
     for (QToolButton *button : group->allFilesMenu()->findChildren<QToolButton *>()) {
         if (button->text().endsWith(QLatin1String(".c")))
             captions << button->text();
     }
-    QCOMPARE(captions, QStringList({"B.c", "a.c", "b.c"}));
+    QCOMPARE(captions, QStringList({"B.c", "R&&D.c", "a.c", "b.c"}));
 }
 
 void tst_AmbrelWindow::windowMenuHoldsTheTableEntries()

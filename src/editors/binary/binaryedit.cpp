@@ -7,6 +7,7 @@
 #include "editors/binary/binaryeditpastedialog.h"
 #include "editors/editorsavenotices.h"
 #include "foundation/service.h"
+#include "foundation/textutils.h"
 #include "foundation/trace.h"
 
 #include <QApplication>
@@ -60,7 +61,7 @@ BinaryEdit::BinaryEdit(QWidget *parent, const char *name, Qt::WindowFlags flags,
 {
     Q_UNUSED(name)
     setObjectName(QStringLiteral("$ide_binary_edit"));
-    setWindowTitle(file.fileName());
+    setWindowTitle(captionText(file.fileName()));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // "Monospace" is the system's alias of its fixed-pitch face.
     QFont font(QStringLiteral("Monospace"),
@@ -824,7 +825,7 @@ QString BinaryEdit::statusText() const
 
 void BinaryEdit::setTitle(const QString &title)
 {
-    setWindowTitle(title);
+    setWindowTitle(captionText(title));
 }
 
 bool BinaryEdit::isActionEnabled(int command) const
@@ -846,7 +847,7 @@ bool BinaryEdit::loadFile(const Path &file)
         return false;
     source->setFixedSize(false);
     m_model.setSource(std::move(source));
-    setWindowTitle(file.fileName());
+    setWindowTitle(captionText(file.fileName()));
     fileTime = QFileInfo(file.toString()).lastModified();
     m_caretShown = false;
     refresh();
@@ -877,7 +878,7 @@ bool BinaryEdit::saveAs(const Path &file)
         return false;
     }
     fileTime = QFileInfo(file.toString()).lastModified();
-    setWindowTitle(file.fileName());
+    setWindowTitle(captionText(file.fileName()));
     m_model.clearUndo();
     Service<EditorSaveNotices>::get().fileSaved(file);
     emit saved(this);

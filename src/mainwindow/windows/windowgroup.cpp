@@ -783,7 +783,7 @@ void WindowGroup::allFilesMenuAboutToShow()
         for (QWidget *editor : i.value()) {
             auto *button = new WindowButton(editor, container);
             button->setIcon(QIcon(*greyDotPixmap()));
-            button->setText(editor->windowTitle());
+            button->setText(plainButtonText(editor->windowTitle()));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setToolTip(filePathText(editor));
             connect(button, &QToolButton::clicked, this, &WindowGroup::windowButtonClicked);

@@ -5,6 +5,7 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/windowlisting.h"
 #include "properties/filetyperegistry.h"
+#include "widgets/ambreltoolbutton.h"
 #include "widgets/textformatting.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ WindowSelector::WindowSelector(const QList<QWidget *> &windows, QWidget *parent)
         auto *button = new QToolButton(this);
         button->setAutoRaise(true);
         button->setCheckable(true);
-        button->setText(window->windowTitle());
+        button->setText(plainButtonText(window->windowTitle()));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIcon(window->windowIcon());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

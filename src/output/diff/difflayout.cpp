@@ -1,7 +1,7 @@
 #include "output/diff/difflayout.h"
 
+#include "foundation/textutils.h"
 #include "output/diff/diffengine.h"
-#include "output/diff/showntext.h"
 
 #include <algorithm>
 

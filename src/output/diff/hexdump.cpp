@@ -1,7 +1,7 @@
 #include "output/diff/hexdump.h"
 
 #include "foundation/loadfile/loadfileinterface.h"
-#include "output/diff/showntext.h"
+#include "foundation/textutils.h"
 
 void hexDumpLines(const uchar *data,
                   quint32 address,
