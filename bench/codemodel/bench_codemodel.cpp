@@ -328,9 +328,9 @@ void BM_FirstComplete20000_Ours(benchmark::State &state)
     state.counters["completions"] = double(found);
 }
 
-void BM_Parse20000_ClangSyntaxOnly(benchmark::State &state)
+// One clang -fsyntax-only of a generated source.
+void parseWithClang(benchmark::State &state, const CompletionSource &source)
 {
-    CompletionSource &source = largeCompletionSource();
     const QStringList arguments = QStringList{QStringLiteral("-fsyntax-only")} + source.arguments
                                   + QStringList{source.path};
     timeEachIteration(state, [&]() {
@@ -341,13 +341,12 @@ void BM_Parse20000_ClangSyntaxOnly(benchmark::State &state)
 
 void BM_Parse5000_ClangSyntaxOnly(benchmark::State &state)
 {
-    CompletionSource &source = completionSource();
-    const QStringList arguments = QStringList{QStringLiteral("-fsyntax-only")} + source.arguments
-                                  + QStringList{source.path};
-    timeEachIteration(state, [&]() {
-        if (!runChild(QStringLiteral(AMBREL_CLANG), arguments).ok)
-            state.SkipWithError("clang -fsyntax-only failed");
-    });
+    parseWithClang(state, completionSource());
+}
+
+void BM_Parse20000_ClangSyntaxOnly(benchmark::State &state)
+{
+    parseWithClang(state, largeCompletionSource());
 }
 
 } // namespace
