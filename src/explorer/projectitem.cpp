@@ -33,6 +33,7 @@
 #include <QRegExp>
 
 #include <list>
+#include <typeinfo>
 
 namespace {
 
@@ -73,6 +74,47 @@ const QPixmap *namedFlag(ProjectElement *element)
         return nullptr;
     return flagPixmap(PaletteStrip::colorForName(name));
 }
+
+// The one width that every file row's picture has, whatever its file type, flag, favourite star
+// or marks (the marks are drawn into a copy of the same size), and a picture of that width; null
+// when the pictures differ (an icon theme could make them differ). The pictures are made once
+// for the process, so this is worked out once.
+const QPixmap *filePictureStandIn()
+{
+    static const QPixmap *const standIn = []() -> const QPixmap * {
+        const QPixmap *const typePictures[] = {cFilePixmap(),
+                                               cppFilePixmap(),
+                                               headerFilePixmap(),
+                                               asmFilePixmap(),
+                                               documentPixmap(),
+                                               favoriteStarPixmap()};
+        const QPixmap *first = typePictures[0];
+        for (const QPixmap *picture : typePictures) {
+            if (!picture || picture->width() != first->width())
+                return nullptr;
+        }
+        // A flag name without a picture leaves the type's picture in place.
+        for (const QString &name : PaletteStrip::paletteNames()) {
+            const QPixmap *flag = flagPixmap(PaletteStrip::colorForName(name));
+            if (flag && flag->width() != first->width())
+                return nullptr;
+        }
+        return first;
+    }();
+    return standIn;
+}
+
+// The path of rows that have none: a shared copy costs no allocation, and the first text given
+// to a row's path replaces its share. Never destroyed, so rows may outlive the static objects.
+const Path &noPath()
+{
+    static const Path *const empty = new Path;
+    return *empty;
+}
+
+// The row being measured and the picture it is measured with (see ProjectItem::width).
+const ProjectItem *measuredRow = nullptr;
+const QPixmap *measuredPicture = nullptr;
 
 } // namespace
 
@@ -162,6 +204,7 @@ ProjectItem::ProjectItem(Q3ListViewItem *parent,
                          const QString &text,
                          int kind)
     : AmbrelListViewItem(parent, after)
+    , path(noPath())
     , m_kind(kind)
 {
     init();
@@ -170,6 +213,7 @@ ProjectItem::ProjectItem(Q3ListViewItem *parent,
 
 ProjectItem::ProjectItem(Q3ListView *view, Q3ListViewItem *after, ProjectElement *element)
     : AmbrelListViewItem(view, after)
+    , path(noPath())
 {
     init();
     setElement(element);
@@ -177,6 +221,7 @@ ProjectItem::ProjectItem(Q3ListView *view, Q3ListViewItem *after, ProjectElement
 
 ProjectItem::ProjectItem(Q3ListViewItem *parent, Q3ListViewItem *after, ProjectElement *element)
     : AmbrelListViewItem(parent, after)
+    , path(noPath())
 {
     init();
     setElement(element);
@@ -187,6 +232,7 @@ ProjectItem::ProjectItem(Q3ListViewItem *parent,
                          ProjectElement *owner,
                          PropertyValue *value)
     : AmbrelListViewItem(parent, after)
+    , path(noPath())
     , m_ownerElement(owner)
     , m_propertyValue(value)
     , m_kind(PropertyRow)
@@ -206,7 +252,7 @@ ProjectItem::~ProjectItem()
 
 void ProjectItem::init()
 {
-    m_projectListView = dynamic_cast<ProjectListView *>(listView());
+    m_projectListView = qobject_cast<ProjectListView *>(listView());
 }
 
 ProjectItem *ProjectItem::parentItem() const
@@ -251,7 +297,7 @@ void ProjectItem::setElement(ProjectElement *element)
     m_pictureGeneration = -1;
     updateText();
     setRenameEnabled(0, m_kind == SolutionRow || m_kind == ProjectRow || m_kind == FolderRow);
-    m_projectListView = dynamic_cast<ProjectListView *>(listView());
+    m_projectListView = qobject_cast<ProjectListView *>(listView());
     refreshFlags = RefreshOutputs | RefreshOptions;
     sourceControlStatus.state = 0;
 }
@@ -261,6 +307,7 @@ void ProjectItem::updateText()
     if (!m_element)
         return;
     m_pictureGeneration = -1;
+    m_sortKeyKept = false;
     m_name = m_element->displayName();
     if (m_kind == SolutionRow || m_kind == ProjectRow) {
         const bool typographic = PunctuationProvider::instance().isTypographic();
@@ -439,8 +486,40 @@ QString ProjectItem::key(int column, bool ascending) const
     return AmbrelListViewItem::key(column, ascending);
 }
 
+const QString &ProjectItem::sortKey() const
+{
+    if (!m_sortKeyKept) {
+        m_sortKey = key(0, true);
+        m_sortKeyKept = true;
+    }
+    return m_sortKey;
+}
+
+void ProjectItem::setText(int column, const QString &text)
+{
+    AmbrelListViewItem::setText(column, text);
+    if (column == 0) {
+        // Kept while the text is at hand; a project row's key is made of its name.
+        m_sortKey = key(0, true);
+        m_sortKeyKept = true;
+    }
+}
+
 int ProjectItem::compare(Q3ListViewItem *other, int column, bool ascending) const
 {
+    // Two rows of this class ordered by name, what every sort of the tree does: the same order
+    // as below, from the kept keys and without a cast.
+    if (column == 0 && other && typeid(*this) == typeid(ProjectItem)
+        && typeid(*other) == typeid(ProjectItem)) {
+        const auto *row = static_cast<const ProjectItem *>(other);
+        if (m_kind == SolutionRow && (row->m_kind == ProjectRow || row->m_kind == FolderRow))
+            return 1;
+        if ((m_kind == ProjectRow || m_kind == FolderRow) && row->m_kind == SolutionRow)
+            return -1;
+        if (row->order != order)
+            return row->order < order ? 1 : -1;
+        return sortKey().localeAwareCompare(row->sortKey());
+    }
     auto *row = dynamic_cast<ProjectItem *>(other);
     if (row) {
         if (m_kind == FileRow && row->kind() == FileRow && (column == 1 || column == 2)) {
@@ -511,6 +590,24 @@ QColor ProjectItem::textColor(int column) const
 
 int ProjectItem::width(const QFontMetrics &fm, const Q3ListView *lv, int column) const
 {
+    if (column == 0 && m_kind == FileRow && m_element) {
+        // The width counts only the picture's width, which every file row's picture shares:
+        // measured with a stand-in, the row's own picture (its file type, flag and marks) is
+        // worked out only once the row is painted, not for every row of a large solution.
+        if (const QPixmap *standIn = filePictureStandIn()) {
+            struct Measuring
+            {
+                ~Measuring()
+                {
+                    measuredRow = nullptr;
+                    measuredPicture = nullptr;
+                }
+            } measuring;
+            measuredRow = this;
+            measuredPicture = standIn;
+            return AmbrelListViewItem::width(fm, lv, column);
+        }
+    }
     if (column != 1 && column != 2)
         return AmbrelListViewItem::width(fm, lv, column);
     const QFont font = monospace ? itemFont(lv, column, bold, underline, true) : lv->font();
@@ -563,6 +660,8 @@ const QPixmap *ProjectItem::pixmap(int column) const
 {
     if (column != 0)
         return AmbrelListViewItem::pixmap(column);
+    if (measuredRow == this)
+        return measuredPicture;
     // Folder and group pictures follow the open state, and are few; the others are kept.
     if (m_kind == FolderRow || m_kind > FileNameRow || m_kind == PropertyRow)
         return computePixmap();

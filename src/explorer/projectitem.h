@@ -107,6 +107,8 @@ public:
     const QPixmap *pixmap(int column) const override;
     QString key(int column, bool ascending) const override;
     int compare(Q3ListViewItem *other, int column, bool ascending) const override;
+    // A new column-0 text gives the row a new sort key.
+    void setText(int column, const QString &text) override;
     void
     paintCell(QPainter *p, const QColorGroup &cg, int column, int width, int alignment) override;
     const QPixmap *auxiliaryPixmap() const override;
@@ -127,6 +129,8 @@ private:
     const QPixmap *filePixmap() const;
     const QPixmap *computePixmap() const;
     bool isExcluded() const;
+    // The column-0 sort key, kept until the text changes: a sort compares each row many times.
+    const QString &sortKey() const;
     // Whether the property row's value was found set in some configuration.
     bool hasSourceConfiguration() const;
 
@@ -141,6 +145,8 @@ private:
     // The column-0 picture of element and file-name rows, as of a picture generation.
     mutable const QPixmap *m_picture = nullptr;
     mutable int m_pictureGeneration = -1;
+    mutable bool m_sortKeyKept = false;
+    mutable QString m_sortKey;
 };
 
 // Whether a favourite-file pattern (case-sensitive wildcard) matches anywhere in the name.

@@ -124,7 +124,7 @@ AmbrelListViewItem::AmbrelListViewItem(Q3ListViewItem *parent,
 
 void AmbrelListViewItem::init()
 {
-    m_listView = dynamic_cast<AmbrelListView *>(listView());
+    m_listView = qobject_cast<AmbrelListView *>(listView());
 }
 
 AmbrelListViewItem::~AmbrelListViewItem()

@@ -92,6 +92,11 @@ public:
         ++optionQuestions;
         return ProjectQueries::propertyValues(element, configuration);
     }
+    QString fileType(ProjectElement *element, const QString &configuration) override
+    {
+        ++typeQuestions;
+        return ProjectQueries::fileType(element, configuration);
+    }
 
     QHash<ProjectElement *, QString> outputs;
     QHash<ProjectElement *, QStringList> extraOutputs;
@@ -101,6 +106,7 @@ public:
     int outputQuestions = 0;
     int dependencyQuestions = 0;
     int optionQuestions = 0;
+    int typeQuestions = 0;
 };
 
 // Section sizes by path; a path not listed cannot be read.

@@ -4,11 +4,17 @@
 #include "editcore/punctuationprovider.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
+#include "explorer/projectwindow.h"
 #include "properties/propertyclass.h"
+#include "widgets/ambrellineargradient.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/palettestrip.h"
 
+#include <QFontMetrics>
+#include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ExplorerFixture;
@@ -30,6 +36,10 @@ private slots:
     void favouritePatternsMatchInsideTheName_data();
     void favouritePatternsMatchInsideTheName();
     void favouriteFileShowsTheStarAndSortsFirst();
+    void fileRowsAreMeasuredWithoutWorkingOutTheirPictures();
+    void measuredRowsShowTheirOwnPicturesAsTheirMarksChange();
+    void rowsSortByTheirCurrentTexts();
+    void rowPathsAreTheirOwn();
     void sizeColumns_data();
     void sizeColumns();
     void folderSumsItsComputedChildren();
@@ -205,6 +215,137 @@ void tst_ProjectItem::favouriteFileShowsTheStarAndSortsFirst()
     QCOMPARE(static_cast<ProjectItem *>(folder->firstChild()), util);
     QCOMPARE(util->pixmap(0)->cacheKey(), favoriteStarPixmap()->cacheKey());
     QVERIFY(main->pixmap(0)->cacheKey() != favoriteStarPixmap()->cacheKey());
+}
+
+void tst_ProjectItem::fileRowsAreMeasuredWithoutWorkingOutTheirPictures()
+{
+    // One row for each sort of file picture: the file type's, the favourite star, a flag, and
+    // the disabled picture of an excluded file.
+    ExplorerOptions::current().favouriteFilePatterns = QStringList{QStringLiteral("util.c")};
+    const QString flag = PaletteStrip::paletteNames().value(0);
+    QVERIFY(!flag.isEmpty());
+    set(m_solution->headerFile, "Common", "flag", flag);
+    set(m_solution->libFile, "Common", "build_exclude_from_build", "Yes");
+    SpyQueries queries;
+    Service<ExplorerServices::ProjectQueries>::Registration registration(&queries);
+    ProjectItem *folder = rowFor(m_solution->sources);
+    const QList<ProjectItem *> rows{fileRow(folder, m_solution->mainFile),
+                                    fileRow(folder, m_solution->utilFile),
+                                    fileRow(folder, m_solution->headerFile),
+                                    fileRow(folder, m_solution->libFile)};
+    const QFontMetrics metrics(m_view->font());
+    QList<int> widths;
+    for (ProjectItem *row : rows)
+        widths << row->width(metrics, m_view.get(), 0);
+    // Laying out thousands of rows must not work out every row's picture.
+    QCOMPARE(queries.typeQuestions, 0);
+
+    QSet<qint64> pictures;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QPixmap *picture = rows.at(i)->pixmap(0);
+        QVERIFY(picture);
+        pictures.insert(picture->cacheKey());
+        // The width the row's own picture gives: a plain row with the same text and picture.
+        auto *plain = new AmbrelListViewItem(m_view.get(), nullptr);
+        plain->setText(0, rows.at(i)->text(0));
+        plain->setPixmap(0, *picture);
+        QCOMPARE(widths.at(i), plain->width(metrics, m_view.get(), 0));
+        QCOMPARE(rows.at(i)->width(metrics, m_view.get(), 0), widths.at(i));
+    }
+    QVERIFY(queries.typeQuestions > 0);
+    QCOMPARE(pictures.size(), rows.size());
+}
+
+void tst_ProjectItem::measuredRowsShowTheirOwnPicturesAsTheirMarksChange()
+{
+    ExplorerOptions::current().favouriteFilePatterns = QStringList{QStringLiteral("util.c")};
+    ProjectItem *folder = rowFor(m_solution->sources);
+    ProjectItem *util = fileRow(folder, m_solution->utilFile);
+    ProjectItem *main = fileRow(folder, m_solution->mainFile);
+    const QFontMetrics metrics(m_view->font());
+    const int utilWidth = util->width(metrics, m_view.get(), 0);
+    const int mainWidth = main->width(metrics, m_view.get(), 0);
+    QCOMPARE(util->pixmap(0)->cacheKey(), favoriteStarPixmap()->cacheKey());
+    QCOMPARE(main->pixmap(0)->cacheKey(), cFilePixmap()->cacheKey());
+
+    // Excluded, then included again: the picture follows, the width stays.
+    set(m_solution->mainFile, "Common", "build_exclude_from_build", "Yes");
+    ProjectWindow::invalidatePictures();
+    QCOMPARE(main->width(metrics, m_view.get(), 0), mainWidth);
+    QCOMPARE(main->pixmap(0), decoratedPixmap(cFilePixmap(), false, false, true, false));
+    set(m_solution->mainFile, "Common", "build_exclude_from_build", "No");
+    ProjectWindow::invalidatePictures();
+    QCOMPARE(main->width(metrics, m_view.get(), 0), mainWidth);
+    QCOMPARE(main->pixmap(0)->cacheKey(), cFilePixmap()->cacheKey());
+
+    // Flagged: the flag replaces the type's picture; no longer a favourite: the star goes.
+    const QString flag = PaletteStrip::paletteNames().value(1);
+    set(m_solution->mainFile, "Common", "flag", flag);
+    ExplorerOptions::current().favouriteFilePatterns.clear();
+    ProjectWindow::invalidatePictures();
+    QCOMPARE(main->width(metrics, m_view.get(), 0), mainWidth);
+    QCOMPARE(util->width(metrics, m_view.get(), 0), utilWidth);
+    QCOMPARE(main->pixmap(0), flagPixmap(PaletteStrip::colorForName(flag)));
+    QCOMPARE(util->pixmap(0)->cacheKey(), cFilePixmap()->cacheKey());
+}
+
+void tst_ProjectItem::rowsSortByTheirCurrentTexts()
+{
+    const auto children = [](Q3ListViewItem *parent) {
+        QList<Q3ListViewItem *> rows;
+        for (Q3ListViewItem *child = parent->firstChild(); child; child = child->nextSibling())
+            rows << child;
+        return rows;
+    };
+    ProjectItem *solution = rowFor(m_solution->solution);
+    ProjectItem *app = new ProjectItem(solution, nullptr, m_solution->app);
+    ProjectItem *lib = new ProjectItem(solution, nullptr, m_solution->lib);
+    solution->sortChildItems(0, true);
+    QCOMPARE(children(solution), (QList<Q3ListViewItem *>{app, lib}));
+    // A project renamed sorts by its new name.
+    m_solution->app->setProperty("Name", "Zeta");
+    app->updateText();
+    solution->sortChildItems(0, true);
+    QCOMPARE(children(solution), (QList<Q3ListViewItem *>{lib, app}));
+
+    // A row given a new text (as a rename in place does) sorts by it.
+    ProjectItem *sources = new ProjectItem(app, nullptr, m_solution->sources);
+    ProjectItem *headers = new ProjectItem(app, nullptr, m_solution->headers);
+    app->sortChildItems(0, true);
+    QCOMPARE(children(app), (QList<Q3ListViewItem *>{headers, sources}));
+    sources->setText(0, QStringLiteral("Assembly"));
+    app->sortChildItems(0, true);
+    QCOMPARE(children(app), (QList<Q3ListViewItem *>{sources, headers}));
+
+    // Names in the locale's order, not by their character codes.
+    const QStringList names{"b", "B", "a", QString::fromUtf8("ä"), "_c", "10", "9"};
+    ProjectItem *holder = new ProjectItem(solution, nullptr, m_solution->sources);
+    for (const QString &name : names)
+        new ProjectItem(holder, nullptr, add(m_solution->sources, "folder", name));
+    holder->sortChildItems(0, true);
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        return a.localeAwareCompare(b) < 0;
+    });
+    QStringList sorted;
+    for (Q3ListViewItem *row : children(holder))
+        sorted << row->text(0);
+    QCOMPARE(sorted, expected);
+}
+
+void tst_ProjectItem::rowPathsAreTheirOwn()
+{
+    ProjectItem *app = rowFor(m_solution->app);
+    ProjectItem *lib = rowFor(m_solution->lib);
+    auto *group = new ProjectItem(app, nullptr, "Output Files", ProjectItem::OutputFilesGroupRow);
+    app->path.setPath(QStringLiteral("app/CMakeLists.txt"));
+    QCOMPARE(app->path.filePath(), QStringLiteral("app/CMakeLists.txt"));
+    QVERIFY(lib->path.isEmpty());
+    QVERIFY(group->path.isEmpty());
+    lib->path = Path(QStringLiteral("lib/CMakeLists.txt"));
+    QCOMPARE(app->path.filePath(), QStringLiteral("app/CMakeLists.txt"));
+    QVERIFY(group->path.isEmpty());
+    QVERIFY(rowFor(m_solution->solution)->path.isEmpty());
 }
 
 void tst_ProjectItem::sizeColumns_data()
