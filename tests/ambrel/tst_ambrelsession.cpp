@@ -36,13 +36,20 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
         const QString window = run.waitForWindow();
         QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
         // Two more through Quick Open: a part of the name narrows the solution's files.
+        // Typing waits for the popup to show, and the next key for the popup to close with
+        // the file opened: keys typed before would go to the editor.
         for (const QString &name : {QStringLiteral("board.h"), QStringLiteral("gpio.c")}) {
             QVERIFY(display.sendKeys(window, {QStringLiteral("alt+shift+o")}));
-            QTest::qWait(500);
+            const bool shown = run.waitForVisibleWindows(2);
+            if (!shown)
+                run.keepScreenshot(QStringLiteral("session-quick-open-") + name);
+            QVERIFY2(shown, "Quick Open did not show");
             QVERIFY(display.typeText(window, name));
-            QTest::qWait(500);
             QVERIFY(display.sendKeys(window, {QStringLiteral("Return")}));
-            QTest::qWait(500);
+            const bool closed = run.waitForVisibleWindows(1);
+            if (!closed)
+                run.keepScreenshot(QStringLiteral("session-quick-open-stays-") + name);
+            QVERIFY2(closed, "Quick Open stayed open");
         }
         // gpio.c opened last has the focus: to its end, a comment, Save All, Exit.
         QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+End")}));

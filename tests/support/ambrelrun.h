@@ -6,6 +6,7 @@
 
 #include "foundation/productinfo.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 namespace AmbrelRun {
 
@@ -86,6 +88,24 @@ public:
     QString waitForWindow()
     {
         return m_display.waitForWindow(QString::fromLatin1(productFullName()), &m_process);
+    }
+
+    // Waits until the program shows so many visible windows: its main window and the popups
+    // and dialogs it has open. False when they never came to that before the deadline.
+    bool waitForVisibleWindows(int count) const
+    {
+        QDeadlineTimer deadline(childDeadlineMs);
+        const QStringList search{QStringLiteral("search"),
+                                 QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--pid"),
+                                 QString::number(m_process.processId())};
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            const QString found = m_display.xdotool(search);
+            if (found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == count)
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
 
     bool waitForEnd() { return m_process.waitForFinished(childDeadlineMs); }
