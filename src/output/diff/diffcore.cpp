@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 DiffLines::~DiffLines() = default;
 
@@ -385,6 +390,63 @@ void DiffCore::check()
 
 namespace {
 
+// Entries compared at once by the runs along a diagonal.
+constexpr int Lanes = 4;
+
+// The length of the run of equal entries a[0] == b[0], a[1] == b[1] ... within room entries.
+// Short runs are the rule when a side is made of a few distinct lines, so the entries are
+// compared Lanes at a time and the count taken from the mask: one well-predicted branch per
+// run rather than one that mispredicts at its end. Both arrays must stay readable for
+// Lanes - 1 entries past room.
+inline int forwardRun(const int *a, const int *b, int room)
+{
+    int run = 0;
+#if defined(__SSE2__)
+    while (run < room) {
+        const __m128i equal
+                = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + run)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + run)));
+        // Bits 0..3 for the lanes; the bits above are set in the complement, so it ends at 4.
+        const int step = __builtin_ctz(~unsigned(_mm_movemask_ps(_mm_castsi128_ps(equal))));
+        run += step;
+        if (step < Lanes)
+            break;
+    }
+    return std::min(run, std::max(room, 0));
+#else
+    while (run < room && a[run] == b[run])
+        ++run;
+    return run;
+#endif
+}
+
+// The same backwards: how many of a[-1] == b[-1], a[-2] == b[-2] ... hold within room
+// entries. Both arrays must stay readable for Lanes - 1 entries before -room.
+inline int backwardRun(const int *a, const int *b, int room)
+{
+    int run = 0;
+#if defined(__SSE2__)
+    while (run < room) {
+        const __m128i equal = _mm_cmpeq_epi32(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(a - run - Lanes)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(b - run - Lanes)));
+        // Lane 3 is the entry next to the start: count the equal lanes from the top down.
+        const unsigned unequal = ~unsigned(_mm_movemask_ps(_mm_castsi128_ps(equal))) & 0xf;
+        // The highest unequal lane shifted up by one, or 0 when all four are equal.
+        const int highest = 31 - __builtin_clz((unequal << 1) | 1);
+        const int step = Lanes - highest;
+        run += step;
+        if (step < Lanes)
+            break;
+    }
+    return std::min(run, std::max(room, 0));
+#else
+    while (run < room && a[-run - 1] == b[-run - 1])
+        ++run;
+    return run;
+#endif
+}
+
 // The shortest edit script between two sequences of numbers, by Myers' method: the furthest
 // reaching paths are followed from both ends at once until they meet, which splits the
 // problem in two, and the halves are solved the same way, without recursion. A search that
@@ -394,20 +456,30 @@ namespace {
 class EditScriptSearch
 {
 public:
-    EditScriptSearch(const std::vector<int> &a, const std::vector<int> &b)
-        : m_a(a.data())
-        , m_b(b.data())
-        , m_n(int(a.size()))
-        , m_m(int(b.size()))
-        , m_forward(size_t(m_n) + size_t(m_m) + 3)
-        , m_backward(size_t(m_n) + size_t(m_m) + 3)
+    // A search between n and m numbers, which the caller writes through side() before run().
+    EditScriptSearch(int n, int m)
+        : m_n(n)
+        , m_m(m)
     {
+        // One block: each side with Padding spare entries before and after it, so that the
+        // runs along a diagonal may read a few entries past either end of a box, then the
+        // forward and the backward diagonal vectors side by side.
+        const size_t diagonals = size_t(m_n) + size_t(m_m) + 3;
+        m_storage.assign(size_t(m_n) + size_t(m_m) + 3 * Padding + 2 * diagonals, -1);
+        int *const storage = m_storage.data();
+        m_a = storage + Padding;
+        m_b = storage + 2 * Padding + m_n;
+        m_forward = storage + 3 * Padding + m_n + m_m;
+        m_backward = m_forward + diagonals;
         // About the square root of the number of diagonals, and at least 4096.
         std::int64_t expensive = 1;
-        for (std::int64_t diagonals = std::int64_t(m_n) + m_m + 3; diagonals != 0; diagonals >>= 2)
+        for (std::int64_t left = std::int64_t(diagonals); left != 0; left >>= 2)
             expensive <<= 1;
         m_tooExpensive = int(std::max<std::int64_t>(4096, expensive));
     }
+
+    // The numbers of side 0 (n of them) or 1 (m of them).
+    int *side(int which) { return which == 0 ? m_a : m_b; }
 
     // Calls match(x, y) for every pair of equal elements the script keeps, x and y counted
     // from 0, in ascending order of neither (each pair once).
@@ -459,8 +531,8 @@ private:
     void split(int xoff, int xlim, int yoff, int ylim, bool findMinimal, Split &part)
     {
         // Indexed by diagonal x - y, from -m - 1 to n + 1.
-        int *const fd = m_forward.data() + m_m + 1;
-        int *const bd = m_backward.data() + m_m + 1;
+        int *const fd = m_forward + m_m + 1;
+        int *const bd = m_backward + m_m + 1;
         const int *const a = m_a;
         const int *const b = m_b;
         const int dmin = xoff - ylim;
@@ -484,21 +556,25 @@ private:
                 fd[++fmax + 1] = -1;
             else
                 --fmax;
-            for (int d = fmax; d >= fmin; d -= 2) {
-                const int low = fd[d - 1];
-                const int high = fd[d + 1];
-                int x = low >= high ? low + 1 : high;
-                // Along the diagonal y is x - d: one bound and one index for both sides.
-                const int end = std::min(xlim, ylim + d);
-                while (x < end && a[x] == b[x - d])
-                    ++x;
-                const int y = x - d;
-                fd[d] = x;
-                if (odd && bmin <= d && d <= bmax && bd[d] <= x) {
-                    part = {x, y, true, true};
-                    return;
+            // The paths meet on a forward step only when the diagonals' distance is odd; the
+            // loop is written out twice so that the other one carries no test for it.
+            const auto forwards = [&](auto meet) {
+                for (int d = fmax; d >= fmin; d -= 2) {
+                    const int low = fd[d - 1];
+                    const int high = fd[d + 1];
+                    int x = low >= high ? low + 1 : high;
+                    // Along the diagonal y is x - d: one bound and one index for both sides.
+                    x += forwardRun(a + x, b + x - d, std::min(xlim, ylim + d) - x);
+                    fd[d] = x;
+                    if (decltype(meet)::value && bmin <= d && d <= bmax && bd[d] <= x) {
+                        part = {x, x - d, true, true};
+                        return true;
+                    }
                 }
-            }
+                return false;
+            };
+            if (odd ? forwards(std::true_type()) : forwards(std::false_type()))
+                return;
             // One more edit backwards.
             if (bmin > dmin)
                 bd[--bmin - 1] = INT_MAX;
@@ -508,20 +584,22 @@ private:
                 bd[++bmax + 1] = INT_MAX;
             else
                 --bmax;
-            for (int d = bmax; d >= bmin; d -= 2) {
-                const int low = bd[d - 1];
-                const int high = bd[d + 1];
-                int x = low < high ? low : high - 1;
-                const int start = std::max(xoff, yoff + d);
-                while (start < x && a[x - 1] == b[x - 1 - d])
-                    --x;
-                const int y = x - d;
-                bd[d] = x;
-                if (!odd && fmin <= d && d <= fmax && x <= fd[d]) {
-                    part = {x, y, true, true};
-                    return;
+            const auto backwards = [&](auto meet) {
+                for (int d = bmax; d >= bmin; d -= 2) {
+                    const int low = bd[d - 1];
+                    const int high = bd[d + 1];
+                    int x = low < high ? low : high - 1;
+                    x -= backwardRun(a + x, b + x - d, x - std::max(xoff, yoff + d));
+                    bd[d] = x;
+                    if (decltype(meet)::value && fmin <= d && d <= fmax && x <= fd[d]) {
+                        part = {x, x - d, true, true};
+                        return true;
+                    }
                 }
-            }
+                return false;
+            };
+            if (odd ? backwards(std::false_type()) : backwards(std::true_type()))
+                return;
             if (findMinimal || cost < m_tooExpensive)
                 continue;
             // Too expensive: split at whichever path got further, forwards or backwards.
@@ -561,12 +639,16 @@ private:
         }
     }
 
-    const int *m_a;
-    const int *m_b;
+    // Spare entries around each side: a run compares Lanes entries at a time.
+    static constexpr int Padding = 8;
+
     int m_n;
     int m_m;
-    std::vector<int> m_forward;
-    std::vector<int> m_backward;
+    std::vector<int> m_storage;
+    int *m_a = nullptr;
+    int *m_b = nullptr;
+    int *m_forward = nullptr;
+    int *m_backward = nullptr;
     int m_tooExpensive = 4096;
 };
 
@@ -588,10 +670,10 @@ void DiffCore::editScript()
         int next;
     };
     std::vector<Member> members;
-    std::vector<int> ids[2];
+    EditScriptSearch search(n, m);
     for (int side = 0; side < 2; ++side) {
         const int count = side == 0 ? n : m;
-        ids[side].resize(size_t(count));
+        int *const ids = search.side(side);
         for (int i = 0; i < count; ++i) {
             const int line = prefix + i + 1;
             int &head = bucket[size_t(m_values[side][size_t(line)] + Offset)];
@@ -607,7 +689,7 @@ void DiffCore::editScript()
                 members.push_back({side, line, head});
                 found = head = int(members.size()) - 1;
             }
-            ids[side][size_t(i)] = found;
+            ids[i] = found;
         }
     }
 
@@ -617,7 +699,6 @@ void DiffCore::editScript()
     for (int i = 0; i <= n0; ++i) {
         m_matches[size_t(i)] = i <= prefix ? i : i > n0 - m_suffixLength ? i + n1 - n0 : 0;
     }
-    EditScriptSearch search(ids[0], ids[1]);
     search.run([&](int x, int y) { m_matches[size_t(prefix + x + 1)] = prefix + y + 1; });
 }
 
