@@ -80,8 +80,6 @@ public:
     void idle() override { ProjectSystem::instance()->buildCancelled = true; }
 };
 
-} // namespace
-
 class tst_BuildDriver : public QObject
 {
     Q_OBJECT
@@ -129,6 +127,8 @@ private:
     std::vector<std::unique_ptr<AmbrelBuilder>> m_builders;
     QList<Builder *> m_builderList;
 };
+
+} // namespace
 
 void tst_BuildDriver::init()
 {

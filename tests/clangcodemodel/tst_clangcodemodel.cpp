@@ -142,8 +142,11 @@ tst_ClangCodeModel::index(const QString &relative, bool details, CodeModelDiagno
                        QString(),
                        symbols,
                        diagnostics ? found : nullptr);
-    if (!QTest::qWaitFor([this]() { return m_model->indexReady(); }, eventDeadlineMs))
-        return {{QStringLiteral("no answer")}};
+    if (!QTest::qWaitFor([this]() { return m_model->indexReady(); }, eventDeadlineMs)) {
+        CodeModelSymbol noAnswer;
+        noAnswer.parentKey = QStringLiteral("no answer");
+        return {noAnswer};
+    }
     if (diagnostics)
         *diagnostics = *found;
     return *symbols;

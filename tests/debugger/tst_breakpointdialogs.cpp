@@ -105,8 +105,6 @@ PropertyValue *valueOf(PropertyValueList &values, const QString &name)
     return nullptr;
 }
 
-} // namespace
-
 // The breakpoint dialogs, the properties of a breakpoint, the window's commands and the
 // breakpoints kept with a session, over the fake back end.
 class tst_BreakpointDialogs : public QObject
@@ -144,6 +142,8 @@ private:
     std::unique_ptr<DebuggerBackEndRegistration> m_debugger;
     std::unique_ptr<BreakpointWindow> m_window;
 };
+
+} // namespace
 
 void tst_BreakpointDialogs::init()
 {

@@ -64,8 +64,6 @@ QStringList placements(const QStringList &log)
     return out;
 }
 
-} // namespace
-
 class tst_BreakpointWindow : public QObject
 {
     Q_OBJECT
@@ -98,6 +96,8 @@ private:
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
     std::unique_ptr<BreakpointWindow> m_window;
 };
+
+} // namespace
 
 void tst_BreakpointWindow::init()
 {

@@ -68,8 +68,6 @@ QStringList rowTexts(AmbrelListView *list, int column = 0)
     return out;
 }
 
-} // namespace
-
 class tst_CallsWindow : public QObject
 {
     Q_OBJECT
@@ -90,6 +88,8 @@ private:
     std::unique_ptr<Service<DebuggerMainWindow>::Registration> m_registrationDebugger;
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
 };
+
+} // namespace
 
 void tst_CallsWindow::init()
 {

@@ -187,8 +187,6 @@ QStringList menuTexts(QMenu *menu)
     return out;
 }
 
-} // namespace
-
 class tst_RegistersWindow : public QObject
 {
     Q_OBJECT
@@ -223,6 +221,8 @@ private:
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_mainRegistration;
     std::unique_ptr<RegistersWindow> m_window;
 };
+
+} // namespace
 
 void tst_RegistersWindow::init()
 {

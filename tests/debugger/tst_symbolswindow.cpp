@@ -175,8 +175,6 @@ QStringList listColumnTitles(Q3ListView *list)
     return titles;
 }
 
-} // namespace
-
 class tst_SymbolsWindow : public QObject
 {
     Q_OBJECT
@@ -217,6 +215,8 @@ private:
     FakeExecutableFile m_file;
     std::unique_ptr<SymbolsWindow> m_window;
 };
+
+} // namespace
 
 void tst_SymbolsWindow::init()
 {

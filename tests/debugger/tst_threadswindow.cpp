@@ -89,8 +89,6 @@ function getregs(handle)
 }
 )";
 
-} // namespace
-
 class tst_ThreadsWindow : public QObject
 {
     Q_OBJECT
@@ -120,6 +118,8 @@ private:
     std::unique_ptr<FakeDebuggerBackEnd> m_fake;
     std::unique_ptr<ThreadsWindow> m_window;
 };
+
+} // namespace
 
 QString tst_ThreadsWindow::writeScript(const QByteArray &text)
 {

@@ -114,8 +114,6 @@ Q3ListViewItem *rowAt(AmbrelListView *list, int index)
     return at;
 }
 
-} // namespace
-
 class tst_TraceWindow : public QObject
 {
     Q_OBJECT
@@ -140,6 +138,8 @@ private:
     std::unique_ptr<Service<EditorMainWindow>::Registration> m_editorRegistration;
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_mainRegistration;
 };
+
+} // namespace
 
 void tst_TraceWindow::init()
 {

@@ -74,8 +74,6 @@ int walksIn(const QStringList &log)
     return walks;
 }
 
-} // namespace
-
 class tst_WatchWindow : public QObject
 {
     Q_OBJECT
@@ -108,6 +106,8 @@ private:
     std::unique_ptr<VariableTarget> m_target;
     std::unique_ptr<DebuggerBackEndRegistration> m_backEnd;
 };
+
+} // namespace
 
 void tst_WatchWindow::initTestCase()
 {

@@ -44,8 +44,6 @@ public:
     bool dialogVisibleWhenOpened = true;
 };
 
-} // namespace
-
 class tst_ProjectOpenDialog : public QObject
 {
     Q_OBJECT
@@ -73,6 +71,8 @@ private:
     std::unique_ptr<Service<MainWindowInterface>::Registration> m_windowRegistration;
     std::unique_ptr<Service<ExplorerMainWindow>::Registration> m_windowRegistrationExplorer;
 };
+
+} // namespace
 
 void tst_ProjectOpenDialog::init()
 {

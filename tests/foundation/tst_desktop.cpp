@@ -70,8 +70,6 @@ QByteArray readWhenWritten(const QString &name)
     return QByteArray();
 }
 
-} // namespace
-
 class tst_Desktop : public QObject
 {
     Q_OBJECT
@@ -226,6 +224,8 @@ private slots:
                  QList<QByteArray>{"open " + QUrl::fromLocalFile(dir.path()).toEncoded()});
     }
 };
+
+} // namespace
 
 QTEST_MAIN(tst_Desktop)
 #include "tst_desktop.moc"

@@ -136,8 +136,6 @@ QString plainText(const QString &coloured)
     return QString(coloured).remove(sequence);
 }
 
-} // namespace
-
 class TestTextLogPainting : public QObject
 {
     Q_OBJECT
@@ -161,6 +159,8 @@ private:
     QTemporaryDir m_directory;
     QMap<QString, Capture> m_captures;
 };
+
+} // namespace
 
 void TestTextLogPainting::initTestCase()
 {

@@ -72,8 +72,6 @@ QStringList describe(Dashboard &dashboard, const DashboardSection *section)
     return lines;
 }
 
-} // namespace
-
 class tst_Dashboard : public QObject
 {
     Q_OBJECT
@@ -98,6 +96,8 @@ private:
     DashboardMainWindow m_mainWindow;
     std::unique_ptr<Service<PackagesMainWindow>::Registration> m_registration;
 };
+
+} // namespace
 
 void tst_Dashboard::init()
 {

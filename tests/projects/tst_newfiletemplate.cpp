@@ -43,8 +43,6 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-} // namespace
-
 // The test is the project explorer that new files are added through.
 class tst_NewFileTemplate : public QObject, public ProjectServices::Explorer
 {
@@ -72,6 +70,8 @@ private:
     QList<Path> m_added;
     bool m_refuse = false;
 };
+
+} // namespace
 
 ProjectElement *tst_NewFileTemplate::addFile(void *item, const Path &file)
 {

@@ -30,8 +30,8 @@
 
 using namespace ProjectTree;
 
-namespace {
-
+// A list view that keeps the values it was told changed (the test's member, so not in the
+// anonymous namespace).
 class CountingView : public PropertyListView
 {
 public:
@@ -39,6 +39,8 @@ public:
     void propertyValueChanged(PropertyValue *value) override { changed.append(value); }
     QList<PropertyValue *> changed;
 };
+
+namespace {
 
 class OpenRecorder : public NullMainWindowInterface
 {

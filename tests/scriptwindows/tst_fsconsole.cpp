@@ -39,8 +39,6 @@ public:
     QList<QWidget *> focused;
 };
 
-} // namespace
-
 class TestFSConsole : public QObject
 {
     Q_OBJECT
@@ -63,6 +61,8 @@ private:
     std::unique_ptr<FSConsole> m_console;
     ConsoleMainWindow m_mainWindow;
 };
+
+} // namespace
 
 void TestFSConsole::init()
 {

@@ -91,8 +91,6 @@ private:
     QTimer m_timer;
 };
 
-} // namespace
-
 class TestJavaScriptConsole : public QObject
 {
     Q_OBJECT
@@ -123,6 +121,8 @@ private:
     std::unique_ptr<JavaScriptConsole> m_console;
     FakeMainWindow m_mainWindow;
 };
+
+} // namespace
 
 void TestJavaScriptConsole::init()
 {

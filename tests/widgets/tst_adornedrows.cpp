@@ -162,8 +162,6 @@ QPoint entryCentre(Q3ListBox *box, int index)
     return box->itemRect(box->item(index)).center();
 }
 
-} // namespace
-
 class TestAdornedRows : public QObject
 {
     Q_OBJECT
@@ -202,6 +200,8 @@ private:
     TargetSelectionFake m_targetSelection;
     QList<const PropertyClass *> m_classes;
 };
+
+} // namespace
 
 void TestAdornedRows::init()
 {

@@ -131,8 +131,6 @@ public:
     QStringList log;
 };
 
-} // namespace
-
 class tst_ExpressionTree : public QObject
 {
     Q_OBJECT
@@ -151,6 +149,8 @@ private slots:
 private:
     std::unique_ptr<TargetParser> m_parser;
 };
+
+} // namespace
 
 void tst_ExpressionTree::init()
 {
