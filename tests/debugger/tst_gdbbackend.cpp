@@ -608,27 +608,29 @@ void tst_GdbBackEnd::sourceLineOfAnAddress()
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()
 {
     QTest::addColumn<QString>("how");
-    // gdb's own words; a killed program races gdb's register read, so either refusal is gdb's.
-    QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<bool>("exited");
+    // gdb's own words for a program that has ended, and for a command it refused while the
+    // program lives on. A killed program races gdb: it either reports the end or refuses the
+    // register read that comes first, and both are true reports.
+    QTest::addColumn<QStringList>("endings");
+    QTest::addColumn<QStringList>("refusals");
     // The frames after: 1 the stopped program's, 0 none, -1 whatever gdb still believes.
     QTest::addColumn<int>("stack");
     QTest::newRow("ended by a signal")
-            << "abort" << QStringList("The program ended with signal SIGABRT (Aborted)") << true
-            << 0;
+            << "abort" << QStringList("The program ended with signal SIGABRT (Aborted)")
+            << QStringList() << 0;
     QTest::newRow("killed while stopped")
-            << "kill" << QStringList{"Command aborted.", "Couldn't get registers: No such process."}
-            << false << -1;
+            << "kill" << QStringList("The program ended with signal SIGKILL (Killed)")
+            << QStringList{"Command aborted.", "Couldn't get registers: No such process."} << -1;
     QTest::newRow("finish in the outermost frame")
-            << "finish" << QStringList("\"finish\" not meaningful in the outermost frame.") << false
-            << 1;
+            << "finish" << QStringList()
+            << QStringList("\"finish\" not meaningful in the outermost frame.") << 1;
 }
 
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
 {
     QFETCH(QString, how);
-    QFETCH(QStringList, errors);
-    QFETCH(bool, exited);
+    QFETCH(QStringList, endings);
+    QFETCH(QStringList, refusals);
     QFETCH(int, stack);
     const QByteArray source = "#include <stdlib.h>\n"
                               "#include <unistd.h>\n"
@@ -666,8 +668,9 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
             resumed = gdb.continueRunning();
     }
     QVERIFY(!resumed);
-    QVERIFY2(errors.contains(gdb.lastError()), qPrintable(gdb.lastError()));
-    QCOMPARE(gdb.exited(), exited);
+    const bool ended = endings.contains(gdb.lastError());
+    QVERIFY2(ended || refusals.contains(gdb.lastError()), qPrintable(gdb.lastError()));
+    QCOMPARE(gdb.exited(), ended);
     QVERIFY(gdb.isAlive());
     QVector<FrameRecord> frames;
     gdb.frames(frames);
