@@ -236,8 +236,9 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
                              eventDeadlineMs);
 
     // The dashboard, from the Packages menu, lists the feed's items (the picture is kept).
+    QByteArray before = display.picture(window);
     QVERIFY(display.sendKeys(window, {QStringLiteral("alt+p"), QStringLiteral("d")}));
-    QTest::qWait(1500);
+    QVERIFY(display.waitForSteadyPicture(window, before));
     run.keepScreenshot(QStringLiteral("packages-dashboard"));
 
     // The help contents come forward with their shortcut.
@@ -262,17 +263,19 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     // The package's own page in the web browser: View Packages shows the installed ones, its
     // "Show All Packages" link all of them, the package's row its page, whose manual link
     // leads to the page that offers the installation. The links are followed with the keys
-    // (after a click into the page its first Tab reaches the first link).
+    // (after a click into the page its first Tab reaches the first link). Each page is
+    // awaited by what the window shows.
+    before = display.picture(window);
     QVERIFY(display.sendKeys(window, {QStringLiteral("alt+p"), QStringLiteral("v")}));
-    QTest::qWait(1000);
+    QVERIFY(display.waitForSteadyPicture(window, before));
     QVERIFY(clickInWindow(display, window, 500, 420, 1));
+    QVERIFY(display.waitForSteadyPicture(window));
     // On a page just shown the first Tab reaches the page itself, the second its first link.
     const QStringList firstLink{QStringLiteral("Tab"), QStringLiteral("Tab")};
-    QVERIFY(display.sendKeys(window, firstLink + QStringList{QStringLiteral("Return")}));
-    QTest::qWait(1000);
-    for (int page = 0; page < 2; ++page) {
+    for (int page = 0; page < 3; ++page) {
+        before = display.picture(window);
         QVERIFY(display.sendKeys(window, firstLink + QStringList{QStringLiteral("Return")}));
-        QTest::qWait(1000);
+        QVERIFY(display.waitForSteadyPicture(window, before));
     }
     run.keepScreenshot(QStringLiteral("packages-install-page"));
     // Its install link goes through the window's link handling to the package manager, with
@@ -300,14 +303,16 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
 
     // The manual is in the help contents under the package; a click on it shows it.
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+F1")}));
-    QTest::qWait(2000);
+    QVERIFY(display.waitForSteadyPicture(window));
     run.keepScreenshot(QStringLiteral("packages-help-contents"));
     // The package's entry (under "Libraries", the only book) opens with its arrow; its manual
     // is the second row below it, under the group the package description gives.
+    before = display.picture(window);
     QVERIFY(clickInWindow(display, window, 1108, 169, 1));
-    QTest::qWait(1000);
+    QVERIFY(display.waitForSteadyPicture(window, before));
+    before = display.picture(window);
     QVERIFY(clickInWindow(display, window, 1200, 210, 1));
-    QTest::qWait(2000);
+    QVERIFY(display.waitForSteadyPicture(window, before));
     run.keepScreenshot(QStringLiteral("packages-help-page"));
 
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
 
 class XvfbDisplay
@@ -117,6 +118,47 @@ public:
         xwd.setStandardOutputFile(file);
         xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
         return xwd.waitForFinished(childDeadlineMs) && xwd.exitCode() == 0;
+    }
+
+    // The window's picture as xwd writes it; empty when xwd failed.
+    QByteArray picture(const QString &window) const
+    {
+        QProcess xwd;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        xwd.setProcessEnvironment(environment);
+        xwd.start(QStringLiteral("xwd"),
+                  {QStringLiteral("-id"), window, QStringLiteral("-silent")});
+        if (!xwd.waitForFinished(childDeadlineMs) || xwd.exitStatus() != QProcess::NormalExit
+            || xwd.exitCode() != 0)
+            return QByteArray();
+        return xwd.readAllStandardOutput();
+    }
+
+    // A program driven from outside gives no sign that it has handled a key or a click; what
+    // it draws is the sign. Waits until the window's picture differs from the one taken
+    // before the input (when one is given) and then stays the same for half a second. False
+    // when that did not happen before the deadline.
+    bool waitForSteadyPicture(const QString &window, const QByteArray &before = QByteArray()) const
+    {
+        constexpr int stepMs = 125;
+        constexpr int steadySteps = 4;
+        QDeadlineTimer deadline(eventDeadlineMs);
+        bool changed = before.isEmpty();
+        QByteArray last = picture(window);
+        int steady = 0;
+        while (!deadline.hasExpired()) {
+            QTest::qWait(stepMs);
+            const QByteArray now = picture(window);
+            if (now.isEmpty())
+                return false;
+            changed = changed || now != before;
+            steady = now == last ? steady + 1 : 0;
+            last = now;
+            if (changed && steady >= steadySteps)
+                return true;
+        }
+        return false;
     }
 
 private:
