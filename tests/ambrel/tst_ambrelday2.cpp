@@ -21,6 +21,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
+#include "search/quickopendialog.h"
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
@@ -206,7 +207,17 @@ void tst_AmbrelDay2::theSessionComesBack()
     QTRY_VERIFY(QApplication::activePopupWidget()
                 || QApplication::activeWindow() != m_window.get());
     QVERIFY(journeyDisplay->typeText(windowId(), QStringLiteral("main.c")));
-    QTest::qWait(300);
+    // Return goes to the popup once it has narrowed its rows to the typed name.
+    const auto narrowed = [] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            const auto *popup = qobject_cast<QuickOpenDialog *>(widget);
+            if (popup && popup->isVisible() && popup->filterText() == QLatin1String("main.c")
+                && !popup->isListing())
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(narrowed());
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("Return")}));
     CodeEdit *editor = waitForEditor(QStringLiteral("main.c"));
     QVERIFY(editor);
