@@ -149,13 +149,16 @@ void tst_AmbrelProgram::startsDespiteAMissingFile()
 
 namespace {
 
-// One key at a time, with a pause for the menu it opens.
-bool typeSlowly(const XvfbDisplay &display, const QString &window, const QStringList &keys)
+// One key at a time through the menus: after each, the program shows so many windows (its
+// main window and the menus open), which says that it has handled the key.
+bool typeInMenus(const XvfbDisplay &display,
+                 const ProgramRun &run,
+                 const QString &window,
+                 const QList<QPair<QString, int>> &keys)
 {
-    for (const QString &key : keys) {
-        if (!display.sendKeys(window, {key}))
+    for (const auto &[key, windows] : keys) {
+        if (!display.sendKeys(window, {key}) || !run.waitForVisibleWindows(windows))
             return false;
-        QTest::qWait(400);
     }
     return true;
 }
@@ -179,10 +182,13 @@ void tst_AmbrelProgram::theLayoutComesBackAfterARestart()
         QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
         if (expected == QLatin1String("Right")) {
             // View, Perspective, the third entry: Debug.
-            QVERIFY(typeSlowly(display, window, {"alt+v", "p", "Down", "Down", "Return"}));
+            QVERIFY(typeInMenus(display,
+                                run,
+                                window,
+                                {{"alt+v", 2}, {"p", 3}, {"Down", 3}, {"Down", 3}, {"Return", 1}}));
         }
         // View, Mirror Layout.
-        QVERIFY(typeSlowly(display, window, {"alt+v", "m"}));
+        QVERIFY(typeInMenus(display, run, window, {{"alt+v", 2}, {"m", 1}}));
         QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
         QVERIFY(run.waitForEnd());
         QCOMPARE(run.process().exitCode(), 0);
