@@ -112,25 +112,15 @@ public:
     bool screenshot(const QString &file) const
     {
         QProcess xwd;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        xwd.setProcessEnvironment(environment);
         xwd.setStandardOutputFile(file);
-        xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
-        return xwd.waitForFinished(childDeadlineMs) && xwd.exitCode() == 0;
+        return runXwd(xwd, {QStringLiteral("-root")});
     }
 
     // The window's picture as xwd writes it; empty when xwd failed.
     QByteArray picture(const QString &window) const
     {
         QProcess xwd;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_name);
-        xwd.setProcessEnvironment(environment);
-        xwd.start(QStringLiteral("xwd"),
-                  {QStringLiteral("-id"), window, QStringLiteral("-silent")});
-        if (!xwd.waitForFinished(childDeadlineMs) || xwd.exitStatus() != QProcess::NormalExit
-            || xwd.exitCode() != 0)
+        if (!runXwd(xwd, {QStringLiteral("-id"), window}))
             return QByteArray();
         return xwd.readAllStandardOutput();
     }
@@ -162,6 +152,16 @@ public:
     }
 
 private:
+    bool runXwd(QProcess &xwd, const QStringList &arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_name);
+        xwd.setProcessEnvironment(environment);
+        xwd.start(QStringLiteral("xwd"), arguments + QStringList{QStringLiteral("-silent")});
+        return xwd.waitForFinished(childDeadlineMs) && xwd.exitStatus() == QProcess::NormalExit
+               && xwd.exitCode() == 0;
+    }
+
     TestChildProcess m_server;
     QString m_name;
 };
