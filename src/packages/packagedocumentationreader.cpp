@@ -1,6 +1,7 @@
 #include "packages/packagedocumentationreader.h"
 #include "foundation/hexception.h"
 #include "foundation/textutils.h"
+#include "foundation/xml/xmlnesting.h"
 #include "foundation/xml/xmlpp.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QTextStream>
 #include <QUrl>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
 
 #include <algorithm>
 #include <utility>
@@ -394,6 +397,35 @@ void ContentsWalk::announceDocuments()
 }
 
 } // namespace
+
+QString packageDescriptionHtml(const QString &description)
+{
+    // A holder of its own makes the text one element's content: a document type or a second
+    // root cannot appear in it. The blanks between two elements are words' separators here,
+    // so they are kept, and nothing is added between the nodes.
+    const QString holder = QStringLiteral("<holder>") + description + QStringLiteral("</holder>");
+    if (XmlNesting::exceeds(holder, XmlNesting::domLimit))
+        return escapeHtml(description);
+    QXmlInputSource source;
+    source.setData(holder);
+    QXmlSimpleReader reader;
+    reader.setFeature(
+            QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"),
+            true);
+    QDomDocument document;
+    if (!document.setContent(&source, &reader))
+        return escapeHtml(description);
+    QDomDocument copy;
+    QDomElement cleaned = copy.createElement(QStringLiteral("holder"));
+    copy.appendChild(cleaned);
+    copyMarkup(copy, cleaned, document.documentElement().firstChild());
+    QString text;
+    QTextStream stream(&text);
+    for (QDomNode node = cleaned.firstChild(); !node.isNull(); node = node.nextSibling())
+        node.save(stream, -1);
+    stream.flush();
+    return text;
+}
 
 QString packageLinkRow(const QString &addressHtml, const QString &textHtml)
 {

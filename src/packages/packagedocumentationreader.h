@@ -25,3 +25,9 @@ public:
 
 // A link row of a documentation group: the address and the text are given as HTML (escaped).
 QString packageLinkRow(const QString &addressHtml, const QString &textHtml);
+
+// A package's description as the pages show it. The description is HTML, from the package
+// server or made up by the reader around escaped names; it keeps the same plain formatting
+// and links as a documentation section. A description that is not well-formed markup is
+// shown as its text.
+QString packageDescriptionHtml(const QString &description);

@@ -1,11 +1,13 @@
 // The package pages at "dynamic://packages/...": the installed and all packages, one
 // package's information, release notes, documentation sections and status, and the offer to
-// install a package. Every text that comes from a package description is escaped; the
-// documentation and release notes were cleaned when they were read.
+// install a package. Every text that comes from a package description is escaped, but for the
+// description itself, whose markup is cleaned here as the documentation and release notes
+// were cleaned when they were read.
 
 #include "foundation/fileutils.h"
 #include "foundation/path.h"
 #include "foundation/textutils.h"
+#include "packages/packagedocumentationreader.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "projects/macroexpander.h"
@@ -87,7 +89,8 @@ QString informationPage(const PackageSystemPackageInfo &record, QString &title)
                                      "have not been installed:<ul>")
                     + missing + QStringLiteral("</ul></p>");
     }
-    body += QStringLiteral("<p>") + escapeHtml(record.description) + QStringLiteral("</p>");
+    body += QStringLiteral("<p>") + packageDescriptionHtml(record.description)
+            + QStringLiteral("</p>");
     for (auto it = record.documentationGroups.cbegin(); it != record.documentationGroups.cend();
          ++it) {
         const QString name = it.key() == QLatin1String("ZZ") ? QStringLiteral("Other Files")

@@ -197,26 +197,27 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     const QString archive = server.root() + QStringLiteral("/packages/gadget.qvPackage");
     // The package carries a manual; its entry in the list names it too, so that its page
     // offers the installation before the package is there.
+    // A processor's package: its description is made up around its maker and name.
+    const QString gadget = QStringLiteral(
+            "name=\"gadget\" title=\"Gadget\" cpu_manufacturer=\"Acme\" cpu_name=\"G-1\"");
     const QString manualEntry = QStringLiteral(
             "<file file_name=\"$(PackagesDir)/gadget/doc/manual.htm\" title=\"Gadget Manual\"/>");
     const QByteArray manual = "<html><head><title>Gadget Manual</title></head><body>"
                               "<h1>Gadget Manual</h1><p>Wiring the gadget to the board.</p>"
                               "</body></html>\n";
-    writeFixtureArchive(archive,
-                        home.path() + QStringLiteral("/scratch"),
-                        {{QStringLiteral("gadget_package.xml"),
-                          fixtureDescription(QStringLiteral("name=\"gadget\" title=\"Gadget\" "
-                                                            "version=\"1.00\""),
-                                             manualEntry)},
-                         {QStringLiteral("gadget/bin/gadget"), QByteArray(3000, 'g')},
-                         {QStringLiteral("gadget/doc/manual.htm"), manual}});
+    writeFixtureArchive(
+            archive,
+            home.path() + QStringLiteral("/scratch"),
+            {{QStringLiteral("gadget_package.xml"),
+              fixtureDescription(gadget + QStringLiteral(" version=\"1.00\""), manualEntry)},
+             {QStringLiteral("gadget/bin/gadget"), QByteArray(3000, 'g')},
+             {QStringLiteral("gadget/doc/manual.htm"), manual}});
     const QString md5 = QString::fromLatin1(
             QCryptographicHash::hash(readBytes(archive), QCryptographicHash::Md5).toHex());
     QVERIFY(writeBytes(server.root() + QStringLiteral("/packages/available_packages.xml"),
-                       QStringLiteral("<?xml version=\"1.0\"?>\n<packages><package "
-                                      "name=\"gadget\" title=\"Gadget\" version=\"1.00\" "
-                                      "md5=\"%1\">%2</package></packages>\n")
-                               .arg(md5, manualEntry)
+                       QStringLiteral("<?xml version=\"1.0\"?>\n<packages><package %1 "
+                                      "version=\"1.00\" md5=\"%2\">%3</package></packages>\n")
+                               .arg(gadget, md5, manualEntry)
                                .toUtf8()));
     QVERIFY(seedUserSettings(home.path(),
                              server.url(QStringLiteral("news.rss")),

@@ -83,6 +83,8 @@ private slots:
     void targetsAndKeywords();
     void releaseNotesNewestFirst();
     void packageTextsComeOutEscaped();
+    void descriptionsKeepTheirFormatting_data();
+    void descriptionsKeepTheirFormatting();
     void pageAddresses_data();
     void pageAddresses();
     void sameTitlesCarryTheirMajorVersion();
@@ -360,6 +362,52 @@ void tst_PackageDocumentation::packageTextsComeOutEscaped()
     QVERIFY(all.contains("<a href=\"https://example.org\">that</a>"));
     QVERIFY(all.contains("kept <i>text</i>"));
     QVERIFY(all.contains("<b>bold</b>"));
+}
+
+// A description is HTML: the one the reader makes up for a processor's package shows its
+// name in bold, a server's keeps plain formatting and safe links, and anything else is
+// dropped or shown as text.
+void tst_PackageDocumentation::descriptionsKeepTheirFormatting_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("made up for a processor")
+            << QByteArray("type=\"cpu\" cpu_manufacturer=\"Acme &amp; Co\" "
+                          "cpu_name=\"X&lt;1&gt;\"")
+            << "<p>This package contains project templates and system files for the <b>Acme "
+               "&amp; Co X&lt;1></b>.</p>";
+    QTest::newRow("plain formatting")
+            << QByteArray("description=\"Fast &lt;i&gt;and&lt;/i&gt; &lt;B&gt;small&lt;/B&gt;"
+                          "&lt;br/&gt;tools\"")
+            << "<p>Fast <i>and</i> <b>small</b><br/>tools</p>";
+    QTest::newRow("scripts, handlers and commands dropped")
+            << QByteArray("description=\"&lt;b onclick=&quot;alert(1)&quot;&gt;bold&lt;/b&gt;"
+                          "&lt;script&gt;alert(2)&lt;/script&gt; "
+                          "&lt;a href=&quot;aw://install-package/other&quot;&gt;go&lt;/a&gt; "
+                          "&lt;a href=&quot;https://example.org&quot;&gt;site&lt;/a&gt;\"")
+            << "<p><b>bold</b> <a>go</a> <a href=\"https://example.org\">site</a></p>";
+    QTest::newRow("not well-formed")
+            << QByteArray("description=\"one &lt;br&gt; two &amp;nbsp; &lt;img src=x&gt;\"")
+            << "<p>one &lt;br&gt; two &amp;nbsp; &lt;img src=x&gt;</p>";
+    QTest::newRow("nested too deep")
+            << "description=\"" + QByteArray("&lt;b&gt;").repeated(5000) + "x"
+                       + QByteArray("&lt;/b&gt;").repeated(5000) + "\""
+            << "<p>&lt;b&gt;&lt;b&gt;";
+    QTest::newRow("a document type")
+            << QByteArray("description=\"&lt;!DOCTYPE x [&lt;!ENTITY a &quot;b&quot;&gt;]&gt;"
+                          "&lt;x&gt;&amp;a;&lt;/x&gt;\"")
+            << "<p>&lt;!DOCTYPE x [&lt;!ENTITY a "
+               "&quot;b&quot;&gt;]&gt;&lt;x&gt;&amp;a;&lt;/x&gt;</p>";
+}
+
+void tst_PackageDocumentation::descriptionsKeepTheirFormatting()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(QString, shown);
+    QVERIFY(load("name=\"kit\" version=\"1.0\" " + attributes, QByteArray(), true));
+    const QString body = page(QStringLiteral("dynamic://packages/docs/kit"));
+    QVERIFY2(body.contains(shown), qPrintable(body));
+    QCOMPARE(lintHtml(body, QStringLiteral("kit")), QString());
 }
 
 void tst_PackageDocumentation::pageAddresses_data()
