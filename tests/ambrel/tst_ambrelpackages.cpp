@@ -195,11 +195,11 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QVERIFY(writeBytes(server.root() + QStringLiteral("/news.rss"), feed));
     QDir(server.root()).mkpath(QStringLiteral("packages"));
     const QString archive = server.root() + QStringLiteral("/packages/gadget.qvPackage");
-    // The package carries a manual; its entry in the list names it too, so that its page
-    // offers the installation before the package is there.
     // A processor's package: its description is made up around its maker and name.
     const QString gadget = QStringLiteral(
             "name=\"gadget\" title=\"Gadget\" cpu_manufacturer=\"Acme\" cpu_name=\"G-1\"");
+    // The package carries a manual; its entry in the list names it too, so that its page
+    // offers the installation before the package is there.
     const QString manualEntry = QStringLiteral(
             "<file file_name=\"$(PackagesDir)/gadget/doc/manual.htm\" title=\"Gadget Manual\"/>");
     const QByteArray manual = "<html><head><title>Gadget Manual</title></head><body>"
