@@ -17,6 +17,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <elf.h>
+#include <unistd.h>
+
 using namespace AmbrelRun;
 
 class tst_AmbrelProgram : public QObject
@@ -31,6 +36,7 @@ private slots:
     void startsDespiteAMissingFile();
     void theLayoutComesBackAfterARestart();
     void crashTestsDoNothingWithoutTheOption();
+    void theCodeIsMappedNextToTheHeaders();
     void aCrashReachesTheReporterAndItsMail();
 };
 
@@ -216,6 +222,42 @@ void tst_AmbrelProgram::crashTestsDoNothingWithoutTheOption()
     QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.process().exitCode(), 0);
     QVERIFY(QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files).isEmpty());
+}
+
+// The crash handler names the program in a dump by the build identifier in its ELF headers,
+// which it finds only when the code's mapping follows the headers' mapping without a gap: a
+// gap makes the code a module of its own, without headers, and the report loses every
+// function name of the program. Each loadable segment up to the code must start on the page
+// where the one before it ends.
+void tst_AmbrelProgram::theCodeIsMappedNextToTheHeaders()
+{
+    QFile file(program);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QByteArray bytes = file.read(1 << 20);
+    Elf64_Ehdr header;
+    QVERIFY(size_t(bytes.size()) >= sizeof header);
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    QVERIFY(std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0);
+    QCOMPARE(int(header.e_ident[EI_CLASS]), ELFCLASS64);
+    QVERIFY(header.e_phoff + quint64(header.e_phnum) * sizeof(Elf64_Phdr) <= quint64(bytes.size()));
+    const quint64 page = quint64(sysconf(_SC_PAGESIZE));
+    quint64 end = 0;
+    bool first = true;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(
+                &segment, bytes.constData() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type != PT_LOAD)
+            continue;
+        const quint64 start = segment.p_vaddr & ~(page - 1);
+        if (!first)
+            QCOMPARE(start, end);
+        first = false;
+        end = (segment.p_vaddr + segment.p_memsz + page - 1) & ~(page - 1);
+        if (segment.p_flags & PF_X)
+            return;
+    }
+    QFAIL("the program has no executable segment");
 }
 
 void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
