@@ -84,10 +84,15 @@ public:
         return m_process.waitForStarted(childDeadlineMs);
     }
 
-    // The main window, once it shows.
+    // The main window, once it shows. When it does not, the log says what the display showed
+    // instead and a picture of the screen is kept.
     QString waitForWindow()
     {
-        return m_display.waitForWindow(QString::fromLatin1(productFullName()), &m_process);
+        const QString window
+                = m_display.waitForWindow(QString::fromLatin1(productFullName()), &m_process);
+        if (window.isEmpty())
+            reportMissingWindow();
+        return window;
     }
 
     // Waits until the program shows so many visible windows: its main window and the popups
@@ -121,6 +126,31 @@ public:
     }
 
 private:
+    void reportMissingWindow() const
+    {
+        QString report = m_process.state() == QProcess::Running
+                                 ? QStringLiteral("the program runs")
+                                 : QStringLiteral("the program ended");
+        const auto windows = [&](const QStringList &search) {
+            QString listed;
+            const QString ids = m_display.xdotool(QStringList{QStringLiteral("search")} + search);
+            for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                listed += QStringLiteral(" %1 \"%2\"")
+                                  .arg(id,
+                                       m_display.xdotool({QStringLiteral("getwindowname"), id}));
+            }
+            return listed.isEmpty() ? QStringLiteral(" none") : listed;
+        };
+        report += QStringLiteral("; its windows:")
+                  + windows({QStringLiteral("--pid"), QString::number(m_process.processId())});
+        report += QStringLiteral("; visible windows of the display:")
+                  + windows({QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"),
+                             QStringLiteral(".")});
+        qWarning("no main window: %s", qPrintable(report));
+        keepScreenshot(QStringLiteral("main-window-missing"));
+    }
+
     const XvfbDisplay &m_display;
     QString m_home;
     TestChildProcess m_process;
