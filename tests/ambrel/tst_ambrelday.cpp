@@ -101,18 +101,8 @@ void tst_AmbrelDay::keepScreenshot(const QString &name, QWidget *window) const
 {
     QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
     const QString file = QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd";
-    if (!window) {
-        display->screenshot(file);
-        return;
-    }
-    QProcess xwd;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display->name());
-    xwd.setProcessEnvironment(environment);
-    xwd.setStandardOutputFile(file);
-    xwd.start(QStringLiteral("xwd"),
-              {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("-silent")});
-    xwd.waitForFinished(childDeadlineMs);
+    // Popups and dialogs show black on the root window's picture.
+    display->screenshot(file, window ? QString::number(window->winId()) : QString());
 }
 
 bool tst_AmbrelDay::clickAt(const QPoint &where, int clicks, int button) const

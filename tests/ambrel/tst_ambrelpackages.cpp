@@ -81,16 +81,11 @@ QStringList storedTitles(const QString &home, const QString &store, int duplicat
 }
 
 // A visible window of the program other than those named, once one shows.
-QString otherProgramWindow(const XvfbDisplay &display, ProgramRun &run, const QStringList &known)
+QString otherProgramWindow(const ProgramRun &run, const QStringList &known)
 {
     QDeadlineTimer deadline(eventDeadlineMs);
     while (!deadline.hasExpired()) {
-        const QStringList shown = display.xdotool({QStringLiteral("search"),
-                                                   QStringLiteral("--onlyvisible"),
-                                                   QStringLiteral("--pid"),
-                                                   QString::number(run.process().processId())})
-                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString &id : shown) {
+        for (const QString &id : run.visibleWindows()) {
             if (!known.contains(id))
                 return id;
         }
@@ -126,30 +121,13 @@ bool clickInWindow(const XvfbDisplay &display, const QString &window, int x, int
     return ok;
 }
 
-// Keeps a picture of one window (dialogs show black in a picture of the whole screen).
+// Keeps a picture of one window.
 void keepWindowShot(const XvfbDisplay &display, const QString &window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-    QProcess shot;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    shot.setProcessEnvironment(environment);
-    shot.setStandardOutputFile(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name
-                               + QStringLiteral(".xwd"));
-    shot.start(QStringLiteral("xwd"), {QStringLiteral("-id"), window, QStringLiteral("-silent")});
-    shot.waitForFinished(childDeadlineMs);
-}
-
-// Whether the window of the program still shows.
-bool programWindowShows(const XvfbDisplay &display, ProgramRun &run, const QString &id)
-{
-    return display
-            .xdotool({QStringLiteral("search"),
-                      QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--pid"),
-                      QString::number(run.process().processId())})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-            .contains(id);
+    display.screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name
+                               + QStringLiteral(".xwd"),
+                       window);
 }
 
 bool accessLogHas(const LoopbackWebServer &server, const QString &request)
@@ -250,7 +228,7 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     const QString manager = display.waitForWindow(QStringLiteral("Package Manager"));
     QVERIFY2(!manager.isEmpty(), qPrintable(run.output()));
     // With no list fetched today it offers to fetch one: the answer is its default, yes.
-    const QString question = otherProgramWindow(display, run, {window, manager});
+    const QString question = otherProgramWindow(run, {window, manager});
     QVERIFY2(!question.isEmpty(), qPrintable(run.output()));
     QVERIFY(display.sendKeys(question, {QStringLiteral("Return")}));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -259,7 +237,7 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     // With the list known, the manager closes without installing anything.
     keepWindowShot(display, manager, QStringLiteral("packages-manager-list"));
     QVERIFY(clickInWindow(display, manager, 749, 577, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!programWindowShows(display, run, manager), eventDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.visibleWindows().contains(manager), eventDeadlineMs);
 
     // The package's own page in the web browser: View Packages shows the installed ones, its
     // "Show All Packages" link all of them, the package's row its page, whose manual link
@@ -297,7 +275,7 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QVERIFY(accessLogHas(server, QStringLiteral("GET /packages/gadget.qvPackage ")));
     // Finish closes the wizard.
     QVERIFY(clickInWindow(display, installer, 657, 577, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!programWindowShows(display, run, installer), eventDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!run.visibleWindows().contains(installer), eventDeadlineMs);
     // The browser shows the package's own page now, in place of the offer (the picture is
     // kept).
     run.keepScreenshot(QStringLiteral("packages-installed-page"));

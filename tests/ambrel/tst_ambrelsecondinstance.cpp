@@ -45,11 +45,9 @@ void tst_AmbrelSecondInstance::aSecondStartHandsItsFileToTheRunningOne()
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         // One window of the product on the screen: the running one.
-        QCOMPARE(display.xdotool({QStringLiteral("search"),
-                                  QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"),
-                                  QString::fromLatin1(productFullName())})
-                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        QCOMPARE(display.searchWindows({QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"),
+                                        QString::fromLatin1(productFullName())})
                          .size(),
                  1);
 

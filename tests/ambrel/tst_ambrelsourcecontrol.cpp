@@ -100,19 +100,8 @@ void tst_AmbrelSourceControl::keepScreenshot(const QString &name, QWidget *windo
 {
     QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
     const QString file = QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd";
-    if (!window) {
-        sourceControlDisplay->screenshot(file);
-        return;
-    }
     // Popups and dialogs show black on the root window's picture.
-    QProcess xwd;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), sourceControlDisplay->name());
-    xwd.setProcessEnvironment(environment);
-    xwd.setStandardOutputFile(file);
-    xwd.start(QStringLiteral("xwd"),
-              {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("-silent")});
-    xwd.waitForFinished(childDeadlineMs);
+    sourceControlDisplay->screenshot(file, window ? QString::number(window->winId()) : QString());
 }
 
 void tst_AmbrelSourceControl::init()

@@ -95,18 +95,21 @@ public:
         return window;
     }
 
+    // The ids of the windows the program shows now.
+    QStringList visibleWindows() const
+    {
+        return m_display.searchWindows({QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"),
+                                        QString::number(m_process.processId())});
+    }
+
     // Waits until the program shows so many visible windows: its main window and the popups
     // and dialogs it has open. False when they never came to that before the deadline.
     bool waitForVisibleWindows(int count) const
     {
         QDeadlineTimer deadline(childDeadlineMs);
-        const QStringList search{QStringLiteral("search"),
-                                 QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--pid"),
-                                 QString::number(m_process.processId())};
         while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            const QString found = m_display.xdotool(search);
-            if (found.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == count)
+            if (visibleWindows().size() == count)
                 return true;
             QThread::msleep(100);
         }
@@ -133,8 +136,7 @@ private:
                                  : QStringLiteral("the program ended");
         const auto windows = [&](const QStringList &search) {
             QString listed;
-            const QString ids = m_display.xdotool(QStringList{QStringLiteral("search")} + search);
-            for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            for (const QString &id : m_display.searchWindows(search)) {
                 listed += QStringLiteral(" %1 \"%2\"")
                                   .arg(id,
                                        m_display.xdotool({QStringLiteral("getwindowname"), id}));

@@ -67,18 +67,24 @@ public:
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
 
+    // The windows that xdotool's search finds with these criteria ("--onlyvisible", "--pid"
+    // and a process, ...), by their ids.
+    QStringList searchWindows(const QStringList &criteria) const
+    {
+        return xdotool(QStringList{QStringLiteral("search")} + criteria)
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // The first visible window whose name matches the pattern, once one exists; empty when
     // none came before the deadline (or the program the caller watches ended first).
     QString waitForWindow(const QString &pattern, const QProcess *program = nullptr) const
     {
         QDeadlineTimer deadline(childDeadlineMs);
         while (!deadline.hasExpired()) {
-            const QString found = xdotool({QStringLiteral("search"),
-                                           QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"),
-                                           pattern});
+            const QStringList found = searchWindows(
+                    {QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
             if (!found.isEmpty())
-                return found.section(QLatin1Char('\n'), 0, 0);
+                return found.first();
             if (program && program->state() == QProcess::NotRunning)
                 return QString();
             QThread::msleep(100);
@@ -108,12 +114,15 @@ public:
         return ok;
     }
 
-    // Saves a picture of the whole screen (for a failing test to keep).
-    bool screenshot(const QString &file) const
+    // Saves a picture of the whole screen, or of one window (for a failing test to keep; a
+    // dialog shows black in a picture of the whole screen).
+    bool screenshot(const QString &file, const QString &window = QString()) const
     {
         QProcess xwd;
         xwd.setStandardOutputFile(file);
-        return runXwd(xwd, {QStringLiteral("-root")});
+        return runXwd(xwd,
+                      window.isEmpty() ? QStringList{QStringLiteral("-root")}
+                                       : QStringList{QStringLiteral("-id"), window});
     }
 
     // The window's picture as xwd writes it; empty when xwd failed.
