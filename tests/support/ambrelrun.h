@@ -159,8 +159,10 @@ private:
 };
 
 // The files a session file lists, in its order: each one's path, or with carets
-// "path line:column". A missing or damaged file gives one line saying so.
-inline QStringList sessionOpenFiles(const QString &path, bool withCarets = false)
+// "path line:column", and with the scroll position as well "path line:column top line".
+// A missing or damaged file gives one line saying so.
+inline QStringList
+sessionOpenFiles(const QString &path, bool withCarets = false, bool withTopLine = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -172,11 +174,14 @@ inline QStringList sessionOpenFiles(const QString &path, bool withCarets = false
     const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
     for (int i = 0; i < records.size(); ++i) {
         const QDomElement record = records.at(i).toElement();
-        files << (withCarets ? QStringLiteral("%1 %2:%3")
-                                       .arg(record.attribute(QStringLiteral("path")),
-                                            record.attribute(QStringLiteral("y")),
-                                            record.attribute(QStringLiteral("x")))
-                             : record.attribute(QStringLiteral("path")));
+        QString line = withCarets ? QStringLiteral("%1 %2:%3")
+                                            .arg(record.attribute(QStringLiteral("path")),
+                                                 record.attribute(QStringLiteral("y")),
+                                                 record.attribute(QStringLiteral("x")))
+                                  : record.attribute(QStringLiteral("path"));
+        if (withTopLine)
+            line += QStringLiteral(" top ") + record.attribute(QStringLiteral("top"));
+        files << line;
     }
     return files;
 }
