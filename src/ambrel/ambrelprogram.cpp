@@ -2,6 +2,7 @@
 
 #include "ambrel/crashhandler.h"
 #include "ambrel/instancechannel.h"
+#include "ambrel/startupwatch.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
@@ -36,6 +37,9 @@ AmbrelCommandLine parseCommandLine(const QStringList &arguments)
 
 int ambrelMain(int argc, char **argv)
 {
+    // A start whose window is late says what it waits on.
+    StartupWatch startup(std::chrono::seconds(10));
+    startup.waitingOn("the display connection");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ambrel"));
     // The installation root is the folder above the program's own, as for the crash reporter.
@@ -49,9 +53,12 @@ int ambrelMain(int argc, char **argv)
     QStringList absolutePaths;
     for (const QString &path : line.paths)
         absolutePaths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    startup.waitingOn("the instance line");
     const QString socket = InstanceChannel::socketPath(userDataDirectory());
-    if (InstanceChannel::handOver(socket, absolutePaths))
+    if (InstanceChannel::handOver(socket, absolutePaths)) {
+        std::fprintf(stderr, "ambrel: the files went to the environment already running\n");
         return 0;
+    }
     InstanceChannel channel;
     if (!channel.listen(socket))
         std::fprintf(stderr, "ambrel: a second start will open its own window\n");
@@ -61,6 +68,7 @@ int ambrelMain(int argc, char **argv)
     bool again = true;
     bool first = true;
     while (again) {
+        startup.waitingOn("the settings");
         EnvironmentStartup::Options startOptions;
         startOptions.traceFlags = 0x3;
         if (!EnvironmentStartup::start(startOptions)) {
@@ -81,8 +89,10 @@ int ambrelMain(int argc, char **argv)
         windowOptions.crashTests = line.crashTests;
         bool restart = false;
         {
+            startup.waitingOn("the main window");
             AmbrelWindow window(windowOptions);
             window.show();
+            startup.watchWindow(window.windowHandle());
             const QMetaObject::Connection handOver = QObject::connect(
                     &channel,
                     &InstanceChannel::filesReceived,
@@ -102,6 +112,7 @@ int ambrelMain(int argc, char **argv)
             if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
                 window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             first = false;
+            startup.waitingOn("the event loop");
             status = QApplication::exec();
             restart = window.restartRequested();
             QObject::disconnect(handOver);

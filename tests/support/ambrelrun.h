@@ -151,6 +151,27 @@ private:
                              QStringLiteral(".")});
         qWarning("no main window: %s", qPrintable(report));
         keepScreenshot(QStringLiteral("main-window-missing"));
+        if (m_process.state() == QProcess::Running)
+            qWarning("where the program waits:\n%s", qPrintable(stacks()));
+    }
+
+    // The stacks of the running program's threads, as gdb sees them.
+    QString stacks() const
+    {
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start(QStringLiteral("gdb"),
+                  {QStringLiteral("-p"),
+                   QString::number(m_process.processId()),
+                   QStringLiteral("-batch"),
+                   QStringLiteral("-nx"),
+                   QStringLiteral("-ex"),
+                   QStringLiteral("thread apply all bt")});
+        if (!gdb.waitForFinished(childDeadlineMs)) {
+            gdb.kill();
+            gdb.waitForFinished(childDeadlineMs);
+        }
+        return QString::fromLocal8Bit(gdb.readAll());
     }
 
     const XvfbDisplay &m_display;
