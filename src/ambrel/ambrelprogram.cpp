@@ -15,7 +15,28 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Set while a main window lives. Qt ends the program with exit() from inside the event loop
+// when the display connection breaks (the X server ended, the session was closed); the
+// environment's globals must not be destroyed then under the live window, which failed on the
+// way out with a double free.
+std::atomic<bool> windowAlive{false};
+
+void leaveWithoutDestroying()
+{
+    if (!windowAlive)
+        return;
+    std::fputs("ambrel: the display is gone; the environment ends\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 AmbrelCommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -88,6 +109,7 @@ int ambrelMain(int argc, char **argv)
         windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
         windowOptions.crashTests = line.crashTests;
         bool restart = false;
+        windowAlive = true;
         {
             startup.waitingOn("the main window");
             AmbrelWindow window(windowOptions);
@@ -113,10 +135,14 @@ int ambrelMain(int argc, char **argv)
                 window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             first = false;
             startup.waitingOn("the event loop");
+            // Registered after everything the start made, so that it runs before their
+            // destructors.
+            std::atexit(leaveWithoutDestroying);
             status = QApplication::exec();
             restart = window.restartRequested();
             QObject::disconnect(handOver);
         }
+        windowAlive = false;
         EnvironmentStartup::stop();
         again = restart && status == 0;
     }

@@ -1,5 +1,6 @@
 // A start whose window is late says what it waits on: here a display that takes the program's
-// connection and never answers, as a hung X server would.
+// connection and never answers, as a hung X server would. A display that goes away ends the
+// program, without a crash on the way out.
 #include "testpaths.h"
 #include "testregistry.h"
 
@@ -7,6 +8,7 @@
 #include "../support/xvfbdisplay.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +71,7 @@ class tst_AmbrelStart : public QObject
 
 private slots:
     void aLateWindowSaysWhatTheStartWaitsOn();
+    void aDisplayThatGoesAwayEndsTheProgram();
 };
 
 void tst_AmbrelStart::aLateWindowSaysWhatTheStartWaitsOn()
@@ -95,6 +98,24 @@ void tst_AmbrelStart::aLateWindowSaysWhatTheStartWaitsOn()
     QVERIFY2(said.contains(expected), qPrintable(said));
     // Still waiting, not ended: the user's own display may yet answer.
     QCOMPARE(run.process().state(), QProcess::Running);
+}
+
+void tst_AmbrelStart::aDisplayThatGoesAwayEndsTheProgram()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    ProgramRun run(display, home.path());
+    QVERIFY(run.start({}));
+    const QString window = run.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    display.kill();
+    QVERIFY(run.waitForEnd());
+    const QString said = run.output();
+    QCOMPARE(run.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process().exitCode(), 1);
+    QVERIFY2(said.contains(QStringLiteral("the display is gone")), qPrintable(said));
+    QVERIFY(QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(tst_AmbrelStart)

@@ -56,6 +56,12 @@ public:
     }
 
     bool isReady() const { return !m_name.isEmpty(); }
+    // Ends the server at once, as a display does that goes away under its programs.
+    void kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished(childDeadlineMs);
+    }
     // ":N", for DISPLAY.
     QString name() const { return m_name; }
 
