@@ -1,6 +1,7 @@
 #include "crashreporter/crashreportermain.h"
 
 #include "crashreporter/crashdialogentry.h"
+#include "crashreporter/crashdumpqueue.h"
 #include "crashreporter/reportmail.h"
 #include "crashreporter/reportmailsettings.h"
 #include "crashreporter/systeminformation.h"
@@ -49,6 +50,11 @@ int crashReporterMain(int argc, char **argv)
         return 0;
     }
 
+    // Held until the process ends, however it ends: a dump in hand is not offered again by an
+    // environment that starts meanwhile, and one whose reporter died is.
+    const CrashDumpLock lock{QByteArray(argv[1])};
+    if (lock.heldElsewhere())
+        return 0;
     QApplication app(argc, argv);
     setApplicationPaths(executablePath(), 1);
     runCrashDialog(QByteArray(argv[1]));
