@@ -337,17 +337,24 @@ void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("unusableFolder");
-    QTest::newRow("crash test") << QStringLiteral("ctrl+alt+shift+F12") << false;
-    QTest::newRow("crash test in a thread") << QStringLiteral("ctrl+alt+shift+F11") << false;
+    QTest::addColumn<bool>("fromADialog");
+    QTest::newRow("crash test") << QStringLiteral("ctrl+alt+shift+F12") << false << false;
+    QTest::newRow("crash test in a thread")
+            << QStringLiteral("ctrl+alt+shift+F11") << false << false;
     // A file where the crashes folder belongs: the program says so at start, and the dump
     // goes to a private folder under the runtime folder instead.
-    QTest::newRow("crashes folder unusable") << QStringLiteral("ctrl+alt+shift+F12") << true;
+    QTest::newRow("crashes folder unusable")
+            << QStringLiteral("ctrl+alt+shift+F12") << true << false;
+    // The keys work from any focus: here the modal dialog of Open File.
+    QTest::newRow("crash test from a modal dialog")
+            << QStringLiteral("ctrl+alt+shift+F12") << false << true;
 }
 
 void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
 {
     QFETCH(QString, key);
     QFETCH(bool, unusableFolder);
+    QFETCH(bool, fromADialog);
     const QString host = QString::fromLatin1(reportMailHost);
     if (host != QLatin1String("localhost") && host != QLatin1String("127.0.0.1"))
         QSKIP("the reporter is built to mail another machine");
@@ -371,7 +378,16 @@ void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
     QVERIFY(run.start({QStringLiteral("--enable-crash-tests")}));
     const QString window = run.waitForWindow();
     QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
-    QVERIFY(display.sendKeys(window, {key}));
+    QString focus = window;
+    if (fromADialog) {
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+o")}));
+        QVERIFY(run.waitForVisibleWindows(2));
+        QStringList windows = run.visibleWindows();
+        windows.removeAll(window);
+        QCOMPARE(windows.size(), 1);
+        focus = windows.first();
+    }
+    QVERIFY(display.sendKeys(focus, {key}));
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     const QString output = run.output();
