@@ -2,6 +2,7 @@
 
 #include "crashreporter/crashdialogentry.h"
 #include "crashreporter/crashdumpqueue.h"
+#include "crashreporter/displaywait.h"
 #include "crashreporter/reportmail.h"
 #include "crashreporter/reportmailsettings.h"
 #include "crashreporter/systeminformation.h"
@@ -55,7 +56,10 @@ int crashReporterMain(int argc, char **argv)
     const CrashDumpLock lock{QByteArray(argv[1])};
     if (lock.heldElsewhere())
         return 0;
+    // The environment that failed may have been the display's last client.
+    DisplayHold display(5000);
     QApplication app(argc, argv);
+    display.release();
     setApplicationPaths(executablePath(), 1);
     runCrashDialog(QByteArray(argv[1]));
     return 0;
