@@ -16,6 +16,8 @@
 #include <QDomDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -314,13 +316,19 @@ bool ageDumps(const QString &folder)
 }
 
 // An installation of the test's own, with the program and its files but without the crash
-// reporter: bin/ holds a copy of the program (the installation root is found from the real
-// path of the running program) and links to the rest.
+// reporter: bin/ holds the program itself, not a symbolic link (the installation root is found
+// from the path of the running program), and symbolic links to the rest.
 bool installWithoutReporter(const QString &root)
 {
     const QString bin = root + QStringLiteral("/bin");
-    if (!QDir().mkpath(bin) || !QFile::copy(program, bin + QStringLiteral("/ambrel")))
+    if (!QDir().mkpath(bin))
         return false;
+    // A hard link where the file system allows one: the program is large.
+    const QString copy = bin + QStringLiteral("/ambrel");
+    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) != 0
+        && !QFile::copy(program, copy)) {
+        return false;
+    }
     const QString built = QFileInfo(program).path();
     for (const QString &name : {QStringLiteral("mainwindow.xml"),
                                 QStringLiteral("keyboard.xml"),
@@ -456,8 +464,19 @@ void tst_AmbrelProgram::aStartOffersTheReportsOfEarlierCrashes()
     QVERIFY(QFile::copy(QFileInfo(program).path() + QStringLiteral("/crashreporter"),
                         root + QStringLiteral("/bin/crashreporter")));
     {
-        // No mail server: the newest report's mail fails and its dump stays; the other is
-        // declined and its dump goes.
+        // A mail server that refuses service: the newest report's mail fails and its dump
+        // stays; the other is declined and its dump goes.
+        QTcpServer refusing;
+        if (!refusing.listen(QHostAddress::LocalHost, quint16(reportMailPort)))
+            QSKIP(qPrintable(QStringLiteral("the report port %1 is not free here: %2")
+                                     .arg(reportMailPort)
+                                     .arg(refusing.errorString())));
+        QObject::connect(&refusing, &QTcpServer::newConnection, &refusing, [&refusing]() {
+            while (QTcpSocket *client = refusing.nextPendingConnection()) {
+                client->write("554 no service here\r\n");
+                client->disconnectFromHost();
+            }
+        });
         ProgramRun run(display, home.path());
         QVERIFY(run.start({}, installed));
         const QString window = run.waitForWindow();
