@@ -128,19 +128,20 @@ Installation install(const QString &preferredFolder, const QString &reporterPath
         const QString fallback = fallbackFolder();
         const QString fallbackProblem = privateFolderProblem(fallback);
         if (!fallbackProblem.isEmpty()) {
-            installation.problem = QStringLiteral("Crash reports cannot be written to %1 (%2) "
-                                                  "nor to %3 (%4): a crash will not be reported")
-                                           .arg(QDir::toNativeSeparators(preferredFolder),
-                                                problem,
-                                                QDir::toNativeSeparators(fallback),
-                                                fallbackProblem);
+            // The reasons first: the status bar may show no more than the start.
+            installation.problem = QStringLiteral("Crash reports cannot be written (%1: %2; "
+                                                  "%3: %4): a crash will not be reported")
+                                           .arg(problem,
+                                                QDir::toNativeSeparators(preferredFolder),
+                                                fallbackProblem,
+                                                QDir::toNativeSeparators(fallback));
             return installation;
         }
         installation.folder = fallback;
-        installation.problem = QStringLiteral("Crash reports cannot be written to %1 (%2): "
-                                              "they are kept in %3")
-                                       .arg(QDir::toNativeSeparators(preferredFolder),
-                                            problem,
+        installation.problem = QStringLiteral("Crash reports cannot be written (%1: %2): they "
+                                              "are kept in %3")
+                                       .arg(problem,
+                                            QDir::toNativeSeparators(preferredFolder),
                                             QDir::toNativeSeparators(fallback));
     }
     const QString dumpFolder = installation.folder;

@@ -399,7 +399,7 @@ void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
     const QString output = run.output();
-    QCOMPARE(output.contains(QStringLiteral("Crash reports cannot be written to")), unusableFolder);
+    QCOMPARE(output.contains(QStringLiteral("Crash reports cannot be written (")), unusableFolder);
     // The reporter comes up on the dump; the user sends the report.
     const QString reporter = display.waitForWindow(QStringLiteral("Crash Reporter$"));
     if (reporter.isEmpty())

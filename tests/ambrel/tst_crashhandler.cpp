@@ -115,8 +115,8 @@ void tst_CrashHandler::anUnusableFolderFallsBackAndSaysSo()
     const QString fallback = dir.filePath("runtime/ambrel-crashes");
     QCOMPARE(installation.folder, fallback);
     QCOMPARE(installation.problem,
-             QStringLiteral("Crash reports cannot be written to %1 (%2): they are kept in %3")
-                     .arg(crashes, systemReason(ENOTDIR), fallback));
+             QStringLiteral("Crash reports cannot be written (%1: %2): they are kept in %3")
+                     .arg(systemReason(ENOTDIR), crashes, fallback));
     struct stat status;
     QVERIFY(::stat(QFile::encodeName(fallback).constData(), &status) == 0);
     QCOMPARE(int(status.st_mode & 0777), 0700);
@@ -141,9 +141,9 @@ void tst_CrashHandler::aFallbackOthersCanReachIsNotUsed()
     qputenv("XDG_RUNTIME_DIR", saved);
     QVERIFY(installation.folder.isEmpty());
     QCOMPARE(installation.problem,
-             QStringLiteral("Crash reports cannot be written to %1 (%2) nor to %3 (%4): a "
-                            "crash will not be reported")
-                     .arg(crashes, systemReason(ENOTDIR), fallback, systemReason(EACCES)));
+             QStringLiteral("Crash reports cannot be written (%1: %2; %3: %4): a crash will not "
+                            "be reported")
+                     .arg(systemReason(ENOTDIR), crashes, systemReason(EACCES), fallback));
 }
 
 QTEST_MAIN(tst_CrashHandler)
