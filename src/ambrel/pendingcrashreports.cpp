@@ -1,6 +1,7 @@
 #include "ambrel/pendingcrashreports.h"
 
 #include "crashreporter/crashdumpqueue.h"
+#include "platform/systemfacts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,12 +21,8 @@ bool processRuns(qint64 process)
 {
     if (process <= 0 || (::kill(pid_t(process), 0) != 0 && errno != EPERM))
         return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end < 0 || line.size() < end + 3 || line.at(end + 2) != 'Z';
+    const char state = Platform::processState(process);
+    return state != 'Z' && state != 'X';
 }
 
 } // namespace
