@@ -13,6 +13,35 @@
 
 #include <memory>
 
+namespace {
+
+// A window with a text box that holds the crash-test command, with its key, as the main
+// window holds it.
+struct CommandWindow
+{
+    CommandWindow()
+        : editor(new QLineEdit(&window))
+        , command(new QAction(QStringLiteral("Crash Test"), &window))
+    {
+        (new QVBoxLayout(&window))->addWidget(editor);
+        command->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F12")));
+        window.addAction(command);
+    }
+
+    bool showActive()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    QWidget window;
+    QLineEdit *editor;
+    QAction *command;
+};
+
+} // namespace
+
 class tst_CrashTestKeys : public QObject
 {
     Q_OBJECT
@@ -41,19 +70,14 @@ void tst_CrashTestKeys::theKeyWorksFromAnyFocus()
     QFETCH(QString, focus);
     QFETCH(bool, watched);
     QFETCH(int, triggered);
-    QWidget window;
-    auto *editor = new QLineEdit(&window);
-    (new QVBoxLayout(&window))->addWidget(editor);
-    auto *command = new QAction(QStringLiteral("Crash Test"), &window);
-    command->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F12")));
-    window.addAction(command);
+    CommandWindow main;
     std::unique_ptr<CrashTestKeys> keys;
     if (watched)
-        keys = std::make_unique<CrashTestKeys>(QList<QAction *>{command}, nullptr);
-    QSignalSpy spy(command, &QAction::triggered);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+        keys = std::make_unique<CrashTestKeys>(QList<QAction *>{main.command}, nullptr);
+    QSignalSpy spy(main.command, &QAction::triggered);
+    QVERIFY(main.showActive());
+    QWidget &window = main.window;
+    QLineEdit *editor = main.editor;
 
     std::unique_ptr<QWidget> other;
     QLineEdit *target = editor;
@@ -79,17 +103,12 @@ void tst_CrashTestKeys::theKeyWorksFromAnyFocus()
 
 void tst_CrashTestKeys::otherKeysPassOn()
 {
-    QWidget window;
-    auto *editor = new QLineEdit(&window);
-    (new QVBoxLayout(&window))->addWidget(editor);
-    auto *command = new QAction(QStringLiteral("Crash Test"), &window);
-    command->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F12")));
-    window.addAction(command);
+    CommandWindow main;
+    QAction *command = main.command;
+    QLineEdit *editor = main.editor;
     const CrashTestKeys keys({command}, nullptr);
     QSignalSpy spy(command, &QAction::triggered);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(main.showActive());
     editor->setFocus();
     QTest::keyClicks(editor, QStringLiteral("F12"));
     QTest::keyClick(editor, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
