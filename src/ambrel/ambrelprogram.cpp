@@ -2,10 +2,12 @@
 
 #include "ambrel/crashhandler.h"
 #include "ambrel/instancechannel.h"
+#include "ambrel/pendingcrashreports.h"
 #include "ambrel/startupwatch.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
@@ -14,6 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
 
 #include <atomic>
 #include <cstdio>
@@ -88,6 +93,8 @@ int ambrelMain(int argc, char **argv)
     int status = 0;
     bool again = true;
     bool first = true;
+    CrashHandler::Installation crashHandling;
+    std::unique_ptr<PendingCrashReports> pendingReports;
     while (again) {
         startup.waitingOn("the settings");
         EnvironmentStartup::Options startOptions;
@@ -98,8 +105,13 @@ int ambrelMain(int argc, char **argv)
         }
         if (first) {
             // After the start-up: the user's folders are known from here on.
-            CrashHandler::install(userDataDirectory() + QLatin1String("/crashes"),
-                                  bin + QLatin1String("/crashreporter"));
+            const QString crashes = userDataDirectory() + QLatin1String("/crashes");
+            const QString reporter = bin + QLatin1String("/crashreporter");
+            crashHandling = CrashHandler::install(crashes, reporter);
+            if (!crashHandling.problem.isEmpty())
+                std::fprintf(stderr, "ambrel: %s\n", qPrintable(crashHandling.problem));
+            pendingReports = std::make_unique<PendingCrashReports>(
+                    QStringList{crashes, CrashHandler::fallbackFolder()}, reporter);
         }
         // A first start, with no perspective to come back to, opens on the dashboard unless
         // the command line loads a solution (the loader then goes to Standard) or opens a file,
@@ -128,8 +140,23 @@ int ambrelMain(int argc, char **argv)
                             window.activateWindow();
                         }
                     });
-            if (first)
+            if (first) {
                 window.openCommandLine(line.paths);
+                const auto tell = [&window](const QString &text) {
+                    window.ambrelStatusBar()->warning(text);
+                };
+                if (!crashHandling.problem.isEmpty())
+                    tell(crashHandling.problem);
+                QObject::connect(pendingReports.get(),
+                                 &PendingCrashReports::problem,
+                                 &window,
+                                 [tell](const QString &text) {
+                                     std::fprintf(stderr, "ambrel: %s\n", qPrintable(text));
+                                     tell(text);
+                                 });
+                // Once the window shows: the reports of earlier crashes come after it.
+                QTimer::singleShot(0, pendingReports.get(), &PendingCrashReports::start);
+            }
             ProjectSystem *projects = ProjectSystem::instance();
             if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
                 window.setPerspective(QString::fromLatin1(Perspectives::welcome));

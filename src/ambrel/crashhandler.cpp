@@ -7,8 +7,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -40,14 +46,105 @@ bool dumpWritten(const google_breakpad::MinidumpDescriptor &descriptor, void *, 
     return succeeded;
 }
 
+// Room a folder must have for a dump: the environment's dumps, with its threads' stacks and a
+// hundred modules, come to a few megabytes.
+const unsigned long long MinimumFreeBytes = 16ull << 20;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes the folder, readable by this user alone, or takes the one there when it is this
+// user's own, a real folder and private; why not otherwise.
+QString privateFolderProblem(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return systemError(errno);
+    struct stat status;
+    if (::lstat(path.constData(), &status) != 0)
+        return systemError(errno);
+    if (!S_ISDIR(status.st_mode))
+        return systemError(ENOTDIR);
+    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0)
+        return systemError(EACCES);
+    return CrashHandler::folderProblem(folder);
+}
+
 } // namespace
 
 namespace CrashHandler {
 
-bool install(const QString &dumpFolder, const QString &reporterPath_)
+QString folderProblem(const QString &folder)
 {
-    if (!QDir().mkpath(dumpFolder))
-        return false;
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0)
+        return systemError(errno);
+    if (!S_ISDIR(status.st_mode))
+        return systemError(ENOTDIR);
+    // A dump is written as a new file: try one, with some bytes in it.
+    QByteArray probe = path + "/.write-test-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return systemError(errno);
+    const QByteArray bytes(4096, '\0');
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    const int writeError = errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    if (!written)
+        return systemError(writeError);
+    struct statvfs volume;
+    if (::statvfs(path.constData(), &volume) == 0
+        && (unsigned long long)volume.f_bavail * volume.f_frsize < MinimumFreeBytes) {
+        return systemError(ENOSPC);
+    }
+    return QString();
+}
+
+QString fallbackFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat status;
+    if (runtime.startsWith(QLatin1Char('/'))
+        && ::stat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid()) {
+        return runtime + QLatin1String("/ambrel-crashes");
+    }
+    // The temporary folder is everybody's: the folder's name is this user's.
+    return QDir::tempPath() + QLatin1String("/ambrel-crashes-") + QString::number(::geteuid());
+}
+
+Installation install(const QString &preferredFolder, const QString &reporterPath_)
+{
+    Installation installation;
+    const QString problem = folderProblem(preferredFolder);
+    if (problem.isEmpty()) {
+        installation.folder = preferredFolder;
+    } else {
+        const QString fallback = fallbackFolder();
+        const QString fallbackProblem = privateFolderProblem(fallback);
+        if (!fallbackProblem.isEmpty()) {
+            // The reasons first: the status bar may show no more than the start.
+            installation.problem = QStringLiteral("Crash reports cannot be written (%1: %2; "
+                                                  "%3: %4): a crash will not be reported")
+                                           .arg(problem,
+                                                QDir::toNativeSeparators(preferredFolder),
+                                                fallbackProblem,
+                                                QDir::toNativeSeparators(fallback));
+            return installation;
+        }
+        installation.folder = fallback;
+        installation.problem = QStringLiteral("Crash reports cannot be written (%1: %2): they "
+                                              "are kept in %3")
+                                       .arg(problem,
+                                            QDir::toNativeSeparators(preferredFolder),
+                                            QDir::toNativeSeparators(fallback));
+    }
+    const QString dumpFolder = installation.folder;
     const QByteArray reporter = QFile::encodeName(reporterPath_);
     if (size_t(reporter.size()) >= sizeof reporterPath)
         reporterPath[0] = '\0';
@@ -57,7 +154,7 @@ bool install(const QString &dumpFolder, const QString &reporterPath_)
             QFile::encodeName(dumpFolder).toStdString());
     handler() = std::make_unique<google_breakpad::ExceptionHandler>(
             descriptor, nullptr, dumpWritten, nullptr, true, -1);
-    return true;
+    return installation;
 }
 
 void uninstall()

@@ -21,7 +21,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +40,17 @@ DumpFile dumpFileKind(const QByteArray &path)
     if (::stat(path.constData(), &status) != 0)
         return DumpFile::Missing;
     return S_ISREG(status.st_mode) ? DumpFile::Regular : DumpFile::Other;
+}
+
+bool isMinidump(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char signature[4];
+    const bool read = ::read(fd, signature, sizeof signature) == ssize_t(sizeof signature);
+    ::close(fd);
+    return read && std::memcmp(signature, "MDMP", sizeof signature) == 0;
 }
 
 // The dump's file name without its folders and without everything from its first "." on.
@@ -113,6 +128,10 @@ void CrashReporter::restartClicked()
 
 void CrashReporter::closeClicked()
 {
+    // The user declined: the dump is not offered again. Only a minidump is deleted, never
+    // another file the command line named.
+    if (dumpFileKind(dumpPath) == DumpFile::Regular && isMinidump(dumpPath))
+        removeSystemFile(dumpPath);
     done(0);
 }
 

@@ -1,6 +1,8 @@
 #include "crashreporter/crashreportermain.h"
 
 #include "crashreporter/crashdialogentry.h"
+#include "crashreporter/crashdumpqueue.h"
+#include "crashreporter/displaywait.h"
 #include "crashreporter/reportmail.h"
 #include "crashreporter/reportmailsettings.h"
 #include "crashreporter/systeminformation.h"
@@ -49,7 +51,15 @@ int crashReporterMain(int argc, char **argv)
         return 0;
     }
 
+    // Held until the process ends, however it ends: a dump in hand is not offered again by an
+    // environment that starts meanwhile, and one whose reporter died is.
+    const CrashDumpLock lock{QByteArray(argv[1])};
+    if (lock.heldElsewhere())
+        return 0;
+    // The environment that failed may have been the display's last client.
+    DisplayHold display(5000);
     QApplication app(argc, argv);
+    display.release();
     setApplicationPaths(executablePath(), 1);
     runCrashDialog(QByteArray(argv[1]));
     return 0;

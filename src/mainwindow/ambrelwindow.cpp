@@ -13,6 +13,7 @@
 #include "mainwindow/ambrelcancelexception.h"
 #include "mainwindow/buildcommandsstate.h"
 #include "mainwindow/commandkeys.h"
+#include "mainwindow/crashtestkeys.h"
 #include "mainwindow/debugintegration.h"
 #include "mainwindow/dockplacements.h"
 #include "mainwindow/gdbdebugsession.h"
@@ -357,6 +358,7 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
     const QDomElement definition = findDefinition(guiBuilder->description().firstChild(),
                                                   QString::fromLatin1(actionsDefinition));
     actionTable().clear();
+    QList<QAction *> crashTests;
     for (const ActionTable::Row &row : ActionTable::readRows(definition, &m_guiErrors)) {
         auto *existing = qobject_cast<AmbrelAction *>(actionDictionary().find(row.name));
         if (existing && row.slot.isEmpty()) {
@@ -383,6 +385,10 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
         if (!row.tip.isEmpty())
             action->setStatusTip(row.tip);
         registerAction(action);
+        if (row.slot == QLatin1String("crashTestClicked")
+            || row.slot == QLatin1String("crashTest2Clicked")) {
+            crashTests.append(action->qAction());
+        }
         if (row.number >= 0)
             actionTable().insert(row.number, action);
         const QByteArray signature = row.slot.toLatin1()
@@ -411,6 +417,9 @@ void AmbrelWindow::buildActions(const QString &guiDescriptionFile)
             connect(action, &Q3Action::activated, this, [this, method]() { method.invoke(this); });
         }
     }
+    // Their keys work from any focus, a modal dialog's too.
+    if (m_crashTests && !crashTests.isEmpty())
+        new CrashTestKeys(crashTests, this);
     for (int i = 0; i < WindowListing::MaximumWindowActions; ++i)
         m_windowActions.append(makeWindowAction(i));
     m_noWindowsAction = new QAction(tr("(No Windows)"), this);

@@ -2,6 +2,7 @@
 
 #include "debugger/gdbbackend.h"
 #include "debugger/textvariableview.h"
+#include "platform/systemfacts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,13 +99,8 @@ bool GdbDebugSession::programIsGone()
     if (!ok || number <= 0)
         return true;
     // A process killed under gdb stays a zombie until gdb reaps it.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(number));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const int close = text.lastIndexOf(')');
-    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : '?';
-    return state == 'Z' || state == 'X';
+    const char state = Platform::processState(number);
+    return state == 0 || state == 'Z' || state == 'X';
 }
 
 GdbDebugSession::Outcome GdbDebugSession::run(bool stopAtMain)

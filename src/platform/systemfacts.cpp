@@ -188,6 +188,19 @@ int onlineProcessorCount()
     return count > 0 ? int(count) : 1;
 }
 
+char processState(qint64 pid)
+{
+    if (pid <= 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+}
+
 QList<MountEntry> parseMountTable(const QByteArray &text)
 {
     QList<MountEntry> entries;

@@ -30,6 +30,10 @@ QList<NetworkInterface> ethernetInterfaces(bool *ok = nullptr);
 // Processors online, at least 1.
 int onlineProcessorCount();
 
+// The state letter of a process in the kernel's process table ('R', 'S', 'Z' for one that has
+// ended and waits to be collected, ...); 0 when the table has no such process.
+char processState(qint64 pid);
+
 struct MountEntry
 {
     QByteArray device;

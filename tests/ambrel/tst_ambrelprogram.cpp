@@ -15,6 +15,9 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -37,7 +40,9 @@ private slots:
     void theLayoutComesBackAfterARestart();
     void crashTestsDoNothingWithoutTheOption();
     void theCodeIsMappedNextToTheHeaders();
+    void aCrashReachesTheReporterAndItsMail_data();
     void aCrashReachesTheReporterAndItsMail();
+    void aStartOffersTheReportsOfEarlierCrashes();
 };
 
 void tst_AmbrelProgram::commandLineOptions_data()
@@ -260,8 +265,104 @@ void tst_AmbrelProgram::theCodeIsMappedNextToTheHeaders()
     QFAIL("the program has no executable segment");
 }
 
+namespace {
+
+// The report of this run among the mails the mailbox received: it names the run's home folder
+// (another program on this machine may mail to the same port).
+QString ownReport(const SmtpMailbox &mailbox, const QString &home)
+{
+    for (const QByteArray &text : mailbox.texts()) {
+        const QString report = QString::fromUtf8(text);
+        if (report.contains(home))
+            return report;
+    }
+    return QString();
+}
+
+// Whether the report's stacks walk through the event loop to the program's main function: the
+// frames of the system's libraries are found by their call-frame information, not guessed.
+bool reachesMain(const QString &report)
+{
+    static const QRegularExpression main(QStringLiteral("\n *[0-9]+  ambrel!main \\["));
+    return report.contains(main);
+}
+
+// The crash reporter's dialogs on the display.
+QStringList reporterWindows(const XvfbDisplay &display)
+{
+    return display.searchWindows({QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"),
+                                  QStringLiteral("Crash Reporter$")});
+}
+
+QStringList dumpsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.dmp")}, QDir::Files);
+}
+
+// Makes the dumps in the folder older than the time a reporter has to take its dump, so that
+// a start sees them as left behind.
+bool ageDumps(const QString &folder)
+{
+    for (const QString &name : dumpsIn(folder)) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadWrite)
+            || !file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                 QFileDevice::FileModificationTime)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An installation of the test's own, with the program and its files but without the crash
+// reporter: bin/ holds the program itself, not a symbolic link (the installation root is found
+// from the path of the running program), and symbolic links to the rest.
+bool installWithoutReporter(const QString &root)
+{
+    const QString bin = root + QStringLiteral("/bin");
+    if (!QDir().mkpath(bin))
+        return false;
+    // A hard link where the file system allows one: the program is large.
+    const QString copy = bin + QStringLiteral("/ambrel");
+    if (::link(QFile::encodeName(program).constData(), QFile::encodeName(copy).constData()) != 0
+        && !QFile::copy(program, copy)) {
+        return false;
+    }
+    const QString built = QFileInfo(program).path();
+    for (const QString &name : {QStringLiteral("mainwindow.xml"),
+                                QStringLiteral("keyboard.xml"),
+                                QStringLiteral("symbols.sym")}) {
+        if (!QFile::link(built + QLatin1Char('/') + name, bin + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("unusableFolder");
+    QTest::addColumn<bool>("fromADialog");
+    QTest::newRow("crash test") << QStringLiteral("ctrl+alt+shift+F12") << false << false;
+    QTest::newRow("crash test in a thread")
+            << QStringLiteral("ctrl+alt+shift+F11") << false << false;
+    // A file where the crashes folder belongs: the program says so at start, and the dump
+    // goes to a private folder under the runtime folder instead.
+    QTest::newRow("crashes folder unusable")
+            << QStringLiteral("ctrl+alt+shift+F12") << true << false;
+    // The keys work from any focus: here the modal dialog of Open File.
+    QTest::newRow("crash test from a modal dialog")
+            << QStringLiteral("ctrl+alt+shift+F12") << false << true;
+}
+
 void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
 {
+    QFETCH(QString, key);
+    QFETCH(bool, unusableFolder);
+    QFETCH(bool, fromADialog);
     const QString host = QString::fromLatin1(reportMailHost);
     if (host != QLatin1String("localhost") && host != QLatin1String("127.0.0.1"))
         QSKIP("the reporter is built to mail another machine");
@@ -275,37 +376,148 @@ void tst_AmbrelProgram::aCrashReachesTheReporterAndItsMail()
     QVERIFY(display.isReady());
     QTemporaryDir home;
     ProgramRun run(display, home.path());
+    QString crashes = run.crashFolder();
+    if (unusableFolder) {
+        QVERIFY(QDir().mkpath(QFileInfo(crashes).path()));
+        QFile inTheWay(crashes);
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        crashes = home.path() + QStringLiteral("/runtime/ambrel-crashes");
+    }
     QVERIFY(run.start({QStringLiteral("--enable-crash-tests")}));
     const QString window = run.waitForWindow();
     QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
-    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+alt+shift+F12")}));
+    QString focus = window;
+    if (fromADialog) {
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+o")}));
+        QVERIFY(run.waitForVisibleWindows(2));
+        QStringList windows = run.visibleWindows();
+        windows.removeAll(window);
+        QCOMPARE(windows.size(), 1);
+        focus = windows.first();
+    }
+    QVERIFY(display.sendKeys(focus, {key}));
     QVERIFY(run.waitForEnd());
     QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+    const QString output = run.output();
+    QCOMPARE(output.contains(QStringLiteral("Crash reports cannot be written (")), unusableFolder);
     // The reporter comes up on the dump; the user sends the report.
     const QString reporter = display.waitForWindow(QStringLiteral("Crash Reporter$"));
     if (reporter.isEmpty())
         run.keepScreenshot(QStringLiteral("crash-reporter"));
     QVERIFY2(!reporter.isEmpty(),
-             qPrintable(run.output() + QStringLiteral(" dumps: ")
-                        + QDir(run.crashFolder()).entryList(QDir::Files).join(' ')));
-    const QStringList dumps = QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files);
-    QCOMPARE(dumps.size(), 1);
+             qPrintable(output + QStringLiteral(" dumps: ") + dumpsIn(crashes).join(' ')));
+    QCOMPARE(dumpsIn(crashes).size(), 1);
     QVERIFY(display.sendKeys(reporter, {QStringLiteral("alt+s")}));
-    // The port is the one the reporter is built with: another program on this machine may
-    // mail there too. This run's report names its own home folder.
-    const auto ownReport = [&]() {
-        for (const QByteArray &text : mailbox.texts()) {
-            const QString report = QString::fromUtf8(text);
-            if (report.contains(home.path()))
-                return report;
-        }
-        return QString();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!ownReport().isEmpty(), childDeadlineMs);
-    const QString report = ownReport();
+    QTRY_VERIFY_WITH_TIMEOUT(!ownReport(mailbox, home.path()).isEmpty(), childDeadlineMs);
+    const QString report = ownReport(mailbox, home.path());
     QVERIFY2(report.contains(QStringLiteral("crashTestFault")), qPrintable(report));
+    QVERIFY2(reachesMain(report), qPrintable(report));
     // The reporter deletes the dump once the mail was accepted.
-    QTRY_VERIFY(QDir(run.crashFolder()).entryList({"*.dmp"}, QDir::Files).isEmpty());
+    QTRY_VERIFY(dumpsIn(crashes).isEmpty());
+}
+
+// Without its reporter the program still writes the dump of a crash, and says at its next start
+// that reports cannot be sent. Once the reporter is back, a start offers the dumps one at a
+// time, newest first, each once: a report whose mail failed stays for a later start, "Don't
+// Send" deletes its dump, and a sent report's dump goes once the mail was accepted.
+void tst_AmbrelProgram::aStartOffersTheReportsOfEarlierCrashes()
+{
+    const QString host = QString::fromLatin1(reportMailHost);
+    if (host != QLatin1String("localhost") && host != QLatin1String("127.0.0.1"))
+        QSKIP("the reporter is built to mail another machine");
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString root = home.path() + QStringLiteral("/installation");
+    QVERIFY(installWithoutReporter(root));
+    const QString installed = root + QStringLiteral("/bin/ambrel");
+    QString crashes;
+
+    // Two crashes without a reporter: each leaves its dump.
+    for (int crash = 1; crash <= 2; ++crash) {
+        ProgramRun run(display, home.path());
+        crashes = run.crashFolder();
+        QVERIFY(run.start({QStringLiteral("--enable-crash-tests")}, installed));
+        const QString window = run.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+alt+shift+F12")}));
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(run.process().exitStatus(), QProcess::CrashExit);
+        const QString output = run.output();
+        QVERIFY2(output.contains(QStringLiteral("Crash reports cannot be sent: the crash "
+                                                "reporter")),
+                 qPrintable(output));
+        QTRY_COMPARE(dumpsIn(crashes).size(), crash);
+        QVERIFY(ageDumps(crashes));
+    }
+    // The older of the two is the one kept in the end.
+    const QStringList both
+            = QDir(crashes).entryList({QStringLiteral("*.dmp")}, QDir::Files, QDir::Time);
+    QCOMPARE(both.size(), 2);
+    QFile older(crashes + QLatin1Char('/') + both.last());
+    QVERIFY(older.open(QIODevice::ReadWrite));
+    QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                              QFileDevice::FileModificationTime));
+    older.close();
+    const QString newest = both.first();
+
+    QVERIFY(QFile::copy(QFileInfo(program).path() + QStringLiteral("/crashreporter"),
+                        root + QStringLiteral("/bin/crashreporter")));
+    {
+        // A mail server that refuses service: the newest report's mail fails and its dump
+        // stays; the other is declined and its dump goes.
+        QTcpServer refusing;
+        if (!refusing.listen(QHostAddress::LocalHost, quint16(reportMailPort)))
+            QSKIP(qPrintable(QStringLiteral("the report port %1 is not free here: %2")
+                                     .arg(reportMailPort)
+                                     .arg(refusing.errorString())));
+        QObject::connect(&refusing, &QTcpServer::newConnection, &refusing, [&refusing]() {
+            while (QTcpSocket *client = refusing.nextPendingConnection()) {
+                client->write("554 no service here\r\n");
+                client->disconnectFromHost();
+            }
+        });
+        ProgramRun run(display, home.path());
+        QVERIFY(run.start({}, installed));
+        const QString window = run.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        const QString first = display.waitForWindow(QStringLiteral("Crash Reporter$"));
+        QVERIFY2(!first.isEmpty(), qPrintable(run.output()));
+        QVERIFY(display.sendKeys(first, {QStringLiteral("alt+s")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!reporterWindows(display).contains(first), childDeadlineMs);
+        QVERIFY(dumpsIn(crashes).contains(newest));
+        const QString second = display.waitForWindow(QStringLiteral("Crash Reporter$"));
+        QVERIFY(!second.isEmpty());
+        QVERIFY(display.sendKeys(second, {QStringLiteral("alt+d")}));
+        QTRY_COMPARE(dumpsIn(crashes), QStringList{newest});
+        // The failed one is not offered a second time by this start.
+        QTest::qWait(1500);
+        QVERIFY(reporterWindows(display).isEmpty());
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        QVERIFY(run.waitForEnd());
+    }
+    {
+        SmtpMailbox mailbox(reportMailPort);
+        if (!mailbox.isReady())
+            QSKIP(qPrintable(QStringLiteral("the report port %1 is not free here: %2")
+                                     .arg(reportMailPort)
+                                     .arg(mailbox.serverOutput())));
+        ProgramRun run(display, home.path());
+        QVERIFY(run.start({}, installed));
+        const QString window = run.waitForWindow();
+        QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+        const QString reporter = display.waitForWindow(QStringLiteral("Crash Reporter$"));
+        QVERIFY2(!reporter.isEmpty(), qPrintable(run.output()));
+        QVERIFY(display.sendKeys(reporter, {QStringLiteral("alt+s")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!ownReport(mailbox, home.path()).isEmpty(), childDeadlineMs);
+        const QString report = ownReport(mailbox, home.path());
+        QVERIFY2(report.contains(QStringLiteral("ID: ") + QFileInfo(newest).baseName()),
+                 qPrintable(report));
+        QVERIFY2(reachesMain(report), qPrintable(report));
+        QTRY_VERIFY(dumpsIn(crashes).isEmpty());
+        QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+        QVERIFY(run.waitForEnd());
+    }
 }
 
 QTEST_MAIN(tst_AmbrelProgram)

@@ -94,6 +94,7 @@ private slots:
     void failedMailKeepsTheDump();
     void closingSendsNothing_data();
     void closingSendsNothing();
+    void declineKeepsAFileThatIsNoDump();
 };
 
 void TestCrashDialog::initTestCase()
@@ -358,14 +359,18 @@ void TestCrashDialog::failedMailKeepsTheDump()
 void TestCrashDialog::closingSendsNothing_data()
 {
     QTest::addColumn<int>("how");
-    QTest::newRow("Don't Send") << 0;
-    QTest::newRow("Escape") << 1;
-    QTest::newRow("window closed") << 2;
+    // "&Don't Send" declines the report for good; a dialog closed without a choice leaves
+    // the dump to be offered at the environment's next start.
+    QTest::addColumn<bool>("dumpKept");
+    QTest::newRow("Don't Send") << 0 << false;
+    QTest::newRow("Escape") << 1 << true;
+    QTest::newRow("window closed") << 2 << true;
 }
 
 void TestCrashDialog::closingSendsNothing()
 {
     QFETCH(int, how);
+    QFETCH(bool, dumpKept);
     const int before = m_mailbox->messages().size();
     const QString dump = makeDump(QStringLiteral("closed.dmp"));
     CrashReporter dialog(dump);
@@ -383,7 +388,23 @@ void TestCrashDialog::closingSendsNothing()
     QCOMPARE(dialog.result(), 0);
     QTest::qWait(200);
     QCOMPARE(m_mailbox->messages().size(), before);
-    QVERIFY(QFile::exists(dump));
+    QCOMPARE(QFile::exists(dump), dumpKept);
+}
+
+// "&Don't Send" deletes only a minidump: a file of the user's that the command line named
+// stays.
+void TestCrashDialog::declineKeepsAFileThatIsNoDump()
+{
+    const QString notes = path(QStringLiteral("notes.txt"));
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the user's notes\n");
+    file.close();
+    CrashReporter dialog(notes);
+    dialog.show();
+    QTest::mouseClick(buttonNamed(&dialog, QStringLiteral("&Don't Send")), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(QFile::exists(notes));
 }
 
 QTEST_MAIN(TestCrashDialog)

@@ -1,7 +1,11 @@
 #include "platform/systemfacts.h"
 #include "testregistry.h"
 
+#include <QCoreApplication>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_SystemFacts : public QObject
 {
@@ -85,6 +89,21 @@ private slots:
         QVERIFY(Platform::mountEntryFor(QStringLiteral("/no/such/path")).mountPoint.isEmpty());
         QVERIFY(Platform::volumeLabel("/no/such/device").isNull());
         QVERIFY(!Platform::isRemovableDevice("proc"));
+    }
+
+    // A child that has ended shows as a zombie until it is collected, then not at all.
+    void stateOfProcesses()
+    {
+        QCOMPARE(Platform::processState(QCoreApplication::applicationPid()), 'R');
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        QVERIFY(child > 0);
+        QTRY_COMPARE(Platform::processState(child), 'Z');
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(Platform::processState(child), '\0');
+        QCOMPARE(Platform::processState(0), '\0');
     }
 };
 

@@ -78,9 +78,11 @@ public:
         }
     }
 
-    bool start(const QStringList &arguments)
+    // Starts the program of the build, or the one given (a copy in an installation of the
+    // test's own).
+    bool start(const QStringList &arguments, const QString &executable = program)
     {
-        m_process.start(program, arguments);
+        m_process.start(executable, arguments);
         return m_process.waitForStarted(childDeadlineMs);
     }
 

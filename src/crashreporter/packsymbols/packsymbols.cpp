@@ -1,6 +1,7 @@
-// packsymbols ARCHIVE SYMBOLFILE...
+// packsymbols ARCHIVE SYMBOLFILE... [@LISTFILE...]
 // Writes the symbol archive that the crash reporter reads: each text symbol file becomes the
-// member named after the debug file and identifier of its MODULE line.
+// member named after the debug file and identifier of its MODULE line. "@LISTFILE" names a
+// file that lists symbol files, one a line (the build's list of the system libraries').
 #include "crashreporter/symbolarchive.h"
 #include "foundation/hexception.h"
 
@@ -32,6 +33,31 @@ bool readModuleLine(const QString &path, QString &identifier, QString &debugFile
     return !identifier.isEmpty() && !debugFile.isEmpty();
 }
 
+// The symbol files the arguments name, with each "@LISTFILE" replaced by the lines of that
+// file; false when a list cannot be read.
+bool expandArguments(const QStringList &arguments, QStringList &paths)
+{
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('@'))) {
+            paths << argument;
+            continue;
+        }
+        QFile list(argument.mid(1));
+        if (!list.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr,
+                         "packsymbols: %s: %s\n",
+                         QFile::encodeName(list.fileName()).constData(),
+                         qPrintable(list.errorString()));
+            return false;
+        }
+        for (const QByteArray &line : list.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                paths << QFile::decodeName(line.trimmed());
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,9 +68,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: packsymbols ARCHIVE SYMBOLFILE...\n");
         return 2;
     }
+    QStringList paths;
+    if (!expandArguments(arguments.mid(1), paths))
+        return 1;
     try {
         SymbolArchive archive;
-        for (const QString &path : arguments.mid(1)) {
+        for (const QString &path : paths) {
             QString identifier;
             QString debugFile;
             if (!readModuleLine(path, identifier, debugFile)) {
