@@ -545,6 +545,12 @@ public slots:
     void cancelRecording();
     void playRecording();
     void fileOpenFileClicked();
+    // An untitled text editor.
+    void newBlankFile();
+    // A file made from a template, added to the active project when a solution is open.
+    void newFile();
+    // A project made from an installed template, in a new solution or in the open one.
+    void newProject();
     // The sending action's argument, macros expanded: opened in an editor, or shown in the
     // desktop's file manager.
     void openInFileEditor();
@@ -766,6 +772,9 @@ private:
     BinaryEdit *makeBinaryEdit(const Path &file);
     // An error for the status bar and the log.
     void reportError(const QString &text);
+    // Adds a project made from the template to the open solution, saves and opens it again.
+    void
+    addTemplatedProject(ProjectElement *solution, const QString &name, const QString &templateName);
     // Whether the file can be read; when not, the reason is reported.
     bool isReadableOrReported(const Path &file);
     // Outside a debug session: the built program's static disassembly, at the address.
