@@ -4,17 +4,23 @@
 #include "editors/codeedit.h"
 #include "explorer/newfiledialog.h"
 #include "explorer/newprojectdialog.h"
+#include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
+#include "foundation/findexpressions.h"
+#include "foundation/service.h"
 #include "mainwindow/newprojectcommand.h"
 #include "projects/newfiletemplate.h"
 #include "projects/projectelement.h"
+#include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "projects/projecttemplates.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/imagecatalogue.h"
+#include "widgets/mainwindowinterface.h"
 #include "widgets/messagetext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -38,6 +44,91 @@ constexpr NewFileKind newFileKinds[] = {
         {"Text File", "Creates a plain text file.", "txt"},
 };
 
+// A file of the project's folder that a dynamic folder of the project lists already is not
+// added a second time: it would be compiled and linked twice.
+class ProjectFileTemplate : public NewFileTemplate
+{
+public:
+    using NewFileTemplate::NewFileTemplate;
+
+    ProjectElement *
+    create(void *projectItem, const QString &filePath, const MacroExpander::Table &macros) override
+    {
+        auto *row = static_cast<ProjectItem *>(projectItem);
+        ProjectElement *project
+                = row && row->element() ? row->element()->nearestProject() : nullptr;
+        const QString wanted = QFileInfo(filePath).absoluteFilePath();
+        // A file that is there already goes the usual way, which asks before replacing it.
+        if (!project || QFileInfo::exists(wanted) || !dynamicFolderCouldList(project, wanted))
+            return NewFileTemplate::create(projectItem, filePath, macros);
+        QDir().mkpath(QFileInfo(wanted).absolutePath());
+        QFile file(wanted);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return NewFileTemplate::create(projectItem, filePath, macros);
+        file.close();
+        if (!reloadedFoldersList(project, wanted)) {
+            file.remove();
+            return NewFileTemplate::create(projectItem, filePath, macros);
+        }
+        Service<MainWindowInterface>::get().openFile(Path(wanted), 0);
+        return nullptr;
+    }
+
+private:
+    // The project's dynamic folders whose filter takes the file's name.
+    static QList<ProjectElement *> takingFolders(ProjectElement *project, const QString &file)
+    {
+        QList<ProjectElement *> folders;
+        ProjectSystem *system = ProjectSystem::instance();
+        if (!system || !ProjectWindow::instance())
+            return folders;
+        for (ProjectElement *folder : qAsConst(system->dynamicFolders)) {
+            QString source;
+            QString filter;
+            QString exclude;
+            bool recurse = false;
+            if (folder->nearestProject() == project
+                && system->dynamicFolderSettings(folder, source, filter, recurse, exclude)
+                && matchesWildcardList(QFileInfo(file).fileName(),
+                                       filter.split(QLatin1Char(';'), Qt::SkipEmptyParts)))
+                folders << folder;
+        }
+        return folders;
+    }
+
+    static bool dynamicFolderCouldList(ProjectElement *project, const QString &file)
+    {
+        return !takingFolders(project, file).isEmpty();
+    }
+
+    // Fills those folders again from disk; whether one of them lists the file now. Filling a
+    // folder from disk changes nothing the solution file keeps.
+    static bool reloadedFoldersList(ProjectElement *project, const QString &file)
+    {
+        ProjectSystem *system = ProjectSystem::instance();
+        ProjectElement *solution = system->solution();
+        const bool modified = solution && ProjectSystem::isModified(solution, true);
+        bool listed = false;
+        for (ProjectElement *folder : takingFolders(project, file)) {
+            QString source;
+            QString filter;
+            QString exclude;
+            bool recurse = false;
+            system->dynamicFolderSettings(folder, source, filter, recurse, exclude);
+            ProjectWindow::instance()->reloadDynamicFolderRows(
+                    ProjectWindow::itemOf(folder), source, filter, recurse, exclude);
+            for (ProjectElement *element : ProjectSystem::fileElements(folder)) {
+                const Path path
+                        = system->elementPath(element, ProjectServices::activeConfiguration());
+                listed = listed || QFileInfo(path.toString()).absoluteFilePath() == file;
+            }
+        }
+        if (solution && !modified)
+            ProjectSystem::clearModified(solution, true);
+        return listed;
+    }
+};
+
 } // namespace
 
 void AmbrelWindow::newBlankFile()
@@ -56,11 +147,12 @@ void AmbrelWindow::newFile()
     NewFileDialog dialog(this, row);
     std::vector<std::unique_ptr<NewFileTemplate>> templates;
     for (const NewFileKind &kind : newFileKinds) {
-        templates.push_back(std::make_unique<NewFileTemplate>(QString::fromLatin1(kind.name),
-                                                              QString::fromLatin1(kind.name),
-                                                              QString::fromLatin1(kind.description),
-                                                              QString::fromLatin1(kind.extension),
-                                                              *documentPixmap()));
+        templates.push_back(
+                std::make_unique<ProjectFileTemplate>(QString::fromLatin1(kind.name),
+                                                      QString::fromLatin1(kind.name),
+                                                      QString::fromLatin1(kind.description),
+                                                      QString::fromLatin1(kind.extension),
+                                                      *documentPixmap()));
         dialog.addTemplate(templates.back().get());
     }
     dialog.run();

@@ -8,6 +8,8 @@
 
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "editors/edit.h"
+#include "explorer/newfiledialog.h"
 #include "explorer/newprojectdialog.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/newprojectcommand.h"
@@ -15,7 +17,9 @@
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "projects/projecttemplates.h"
+#include "propertyeditors/fileselectorcombobox.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
 
 #include <QApplication>
@@ -73,6 +77,36 @@ private:
     QTimer m_timer;
 };
 
+// Fills in the new file dialog once it shows: the template row, the name and, when given,
+// the location; OK.
+class NewFileAnswerer
+{
+public:
+    NewFileAnswerer(QString templateText, QString name, QString location = QString())
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [=] {
+            auto *dialog = qobject_cast<NewFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            for (Q3ListViewItem *row = dialog->templateList->firstChild(); row;
+                 row = row->nextSibling()) {
+                if (row->text(0) == templateText)
+                    dialog->templateList->setCurrentItem(row);
+            }
+            dialog->nameEdit->setText(name);
+            if (!location.isNull())
+                dialog->locationField->setText(location);
+            dialog->accept();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 // The names of the project's files, below its folders too, sorted.
 QStringList fileNames(ProjectElement *element)
 {
@@ -114,6 +148,8 @@ private slots:
     void aNewSolutionListsTheSourcesOfItsFolder();
     void anExistingSolutionFileIsKept();
     void aProjectIsAddedToTheOpenSolution();
+    void aNewFileIsListedOnceInTheProject_data();
+    void aNewFileIsListedOnceInTheProject();
     void theRepositoryAroundAFolderIsFound();
 
 private:
@@ -267,6 +303,57 @@ void tst_NewProject::aProjectIsAddedToTheOpenSolution()
     }
     QVERIFY(!readBytes(m_window->solutionPath()).contains("template_name"));
     QCOMPARE(readBytes(m_window->solutionPath()).count("Name=\"lib\""), 1);
+}
+
+void tst_NewProject::aNewFileIsListedOnceInTheProject_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("modified");
+    // A source the project's own folders list already is not added again: it would be
+    // compiled and linked twice.
+    QTest::newRow("listed by the sources folder")
+            << "C File (.c)"
+            << "added" << QStringList{"added.c", "main.c"} << false;
+    QTest::newRow("in a folder below") << "Header File (.h)"
+                                       << "inc/added" << QStringList{"added.h", "main.c"} << false;
+    // A file no folder of the project takes is added to the project itself.
+    QTest::newRow("a text file") << "Text File (.txt)"
+                                 << "notes" << QStringList{"main.c", "notes.txt"} << true;
+}
+
+void tst_NewProject::aNewFileIsListedOnceInTheProject()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    QFETCH(bool, modified);
+    const QString sources = folder(QStringLiteral("new-file-") + QTest::currentDataTag());
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+    }
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system->solution());
+    {
+        NewFileAnswerer answerer(templateText, name, sources);
+        m_window->newFile();
+    }
+    ProjectElement *app = system->findProject(system->solution(), QStringLiteral("app"));
+    QVERIFY(app);
+    QCOMPARE(fileNames(app), files);
+    QCOMPARE(ProjectSystem::isModified(system->solution(), true), modified);
+    // The new file is open in an editor.
+    QStringList open;
+    for (Edit *editor : m_window->editorList())
+        open << QFileInfo(editor->fileName().toString()).fileName();
+    QCOMPARE(open,
+             QStringList{QFileInfo(name).fileName() + QLatin1Char('.')
+                         + templateText.section(QLatin1Char('.'), 1).chopped(1)});
+    if (modified)
+        ProjectSystem::clearModified(system->solution(), true);
 }
 
 void tst_NewProject::theRepositoryAroundAFolderIsFound()
