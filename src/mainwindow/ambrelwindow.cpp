@@ -65,6 +65,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QPrinter>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>

@@ -56,6 +56,7 @@ class QAbstractButton;
 class QAction;
 class Q3Action;
 class ProjectElement;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -551,6 +552,21 @@ public slots:
     void newFile();
     // A project made from an installed template, in a new solution or in the open one.
     void newProject();
+    // A numbered command that the focused widget carries out, else the current code editor.
+    void focusCommand(int number);
+    // Prints the current code editor's document, or asks the focused window to print itself.
+    void print();
+    void pageSetup();
+    void printPreview();
+    // Close the editors of both editor groups but the current one; those before or after the
+    // current one in its group.
+    void closeOtherWindows();
+    void closeAllLeft();
+    void closeAllRight();
+    // Shows the current document's file in the desktop's file manager.
+    void selectInFileExplorer();
+    // An untitled editor holding the clipboard's text.
+    void pasteNewDocument();
     // The sending action's argument, macros expanded: opened in an editor, or shown in the
     // desktop's file manager.
     void openInFileEditor();
@@ -772,6 +788,12 @@ private:
     BinaryEdit *makeBinaryEdit(const Path &file);
     // An error for the status bar and the log.
     void reportError(const QString &text);
+    // The focused widget, or one of its parents, that has the slot; else the current code
+    // editor when it has it.
+    QWidget *commandTarget(const char *slot) const;
+    QList<QWidget *> editorsBeside(bool left) const;
+    // The printer that print jobs, the preview and the page set-up share while the window lives.
+    QPrinter *printer();
     // Adds a project made from the template to the open solution, saves and opens it again.
     void
     addTemplatedProject(ProjectElement *solution, const QString &name, const QString &templateName);
@@ -822,6 +844,7 @@ private:
     std::unique_ptr<MainWindowDebug::Commands> m_debugCommands;
     QString m_solutionPath;
 
+    std::unique_ptr<QPrinter> m_printer;
     WindowGroup *m_editorGroup = nullptr;
     WindowGroup *m_oppositeEditorGroup = nullptr;
     QList<WindowGroup *> m_dockSites;

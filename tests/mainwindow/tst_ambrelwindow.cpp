@@ -588,17 +588,21 @@ void tst_AmbrelWindow::windowMenuHoldsTheTableEntries()
     const auto tableText = [](int number) {
         return actionTable().action(number)->qAction()->text();
     };
-    QVERIFY(entries.size() >= 6);
-    QCOMPARE(entries.at(0)->text(), tableText(342));
-    QCOMPARE(entries.at(1)->text(), tableText(344));
-    QCOMPARE(entries.at(2)->text(), tableText(13));
+    // A code editor's menu: every numbered entry, in the order the window gives them.
+    QStringList texts;
+    for (QAction *action : entries)
+        texts << action->text();
+    QStringList expected;
+    for (int number : {342, 344, 347, 13, 14, 15, 16, 493, 492, 19})
+        expected << tableText(number);
+    QCOMPARE(texts.mid(0, expected.size()), expected);
     QCOMPARE(entries.last()->text(), tableText(group->documentButtonMode() == 1 ? 494 : 495));
     // Listing an entry does not take its key away.
     QVERIFY(!actionTable().action(13)->qAction()->shortcut().isEmpty());
     // A dock window's menu: 342 and 344 only, then the mode entry.
     WindowGroup *bottom = m_window->dockSite(QStringLiteral("Bottom"));
     QMetaObject::invokeMethod(bottom->windowMenu(), "aboutToShow");
-    QStringList texts;
+    texts.clear();
     for (QAction *action : bottom->windowMenu()->actions()) {
         if (!action->isSeparator())
             texts << action->text();
