@@ -2,6 +2,7 @@
 // bars from the GUI description, the status bar and the dock windows in their places.
 #include "mainwindow/ambrelwindow.h"
 
+#include "compat/q3action.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -169,6 +170,11 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     registerFileTypes();
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
+    // The crash-test commands exist only for a start that asked for them.
+    for (const char *name : {"Crash Test", "Crash Test In Thread"}) {
+        if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(QLatin1String(name))))
+            action->setVisible(m_crashTests);
+    }
     attachStepMenus();
     attachToolbarMenu();
     attachSourceControlMenu();

@@ -55,6 +55,7 @@ class QComboBox;
 class QAbstractButton;
 class QAction;
 class Q3Action;
+class HelpCommands;
 class ProjectElement;
 class QPrinter;
 class QLabel;
@@ -592,6 +593,15 @@ public slots:
     void crashTestClicked();
     void crashTest2Clicked();
     void aboutClicked();
+    // The help commands: context help for the focused widget, the help files read again, the
+    // product's web pages and the support report in a new editor.
+    void helpHelpClicked();
+    void helpReload();
+    void helpFAQClicked();
+    void helpSuggestionClicked();
+    void helpSupportClicked();
+    void helpSupportReportClicked();
+    void helpHomePageClicked();
     // Saves the splitter sizes of the current perspective and lays the window out as the
     // named one was left; nothing while the display is disabled or for the current one.
     void setPerspective(const QString &name);
@@ -794,6 +804,7 @@ private:
     QList<QWidget *> editorsBeside(bool left) const;
     // The printer that print jobs, the preview and the page set-up share while the window lives.
     QPrinter *printer();
+    HelpCommands *helpCommands();
     // Adds a project made from the template to the open solution, saves and opens it again.
     void
     addTemplatedProject(ProjectElement *solution, const QString &name, const QString &templateName);
@@ -845,6 +856,7 @@ private:
     QString m_solutionPath;
 
     std::unique_ptr<QPrinter> m_printer;
+    HelpCommands *m_helpCommands = nullptr;
     WindowGroup *m_editorGroup = nullptr;
     WindowGroup *m_oppositeEditorGroup = nullptr;
     QList<WindowGroup *> m_dockSites;

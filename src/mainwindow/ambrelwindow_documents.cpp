@@ -1,5 +1,6 @@
 // The commands on the current document or window: printing, the commands that the focused
-// widget carries out, and closing editors by their place among the document buttons.
+// widget carries out, closing editors by their place among the document buttons, and the help
+// commands.
 #include "mainwindow/ambrelwindow.h"
 
 #include "editors/codeedit.h"
@@ -7,6 +8,7 @@
 #include "mainwindow/codeeditprintsource.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "packages/help/ambrelpagesetupdialog.h"
+#include "packages/help/helpcommands.h"
 #include "packages/help/printpreviewdialog.h"
 
 #include <QApplication>
@@ -200,4 +202,46 @@ void AmbrelWindow::pasteNewDocument()
     CodeEdit *editor = createNewTextEdit(QStringLiteral("Untitled%1"));
     if (editor && !text.isEmpty())
         editor->setText(text);
+}
+
+HelpCommands *AmbrelWindow::helpCommands()
+{
+    if (!m_helpCommands)
+        m_helpCommands = new HelpCommands(this);
+    return m_helpCommands;
+}
+
+void AmbrelWindow::helpHelpClicked()
+{
+    helpCommands()->helpHelpClicked();
+}
+
+void AmbrelWindow::helpReload()
+{
+    helpCommands()->helpReload();
+}
+
+void AmbrelWindow::helpFAQClicked()
+{
+    helpCommands()->helpFAQClicked();
+}
+
+void AmbrelWindow::helpSuggestionClicked()
+{
+    helpCommands()->helpSuggestionClicked();
+}
+
+void AmbrelWindow::helpSupportClicked()
+{
+    helpCommands()->helpSupportClicked();
+}
+
+void AmbrelWindow::helpSupportReportClicked()
+{
+    helpCommands()->helpSupportReportClicked();
+}
+
+void AmbrelWindow::helpHomePageClicked()
+{
+    helpCommands()->helpHomePageClicked();
 }

@@ -318,7 +318,7 @@ void tst_CommandState::theViewMenusListToolBarsAndLogs()
     for (QAction *item : toolBars->actions())
         texts << item->text();
     QVERIFY2(texts.contains(QStringLiteral("Standard")), qPrintable(texts.join('|')));
-    QVERIFY(texts.contains(QStringLiteral("&Hide Tool Bars")));
+    QVERIFY(texts.contains(QStringLiteral("H&ide Tool Bars")));
     window->logMenuAboutToShow();
     const QList<QAction *> panes = logs->actions();
     QVERIFY(panes.size() >= 2);
