@@ -3,54 +3,37 @@
 // program (the floor) and, when it is installed, Debian's Qt Creator with a fresh settings
 // folder. The window counts as shown when xdotool finds it mapped with its title; both sides
 // are found the same way, so the finding costs both the same.
+#include "../../tests/support/xvfbdisplay.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
 
-struct Display
-{
-    QProcess server;
-    QString name;
-};
+// The private display, made by main before the benchmarks run.
+XvfbDisplay *benchDisplay = nullptr;
 
-Display &display()
+XvfbDisplay &display()
 {
-    static Display instance;
-    if (instance.name.isEmpty()) {
-        instance.server.start(
-                QStringLiteral("Xvfb"),
-                {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-        QByteArray output;
-        QDeadlineTimer deadline(120000);
-        while (!output.contains('\n') && !deadline.hasExpired()
-               && instance.server.waitForReadyRead(int(deadline.remainingTime())))
-            output += instance.server.readAllStandardOutput();
-        instance.name = QStringLiteral(":") + QString::fromLatin1(output.trimmed());
-    }
-    return instance;
+    return *benchDisplay;
 }
 
 bool windowShown(const QString &title)
 {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), display().name);
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", title});
-    tool.waitForFinished(60000);
-    return !tool.readAllStandardOutput().trimmed().isEmpty();
+    return !display()
+                    .searchWindows(
+                            {QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+                    .isEmpty();
 }
 
 // A solution of 1,000 C files in 20 folders, and the ten files to open.
@@ -106,7 +89,7 @@ void timeStartUp(benchmark::State &state,
         QTemporaryDir home;
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display().name);
+        environment.insert(QStringLiteral("DISPLAY"), display().name());
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home.path() + "/user");
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
@@ -166,9 +149,13 @@ BENCHMARK(QtCreator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    XvfbDisplay display;
+    if (!display.isReady()) {
+        std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
+        return 1;
+    }
+    benchDisplay = &display;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    display().server.kill();
-    display().server.waitForFinished(60000);
     return 0;
 }

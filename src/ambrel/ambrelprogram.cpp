@@ -2,6 +2,7 @@
 
 #include "ambrel/crashhandler.h"
 #include "ambrel/instancechannel.h"
+#include "ambrel/startupwatch.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
@@ -14,7 +15,28 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Set while a main window lives. Qt ends the program with exit() from inside the event loop
+// when the display connection breaks (the X server ended, the session was closed); the
+// environment's globals must not be destroyed then under the live window, which failed on the
+// way out with a double free.
+std::atomic<bool> windowAlive{false};
+
+void leaveWithoutDestroying()
+{
+    if (!windowAlive)
+        return;
+    std::fputs("ambrel: the display is gone; the environment ends\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 AmbrelCommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -36,6 +58,9 @@ AmbrelCommandLine parseCommandLine(const QStringList &arguments)
 
 int ambrelMain(int argc, char **argv)
 {
+    // A start whose window is late says what it waits on.
+    StartupWatch startup(std::chrono::seconds(10));
+    startup.waitingOn("the display connection");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ambrel"));
     // The installation root is the folder above the program's own, as for the crash reporter.
@@ -49,9 +74,12 @@ int ambrelMain(int argc, char **argv)
     QStringList absolutePaths;
     for (const QString &path : line.paths)
         absolutePaths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    startup.waitingOn("the instance line");
     const QString socket = InstanceChannel::socketPath(userDataDirectory());
-    if (InstanceChannel::handOver(socket, absolutePaths))
+    if (InstanceChannel::handOver(socket, absolutePaths)) {
+        std::fprintf(stderr, "ambrel: the files went to the environment already running\n");
         return 0;
+    }
     InstanceChannel channel;
     if (!channel.listen(socket))
         std::fprintf(stderr, "ambrel: a second start will open its own window\n");
@@ -61,6 +89,7 @@ int ambrelMain(int argc, char **argv)
     bool again = true;
     bool first = true;
     while (again) {
+        startup.waitingOn("the settings");
         EnvironmentStartup::Options startOptions;
         startOptions.traceFlags = 0x3;
         if (!EnvironmentStartup::start(startOptions)) {
@@ -80,9 +109,12 @@ int ambrelMain(int argc, char **argv)
         windowOptions.guiDescriptionFile = bin + QLatin1String("/mainwindow.xml");
         windowOptions.crashTests = line.crashTests;
         bool restart = false;
+        windowAlive = true;
         {
+            startup.waitingOn("the main window");
             AmbrelWindow window(windowOptions);
             window.show();
+            startup.watchWindow(window.windowHandle());
             const QMetaObject::Connection handOver = QObject::connect(
                     &channel,
                     &InstanceChannel::filesReceived,
@@ -102,10 +134,15 @@ int ambrelMain(int argc, char **argv)
             if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
                 window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             first = false;
+            startup.waitingOn("the event loop");
+            // Registered after everything the start made, so that it runs before their
+            // destructors.
+            std::atexit(leaveWithoutDestroying);
             status = QApplication::exec();
             restart = window.restartRequested();
             QObject::disconnect(handOver);
         }
+        windowAlive = false;
         EnvironmentStartup::stop();
         again = restart && status == 0;
     }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaMethod>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -183,9 +185,21 @@ void InstanceChannel::read(QLocalSocket *socket)
         return;
     }
     socket->setProperty("received", QByteArray());
-    socket->write(takenReply);
-    socket->flush();
-    socket->disconnectFromServer();
-    // Opening may ask the user: not inside the socket's own signal.
-    QTimer::singleShot(0, this, [this, paths] { emit filesReceived(paths); });
+    // Opening may ask the user: not inside the socket's own signal. The files are taken only
+    // when a window is there to open them: a request that comes while this environment ends
+    // (its window closed, the event loop winding down) is turned away, and the second start
+    // opens its own window instead of ending on the word of one that is going.
+    QPointer<QLocalSocket> peer(socket);
+    QTimer::singleShot(0, this, [this, peer, paths] {
+        if (!peer)
+            return;
+        if (!isSignalConnected(QMetaMethod::fromSignal(&InstanceChannel::filesReceived))) {
+            peer->abort();
+            return;
+        }
+        peer->write(takenReply);
+        peer->flush();
+        peer->disconnectFromServer();
+        emit filesReceived(paths);
+    });
 }

@@ -44,7 +44,8 @@ public:
     bool listen(const QString &socketPath);
 
 signals:
-    // A second start handed these over.
+    // A second start handed these over. A second start is told that its files were taken only
+    // while something receives this signal.
     void filesReceived(const QStringList &absolutePaths);
 
 private:

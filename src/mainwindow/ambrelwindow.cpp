@@ -66,6 +66,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QSplitter>
@@ -531,16 +532,29 @@ void AmbrelWindow::buildDockWindows()
     // used gives way to the window's default.
     const PerspectiveController controller = perspectiveController();
     controller.apply(controller.plan(currentPerspective()));
-    // The View menu brings each window forward.
+    // The View menu shows and hides each window. Its entry is the dock window's show/hide
+    // action, checked while the window is in view; perspectives clear it as they hide the
+    // window, and the menu checks every entry again as it opens.
     if (auto *viewMenu = menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"))) {
         viewMenu->addSeparator();
+        QList<QPointer<WindowAction>> entries;
         for (QWidget *window : windows) {
             if (!window)
                 continue;
-            auto *action = new WindowAction(window, window->windowTitle(), this);
-            connect(action, &Q3Action::activated, action, &WindowAction::focus);
+            auto *action = new WindowAction(window, window->windowTitle(), this, true);
+            connect(action, &Q3Action::toggled, action, qOverload<bool>(&WindowAction::toggle));
+            if (auto *dock = qobject_cast<AmbrelDockWindow *>(window))
+                dock->setToggleAction(action);
+            action->followWindow();
             action->addTo(viewMenu);
+            entries.append(action);
         }
+        connect(viewMenu, &QMenu::aboutToShow, this, [entries] {
+            for (WindowAction *action : entries) {
+                if (action)
+                    action->followWindow();
+            }
+        });
     }
 }
 

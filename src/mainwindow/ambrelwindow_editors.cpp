@@ -306,9 +306,8 @@ void AmbrelWindow::hideWindow(QWidget *window)
 
 void AmbrelWindow::toggleWindow(QWidget *window)
 {
-    WindowGroup *group = windowGroup(window);
-    if (group && group->currentWindow() == window && window->isVisible())
-        group->hideWidget(window);
+    if (WindowGroup::isInView(window))
+        windowGroup(window)->hideWidget(window);
     else
         showWindow(window, true);
 }

@@ -39,11 +39,15 @@ void tst_AmbrelSecondInstance::aSecondStartHandsItsFileToTheRunningOne()
         second.process().setWorkingDirectory(work + "/app");
         QVERIFY(second.start({QStringLiteral("board.h")}));
         const bool ended = second.waitForEnd();
+        const QString said = second.output();
         if (!ended)
             second.keepScreenshot(QStringLiteral("second-instance-still-running"));
-        QVERIFY2(ended, qPrintable(second.output()));
+        QVERIFY2(ended, qPrintable(said));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
+        // A start that shows no window says where its files went.
+        QVERIFY2(said.contains(QStringLiteral("the files went to the environment already running")),
+                 qPrintable(said));
         // One window of the product on the screen: the running one.
         QCOMPARE(display.searchWindows({QStringLiteral("--onlyvisible"),
                                         QStringLiteral("--name"),

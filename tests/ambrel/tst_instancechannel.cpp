@@ -34,6 +34,7 @@ private slots:
     void aRunningInstanceTakesTheFiles();
     void aStaleSocketIsReplacedALiveOneKept();
     void aHostileMessageOpensNothing();
+    void anEnvironmentWithoutAWindowTakesNoFiles();
 };
 
 void tst_InstanceChannel::pathsComeBackAsTheyWere()
@@ -180,6 +181,31 @@ void tst_InstanceChannel::aHostileMessageOpensNothing()
     second.join();
     QCOMPARE(int(taken), 1);
     QTRY_COMPARE(received.count(), 1);
+}
+
+// The running environment's window is gone (it is ending, or between a restart's windows): a
+// second start is not told that its files were taken, so it opens its own window.
+void tst_InstanceChannel::anEnvironmentWithoutAWindowTakesNoFiles()
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString socket = InstanceChannel::socketPath(runtime.path() + "/settings");
+    InstanceChannel running;
+    QVERIFY(running.listen(socket));
+    std::atomic<int> taken{-1};
+    std::thread second([&] { taken = InstanceChannel::handOver(socket, {"/w/a.c"}) ? 1 : 0; });
+    QTRY_VERIFY(taken != -1);
+    second.join();
+    QCOMPARE(int(taken), 0);
+    // A window again: the files are taken.
+    QSignalSpy received(&running, &InstanceChannel::filesReceived);
+    taken = -1;
+    std::thread third([&] { taken = InstanceChannel::handOver(socket, {"/w/b.c"}) ? 1 : 0; });
+    QTRY_VERIFY(taken != -1);
+    third.join();
+    QCOMPARE(int(taken), 1);
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList({"/w/b.c"}));
 }
 
 QTEST_MAIN(tst_InstanceChannel)

@@ -1,5 +1,6 @@
 // Every dock window of the environment is made by the main window, docked in each perspective and
-// reachable from the View menu; the pending changes pane and the code templates of the Edit menu.
+// shown and hidden from the View menu; the pending changes pane and the code templates of the Edit
+// menu.
 #include "testregistry.h"
 #include "windowtesting.h"
 
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +34,7 @@ private slots:
     void cleanup();
     void everyWindowIsDockedAndInTheViewMenu_data();
     void everyWindowIsDockedAndInTheViewMenu();
+    void theViewMenuShowsAndHidesAWindow();
     void thePendingChangesAreAPaneTheExplorerFills();
     void aCodeTemplateFromTheEditMenuGoesIntoTheCurrentEditor();
 
@@ -88,10 +92,66 @@ void tst_DockedWindows::everyWindowIsDockedAndInTheViewMenu()
         m_window->setPerspective(QString::fromLatin1(perspective));
         QVERIFY2(WindowGroup::groupOf(window), perspective);
     }
-    bool inMenu = false;
-    for (WindowAction *action : m_window->findChildren<WindowAction *>())
-        inMenu = inMenu || action->window() == window;
-    QVERIFY2(inMenu, "the View menu does not offer it");
+    auto *viewMenu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    QVERIFY(viewMenu);
+    WindowAction *entry = nullptr;
+    for (WindowAction *action : m_window->findChildren<WindowAction *>()) {
+        if (action->window() == window && viewMenu->actions().contains(action->qAction()))
+            entry = action;
+    }
+    QVERIFY2(entry, "the View menu does not offer it");
+    QVERIFY(entry->isToggleAction());
+    // A dock window's entry is its show/hide action, which perspectives switch off.
+    if (auto *dock = qobject_cast<AmbrelDockWindow *>(window))
+        QCOMPARE(dock->toggleAction(), entry);
+}
+
+// The entry is checked while the window is in view; choosing it hides a window in view and
+// shows one that is not, and a perspective that hides the window clears it without the window
+// being hidden a second time.
+void tst_DockedWindows::theViewMenuShowsAndHidesAWindow()
+{
+    auto *output = m_window->findChild<OutputWindow *>(QStringLiteral("output-window"));
+    QVERIFY(output);
+    auto *viewMenu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    QVERIFY(viewMenu);
+    auto *entry = qobject_cast<WindowAction *>(output->toggleAction());
+    QVERIFY(entry);
+    const auto opened = [&] {
+        // What the menu shows as it opens.
+        emit viewMenu->aboutToShow();
+        return entry->qAction()->isChecked();
+    };
+    QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    QVERIFY(WindowGroup::isInView(output));
+    QVERIFY(opened());
+
+    entry->qAction()->trigger();
+    QVERIFY(!output->isVisible());
+    QCOMPARE(WindowGroup::groupOf(output)->indexOfOpenWindow(output), -1);
+    QVERIFY(!opened());
+    entry->qAction()->trigger();
+    QVERIFY(WindowGroup::isInView(output));
+    QVERIFY(opened());
+
+    // Another window made current in its group takes it out of view: the entry brings it back.
+    auto *find = m_window->findChild<QWidget *>(QStringLiteral("find-window"));
+    QVERIFY(find);
+    WindowGroup::groupOf(output)->dock(find, WindowGroupState::Active);
+    QVERIFY(!opened());
+    entry->qAction()->trigger();
+    QVERIFY(WindowGroup::isInView(output));
+    QVERIFY(WindowGroup::groupOf(output)->indexOfOpenWindow(find) != -1);
+
+    // Welcome hides the output: the entry goes off at once, and quietly.
+    QSignalSpy toggles(entry, &Q3Action::toggled);
+    m_window->setPerspective(QStringLiteral("Welcome"));
+    QVERIFY(!entry->isOn());
+    QCOMPARE(toggles.count(), 0);
+    QVERIFY(!output->isVisible());
+    m_window->setPerspective(QStringLiteral("Standard"));
+    QVERIFY(opened());
+    QCOMPARE(toggles.count(), 0);
 }
 
 void tst_DockedWindows::thePendingChangesAreAPaneTheExplorerFills()

@@ -44,6 +44,7 @@ void tst_LinkRouter::initTestCase()
     m_outside = m_dir.path() + QStringLiteral("/outside");
     QVERIFY(QDir().mkpath(m_install + QStringLiteral("/html")));
     QVERIFY(QDir().mkpath(m_outside));
+    QVERIFY(QDir().mkpath(m_install + QStringLiteral("-other/html")));
     m_router.installDirectory = m_install;
     // Unknown folders (empty, relative: the working folder holds the test's files) allow
     // nothing.
@@ -182,6 +183,28 @@ void tst_LinkRouter::routes_data()
         Kind::Refused,
         "");
     row("local file outside the folders", out + "/a.c", Origin::Page, Kind::Refused, "");
+    // A folder beside the installation whose name begins with the installation's is not inside
+    // it, whether it exists or not.
+    row("page in a sibling folder sharing the prefix",
+        in + "-other/a.htm",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("file in a sibling folder sharing the prefix",
+        in + "-other/html/a.c",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("file page in a missing sibling folder sharing the prefix",
+        "file://" + in + "2/a.htm",
+        Origin::Page,
+        Kind::Refused,
+        "");
+    row("external file in a sibling folder sharing the prefix",
+        "external-file:" + in + "-other/a.doc",
+        Origin::Page,
+        Kind::Refused,
+        "");
     row("relative file from a page", "a.c", Origin::Page, Kind::Refused, "");
     row("external file outside the folders",
         "external-file:" + out + "/a.doc",

@@ -41,6 +41,8 @@ private slots:
     void planOfEachPerspective_data();
     void planOfEachPerspective();
     void rememberedPlacesWinOverTheDefaults();
+    void aWindowTheUserHidStaysHidden_data();
+    void aWindowTheUserHidStaysHidden();
     void damagedSettingsGiveWayToTheDefaultOneValueAtATime();
     void valuesFollowARestartedEnvironment();
 
@@ -171,6 +173,50 @@ void tst_PerspectivePlans::rememberedPlacesWinOverTheDefaults()
     // Other perspectives keep their own places.
     QCOMPARE(store.plan("Standard", planDocks("Standard")).toText().split('\n').value(1),
              QStringLiteral("dock output-window -> Bottom Active"));
+}
+
+void tst_PerspectivePlans::aWindowTheUserHidStaysHidden_data()
+{
+    QTest::addColumn<QString>("perspective");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("line");
+    // Hide is the first of the states: stored, it must win over a default that shows the
+    // window, as much as Show and Active do.
+    QTest::newRow("active by default in Standard") << "Standard"
+                                                   << "ProjectWindow"
+                                                   << "dock ProjectWindow -> Left Hide";
+    QTest::newRow("shown by default in Debug") << "Debug"
+                                               << "output-window"
+                                               << "dock output-window -> Bottom Hide";
+    QTest::newRow("active by default in Debug") << "Debug"
+                                                << "watch-window"
+                                                << "dock watch-window -> Right Hide";
+    QTest::newRow("shown by default in Welcome") << "Welcome"
+                                                 << "Help"
+                                                 << "dock Help -> Right Hide";
+    QTest::newRow("active by default in a perspective of the user's")
+            << "Mine"
+            << "outline-window"
+            << "dock outline-window -> Right Hide";
+}
+
+void tst_PerspectivePlans::aWindowTheUserHidStaysHidden()
+{
+    QFETCH(QString, perspective);
+    QFETCH(QString, window);
+    QFETCH(QString, line);
+    const QString placement = DockPlacements::placement(window, perspective);
+    QVERIFY2(placement.startsWith('*') || placement.startsWith('^'), qPrintable(placement));
+    perspectiveStateProperty(perspective, window, placement)->setValue(QStringLiteral("Hide"));
+    const PerspectiveStore store(planGroups);
+    QVERIFY2(store.plan(perspective, planDocks(perspective)).toText().split('\n').contains(line),
+             qPrintable(store.plan(perspective, planDocks(perspective)).toText()));
+    QCOMPARE(store.state(perspective, {window, placement}), int(PerspectivePlan::Hide));
+    // Kept across a restart of the environment as well.
+    QVERIFY(environmentSettings->saveSettings());
+    EnvironmentStartup::stop();
+    startEnvironment();
+    QCOMPARE(store.state(perspective, {window, placement}), int(PerspectivePlan::Hide));
 }
 
 void tst_PerspectivePlans::damagedSettingsGiveWayToTheDefaultOneValueAtATime()

@@ -1,6 +1,7 @@
 // The breakpoints, the watches and the bookmarks belong to a solution's session: closing the
 // solution writes them beside it, opening it brings them back, and a solution without a session
-// (or a session from before they were kept) starts with none.
+// (or a session from before they were kept) starts with none. So do the open editors, each with
+// its caret and the line it was scrolled to.
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
@@ -13,6 +14,7 @@
 #include "debugger/views/variableviewitem.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
+#include "editors/codeedit.h"
 #include "mainwindow/ambrelwindow.h"
 #include "startup/environmentstartup.h"
 
@@ -92,6 +94,8 @@ private slots:
     void keptWithTheSolution();
     void readFromASessionFile_data();
     void readFromASessionFile();
+    void editorsComeBackWhereTheyWereLeft_data();
+    void editorsComeBackWhereTheyWereLeft();
 
 private:
     // A copy of the solution that no other test case used; its folder.
@@ -262,6 +266,57 @@ void tst_SessionParticipants::readFromASessionFile()
     QCOMPARE(participantBreakpoints(work), breakpoints);
     QCOMPARE(participantWatches(work), watches);
     QCOMPARE(participantBookmarks(work), bookmarks);
+}
+
+void tst_SessionParticipants::editorsComeBackWhereTheyWereLeft_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("top");
+    // Line and column differ, so that one read for the other shows.
+    QTest::newRow("caret in view") << 120 << 7 << 100;
+    QTest::newRow("scrolled away from the caret") << 5 << 3 << 150;
+    QTest::newRow("at the start") << 0 << 0 << 0;
+}
+
+// A session names a long file with its caret and scroll position: the editor opens there, and
+// closing the solution writes the same back.
+void tst_SessionParticipants::editorsComeBackWhereTheyWereLeft()
+{
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, top);
+    const QString work = freshSolution();
+    const QString other = freshSolution();
+    QVERIFY(!work.isEmpty() && !other.isEmpty());
+    QByteArray text;
+    for (int i = 0; i < 400; ++i)
+        text += QByteArray("int value_") + QByteArray::number(i) + " = " + QByteArray::number(i)
+                + ";\n";
+    QVERIFY(writeBytes(work + "/app/long.c", text));
+    QVERIFY(writeBytes(work + "/blinky.qvSession",
+                       QStringLiteral("<!DOCTYPE Pelvane_Session_File><session><Files>"
+                                      "<SessionOpenFile path='app/long.c' useTextEdit='1' "
+                                      "selected='1' y='%1' x='%2' top='%3' left='0'/>"
+                                      "</Files></session>\n")
+                               .arg(line)
+                               .arg(column)
+                               .arg(top)
+                               .toUtf8()));
+    QVERIFY(m_window->openSolution(work + "/blinky.qvProject"));
+    CodeEdit *editor = nullptr;
+    for (Edit *open : m_window->editorList()) {
+        if (open->fileName().fileName() == QLatin1String("long.c"))
+            editor = dynamic_cast<CodeEdit *>(open);
+    }
+    QVERIFY(editor);
+    QCOMPARE(editor->caret().line, line);
+    QCOMPARE(editor->caret().column, column);
+    QCOMPARE(editor->topLine(), top);
+
+    QVERIFY(m_window->openSolution(other + "/blinky.qvProject"));
+    QCOMPARE(AmbrelRun::sessionOpenFiles(work + "/blinky.qvSession", true, true),
+             QStringList(QStringLiteral("app/long.c %1:%2 top %3").arg(line).arg(column).arg(top)));
 }
 
 QTEST_MAIN(tst_SessionParticipants)

@@ -7,6 +7,8 @@
 #include "../support/boxanswerer.h"
 
 #include "compat/q3combobox.h"
+#include "debugger/views/watchwindow.h"
+#include "explorer/projectwindow.h"
 #include "foundation/settingsfile.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
@@ -274,12 +276,26 @@ void tst_WindowPerspectives::aRestartBringsBackWhatTheUserChanged()
     QVERIFY(toolBar);
     toolBar->hide();
     mainSplitter()->setSizes({350, 600, 250});
+    // It closes the watches, which Debug shows active by default.
+    QWidget *watches = WatchWindow::instance();
+    QVERIFY(watches);
+    WindowGroup::groupOf(watches)->hideWidget(watches);
     const QString debug = layoutText(*m_window);
     QVERIFY(debug.contains(QStringLiteral("dock Output -> Left Active")));
     QVERIFY(debug.contains(QStringLiteral("toolbar Standard hidden")));
+    QVERIFY2(debug.contains(QStringLiteral("dock %1 -> Right Hide").arg(watches->windowTitle())),
+             qPrintable(debug));
     m_window->setPerspective(QStringLiteral("Standard"));
+    // And in Standard the explorer, shown active there by default.
+    QWidget *explorer = ProjectWindow::instance();
+    QVERIFY(explorer);
+    WindowGroup::groupOf(explorer)->hideWidget(explorer);
     const QString standard = layoutText(*m_window);
+    QVERIFY2(standard.contains(QStringLiteral("dock %1 -> Left Hide").arg(explorer->windowTitle())),
+             qPrintable(standard));
+    // Each perspective keeps its own: switching there and back hides neither in the other.
     m_window->setPerspective(QStringLiteral("Debug"));
+    compareLayouts(layoutText(*m_window), debug);
     QVERIFY(m_window->close());
     m_window.reset();
     EnvironmentStartup::stop();

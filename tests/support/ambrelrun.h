@@ -151,6 +151,27 @@ private:
                              QStringLiteral(".")});
         qWarning("no main window: %s", qPrintable(report));
         keepScreenshot(QStringLiteral("main-window-missing"));
+        if (m_process.state() == QProcess::Running)
+            qWarning("where the program waits:\n%s", qPrintable(stacks()));
+    }
+
+    // The stacks of the running program's threads, as gdb sees them.
+    QString stacks() const
+    {
+        QProcess gdb;
+        gdb.setProcessChannelMode(QProcess::MergedChannels);
+        gdb.start(QStringLiteral("gdb"),
+                  {QStringLiteral("-p"),
+                   QString::number(m_process.processId()),
+                   QStringLiteral("-batch"),
+                   QStringLiteral("-nx"),
+                   QStringLiteral("-ex"),
+                   QStringLiteral("thread apply all bt")});
+        if (!gdb.waitForFinished(childDeadlineMs)) {
+            gdb.kill();
+            gdb.waitForFinished(childDeadlineMs);
+        }
+        return QString::fromLocal8Bit(gdb.readAll());
     }
 
     const XvfbDisplay &m_display;
@@ -159,8 +180,10 @@ private:
 };
 
 // The files a session file lists, in its order: each one's path, or with carets
-// "path line:column". A missing or damaged file gives one line saying so.
-inline QStringList sessionOpenFiles(const QString &path, bool withCarets = false)
+// "path line:column", and with the scroll position as well "path line:column top line".
+// A missing or damaged file gives one line saying so.
+inline QStringList
+sessionOpenFiles(const QString &path, bool withCarets = false, bool withTopLine = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -172,11 +195,14 @@ inline QStringList sessionOpenFiles(const QString &path, bool withCarets = false
     const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
     for (int i = 0; i < records.size(); ++i) {
         const QDomElement record = records.at(i).toElement();
-        files << (withCarets ? QStringLiteral("%1 %2:%3")
-                                       .arg(record.attribute(QStringLiteral("path")),
-                                            record.attribute(QStringLiteral("y")),
-                                            record.attribute(QStringLiteral("x")))
-                             : record.attribute(QStringLiteral("path")));
+        QString line = withCarets ? QStringLiteral("%1 %2:%3")
+                                            .arg(record.attribute(QStringLiteral("path")),
+                                                 record.attribute(QStringLiteral("y")),
+                                                 record.attribute(QStringLiteral("x")))
+                                  : record.attribute(QStringLiteral("path"));
+        if (withTopLine)
+            line += QStringLiteral(" top ") + record.attribute(QStringLiteral("top"));
+        files << line;
     }
     return files;
 }

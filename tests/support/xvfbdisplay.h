@@ -3,7 +3,14 @@
 // A real X display (Debian's Xvfb) for the length of a test, for programs that are driven from
 // outside as a user drives them: keys and clicks through xdotool, pictures through xwd. The
 // server picks a free display number itself and reports it (-displayfd), which is also its
-// readiness signal, so tests running side by side never share a display.
+// readiness signal, so tests running side by side never share a display. Every test and
+// benchmark that needs a display starts it here.
+//
+// The server runs as a desktop's does, without resetting when its last client leaves
+// (-noreset): a bare server resets then and hangs up on a client that connects meanwhile, so
+// that a program started just after another one ended (the crash reporter after the crash, a
+// program started again, a program that starts while the test's xdotool leaves) could not
+// open its display, or lost it during its start.
 
 #include "testchildprocess.h"
 #include "testdeadlines.h"
@@ -27,7 +34,8 @@ public:
                         QStringLiteral("0"),
                         geometry,
                         QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"),
+                        QStringLiteral("-noreset")});
         QDeadlineTimer deadline(childDeadlineMs);
         QByteArray output;
         while (!deadline.hasExpired() && !output.contains('\n')) {
@@ -48,6 +56,12 @@ public:
     }
 
     bool isReady() const { return !m_name.isEmpty(); }
+    // Ends the server at once, as a display does that goes away under its programs.
+    void kill()
+    {
+        m_server.kill();
+        m_server.waitForFinished(childDeadlineMs);
+    }
     // ":N", for DISPLAY.
     QString name() const { return m_name; }
 

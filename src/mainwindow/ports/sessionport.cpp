@@ -89,11 +89,16 @@ QObject *SessionPort::openEditor(const QString &file, const SessionOpenFile &rec
                                               windowGroup);
     if (!editor)
         return nullptr;
-    if (!record.openedFrom().isEmpty())
-        editor->setOpenedFrom(Path(record.openedFrom()));
+    // The caret first: placing it scrolls it into view, and the user may have scrolled away
+    // from it before the session was saved.
+    editor->beginEdit();
+    editor->deselect();
+    editor->setCaretPosition(CodeBufferPosition(qMax(0, record.y()), qMax(0, record.x())));
+    editor->endEdit();
     editor->setTopLine(qMax(0, record.top()));
     editor->setLeftColumn(qMax(0, record.left()));
-    editor->setCaretPosition(CodeBufferPosition(qMax(0, record.y()), qMax(0, record.x())));
+    if (!record.openedFrom().isEmpty())
+        editor->setOpenedFrom(Path(record.openedFrom()));
     return editor;
 }
 

@@ -1,12 +1,20 @@
 #include "mainwindow/windows/windowaction.h"
 
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/windows/windowgroup.h"
 
 WindowAction::WindowAction(QWidget *window, const QString &menuText, QObject *parent, bool toggle)
     : Q3Action(menuText, QKeySequence(), parent)
     , m_window(window)
 {
     setToggleAction(toggle);
+}
+
+void WindowAction::followWindow()
+{
+    const bool blocked = blockSignals(true);
+    setOn(WindowGroup::isInView(m_window));
+    blockSignals(blocked);
 }
 
 void WindowAction::show()

@@ -15,6 +15,10 @@ public:
 
     QWidget *window() const { return m_window; }
 
+    // Checks a toggle action while its window is in view and clears it otherwise, without
+    // reporting a toggle: the window may have been shown or hidden by other means.
+    void followWindow();
+
 public slots:
     void show();
     void focus();

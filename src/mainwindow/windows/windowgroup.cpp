@@ -198,6 +198,12 @@ WindowGroup *WindowGroup::groupOf(QWidget *widget)
     return nullptr;
 }
 
+bool WindowGroup::isInView(QWidget *window)
+{
+    WindowGroup *group = groupOf(window);
+    return group && group != window && group->currentWindow() == window && window->isVisible();
+}
+
 QSize WindowGroup::minimumSizeHint() const
 {
     return QSize(120, 80);

@@ -35,6 +35,9 @@ public:
     static const QList<WindowGroup *> &all();
     // The group that holds the widget: the widget itself or its nearest group ancestor.
     static WindowGroup *groupOf(QWidget *widget);
+    // Whether the user sees the window: it is the current window of the group that holds it,
+    // and shown.
+    static bool isInView(QWidget *window);
 
     // Places a window in this group in the state (WindowGroupState::State), taking it from the
     // group that held it.

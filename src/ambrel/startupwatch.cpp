@@ -1,0 +1,84 @@
+#include "ambrel/startupwatch.h"
+
+#include <QEvent>
+#include <QObject>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+// Ends the watch at the window's first exposure.
+class ExposeFilter : public QObject
+{
+public:
+    ExposeFilter(QWindow *window, StartupWatch *watch)
+        : m_watch(watch)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed()) {
+                window->removeEventFilter(this);
+                m_watch->shown();
+            }
+        }
+        return false;
+    }
+
+private:
+    StartupWatch *m_watch;
+};
+
+} // namespace
+
+StartupWatch::StartupWatch(std::chrono::milliseconds late)
+    : m_late(late)
+    , m_thread([this] { watch(); })
+{}
+
+StartupWatch::~StartupWatch()
+{
+    shown();
+    m_thread.join();
+}
+
+void StartupWatch::waitingOn(const char *step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_step = step;
+}
+
+void StartupWatch::watchWindow(QWindow *window)
+{
+    if (window)
+        m_exposeFilter = std::make_unique<ExposeFilter>(window, this);
+}
+
+void StartupWatch::shown()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_changed.notify_all();
+}
+
+void StartupWatch::watch()
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_changed.wait_for(lock, m_late, [this] { return m_done; })) {
+        const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - start);
+        std::fprintf(stderr,
+                     "ambrel: no window after %lld s, waiting on %s\n",
+                     static_cast<long long>(waited.count()),
+                     m_step);
+        std::fflush(stderr);
+    }
+}
