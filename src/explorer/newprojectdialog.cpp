@@ -37,7 +37,9 @@ QString defaultSolutionDirectory()
             = environmentSettings
                       ? environmentSettings->option(EnvironmentOption::ProjectsDirectory)
                       : nullptr;
-    return value ? value->value() : QString();
+    const QString directory = value ? value->value() : QString();
+    // With no folder set, new solutions go to the user's own folder, never to the root.
+    return directory.isEmpty() ? QDir::homePath() : directory;
 }
 
 } // namespace
@@ -250,7 +252,9 @@ void NewProjectDialog::projectCurrentChanged()
             proposal = QStringLiteral("%1_%2").arg(stem).arg(++number);
         m_nameEdit->setText(proposal);
     }
-    if (!m_locationEdited && m_newSolution) {
+    if (!m_locationEdited && m_newSolution && !m_proposedLocation.isEmpty()) {
+        m_locationEdit->setText(m_proposedLocation);
+    } else if (!m_locationEdited && m_newSolution) {
         QString directory;
         if (m_solution) {
             m_solution->resolvePath(QStringLiteral("Common"));
@@ -266,6 +270,12 @@ void NewProjectDialog::projectCurrentChanged()
     setNextEnabled(m_templatePage, entry != nullptr);
     m_newSolutionButton->setEnabled(entry != nullptr);
     m_addToSolutionButton->setEnabled(entry != nullptr && m_solution);
+}
+
+void NewProjectDialog::setProposedLocation(const QString &folder)
+{
+    m_proposedLocation = folder;
+    projectCurrentChanged();
 }
 
 void NewProjectDialog::setNameAndLocationButtons(bool back, bool next, bool finish)

@@ -46,6 +46,10 @@ public:
     bool nextEnabled() const { return m_nextEnabled; }
     bool backEnabled() const { return m_backEnabled; }
 
+    // A folder to propose as the whole location of a new solution, in place of the default
+    // folder followed by the project's name: the sources the user works on are there.
+    void setProposedLocation(const QString &folder);
+
     // The group rows, top to bottom.
     QList<CompanyLogoListViewItem *> groupRows() const;
 
@@ -75,6 +79,7 @@ private:
     QLineEdit *m_locationEdit = nullptr;
     QPushButton *m_newSolutionButton = nullptr;
     QPushButton *m_addToSolutionButton = nullptr;
+    QString m_proposedLocation;
     bool m_nameEdited = false;
     bool m_locationEdited = false;
     int m_groupingMode = 0;

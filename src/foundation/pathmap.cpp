@@ -14,7 +14,8 @@ void PathMap::addMapping(const Path &from, const Path &to, bool recordRoots)
         localParts.removeLast();
         ++dropped;
     }
-    if (debugParts.isEmpty() || localParts.isEmpty() || dropped == 0)
+    // A debug root that is only the file system's root or a drive would claim every name.
+    if (debugParts.size() < 2 || localParts.isEmpty() || dropped == 0)
         return;
     for (const RootMapping &root : qAsConst(rootMappings)) {
         if (root.first == debugParts)
@@ -40,11 +41,13 @@ QString PathMap::mapThroughRoots(const Path &path) const
     for (const RootMapping &root : rootMappings) {
         if (root.first.isEmpty())
             continue;
+        // The whole debug root must lead the name: sharing its first components (on Linux
+        // every absolute name shares the empty first one) makes no match.
         int count = 0;
         while (count < root.first.size() && count < parts.size()
                && root.first.at(count) == parts.at(count))
             ++count;
-        if (count >= 1 && count > bestCount) {
+        if (count == root.first.size() && count > bestCount) {
             best = &root;
             bestCount = count;
         }

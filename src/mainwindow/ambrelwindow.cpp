@@ -2,6 +2,7 @@
 // bars from the GUI description, the status bar and the dock windows in their places.
 #include "mainwindow/ambrelwindow.h"
 
+#include "compat/q3action.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
@@ -67,6 +68,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QPrinter>
 #include <QScreen>
 #include <QSplitter>
 #include <QThread>
@@ -170,6 +172,11 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     registerFileTypes();
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
+    // The crash-test commands exist only for a start that asked for them.
+    for (const char *name : {"Crash Test", "Crash Test In Thread"}) {
+        if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(QLatin1String(name))))
+            action->setVisible(m_crashTests);
+    }
     attachStepMenus();
     attachToolbarMenu();
     attachSourceControlMenu();
@@ -506,21 +513,27 @@ void AmbrelWindow::buildDockWindows()
         if (borrowed)
             m_borrowedWindows.append(borrowed);
     }
-    QList<QWidget *> windows{ProjectWindow::instance(),
-                             m_windowsWindow,
-                             BookmarksWindow::instance(),
-                             m_outlineWindow = new OutlineWindow(this),
-                             new SourceBrowserWindow(this),
-                             helpSystem ? helpSystem->contentsWindow() : nullptr,
-                             m_outputWindow,
-                             m_findWindow = new FindWindow(this, "find-window"),
-                             new ReferencesWindow(this),
-                             new TerminalEmulatorWindow(this),
-                             BreakpointWindow::instance(),
-                             WatchWindow::instance()};
-    windows += buildDebuggerWindows();
-    windows += buildWebWindows();
-    windows += buildMoreWindows();
+    // The windows by kind, as the View menu lists them.
+    const QList<QWidget *> navigation{ProjectWindow::instance(),
+                                      m_windowsWindow,
+                                      BookmarksWindow::instance(),
+                                      m_outlineWindow = new OutlineWindow(this),
+                                      new SourceBrowserWindow(this)};
+    QWidget *helpContents = helpSystem ? helpSystem->contentsWindow() : nullptr;
+    const QList<QWidget *> output{m_outputWindow,
+                                  m_findWindow = new FindWindow(this, "find-window"),
+                                  new ReferencesWindow(this),
+                                  new TerminalEmulatorWindow(this)};
+    const QList<QWidget *> debugger = buildDebuggerWindows();
+    const QList<QWidget *> webWindows = buildWebWindows();
+    const QList<QWidget *> moreDebugger = buildMoreWindows();
+    const QList<QWidget *> breakpointsAndWatch{BreakpointWindow::instance(),
+                                               WatchWindow::instance()};
+    const QList<QWidget *> debugging = breakpointsAndWatch + debugger + moreDebugger;
+    const QList<QWidget *> web = QList<QWidget *>{helpContents} + webWindows;
+    // Placed in this order, which the groups' buttons follow.
+    const QList<QWidget *> windows = navigation + QList<QWidget *>{helpContents} + output
+                                     + breakpointsAndWatch + debugger + webWindows + moreDebugger;
     // The outline follows the current code editor.
     connect(this,
             &AmbrelWindow::currentCodeEditChanged,
@@ -537,10 +550,23 @@ void AmbrelWindow::buildDockWindows()
     // The View menu shows and hides each window. Its entry is the dock window's show/hide
     // action, checked while the window is in view; perspectives clear it as they hide the
     // window, and the menu checks every entry again as it opens.
-    if (auto *viewMenu = menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"))) {
-        viewMenu->addSeparator();
+    // The View menu shows and hides each window, in a submenu by its kind. Its entry is the
+    // dock window's show/hide action, checked while the window is in view; perspectives clear
+    // it as they hide the window, and each submenu checks its entries again as it opens.
+    auto *viewMenu = menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    if (!viewMenu)
+        return;
+    viewMenu->addSeparator();
+    const std::pair<QString, QList<QWidget *>> kinds[] = {
+            {tr("&Navigation Windows"), navigation},
+            {tr("O&utput Windows"), output},
+            {tr("&Debugging Windows"), debugging},
+            {tr("Help and &Web Windows"), web},
+    };
+    for (const auto &kind : kinds) {
+        QMenu *submenu = viewMenu->addMenu(kind.first);
         QList<QPointer<WindowAction>> entries;
-        for (QWidget *window : windows) {
+        for (QWidget *window : kind.second) {
             if (!window)
                 continue;
             auto *action = new WindowAction(window, window->windowTitle(), this, true);
@@ -548,10 +574,10 @@ void AmbrelWindow::buildDockWindows()
             if (auto *dock = qobject_cast<AmbrelDockWindow *>(window))
                 dock->setToggleAction(action);
             action->followWindow();
-            action->addTo(viewMenu);
+            action->addTo(submenu);
             entries.append(action);
         }
-        connect(viewMenu, &QMenu::aboutToShow, this, [entries] {
+        connect(submenu, &QMenu::aboutToShow, this, [entries] {
             for (WindowAction *action : entries) {
                 if (action)
                     action->followWindow();

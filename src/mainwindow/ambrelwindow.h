@@ -55,7 +55,9 @@ class QComboBox;
 class QAbstractButton;
 class QAction;
 class Q3Action;
+class HelpCommands;
 class ProjectElement;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -545,6 +547,27 @@ public slots:
     void cancelRecording();
     void playRecording();
     void fileOpenFileClicked();
+    // An untitled text editor.
+    void newBlankFile();
+    // A file made from a template, added to the active project when a solution is open.
+    void newFile();
+    // A project made from an installed template, in a new solution or in the open one.
+    void newProject();
+    // A numbered command that the focused widget carries out, else the current code editor.
+    void focusCommand(int number);
+    // Prints the current code editor's document, or asks the focused window to print itself.
+    void print();
+    void pageSetup();
+    void printPreview();
+    // Close the editors of both editor groups but the current one; those before or after the
+    // current one in its group.
+    void closeOtherWindows();
+    void closeAllLeft();
+    void closeAllRight();
+    // Shows the current document's file in the desktop's file manager.
+    void selectInFileExplorer();
+    // An untitled editor holding the clipboard's text.
+    void pasteNewDocument();
     // The sending action's argument, macros expanded: opened in an editor, or shown in the
     // desktop's file manager.
     void openInFileEditor();
@@ -570,6 +593,15 @@ public slots:
     void crashTestClicked();
     void crashTest2Clicked();
     void aboutClicked();
+    // The help commands: context help for the focused widget, the help files read again, the
+    // product's web pages and the support report in a new editor.
+    void helpHelpClicked();
+    void helpReload();
+    void helpFAQClicked();
+    void helpSuggestionClicked();
+    void helpSupportClicked();
+    void helpSupportReportClicked();
+    void helpHomePageClicked();
     // Saves the splitter sizes of the current perspective and lays the window out as the
     // named one was left; nothing while the display is disabled or for the current one.
     void setPerspective(const QString &name);
@@ -766,6 +798,16 @@ private:
     BinaryEdit *makeBinaryEdit(const Path &file);
     // An error for the status bar and the log.
     void reportError(const QString &text);
+    // The focused widget, or one of its parents, that has the slot; else the current code
+    // editor when it has it.
+    QWidget *commandTarget(const char *slot) const;
+    QList<QWidget *> editorsBeside(bool left) const;
+    // The printer that print jobs, the preview and the page set-up share while the window lives.
+    QPrinter *printer();
+    HelpCommands *helpCommands();
+    // Adds a project made from the template to the open solution, saves and opens it again.
+    void
+    addTemplatedProject(ProjectElement *solution, const QString &name, const QString &templateName);
     // Whether the file can be read; when not, the reason is reported.
     bool isReadableOrReported(const Path &file);
     // Outside a debug session: the built program's static disassembly, at the address.
@@ -813,6 +855,8 @@ private:
     std::unique_ptr<MainWindowDebug::Commands> m_debugCommands;
     QString m_solutionPath;
 
+    std::unique_ptr<QPrinter> m_printer;
+    HelpCommands *m_helpCommands = nullptr;
     WindowGroup *m_editorGroup = nullptr;
     WindowGroup *m_oppositeEditorGroup = nullptr;
     QList<WindowGroup *> m_dockSites;

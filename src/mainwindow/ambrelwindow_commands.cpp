@@ -4,6 +4,7 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "compat/q3listbox.h"
+#include "compat/q3popupmenu.h"
 #include "compat/q3widgetstack.h"
 #include "editcore/codeedittransaction.h"
 #include "editors/codeedit.h"
@@ -501,7 +502,8 @@ void AmbrelWindow::attachStepMenus()
         auto *button = findChild<QToolButton *>(QLatin1String(entry.button));
         if (!button)
             continue;
-        *entry.menu = new QMenu(button);
+        // The step lists close their menu after a pick, which they do for the compat menus.
+        *entry.menu = new Q3PopupMenu(button);
         connect(*entry.menu, &QMenu::aboutToShow, this, entry.fill);
         button->setMenu(*entry.menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);

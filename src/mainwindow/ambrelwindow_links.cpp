@@ -266,18 +266,20 @@ void AmbrelWindow::followAddress(const QString &address, bool fromUser)
         break;
     }
     case LinkRouter::Kind::ActivateAction: {
+        // The window's and the editors' commands by their names, then the program's others.
+        auto *action = qobject_cast<Q3Action *>(actionDictionary().find(route.target));
         QObject *anchor = programActionAnchor();
         QObject *parent = anchor ? anchor->parent() : nullptr;
-        if (!parent)
-            break;
-        for (QObject *object : parent->children()) {
-            auto *action = qobject_cast<Q3Action *>(object);
-            if (!action || object->objectName() != route.target)
-                continue;
-            if (action->isEnabled())
-                emit action->activated();
-            break;
+        if (!action && parent) {
+            for (QObject *object : parent->children()) {
+                if (object->objectName() == route.target) {
+                    action = qobject_cast<Q3Action *>(object);
+                    break;
+                }
+            }
         }
+        if (action && action->isEnabled())
+            emit action->activated();
         break;
     }
     case LinkRouter::Kind::OpenProject:

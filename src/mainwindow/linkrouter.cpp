@@ -46,6 +46,26 @@ QString absoluteIn(const QString &path, const QString &folder)
     return path;
 }
 
+// The commands a page's link may run: each only shows a window or a dialog, in which the
+// user decides. Commands that change files, settings or the session, or end the program, are
+// the user's own to choose.
+const QStringList &pageCommands()
+{
+    static const QStringList commands{
+            QStringLiteral("About"),         QStringLiteral("Dashboard"),
+            QStringLiteral("Find In Files"), QStringLiteral("Go To Symbol"),
+            QStringLiteral("Help Contents"), QStringLiteral("Install Packages"),
+            QStringLiteral("Keyboard Map"),  QStringLiteral("Manage Packages"),
+            QStringLiteral("New File"),      QStringLiteral("New Project"),
+            QStringLiteral("Open File"),     QStringLiteral("Open Solution"),
+            QStringLiteral("Options"),       QStringLiteral("Pending Changes"),
+            QStringLiteral("Quick Open"),    QStringLiteral("Update Packages"),
+            QStringLiteral("View Packages"), QStringLiteral("Web Browser"),
+            QStringLiteral("Windows List"),
+    };
+    return commands;
+}
+
 const QStringList &knownSchemes()
 {
     static const QStringList schemes{QStringLiteral("aw"),
@@ -153,6 +173,9 @@ LinkRouter::Route LinkRouter::route(const QString &address, Origin origin) const
         QString name = address.mid(9);
         name.remove(QLatin1Char('/'));
         name.remove(QLatin1Char('\\'));
+        if (checked && !pageCommands().contains(name))
+            return refused(
+                    QStringLiteral("A page may not run the command \"%1\".").arg(name.left(80)));
         return make(Kind::ActivateAction, name);
     }
     if (scheme == QLatin1String("project")) {

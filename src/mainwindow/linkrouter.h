@@ -11,8 +11,9 @@
 // Addresses that come from pages (help, package and dashboard pages, feeds, page scripts) are
 // outside input. They are refused, with the text to show, when they are too long, of a kind
 // the environment does not know, or name a local file outside the allowed folders (the
-// installation, the packages, the user's data and the loaded solution). Addresses that the
-// user picked himself (his bookmarks and histories) may name any local file.
+// installation, the packages, the user's data and the loaded solution), or run a command that
+// does more than show a window or a dialog. Addresses that the user picked himself (his
+// bookmarks and histories) may name any local file and run any command.
 class LinkRouter
 {
 public:

@@ -137,9 +137,10 @@ QString RSSListViewItem::extraText(Bookmark &entry)
     }
     QString text = QStringLiteral("<p><font color=\"#808080\">Published: <b>")
                    + time.toString(Qt::TextDate) + QStringLiteral("</b>");
+    // The channel's name comes from the feed, from the network: text, never markup.
     if (!entry.channel.isEmpty()) {
-        text += QStringLiteral("&nbsp;&nbsp; Feed: <b><u><a href=\"\">") + entry.channel
-                + QStringLiteral("</a></u></b>");
+        text += QStringLiteral("&nbsp;&nbsp; Feed: <b><u><a href=\"\">")
+                + entry.channel.toHtmlEscaped() + QStringLiteral("</a></u></b>");
     }
     return text + QStringLiteral("</font></p>");
 }

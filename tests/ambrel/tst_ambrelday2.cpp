@@ -257,18 +257,26 @@ void tst_AmbrelDay2::theSessionComesBack()
     // The margin shows it: state 2 is an enabled breakpoint.
     QCOMPARE(editor->breakpointState(printfLine, nullptr, nullptr), 2);
 
-    // The breakpoints window, brought forward from the View menu.
+    // The breakpoints window, brought forward from the View menu's debugging windows.
     auto *viewMenu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
     QVERIFY(viewMenu);
     QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("alt+v")}));
     QTRY_VERIFY(viewMenu->isVisible());
-    QAction *entry = nullptr;
+    QMenu *debugging = nullptr;
     for (QAction *action : viewMenu->actions()) {
+        if (action->menu() && action->text() == QStringLiteral("&Debugging Windows"))
+            debugging = action->menu();
+    }
+    QVERIFY(debugging);
+    QVERIFY(journeyDisplay->sendKeys(windowId(), {QStringLiteral("d")}));
+    QTRY_VERIFY(debugging->isVisible());
+    QAction *entry = nullptr;
+    for (QAction *action : debugging->actions()) {
         if (action->text().remove(QLatin1Char('&')) == BreakpointWindow::instance()->windowTitle())
             entry = action;
     }
     QVERIFY(entry);
-    QVERIFY(clickAt(viewMenu->mapToGlobal(viewMenu->actionGeometry(entry).center())));
+    QVERIFY(clickAt(debugging->mapToGlobal(debugging->actionGeometry(entry).center())));
     QTRY_VERIFY(BreakpointWindow::instance()->isVisible());
     const QStringList layout = shownDockWindows(*m_window);
     const auto caret = editor->caret();

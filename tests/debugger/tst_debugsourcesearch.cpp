@@ -91,10 +91,12 @@ void tst_DebugSourceSearch::rootsRewriteOtherFiles_data()
                                 << "c:/work/lib/util.c";
     QTest::newRow("longest match wins") << "/build/src/deep/y.c"
                                         << "/d/y.c";
-    // Sharing only the empty first component is a match still (the earlier pair of the
-    // tie); the caller accepts the result only when that file exists.
+    // Only a whole debug root leads a name to its local root: sharing the empty first
+    // component, or a part of a root, rewrites nothing.
     QTest::newRow("only the root") << "/usr/include/stdio.h"
-                                   << "c:/work/usr/include/stdio.h";
+                                   << "";
+    QTest::newRow("part of a root") << "/build/lib/util.c"
+                                    << "";
     QTest::newRow("relative name") << "lib/util.c"
                                    << "";
 }
@@ -107,8 +109,9 @@ void tst_DebugSourceSearch::rootsRewriteOtherFiles()
     map.addMapping(Path("/build/src/app/main.c"), Path("c:/work/app/main.c"), true);
     map.addMapping(Path("/build/src/deep/x/main.c"), Path("/d/x/main.c"), true);
     map.addMapping(Path("/other/main.c"), Path("c:/other/main.c"), true);
-    QCOMPARE(rootPairs(map),
-             (QStringList{"|build|src -> c:|work", "|build|src|deep -> |d", " -> c:"}));
+    // A pair whose debug root is the file system's root alone is not kept: it would claim
+    // every name.
+    QCOMPARE(rootPairs(map), (QStringList{"|build|src -> c:|work", "|build|src|deep -> |d"}));
     QCOMPARE(map.mapThroughRoots(Path(path)), mapped);
 }
 

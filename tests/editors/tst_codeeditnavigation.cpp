@@ -457,12 +457,12 @@ void tst_CodeEditNavigation::bookmarkSubmenu()
     QMenu *menu = editor->gotoMenu(CodeEdit::GotoBookmarkMenu);
     QCOMPARE(editor->gotoMenu(CodeEdit::GotoBookmarkMenu), menu);
     emit menu->aboutToShow();
-    QCOMPARE(menuTexts(menu), (QStringList{"(No Bookmarks) (disabled)", "--", "&Toggle Bookmark"}));
+    QCOMPARE(menuTexts(menu), (QStringList{"(No Bookmarks) (disabled)", "--", "To&ggle Bookmark"}));
 
     editor->setLineBookmark(8, 1);
     editor->setLineBookmark(4, 1);
     emit menu->aboutToShow();
-    QCOMPARE(menuTexts(menu), (QStringList{"Line 5", "Line 9", "--", "&Toggle Bookmark"}));
+    QCOMPARE(menuTexts(menu), (QStringList{"Line 5", "Line 9", "--", "To&ggle Bookmark"}));
     // Shortcuts are not shown in the submenu, and the command keeps its key.
     QVERIFY(menu->actions().last()->shortcut().isEmpty());
     auto *toggle = holder.findChild<Q3Action *>(QStringLiteral("Toggle Bookmark"));

@@ -123,6 +123,7 @@ private slots:
     void cleanup();
 
     void theFrameHasItsGroupsMenusAndActions();
+    void eachMenuGivesALetterToOneItem();
     void newEditorsAreRegisteredAndDocked();
     void destroyedEditorsLeaveEveryList();
     void untitledEditorsAreNumberedFromOne();
@@ -169,6 +170,41 @@ void tst_AmbrelWindow::cleanup()
 {
     m_window.reset();
     EnvironmentStartup::stop();
+}
+
+// The letter after a single "&" of a menu text, lower-cased; none without one.
+QChar menuLetter(const QString &text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) != QLatin1Char('&'))
+            return text.at(i + 1).toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+// The menu's items, its submenus' too, whose letters another shown item of their menu has.
+void collectLetterClashes(QMenu *menu, const QString &path, QStringList &clashes)
+{
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QHash<QChar, QString> taken;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QString where = path + QStringLiteral(" > ") + action->text();
+        const QChar letter = menuLetter(action->text());
+        if (!letter.isNull()) {
+            if (taken.contains(letter))
+                clashes << where + QStringLiteral(" (") + letter + QStringLiteral(" of ")
+                                   + taken.value(letter) + QLatin1Char(')');
+            else
+                taken.insert(letter, action->text());
+        }
+        if (action->menu())
+            collectLetterClashes(action->menu(), where, clashes);
+    }
 }
 
 QList<CodeEdit *> tst_AmbrelWindow::openEditors(int count)
@@ -575,6 +611,21 @@ void tst_AmbrelWindow::allFilesPopupColumnsByTypeInCharacterOrder()
     QCOMPARE(captions, QStringList({"B.c", "R&&D.c", "a.c", "b.c"}));
 }
 
+// A menu's letters take the user to one item each: a letter that two items share only
+// moves between them.
+void tst_AmbrelWindow::eachMenuGivesALetterToOneItem()
+{
+    openEditors(1);
+    QStringList clashes;
+    for (QAction *top : m_window->menuBar()->actions()) {
+        if (top->menu())
+            collectLetterClashes(top->menu(), top->text(), clashes);
+    }
+    for (const QString &clash : qAsConst(clashes))
+        qWarning().noquote() << "shared letter:" << clash;
+    QVERIFY2(clashes.isEmpty(), "menu items share letters (listed above)");
+}
+
 void tst_AmbrelWindow::windowMenuHoldsTheTableEntries()
 {
     WindowGroup *group = m_window->editorGroup();
@@ -588,17 +639,21 @@ void tst_AmbrelWindow::windowMenuHoldsTheTableEntries()
     const auto tableText = [](int number) {
         return actionTable().action(number)->qAction()->text();
     };
-    QVERIFY(entries.size() >= 6);
-    QCOMPARE(entries.at(0)->text(), tableText(342));
-    QCOMPARE(entries.at(1)->text(), tableText(344));
-    QCOMPARE(entries.at(2)->text(), tableText(13));
+    // A code editor's menu: every numbered entry, in the order the window gives them.
+    QStringList texts;
+    for (QAction *action : entries)
+        texts << action->text();
+    QStringList expected;
+    for (int number : {342, 344, 347, 13, 14, 15, 16, 493, 492, 19})
+        expected << tableText(number);
+    QCOMPARE(texts.mid(0, expected.size()), expected);
     QCOMPARE(entries.last()->text(), tableText(group->documentButtonMode() == 1 ? 494 : 495));
     // Listing an entry does not take its key away.
     QVERIFY(!actionTable().action(13)->qAction()->shortcut().isEmpty());
     // A dock window's menu: 342 and 344 only, then the mode entry.
     WindowGroup *bottom = m_window->dockSite(QStringLiteral("Bottom"));
     QMetaObject::invokeMethod(bottom->windowMenu(), "aboutToShow");
-    QStringList texts;
+    texts.clear();
     for (QAction *action : bottom->windowMenu()->actions()) {
         if (!action->isSeparator())
             texts << action->text();

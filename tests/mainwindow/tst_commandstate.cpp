@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -183,8 +184,21 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     QCOMPARE(steps->listBox->count(), 1);
     window->undoMultiple(-1);
     QVERIFY(editor->isModified());
-    window->undoMultiple(0);
+    // A pick undoes the steps and closes the menu, whose list would be out of date.
+    undoButton->menu()->popup(window->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(undoButton->menu()->isVisible());
+    // Showing the menu made its list anew.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    steps = undoButton->menu()->findChild<QUndoWidget *>();
+    QVERIFY(steps);
+    QMouseEvent release(QEvent::MouseButtonRelease,
+                        QPointF(4, 4),
+                        Qt::LeftButton,
+                        Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(steps->listBox->viewport(), &release);
     QVERIFY(!editor->text().contains(QStringLiteral("int x;")));
+    QTRY_VERIFY(!undoButton->menu()->isVisible());
 
     editor->setModState(Edit::ReadOnly, true);
     window->updateGUI(editor);
@@ -304,7 +318,7 @@ void tst_CommandState::theViewMenusListToolBarsAndLogs()
     for (QAction *item : toolBars->actions())
         texts << item->text();
     QVERIFY2(texts.contains(QStringLiteral("Standard")), qPrintable(texts.join('|')));
-    QVERIFY(texts.contains(QStringLiteral("&Hide Tool Bars")));
+    QVERIFY(texts.contains(QStringLiteral("H&ide Tool Bars")));
     window->logMenuAboutToShow();
     const QList<QAction *> panes = logs->actions();
     QVERIFY(panes.size() >= 2);

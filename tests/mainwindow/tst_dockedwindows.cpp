@@ -76,6 +76,16 @@ void tst_DockedWindows::everyWindowIsDockedAndInTheViewMenu_data()
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
+// The View menu's submenu, of the windows of one kind, that lists the entry.
+QMenu *kindMenuOf(QMenu *viewMenu, WindowAction *entry)
+{
+    for (QAction *item : viewMenu->actions()) {
+        if (item->menu() && item->menu()->actions().contains(entry->qAction()))
+            return item->menu();
+    }
+    return nullptr;
+}
+
 void tst_DockedWindows::everyWindowIsDockedAndInTheViewMenu()
 {
     QFETCH(QString, objectName);
@@ -96,7 +106,7 @@ void tst_DockedWindows::everyWindowIsDockedAndInTheViewMenu()
     QVERIFY(viewMenu);
     WindowAction *entry = nullptr;
     for (WindowAction *action : m_window->findChildren<WindowAction *>()) {
-        if (action->window() == window && viewMenu->actions().contains(action->qAction()))
+        if (action->window() == window && kindMenuOf(viewMenu, action))
             entry = action;
     }
     QVERIFY2(entry, "the View menu does not offer it");
@@ -117,9 +127,12 @@ void tst_DockedWindows::theViewMenuShowsAndHidesAWindow()
     QVERIFY(viewMenu);
     auto *entry = qobject_cast<WindowAction *>(output->toggleAction());
     QVERIFY(entry);
+    QMenu *kindMenu = kindMenuOf(viewMenu, entry);
+    QVERIFY(kindMenu);
+    QCOMPARE(kindMenu->title(), QStringLiteral("O&utput Windows"));
     const auto opened = [&] {
         // What the menu shows as it opens.
-        emit viewMenu->aboutToShow();
+        emit kindMenu->aboutToShow();
         return entry->qAction()->isChecked();
     };
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));

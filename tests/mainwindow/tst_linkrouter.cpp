@@ -88,6 +88,13 @@ void tst_LinkRouter::routes_data()
         Origin::Page,
         Kind::ActivateAction,
         "Open Solution");
+    row("a page may not end the program", "action://Exit", Origin::Page, Kind::Refused, "");
+    row("a page may not build", "action://Build Solution", Origin::Page, Kind::Refused, "");
+    row("the user's own link runs any command",
+        "action://Exit",
+        Origin::User,
+        Kind::ActivateAction,
+        "Exit");
     row("project relative to the installation",
         "project://examples/a.qvProject",
         Origin::Page,

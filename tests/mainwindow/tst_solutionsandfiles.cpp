@@ -240,7 +240,7 @@ void tst_SolutionsAndFiles::openLastProjectFollowsTheHistory()
     AmbrelAction *openLast = actionTable().action(237);
     QVERIFY(openLast);
     QVERIFY(!openLast->isEnabled());
-    QCOMPARE(openLast->menuText(), QStringLiteral("Open &Last Project"));
+    QCOMPARE(openLast->menuText(), QStringLiteral("Open Las&t Project"));
     const QString work = freshSolution();
     QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
     QVERIFY(m_window->openSolution(work + "/blinky.qvProject"));

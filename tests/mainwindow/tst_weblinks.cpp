@@ -213,10 +213,19 @@ void tst_WebLinks::actionLinks()
     disabled->setEnabled(false);
     QSignalSpy fired(enabled, &Q3Action::activated);
     QSignalSpy notFired(disabled, &Q3Action::activated);
+    // A page may run only the commands that show a window; the user's own links any.
     m_window->focusURL(QStringLiteral("action://tst/Link\\Action"));
-    m_window->focusURL(QStringLiteral("action://tstDisabledAction"));
+    QCOMPARE(fired.count(), 0);
+    m_window->followAddress(QStringLiteral("action://tst/Link\\Action"), true);
+    m_window->followAddress(QStringLiteral("action://tstDisabledAction"), true);
     QCOMPARE(fired.count(), 1);
     QCOMPARE(notFired.count(), 0);
+    auto *windowsList
+            = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Windows List")));
+    QVERIFY(windowsList);
+    QSignalSpy shown(windowsList, &Q3Action::activated);
+    m_window->focusURL(QStringLiteral("action://Windows List"));
+    QCOMPARE(shown.count(), 1);
     delete enabled;
     delete disabled;
 }

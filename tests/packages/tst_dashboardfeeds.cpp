@@ -132,6 +132,11 @@ void tst_DashboardFeeds::detailsLine_data()
     QTest::newRow("dated, without a feed") << when << QString() << "</b></font></p>";
     QTest::newRow("undated") << QDateTime() << "Tips"
                              << "Tips</a></u></b></font></p>";
+    // A feed names its channel as it likes: its markup is shown as text.
+    QTest::newRow("markup in the channel's name")
+            << when << "<a href=\"action://Exit\">News</a> & \"more\""
+            << "Feed: <b><u><a href=\"\">&lt;a href=&quot;action://Exit&quot;&gt;News&lt;/a&gt; "
+               "&amp; &quot;more&quot;</a></u></b></font></p>";
 }
 
 void tst_DashboardFeeds::detailsLine()

@@ -112,7 +112,10 @@ void PackagesPort::fileOpenSolutionClicked()
     m_window->fileOpenSolutionClicked();
 }
 
-void PackagesPort::newProject() {}
+void PackagesPort::newProject()
+{
+    m_window->newProject();
+}
 
 void PackagesPort::updatePackages(const QStringList &names)
 {

@@ -1,0 +1,207 @@
+// The main window's commands on documents and editors, on the assembled environment,
+// offscreen: a document printed to PDF holds every line, in order, under its file's name and
+// with its page numbers (read back with pdftotext); Close Others, Close All to the Left and to
+// the Right close the editors they name and keep one the user wants to keep; the commands that
+// go to the focused widget reach it.
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "../support/boxanswerer.h"
+#include "../support/testfiles.h"
+#include "editors/codeedit.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/codeeditprintsource.h"
+#include "properties/ambrelaction.h"
+#include "startup/environmentstartup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace DocumentCommandsTesting {
+
+// The text pdftotext reads from the file, page by page, in reading order.
+QString pdfText(const QString &pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QStringList titles(const QList<Edit *> &editors)
+{
+    QStringList names;
+    for (Edit *editor : editors)
+        names << editor->fileName().fileName();
+    names.sort();
+    return names;
+}
+
+} // namespace DocumentCommandsTesting
+
+using namespace DocumentCommandsTesting;
+
+class tst_DocumentCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void theCommandsAreInTheTable();
+    void aPrintedDocumentHoldsEveryLine();
+    void closingBesideTheCurrentEditor();
+    void closeOthersKeepsAnEditorTheUserKeeps();
+    void commandsReachTheFocusedEditor();
+
+private:
+    CodeEdit *openFile(const QString &name, const QByteArray &text)
+    {
+        const QString path = m_folder.filePath(name);
+        if (!writeBytes(path, text))
+            return nullptr;
+        return m_window->openTextFile(Path(path));
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_DocumentCommands::init()
+{
+    QVERIFY(m_folder.isValid());
+    m_window = startAssembledWindow(m_folder.path());
+    QVERIFY(m_window);
+}
+
+void tst_DocumentCommands::cleanup()
+{
+    if (m_window) {
+        for (Edit *editor : m_window->editorList())
+            editor->resetModified();
+    }
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_DocumentCommands::theCommandsAreInTheTable()
+{
+    for (int number : {15, 19, 23, 42,  43,  44,  45,  46,  49,  50,  51,  52,  53,
+                       59, 63, 72, 238, 240, 249, 250, 251, 252, 253, 254, 347, 492}) {
+        AmbrelAction *action = actionTable().action(number);
+        QVERIFY2(action, qPrintable(QString::number(number)));
+        // Each is reachable from a menu, not only by its number.
+        QVERIFY2(!action->qAction()->associatedWidgets().isEmpty(),
+                 qPrintable(QString::number(number)));
+    }
+}
+
+void tst_DocumentCommands::aPrintedDocumentHoldsEveryLine()
+{
+    QByteArray text;
+    for (int line = 1; line <= 150; ++line)
+        text += "int value" + QByteArray::number(line) + " = " + QByteArray::number(line * 7)
+                + "; /* line " + QByteArray::number(line) + " */\n";
+    CodeEdit *editor = openFile(QStringLiteral("values.c"), text);
+    QVERIFY(editor);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString pdf = m_folder.filePath(QStringLiteral("values.pdf"));
+    printer.setOutputFileName(pdf);
+    CodeEditPrintSource pages(editor,
+                              printer.pageLayout().paintRect(QPageLayout::Point).size(),
+                              printer.resolution());
+    QVERIFY(pages.pageCount() >= 2);
+    QVERIFY(pages.print(&printer));
+
+    const QString read = pdfText(pdf);
+    QVERIFY2(!read.isEmpty(), "pdftotext read nothing");
+    // Every line, once and in order.
+    int at = 0;
+    for (int line = 1; line <= 150; ++line) {
+        const QString wanted
+                = QStringLiteral("int value%1 = %2; /* line %1 */").arg(line).arg(line * 7);
+        const int found = read.indexOf(wanted, at);
+        QVERIFY2(found >= 0, qPrintable(wanted));
+        at = found + wanted.size();
+    }
+    // Each page under the file's name, with its number of the whole.
+    const int count = pages.pageCount();
+    QCOMPARE(read.count(editor->fileName().toNativePath()), count);
+    for (int page = 1; page <= count; ++page)
+        QVERIFY(read.contains(QStringLiteral("Page %1 of %2").arg(page).arg(count)));
+    QCOMPARE(read.count(QLatin1Char('\f')), count);
+}
+
+void tst_DocumentCommands::closingBesideTheCurrentEditor()
+{
+    QList<CodeEdit *> editors;
+    for (const char *name : {"a.c", "b.c", "c.c", "d.c", "e.c"})
+        editors << openFile(QLatin1String(name), "int x;\n");
+    QVERIFY(!editors.contains(nullptr));
+    m_window->focusWindow(editors.at(2));
+    QCOMPARE(m_window->currentWindow(true), editors.at(2));
+    // Closed editors go when the event loop deletes them.
+    m_window->closeAllLeft();
+    QTRY_COMPARE(titles(m_window->editorList()), QStringList({"c.c", "d.c", "e.c"}));
+    m_window->closeAllRight();
+    QTRY_COMPARE(titles(m_window->editorList()), QStringList({"c.c"}));
+    openFile(QStringLiteral("f.c"), "int f;\n");
+    m_window->focusWindow(editors.at(2));
+    m_window->closeOtherWindows();
+    QTRY_COMPARE(titles(m_window->editorList()), QStringList({"c.c"}));
+}
+
+void tst_DocumentCommands::closeOthersKeepsAnEditorTheUserKeeps()
+{
+    CodeEdit *kept = openFile(QStringLiteral("kept.c"), "int kept;\n");
+    CodeEdit *current = openFile(QStringLiteral("current.c"), "int current;\n");
+    QVERIFY(kept && current);
+    kept->paste(QStringLiteral("int changed;\n"));
+    QVERIFY(kept->isModified());
+    m_window->focusWindow(current);
+    BoxAnswerer boxes({QStringLiteral("Cancel")});
+    m_window->closeOtherWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(boxes.headings.size(), 1);
+    QCOMPARE(titles(m_window->editorList()), QStringList({"current.c", "kept.c"}));
+    QVERIFY(kept->isModified());
+    QCOMPARE(readBytes(m_folder.filePath(QStringLiteral("kept.c"))), QByteArray("int kept;\n"));
+}
+
+void tst_DocumentCommands::commandsReachTheFocusedEditor()
+{
+    CodeEdit *editor = openFile(QStringLiteral("plain.c"), "int plain;\n");
+    QVERIFY(editor);
+    m_window->focusWindow(editor);
+    editor->setFocus();
+    // Toggle Read Only takes the file's write permission away and gives it back.
+    const QString path = editor->fileName().toString();
+    QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    m_window->focusCommand(23);
+    QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
+    m_window->focusCommand(23);
+    QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    // A number that names no such command does nothing.
+    m_window->focusCommand(-1);
+
+    QApplication::clipboard()->setText(QStringLiteral("pasted text"));
+    const int before = m_window->editorList().size();
+    m_window->pasteNewDocument();
+    QCOMPARE(m_window->editorList().size(), before + 1);
+    auto *pasted = qobject_cast<CodeEdit *>(m_window->currentWindow(true));
+    QVERIFY(pasted && pasted != editor);
+    QCOMPARE(pasted->text(), QStringLiteral("pasted text"));
+}
+
+QTEST_MAIN(tst_DocumentCommands)
+#include "tst_documentcommands.moc"

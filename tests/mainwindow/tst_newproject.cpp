@@ -1,0 +1,377 @@
+// File > New Project on the assembled environment, offscreen: the installed templates as the
+// dialog lists them, a new solution made in a folder of sources that lists those sources and
+// builds with gcc, a project added to the open solution, and a solution file that is already
+// there kept as it was.
+#include "testpaths.h"
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "../support/boxanswerer.h"
+#include "../support/testfiles.h"
+#include "editors/edit.h"
+#include "explorer/newfiledialog.h"
+#include "explorer/newprojectdialog.h"
+#include "mainwindow/ambrelwindow.h"
+#include "mainwindow/newprojectcommand.h"
+#include "projects/macroexpander.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
+#include "projects/projecttemplates.h"
+#include "propertyeditors/fileselectorcombobox.h"
+#include "startup/environmentstartup.h"
+#include "widgets/ambrellineedit.h"
+#include "widgets/ambrellistview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+namespace NewProjectTesting {
+
+// Fills in the new project dialog once it shows: the template row with that title, then
+// the button, the name and the location; Finish. Keeps the titles the dialog listed.
+class NewProjectAnswerer
+{
+public:
+    NewProjectAnswerer(QString title, bool newSolution, QString name, QString location = QString())
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [=] {
+            auto *dialog = qobject_cast<NewProjectDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            for (Q3ListViewItem *group = dialog->templateList()->firstChild(); group;
+                 group = group->nextSibling()) {
+                for (Q3ListViewItem *row = group->firstChild(); row; row = row->nextSibling()) {
+                    listed << row->text(0);
+                    if (row->text(0) == title)
+                        dialog->templateList()->setCurrentItem(row);
+                }
+            }
+            if (newSolution)
+                dialog->newSolutionButtonClicked();
+            else
+                dialog->addToSolutionButtonClicked();
+            offeredLocation = dialog->locationEdit()->text();
+            dialog->nameEdit()->setText(name);
+            if (!location.isNull())
+                dialog->locationEdit()->setText(location);
+            if (dialog->currentEntry())
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        m_timer.start();
+    }
+
+    QStringList listed;
+    QString offeredLocation;
+
+private:
+    QTimer m_timer;
+};
+
+// Fills in the new file dialog once it shows: the template row, the name and, when given,
+// the location; OK.
+class NewFileAnswerer
+{
+public:
+    NewFileAnswerer(QString templateText, QString name, QString location = QString())
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [=] {
+            auto *dialog = qobject_cast<NewFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            for (Q3ListViewItem *row = dialog->templateList->firstChild(); row;
+                 row = row->nextSibling()) {
+                if (row->text(0) == templateText)
+                    dialog->templateList->setCurrentItem(row);
+            }
+            dialog->nameEdit->setText(name);
+            if (!location.isNull())
+                dialog->locationField->setText(location);
+            dialog->accept();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The names of the project's files, below its folders too, sorted.
+QStringList fileNames(ProjectElement *element)
+{
+    QStringList names;
+    for (ProjectElement *child : element->children()) {
+        if (child->isFile())
+            names << QFileInfo(child->fileName()).fileName();
+        names += fileNames(child);
+    }
+    names.sort();
+    return names;
+}
+
+// Writes the file, making its folders first.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeBytes(path, bytes);
+}
+
+QString projectType(ProjectElement *project)
+{
+    ProjectElement *common = project->configuration(QStringLiteral("Common"));
+    return common ? common->property(QStringLiteral("project_type")) : QString();
+}
+
+} // namespace NewProjectTesting
+
+using namespace NewProjectTesting;
+
+class tst_NewProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void entriesComeFromTheTemplateAttributes();
+    void aNewSolutionListsTheSourcesOfItsFolder_data();
+    void aNewSolutionListsTheSourcesOfItsFolder();
+    void anExistingSolutionFileIsKept();
+    void aProjectIsAddedToTheOpenSolution();
+    void aNewFileIsListedOnceInTheProject_data();
+    void aNewFileIsListedOnceInTheProject();
+    void theRepositoryAroundAFolderIsFound();
+
+private:
+    QString folder(const QString &relative) const { return m_folder.filePath(relative); }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_NewProject::init()
+{
+    QVERIFY(m_folder.isValid());
+    m_window = startAssembledWindow(m_folder.path());
+    QVERIFY(m_window);
+    // The templates the build ships, where an installation keeps them.
+    const QString install = folder(QStringLiteral("install"));
+    QVERIFY(QDir().mkpath(install + QStringLiteral("/templates")));
+    QFile::remove(install + QStringLiteral("/templates/gcc.xml"));
+    QVERIFY(QFile::copy(QStringLiteral(PROJECT_SOURCE_DIR "/src/ambrel/templates/gcc.xml"),
+                        install + QStringLiteral("/templates/gcc.xml")));
+    MacroExpander::instance()->setSystemMacro(QStringLiteral("AmbrelDir"), install);
+    MacroExpander::instance()->setSystemMacro(QStringLiteral("AmbrelUserDir"),
+                                              folder(QStringLiteral("user")));
+}
+
+void tst_NewProject::cleanup()
+{
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_NewProject::entriesComeFromTheTemplateAttributes()
+{
+    QVERIFY(writeFile(folder("own/templates/a.xml"),
+                      "<t><project template_name='second' title='Second' vendor='Acme'"
+                      " group='Boards' detail='G-1' base_name='Board App' order='2'/>"
+                      "<project template_name='first' order='1'/></t>"));
+    ProjectTemplates templates(folder("own/templates/*.xml"), ProjectSystem::instance());
+    const QList<ProjectTemplateEntry> entries
+            = NewProjectCommand::templateEntries(templates.projectTemplates());
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).templateName, QString("first"));
+    QCOMPARE(entries.at(0).title, QString("first"));
+    QCOMPARE(entries.at(0).vendor, QString("Generic"));
+    QCOMPARE(entries.at(0).secondaryGroup, QString("Generic"));
+    QCOMPARE(entries.at(0).baseName, QString("first"));
+    const ProjectTemplateEntry &second = entries.at(1);
+    QCOMPARE(second.templateName, QString("second"));
+    QCOMPARE(second.title, QString("Second"));
+    QCOMPARE(second.vendor, QString("Acme"));
+    QCOMPARE(second.secondaryGroup, QString("Boards"));
+    QCOMPARE(second.detailText, QString("G-1"));
+    QCOMPARE(second.baseName, QString("Board App"));
+    QCOMPARE(second.order, 2);
+}
+
+void tst_NewProject::aNewSolutionListsTheSourcesOfItsFolder_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("files");
+    // Sources below the folder count; the build's output folders and hidden ones do not.
+    QTest::newRow("executable") << "Executable"
+                                << "Executable" << QStringList{"a.c", "b.h", "c.cpp", "d.hpp"};
+    QTest::newRow("library") << "Static Library"
+                             << "Library" << QStringList{"a.c", "b.h", "c.cpp", "d.hpp"};
+    QTest::newRow("empty") << "Empty Project"
+                           << "Executable" << QStringList();
+}
+
+void tst_NewProject::aNewSolutionListsTheSourcesOfItsFolder()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, type);
+    QFETCH(QStringList, files);
+    const QString sources = folder(QStringLiteral("sources-") + QTest::currentDataTag());
+    for (const char *name : {"a.c",
+                             "b.h",
+                             "sub/c.cpp",
+                             "sub/deeper/d.hpp",
+                             "notes.txt",
+                             "Debug/obj/x.c",
+                             ".hidden/y.c"})
+        QVERIFY(writeFile(sources + QLatin1Char('/') + QLatin1String(name), "int x;\n"));
+    // A name that XML would take for markup is kept as it was typed.
+    const QString name = QStringLiteral("R&D <\"app\">");
+    NewProjectAnswerer answerer(title, true, name, sources);
+    m_window->newProject();
+
+    QVERIFY(answerer.listed.contains("Executable"));
+    QVERIFY(answerer.listed.contains("Static Library"));
+    QCOMPARE(answerer.listed.count("Executable"), 1);
+    const QString file = sources + QLatin1Char('/') + name + QStringLiteral(".qvProject");
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(m_window->solutionPath(), QFileInfo(file).absoluteFilePath());
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system->solution());
+    ProjectElement *project = system->findProject(system->solution(), name);
+    QVERIFY(project);
+    QCOMPARE(projectType(project), type);
+    QCOMPARE(fileNames(project), files);
+    QVERIFY(system->solution()->configuration(QStringLiteral("Debug")));
+    QVERIFY(system->solution()->configuration(QStringLiteral("Release")));
+    // The file on disk holds the project as made, so that it opens without the templates.
+    const QByteArray saved = readBytes(file);
+    QVERIFY(!saved.contains("template_name"));
+    QVERIFY(saved.contains("project_type=\"" + type.toUtf8() + '"'));
+}
+
+void tst_NewProject::anExistingSolutionFileIsKept()
+{
+    const QString sources = folder(QStringLiteral("taken"));
+    const QString file = sources + QStringLiteral("/app.qvProject");
+    QVERIFY(writeFile(file, "mine"));
+    BoxAnswerer boxes;
+    NewProjectAnswerer answerer(QStringLiteral("Executable"), true, QStringLiteral("app"), sources);
+    m_window->newProject();
+    QCOMPARE(readBytes(file), QByteArray("mine"));
+    QCOMPARE(boxes.headings, QStringList{"Can't create the project"});
+    QVERIFY(boxes.messages.value(0).contains("already exists"));
+    QVERIFY(m_window->solutionPath().isEmpty());
+}
+
+void tst_NewProject::aProjectIsAddedToTheOpenSolution()
+{
+    const QString sources = folder(QStringLiteral("two"));
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+    }
+    QVERIFY(!m_window->solutionPath().isEmpty());
+    QVERIFY(writeFile(sources + QStringLiteral("/lib/lib.c"), "int lib;\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Static Library"), false, "lib");
+        m_window->newProject();
+    }
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system->solution());
+    ProjectElement *app = system->findProject(system->solution(), QStringLiteral("app"));
+    ProjectElement *lib = system->findProject(system->solution(), QStringLiteral("lib"));
+    QVERIFY(app);
+    QVERIFY(lib);
+    QCOMPARE(projectType(lib), QString("Library"));
+    QCOMPARE(fileNames(lib), QStringList{"lib.c"});
+    QVERIFY(!ProjectSystem::isModified(system->solution(), true));
+    // A project of that name is not made twice.
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Static Library"), false, "lib");
+        m_window->newProject();
+    }
+    QVERIFY(!readBytes(m_window->solutionPath()).contains("template_name"));
+    QCOMPARE(readBytes(m_window->solutionPath()).count("Name=\"lib\""), 1);
+}
+
+void tst_NewProject::aNewFileIsListedOnceInTheProject_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("modified");
+    // A source the project's own folders list already is not added again: it would be
+    // compiled and linked twice.
+    QTest::newRow("listed by the sources folder")
+            << "C File (.c)"
+            << "added" << QStringList{"added.c", "main.c"} << false;
+    QTest::newRow("in a folder below") << "Header File (.h)"
+                                       << "inc/added" << QStringList{"added.h", "main.c"} << false;
+    // A file no folder of the project takes is added to the project itself.
+    QTest::newRow("a text file") << "Text File (.txt)"
+                                 << "notes" << QStringList{"main.c", "notes.txt"} << true;
+}
+
+void tst_NewProject::aNewFileIsListedOnceInTheProject()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    QFETCH(bool, modified);
+    const QString sources = folder(QStringLiteral("new-file-") + QTest::currentDataTag());
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+    {
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+    }
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system->solution());
+    {
+        NewFileAnswerer answerer(templateText, name, sources);
+        m_window->newFile();
+    }
+    ProjectElement *app = system->findProject(system->solution(), QStringLiteral("app"));
+    QVERIFY(app);
+    QCOMPARE(fileNames(app), files);
+    QCOMPARE(ProjectSystem::isModified(system->solution(), true), modified);
+    // The new file is open in an editor.
+    QStringList open;
+    for (Edit *editor : m_window->editorList())
+        open << QFileInfo(editor->fileName().toString()).fileName();
+    QCOMPARE(open,
+             QStringList{QFileInfo(name).fileName() + QLatin1Char('.')
+                         + templateText.section(QLatin1Char('.'), 1).chopped(1)});
+    if (modified)
+        ProjectSystem::clearModified(system->solution(), true);
+}
+
+void tst_NewProject::theRepositoryAroundAFolderIsFound()
+{
+    const QString top = folder(QStringLiteral("repository"));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("/.git")));
+    QVERIFY(QDir().mkpath(top + QStringLiteral("/src/deep")));
+    QCOMPARE(NewProjectCommand::repositoryFolder(top + QStringLiteral("/src/deep")), top);
+    QCOMPARE(NewProjectCommand::repositoryFolder(top), top);
+    // A linked work tree has a ".git" file.
+    const QString linked = folder(QStringLiteral("linked"));
+    QVERIFY(writeFile(linked + QStringLiteral("/.git"), "gitdir: elsewhere\n"));
+    QCOMPARE(NewProjectCommand::repositoryFolder(linked), linked);
+    // A folder without one answers for the folders around it, wherever the test runs.
+    QCOMPARE(NewProjectCommand::repositoryFolder(folder(QStringLiteral("plain"))),
+             NewProjectCommand::repositoryFolder(m_folder.path()));
+    QCOMPARE(NewProjectCommand::repositoryFolder(QString()), QString());
+}
+
+QTEST_MAIN(tst_NewProject)
+#include "tst_newproject.moc"
