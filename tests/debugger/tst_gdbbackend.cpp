@@ -608,19 +608,20 @@ void tst_GdbBackEnd::sourceLineOfAnAddress()
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()
 {
     QTest::addColumn<QString>("how");
-    // gdb's own words for a program that has ended, and for a command it refused while the
-    // program lives on. A killed program races gdb: it either reports the end or refuses the
-    // register read that comes first, and both are true reports.
+    // The words for a program that has ended, and gdb's for a command it refused while the
+    // program lives on.
     QTest::addColumn<QStringList>("endings");
     QTest::addColumn<QStringList>("refusals");
-    // The frames after: 1 the stopped program's, 0 none, -1 whatever gdb still believes.
+    // The frames after: 1 the stopped program's, 0 none.
     QTest::addColumn<int>("stack");
     QTest::newRow("ended by a signal")
             << "abort" << QStringList("The program ended with signal SIGABRT (Aborted)")
             << QStringList() << 0;
+    // Whether gdb notices the kill on the way or gives up on the command, the program is
+    // reported as killed and gdb holds no stack of it any more.
     QTest::newRow("killed while stopped")
             << "kill" << QStringList("The program ended with signal SIGKILL (Killed)")
-            << QStringList{"Command aborted.", "Couldn't get registers: No such process."} << -1;
+            << QStringList() << 0;
     QTest::newRow("finish in the outermost frame")
             << "finish" << QStringList()
             << QStringList("\"finish\" not meaningful in the outermost frame.") << 1;
@@ -654,11 +655,12 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
     QCOMPARE(gdb.stopReason(), QStringLiteral("breakpoint-hit"));
 
     bool resumed = false;
+    int pid = 0;
     if (how == QLatin1String("finish")) {
         resumed = gdb.stepOut();
     } else {
         if (how == QLatin1String("kill")) {
-            const int pid = evaluated(gdb, QStringLiteral("pid")).toInt();
+            pid = evaluated(gdb, QStringLiteral("pid")).toInt();
             QVERIFY(pid > 0);
             QCOMPARE(::kill(pid, SIGKILL), 0);
         }
@@ -674,10 +676,12 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
     QVERIFY(gdb.isAlive());
     QVector<FrameRecord> frames;
     gdb.frames(frames);
-    if (stack >= 0)
-        QCOMPARE(int(!frames.isEmpty()), stack);
+    QCOMPARE(int(!frames.isEmpty()), stack);
     if (stack > 0)
         QCOMPARE(frames.first().line, 6);
+    // gdb let go of the killed program: no zombie of it is left behind.
+    if (pid > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)), 30000);
 }
 
 void tst_GdbBackEnd::deadOrHungGdbIsReported_data()
