@@ -307,6 +307,39 @@ QString elementDirectory(ProjectElement *element)
     return QString();
 }
 
+// A chain of files that leads back to its first, named from the first one's folder:
+// "(a.qvProject → ../shared/b.qvProject → a.qvProject)".
+QString cycleText(const QStringList &files)
+{
+    const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first()).absolutePath();
+    QStringList names;
+    for (const QString &file : files)
+        names << relativeFilePath(folder, QFileInfo(file).absoluteFilePath());
+    return QStringLiteral("(") + names.join(QStringLiteral(" \u2192 ")) + QLatin1Char(')');
+}
+
+// Why the solution cannot be read without what the include should have brought in.
+QString includeFailureText(const XMLPP2::IncludeFailure &failure)
+{
+    const QString named = QStringLiteral("the included file '%1'").arg(failure.path);
+    switch (failure.kind) {
+    case XMLPP2::IncludeFailure::NoFileName:
+        return QStringLiteral("an include names no file (its filename attribute is missing)");
+    case XMLPP2::IncludeFailure::Missing:
+        return named + QStringLiteral(" does not exist");
+    case XMLPP2::IncludeFailure::Unreadable:
+    case XMLPP2::IncludeFailure::NotXml:
+        return named + QStringLiteral(" is not a solution file: ") + failure.detail;
+    case XMLPP2::IncludeFailure::Empty:
+        return named + QStringLiteral(" is not a solution file: it holds no XML element");
+    case XMLPP2::IncludeFailure::Cycle:
+        return named + QStringLiteral(" includes itself ") + cycleText(failure.chain);
+    case XMLPP2::IncludeFailure::Refused:
+        break;
+    }
+    return failure.detail;
+}
+
 bool isLatin1Text(const QString &text)
 {
     for (const QChar c : text) {
@@ -451,9 +484,11 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
     GroupGuard fileGroup(
             progress, QStringLiteral("Loading solution ") + QFileInfo(fileName).fileName(), 2);
     const QString absolute = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    for (const QString &loading : qAsConst(loadChain)) {
-        if (sameFile(loading, absolute))
-            throw SolutionLoadError(absolute, QStringLiteral(" solution already loaded"));
+    for (int i = 0; i < loadChain.size(); ++i) {
+        if (sameFile(loadChain.at(i), absolute))
+            throw SolutionLoadError(absolute,
+                                    QStringLiteral(" solution already loaded: it imports itself ")
+                                            + cycleText(loadChain.mid(i) << absolute));
     }
 
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -477,6 +512,16 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
         }
         if (!document.preprocessingError().isEmpty())
             throw SolutionLoadError(fileName, document.preprocessingError());
+        // What an include did not bring in would stay in the tree as an element of no kind: a
+        // solution that lacks part of itself is refused, at the include that failed.
+        if (!document.includeFailures().isEmpty()) {
+            const XMLPP2::IncludeFailure &failure = document.includeFailures().constFirst();
+            throw SolutionLoadError(
+                    sameFile(failure.includingFile, absolute) ? fileName : failure.includingFile,
+                    includeFailureText(failure),
+                    failure.line + 1,
+                    0);
+        }
         checkValuesAreUtf8(fileName, document.root());
     }
     if (document.doctype() != projectDoctype)

@@ -297,6 +297,7 @@ private slots:
     void packageMembersLeavingTheFolderAreRefused();
     void damagedPackageIsAMessage();
     void loadErrorIsLoggedShownAndMarked();
+    void includeThatBringsNothingIsShownAtTheInclude();
     void toolFailuresOpenTheirFile();
     void templateChooserIsAskedOnceForAll();
     void importLinksASolutionBelowTheSolutionRow();
@@ -601,6 +602,35 @@ void tst_SolutionCommands::loadErrorIsLoggedShownAndMarked()
     QCOMPARE(m_mainWindow->focused, QList<QWidget *>({editor}));
     QCOMPARE(m_mainWindow->outputShown, 1);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_SolutionCommands::includeThatBringsNothingIsShownAtTheInclude()
+{
+    // A file of another kind named by an include: the load fails, naming it, at the include.
+    QVERIFY(writeFile(path("inc/passwd"), "root:x:0:0:root:/root:/bin/bash\n"));
+    const QString file = path("inc/demo.qvProject");
+    QVERIFY(writeFile(file,
+                      projectDoctype + "<solution Name=\"D\"" + targetAttribute()
+                              + ">\n  <project Name=\"P\">\n"
+                                "    <include filename=\"passwd\" />\n"
+                                "  </project>\n</solution>\n"));
+    BoxAnswerer boxes({"OK"});
+    QVERIFY(!open(file));
+    const QString reported = "the included file '" + path("inc/passwd")
+                             + "' is not a solution file: it holds no XML element";
+    QCOMPARE(boxes.messages.value(0),
+             "The project file '" + file + "' is invalid.<br><br>The reported error is '"
+                     + reported.toHtmlEscaped() + "'");
+    Q3ListViewItem *group = m_mainWindow->log->listView()->firstChild();
+    QVERIFY(group && group->firstChild());
+    QCOMPARE(group->firstChild()->text(0), "Reported error: " + reported);
+    // The solution file is shown with the include's line marked.
+    QCOMPARE(int(m_mainWindow->editors.size()), 1);
+    CodeEdit *editor = m_mainWindow->editors.front().get();
+    QCOMPARE(editor->fileName().absFilePath(), file);
+    QCOMPARE(editor->caret().line, 3);
+    QVERIFY(editor->lines().record(3)->flags & CodeEditLine::ErrorMark);
+    QVERIFY(!m_system->hasSolution());
 }
 
 void tst_SolutionCommands::toolFailuresOpenTheirFile()

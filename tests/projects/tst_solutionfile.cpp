@@ -16,6 +16,7 @@
 #include "projects/solutionloaderror.h"
 #include "projects/standardprojectsystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -64,6 +65,8 @@ private slots:
     void readErrors();
     void importsThatLoopAreRefused_data();
     void importsThatLoopAreRefused();
+    void includesThatBringNothingAreRefused_data();
+    void includesThatBringNothingAreRefused();
     void sameFileImportedTwice();
     void importsAreReadOnlyWhenMarked();
     void missingVersionIsNotAModification();
@@ -294,30 +297,148 @@ void tst_SolutionFile::readErrors()
 
 void tst_SolutionFile::importsThatLoopAreRefused_data()
 {
-    QTest::addColumn<bool>("mutual");
-    QTest::newRow("itself") << false;
-    QTest::newRow("each other") << true;
+    // What each file imports, and the cycle the refusal names.
+    QTest::addColumn<QStringList>("imports");
+    QTest::addColumn<QString>("cycle");
+    QTest::newRow("itself") << QStringList{"a.qvProject"}
+                            << QString::fromUtf8("(a.qvProject \u2192 a.qvProject)");
+    QTest::newRow("each other")
+            << QStringList{"other/b.qvProject", "../a.qvProject"}
+            << QString::fromUtf8("(a.qvProject \u2192 other/b.qvProject \u2192 a.qvProject)");
+    QTest::newRow("three files, one in another folder")
+            << QStringList{"other/b.qvProject", "../c.qvProject", "a.qvProject"}
+            << QString::fromUtf8("(a.qvProject \u2192 other/b.qvProject \u2192 c.qvProject "
+                                 "\u2192 a.qvProject)");
 }
 
 void tst_SolutionFile::importsThatLoopAreRefused()
 {
-    QFETCH(bool, mutual);
-    write("a.qvProject",
-          doctype + "<solution Name='A'><import file_name='"
-                  + (mutual ? "b.qvProject" : "a.qvProject") + "'/></solution>");
-    write("b.qvProject",
-          doctype + "<solution Name='B'><import file_name='a.qvProject'/></solution>");
+    QFETCH(QStringList, imports);
+    QFETCH(QString, cycle);
+    const QStringList files{"a.qvProject", "other/b.qvProject", "c.qvProject"};
+    for (int i = 0; i < imports.size(); ++i) {
+        write(files.at(i),
+              doctype + "<solution Name='S" + QByteArray::number(i) + "'><import file_name='"
+                      + imports.at(i).toUtf8() + "'/></solution>");
+    }
     RecordingProgress progress;
     try {
         load("a.qvProject", &progress);
         QFAIL("the loop was read");
     } catch (const SolutionLoadError &error) {
         QCOMPARE(error.fileName, m_dir->filePath("a.qvProject"));
-        QCOMPARE(error.text, QString(" solution already loaded"));
+        QCOMPARE(error.text,
+                 QStringLiteral(" solution already loaded: it imports itself ") + cycle);
     }
     QCOMPARE(progress.open, 0);
     QVERIFY(m_system->loadChain.isEmpty());
     QVERIFY(m_system->templatedProjects.isEmpty());
+}
+
+void tst_SolutionFile::includesThatBringNothingAreRefused_data()
+{
+    // The file the solution's include names, how it is made, the file that holds the failing
+    // include and its line there (counted from 1), and what the message says of it.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("says");
+    const QString notSolution = QStringLiteral("' is not a solution file");
+    QTest::newRow("a text file") << "passwd"
+                                 << "text"
+                                 << "s.qvProject" << 4 << notSolution + ": it holds no XML element";
+    QTest::newRow("a binary file") << "program"
+                                   << "binary"
+                                   << "s.qvProject" << 4 << notSolution;
+    QTest::newRow("a folder") << "folder"
+                              << "folder"
+                              << "s.qvProject" << 4 << notSolution + ": couldn't read";
+    QTest::newRow("a missing file") << "none.xml"
+                                    << "none"
+                                    << "s.qvProject" << 4 << "' does not exist";
+    QTest::newRow("a huge file") << "huge.xml"
+                                 << "huge"
+                                 << "s.qvProject" << 4 << "exceeds the limit of 33554432 bytes";
+    QTest::newRow("broken XML") << "broken.xml"
+                                << "broken"
+                                << "s.qvProject" << 4 << notSolution + ": tagName mismatch";
+    QTest::newRow("the solution itself")
+            << "s.qvProject"
+            << "none"
+            << "s.qvProject" << 4
+            << QString::fromUtf8("' includes itself (s.qvProject \u2192 s.qvProject)");
+    QTest::newRow("three files in a cycle")
+            << "one.xml"
+            << "cycle"
+            << "three.xml" << 2
+            << QString::fromUtf8("' includes itself (one.xml \u2192 two.xml \u2192 three.xml "
+                                 "\u2192 one.xml)");
+    QTest::newRow("a file that includes itself")
+            << "self.xml"
+            << "self"
+            << "self.xml" << 2 << QString::fromUtf8("' includes itself (self.xml \u2192 self.xml)");
+    QTest::newRow("a good file that includes a bad one") << "good.xml"
+                                                         << "nested"
+                                                         << "good.xml" << 3 << notSolution;
+}
+
+void tst_SolutionFile::includesThatBringNothingAreRefused()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, fixture);
+    QFETCH(QString, holder);
+    QFETCH(int, line);
+    QFETCH(QString, says);
+    const QString path = m_dir->filePath(named);
+    if (fixture == "text") {
+        write(named, "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/bin/false\n");
+    } else if (fixture == "binary") {
+        QByteArray bytes("\x7f"
+                         "ELF\x02\x01\x01",
+                         7);
+        for (int i = 0; i < 4096; ++i)
+            bytes += char((i * 7 + 60) % 256);
+        write(named, bytes);
+    } else if (fixture == "folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(named));
+    } else if (fixture == "huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("<folder Name='F'/>") > 0);
+        QVERIFY(file.resize(XMLDocument::maximumFileSize + 1)); // sparse: no disk is used
+    } else if (fixture == "broken") {
+        write(named, "<folder Name='F'>\n<file></folder>\n");
+    } else if (fixture == "cycle") {
+        write("one.xml", "<folder Name='1'>\n<include filename='two.xml'/></folder>");
+        write("two.xml", "<folder Name='2'>\n<include filename='three.xml'/></folder>");
+        write("three.xml", "<folder Name='3'>\n<include filename='one.xml'/></folder>");
+    } else if (fixture == "self") {
+        write(named, "<folder Name='S'>\n<include filename='self.xml'/></folder>");
+    } else if (fixture == "nested") {
+        write(named,
+              "<folder Name='G'>\n<file file_name='a.c'/>\n<include filename='bad'/>"
+              "</folder>");
+        write("bad", "no elements here");
+    }
+    const QString solution
+            = write("s.qvProject",
+                    doctype + "<solution Name='S'>\n<project Name='P'>\n" + "<include filename='"
+                            + named.toUtf8() + "'/>\n" + "</project></solution>\n");
+    RecordingProgress progress;
+    try {
+        load("s.qvProject", &progress);
+        QFAIL("the solution was read without what its include names");
+    } catch (const SolutionLoadError &error) {
+        // Shown at the include that failed: the explorer opens that file at that line.
+        QCOMPARE(error.kind, int(SolutionLoadError::MessageWithPosition));
+        QCOMPARE(error.fileName, holder == "s.qvProject" ? solution : m_dir->filePath(holder));
+        QCOMPARE(error.line, line);
+        QVERIFY2(error.text.startsWith("the included file '"), qPrintable(error.text));
+        QVERIFY2(error.text.contains(says), qPrintable(error.text));
+    }
+    QCOMPARE(progress.open, 0);
+    QVERIFY(m_system->loadChain.isEmpty());
 }
 
 void tst_SolutionFile::sameFileImportedTwice()
@@ -718,7 +839,9 @@ void tst_SolutionFile::loadImportStoresRelativeOrMacroNames()
         m_system->loadImport(lib, m_dir->filePath("s.qvProject"));
         QFAIL("a solution linked itself");
     } catch (const SolutionLoadError &error) {
-        QCOMPARE(error.text, QString(" solution already loaded"));
+        QCOMPARE(error.text,
+                 QString::fromUtf8(" solution already loaded: it imports itself (s.qvProject "
+                                   "\u2192 sub/lib.qvProject \u2192 s.qvProject)"));
     }
     QVERIFY(m_system->loadChain.isEmpty());
 }

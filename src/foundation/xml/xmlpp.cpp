@@ -8,6 +8,8 @@
 #include "foundation/xml/xmlppcontext.h"
 #include "foundation/xml/xmlppservices.h"
 
+#include <QFileInfo>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -511,23 +513,34 @@ bool contentVariables(const XMLElement *element, bool expandAll, Variables &vari
 
 XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
 {
+    XMLPP2::IncludeFailure failure;
+    failure.includingFile = frame.fileName;
+    failure.line = element->line();
     if (!element->hasAttribute("filename")) {
         warn(QStringLiteral("missing filename in <include>"));
+        m_document->addIncludeFailure(failure);
         return ordinary(element, frame);
     }
     const bool noRoot = element->hasAttribute("no_root");
     const bool atRoot = !element->parent();
-    const auto failed = [&] {
+    const auto failed = [&](XMLPP2::IncludeFailure::Kind kind, const QString &detail) {
+        failure.kind = kind;
+        failure.detail = detail;
+        m_document->addIncludeFailure(failure);
         return noRoot && !atRoot ? replace(element, element, true, frame)
                                  : ordinary(element, frame);
     };
     const QString written = Service<XmlPPServices>::get().replaceSystemMacros(
             QString::fromUtf8(element->attribute("filename")));
     const QString path = XmlPPContext::resolve(written, frame.fileName);
+    failure.path = path;
     const QString refusal = m_context.includeRefusal(written, path);
     if (!refusal.isEmpty()) {
         m_document->reportWarning(refusal);
-        return failed();
+        failure.chain = m_context.includeCycle(path);
+        return failed(failure.chain.isEmpty() ? XMLPP2::IncludeFailure::Refused
+                                              : XMLPP2::IncludeFailure::Cycle,
+                      refusal);
     }
 
     XMLElement *ownRoot = m_document->takeRoot();
@@ -539,11 +552,21 @@ XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
         warn(QStringLiteral("error \"%1\" in include file %2 line:%3")
                      .arg(bytesText(m_document->errorText()), path)
                      .arg(m_document->errorLine()));
-        return failed();
+        const QFileInfo info(path);
+        const auto kind = !info.exists() && !info.isSymLink() ? XMLPP2::IncludeFailure::Missing
+                          : m_document->errorText().startsWith("couldn't read")
+                                  ? XMLPP2::IncludeFailure::Unreadable
+                                  : XMLPP2::IncludeFailure::NotXml;
+        return failed(kind,
+                      kind == XMLPP2::IncludeFailure::NotXml
+                              ? QStringLiteral("%1 at line %2")
+                                        .arg(bytesText(m_document->errorText()))
+                                        .arg(m_document->errorLine() + 1)
+                              : bytesText(m_document->errorText()));
     }
     if (!included) {
         warn(QStringLiteral("error: include file '%1' is empty").arg(path));
-        return failed();
+        return failed(XMLPP2::IncludeFailure::Empty, QString());
     }
     try {
         spendOnTree(included);
