@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ProjectElement;
 class PropertyClass;
@@ -146,6 +147,14 @@ public:
     void setImported(bool imported) { m_imported = imported; }
     bool canModify() const { return m_canModify; }
     void setCanModify(bool canModify) { m_canModify = canModify; }
+    // An imported solution's link as its importing file wrote it: every attribute of the
+    // "import" element in its order, so that the link is written back with what the writer
+    // does not know of ("macros" and the like). Empty for a link made in the explorer.
+    const QVector<XMLAttribute> &linkAttributes() const { return m_linkAttributes; }
+    void setLinkAttributes(const QVector<XMLAttribute> &attributes)
+    {
+        m_linkAttributes = attributes;
+    }
     const QDateTime &fileTime() const { return m_fileTime; }
     void setFileTime(const QDateTime &time) { m_fileTime = time; }
     void *explorerItem() const { return m_explorerItem; }
@@ -178,6 +187,7 @@ private:
     QDateTime m_fileTime;
     void *m_explorerItem = nullptr;
     bool m_canModify = true;
+    QVector<XMLAttribute> m_linkAttributes;
     // The last child node as addChild last saw it; checked before use, since the chain can
     // also grow through the XML operations.
     XMLNode *m_lastChild = nullptr;

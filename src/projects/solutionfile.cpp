@@ -721,6 +721,7 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
                 baseDirectory, replaceGlobalMacros(linked), handler, progress, macros);
         root->setProperty(fileNameKey, linked);
         root->setImported(true);
+        root->setLinkAttributes(child->attributes());
         const bool linkAllowsChanges
                 = child->attributeText("can_modify_solution") != QLatin1String("No");
         // A file linked a second time is shown, but read-only: only one copy is saved, and
@@ -746,7 +747,18 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
     const auto written = [&](ProjectElement *source, QList<ProjectElement *> &children) {
         children.clear();
         if (source->isSolution() && source->isImported()) {
+            // The link as it was read, with its name and its permission as they are now.
             XMLElement *link = document->createElement("import");
+            for (const XMLAttribute &attribute : source->linkAttributes()) {
+                if (attribute.name == "file_name")
+                    link->setAttribute("file_name", source->fileName().toUtf8());
+                else if (attribute.name != "can_modify_solution")
+                    link->setAttribute(attribute.name, attribute.value);
+                else if (!source->canModify())
+                    link->setAttribute("can_modify_solution", "No");
+                else if (attribute.value != "No")
+                    link->setAttribute(attribute.name, attribute.value);
+            }
             link->setAttribute("file_name", source->fileName().toUtf8());
             if (!source->canModify())
                 link->setAttribute("can_modify_solution", "No");

@@ -69,6 +69,7 @@ private slots:
     void includesThatBringNothingAreRefused();
     void sameFileImportedTwice();
     void importsAreReadOnlyWhenMarked();
+    void savingKeepsWhatTheWriterDoesNotKnow();
     void missingVersionIsNotAModification();
     void loadCommandsRunOnlyAfterConsent();
     void loadCommandConsentIsAskedInABox();
@@ -499,6 +500,39 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
     QVERIFY(!readBytes(m_dir->filePath("rw.qvProject")).contains("file_name"));
     QCOMPARE(writable->fileName(), QString("rw.qvProject"));
     QVERIFY(writable->isImported());
+}
+
+void tst_SolutionFile::savingKeepsWhatTheWriterDoesNotKnow()
+{
+    write("shared/Shared.qvProject",
+          doctype + "<solution Name='Shared' version='2'><project Name='Driver'/></solution>");
+    const QString mainPath
+            = write("Main.qvProject",
+                    doctype
+                            + "<solution Name='Main' version='2' target='7'>\n"
+                              "<import file_name='shared/Shared.qvProject' "
+                              "macros='Variant=can' note='kept'/>\n"
+                              "<widget colour='blue' Name='W'><gadget size='2'/></widget>\n"
+                              "</solution>\n");
+    std::unique_ptr<ProjectElement> main = load("Main.qvProject");
+    ProjectElement *shared = main->children().at(0);
+    // An edit to the modifiable import, then to the solution that links it.
+    m_system->addFolder(shared->children().at(0), "Docs", QString());
+    m_system->addFolder(main.get(), "Notes", QString());
+    QVERIFY(m_system->saveProjectFile(main.get()));
+    const QByteArray written = readBytes(mainPath);
+    // Too long for one line, the link has an attribute a line.
+    QVERIFY2(written.contains("<import\n    file_name=\"shared/Shared.qvProject\"\n"
+                              "    macros=\"Variant=can\"\n    note=\"kept\" />"),
+             written.constData());
+    QVERIFY2(written.contains("<widget Name=\"W\" colour=\"blue\">"), written.constData());
+    QVERIFY2(written.contains("<gadget size=\"2\" />"), written.constData());
+    QCOMPARE(xmllintErrors(mainPath), QString());
+    // Read again and saved unchanged, the link stays as it is.
+    main = load("Main.qvProject");
+    QCOMPARE(main->children().at(0)->linkAttributes().size(), 3);
+    QVERIFY(m_system->saveProjectFile(main.get()));
+    QCOMPARE(readBytes(mainPath), written);
 }
 
 void tst_SolutionFile::missingVersionIsNotAModification()
