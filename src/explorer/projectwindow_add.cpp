@@ -135,6 +135,8 @@ ProjectItem *ProjectWindow::addFile(ProjectItem *target, const QString &filePath
     if (!system || !target || !target->element() || filePath.isEmpty())
         return nullptr;
     ProjectElement *targetElement = target->element();
+    if (!mayChange(targetElement))
+        return nullptr;
     ProjectElement *project = targetElement->nearestProject();
     const QString configuration = activeConfiguration();
     const Path file(filePath);
@@ -239,7 +241,7 @@ void ProjectWindow::addFolder(ProjectItem *parent,
                               const QString &exclude)
 {
     ProjectSystem *system = ProjectSystem::instance();
-    if (!system || !parent || !parent->element() || name.isEmpty())
+    if (!system || !parent || !parent->element() || name.isEmpty() || !mayChange(parent->element()))
         return;
     if (system->findFolder(parent->element(), name)) {
         AmbrelMessageBox::popup(AmbrelMessageBox::Critical,
@@ -362,6 +364,9 @@ void ProjectWindow::itemDropped(ProjectItem *target, const QMimeSource *data)
         return;
     ProjectItem *moved = selectedItem();
     if (!moved || isAncestorOrSelf(moved, target))
+        return;
+    // Refused before the row is cut from where it stands.
+    if (!mayChange(target->element()) || !canCopy())
         return;
     if (moved->kind() != ProjectItem::PropertyRow && moved->kind() != ProjectItem::ConfigurationRow)
         cut();

@@ -816,10 +816,31 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
     return top;
 }
 
+bool ProjectSystem::saveProjectFileAs(ProjectElement *solution, const QString &fileName)
+{
+    if (!solution || fileName.isEmpty())
+        return false;
+    solution->resolvePath(commonName);
+    const Path own = solution->resolvedPath();
+    if (isReadOnlyImport(solution) && sameFile(own.absFilePath(), fileName))
+        return false;
+    solution->setLoadedFrom(Path(fileName));
+    const bool written = writeProjectFile(solution);
+    solution->setLoadedFrom(own);
+    return written;
+}
+
 bool ProjectSystem::saveProjectFile(ProjectElement *solution)
 {
-    if (!solution)
+    // A read-only import is the work of someone else, or shared: what was refused to the
+    // user is never written over it either.
+    if (!solution || isReadOnlyImport(solution))
         return false;
+    return writeProjectFile(solution);
+}
+
+bool ProjectSystem::writeProjectFile(ProjectElement *solution)
+{
     const bool imported = solution->isImported();
     const bool canModify = solution->canModify();
     const bool hadLink = solution->hasProperty(fileNameKey);

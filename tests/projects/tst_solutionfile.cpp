@@ -69,6 +69,8 @@ private slots:
     void includesThatBringNothingAreRefused();
     void sameFileImportedTwice();
     void importsAreReadOnlyWhenMarked();
+    void readOnlyImportsAreNeverWritten_data();
+    void readOnlyImportsAreNeverWritten();
     void savingKeepsWhatTheWriterDoesNotKnow();
     void missingVersionIsNotAModification();
     void loadCommandsRunOnlyAfterConsent();
@@ -500,6 +502,55 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
     QVERIFY(!readBytes(m_dir->filePath("rw.qvProject")).contains("file_name"));
     QCOMPARE(writable->fileName(), QString("rw.qvProject"));
     QVERIFY(writable->isImported());
+}
+
+void tst_SolutionFile::readOnlyImportsAreNeverWritten_data()
+{
+    // Whether the import's file may be written on disk; the program must not write it either
+    // way.
+    QTest::addColumn<bool>("writableOnDisk");
+    QTest::newRow("writable file") << true;
+    QTest::newRow("file made read-only on disk") << false;
+}
+
+void tst_SolutionFile::readOnlyImportsAreNeverWritten()
+{
+    QFETCH(bool, writableOnDisk);
+    const QByteArray shared = doctype
+                              + "<solution Name='Shared' version='2'>\n"
+                                "<project Name='Lib'><file file_name='lib.c'/></project>\n"
+                                "<solution Name='Inner' version='2'/>\n"
+                                "</solution>\n";
+    const QString sharedPath = write("Shared.qvProject", shared);
+    write("inner.qvProject", doctype + "<solution Name='Deep' version='2'/>");
+    write("Main.qvProject",
+          doctype
+                  + "<solution Name='Main' version='2'><import file_name='Shared.qvProject' "
+                    "can_modify_solution='No'/></solution>");
+    if (!writableOnDisk)
+        QVERIFY(QFile::setPermissions(sharedPath, QFile::ReadOwner));
+    std::unique_ptr<ProjectElement> main = load("Main.qvProject");
+    ProjectElement *imported = main->children().at(0);
+    ProjectElement *lib = imported->children().at(0);
+    QVERIFY(ProjectSystem::isReadOnlyImport(imported));
+    QVERIFY(!ProjectSystem::isModifiable(lib));
+    QVERIFY(!ProjectSystem::isModifiable(imported->children().at(1)));
+
+    // Whatever changed it in memory, neither its save nor saving it over its own file as
+    // another name writes it.
+    m_system->addFile(lib, "../extra.c");
+    m_system->addFolder(lib, "Docs", QString());
+    QVERIFY(!m_system->saveProjectFile(imported));
+    QVERIFY(!m_system->saveProjectFileAs(imported, sharedPath));
+    QCOMPARE(readBytes(sharedPath), shared);
+    QCOMPARE(imported->resolvedPath(), Path(sharedPath));
+    // Saved as another file, it is a copy that may be written.
+    const QString copy = m_dir->filePath("Copy.qvProject");
+    QVERIFY(m_system->saveProjectFileAs(imported, copy));
+    QVERIFY(readBytes(copy).contains("<folder Name=\"Docs\" />"));
+    QCOMPARE(imported->resolvedPath(), Path(sharedPath));
+    QCOMPARE(readBytes(sharedPath), shared);
+    QFile::setPermissions(sharedPath, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void tst_SolutionFile::savingKeepsWhatTheWriterDoesNotKnow()
