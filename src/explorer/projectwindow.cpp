@@ -848,7 +848,7 @@ void ProjectWindow::setProjectProperty(ProjectElement *element,
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *project = element ? element->nearestProject() : nullptr;
-    if (!system || !project)
+    if (!system || !project || !mayChange(project))
         return;
     system->setProperty(project, propertyClass, configuration, value);
     setRefreshFlags(itemOf(project), ProjectItem::RefreshOptions);

@@ -473,7 +473,7 @@ void ProjectWindow::importElement(ProjectElement *element, bool copyFiles, bool 
 void ProjectWindow::importPackageFiles()
 {
     ProjectItem *item = selectedItem();
-    if (!item || !item->element())
+    if (!item || !mayChange(item->element()))
         return;
     const int answer = askYesNo(
             this,
@@ -494,7 +494,7 @@ void ProjectWindow::importDynamicFolder()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element)
+    if (!system || !mayChange(element))
         return;
     system->clearDynamicFolder(element);
     importElement(element, true, false);
@@ -518,6 +518,8 @@ void ProjectWindow::importFileFromProperty()
         return;
     for (ProjectItem *row = parent; row; row = row->parentItem()) {
         if (row->element()) {
+            if (!mayChange(row->element()))
+                return;
             system->importLocalFile(this, row->element(), propertyClass, configuration);
             setRefreshFlags(row, ProjectItem::RefreshOptions);
             break;
@@ -583,7 +585,7 @@ void ProjectWindow::copyFileLocally()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectItem *item = selectedItem();
-    if (!system || !item || !item->element())
+    if (!system || !item || !mayChange(item->element()))
         return;
     if (item->kind() == ProjectItem::FileRow) {
         copyElementLocally(item->element());
@@ -610,7 +612,7 @@ void ProjectWindow::dynamicFolderProperties()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element || !system->dynamicFolderSourceClass)
+    if (!system || !system->dynamicFolderSourceClass || !mayChange(element))
         return;
     DynamicFolderPropertyValue value(system->dynamicFolderSourceClass, element);
     DynamicFolderEditor editor(&value, this, "DynamicFolderEditor");
@@ -635,7 +637,7 @@ void ProjectWindow::removeDynamicFolder()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element)
+    if (!system || !mayChange(element))
         return;
     system->clearDynamicFolder(element);
     refresh(false);
@@ -645,7 +647,7 @@ void ProjectWindow::excludeFromBuild(bool exclude)
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element || !system->excludeFromBuildClass)
+    if (!system || !system->excludeFromBuildClass || !mayChange(element))
         return;
     const QString configuration = activeConfiguration();
     system->setProperty(element,

@@ -750,6 +750,7 @@ void tst_SolutionCommands::readOnlyImportRefusesEditsAndIsNeverWritten()
                                 "  </project>\n"
                                 "</solution>\n";
     QVERIFY(writeFile(path("ro/shared/Shared.qvProject"), shared));
+    QVERIFY(writeFile(path("ro/shared/drv.c"), "int drv;\n"));
     QVERIFY(writeFile(path("ro/extra.c"), "int extra;\n"));
     const QString file = path("ro/main.qvProject");
     QVERIFY(writeFile(file,
@@ -800,6 +801,12 @@ void tst_SolutionCommands::readOnlyImportRefusesEditsAndIsNeverWritten()
     data.setUrls({QUrl::fromLocalFile(path("ro/extra.c"))});
     const QMimeDataSource dropped(&data);
     m_window->itemDropped(driverRow, &dropped);
+    m_window->listView->setCurrentItem(ProjectWindow::itemOf(driver->children().at(0)));
+    m_window->excludeFromBuild(true);
+    m_window->useForLinkerScript();
+    m_window->copyFileLocally();
+    m_window->listView->setCurrentItem(sourceRow);
+    m_window->removeDynamicFolder();
     QCOMPARE(driver->children().size(), 2);
     QCOMPARE(source->children().size(), 0);
     QVERIFY(!ProjectSystem::isModified(imported, false));
