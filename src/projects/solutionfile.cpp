@@ -516,11 +516,13 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
         // solution that lacks part of itself is refused, at the include that failed.
         if (!document.includeFailures().isEmpty()) {
             const XMLPP2::IncludeFailure &failure = document.includeFailures().constFirst();
-            throw SolutionLoadError(
-                    sameFile(failure.includingFile, absolute) ? fileName : failure.includingFile,
-                    includeFailureText(failure),
-                    failure.line + 1,
-                    0);
+            // An imported file is named whole: its name as written is relative to the file
+            // that imports it, which the one who shows the error does not know.
+            const QString holder = !sameFile(failure.includingFile, absolute)
+                                           ? failure.includingFile
+                                   : baseDirectory.isEmpty() ? fileName
+                                                             : absolute;
+            throw SolutionLoadError(holder, includeFailureText(failure), failure.line + 1, 0);
         }
         checkValuesAreUtf8(fileName, document.root());
     }

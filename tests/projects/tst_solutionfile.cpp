@@ -384,6 +384,10 @@ void tst_SolutionFile::includesThatBringNothingAreRefused_data()
     QTest::newRow("a good file that includes a bad one") << "good.xml"
                                                          << "nested"
                                                          << "good.xml" << 3 << notSolution;
+    QTest::newRow("an imported solution's include")
+            << "sub/lib.qvProject"
+            << "imported"
+            << "sub/lib.qvProject" << 3 << "' does not exist";
 }
 
 void tst_SolutionFile::includesThatBringNothingAreRefused()
@@ -423,11 +427,14 @@ void tst_SolutionFile::includesThatBringNothingAreRefused()
               "<folder Name='G'>\n<file file_name='a.c'/>\n<include filename='bad'/>"
               "</folder>");
         write("bad", "no elements here");
+    } else if (fixture == "imported") {
+        write(named, doctype + "<solution Name='Lib'>\n<include filename='gone.xml'/></solution>");
     }
-    const QString solution
-            = write("s.qvProject",
-                    doctype + "<solution Name='S'>\n<project Name='P'>\n" + "<include filename='"
-                            + named.toUtf8() + "'/>\n" + "</project></solution>\n");
+    const QString solution = write(
+            "s.qvProject",
+            doctype + "<solution Name='S'>\n<project Name='P'>\n"
+                    + (fixture == "imported" ? "<import file_name='" : "<include filename='")
+                    + named.toUtf8() + "'/>\n" + "</project></solution>\n");
     RecordingProgress progress;
     try {
         load("s.qvProject", &progress);
