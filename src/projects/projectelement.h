@@ -7,6 +7,7 @@
 #include <QLinkedList>
 #include <QMap>
 #include <QMetaType>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -138,8 +139,13 @@ public:
 
     // Copies every attribute of the XML element into the property map.
     void readAttributes(const XMLElement *element);
-    // Sets one attribute per property, in map order.
+    // Sets one attribute per property, in map order. A property that still holds what a
+    // macro of the file's preprocessor expanded to is written as it was written in the file.
     void writeAttributes(XMLElement *element) const;
+    // For the solution reader: the value as written of an attribute that the preprocessor
+    // expands (the first one, when it is expanded more than once). readAttributes notes what
+    // it expanded to.
+    void keepWrittenValue(const QString &name, const QString &written);
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -188,6 +194,9 @@ private:
     void *m_explorerItem = nullptr;
     bool m_canModify = true;
     QVector<XMLAttribute> m_linkAttributes;
+    // Attributes whose macros the preprocessor expanded: the value as written, and what it
+    // expanded to.
+    QMap<QString, QPair<QString, QString>> m_writtenValues;
     // The last child node as addChild last saw it; checked before use, since the chain can
     // also grow through the XML operations.
     XMLNode *m_lastChild = nullptr;

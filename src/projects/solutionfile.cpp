@@ -375,6 +375,14 @@ XMLElement *ProjectSystemXMLPP2::createElement(const QByteArray &name)
     return new ProjectElement(name);
 }
 
+void ProjectSystemXMLPP2::attributeExpanded(XMLElement *element,
+                                            const QByteArray &name,
+                                            const QByteArray &written)
+{
+    if (auto *projectElement = dynamic_cast<ProjectElement *>(element))
+        projectElement->keepWrittenValue(QString::fromLatin1(name), QString::fromUtf8(written));
+}
+
 void ProjectSystemXMLPP2::reportWarning(const QString &message)
 {
     traceMessage("warning", 1, "%s", qUtf8Printable(message));

@@ -8,13 +8,16 @@
 #include "foundation/hexception.h"
 #include "foundation/productinfo.h"
 #include "foundation/projectloadprogressinterface.h"
+#include "foundation/service.h"
 #include "foundation/xml/qxmldocument.h"
 #include "foundation/xml/xmlelement.h"
+#include "foundation/xml/xmlppservices.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/solutionfile.h"
 #include "projects/solutionloaderror.h"
 #include "projects/standardprojectsystem.h"
+#include "properties/stringlistcoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +50,20 @@ QString xmllintErrors(const QString &path)
                                 : QString::fromUtf8(lint.readAllStandardError()) + "(exit "
                                           + QString::number(lint.exitCode()) + ")";
 }
+
+// The preprocessor's macros and define lists as the environment's start-up provides them.
+class MacroXmlPPServices : public XmlPPServices
+{
+public:
+    QString expandMacros(const QString &text, const Variables &variables) const override
+    {
+        return MacroExpander::instance()->expand(text, variables, false, false);
+    }
+    QStringList decodeStringList(const QString &text, bool keepEmpty) const override
+    {
+        return ::decodeStringList(text, keepEmpty);
+    }
+};
 
 } // namespace
 
@@ -562,35 +579,63 @@ void tst_SolutionFile::readOnlyImportsAreNeverWritten()
 
 void tst_SolutionFile::savingKeepsWhatTheWriterDoesNotKnow()
 {
-    write("shared/Shared.qvProject",
-          doctype + "<solution Name='Shared' version='2'><project Name='Driver'/></solution>");
+    // The preprocessor as the environment runs it, for the import's macros.
+    MacroXmlPPServices services;
+    const Service<XmlPPServices>::Registration registration(&services);
+    const QString sharedPath = write("shared/Shared.qvProject",
+                                     doctype
+                                             + "<solution Name='Shared' version='2'>\n"
+                                               "<project Name='Drv $(Variant)'>"
+                                               "<file file_name='$(DriverDir)/can.c'/>"
+                                               "<file file_name='$(DriverDir)/old.c'/></project>\n"
+                                               "</solution>\n");
     const QString mainPath
             = write("Main.qvProject",
                     doctype
                             + "<solution Name='Main' version='2' target='7'>\n"
                               "<import file_name='shared/Shared.qvProject' "
-                              "macros='Variant=can' note='kept'/>\n"
+                              "macros='DriverDir=drivers;Variant=can' note='kept'/>\n"
                               "<widget colour='blue' Name='W'><gadget size='2'/></widget>\n"
+                              "<include filename='part.xml' macros='N=1' expand_macros='yes'/>\n"
                               "</solution>\n");
+    write("part.xml", "<folder Name='F$(N)'/>");
     std::unique_ptr<ProjectElement> main = load("Main.qvProject");
     ProjectElement *shared = main->children().at(0);
+    ProjectElement *driver = shared->children().at(0);
+    QCOMPARE(driver->displayName(), QString("Drv can"));
+    QCOMPARE(driver->children().at(0)->fileName(), QString("drivers/can.c"));
     // An edit to the modifiable import, then to the solution that links it.
-    m_system->addFolder(shared->children().at(0), "Docs", QString());
+    m_system->addFolder(driver, "Docs", QString());
+    driver->children().at(1)->setProperty("file_name", "drivers/new.c");
     m_system->addFolder(main.get(), "Notes", QString());
     QVERIFY(m_system->saveProjectFile(main.get()));
+    QVERIFY(m_system->saveProjectFile(shared));
     const QByteArray written = readBytes(mainPath);
     // Too long for one line, the link has an attribute a line.
     QVERIFY2(written.contains("<import\n    file_name=\"shared/Shared.qvProject\"\n"
-                              "    macros=\"Variant=can\"\n    note=\"kept\" />"),
+                              "    macros=\"DriverDir=drivers;Variant=can\"\n    note=\"kept\" />"),
              written.constData());
     QVERIFY2(written.contains("<widget Name=\"W\" colour=\"blue\">"), written.constData());
     QVERIFY2(written.contains("<gadget size=\"2\" />"), written.constData());
+    // What an include brought in is written in its place as it was expanded there.
+    QVERIFY2(written.contains("<folder Name=\"F1\" />"), written.constData());
     QCOMPARE(xmllintErrors(mainPath), QString());
-    // Read again and saved unchanged, the link stays as it is.
+    // The import's file keeps its macros where nothing changed them.
+    const QByteArray sharedText = readBytes(sharedPath);
+    QVERIFY2(sharedText.contains("<project Name=\"Drv $(Variant)\">"), sharedText.constData());
+    QVERIFY2(sharedText.contains("<file file_name=\"$(DriverDir)/can.c\" />"),
+             sharedText.constData());
+    QVERIFY2(sharedText.contains("<file file_name=\"drivers/new.c\" />"), sharedText.constData());
+    QVERIFY2(sharedText.contains("<folder Name=\"Docs\" />"), sharedText.constData());
+
+    // Read again and saved unchanged, both files stay as they are.
     main = load("Main.qvProject");
     QCOMPARE(main->children().at(0)->linkAttributes().size(), 3);
+    QCOMPARE(main->children().at(0)->children().at(0)->displayName(), QString("Drv can"));
     QVERIFY(m_system->saveProjectFile(main.get()));
+    QVERIFY(m_system->saveProjectFile(main->children().at(0)));
     QCOMPARE(readBytes(mainPath), written);
+    QCOMPARE(readBytes(sharedPath), sharedText);
 }
 
 void tst_SolutionFile::missingVersionIsNotAModification()

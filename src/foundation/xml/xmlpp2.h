@@ -17,6 +17,11 @@ public:
     ~XMLPP2() override;
 
     virtual void reportWarning(const QString &message) = 0;
+    // The preprocessor is about to replace the value of the element's attribute by its macro
+    // expansion; written is the value before. A kind of document that is written back can
+    // keep it, so that the macro is written where it was.
+    virtual void
+    attributeExpanded(XMLElement *element, const QByteArray &name, const QByteArray &written);
 
     // The fragment of that name, or null. The document keeps ownership.
     XMLNode *fragment(const QString &name) const;
