@@ -622,6 +622,9 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()
     QTest::newRow("killed while stopped")
             << "kill" << QStringList("The program ended with signal SIGKILL (Killed)")
             << QStringList() << 0;
+    QTest::newRow("killed while stopped, then stepped")
+            << "kill and step" << QStringList("The program ended with signal SIGKILL (Killed)")
+            << QStringList() << 0;
     QTest::newRow("finish in the outermost frame")
             << "finish" << QStringList()
             << QStringList("\"finish\" not meaningful in the outermost frame.") << 1;
@@ -659,17 +662,22 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
     if (how == QLatin1String("finish")) {
         resumed = gdb.stepOut();
     } else {
-        if (how == QLatin1String("kill")) {
+        if (how.startsWith(QLatin1String("kill"))) {
             pid = evaluated(gdb, QStringLiteral("pid")).toInt();
             QVERIFY(pid > 0);
             QCOMPARE(::kill(pid, SIGKILL), 0);
         }
-        // Through the abort's stop, if gdb stops there, to the end.
-        resumed = gdb.continueRunning();
-        if (resumed && gdb.stopReason() == QLatin1String("signal-received"))
+        if (how == QLatin1String("kill and step")) {
+            resumed = gdb.stepOver();
+        } else {
+            // Through the abort's stop, if gdb stops there, to the end.
             resumed = gdb.continueRunning();
+            if (resumed && gdb.stopReason() == QLatin1String("signal-received"))
+                resumed = gdb.continueRunning();
+        }
     }
     QVERIFY(!resumed);
+    QVERIFY(!gdb.isRunning());
     const bool ended = endings.contains(gdb.lastError());
     QVERIFY2(ended || refusals.contains(gdb.lastError()), qPrintable(gdb.lastError()));
     QCOMPARE(gdb.exited(), ended);
