@@ -21,6 +21,8 @@
 #include <cstring>
 
 #include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -52,6 +54,48 @@ bool quoteForGdb(const QString &text, QByteArray &out)
     }
     out += '"';
     return true;
+}
+
+// What the kernel says of a process that gdb holds: stopped for gdb, running (or on its way
+// out), ended with a wait status that nobody has collected yet (gdb reaps its program only
+// when it next looks), or gone altogether.
+enum class ProcessFate { Stopped, Running, Ended, Gone };
+
+ProcessFate processFate(qint64 pid, int &waitStatus)
+{
+    waitStatus = -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return ProcessFate::Gone;
+    const QByteArray text = stat.readAll();
+    // The name between the parentheses may hold blanks and parentheses of its own.
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return ProcessFate::Gone;
+    const QList<QByteArray> fields = text.mid(close + 2).trimmed().split(' ');
+    const char state = fields.value(0).isEmpty() ? '?' : fields.at(0).at(0);
+    if (state == 't' || state == 'T')
+        return ProcessFate::Stopped;
+    if (state != 'Z' && state != 'X')
+        return ProcessFate::Running;
+    // Field 52 of the record, the exit status as waitpid gives it.
+    bool ok = false;
+    const int status = fields.value(49).toInt(&ok);
+    if (ok)
+        waitStatus = status;
+    return ProcessFate::Ended;
+}
+
+// A signal as gdb names it with its meaning: "SIGKILL (Killed)".
+QString signalText(int number)
+{
+    const char *abbreviation = sigabbrev_np(number);
+    const QString name = abbreviation ? QStringLiteral("SIG") + QString::fromLatin1(abbreviation)
+                                      : QStringLiteral("signal %1").arg(number);
+    const char *meaning = strsignal(number);
+    return meaning ? name + QStringLiteral(" (") + QString::fromLocal8Bit(meaning)
+                             + QLatin1Char(')')
+                   : name;
 }
 
 QString quoted(const QString &text)
@@ -675,13 +719,12 @@ bool GdbBackEnd::waitForStop()
     }
     if (m_stopReason == QLatin1String("error")) {
         m_lastError = m_runFailure;
+        m_running = false;
+        noteProgramEnd();
         return false;
     }
     if (m_exited) {
-        m_lastError
-                = m_exitSignal.isEmpty()
-                          ? QStringLiteral("The program exited with code %1").arg(m_exitCode)
-                          : QStringLiteral("The program ended with signal %1").arg(m_exitSignal);
+        m_lastError = endText();
         return false;
     }
     if (ranOn) {
@@ -708,6 +751,8 @@ bool GdbBackEnd::resume(const QString &command)
     const GdbMiRecord r = exchange(command);
     if (r.klass != QLatin1String("running")) {
         m_lastError = r.results["msg"].text();
+        if (noteProgramEnd())
+            return false;
         if (isAlive() && !m_stopped) {
             m_stopped = wasStopped;
             m_exited = hadExited;
@@ -716,6 +761,53 @@ bool GdbBackEnd::resume(const QString &command)
         return false;
     }
     return waitForStop();
+}
+
+QString GdbBackEnd::endText() const
+{
+    return m_exitSignal.isEmpty()
+                   ? QStringLiteral("The program exited with code %1").arg(m_exitCode)
+                   : QStringLiteral("The program ended with signal %1").arg(m_exitSignal);
+}
+
+bool GdbBackEnd::noteProgramEnd()
+{
+    if (!isAlive() || m_running || m_exited || m_programPid <= 0)
+        return false;
+    // gdb's refusal says little ("Command aborted.", "No such process."); the kernel knows
+    // whether the program still lives. One killed a moment ago may still be on its way out.
+    int status = -1;
+    ProcessFate fate = processFate(m_programPid, status);
+    for (int i = 0; fate == ProcessFate::Running && i < 40; ++i) {
+        Platform::sleepMilliseconds(50);
+        fate = processFate(m_programPid, status);
+    }
+    // Still standing for gdb: gdb refused the command, and the program is where it was.
+    if (fate == ProcessFate::Stopped || fate == ProcessFate::Running)
+        return false;
+    // gdb lets go of what is left of it, so that it no longer shows the frames of a program
+    // that is gone; what it says on the way (the end, the group's exit) is taken in.
+    exchange(QStringLiteral("-interpreter-exec console \"kill\""));
+    m_programPid = 0;
+    bool known = m_exited;
+    if (!m_exited) {
+        m_exited = true;
+        m_exitCode = 0;
+        m_exitSignal.clear();
+        if (status >= 0 && WIFSIGNALED(status))
+            m_exitSignal = signalText(WTERMSIG(status));
+        else if (status >= 0 && WIFEXITED(status))
+            m_exitCode = WEXITSTATUS(status);
+        known = status >= 0;
+        if (!known)
+            m_exitCode = -1;
+    }
+    forgetStopState();
+    m_stopped = true;
+    m_stopReason = m_exitSignal.isEmpty() ? QStringLiteral("exited")
+                                          : QStringLiteral("exited-signalled");
+    m_lastError = known ? endText() : QStringLiteral("The program ended while it was stopped");
+    return true;
 }
 
 bool GdbBackEnd::run()

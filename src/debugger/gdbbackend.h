@@ -229,6 +229,12 @@ private:
     void forgetStopState();
     // The values read from the stopped program: no longer true once it ran.
     void forgetReadValues();
+    // After gdb refused or gave up on an execution command: when the kernel says that the
+    // program's process has ended (killed from outside while gdb held it), gdb lets go of it
+    // and the end is recorded as any other end. False when the program is still there.
+    bool noteProgramEnd();
+    // "The program exited with code 0", "The program ended with signal SIGKILL (Killed)".
+    QString endText() const;
     // Takes in a *stopped record: the reason, and how the program ended when it did.
     void noteStop(const GdbMiRecord &record);
     void selectFrame(const DebugContext &context);

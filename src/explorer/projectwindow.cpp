@@ -848,7 +848,7 @@ void ProjectWindow::setProjectProperty(ProjectElement *element,
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *project = element ? element->nearestProject() : nullptr;
-    if (!system || !project)
+    if (!system || !project || !mayChange(project))
         return;
     system->setProperty(project, propertyClass, configuration, value);
     setRefreshFlags(itemOf(project), ProjectItem::RefreshOptions);
@@ -984,6 +984,8 @@ bool ProjectWindow::newFolderEnabled() const
     if (kind != ProjectItem::ProjectRow && kind != ProjectItem::FolderRow
         && kind != ProjectItem::SolutionRow)
         return false;
+    if (!ProjectSystem::isModifiable(item->element()))
+        return false;
     // A dynamic folder is filled from disk; folders made in it would be lost on reload.
     return !(system && system->isDynamicFolder(item->element()));
 }
@@ -1049,6 +1051,23 @@ bool ProjectWindow::mayModifySolution(ProjectItem *item) const
     return item && item->element() && ProjectSystem::isModifiable(item->element());
 }
 
+bool ProjectWindow::mayChange(ProjectElement *element)
+{
+    if (!element || ProjectSystem::isModifiable(element))
+        return element != nullptr;
+    // The solution that forbids it: the outermost read-only one above the element.
+    ProjectElement *readOnly = element;
+    for (ProjectElement *level = element; level; level = level->parentElement()) {
+        if (level->isSolution() && !level->canModify())
+            readOnly = level;
+    }
+    readOnly->resolvePath(QStringLiteral("Common"));
+    emit message(QStringLiteral("%1 is read-only: it cannot be changed")
+                         .arg(readOnly->isSolution() ? readOnly->resolvedPath().filePath()
+                                                     : readOnly->displayName()));
+    return false;
+}
+
 void ProjectWindow::refresh()
 {
     refresh(true);
@@ -1078,7 +1097,9 @@ void ProjectWindow::refresh(bool flag)
     const bool newFolder = mayModify && newFolderEnabled();
     explorerWindow.setActionEnabled(NewFolderEntry, newFolder);
     newFolderAction->setEnabled(newFolder);
-    const bool activeProject = activeProjectItem && activeProjectItem->element();
+    // The files are added to the active project, which may lie in a read-only import.
+    const bool activeProject = activeProjectItem && activeProjectItem->element()
+                               && ProjectSystem::isModifiable(activeProjectItem->element());
     explorerWindow.setActionEnabled(AddExistingFileEntry, mayModify && activeProject);
     explorerWindow.setActionEnabled(AddNewFileEntry, mayModify && activeProject);
     solutionEditAction->setEnabled(mayModify);

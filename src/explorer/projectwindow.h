@@ -429,6 +429,9 @@ private:
     ProjectItem *firstProjectItem() const;
     void followProjectSystem();
     bool mayModifySolution(ProjectItem *item) const;
+    // Whether an edit may change the element; when not (it lies in a read-only import), the
+    // status line says why and nothing is changed.
+    bool mayChange(ProjectElement *element);
     void collapseTo(int kind);
     bool debugIdle() const;
     // Whether a row may be copied or deleted.

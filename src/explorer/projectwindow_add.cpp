@@ -135,6 +135,8 @@ ProjectItem *ProjectWindow::addFile(ProjectItem *target, const QString &filePath
     if (!system || !target || !target->element() || filePath.isEmpty())
         return nullptr;
     ProjectElement *targetElement = target->element();
+    if (!mayChange(targetElement))
+        return nullptr;
     ProjectElement *project = targetElement->nearestProject();
     const QString configuration = activeConfiguration();
     const Path file(filePath);
@@ -239,7 +241,7 @@ void ProjectWindow::addFolder(ProjectItem *parent,
                               const QString &exclude)
 {
     ProjectSystem *system = ProjectSystem::instance();
-    if (!system || !parent || !parent->element() || name.isEmpty())
+    if (!system || !parent || !parent->element() || name.isEmpty() || !mayChange(parent->element()))
         return;
     if (system->findFolder(parent->element(), name)) {
         AmbrelMessageBox::popup(AmbrelMessageBox::Critical,
@@ -363,6 +365,9 @@ void ProjectWindow::itemDropped(ProjectItem *target, const QMimeSource *data)
     ProjectItem *moved = selectedItem();
     if (!moved || isAncestorOrSelf(moved, target))
         return;
+    // Refused before the row is cut from where it stands.
+    if (!mayChange(target->element()) || !canCopy())
+        return;
     if (moved->kind() != ProjectItem::PropertyRow && moved->kind() != ProjectItem::ConfigurationRow)
         cut();
     ProjectItem *into = target->kind() == ProjectItem::FileRow && target->parentItem()
@@ -468,7 +473,7 @@ void ProjectWindow::importElement(ProjectElement *element, bool copyFiles, bool 
 void ProjectWindow::importPackageFiles()
 {
     ProjectItem *item = selectedItem();
-    if (!item || !item->element())
+    if (!item || !mayChange(item->element()))
         return;
     const int answer = askYesNo(
             this,
@@ -489,7 +494,7 @@ void ProjectWindow::importDynamicFolder()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element)
+    if (!system || !mayChange(element))
         return;
     system->clearDynamicFolder(element);
     importElement(element, true, false);
@@ -513,6 +518,8 @@ void ProjectWindow::importFileFromProperty()
         return;
     for (ProjectItem *row = parent; row; row = row->parentItem()) {
         if (row->element()) {
+            if (!mayChange(row->element()))
+                return;
             system->importLocalFile(this, row->element(), propertyClass, configuration);
             setRefreshFlags(row, ProjectItem::RefreshOptions);
             break;
@@ -578,7 +585,7 @@ void ProjectWindow::copyFileLocally()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectItem *item = selectedItem();
-    if (!system || !item || !item->element())
+    if (!system || !item || !mayChange(item->element()))
         return;
     if (item->kind() == ProjectItem::FileRow) {
         copyElementLocally(item->element());
@@ -605,7 +612,7 @@ void ProjectWindow::dynamicFolderProperties()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element || !system->dynamicFolderSourceClass)
+    if (!system || !system->dynamicFolderSourceClass || !mayChange(element))
         return;
     DynamicFolderPropertyValue value(system->dynamicFolderSourceClass, element);
     DynamicFolderEditor editor(&value, this, "DynamicFolderEditor");
@@ -630,7 +637,7 @@ void ProjectWindow::removeDynamicFolder()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element)
+    if (!system || !mayChange(element))
         return;
     system->clearDynamicFolder(element);
     refresh(false);
@@ -640,7 +647,7 @@ void ProjectWindow::excludeFromBuild(bool exclude)
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *element = selectedElement();
-    if (!system || !element || !system->excludeFromBuildClass)
+    if (!system || !system->excludeFromBuildClass || !mayChange(element))
         return;
     const QString configuration = activeConfiguration();
     system->setProperty(element,

@@ -110,7 +110,8 @@ bool ProjectWindow::canRename() const
 bool ProjectWindow::canPaste() const
 {
     ProjectItem *item = selectedItem();
-    if (!clipboardElement || !item)
+    if (!clipboardElement || !item || !item->element()
+        || !ProjectSystem::isModifiable(item->element()))
         return false;
     if (item->kind() == ProjectItem::SolutionRow)
         return clipboardElement->isProject();
@@ -134,7 +135,7 @@ void ProjectWindow::copy()
 
 void ProjectWindow::cut()
 {
-    if (!selectedItem())
+    if (!isCopyable(selectedItem()))
         return;
     copy();
     removeSelectedItem();
@@ -155,7 +156,7 @@ void ProjectWindow::paste()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectItem *target = selectedItem();
-    if (!system || !clipboardElement || !target || !target->element())
+    if (!system || !clipboardElement || !target || !mayChange(target->element()))
         return;
     std::unique_ptr<ProjectElement> copy = system->cloneElement(clipboardElement.get());
     const QString configuration = activeConfiguration();

@@ -459,7 +459,7 @@ void ProjectWindow::importSolution()
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectElement *solution = selectedSolution();
-    if (!system || !solution)
+    if (!system || !solution || !mayChange(solution))
         return;
     QString start = optionText(EnvironmentOption::ProjectsDirectory);
     if (itemOf(solution)) {
@@ -518,7 +518,9 @@ bool ProjectWindow::saveSolution()
     ProjectWindowProjectFileSaveErrorHandler handler(activeConfiguration());
     const QList<ProjectElement *> files = system->solutionFiles().values();
     for (ProjectElement *projectFile : files) {
-        if (!ProjectSystem::isModified(projectFile, false))
+        // A read-only import is never written; nothing in it may have been changed.
+        if (!ProjectSystem::isModified(projectFile, false)
+            || ProjectSystem::isReadOnlyImport(projectFile))
             continue;
         if (!writeProjectFile(system, projectFile, handler)) {
             emit message(QStringLiteral("Can't open %1 for writing")
@@ -549,7 +551,7 @@ bool ProjectWindow::saveItemDocument(ProjectItem *item)
         ProjectSystem *system = ProjectSystem::instance();
         ProjectElement *solution = item->element();
         if (system && solution && ProjectSystem::isModified(solution, false)
-            && system->saveProjectFile(solution))
+            && !ProjectSystem::isReadOnlyImport(solution) && system->saveProjectFile(solution))
             projectFileWritten(solution);
         return true;
     }
@@ -571,7 +573,6 @@ void ProjectWindow::saveProjectFileAs()
     ProjectElement *solution = selectedSolution();
     if (!system || !solution)
         return;
-    const QString oldFile = resolvedFile(solution, solutionCommon());
     QString fileName = Service<ExplorerServices::SolutionDialogs>::get().saveFileName(
             this,
             QStringLiteral("Save Solution As"),
@@ -581,12 +582,17 @@ void ProjectWindow::saveProjectFileAs()
         return;
     if (!fileName.endsWith(solutionSuffix()))
         fileName += solutionSuffix();
+    // A read-only import may be saved as another file, never over its own.
+    const QString own = QFileInfo(resolvedFile(solution, solutionCommon())).canonicalFilePath();
+    if (ProjectSystem::isReadOnlyImport(solution) && !own.isEmpty()
+        && QFileInfo(fileName).canonicalFilePath() == own) {
+        emit message(QStringLiteral("Can't open %1 for writing").arg(fileName));
+        return;
+    }
     if (!QFileInfo(fileName).isWritable())
         removeFile(fileName);
 
-    solution->setLoadedFrom(Path(fileName));
-    const bool written = system->saveProjectFile(solution);
-    solution->setLoadedFrom(Path(oldFile));
+    const bool written = system->saveProjectFileAs(solution, fileName);
     if (!written) {
         // The solution stays open as it is, with its changes: opening the file that could not
         // be written would close it and lose them.

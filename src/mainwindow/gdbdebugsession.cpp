@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 DebugTarget::~DebugTarget() = default;
 
@@ -68,39 +67,12 @@ GdbDebugSession::Outcome GdbDebugSession::outcome(bool stopped)
     m_message = m_backEnd->lastError();
     if (m_backEnd->exited())
         return Outcome::Ended;
-    // gdb gave up after it let the program run ("Command aborted."): the program is most
-    // likely on its way out, killed from outside; the kernel takes a moment to say so.
-    if (m_backEnd->isAlive() && m_backEnd->stopReason() == QLatin1String("error")) {
-        for (int i = 0; i < 40 && !programIsGone(); ++i)
-            QThread::msleep(50);
-    }
-    if (m_backEnd->isAlive() && programIsGone()) {
-        // Killed from outside while gdb held it: gdb still believes it stopped.
-        m_message = QStringLiteral("The program ended while it was stopped");
-        return Outcome::Failed;
-    }
     // A command gdb refused leaves the program where it stood.
     if (m_backEnd->isAlive() && frameCount() > 0)
         return Outcome::Stopped;
     if (m_message.isEmpty())
         m_message = QStringLiteral("The debugger stopped answering");
     return Outcome::Failed;
-}
-
-bool GdbDebugSession::programIsGone()
-{
-    const GdbMiRecord groups = m_backEnd->exchange(QStringLiteral("-list-thread-groups"));
-    if (groups.klass != QLatin1String("done"))
-        return false;
-    const QVector<GdbMiValue> &list = groups.results["groups"].children();
-    const QString pid = list.isEmpty() ? QString() : list.first()["pid"].text();
-    bool ok = false;
-    const qint64 number = pid.toLongLong(&ok);
-    if (!ok || number <= 0)
-        return true;
-    // A process killed under gdb stays a zombie until gdb reaps it.
-    const char state = Platform::processState(number);
-    return state == 0 || state == 'Z' || state == 'X';
 }
 
 GdbDebugSession::Outcome GdbDebugSession::run(bool stopAtMain)

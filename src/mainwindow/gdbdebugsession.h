@@ -73,8 +73,6 @@ public:
 
 private:
     Outcome outcome(bool stopped);
-    // Whether the program vanished while gdb held it stopped.
-    bool programIsGone();
     void readFrames();
 
     std::unique_ptr<GdbBackEnd> m_backEnd;

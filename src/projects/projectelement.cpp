@@ -397,10 +397,24 @@ void ProjectElement::readAttributes(const XMLElement *element)
     for (const XMLAttribute &attribute : element->attributes())
         m_properties.insert(QString::fromLatin1(attribute.name),
                             QString::fromUtf8(attribute.value));
+    for (auto it = m_writtenValues.begin(); it != m_writtenValues.end(); ++it)
+        it->second = m_properties.value(it.key());
 }
 
 void ProjectElement::writeAttributes(XMLElement *element) const
 {
-    for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it)
-        element->setAttribute(it.key().toLatin1(), it.value().toUtf8());
+    for (auto it = m_properties.cbegin(); it != m_properties.cend(); ++it) {
+        const auto written = m_writtenValues.constFind(it.key());
+        // Changed since it was read, the value is written as it is now.
+        const QString &value = written != m_writtenValues.cend() && written->second == it.value()
+                                       ? written->first
+                                       : it.value();
+        element->setAttribute(it.key().toLatin1(), value.toUtf8());
+    }
+}
+
+void ProjectElement::keepWrittenValue(const QString &name, const QString &written)
+{
+    if (!m_writtenValues.contains(name))
+        m_writtenValues.insert(name, qMakePair(written, QString()));
 }

@@ -7,8 +7,10 @@
 #include <QLinkedList>
 #include <QMap>
 #include <QMetaType>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class ProjectElement;
 class PropertyClass;
@@ -137,8 +139,13 @@ public:
 
     // Copies every attribute of the XML element into the property map.
     void readAttributes(const XMLElement *element);
-    // Sets one attribute per property, in map order.
+    // Sets one attribute per property, in map order. A property that still holds what a
+    // macro of the file's preprocessor expanded to is written as it was written in the file.
     void writeAttributes(XMLElement *element) const;
+    // For the solution reader: the value as written of an attribute that the preprocessor
+    // expands (the first one, when it is expanded more than once). readAttributes notes what
+    // it expanded to.
+    void keepWrittenValue(const QString &name, const QString &written);
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -146,6 +153,14 @@ public:
     void setImported(bool imported) { m_imported = imported; }
     bool canModify() const { return m_canModify; }
     void setCanModify(bool canModify) { m_canModify = canModify; }
+    // An imported solution's link as its importing file wrote it: every attribute of the
+    // "import" element in its order, so that the link is written back with what the writer
+    // does not know of ("macros" and the like). Empty for a link made in the explorer.
+    const QVector<XMLAttribute> &linkAttributes() const { return m_linkAttributes; }
+    void setLinkAttributes(const QVector<XMLAttribute> &attributes)
+    {
+        m_linkAttributes = attributes;
+    }
     const QDateTime &fileTime() const { return m_fileTime; }
     void setFileTime(const QDateTime &time) { m_fileTime = time; }
     void *explorerItem() const { return m_explorerItem; }
@@ -178,6 +193,10 @@ private:
     QDateTime m_fileTime;
     void *m_explorerItem = nullptr;
     bool m_canModify = true;
+    QVector<XMLAttribute> m_linkAttributes;
+    // Attributes whose macros the preprocessor expanded: the value as written, and what it
+    // expanded to.
+    QMap<QString, QPair<QString, QString>> m_writtenValues;
     // The last child node as addChild last saw it; checked before use, since the chain can
     // also grow through the XML operations.
     XMLNode *m_lastChild = nullptr;

@@ -520,6 +520,15 @@ bool ProjectSystem::isModifiable(const ProjectElement *element)
 {
     if (!element || !element->canModify())
         return false;
-    const ProjectElement *solution = element->nearestSolution();
-    return !solution || solution->canModify();
+    for (const ProjectElement *level = element->parentElement(); level;
+         level = level->parentElement()) {
+        if (level->isSolution() && !level->canModify())
+            return false;
+    }
+    return true;
+}
+
+bool ProjectSystem::isReadOnlyImport(const ProjectElement *solution)
+{
+    return solution && solution->isSolution() && solution->isImported() && !isModifiable(solution);
 }

@@ -207,8 +207,13 @@ public:
                       TemplateNotFoundErrorHandler *templateHandler,
                       ProjectLoadProgressInterface *progress,
                       bool checkTarget);
-    // Writes the solution to its own file, whole or not at all; false when it could not.
+    // Writes the solution to its own file, whole or not at all; false when it could not. An
+    // imported solution that may not be modified is never written (false).
     bool saveProjectFile(ProjectElement *solution);
+    // Writes the solution to another file, which becomes its file only while it is written
+    // (saving under a new name). A read-only import may be written so, but never over its own
+    // file (false).
+    bool saveProjectFileAs(ProjectElement *solution, const QString &fileName);
     // Writes the solution's file and the files below its directory into a package archive.
     // Throws HException when the archive cannot be written or a file's name cannot be stored
     // in it (characters outside Latin-1); nothing is written then.
@@ -280,7 +285,11 @@ public:
     static bool isProject(const ProjectElement *element);
     static bool isHidden(const ProjectElement *element);
     bool isDynamicFolder(const ProjectElement *element) const;
+    // Whether the user may change the element: it and every solution above it may be
+    // modified (a read-only import makes everything below it read-only, nested imports too).
     static bool isModifiable(const ProjectElement *element);
+    // An imported solution that may not be modified: its file is never written.
+    static bool isReadOnlyImport(const ProjectElement *solution);
 
     // Dynamic folders: fills the folder from every directory or file its source property
     // names, or the element from one directory (written as writtenDirectory in the file names
@@ -498,6 +507,8 @@ protected:
     PropertyClass *addPropertyClass(std::unique_ptr<PropertyClass> propertyClass);
 
 private:
+    // Writes the solution to the file it resolves to now.
+    bool writeProjectFile(ProjectElement *solution);
     // Destroys the solution and empties every list that points into it.
     void forgetSolution();
     // A new folder of that name appended to the node, without looking for an existing one.

@@ -307,6 +307,39 @@ QString elementDirectory(ProjectElement *element)
     return QString();
 }
 
+// A chain of files that leads back to its first, named from the first one's folder:
+// "(a.qvProject → ../shared/b.qvProject → a.qvProject)".
+QString cycleText(const QStringList &files)
+{
+    const QString folder = files.isEmpty() ? QString() : QFileInfo(files.first()).absolutePath();
+    QStringList names;
+    for (const QString &file : files)
+        names << relativeFilePath(folder, QFileInfo(file).absoluteFilePath());
+    return QStringLiteral("(") + names.join(QStringLiteral(" \u2192 ")) + QLatin1Char(')');
+}
+
+// Why the solution cannot be read without what the include should have brought in.
+QString includeFailureText(const XMLPP2::IncludeFailure &failure)
+{
+    const QString named = QStringLiteral("the included file '%1'").arg(failure.path);
+    switch (failure.kind) {
+    case XMLPP2::IncludeFailure::NoFileName:
+        return QStringLiteral("an include names no file (its filename attribute is missing)");
+    case XMLPP2::IncludeFailure::Missing:
+        return named + QStringLiteral(" does not exist");
+    case XMLPP2::IncludeFailure::Unreadable:
+    case XMLPP2::IncludeFailure::NotXml:
+        return named + QStringLiteral(" is not a solution file: ") + failure.detail;
+    case XMLPP2::IncludeFailure::Empty:
+        return named + QStringLiteral(" is not a solution file: it holds no XML element");
+    case XMLPP2::IncludeFailure::Cycle:
+        return named + QStringLiteral(" includes itself ") + cycleText(failure.chain);
+    case XMLPP2::IncludeFailure::Refused:
+        break;
+    }
+    return failure.detail;
+}
+
 bool isLatin1Text(const QString &text)
 {
     for (const QChar c : text) {
@@ -340,6 +373,14 @@ ProjectSystemXMLPP2::~ProjectSystemXMLPP2() = default;
 XMLElement *ProjectSystemXMLPP2::createElement(const QByteArray &name)
 {
     return new ProjectElement(name);
+}
+
+void ProjectSystemXMLPP2::attributeExpanded(XMLElement *element,
+                                            const QByteArray &name,
+                                            const QByteArray &written)
+{
+    if (auto *projectElement = dynamic_cast<ProjectElement *>(element))
+        projectElement->keepWrittenValue(QString::fromLatin1(name), QString::fromUtf8(written));
 }
 
 void ProjectSystemXMLPP2::reportWarning(const QString &message)
@@ -451,9 +492,11 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
     GroupGuard fileGroup(
             progress, QStringLiteral("Loading solution ") + QFileInfo(fileName).fileName(), 2);
     const QString absolute = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    for (const QString &loading : qAsConst(loadChain)) {
-        if (sameFile(loading, absolute))
-            throw SolutionLoadError(absolute, QStringLiteral(" solution already loaded"));
+    for (int i = 0; i < loadChain.size(); ++i) {
+        if (sameFile(loadChain.at(i), absolute))
+            throw SolutionLoadError(absolute,
+                                    QStringLiteral(" solution already loaded: it imports itself ")
+                                            + cycleText(loadChain.mid(i) << absolute));
     }
 
     if (content.startsWith("\xEF\xBB\xBF"))
@@ -477,6 +520,18 @@ ProjectSystem::loadSolution(const QString &baseDirectory,
         }
         if (!document.preprocessingError().isEmpty())
             throw SolutionLoadError(fileName, document.preprocessingError());
+        // What an include did not bring in would stay in the tree as an element of no kind: a
+        // solution that lacks part of itself is refused, at the include that failed.
+        if (!document.includeFailures().isEmpty()) {
+            const XMLPP2::IncludeFailure &failure = document.includeFailures().constFirst();
+            // An imported file is named whole: its name as written is relative to the file
+            // that imports it, which the one who shows the error does not know.
+            const QString holder = !sameFile(failure.includingFile, absolute)
+                                           ? failure.includingFile
+                                   : baseDirectory.isEmpty() ? fileName
+                                                             : absolute;
+            throw SolutionLoadError(holder, includeFailureText(failure), failure.line + 1, 0);
+        }
         checkValuesAreUtf8(fileName, document.root());
     }
     if (document.doctype() != projectDoctype)
@@ -676,6 +731,7 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
                 baseDirectory, replaceGlobalMacros(linked), handler, progress, macros);
         root->setProperty(fileNameKey, linked);
         root->setImported(true);
+        root->setLinkAttributes(child->attributes());
         const bool linkAllowsChanges
                 = child->attributeText("can_modify_solution") != QLatin1String("No");
         // A file linked a second time is shown, but read-only: only one copy is saved, and
@@ -701,7 +757,18 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
     const auto written = [&](ProjectElement *source, QList<ProjectElement *> &children) {
         children.clear();
         if (source->isSolution() && source->isImported()) {
+            // The link as it was read, with its name and its permission as they are now.
             XMLElement *link = document->createElement("import");
+            for (const XMLAttribute &attribute : source->linkAttributes()) {
+                if (attribute.name == "file_name")
+                    link->setAttribute("file_name", source->fileName().toUtf8());
+                else if (attribute.name != "can_modify_solution")
+                    link->setAttribute(attribute.name, attribute.value);
+                else if (!source->canModify())
+                    link->setAttribute("can_modify_solution", "No");
+                else if (attribute.value != "No")
+                    link->setAttribute(attribute.name, attribute.value);
+            }
             link->setAttribute("file_name", source->fileName().toUtf8());
             if (!source->canModify())
                 link->setAttribute("can_modify_solution", "No");
@@ -759,10 +826,31 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
     return top;
 }
 
+bool ProjectSystem::saveProjectFileAs(ProjectElement *solution, const QString &fileName)
+{
+    if (!solution || fileName.isEmpty())
+        return false;
+    solution->resolvePath(commonName);
+    const Path own = solution->resolvedPath();
+    if (isReadOnlyImport(solution) && sameFile(own.absFilePath(), fileName))
+        return false;
+    solution->setLoadedFrom(Path(fileName));
+    const bool written = writeProjectFile(solution);
+    solution->setLoadedFrom(own);
+    return written;
+}
+
 bool ProjectSystem::saveProjectFile(ProjectElement *solution)
 {
-    if (!solution)
+    // A read-only import is the work of someone else, or shared: what was refused to the
+    // user is never written over it either.
+    if (!solution || isReadOnlyImport(solution))
         return false;
+    return writeProjectFile(solution);
+}
+
+bool ProjectSystem::writeProjectFile(ProjectElement *solution)
+{
     const bool imported = solution->isImported();
     const bool canModify = solution->canModify();
     const bool hadLink = solution->hasProperty(fileNameKey);

@@ -35,6 +35,11 @@ public:
 
     XMLElement *createElement(const QByteArray &name) override;
     void reportWarning(const QString &message) override;
+    // An imported file's macros are expanded as it is read; the element keeps what was
+    // written, so that saving that file writes its macros back.
+    void attributeExpanded(XMLElement *element,
+                           const QByteArray &name,
+                           const QByteArray &written) override;
 };
 
 // The arguments of a command line: blanks separate them outside double quotes, a backslash

@@ -608,19 +608,23 @@ void tst_GdbBackEnd::sourceLineOfAnAddress()
 void tst_GdbBackEnd::programEndsAndRefusalsAreReported_data()
 {
     QTest::addColumn<QString>("how");
-    // gdb's own words for a program that has ended, and for a command it refused while the
-    // program lives on. A killed program races gdb: it either reports the end or refuses the
-    // register read that comes first, and both are true reports.
+    // The words for a program that has ended, and gdb's for a command it refused while the
+    // program lives on.
     QTest::addColumn<QStringList>("endings");
     QTest::addColumn<QStringList>("refusals");
-    // The frames after: 1 the stopped program's, 0 none, -1 whatever gdb still believes.
+    // The frames after: 1 the stopped program's, 0 none.
     QTest::addColumn<int>("stack");
     QTest::newRow("ended by a signal")
             << "abort" << QStringList("The program ended with signal SIGABRT (Aborted)")
             << QStringList() << 0;
+    // Whether gdb notices the kill on the way or gives up on the command, the program is
+    // reported as killed and gdb holds no stack of it any more.
     QTest::newRow("killed while stopped")
             << "kill" << QStringList("The program ended with signal SIGKILL (Killed)")
-            << QStringList{"Command aborted.", "Couldn't get registers: No such process."} << -1;
+            << QStringList() << 0;
+    QTest::newRow("killed while stopped, then stepped")
+            << "kill and step" << QStringList("The program ended with signal SIGKILL (Killed)")
+            << QStringList() << 0;
     QTest::newRow("finish in the outermost frame")
             << "finish" << QStringList()
             << QStringList("\"finish\" not meaningful in the outermost frame.") << 1;
@@ -654,30 +658,38 @@ void tst_GdbBackEnd::programEndsAndRefusalsAreReported()
     QCOMPARE(gdb.stopReason(), QStringLiteral("breakpoint-hit"));
 
     bool resumed = false;
+    int pid = 0;
     if (how == QLatin1String("finish")) {
         resumed = gdb.stepOut();
     } else {
-        if (how == QLatin1String("kill")) {
-            const int pid = evaluated(gdb, QStringLiteral("pid")).toInt();
+        if (how.startsWith(QLatin1String("kill"))) {
+            pid = evaluated(gdb, QStringLiteral("pid")).toInt();
             QVERIFY(pid > 0);
             QCOMPARE(::kill(pid, SIGKILL), 0);
         }
-        // Through the abort's stop, if gdb stops there, to the end.
-        resumed = gdb.continueRunning();
-        if (resumed && gdb.stopReason() == QLatin1String("signal-received"))
+        if (how == QLatin1String("kill and step")) {
+            resumed = gdb.stepOver();
+        } else {
+            // Through the abort's stop, if gdb stops there, to the end.
             resumed = gdb.continueRunning();
+            if (resumed && gdb.stopReason() == QLatin1String("signal-received"))
+                resumed = gdb.continueRunning();
+        }
     }
     QVERIFY(!resumed);
+    QVERIFY(!gdb.isRunning());
     const bool ended = endings.contains(gdb.lastError());
     QVERIFY2(ended || refusals.contains(gdb.lastError()), qPrintable(gdb.lastError()));
     QCOMPARE(gdb.exited(), ended);
     QVERIFY(gdb.isAlive());
     QVector<FrameRecord> frames;
     gdb.frames(frames);
-    if (stack >= 0)
-        QCOMPARE(int(!frames.isEmpty()), stack);
+    QCOMPARE(int(!frames.isEmpty()), stack);
     if (stack > 0)
         QCOMPARE(frames.first().line, 6);
+    // gdb let go of the killed program: no zombie of it is left behind.
+    if (pid > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)), 30000);
 }
 
 void tst_GdbBackEnd::deadOrHungGdbIsReported_data()

@@ -5,6 +5,7 @@
 #include "testpaths.h"
 #include "testregistry.h"
 
+#include "compat/qmimesource.h"
 #include "editcore/codebufferposition.h"
 #include "editcore/codeeditlinelist.h"
 #include "editcore/codeeditmodel.h"
@@ -34,10 +35,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -297,9 +301,11 @@ private slots:
     void packageMembersLeavingTheFolderAreRefused();
     void damagedPackageIsAMessage();
     void loadErrorIsLoggedShownAndMarked();
+    void includeThatBringsNothingIsShownAtTheInclude();
     void toolFailuresOpenTheirFile();
     void templateChooserIsAskedOnceForAll();
     void importLinksASolutionBelowTheSolutionRow();
+    void readOnlyImportRefusesEditsAndIsNeverWritten();
     void savingWithNothingChangedWritesNothing();
     void saveFailureAnswers_data();
     void saveFailureAnswers();
@@ -603,6 +609,35 @@ void tst_SolutionCommands::loadErrorIsLoggedShownAndMarked()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
+void tst_SolutionCommands::includeThatBringsNothingIsShownAtTheInclude()
+{
+    // A file of another kind named by an include: the load fails, naming it, at the include.
+    QVERIFY(writeFile(path("inc/passwd"), "root:x:0:0:root:/root:/bin/bash\n"));
+    const QString file = path("inc/demo.qvProject");
+    QVERIFY(writeFile(file,
+                      projectDoctype + "<solution Name=\"D\"" + targetAttribute()
+                              + ">\n  <project Name=\"P\">\n"
+                                "    <include filename=\"passwd\" />\n"
+                                "  </project>\n</solution>\n"));
+    BoxAnswerer boxes({"OK"});
+    QVERIFY(!open(file));
+    const QString reported = "the included file '" + path("inc/passwd")
+                             + "' is not a solution file: it holds no XML element";
+    QCOMPARE(boxes.messages.value(0),
+             "The project file '" + file + "' is invalid.<br><br>The reported error is '"
+                     + reported.toHtmlEscaped() + "'");
+    Q3ListViewItem *group = m_mainWindow->log->listView()->firstChild();
+    QVERIFY(group && group->firstChild());
+    QCOMPARE(group->firstChild()->text(0), "Reported error: " + reported);
+    // The solution file is shown with the include's line marked.
+    QCOMPARE(int(m_mainWindow->editors.size()), 1);
+    CodeEdit *editor = m_mainWindow->editors.front().get();
+    QCOMPARE(editor->fileName().absFilePath(), file);
+    QCOMPARE(editor->caret().line, 3);
+    QVERIFY(editor->lines().record(3)->flags & CodeEditLine::ErrorMark);
+    QVERIFY(!m_system->hasSolution());
+}
+
 void tst_SolutionCommands::toolFailuresOpenTheirFile()
 {
     // Real tool output: cmake on a lists file with an error on line 3, dtc on a broken tree.
@@ -703,6 +738,92 @@ void tst_SolutionCommands::importLinksASolutionBelowTheSolutionRow()
     // The file is shown at the failing place, its name taken beside the solution.
     QCOMPARE(int(m_mainWindow->editors.size()), 1);
     QCOMPARE(m_mainWindow->editors.front()->fileName().absFilePath(), path("main/bad.qvProject"));
+}
+
+void tst_SolutionCommands::readOnlyImportRefusesEditsAndIsNeverWritten()
+{
+    const QByteArray shared = projectDoctype + "<solution Name=\"Shared\"" + targetAttribute()
+                              + " version=\"2\">\n"
+                                "  <project Name=\"Drv\">\n"
+                                "    <file file_name=\"drv.c\" />\n"
+                                "    <folder Name=\"Src\" />\n"
+                                "  </project>\n"
+                                "</solution>\n";
+    QVERIFY(writeFile(path("ro/shared/Shared.qvProject"), shared));
+    QVERIFY(writeFile(path("ro/shared/drv.c"), "int drv;\n"));
+    QVERIFY(writeFile(path("ro/extra.c"), "int extra;\n"));
+    const QString file = path("ro/main.qvProject");
+    QVERIFY(writeFile(file,
+                      projectDoctype + "<solution Name=\"Main\"" + targetAttribute()
+                              + " version=\"2\">\n"
+                                "  <project Name=\"App\">\n"
+                                "    <file file_name=\"main.c\" />\n"
+                                "  </project>\n"
+                                "  <import file_name=\"shared/Shared.qvProject\" "
+                                "can_modify_solution=\"No\" />\n"
+                                "</solution>\n"));
+    QVERIFY(open(file));
+    ProjectElement *imported = m_system->solution()->children().last();
+    QVERIFY(imported->isImported() && !imported->canModify());
+    ProjectElement *driver = imported->children().at(0);
+    ProjectElement *source = driver->children().at(1);
+    ProjectItem *driverRow = ProjectWindow::itemOf(driver);
+    ProjectItem *sourceRow = ProjectWindow::itemOf(source);
+    QVERIFY(driverRow && sourceRow);
+    ProjectElement *app = m_system->solution()->nameIndex().value("App");
+    QVERIFY(app);
+
+    // The menu states: with a row of the import current, nothing may be added; with the import's
+    // project active, the files that go into it may not be added either.
+    m_window->listView->setCurrentItem(ProjectWindow::itemOf(app->children().at(0)));
+    m_window->copy();
+    m_window->listView->setCurrentItem(sourceRow);
+    m_window->refresh(false);
+    QVERIFY(!m_window->newFolderEnabled());
+    QVERIFY(!m_window->canPaste());
+    QVERIFY(!m_window->canCopy() && !m_window->canDelete() && !m_window->canRename());
+    QCOMPARE(m_mainWindow->enabled.value(189, true), false);
+    m_window->setActiveProjectItem(driverRow);
+    m_window->listView->setCurrentItem(ProjectWindow::itemOf(app));
+    m_window->refresh(false);
+    QCOMPARE(m_mainWindow->enabled.value(180, true), false);
+    QCOMPARE(m_mainWindow->enabled.value(185, true), false);
+    QVERIFY(m_window->newFolderEnabled());
+
+    // The commands themselves refuse, and say why.
+    QSignalSpy messages(m_window.get(), &ProjectWindow::message);
+    QVERIFY(!m_window->addFile(driverRow, path("ro/extra.c"), false));
+    QVERIFY(!m_window->addFile(sourceRow, path("ro/extra.c"), true));
+    m_window->addFolder(driverRow, "Docs", QString(), QString(), false, QString());
+    m_window->listView->setCurrentItem(sourceRow);
+    m_window->paste();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path("ro/extra.c"))});
+    const QMimeDataSource dropped(&data);
+    m_window->itemDropped(driverRow, &dropped);
+    m_window->listView->setCurrentItem(ProjectWindow::itemOf(driver->children().at(0)));
+    m_window->excludeFromBuild(true);
+    m_window->useForLinkerScript();
+    m_window->copyFileLocally();
+    m_window->listView->setCurrentItem(sourceRow);
+    m_window->removeDynamicFolder();
+    QCOMPARE(driver->children().size(), 2);
+    QCOMPARE(source->children().size(), 0);
+    QVERIFY(!ProjectSystem::isModified(imported, false));
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.last().at(0).toString(),
+             path("ro/shared/Shared.qvProject") + " is read-only: it cannot be changed");
+
+    // The solution that links it is saved; the import's file stays as it was, even when
+    // something changed the import in memory.
+    m_system->addFolder(driver, "Docs", QString());
+    m_system->setPropertyText(m_system->solution(), "note", "Common", "changed");
+    m_system->solution()->setModified(true);
+    QVERIFY(m_window->saveSolution());
+    QVERIFY(readBytes(file).contains("note=\"changed\""));
+    QCOMPARE(readBytes(path("ro/shared/Shared.qvProject")), shared);
+    QVERIFY(m_window->saveItemDocument(ProjectWindow::itemOf(imported)));
+    QCOMPARE(readBytes(path("ro/shared/Shared.qvProject")), shared);
 }
 
 void tst_SolutionCommands::savingWithNothingChangedWritesNothing()

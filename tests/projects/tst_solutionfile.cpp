@@ -8,14 +8,18 @@
 #include "foundation/hexception.h"
 #include "foundation/productinfo.h"
 #include "foundation/projectloadprogressinterface.h"
+#include "foundation/service.h"
 #include "foundation/xml/qxmldocument.h"
 #include "foundation/xml/xmlelement.h"
+#include "foundation/xml/xmlppservices.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/solutionfile.h"
 #include "projects/solutionloaderror.h"
 #include "projects/standardprojectsystem.h"
+#include "properties/stringlistcoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -47,6 +51,20 @@ QString xmllintErrors(const QString &path)
                                           + QString::number(lint.exitCode()) + ")";
 }
 
+// The preprocessor's macros and define lists as the environment's start-up provides them.
+class MacroXmlPPServices : public XmlPPServices
+{
+public:
+    QString expandMacros(const QString &text, const Variables &variables) const override
+    {
+        return MacroExpander::instance()->expand(text, variables, false, false);
+    }
+    QStringList decodeStringList(const QString &text, bool keepEmpty) const override
+    {
+        return ::decodeStringList(text, keepEmpty);
+    }
+};
+
 } // namespace
 
 class tst_SolutionFile : public QObject
@@ -64,8 +82,13 @@ private slots:
     void readErrors();
     void importsThatLoopAreRefused_data();
     void importsThatLoopAreRefused();
+    void includesThatBringNothingAreRefused_data();
+    void includesThatBringNothingAreRefused();
     void sameFileImportedTwice();
     void importsAreReadOnlyWhenMarked();
+    void readOnlyImportsAreNeverWritten_data();
+    void readOnlyImportsAreNeverWritten();
+    void savingKeepsWhatTheWriterDoesNotKnow();
     void missingVersionIsNotAModification();
     void loadCommandsRunOnlyAfterConsent();
     void loadCommandConsentIsAskedInABox();
@@ -294,30 +317,155 @@ void tst_SolutionFile::readErrors()
 
 void tst_SolutionFile::importsThatLoopAreRefused_data()
 {
-    QTest::addColumn<bool>("mutual");
-    QTest::newRow("itself") << false;
-    QTest::newRow("each other") << true;
+    // What each file imports, and the cycle the refusal names.
+    QTest::addColumn<QStringList>("imports");
+    QTest::addColumn<QString>("cycle");
+    QTest::newRow("itself") << QStringList{"a.qvProject"}
+                            << QString::fromUtf8("(a.qvProject \u2192 a.qvProject)");
+    QTest::newRow("each other")
+            << QStringList{"other/b.qvProject", "../a.qvProject"}
+            << QString::fromUtf8("(a.qvProject \u2192 other/b.qvProject \u2192 a.qvProject)");
+    QTest::newRow("three files, one in another folder")
+            << QStringList{"other/b.qvProject", "../c.qvProject", "a.qvProject"}
+            << QString::fromUtf8("(a.qvProject \u2192 other/b.qvProject \u2192 c.qvProject "
+                                 "\u2192 a.qvProject)");
 }
 
 void tst_SolutionFile::importsThatLoopAreRefused()
 {
-    QFETCH(bool, mutual);
-    write("a.qvProject",
-          doctype + "<solution Name='A'><import file_name='"
-                  + (mutual ? "b.qvProject" : "a.qvProject") + "'/></solution>");
-    write("b.qvProject",
-          doctype + "<solution Name='B'><import file_name='a.qvProject'/></solution>");
+    QFETCH(QStringList, imports);
+    QFETCH(QString, cycle);
+    const QStringList files{"a.qvProject", "other/b.qvProject", "c.qvProject"};
+    for (int i = 0; i < imports.size(); ++i) {
+        write(files.at(i),
+              doctype + "<solution Name='S" + QByteArray::number(i) + "'><import file_name='"
+                      + imports.at(i).toUtf8() + "'/></solution>");
+    }
     RecordingProgress progress;
     try {
         load("a.qvProject", &progress);
         QFAIL("the loop was read");
     } catch (const SolutionLoadError &error) {
         QCOMPARE(error.fileName, m_dir->filePath("a.qvProject"));
-        QCOMPARE(error.text, QString(" solution already loaded"));
+        QCOMPARE(error.text,
+                 QStringLiteral(" solution already loaded: it imports itself ") + cycle);
     }
     QCOMPARE(progress.open, 0);
     QVERIFY(m_system->loadChain.isEmpty());
     QVERIFY(m_system->templatedProjects.isEmpty());
+}
+
+void tst_SolutionFile::includesThatBringNothingAreRefused_data()
+{
+    // The file the solution's include names, how it is made, the file that holds the failing
+    // include and its line there (counted from 1), and what the message says of it.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("says");
+    const QString notSolution = QStringLiteral("' is not a solution file");
+    QTest::newRow("a text file") << "passwd"
+                                 << "text"
+                                 << "s.qvProject" << 4 << notSolution + ": it holds no XML element";
+    QTest::newRow("a binary file") << "program"
+                                   << "binary"
+                                   << "s.qvProject" << 4 << notSolution;
+    QTest::newRow("a folder") << "folder"
+                              << "folder"
+                              << "s.qvProject" << 4 << notSolution + ": couldn't read";
+    QTest::newRow("a missing file") << "none.xml"
+                                    << "none"
+                                    << "s.qvProject" << 4 << "' does not exist";
+    QTest::newRow("a huge file") << "huge.xml"
+                                 << "huge"
+                                 << "s.qvProject" << 4 << "exceeds the limit of 33554432 bytes";
+    QTest::newRow("broken XML") << "broken.xml"
+                                << "broken"
+                                << "s.qvProject" << 4 << notSolution + ": tagName mismatch";
+    QTest::newRow("the solution itself")
+            << "s.qvProject"
+            << "none"
+            << "s.qvProject" << 4
+            << QString::fromUtf8("' includes itself (s.qvProject \u2192 s.qvProject)");
+    QTest::newRow("three files in a cycle")
+            << "one.xml"
+            << "cycle"
+            << "three.xml" << 2
+            << QString::fromUtf8("' includes itself (one.xml \u2192 two.xml \u2192 three.xml "
+                                 "\u2192 one.xml)");
+    QTest::newRow("a file that includes itself")
+            << "self.xml"
+            << "self"
+            << "self.xml" << 2 << QString::fromUtf8("' includes itself (self.xml \u2192 self.xml)");
+    QTest::newRow("a good file that includes a bad one") << "good.xml"
+                                                         << "nested"
+                                                         << "good.xml" << 3 << notSolution;
+    QTest::newRow("an imported solution's include")
+            << "sub/lib.qvProject"
+            << "imported"
+            << "sub/lib.qvProject" << 3 << "' does not exist";
+}
+
+void tst_SolutionFile::includesThatBringNothingAreRefused()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, fixture);
+    QFETCH(QString, holder);
+    QFETCH(int, line);
+    QFETCH(QString, says);
+    const QString path = m_dir->filePath(named);
+    if (fixture == "text") {
+        write(named, "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/usr/sbin:/bin/false\n");
+    } else if (fixture == "binary") {
+        QByteArray bytes("\x7f"
+                         "ELF\x02\x01\x01",
+                         7);
+        for (int i = 0; i < 4096; ++i)
+            bytes += char((i * 7 + 60) % 256);
+        write(named, bytes);
+    } else if (fixture == "folder") {
+        QVERIFY(QDir(m_dir->path()).mkdir(named));
+    } else if (fixture == "huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("<folder Name='F'/>") > 0);
+        QVERIFY(file.resize(XMLDocument::maximumFileSize + 1)); // sparse: no disk is used
+    } else if (fixture == "broken") {
+        write(named, "<folder Name='F'>\n<file></folder>\n");
+    } else if (fixture == "cycle") {
+        write("one.xml", "<folder Name='1'>\n<include filename='two.xml'/></folder>");
+        write("two.xml", "<folder Name='2'>\n<include filename='three.xml'/></folder>");
+        write("three.xml", "<folder Name='3'>\n<include filename='one.xml'/></folder>");
+    } else if (fixture == "self") {
+        write(named, "<folder Name='S'>\n<include filename='self.xml'/></folder>");
+    } else if (fixture == "nested") {
+        write(named,
+              "<folder Name='G'>\n<file file_name='a.c'/>\n<include filename='bad'/>"
+              "</folder>");
+        write("bad", "no elements here");
+    } else if (fixture == "imported") {
+        write(named, doctype + "<solution Name='Lib'>\n<include filename='gone.xml'/></solution>");
+    }
+    const QString solution = write(
+            "s.qvProject",
+            doctype + "<solution Name='S'>\n<project Name='P'>\n"
+                    + (fixture == "imported" ? "<import file_name='" : "<include filename='")
+                    + named.toUtf8() + "'/>\n" + "</project></solution>\n");
+    RecordingProgress progress;
+    try {
+        load("s.qvProject", &progress);
+        QFAIL("the solution was read without what its include names");
+    } catch (const SolutionLoadError &error) {
+        // Shown at the include that failed: the explorer opens that file at that line.
+        QCOMPARE(error.kind, int(SolutionLoadError::MessageWithPosition));
+        QCOMPARE(error.fileName, holder == "s.qvProject" ? solution : m_dir->filePath(holder));
+        QCOMPARE(error.line, line);
+        QVERIFY2(error.text.startsWith("the included file '"), qPrintable(error.text));
+        QVERIFY2(error.text.contains(says), qPrintable(error.text));
+    }
+    QCOMPARE(progress.open, 0);
+    QVERIFY(m_system->loadChain.isEmpty());
 }
 
 void tst_SolutionFile::sameFileImportedTwice()
@@ -378,6 +526,116 @@ void tst_SolutionFile::importsAreReadOnlyWhenMarked()
     QVERIFY(!readBytes(m_dir->filePath("rw.qvProject")).contains("file_name"));
     QCOMPARE(writable->fileName(), QString("rw.qvProject"));
     QVERIFY(writable->isImported());
+}
+
+void tst_SolutionFile::readOnlyImportsAreNeverWritten_data()
+{
+    // Whether the import's file may be written on disk; the program must not write it either
+    // way.
+    QTest::addColumn<bool>("writableOnDisk");
+    QTest::newRow("writable file") << true;
+    QTest::newRow("file made read-only on disk") << false;
+}
+
+void tst_SolutionFile::readOnlyImportsAreNeverWritten()
+{
+    QFETCH(bool, writableOnDisk);
+    const QByteArray shared = doctype
+                              + "<solution Name='Shared' version='2'>\n"
+                                "<project Name='Lib'><file file_name='lib.c'/></project>\n"
+                                "<solution Name='Inner' version='2'/>\n"
+                                "</solution>\n";
+    const QString sharedPath = write("Shared.qvProject", shared);
+    write("inner.qvProject", doctype + "<solution Name='Deep' version='2'/>");
+    write("Main.qvProject",
+          doctype
+                  + "<solution Name='Main' version='2'><import file_name='Shared.qvProject' "
+                    "can_modify_solution='No'/></solution>");
+    if (!writableOnDisk)
+        QVERIFY(QFile::setPermissions(sharedPath, QFile::ReadOwner));
+    std::unique_ptr<ProjectElement> main = load("Main.qvProject");
+    ProjectElement *imported = main->children().at(0);
+    ProjectElement *lib = imported->children().at(0);
+    QVERIFY(ProjectSystem::isReadOnlyImport(imported));
+    QVERIFY(!ProjectSystem::isModifiable(lib));
+    QVERIFY(!ProjectSystem::isModifiable(imported->children().at(1)));
+
+    // Whatever changed it in memory, neither its save nor saving it over its own file as
+    // another name writes it.
+    m_system->addFile(lib, "../extra.c");
+    m_system->addFolder(lib, "Docs", QString());
+    QVERIFY(!m_system->saveProjectFile(imported));
+    QVERIFY(!m_system->saveProjectFileAs(imported, sharedPath));
+    QCOMPARE(readBytes(sharedPath), shared);
+    QCOMPARE(imported->resolvedPath(), Path(sharedPath));
+    // Saved as another file, it is a copy that may be written.
+    const QString copy = m_dir->filePath("Copy.qvProject");
+    QVERIFY(m_system->saveProjectFileAs(imported, copy));
+    QVERIFY(readBytes(copy).contains("<folder Name=\"Docs\" />"));
+    QCOMPARE(imported->resolvedPath(), Path(sharedPath));
+    QCOMPARE(readBytes(sharedPath), shared);
+    QFile::setPermissions(sharedPath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void tst_SolutionFile::savingKeepsWhatTheWriterDoesNotKnow()
+{
+    // The preprocessor as the environment runs it, for the import's macros.
+    MacroXmlPPServices services;
+    const Service<XmlPPServices>::Registration registration(&services);
+    const QString sharedPath = write("shared/Shared.qvProject",
+                                     doctype
+                                             + "<solution Name='Shared' version='2'>\n"
+                                               "<project Name='Drv $(Variant)'>"
+                                               "<file file_name='$(DriverDir)/can.c'/>"
+                                               "<file file_name='$(DriverDir)/old.c'/></project>\n"
+                                               "</solution>\n");
+    const QString mainPath
+            = write("Main.qvProject",
+                    doctype
+                            + "<solution Name='Main' version='2' target='7'>\n"
+                              "<import file_name='shared/Shared.qvProject' "
+                              "macros='DriverDir=drivers;Variant=can' note='kept'/>\n"
+                              "<widget colour='blue' Name='W'><gadget size='2'/></widget>\n"
+                              "<include filename='part.xml' macros='N=1' expand_macros='yes'/>\n"
+                              "</solution>\n");
+    write("part.xml", "<folder Name='F$(N)'/>");
+    std::unique_ptr<ProjectElement> main = load("Main.qvProject");
+    ProjectElement *shared = main->children().at(0);
+    ProjectElement *driver = shared->children().at(0);
+    QCOMPARE(driver->displayName(), QString("Drv can"));
+    QCOMPARE(driver->children().at(0)->fileName(), QString("drivers/can.c"));
+    // An edit to the modifiable import, then to the solution that links it.
+    m_system->addFolder(driver, "Docs", QString());
+    driver->children().at(1)->setProperty("file_name", "drivers/new.c");
+    m_system->addFolder(main.get(), "Notes", QString());
+    QVERIFY(m_system->saveProjectFile(main.get()));
+    QVERIFY(m_system->saveProjectFile(shared));
+    const QByteArray written = readBytes(mainPath);
+    // Too long for one line, the link has an attribute a line.
+    QVERIFY2(written.contains("<import\n    file_name=\"shared/Shared.qvProject\"\n"
+                              "    macros=\"DriverDir=drivers;Variant=can\"\n    note=\"kept\" />"),
+             written.constData());
+    QVERIFY2(written.contains("<widget Name=\"W\" colour=\"blue\">"), written.constData());
+    QVERIFY2(written.contains("<gadget size=\"2\" />"), written.constData());
+    // What an include brought in is written in its place as it was expanded there.
+    QVERIFY2(written.contains("<folder Name=\"F1\" />"), written.constData());
+    QCOMPARE(xmllintErrors(mainPath), QString());
+    // The import's file keeps its macros where nothing changed them.
+    const QByteArray sharedText = readBytes(sharedPath);
+    QVERIFY2(sharedText.contains("<project Name=\"Drv $(Variant)\">"), sharedText.constData());
+    QVERIFY2(sharedText.contains("<file file_name=\"$(DriverDir)/can.c\" />"),
+             sharedText.constData());
+    QVERIFY2(sharedText.contains("<file file_name=\"drivers/new.c\" />"), sharedText.constData());
+    QVERIFY2(sharedText.contains("<folder Name=\"Docs\" />"), sharedText.constData());
+
+    // Read again and saved unchanged, both files stay as they are.
+    main = load("Main.qvProject");
+    QCOMPARE(main->children().at(0)->linkAttributes().size(), 3);
+    QCOMPARE(main->children().at(0)->children().at(0)->displayName(), QString("Drv can"));
+    QVERIFY(m_system->saveProjectFile(main.get()));
+    QVERIFY(m_system->saveProjectFile(main->children().at(0)));
+    QCOMPARE(readBytes(mainPath), written);
+    QCOMPARE(readBytes(sharedPath), sharedText);
 }
 
 void tst_SolutionFile::missingVersionIsNotAModification()
@@ -718,7 +976,9 @@ void tst_SolutionFile::loadImportStoresRelativeOrMacroNames()
         m_system->loadImport(lib, m_dir->filePath("s.qvProject"));
         QFAIL("a solution linked itself");
     } catch (const SolutionLoadError &error) {
-        QCOMPARE(error.text, QString(" solution already loaded"));
+        QCOMPARE(error.text,
+                 QString::fromUtf8(" solution already loaded: it imports itself (s.qvProject "
+                                   "\u2192 sub/lib.qvProject \u2192 s.qvProject)"));
     }
     QVERIFY(m_system->loadChain.isEmpty());
 }

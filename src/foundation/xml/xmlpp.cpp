@@ -8,6 +8,8 @@
 #include "foundation/xml/xmlppcontext.h"
 #include "foundation/xml/xmlppservices.h"
 
+#include <QFileInfo>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -125,7 +127,10 @@ private:
     // Expansion of a text or of every attribute of an element with the frame's variables, after
     // the output budget has been found to afford the most it could make.
     QString expandIn(const QString &text, Frame &frame);
-    void expandAttributesIn(XMLElement *element, const Variables &variables, int longest);
+    // The document hears of each value so replaced when it is the processed file's own
+    // (ownText): what includes bring in is written back as it was expanded.
+    void
+    expandAttributesIn(XMLElement *element, const Variables &variables, int longest, bool ownText);
     static int longestIn(Frame &frame);
     // Counts a tree the run makes against its output budget.
     void spendOnTree(const XMLNode *top);
@@ -154,6 +159,7 @@ private:
 
     XMLPP2 *m_document;
     XmlPPContext &m_context;
+    QString m_topFile; // the file the run processes, as opposed to those it includes
     // A deque keeps references to its frames valid while more are pushed.
     std::deque<Frame> m_frames;
 };
@@ -165,6 +171,7 @@ void OwnEngine::process(XMLNode *first,
                         Variables variables,
                         bool expandAll)
 {
+    m_topFile = fileName;
     m_frames.push_back({first, fileName, std::move(variables), expandAll, nullptr});
     while (!m_frames.empty()) {
         Frame &frame = m_frames.back();
@@ -216,8 +223,12 @@ QString OwnEngine::expandIn(const QString &text, Frame &frame)
     return expand(text, frame.variables);
 }
 
-void OwnEngine::expandAttributesIn(XMLElement *element, const Variables &variables, int longest)
+void OwnEngine::expandAttributesIn(XMLElement *element,
+                                   const Variables &variables,
+                                   int longest,
+                                   bool ownText)
 {
+    const QVector<XMLAttribute> written = ownText ? element->attributes() : QVector<XMLAttribute>();
     qint64 before = 0;
     for (const XMLAttribute &attribute : element->attributes()) {
         before += attribute.value.size();
@@ -225,6 +236,10 @@ void OwnEngine::expandAttributesIn(XMLElement *element, const Variables &variabl
             m_context.affordExpansion(expansionBound(bytesText(attribute.value), longest));
     }
     XmlPP::expandElementAttributes(m_document, element, variables);
+    for (const XMLAttribute &attribute : written) {
+        if (element->attribute(attribute.name) != attribute.value)
+            m_document->attributeExpanded(element, attribute.name, attribute.value);
+    }
     qint64 after = 0;
     for (const XMLAttribute &attribute : element->attributes())
         after += attribute.value.size();
@@ -243,7 +258,7 @@ XMLNode *OwnEngine::step(XMLElement *element, Frame &frame)
 {
     Variables &variables = frame.variables;
     if (frame.expandAll)
-        expandAttributesIn(element, variables, longestIn(frame));
+        expandAttributesIn(element, variables, longestIn(frame), frame.fileName == m_topFile);
     const QByteArray name = element->name();
 
     // The root element has no parent to splice into; only an include may take its place,
@@ -511,23 +526,34 @@ bool contentVariables(const XMLElement *element, bool expandAll, Variables &vari
 
 XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
 {
+    XMLPP2::IncludeFailure failure;
+    failure.includingFile = frame.fileName;
+    failure.line = element->line();
     if (!element->hasAttribute("filename")) {
         warn(QStringLiteral("missing filename in <include>"));
+        m_document->addIncludeFailure(failure);
         return ordinary(element, frame);
     }
     const bool noRoot = element->hasAttribute("no_root");
     const bool atRoot = !element->parent();
-    const auto failed = [&] {
+    const auto failed = [&](XMLPP2::IncludeFailure::Kind kind, const QString &detail) {
+        failure.kind = kind;
+        failure.detail = detail;
+        m_document->addIncludeFailure(failure);
         return noRoot && !atRoot ? replace(element, element, true, frame)
                                  : ordinary(element, frame);
     };
     const QString written = Service<XmlPPServices>::get().replaceSystemMacros(
             QString::fromUtf8(element->attribute("filename")));
     const QString path = XmlPPContext::resolve(written, frame.fileName);
+    failure.path = path;
     const QString refusal = m_context.includeRefusal(written, path);
     if (!refusal.isEmpty()) {
         m_document->reportWarning(refusal);
-        return failed();
+        failure.chain = m_context.includeCycle(path);
+        return failed(failure.chain.isEmpty() ? XMLPP2::IncludeFailure::Refused
+                                              : XMLPP2::IncludeFailure::Cycle,
+                      refusal);
     }
 
     XMLElement *ownRoot = m_document->takeRoot();
@@ -539,11 +565,21 @@ XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
         warn(QStringLiteral("error \"%1\" in include file %2 line:%3")
                      .arg(bytesText(m_document->errorText()), path)
                      .arg(m_document->errorLine()));
-        return failed();
+        const QFileInfo info(path);
+        const auto kind = !info.exists() && !info.isSymLink() ? XMLPP2::IncludeFailure::Missing
+                          : m_document->errorText().startsWith("couldn't read")
+                                  ? XMLPP2::IncludeFailure::Unreadable
+                                  : XMLPP2::IncludeFailure::NotXml;
+        return failed(kind,
+                      kind == XMLPP2::IncludeFailure::NotXml
+                              ? QStringLiteral("%1 at line %2")
+                                        .arg(bytesText(m_document->errorText()))
+                                        .arg(m_document->errorLine() + 1)
+                              : bytesText(m_document->errorText()));
     }
     if (!included) {
         warn(QStringLiteral("error: include file '%1' is empty").arg(path));
-        return failed();
+        return failed(XMLPP2::IncludeFailure::Empty, QString());
     }
     try {
         spendOnTree(included);
@@ -570,7 +606,7 @@ XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
     delete element;
 
     if (contentExpandAll)
-        expandAttributesIn(included, contentVars, longestValue(contentVars));
+        expandAttributesIn(included, contentVars, longestValue(contentVars), false);
     m_context.enterInclude(path);
     const bool unwrap = !atRoot && (noRoot || included->name() == "envelope");
     return descend(included->firstChild(), path, contentVars, contentExpandAll, [=] {

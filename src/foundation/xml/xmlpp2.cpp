@@ -11,6 +11,8 @@ XMLPP2::~XMLPP2()
     qDeleteAll(m_fragments);
 }
 
+void XMLPP2::attributeExpanded(XMLElement *, const QByteArray &, const QByteArray &) {}
+
 XMLNode *XMLPP2::fragment(const QString &name) const
 {
     return m_fragments.value(name);

@@ -46,6 +46,14 @@ QString XmlPPContext::includeRefusal(const QString &written, const QString &path
     return QString();
 }
 
+QStringList XmlPPContext::includeCycle(const QString &path) const
+{
+    const int first = m_openFiles.indexOf(identity(path));
+    if (first < 0)
+        return {};
+    return m_openFiles.mid(first) << identity(path);
+}
+
 void XmlPPContext::enterInclude(const QString &path)
 {
     m_openFiles.append(identity(path));

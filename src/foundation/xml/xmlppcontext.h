@@ -33,6 +33,9 @@ public:
 
     // Empty when the file may be included, otherwise the message that says why not.
     QString includeRefusal(const QString &written, const QString &path) const;
+    // The files from the one that is open already under the path's name down to the path
+    // itself, when including it would include a file in itself; empty otherwise.
+    QStringList includeCycle(const QString &path) const;
     void enterInclude(const QString &path);
     void leaveInclude();
 
