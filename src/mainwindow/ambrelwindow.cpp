@@ -185,6 +185,10 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildBuildCommands();
     restoreLayout();
     refreshWindowActions(nullptr);
+    // Without a solution the commands that act on one start disabled.
+    updateDebugActions();
+    if (ProjectWindow *explorer = ProjectWindow::instance())
+        explorer->updateSourceControlActions();
     resetRecordingActions();
     // The keys of the commands that no menu or tool bar shows.
     CommandKeys::holdCommands(this, programActionAnchor());

@@ -635,6 +635,7 @@ public slots:
     void selectFrame(int index);
     void updateDebugState();
     void updateDebugActions();
+    void updateBuildActions();
     void debugStopClicked();
     void debugRestartClicked();
     void debugStartActiveClicked();

@@ -189,6 +189,8 @@ void AmbrelWindow::updateGUI(QWidget *focus)
     }
     setActionEnabled(12, !m_solutionPath.isEmpty());
     setActionEnabled(237, projectHistoryHasEntries());
+    // The debug and build commands by the run state and what the solution has.
+    updateDebugActions();
 }
 
 void AmbrelWindow::updateUndoTexts(CodeEdit *editor)

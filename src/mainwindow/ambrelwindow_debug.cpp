@@ -613,6 +613,31 @@ void AmbrelWindow::updateDebugActions()
     enableAction(namedAction("Locate Address"), debugging);
     enableAction(namedAction("Load Symbols"), debugging);
     enableAction(namedAction("Unload Symbols"), debugging);
+    updateBuildActions();
+}
+
+// The build commands follow the same state: each acts on the loaded solution or its active
+// project, and none while a build or a debugging session runs; Cancel Build only while a build
+// runs.
+void AmbrelWindow::updateBuildActions()
+{
+    // A build runs in state 1; the flag outlasts it by the moment its end takes.
+    const bool building = isBuilding() && m_state == 1;
+    const bool solution = !m_solutionPath.isEmpty();
+    const bool free = solution && !building && m_state == 0;
+    const bool project = free && activeProjectElement() != nullptr;
+    for (const char *name : {"Build Active Project",
+                             "Rebuild Active Project",
+                             "Clean Active Project",
+                             "Build and Debug",
+                             "Build and Run",
+                             "Export Build Commands",
+                             "Export Makefile"})
+        enableAction(namedAction(name), project);
+    for (const char *name : {"Build Solution", "Rebuild Solution", "Clean Solution"})
+        enableAction(namedAction(name), free);
+    enableAction(namedAction("Compile File"), free && currentCodeEdit(1) != nullptr);
+    enableAction(namedAction("Cancel Build"), building);
 }
 
 // The commands.

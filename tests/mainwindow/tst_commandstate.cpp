@@ -4,6 +4,9 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/ambrelrun.h"
+
+#include "compat/q3action.h"
 #include "editors/codeedit.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
@@ -81,6 +84,8 @@ private slots:
     void statusBarAndFullScreen();
     void theOptionsDialogHostsThePages();
     void theViewMenusListToolBarsAndLogs();
+    void commandsThatNeedASolution_data();
+    void commandsThatNeedASolution();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -148,6 +153,54 @@ void tst_CommandState::rules()
         }
     }
     QCOMPARE(stateOf(CommandState::evaluate(context), action), expected);
+}
+
+void tst_CommandState::commandsThatNeedASolution_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("withoutSolution");
+    QTest::addColumn<bool>("withSolution");
+    // The build commands want a solution, the project ones its active project.
+    QTest::newRow("build the project") << "Build Active Project" << false << true;
+    QTest::newRow("build the solution") << "Build Solution" << false << true;
+    QTest::newRow("export a makefile") << "Export Makefile" << false << true;
+    QTest::newRow("cancel without a build") << "Cancel Build" << false << false;
+    // Debugging starts with an active project; the others want a stopped program.
+    QTest::newRow("go") << "Go" << false << true;
+    QTest::newRow("start debugging") << "Start Debugging" << false << true;
+    QTest::newRow("continue") << "Continue" << false << false;
+    QTest::newRow("break") << "Break" << false << false;
+    QTest::newRow("stop") << "Stop Debugging" << false << false;
+    QTest::newRow("restart") << "Restart Debugging" << false << false;
+    QTest::newRow("step out") << "Step Out" << false << false;
+    QTest::newRow("frame up") << "Frame Up" << false << false;
+    // Source control follows a connection, which blinky has none of.
+    QTest::newRow("commit") << "Source Control Commit" << false << false;
+    // What works without a solution stays on.
+    QTest::newRow("new project") << "New Project" << true << true;
+    QTest::newRow("open a solution") << "Open Solution" << true << true;
+    QTest::newRow("package manager") << "Manage Packages" << true << true;
+}
+
+void tst_CommandState::commandsThatNeedASolution()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, withoutSolution);
+    QFETCH(bool, withSolution);
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    auto *action = qobject_cast<Q3Action *>(actionDictionary().find(command));
+    QVERIFY2(action, qPrintable(command));
+    window->updateGUI();
+    QCOMPARE(action->isEnabled(), withoutSolution);
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    window->updateGUI();
+    QCOMPARE(action->isEnabled(), withSolution);
+    window.reset();
+    EnvironmentStartup::stop();
 }
 
 std::unique_ptr<AmbrelWindow> tst_CommandState::startWindow(QTemporaryDir &folder)

@@ -475,11 +475,12 @@ void tst_WindowPerspectives::perspectiveButtonsShowTheDashboardStepAndStop()
     window->resize(1200, 800);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    // Step over (372) and stop (369) are enabled while a debugger runs.
+    // Step over (372) and stop (369) are enabled while a debugged program is stopped.
     AmbrelAction stop(nullptr, "Test Stop");
     AmbrelAction step(nullptr, "Test Step");
     actionTable().insert(369, &stop);
     actionTable().insert(372, &step);
+    window->setState(3);
 
     auto *dashboard = new PerspectiveProbe(QStringLiteral("Dashboard Probe"));
     dashboard->setObjectName(QStringLiteral("dashboard"));
@@ -504,8 +505,9 @@ void tst_WindowPerspectives::perspectiveButtonsShowTheDashboardStepAndStop()
     window->perspectiveButtons.value("Standard")->click();
     QCOMPARE(window->stops, 2);
     // Without a running debugger neither command runs.
-    stop.setEnabled(false);
-    step.setEnabled(false);
+    window->setState(0);
+    QVERIFY(!stop.isEnabled());
+    QVERIFY(!step.isEnabled());
     window->perspectiveButtons.value("Debug")->click();
     window->perspectiveButtons.value("Standard")->click();
     QCOMPARE(window->steps, 1);
