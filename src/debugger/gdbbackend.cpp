@@ -1,5 +1,7 @@
 #include "debugger/gdbbackend.h"
 
+#include "platform/systemfacts.h"
+
 #include "debugger/targetexpressionparser.h"
 #include "debugger/targetvaluewalker.h"
 #include "platform/childprocess.h"
@@ -63,26 +65,14 @@ enum class ProcessFate { Stopped, Running, Ended, Gone };
 
 ProcessFate processFate(qint64 pid, int &waitStatus)
 {
-    waitStatus = -1;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+    const Platform::ProcessRecord record = Platform::processRecord(pid);
+    waitStatus = record.waitStatus;
+    if (record.state == 0)
         return ProcessFate::Gone;
-    const QByteArray text = stat.readAll();
-    // The name between the parentheses may hold blanks and parentheses of its own.
-    const int close = text.lastIndexOf(')');
-    if (close < 0)
-        return ProcessFate::Gone;
-    const QList<QByteArray> fields = text.mid(close + 2).trimmed().split(' ');
-    const char state = fields.value(0).isEmpty() ? '?' : fields.at(0).at(0);
-    if (state == 't' || state == 'T')
+    if (record.state == 't' || record.state == 'T')
         return ProcessFate::Stopped;
-    if (state != 'Z' && state != 'X')
+    if (record.state != 'Z' && record.state != 'X')
         return ProcessFate::Running;
-    // Field 52 of the record, the exit status as waitpid gives it.
-    bool ok = false;
-    const int status = fields.value(49).toInt(&ok);
-    if (ok)
-        waitStatus = status;
     return ProcessFate::Ended;
 }
 

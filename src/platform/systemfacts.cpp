@@ -188,17 +188,34 @@ int onlineProcessorCount()
     return count > 0 ? int(count) : 1;
 }
 
-char processState(qint64 pid)
+ProcessRecord processRecord(qint64 pid)
 {
+    ProcessRecord record;
     if (pid <= 0)
-        return 0;
+        return record;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return 0;
+        return record;
     // "pid (name) state ...": the name may hold blanks and parentheses.
     const QByteArray text = stat.readAll();
     const int close = text.lastIndexOf(')');
-    return close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
+    if (close < 0 || close + 2 >= text.size())
+        return record;
+    const QList<QByteArray> fields = text.mid(close + 2).trimmed().split(' ');
+    record.state = fields.value(0).isEmpty() ? 0 : fields.at(0).at(0);
+    if (record.state == 'Z' || record.state == 'X') {
+        // Field 52 of the record, the exit status as waitpid gives it.
+        bool ok = false;
+        const int status = fields.value(49).toInt(&ok);
+        if (ok)
+            record.waitStatus = status;
+    }
+    return record;
+}
+
+char processState(qint64 pid)
+{
+    return processRecord(pid).state;
 }
 
 QList<MountEntry> parseMountTable(const QByteArray &text)

@@ -30,8 +30,16 @@ QList<NetworkInterface> ethernetInterfaces(bool *ok = nullptr);
 // Processors online, at least 1.
 int onlineProcessorCount();
 
-// The state letter of a process in the kernel's process table ('R', 'S', 'Z' for one that has
-// ended and waits to be collected, ...); 0 when the table has no such process.
+// A process as the kernel's process table records it: its state letter ('R', 'S', 'T' stopped,
+// 'Z' for one that has ended and waits to be collected, ...; 0 when the table has no such
+// process) and, for one that has ended, the wait status it left (-1 otherwise).
+struct ProcessRecord
+{
+    char state = 0;
+    int waitStatus = -1;
+};
+ProcessRecord processRecord(qint64 pid);
+// The state letter alone.
 char processState(qint64 pid);
 
 struct MountEntry
