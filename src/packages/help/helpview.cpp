@@ -115,12 +115,13 @@ void HelpView::showPage(const QString &address, const QString &title)
 QString HelpView::missingPageHtml(const QString &file)
 {
     const QString path = QDir::toNativeSeparators(file).toHtmlEscaped();
-    return QStringLiteral("<html><head><title>Page not found</title></head>"
-                          "<body style='font-family:sans-serif'><h2>Page not found</h2>"
-                          "<p>The help page <b>%1</b> does not exist.</p>"
-                          "<p>It may have been moved or removed. Find the topic in the help "
-                          "contents (Help &gt; Contents), or reinstall the environment to "
-                          "restore its help.</p></body></html>")
+    return QStringLiteral(
+                   "<html><head><title>Page not found</title></head>"
+                   "<body style='font-family:sans-serif; font-size:10pt'><h2>Page not found</h2>"
+                   "<p>The help page <b>%1</b> does not exist.</p>"
+                   "<p>It may have been moved or removed. Find the topic in the help "
+                   "contents (Help &gt; Contents), or reinstall the environment to "
+                   "restore its help.</p></body></html>")
             .arg(path);
 }
 

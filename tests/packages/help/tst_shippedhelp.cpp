@@ -7,13 +7,16 @@
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
 #include "packages/packagesmainwindow.h"
+#include "testdeadlines.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -115,6 +118,12 @@ int countEntries(Q3ListViewItem *first)
     for (Q3ListViewItem *item = first; item; item = item->nextSibling())
         count += 1 + countEntries(item->firstChild());
     return count;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList shippedPages()
@@ -305,6 +314,49 @@ private slots:
         }
         QVERIFY(named > 0);
         QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join('\n')));
+    }
+
+    // A page the indexer cannot take stops the build with the file and what is wrong, and the
+    // index that was there is left as it was.
+    void indexerRefusesBrokenPages_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("message");
+        const QByteArray head = "<html><head><title>Wiring</title></head><body>";
+        QTest::newRow("not well-formed") << head + "<p>open</body></html>"
+                                         << "page.htm:1:";
+        QTest::newRow("section without an id") << head + "<h2>Part</h2></body></html>"
+                                               << "page.htm:1: a section heading (h2) needs an "
+                                                  "id to link to";
+        QTest::newRow("an id twice") << head + "<h2 id='a'>A</h2>\n<h2 id='a'>B</h2></body></html>"
+                                     << "page.htm:2: the id \"a\" is used twice";
+        QTest::newRow("no title") << QByteArray("<html><body><p>x</p></body></html>")
+                                  << "page.htm: the page has no title";
+        QTest::newRow("no page") << QByteArray() << "page.htm: cannot be read";
+    }
+    void indexerRefusesBrokenPages()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home.htm");
+        const QString pagePath = dir.filePath("page.htm");
+        const QString index = dir.filePath("home.bin");
+        QVERIFY(writeFile(home, "<html><head><title>Home</title></head><body/></html>"));
+        if (!page.isNull())
+            QVERIFY(writeFile(pagePath, page));
+        QVERIFY(writeFile(index, "the index before"));
+        QProcess indexer;
+        indexer.start(QStringLiteral(PROJECT_BINARY_DIR "/src/packages/help/indexer/helpindexer"),
+                      {index, home, pagePath});
+        QVERIFY(indexer.waitForFinished(childDeadlineMs));
+        QCOMPARE(indexer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(indexer.exitCode(), 1);
+        const QString error = QString::fromUtf8(indexer.readAllStandardError());
+        QVERIFY2(error.startsWith("helpindexer: " + dir.path() + "/" + message), qPrintable(error));
+        QFile kept(index);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the index before"));
     }
 
 private:

@@ -20,8 +20,6 @@
 #include <QVector>
 #include <QXmlStreamReader>
 
-#include <cstdlib>
-
 namespace {
 
 // How much a word counts where it stands: a page's title names its subject best.
@@ -137,10 +135,15 @@ void addText(WordIndex &index, const QString &text, qint32 pageTopic, qint32 top
         addWords(index, text, pageTopic, textWeight);
 }
 
+// What stops the indexer: the message names the file and, where it has one, the line.
+struct IndexingFailure
+{
+    QString message;
+};
+
 [[noreturn]] void fail(const QString &message)
 {
-    QTextStream(stderr) << "helpindexer: " << message << '\n';
-    std::exit(1);
+    throw IndexingFailure{message};
 }
 
 // Reads one page: its title, its sections and the words of each, numbering topics from
@@ -235,12 +238,10 @@ void writeEntry(QDataStream &stream, const Entry &entry)
 
 } // namespace
 
-int main(int argc, char **argv)
+namespace {
+
+void writeIndex(const QStringList &arguments)
 {
-    QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() < 2)
-        fail(QStringLiteral("usage: helpindexer OUTPUT.bin HOME.htm PAGE.htm..."));
 
     WordIndex index;
     qint32 nextTopic = 1;
@@ -272,5 +273,24 @@ int main(int argc, char **argv)
     }
     if (stream.status() != QDataStream::Ok || !file.commit())
         fail(QStringLiteral("%1: cannot be written: %2").arg(arguments.at(0), file.errorString()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() < 2) {
+        QTextStream(stderr) << "usage: helpindexer OUTPUT.bin HOME.htm PAGE.htm...\n";
+        return 2;
+    }
+    try {
+        writeIndex(arguments);
+    } catch (const IndexingFailure &failure) {
+        // Nothing is written: an index that was there stays as it was.
+        QTextStream(stderr) << "helpindexer: " << failure.message << '\n';
+        return 1;
+    }
     return 0;
 }
