@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QUrl>
@@ -146,6 +147,7 @@ HelpContentsWindow::HelpContentsWindow(HistoryManager *packageRegister, QWidget 
     , m_contents(new ContentsListView(this))
     , m_results(new AmbrelListView(this, "help-search-results"))
     , m_stack(new QStackedWidget(this))
+    , m_noHelp(new QLabel(this))
     , m_toolBar(new QToolBar(this))
     , m_searchEdit(new AmbrelLineEdit(m_toolBar, "help-search"))
     , m_nextTopic(new QAction(QStringLiteral("&Next Topic"), this))
@@ -159,7 +161,16 @@ HelpContentsWindow::HelpContentsWindow(HistoryManager *packageRegister, QWidget 
     m_searchEdit->setClearButtonEnabled(true);
     m_toolBar->addWidget(m_searchEdit);
     layout->addWidget(m_toolBar);
+    layout->addWidget(m_noHelp);
     layout->addWidget(m_stack);
+    // Said when no help at all was found, in place of an empty tree.
+    m_noHelp->setObjectName(QStringLiteral("no-help"));
+    m_noHelp->setTextFormat(Qt::PlainText);
+    m_noHelp->setWordWrap(true);
+    m_noHelp->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_noHelp->setMargin(8);
+    m_noHelp->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noHelp->hide();
     m_stack->addWidget(m_contents);
     m_stack->addWidget(m_results);
     m_results->addColumn(QStringLiteral("Title"));
@@ -533,6 +544,29 @@ void HelpContentsWindow::dropCategories()
 }
 
 void HelpContentsWindow::populatePackages()
+{
+    fillPackageEntries();
+    showWhetherHelpIsInstalled();
+}
+
+void HelpContentsWindow::showWhetherHelpIsInstalled()
+{
+    bool empty = true;
+    for (Q3ListViewItem *item = m_contents->firstChild(); item && empty; item = item->nextSibling())
+        empty = !item->isVisible();
+    if (empty) {
+        m_noHelp->setText(
+                QStringLiteral("No help is installed.\n\nThe help pages and their index belong "
+                               "in the folder %1, which holds none. Reinstall the environment "
+                               "to restore its help.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(homePage()).path())));
+    }
+    m_noHelp->setVisible(empty);
+    m_stack->setVisible(!empty);
+    m_searchEdit->setEnabled(!empty);
+}
+
+void HelpContentsWindow::fillPackageEntries()
 {
     m_packageTimer.stop();
     // Entries are about to go: no search may keep one it found.

@@ -17,6 +17,7 @@
 class AmbrelLineEdit;
 class HistoryManager;
 class QAction;
+class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
@@ -43,6 +44,9 @@ public:
     QAction *previousTopicAction() const { return m_previousTopic; }
     bool showsResults() const;
     ContentsListViewItem *category(int which) const;
+    // Says why the window is empty and what to do, shown in place of the tree while no help
+    // file nor package documentation has an entry.
+    QLabel *noHelpNotice() const { return m_noHelp; }
 
     void clear();
     static QString homePage();
@@ -79,6 +83,8 @@ public slots:
     void editingFinished();
 
 private:
+    void fillPackageEntries();
+    void showWhetherHelpIsInstalled();
     ContentsListViewItem *categoryFor(const QString &packageTitle);
     void dropCategories();
 
@@ -88,6 +94,7 @@ private:
     HelpIndex m_index;
     QHash<int, ContentsListViewItem *> m_topics;
     QStackedWidget *m_stack;
+    QLabel *m_noHelp;
     QToolBar *m_toolBar;
     AmbrelLineEdit *m_searchEdit;
     QAction *m_nextTopic;

@@ -11,6 +11,8 @@
 #include "properties/propertyclass.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -90,9 +92,15 @@ void HelpView::showPage(const QString &address, const QString &title)
     QUrl url = QUrl::fromLocalFile(file);
     if (hash >= 0)
         url.setFragment(address.mid(hash + 1));
+    m_header->hide();
+    // A page that is not there says so, rather than leaving the last page's body under the
+    // new address.
+    if (!QFileInfo(file).isFile()) {
+        m_webView->setHtml(missingPageHtml(file), url);
+        return;
+    }
     const HelpServices &help = Service<HelpServices>::get();
     const QStringList trail = help.contentsTrail(help.absoluteHelpPath(file));
-    m_header->hide();
     if (!trail.isEmpty() && title.isEmpty()) {
         m_titleWait = connect(m_webView, &QWebView::loadFinished, this, [this, trail] {
             disconnect(m_titleWait);
@@ -102,6 +110,19 @@ void HelpView::showPage(const QString &address, const QString &title)
     m_webView->load(url);
     if (!trail.isEmpty() && !title.isEmpty())
         showHeader(title, trail);
+}
+
+QString HelpView::missingPageHtml(const QString &file)
+{
+    const QString path = QDir::toNativeSeparators(file).toHtmlEscaped();
+    return QStringLiteral(
+                   "<html><head><title>Page not found</title></head>"
+                   "<body style='font-family:sans-serif; font-size:10pt'><h2>Page not found</h2>"
+                   "<p>The help page <b>%1</b> does not exist.</p>"
+                   "<p>It may have been moved or removed. Find the topic in the help "
+                   "contents (Help &gt; Contents), or reinstall the environment to "
+                   "restore its help.</p></body></html>")
+            .arg(path);
 }
 
 void HelpView::showHeader(const QString &title, const QStringList &trail)

@@ -31,8 +31,11 @@ public:
     void setContent(const QString &html, const QString &title, const QString &baseAddress);
     // Shows the help file at the local path (a "#" fragment allowed). With an entry in the
     // help contents the header shows the title (else, once loaded, the page's own) and the
-    // entry's trail; without one, or with no title at all, the header is hidden.
+    // entry's trail; without one, or with no title at all, the header is hidden. A file that
+    // does not exist shows a page that says so and names it.
     void showPage(const QString &address, const QString &title);
+    // The page shown in place of a help file that does not exist.
+    static QString missingPageHtml(const QString &file);
 
     // The factor that multiplies the base zoom for a text size (0 to 4; others give 1).
     static double textSizeFactor(int size);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRandomGenerator>
@@ -148,6 +149,7 @@ private slots:
     void solutionEntriesAskFirst();
     void packageDocumentation();
     void progressDialogHasAtLeastTwoSteps();
+    void noHelpSaysWhyAndWhatToDo();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -539,6 +541,36 @@ void tst_HelpSystem::progressDialogHasAtLeastTwoSteps()
     dialog.setTotalSteps(40);
     dialog.setProgress(12);
     QCOMPARE(dialog.bar()->value(), 12);
+}
+
+// With no help at all the window says so, names the folder the help belongs in and what to do,
+// in place of a search field over an empty tree; help that arrives takes the notice away.
+void tst_HelpSystem::noHelpSaysWhyAndWhatToDo()
+{
+    m_help->helpFiles = HelpSystem::findHelpFiles(path("no-such-folder"));
+    m_help->initialize();
+    QLabel *notice = m_window->noHelpNotice();
+    QVERIFY(notice->isVisibleTo(m_window.get()));
+    const QString folder = QDir::toNativeSeparators(installDirectory() + "/html");
+    QVERIFY2(notice->text().contains("No help is installed."), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(" " + folder + ", "), qPrintable(notice->text()));
+    QVERIFY(notice->text().contains("Reinstall the environment"));
+    QVERIFY(!m_window->contentsList()->isVisibleTo(m_window.get()));
+    QVERIFY(!m_window->searchEdit()->isEnabled());
+
+    QVERIFY(writeGuide());
+    QVERIFY(writeBytes(path("help/guide.htm"), "<html/>"));
+    m_help->helpFiles = HelpSystem::findHelpFiles(path("help"));
+    m_help->initialize();
+    QVERIFY(!notice->isVisibleTo(m_window.get()));
+    QVERIFY(m_window->contentsList()->isVisibleTo(m_window.get()));
+    QVERIFY(m_window->searchEdit()->isEnabled());
+
+    // Package documentation alone is help too.
+    m_help->helpFiles.clear();
+    m_register->addPackageFile("Gadget Manual", path("gadget.htm"), "", 0, false, "gadget;Gadget");
+    m_help->initialize();
+    QVERIFY(!notice->isVisibleTo(m_window.get()));
 }
 
 QTEST_MAIN(tst_HelpSystem)

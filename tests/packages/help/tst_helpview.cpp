@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebFrame>
 #include <QWebPage>
 
 namespace {
@@ -329,6 +330,45 @@ private slots:
             QCOMPARE(view.header()->title(), heading);
             QCOMPARE(view.header()->trail(), trail);
         }
+    }
+
+    // A page that is not there says so and names it, in place of the page shown before; an
+    // odd name is shown as it is, not read as markup.
+    void missingPageSaysSo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("gone.htm");
+        QTest::newRow("with an anchor") << QStringLiteral("gone.htm#wiring");
+        QTest::newRow("markup in the name") << QStringLiteral("<b>bold</b> & co.htm");
+    }
+
+    void missingPageSaysSo()
+    {
+        QFETCH(QString, name);
+        DocumentationFolder docs;
+        WebMainWindowFake main;
+        const QString page = docs.writePage(QStringLiteral("manual.htm"),
+                                            "<html><head><title>Manual</title></head><body>"
+                                            "Wiring the board</body></html>")
+                                     .toLocalFile();
+        docs.trails.insert(page, {page, QStringLiteral("Manual")});
+        HelpView view;
+        QSignalSpy loaded(view.webView(), &QWebView::loadFinished);
+        view.showPage(page, QStringLiteral("Manual"));
+        QVERIFY(loaded.wait(eventDeadlineMs));
+        QVERIFY(!view.header()->isHidden());
+        const QString missing = docs.root() + QStringLiteral("/") + name;
+        view.showPage(missing, QString());
+        QTRY_VERIFY(view.webView()->page()->mainFrame()->toPlainText().contains(
+                QStringLiteral("does not exist")));
+        const QString text = view.webView()->page()->mainFrame()->toPlainText();
+        const QString file = missing.section(QLatin1Char('#'), 0, 0);
+        QVERIFY2(text.contains(QStringLiteral("The help page %1 does not exist.").arg(file)),
+                 qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Wiring the board")));
+        QCOMPARE(view.webView()->title(), QStringLiteral("Page not found"));
+        QCOMPARE(view.currentFile(), missing);
+        QVERIFY(view.header()->isHidden());
     }
 
     // The trail above the title leads from the top of the contents down to the page: the
