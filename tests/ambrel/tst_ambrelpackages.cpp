@@ -284,13 +284,14 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+F1")}));
     QVERIFY(display.waitForSteadyPicture(window));
     run.keepScreenshot(QStringLiteral("packages-help-contents"));
-    // The package's entry (under "Libraries", the only book) opens with its arrow; its manual
-    // is the second row below it, under the group the package description gives.
+    // The package's entry (under "Libraries", below the environment's own guide) opens with
+    // its arrow; its manual is the second row below it, under the group the package
+    // description gives.
     before = display.picture(window);
-    QVERIFY(clickInWindow(display, window, 1108, 169, 1));
+    QVERIFY(clickInWindow(display, window, 1108, 348, 1));
     QVERIFY(display.waitForSteadyPicture(window, before));
     before = display.picture(window);
-    QVERIFY(clickInWindow(display, window, 1200, 210, 1));
+    QVERIFY(clickInWindow(display, window, 1200, 389, 1));
     QVERIFY(display.waitForSteadyPicture(window, before));
     run.keepScreenshot(QStringLiteral("packages-help-page"));
 
