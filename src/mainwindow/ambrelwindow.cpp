@@ -212,6 +212,7 @@ AmbrelWindow::~AmbrelWindow()
     AmbrelToolBar::suppressVisibilityRecording = true;
     // The focus moves while the window's parts go: the commands no longer follow it.
     disconnect(qApp, &QApplication::focusChanged, m_commandStateTimer, nullptr);
+    disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     if (environmentSettings)
         disconnect(environmentSettings, &EnvironmentSettings::settingChanged, this, nullptr);
     m_displayEnabled = false;
@@ -275,6 +276,14 @@ void AmbrelWindow::buildStatusBar()
     m_commandStateTimer->setInterval(0);
     connect(m_commandStateTimer, &QTimer::timeout, this, qOverload<>(&AmbrelWindow::updateGUI));
     connect(qApp, &QApplication::focusChanged, m_commandStateTimer, qOverload<>(&QTimer::start));
+    // Back from another program: every editor looks whether its file changed meanwhile.
+    connect(qApp,
+            &QGuiApplication::applicationStateChanged,
+            this,
+            [this](Qt::ApplicationState now) {
+                if (now == Qt::ApplicationActive && m_displayEnabled)
+                    QTimer::singleShot(0, this, &AmbrelWindow::refreshEditors);
+            });
 }
 
 // Explorer and windows list on the left, editors in the centre above the output, outline on
