@@ -257,6 +257,9 @@ void AmbrelWindow::restoreSession()
         reportError(tr("The session %1 was not restored: %2").arg(path, error));
         return;
     }
+    // A damaged session was kept aside and restored as far as it could be read.
+    if (!error.isEmpty())
+        reportError(error);
     if (!session.missingFiles().isEmpty()) {
         reportError(
                 tr("No longer there: %1").arg(session.missingFiles().join(QStringLiteral(", "))));
