@@ -69,6 +69,7 @@
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -212,7 +213,7 @@ AmbrelWindow::~AmbrelWindow()
     AmbrelToolBar::suppressVisibilityRecording = true;
     // The focus moves while the window's parts go: the commands no longer follow it.
     disconnect(qApp, &QApplication::focusChanged, m_commandStateTimer, nullptr);
-    disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, nullptr);
     if (environmentSettings)
         disconnect(environmentSettings, &EnvironmentSettings::settingChanged, this, nullptr);
     m_displayEnabled = false;
@@ -276,13 +277,16 @@ void AmbrelWindow::buildStatusBar()
     m_commandStateTimer->setInterval(0);
     connect(m_commandStateTimer, &QTimer::timeout, this, qOverload<>(&AmbrelWindow::updateGUI));
     connect(qApp, &QApplication::focusChanged, m_commandStateTimer, qOverload<>(&QTimer::start));
-    // Back from another program: every editor looks whether its file changed meanwhile.
+    // Back from another program (none of the program's windows had the focus, now one has):
+    // every editor looks whether its file changed meanwhile. The X11 platform does not report
+    // the application's state, only the focus window.
     connect(qApp,
-            &QGuiApplication::applicationStateChanged,
+            &QGuiApplication::focusWindowChanged,
             this,
-            [this](Qt::ApplicationState now) {
-                if (now == Qt::ApplicationActive && m_displayEnabled)
+            [this, away = false](QWindow *now) mutable {
+                if (now && away && m_displayEnabled)
                     QTimer::singleShot(0, this, &AmbrelWindow::refreshEditors);
+                away = now == nullptr;
             });
 }
 
@@ -815,6 +819,11 @@ void AmbrelWindow::aboutClicked()
 
 void AmbrelWindow::closeEvent(QCloseEvent *event)
 {
+    // The solution's own unsaved changes come first: Cancel keeps everything as it is.
+    if (!maybeSaveSolution()) {
+        event->ignore();
+        return;
+    }
     // The session names the open editors: it is written before they close.
     try {
         saveSession();

@@ -306,6 +306,9 @@ public:
     // Closes the editors (each asks about its unsaved changes) and the solution; false when
     // something stayed open. The verb names what needs it.
     bool closeSolution(const QString &verb);
+    // Unsaved changes to the solution's files: asks, as an editor does, to save them, discard
+    // them or cancel; false when the user cancelled or the save failed.
+    bool maybeSaveSolution();
 
     // Builds (ambrelwindow_build.cpp). The active configuration; the solution's first when
     // none was chosen.
