@@ -623,13 +623,8 @@ void AmbrelWindow::removeSessionSetting(const QString &name)
 
 void AmbrelWindow::openCommandLine(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        const Path file(QFileInfo(path).absoluteFilePath());
-        if (file.extension(false) != QLatin1String("qvProject"))
-            openTextFile(file);
-        else if (isReadableOrReported(file))
-            openSolution(file.toString());
-    }
+    for (const QString &path : paths)
+        openNamedFile(QFileInfo(path).absoluteFilePath());
 }
 
 void AmbrelWindow::reportError(const QString &text)
