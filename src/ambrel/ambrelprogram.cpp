@@ -5,6 +5,7 @@
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
+#include "mainwindow/windows/ambrelstatusbar.h"
 #include "platform/filenamecodec.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
@@ -106,6 +107,9 @@ int ambrelMain(int argc, char **argv)
         {
             AmbrelWindow window(windowOptions);
             window.show();
+            // What the start-up could not do is in the status bar too, not only on the console.
+            for (const QString &error : EnvironmentStartup::errors())
+                window.ambrelStatusBar()->error(error);
             const QMetaObject::Connection handOver = QObject::connect(
                     &channel,
                     &InstanceChannel::filesReceived,
