@@ -393,14 +393,10 @@ public:
     bool spotlightFind(const QString &text, HistoryManager *results) override;
     // The open auto-recovery copy's file name; empty while none is open.
     QString autoRecoveryFileName() const;
-    // Files changed outside: the file as the editor last read or wrote it, and how the file
-    // on disk differs from that now (one stat).
-    const DiskStamp &diskStamp() const { return m_diskStamp; }
-    DiskStamp::Change diskChange() const;
-    // Looks at the file once (the window or the editor got the focus, a build ended): an
-    // unmodified editor whose file changed reloads by itself when the option says so, else
-    // the user chooses to reload, overwrite or leave both; a deleted file is reported and the
-    // document counts as unsaved. Each change of the file is asked about once.
+    // Files changed outside: looks at the file once (the window or the editor got the focus,
+    // a build ended). An unmodified editor whose file changed reloads by itself when the
+    // option says so, else the user chooses to reload, overwrite or leave both; a deleted
+    // file is reported and the document counts as unsaved. Each change is asked about once.
     void checkDiskChange();
     // Reads the file again with the editor's codec, keeping the caret and the view; false
     // (the document as it was) when the file cannot be read.

@@ -566,13 +566,6 @@ bool CodeEdit::save()
 
 // Files changed outside ----------------------------------------------------------------------
 
-DiskStamp::Change CodeEdit::diskChange() const
-{
-    if (!m_named)
-        return DiskStamp::Unchanged;
-    return m_diskStamp.changeTo(DiskStamp::of(m_filePath.toString()));
-}
-
 int CodeEdit::askAboutChangedFile()
 {
     return AmbrelMessageBox::popup(
