@@ -2,7 +2,8 @@
 // process, and the keys and clicks come from outside through xdotool. A file another program
 // changes under its editor makes Ctrl+S ask (reload, overwrite, cancel), and so does the
 // window's return from another program; a solution renamed in the explorer makes Ctrl+Q ask
-// to save it, and Cancel keeps the program and the solution as they were.
+// to save it, and Cancel keeps the program and the solution as they were; a session cut in
+// half is kept beside the new one and restored as far as it goes.
 #include "testpaths.h"
 
 #include "../support/ambrelrun.h"
@@ -14,6 +15,7 @@
 #include "editors/codeedit.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
+#include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellabel.h"
@@ -58,6 +60,7 @@ private slots:
     void cleanup();
     void aFileChangedOutsideIsNotWrittenOverUnasked();
     void unsavedSolutionChangesAreAskedAboutOnExit();
+    void aDamagedSessionIsKeptAndWhatCanBeReadRestored();
 
 private:
     QString windowId() const { return QString::number(m_window->winId()); }
@@ -231,6 +234,29 @@ void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
              QStringLiteral("Solution calc.qvProject is modified"));
     QTRY_VERIFY(!m_window->isVisible());
     QVERIFY2(readBytes(solution).contains("Name=\"renamed\""), readBytes(solution).constData());
+}
+
+void tst_AmbrelUnsavedWork::aDamagedSessionIsKeptAndWhatCanBeReadRestored()
+{
+    const QString work = m_home->path() + "/calc";
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
+    const QString session = work + "/calc.qvSession";
+    // A session of two editors, cut inside the second one's record.
+    const QByteArray whole = "<!DOCTYPE Pelvane_Session_File>\n<session>\n <Files>\n"
+                             "  <SessionOpenFile path=\"calc/main.c\" useTextEdit=\"1\"/>\n"
+                             "  <SessionOpenFile path=\"calc/twice.c\" useTextEdit=\"1\"/>\n"
+                             " </Files>\n</session>\n";
+    const QByteArray cut = whole.left(whole.indexOf("calc/twice.c"));
+    QVERIFY(writeBytes(session, cut));
+    m_window->openCommandLine({work + "/calc.qvProject"});
+    QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
+    QTRY_VERIFY(m_window->findEditor(Path(work + "/calc/main.c")));
+    QVERIFY(!m_window->findEditor(Path(work + "/calc/twice.c")));
+    // Kept beside, and the next save of the session does not touch it.
+    QCOMPARE(readBytes(session + ".damaged"), cut);
+    QVERIFY(m_window->saveSession());
+    QCOMPARE(readBytes(session + ".damaged"), cut);
+    QVERIFY2(readBytes(session).contains("calc/main.c"), readBytes(session).constData());
 }
 
 AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelUnsavedWork, unsavedDisplay)
