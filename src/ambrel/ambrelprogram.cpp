@@ -8,6 +8,7 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "platform/filenamecodec.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/userdirectories.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -61,16 +64,36 @@ AmbrelCommandLine parseCommandLine(const QStringList &arguments)
     return line;
 }
 
+QStringList decodedArguments(char **argv, int count)
+{
+    QStringList arguments;
+    for (int i = 0; i < count; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
 int ambrelMain(int argc, char **argv)
 {
     // A start whose window is late says what it waits on.
     StartupWatch startup(std::chrono::seconds(10));
     startup.waitingOn("the display connection");
-    QApplication application(argc, argv);
+    // Names are the system's bytes: from here the locale's codec gives each back as it was.
+    FileNameCodec::install();
+    // Qt takes its own options (-reverse, -style ...) only before "--": after it every
+    // argument is a file, and Qt does not see it.
+    int qtArgc = argc;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            qtArgc = i;
+            break;
+        }
+    }
+    const QStringList files = decodedArguments(argv + qtArgc, argc - qtArgc);
+    QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("ambrel"));
     // The installation root is the folder above the program's own, as for the crash reporter.
     setApplicationPaths(QCoreApplication::applicationFilePath(), 1);
-    const AmbrelCommandLine line = parseCommandLine(QCoreApplication::arguments().mid(1));
+    const AmbrelCommandLine line = parseCommandLine(decodedArguments(argv + 1, qtArgc - 1) + files);
     for (const QString &option : line.unknownOptions)
         std::fprintf(stderr, "ambrel: unknown option %s\n", qPrintable(option));
 
@@ -127,6 +150,9 @@ int ambrelMain(int argc, char **argv)
             AmbrelWindow window(windowOptions);
             window.show();
             startup.watchWindow(window.windowHandle());
+            // What the start-up could not do is in the status bar too, not only on the console.
+            for (const QString &error : EnvironmentStartup::errors())
+                window.ambrelStatusBar()->error(error);
             const QMetaObject::Connection handOver = QObject::connect(
                     &channel,
                     &InstanceChannel::filesReceived,

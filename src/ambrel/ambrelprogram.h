@@ -19,4 +19,8 @@ struct AmbrelCommandLine
 // ("--" ends the options).
 AmbrelCommandLine parseCommandLine(const QStringList &arguments);
 
+// The arguments as the system's bytes (QFile::decodeName), so that a name that is not valid
+// UTF-8 still names its file.
+QStringList decodedArguments(char **argv, int count);
+
 int ambrelMain(int argc, char **argv);

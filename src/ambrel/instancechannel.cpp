@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,7 +83,7 @@ QByteArray InstanceChannel::encode(const QStringList &absolutePaths)
 {
     QByteArray message = messageHeader;
     for (const QString &path : absolutePaths)
-        message += QUrl::toPercentEncoding(path, "/") + '\n';
+        message += QByteArray(QFile::encodeName(path)).toPercentEncoding("/") + '\n';
     message += '\n';
     return message;
 }
@@ -104,15 +103,18 @@ bool InstanceChannel::decode(const QByteArray &message, QStringList *absolutePat
     for (const QByteArray &line : lines) {
         if (line.isEmpty() || line.size() > maximumPathSize * 3 || paths.size() >= maximumPaths)
             return false;
-        // Percent-encoded UTF-8: any other byte means the message was not made by encode.
+        // Percent-encoded names: any other byte means the message was not made by encode.
         for (const char c : line) {
             if (uchar(c) <= 0x20 || uchar(c) >= 0x7f)
                 return false;
         }
         const QByteArray bytes = QByteArray::fromPercentEncoding(line);
-        const QString path = QString::fromUtf8(bytes);
-        if (path.toUtf8() != bytes || path.contains(QChar()) || path.size() > maximumPathSize
-            || !path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path)
+        // The system's bytes, as the command line gives them; a name this process cannot
+        // give back as the same bytes would open another file.
+        const QString path = QFile::decodeName(bytes);
+        if (QFile::encodeName(path) != bytes || path.contains(QChar())
+            || path.size() > maximumPathSize || !path.startsWith(QLatin1Char('/'))
+            || QDir::cleanPath(path) != path)
             return false;
         paths << path;
     }

@@ -32,7 +32,8 @@ public:
     static QString socketPath(const QString &settingsFolder);
 
     // The message for the paths, and the paths read back from one: false for anything that is
-    // not exactly such a message of absolute, clean paths.
+    // not exactly such a message of absolute, clean paths. Paths travel as the system's bytes
+    // (QFile::encodeName), percent-encoded.
     static QByteArray encode(const QStringList &absolutePaths);
     static bool decode(const QByteArray &message, QStringList *absolutePaths);
 

@@ -437,6 +437,8 @@ void CodeEdit::focusInEvent(QFocusEvent *event)
     m_model->setCaretEnabled(true);
     startCaretBlink();
     emit editorFocused();
+    // Not inside the focus change: the check may ask.
+    QTimer::singleShot(0, this, &CodeEdit::checkDiskChange);
 }
 
 void CodeEdit::focusOutEvent(QFocusEvent *event)

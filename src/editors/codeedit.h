@@ -4,6 +4,7 @@
 #include "editcore/codebufferposition.h"
 #include "editcore/codecompletion.h"
 #include "editcore/codeeditmodel.h"
+#include "editcore/diskstamp.h"
 #include "editcore/textcommands/indentation.h"
 #include "editcore/textcommands/templates.h"
 #include "editors/edit.h"
@@ -392,6 +393,14 @@ public:
     bool spotlightFind(const QString &text, HistoryManager *results) override;
     // The open auto-recovery copy's file name; empty while none is open.
     QString autoRecoveryFileName() const;
+    // Files changed outside: looks at the file once (the window or the editor got the focus,
+    // a build ended). An unmodified editor whose file changed reloads by itself when the
+    // option says so, else the user chooses to reload, overwrite or leave both; a deleted
+    // file is reported and the document counts as unsaved. Each change is asked about once.
+    void checkDiskChange();
+    // Reads the file again with the editor's codec, keeping the caret and the view; false
+    // (the document as it was) when the file cannot be read.
+    bool reloadFromDisk();
 
     // The number of backup generations kept beside a saved file (1 unless set; 0 none).
     static int backupGenerations();
@@ -884,6 +893,12 @@ private:
     bool confirmUndecodableSave();
     // The state every successful save leaves.
     void finishSave();
+    // Before a save over the editor's file: when another program changed or deleted it since
+    // the editor read or wrote it, asks whether to reload, overwrite or cancel; false when
+    // the save must not write.
+    bool confirmDiskChangeBeforeSave();
+    // The question about a file that changed on disk: Reload, Overwrite or Cancel.
+    int askAboutChangedFile();
 
     std::unique_ptr<CodeEditModel> m_model;
 
@@ -897,6 +912,10 @@ private:
     bool m_savedOnce = false;
     bool m_closing = false;
     int m_fileSize = -1;
+    // The file as last read or written, and as the user last decided about it.
+    DiskStamp m_diskStamp;
+    DiskStamp m_answeredStamp;
+    bool m_askingAboutDisk = false;
     // Files (codeedit_file.cpp).
     QString m_codecName = QStringLiteral("Default");
     int m_byteOrderMark = 0;

@@ -36,6 +36,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QVariant>
@@ -193,6 +194,9 @@ bool CodeEdit::readFile(const Path &file)
 
     setFileName(file, true);
     fileTime = QFileInfo(input).lastModified();
+    // What is read is what is stamped: a write that comes after shows as a change.
+    m_diskStamp = DiskStamp::ofDescriptor(input.handle());
+    m_answeredStamp = m_diskStamp;
     setModState(file.isWritable() ? Modifiable : ReadOnly, true);
 
     m_model->deselect();
@@ -510,6 +514,8 @@ void CodeEdit::finishSave()
     m_undecodable = 0;
     m_filePath.refresh();
     fileTime = m_filePath.lastModified();
+    m_diskStamp = DiskStamp::of(m_filePath.toString());
+    m_answeredStamp = m_diskStamp;
     m_model->resetModified();
     setModState(Modifiable, true);
     forgetCodeModelRequest();
@@ -520,6 +526,8 @@ bool CodeEdit::save()
 {
     if (!m_named)
         return saveAs();
+    if (!confirmDiskChangeBeforeSave())
+        return false;
     if (!canEncodeDocument(true) || !confirmUndecodableSave())
         return false;
     while (m_filePath.exists() && !m_filePath.isWritable()) {
@@ -553,6 +561,138 @@ bool CodeEdit::save()
     Service<EditorSaveNotices>::get().fileSaved(m_filePath);
     emit saved(this);
     emit finished();
+    return true;
+}
+
+// Files changed outside ----------------------------------------------------------------------
+
+int CodeEdit::askAboutChangedFile()
+{
+    return AmbrelMessageBox::popup(
+                   AmbrelMessageBox::Warning,
+                   this,
+                   QString(),
+                   QStringLiteral("File changed on disk"),
+                   boxMessage(isModified()
+                                      ? QStringLiteral(
+                                              "%1 has been changed by another program, and the "
+                                              "editor holds changes that are not saved.\n\n"
+                                              "Reload the file and lose the editor's changes, "
+                                              "overwrite the file with the editor's text, or "
+                                              "cancel and leave both as they are?")
+                                      : QStringLiteral(
+                                              "%1 has been changed by another program.\n\n"
+                                              "Reload the file, overwrite it with the editor's "
+                                              "text, or cancel and leave both as they are?"),
+                              {m_filePath.toString()}),
+                   AmbrelDialog::Reload,
+                   AmbrelDialog::Overwrite,
+                   AmbrelDialog::Cancel | AmbrelDialog::Default | AmbrelDialog::Escape)
+           & 0xff;
+}
+
+bool CodeEdit::confirmDiskChangeBeforeSave()
+{
+    const DiskStamp now = DiskStamp::of(m_filePath.toString());
+    const DiskStamp::Change change = m_diskStamp.changeTo(now);
+    // A deletion the user was already told about: the save writes the file again.
+    if (change == DiskStamp::Unchanged || (change == DiskStamp::Deleted && now == m_answeredStamp))
+        return true;
+    QPointer<CodeEdit> guard(this);
+    m_askingAboutDisk = true;
+    m_answeredStamp = now;
+    int answer = AmbrelDialog::Cancel;
+    if (change == DiskStamp::Deleted) {
+        answer = AmbrelMessageBox::popup(
+                         AmbrelMessageBox::Warning,
+                         this,
+                         QString(),
+                         QStringLiteral("File deleted"),
+                         boxMessage(QStringLiteral("%1 has been deleted or moved by another "
+                                                   "program since the editor read it.\n\nDo "
+                                                   "you want to save the editor's text there "
+                                                   "again?"),
+                                    {m_filePath.toString()}),
+                         AmbrelDialog::Save | AmbrelDialog::Default,
+                         AmbrelDialog::Cancel | AmbrelDialog::Escape)
+                 & 0xff;
+    } else {
+        answer = askAboutChangedFile();
+    }
+    if (!guard)
+        return false;
+    m_askingAboutDisk = false;
+    if (answer == AmbrelDialog::Reload)
+        reloadFromDisk();
+    return answer == AmbrelDialog::Overwrite || answer == AmbrelDialog::Save;
+}
+
+void CodeEdit::checkDiskChange()
+{
+    if (!m_named || m_askingAboutDisk || m_closing)
+        return;
+    const DiskStamp now = DiskStamp::of(m_filePath.toString());
+    const DiskStamp::Change change = m_diskStamp.changeTo(now);
+    // No question twice about one state of the file.
+    if (change == DiskStamp::Unchanged || now == m_answeredStamp)
+        return;
+    m_answeredStamp = now;
+    const QString path = m_filePath.toString();
+    if (change == DiskStamp::Deleted) {
+        // The editor's text is now the only copy: closing must not drop it unasked.
+        m_model->setForcedModified(true);
+        const QString text = QStringLiteral("%1 has been deleted or moved by another program; "
+                                            "the editor keeps its text")
+                                     .arg(path);
+        emit message(text);
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                this,
+                QString(),
+                QStringLiteral("File deleted"),
+                boxMessage(QStringLiteral("%1 has been deleted or moved by another program.\n\n"
+                                          "The editor keeps its text; save it to write the file "
+                                          "again."),
+                           {path}),
+                AmbrelDialog::Ok | AmbrelDialog::Default);
+        return;
+    }
+    if (!isModified() && fileBoolOption(EnvironmentOption::EditorReloadChangedFiles, true)) {
+        if (reloadFromDisk())
+            emit message(QStringLiteral("%1 was changed by another program and was read again")
+                                 .arg(path));
+        return;
+    }
+    QPointer<CodeEdit> guard(this);
+    m_askingAboutDisk = true;
+    const int answer = askAboutChangedFile();
+    if (!guard)
+        return;
+    m_askingAboutDisk = false;
+    if (answer == AmbrelDialog::Reload) {
+        reloadFromDisk();
+    } else if (answer == AmbrelDialog::Overwrite) {
+        // The user has seen this state of the file: the save writes over it without asking
+        // again, and asks anew should it change once more.
+        if (DiskStamp::of(path) == now)
+            m_diskStamp = now;
+        save();
+    }
+}
+
+bool CodeEdit::reloadFromDisk()
+{
+    if (!m_named)
+        return false;
+    const CodeBufferPosition caret = m_model->caret();
+    const int top = m_model->topLine();
+    const int left = m_model->leftColumn();
+    if (!loadFile(m_filePath))
+        return false;
+    const int lastLine = std::max(0, m_model->lineCount() - 1);
+    m_model->setTopLine(std::min(top, lastLine));
+    m_model->setLeftColumn(left);
+    m_model->setCaretPosition({std::min(caret.line, lastLine), caret.column});
     return true;
 }
 

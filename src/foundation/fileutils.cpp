@@ -502,3 +502,10 @@ bool writeAllToDescriptor(int fd, const char *data, qint64 length)
     }
     return true;
 }
+
+QString keepDamagedFile(const QString &path)
+{
+    const QString damaged = path + QLatin1String(".damaged");
+    QFile::remove(damaged);
+    return QFile::rename(path, damaged) ? damaged : QString();
+}

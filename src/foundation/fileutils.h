@@ -70,3 +70,8 @@ QString fileMd5(const Path &path);
 // A new, empty file named directory + "/tmp" + six characters, created with owner-only
 // permissions so that nobody can claim the name first; empty when none can be made.
 QString makeTempFileName(const QString &directory);
+// Keeps a file that could not be read back (a damaged settings or session file) beside its
+// replacement: renames it to its name + ".damaged", replacing an older copy of that name, so
+// that the next save does not write over it. The copy's name, or empty when it could not be
+// moved.
+QString keepDamagedFile(const QString &path);

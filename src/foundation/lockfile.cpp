@@ -2,7 +2,10 @@
 
 #include "platform/filelocks.h"
 
+#include <QFileInfo>
 #include <QThread>
+
+#include <unistd.h>
 
 bool lockFileHandle(QFile &file)
 {
@@ -13,6 +16,21 @@ bool unlockFileHandle(QFile &file)
 {
     return Platform::unlockWholeFile(file.handle());
 }
+
+namespace {
+
+// Whether the file can never be opened for writing here, whoever holds it: it exists without
+// the permission, or its folder takes no new file.
+bool cannotBeOpenedForWriting(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::access(name.constData(), F_OK) == 0)
+        return ::access(name.constData(), R_OK | W_OK) != 0;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(folder.constData(), W_OK | X_OK) != 0;
+}
+
+} // namespace
 
 namespace QTx {
 
@@ -35,6 +53,7 @@ LockFile::~LockFile()
 bool LockFile::lock(unsigned timeoutMs)
 {
     unsigned attemptsLeft = timeoutMs / 10 + 1;
+    m_cannotBeMade = false;
     for (;;) {
         if (m_locked)
             return true;
@@ -51,6 +70,9 @@ bool LockFile::lock(unsigned timeoutMs)
                 continue;
             }
             m_file.close();
+        } else if (cannotBeOpenedForWriting(m_file.fileName())) {
+            m_cannotBeMade = true;
+            return false;
         }
         if (--attemptsLeft == 0)
             return false;

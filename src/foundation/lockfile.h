@@ -20,13 +20,19 @@ public:
     LockFile &operator=(const LockFile &) = delete;
     virtual ~LockFile();
 
-    // Tries every 10 ms until the time-out has passed; true when the lock is held.
+    // Tries every 10 ms until the time-out has passed; true when the lock is held. A lock
+    // file that cannot be made at all (its folder is not writable, or missing) fails at once:
+    // waiting would not help.
     bool lock(unsigned timeoutMs);
     bool isLocked() const { return m_locked; }
+    // The last lock() failed because the lock file cannot be made, not because another
+    // holder has it.
+    bool cannotBeMade() const { return m_cannotBeMade; }
 
 private:
     QFile m_file;
     bool m_locked = false;
+    bool m_cannotBeMade = false;
 };
 
 } // namespace QTx

@@ -227,7 +227,9 @@ bool readSettingsFile(const Path &file,
         return false;
     }
     QTx::LockFile lock(companion(file, ".lck"));
-    if (!lock.lock(lockTimeoutMs)) {
+    // In a folder that takes no lock file the settings are read as they stand: they cannot be
+    // written there either, and a start-up without them would lose the user's options.
+    if (!lock.lock(lockTimeoutMs) && !lock.cannotBeMade()) {
         setProblem(
                 problem,
                 SettingsReadProblem::Locked,

@@ -73,6 +73,7 @@
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -225,6 +226,7 @@ AmbrelWindow::~AmbrelWindow()
     AmbrelToolBar::suppressVisibilityRecording = true;
     // The focus moves while the window's parts go: the commands no longer follow it.
     disconnect(qApp, &QApplication::focusChanged, m_commandStateTimer, nullptr);
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, nullptr);
     if (environmentSettings)
         disconnect(environmentSettings, &EnvironmentSettings::settingChanged, this, nullptr);
     m_displayEnabled = false;
@@ -288,6 +290,17 @@ void AmbrelWindow::buildStatusBar()
     m_commandStateTimer->setInterval(0);
     connect(m_commandStateTimer, &QTimer::timeout, this, qOverload<>(&AmbrelWindow::updateGUI));
     connect(qApp, &QApplication::focusChanged, m_commandStateTimer, qOverload<>(&QTimer::start));
+    // Back from another program (none of the program's windows had the focus, now one has):
+    // every editor looks whether its file changed meanwhile. The X11 platform does not report
+    // the application's state, only the focus window.
+    connect(qApp,
+            &QGuiApplication::focusWindowChanged,
+            this,
+            [this, away = false](QWindow *now) mutable {
+                if (now && away && m_displayEnabled)
+                    QTimer::singleShot(0, this, &AmbrelWindow::refreshEditors);
+                away = now == nullptr;
+            });
 }
 
 // Explorer and windows list on the left, editors in the centre above the output, outline on
@@ -663,13 +676,8 @@ void AmbrelWindow::removeSessionSetting(const QString &name)
 
 void AmbrelWindow::openCommandLine(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        const Path file(QFileInfo(path).absoluteFilePath());
-        if (file.extension(false) != QLatin1String("qvProject"))
-            openTextFile(file);
-        else if (isReadableOrReported(file))
-            openSolution(file.toString());
-    }
+    for (const QString &path : paths)
+        openNamedFile(QFileInfo(path).absoluteFilePath());
 }
 
 void AmbrelWindow::reportError(const QString &text)
@@ -859,6 +867,11 @@ void AmbrelWindow::aboutClicked()
 
 void AmbrelWindow::closeEvent(QCloseEvent *event)
 {
+    // The solution's own unsaved changes come first: Cancel keeps everything as it is.
+    if (!maybeSaveSolution()) {
+        event->ignore();
+        return;
+    }
     // The session names the open editors: it is written before they close.
     try {
         saveSession();

@@ -308,6 +308,9 @@ public:
     // Closes the editors (each asks about its unsaved changes) and the solution; false when
     // something stayed open. The verb names what needs it.
     bool closeSolution(const QString &verb);
+    // Unsaved changes to the solution's files: asks, as an editor does, to save them, discard
+    // them or cancel; false when the user cancelled or the save failed.
+    bool maybeSaveSolution();
 
     // Builds (ambrelwindow_build.cpp). The active configuration; the solution's first when
     // none was chosen.
@@ -464,8 +467,13 @@ public slots:
     QString redirectURL(const QString &key);
     // Hands a new mail to the desktop's mail program; nothing goes through a shell.
     void sendMail(const QString &address, const QString &subject, const QString &body);
-    // A file another instance of the program was asked to open.
+    // A file another instance of the program was asked to open: opened as openNamedFile
+    // does, then the window comes to the front.
     void handleMessage(const QString &fileName);
+    // A file named from outside (the command line, a second start): a solution is loaded, a
+    // package archive offered for installation, any other file opened by its document type,
+    // as text when it has none. One that cannot be read is reported.
+    void openNamedFile(const QString &fileName);
     // Searches every searchable window for the tool bar's search text.
     void searchAmbrel();
     void webBrowserContextMenuRequested(const QPoint &point);

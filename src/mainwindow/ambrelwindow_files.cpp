@@ -99,8 +99,20 @@ CodeEdit *AmbrelWindow::openTextFile(const Path &file,
     }
     auto *editor = new CodeEdit(this);
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    if (!editor->load(file, codec)) {
+    // The editor's box tells the user; the status bar and standard error keep the reason, at
+    // once, while the box is still up.
+    bool reported = false;
+    const QMetaObject::Connection reason
+            = connect(editor, &CodeEdit::message, this, [this, &reported](const QString &text) {
+                  reported = true;
+                  reportError(text);
+              });
+    const bool loaded = editor->load(file, codec);
+    disconnect(reason);
+    if (!loaded) {
         delete editor;
+        if (!reported)
+            reportError(tr("Can't read %1").arg(file.toNativePath()));
         return nullptr;
     }
     QPixmap picture = icon;

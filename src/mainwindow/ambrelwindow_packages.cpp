@@ -229,6 +229,14 @@ void AmbrelWindow::sendMail(const QString &address, const QString &subject, cons
 
 void AmbrelWindow::handleMessage(const QString &fileName)
 {
+    openNamedFile(fileName);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void AmbrelWindow::openNamedFile(const QString &fileName)
+{
     const QString extension = firstDotExtension(fileName);
     if (extension.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0
         || extension.compare(QLatin1String("vez"), Qt::CaseInsensitive) == 0) {
@@ -249,15 +257,10 @@ void AmbrelWindow::handleMessage(const QString &fileName)
             QString name = QFileInfo(fileName).baseName();
             packageSystem->installPackageFile(fileName, name, true);
         }
-    } else {
-        const QString suffix = QFileInfo(fileName).suffix();
-        const QString type = FileTypeRegistry::instance().typeName(suffix);
-        if (!suffix.isEmpty() && type != QLatin1String("(Other Files)"))
-            openFile(Path(fileName), Edit::Modifiable);
+    } else if (isReadableOrReported(Path(fileName))) {
+        // A file of no registered type (a Makefile, a README) opens as text: the user named it.
+        openFile(Path(fileName), Edit::Modifiable);
     }
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    raise();
-    activateWindow();
 }
 
 void AmbrelWindow::searchAmbrel()

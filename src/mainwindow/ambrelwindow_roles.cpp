@@ -16,6 +16,7 @@
 #include "widgets/messagetext.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 void AmbrelWindow::activeProjectChanged(ProjectElement *project)
 {
@@ -83,10 +84,21 @@ bool AmbrelWindow::reloadEditor(const Path &file)
 
 void AmbrelWindow::refreshEditors()
 {
-    // By file name: a question of one reload runs an event loop in which editors may close.
+    // A code editor decides about its own file (reload, ask, report a deletion). Guarded: a
+    // question runs an event loop in which editors may close.
+    QList<QPointer<CodeEdit>> code;
+    for (CodeEdit *editor : codeEditList())
+        code << editor;
+    for (const QPointer<CodeEdit> &editor : qAsConst(code)) {
+        if (editor)
+            editor->checkDiskChange();
+    }
+    // The other editors by file name, for the same reason.
     QList<Path> files;
-    for (Edit *editor : editorList())
-        files << editor->fileName();
+    for (Edit *editor : editorList()) {
+        if (!dynamic_cast<CodeEdit *>(editor))
+            files << editor->fileName();
+    }
     for (const Path &file : files) {
         Edit *editor = findEditor(file);
         const QFileInfo info(file.toString());

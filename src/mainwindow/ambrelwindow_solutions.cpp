@@ -44,6 +44,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Set while a solution loads: a load asked for meanwhile (a queued message) is ignored.
@@ -257,6 +259,9 @@ void AmbrelWindow::restoreSession()
         reportError(tr("The session %1 was not restored: %2").arg(path, error));
         return;
     }
+    // A damaged session was kept aside and restored as far as it could be read.
+    if (!error.isEmpty())
+        reportError(error);
     if (!session.missingFiles().isEmpty()) {
         reportError(
                 tr("No longer there: %1").arg(session.missingFiles().join(QStringLiteral(", "))));
@@ -302,10 +307,46 @@ QString AmbrelWindow::activeProjectText() const
     return system && project ? system->elementName(project) : m_activeProject;
 }
 
+bool AmbrelWindow::maybeSaveSolution()
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!system || !system->solution() || !explorer)
+        return true;
+    const QList<ProjectElement *> files = system->solutionFiles().values();
+    const bool modified = std::any_of(files.cbegin(), files.cend(), [](ProjectElement *file) {
+        return ProjectSystem::isModified(file, false);
+    });
+    if (!modified)
+        return true;
+    const QString path
+            = m_solutionPath.isEmpty()
+                      ? system->elementPath(system->solution(), QStringLiteral("Common")).toString()
+                      : m_solutionPath;
+    const int answer
+            = AmbrelMessageBox::popup(
+                      AmbrelMessageBox::Warning,
+                      this,
+                      QString(),
+                      QStringLiteral("Solution %1 is modified").arg(QFileInfo(path).fileName()),
+                      MessageText::escaped(
+                              QStringLiteral("Do you want to save the changes made to %1?")
+                                      .arg(path)),
+                      AmbrelDialog::Save | AmbrelDialog::Default,
+                      AmbrelDialog::Discard,
+                      AmbrelDialog::Cancel | AmbrelDialog::Escape)
+              & 0xff;
+    if (answer == AmbrelDialog::Save)
+        return explorer->saveSolution();
+    return answer == AmbrelDialog::Discard;
+}
+
 bool AmbrelWindow::closeSolution(const QString &verb)
 {
     Q_UNUSED(verb)
     if (MainWindowDebug::refusedWhileProgramRuns(this))
+        return false;
+    if (!maybeSaveSolution())
         return false;
     try {
         saveSession();

@@ -18,6 +18,7 @@
 #include <QMetaProperty>
 #include <QStringList>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -46,20 +47,49 @@ QString sessionText(const QByteArray &bytes)
     return decodeXmlText(bytes);
 }
 
+enum class Parse { Parsed, TooDeep, Damaged };
+
 // Parses the session, unless its elements nest deeper than the DOM can take.
-bool parseSession(const QByteArray &bytes, QDomDocument &document, QString *error)
+Parse parseSession(const QString &text, QDomDocument &document, QString *error)
 {
-    const QString text = sessionText(bytes);
     QString message;
     int line = 0;
     int column = 0;
-    if (XmlNesting::exceeds(text, XmlNesting::domLimit, &line, &column))
+    Parse result = Parse::Damaged;
+    if (XmlNesting::exceeds(text, XmlNesting::domLimit, &line, &column)) {
         message = XmlNesting::message(XmlNesting::domLimit);
-    else if (document.setContent(text, &message, &line, &column))
-        return true;
+        result = Parse::TooDeep;
+    } else if (document.setContent(text, &message, &line, &column)) {
+        return Parse::Parsed;
+    }
     if (error)
         *error = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
-    return false;
+    return result;
+}
+
+// What a damaged session still holds: every element up to the point where the text stops
+// being well-formed, each with the attributes of its complete start tag. An editor's record
+// is one such tag, so every record before the damage is kept.
+void readDamagedSession(const QString &text, QDomDocument &document)
+{
+    document = QDomDocument(QLatin1String(sessionDoctype));
+    QXmlStreamReader reader(text);
+    QDomNode current = document;
+    int depth = 0;
+    while (!reader.atEnd() && !reader.hasError()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > XmlNesting::domLimit)
+                return;
+            QDomElement element = document.createElement(reader.name().toString());
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                element.setAttribute(attribute.name().toString(), attribute.value().toString());
+            current = current.appendChild(element);
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            current = current.parentNode();
+        }
+    }
 }
 
 } // namespace
@@ -213,10 +243,24 @@ bool loadSessionFile(SessionWindow *window,
     }
     QDomDocument document;
     QString problem;
-    if (!parseSession(bytes, document, &problem)) {
-        if (error)
-            *error = path + QStringLiteral(", ") + problem;
-        return false;
+    const QString text = sessionText(bytes);
+    const Parse parsed = parseSession(text, document, &problem);
+    if (parsed != Parse::Parsed) {
+        // Kept beside the session that the next save writes, and read as far as it goes.
+        const QString kept = parsed == Parse::Damaged ? keepDamagedFile(path) : QString();
+        if (kept.isEmpty()) {
+            if (error)
+                *error = path + QStringLiteral(", ") + problem;
+            return false;
+        }
+        readDamagedSession(text, document);
+        if (error) {
+            *error = QStringLiteral("The session %1 is damaged (%2); it was kept as %3, and "
+                                    "what could be read of it was restored")
+                             .arg(path, problem, kept);
+        }
+    } else if (error) {
+        error->clear();
     }
 
     const QString sessionDirectory = QFileInfo(path).absolutePath();

@@ -120,10 +120,12 @@ bool saveSessionFile(SessionWindow *window,
 // The largest session file that is read.
 constexpr qint64 maximumSessionFileSize = qint64(32) << 20;
 
-// Reads the session and reopens its editors; false when the file cannot be read or is not
-// well-formed XML (the participants are cleared either way), with the reason in *error when
-// asked for. A file that is not a regular file, is larger than maximumSessionFileSize or nests
-// its elements deeper than the DOM can take (XmlNesting) is refused as well.
+// Reads the session and reopens its editors; false when the file cannot be read (the
+// participants are cleared either way), with the reason in *error when asked for. A file that
+// is not a regular file, is larger than maximumSessionFileSize or nests its elements deeper
+// than the DOM can take (XmlNesting) is refused. A file that is not well-formed XML is moved
+// to its ".damaged" name, so that the next save does not write over it, and what can be read
+// of it is restored: true, with the notice in *error. After a clean read *error is empty.
 bool loadSessionFile(SessionWindow *window,
                      const SessionParticipants &participants,
                      const QString &path,

@@ -107,6 +107,7 @@ enum Position {
     EditorTabsOnSave = 194,               // enumeration: leave, tabs to blanks, indentation to tabs
     EditorAutoRecoveryInterval = 195,     // integer, minutes: 0 turns auto-recovery off
     EditorAutoRecoveryExpiry = 196,       // integer, days: 0 keeps recovery files for good
+    EditorReloadChangedFiles = 198,       // Boolean: unmodified editors reload changed files
     // Code completion, the suggestion and diagnostic popups, tips and the editor's HUD.
     EditorCompletionMacros = 210,            // Boolean: completions list the macros too
     EditorCompletionReplaceIdentifier = 211, // Boolean: accepting replaces the rest of the name

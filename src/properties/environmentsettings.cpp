@@ -1,5 +1,7 @@
 #include "properties/environmentsettings.h"
 
+#include "foundation/fileutils.h"
+
 #include "foundation/findparameters.h"
 #include "properties/propertyclass.h"
 #include "properties/propertytrace.h"
@@ -136,9 +138,8 @@ void EnvironmentSettings::loadStore(SettingsFile &store)
         && problem.kind != SettingsReadProblem::TooLarge)
         return;
     const qint64 size = QFileInfo(name).size();
-    const QString damaged = name + QLatin1String(".damaged");
-    QFile::remove(damaged);
-    if (!QFile::rename(name, damaged))
+    const QString damaged = keepDamagedFile(name);
+    if (damaged.isEmpty())
         return;
     if (problem.kind == SettingsReadProblem::TooLarge) {
         const qint64 limit = SettingsFile::maximumFileSize;

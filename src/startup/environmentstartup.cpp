@@ -29,6 +29,7 @@
 #include "explorer/projectwindowsourcecontrol.h"
 #include "foundation/contract.h"
 #include "foundation/directories.h"
+#include "foundation/fileutils.h"
 #include "foundation/service.h"
 #include "foundation/trace.h"
 #include "foundation/xml/xmlppservices.h"
@@ -74,6 +75,9 @@
 #include "widgets/targetselectionwidget.h"
 
 #include <QApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 #include <limits>
 
@@ -270,6 +274,13 @@ void makeGuiBuilder(Environment &env, const EnvironmentStartup::Options &options
     provide<KitServices::MessageTable>(env, std::make_unique<GuiBuilderMessages>());
 }
 
+// Whether the settings folder takes the files that saving writes (made when missing).
+bool settingsFolderWritable(const QString &directory)
+{
+    return ensureDirectory(directory)
+           && ::access(QFile::encodeName(directory).constData(), W_OK | X_OK) == 0;
+}
+
 void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
 {
     const QString directory
@@ -287,6 +298,13 @@ void makeSettings(Environment &env, const EnvironmentStartup::Options &options)
     }
     env.errors += env.settings->tooLargeStores();
     env.errors += env.settings->unusableStores();
+    // Said once, here: every save of the layout and the options would fail silently.
+    if (options.savingEnabled && !settingsFolderWritable(directory)) {
+        env.errors.append(QStringLiteral("The settings cannot be saved: the folder %1 is not "
+                                         "writable, so the window layout and the options of "
+                                         "this session will not be kept")
+                                  .arg(directory));
+    }
     provide<KitServices::Settings>(env, std::make_unique<EnvironmentLayoutSettings>());
 }
 

@@ -108,13 +108,13 @@ void AmbrelDialog::storeGeometry()
 QString AmbrelDialog::buttonText(int code)
 {
     static const char *const texts[] = {
-            "OK",         "Cancel",   "&Yes",        "&No",        "&Abort",
-            "&Retry",     "&Ignore",  "Yes to &All", "N&o to All", "Save &All",
-            "Save &None", "&Install", "&Overwrite",  "As &Binary", "As &Text",
-            "Save &As",   "&Save",    "C&lose",      "&Back",      "&Forward",
-            "< &Prev",    "&Next >",  "Go To",       "&Recover",   "&Discard",
+            "OK",         "Cancel",      "&Yes",       "&No",       "&Abort",     "&Retry",
+            "&Ignore",    "Yes to &All", "N&o to All", "Save &All", "Save &None", "&Install",
+            "&Overwrite", "As &Binary",  "As &Text",   "Save &As",  "&Save",      "C&lose",
+            "&Back",      "&Forward",    "< &Prev",    "&Next >",   "Go To",      "&Recover",
+            "&Discard",   "Re&load",
     };
-    if (code < Ok || code > Discard)
+    if (code < Ok || code > Reload)
         return QString();
     return QString::fromLatin1(texts[code - 1]);
 }

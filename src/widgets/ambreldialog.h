@@ -55,7 +55,8 @@ public:
         Next,
         GoTo,
         Recover,
-        Discard = 25
+        Discard,
+        Reload = 26
     };
     // Flags ORed onto a code in a button request.
     enum ButtonFlag {

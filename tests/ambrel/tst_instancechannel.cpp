@@ -5,6 +5,7 @@
 #include "testregistry.h"
 
 #include "ambrel/instancechannel.h"
+#include "platform/filenamecodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,8 @@ private slots:
     void aStaleSocketIsReplacedALiveOneKept();
     void aHostileMessageOpensNothing();
     void anEnvironmentWithoutAWindowTakesNoFiles();
+    // Last: it makes the name-keeping codec the process's locale codec.
+    void namesThatAreNoUtf8TravelAsTheirBytes();
 };
 
 void tst_InstanceChannel::pathsComeBackAsTheyWere()
@@ -209,4 +212,18 @@ void tst_InstanceChannel::anEnvironmentWithoutAWindowTakesNoFiles()
 }
 
 QTEST_MAIN(tst_InstanceChannel)
+void tst_InstanceChannel::namesThatAreNoUtf8TravelAsTheirBytes()
+{
+    // The program reads names as the system's bytes; so does the channel.
+    FileNameCodec::install();
+    const QStringList paths{QFile::decodeName("/w/bad\xff\xfename.c"),
+                            QFile::decodeName("/w/\xe9t\xe9.c")};
+    const QByteArray message = InstanceChannel::encode(paths);
+    QVERIFY2(message.contains("/w/bad%FF%FEname.c\n"), message.constData());
+    QStringList back;
+    QVERIFY(InstanceChannel::decode(message, &back));
+    QCOMPARE(back, paths);
+    QCOMPARE(QFile::encodeName(back.first()), QByteArray("/w/bad\xff\xfename.c"));
+}
+
 #include "tst_instancechannel.moc"

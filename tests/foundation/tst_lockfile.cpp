@@ -2,6 +2,8 @@
 #include "platform/filelocks.h"
 #include "testregistry.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 class tst_LockFile : public QObject
@@ -14,7 +16,32 @@ private slots:
     void takesLeftoverUnlockedFile();
     void oldFileNoLongerNamedAfterRelease();
     void lockingNeedsAnOpenFile();
+    void aLockFileThatCannotBeMadeFailsAtOnce();
 };
+
+void tst_LockFile::aLockFileThatCannotBeMadeFailsAtOnce()
+{
+    // A folder that cannot exist (its parent is a file), as a read-only settings folder is for
+    // the user: waiting the time-out out would only slow the start-up down.
+    const QString plain = QDir::current().absoluteFilePath("plain");
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTx::LockFile lock(plain + "/settings/x.lck");
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!lock.lock(5000));
+    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(lock.cannotBeMade());
+
+    // A lock that another holder has is waited for, and is no such failure.
+    const QString name = QDir::current().absoluteFilePath("held.lck");
+    QTx::LockFile holder(name);
+    QVERIFY(holder.lock(0));
+    QTx::LockFile waiting(name);
+    QVERIFY(!waiting.lock(30));
+    QVERIFY(!waiting.cannotBeMade());
+}
 
 void tst_LockFile::secondHolderWaitsForTheFirst()
 {

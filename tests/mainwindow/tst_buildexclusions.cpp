@@ -6,6 +6,7 @@
 #include "windowtesting.h"
 
 #include "../support/ambrelrun.h"
+#include "../support/boxanswerer.h"
 #include "editors/editormainwindow.h"
 #include "explorer/explorermainwindow.h"
 #include "foundation/service.h"
@@ -14,6 +15,7 @@
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambreldialog.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QFileInfo>
@@ -36,6 +38,8 @@ private:
     QString openBlinky()
     {
         const QString work = m_folder.path() + QStringLiteral("/blinky%1").arg(++m_copies);
+        // The solution before, whose exclusions the test changed, goes unsaved.
+        BoxAnswerer discard({AmbrelDialog::buttonText(AmbrelDialog::Discard)});
         if (!AmbrelRun::copyTree(AmbrelRun::blinkySolution, work)
             || !m_window->openSolution(work + QStringLiteral("/blinky.qvProject")))
             return QString();

@@ -245,7 +245,11 @@ void tst_PackageCommands::fileFromAnotherInstance_data()
     QTest::addColumn<QString>("heading");
     QTest::addColumn<bool>("opened");
     QTest::newRow("a source file opens") << "main.c" << QString() << QString() << true;
-    QTest::newRow("an unknown type is ignored") << "notes.zzq" << QString() << QString() << false;
+    // The user named it: a file of no registered type opens as text, as on the command line.
+    QTest::newRow("an unknown type opens as text") << "notes.zzq" << QString() << QString() << true;
+    QTest::newRow("no extension opens as text") << "Makefile" << QString() << QString() << true;
+    QTest::newRow("a missing file opens nothing")
+            << "missing/gone.c" << QString() << QString() << false;
     QTest::newRow("a package archive asks first, upper case too")
             << "tool.HZQ" << AmbrelDialog::buttonText(AmbrelDialog::No) << "Install package"
             << false;
@@ -258,7 +262,8 @@ void tst_PackageCommands::fileFromAnotherInstance()
     QFETCH(QString, heading);
     QFETCH(bool, opened);
     const QString file = m_folder.path() + QLatin1Char('/') + name;
-    QVERIFY(writeBytes(file, "int main(void) { return 0; }\n"));
+    if (!name.startsWith(QLatin1String("missing/")))
+        QVERIFY(writeBytes(file, "int main(void) { return 0; }\n"));
     BoxAnswerer answers({answer});
     m_window->handleMessage(file);
     QCOMPARE(answers.headings.value(0), heading);

@@ -171,6 +171,7 @@ private slots:
     void roundTripReopensEditors();
     void handWrittenSessions_data();
     void handWrittenSessions();
+    void aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes();
     void textToVariant_data();
     void textToVariant();
     void propertiesFromAClassOn();
@@ -277,8 +278,9 @@ void tst_SessionFile::handWrittenSessions_data()
             << QStringList() << "" << true << "Q";
     QTest::newRow("no session element")
             << QByteArray("<other/>") << true << QStringList() << "" << true << "kept";
+    // What a damaged file holds up to the damage is read; the file itself is kept aside.
     QTest::newRow("not well-formed")
-            << QByteArray("<session><Files>") << false << QStringList() << "" << false << "kept";
+            << QByteArray("<session><Files>") << true << QStringList() << "" << true << "kept";
     QTest::newRow("Latin-1 without declaration")
             << QByteArray("<session><Files><SessionOpenFile path='\xe9t\xe9.c'/></Files>"
                           "</session>")
@@ -313,6 +315,47 @@ void tst_SessionFile::handWrittenSessions()
     QCOMPARE(window.opened, opened);
     QCOMPARE(window.focused, focused.replace("@", m_dir->path()));
     QCOMPARE(window.window.perspective, perspective);
+}
+
+void tst_SessionFile::aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes()
+{
+    const QString first = writeFile(m_dir->filePath("first.c"), "1");
+    const QString second = writeFile(m_dir->filePath("second.c"), "2");
+    const QString third = writeFile(m_dir->filePath("third.c"), "3");
+    FakeWindow window;
+    QObject *group = window.addGroup("left");
+    window.addEditor(group, first);
+    window.addEditor(group, second);
+    window.addEditor(group, third);
+    FakeParticipant breakpoints;
+    breakpoints.value = "kept";
+    const QString path = m_dir->filePath("s.qvSession");
+    QVERIFY(saveSessionFile(&window, {{"Breakpoints", &breakpoints}}, path));
+    // Cut inside the third editor's record, as a full disk or a crash leaves it.
+    const QByteArray whole = readBytes(path);
+    const int thirdRecord = whole.indexOf("<SessionOpenFile", whole.indexOf("second.c"));
+    QVERIFY(thirdRecord > 0);
+    const QByteArray cut = whole.left(thirdRecord + 20);
+    writeFile(path, cut);
+
+    FakeWindow restored;
+    restored.addGroup("left");
+    FakeParticipant reread;
+    QString notice;
+    QVERIFY(loadSessionFile(&restored, {{"Breakpoints", &reread}}, path, &notice));
+    QVERIFY2(notice.contains(path + ".damaged"), qPrintable(notice));
+    QCOMPARE(readBytes(path + ".damaged"), cut);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(reread.value, QString("kept"));
+    QCOMPARE(restored.opened,
+             QStringList({first + " text left 0:0 UTF-8 /from/first.c",
+                          second + " text left 0:0 UTF-8 /from/second.c"}));
+
+    // The next save writes a whole session and leaves the damaged one as it is.
+    QVERIFY(saveSessionFile(&restored, {{"Breakpoints", &reread}}, path));
+    QCOMPARE(readBytes(path + ".damaged"), cut);
+    QVERIFY(loadSessionFile(&restored, {{"Breakpoints", &reread}}, path, &notice));
+    QVERIFY2(notice.isEmpty(), qPrintable(notice));
 }
 
 void tst_SessionFile::textToVariant_data()

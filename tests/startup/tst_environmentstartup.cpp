@@ -924,6 +924,7 @@ private slots:
     void makesSettingsWithTheOptionTable();
     void dialogsRememberTheirGeometry();
     void damagedSettingsFileIsReported();
+    void aSettingsFolderThatCannotBeWrittenIsReported();
     void solutionLoadingReportsIntoTheMainBuildLog();
     void textLogFindRunsTheFindDialog();
     void registersAWorkingCodeModel();
@@ -1131,6 +1132,27 @@ void tst_EnvironmentStartup::dialogsRememberTheirGeometry()
     QVERIFY(EnvironmentStartup::start(options));
     AmbrelDialog again(nullptr, "find-dialog", false, "find-dialog", QSize(200, 100));
     QCOMPARE(again.geometry(), placed);
+}
+
+void tst_EnvironmentStartup::aSettingsFolderThatCannotBeWrittenIsReported()
+{
+    // Below a file: no user, root included, can make the folder.
+    const QString plain = m_dir.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = plain + "/settings";
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!EnvironmentStartup::start(options));
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    const QStringList said = EnvironmentStartup::errors().filter("cannot be saved");
+    QCOMPARE(said,
+             QStringList(QStringLiteral("The settings cannot be saved: the folder %1 is not "
+                                        "writable, so the window layout and the options of "
+                                        "this session will not be kept")
+                                 .arg(options.settingsDirectory)));
 }
 
 void tst_EnvironmentStartup::damagedSettingsFileIsReported()

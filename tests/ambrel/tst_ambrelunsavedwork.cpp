@@ -1,0 +1,264 @@
+// No work lost, on a real X display: the program's own start-up and main window run in this
+// process, and the keys and clicks come from outside through xdotool. A file another program
+// changes under its editor makes Ctrl+S ask (reload, overwrite, cancel), and so does the
+// window's return from another program; a solution renamed in the explorer makes Ctrl+Q ask
+// to save it, and Cancel keeps the program and the solution as they were; a session cut in
+// half is kept beside the new one and restored as far as it goes.
+#include "testpaths.h"
+
+#include "../support/ambrelrun.h"
+#include "../support/inprocessprogram.h"
+#include "../support/testfiles.h"
+#include "../support/xvfbdisplay.h"
+#include "compat/q3listview.h"
+#include "compat/q3listviewitem.h"
+#include "editors/codeedit.h"
+#include "explorer/projectlistview.h"
+#include "explorer/projectwindow.h"
+#include "foundation/path.h"
+#include "mainwindow/ambrelwindow.h"
+#include "startup/environmentstartup.h"
+#include "widgets/ambrellabel.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/messageboxtitlelabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The display every test of this program runs on; made before the application.
+XvfbDisplay *unsavedDisplay = nullptr;
+
+Q3ListViewItem *findRow(Q3ListViewItem *first, const QString &text)
+{
+    for (Q3ListViewItem *item = first; item; item = item->nextSibling()) {
+        if (item->text(0) == text)
+            return item;
+        if (Q3ListViewItem *below = findRow(item->firstChild(), text))
+            return below;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_AmbrelUnsavedWork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aFileChangedOutsideIsNotWrittenOverUnasked();
+    void unsavedSolutionChangesAreAskedAboutOnExit();
+    void aDamagedSessionIsKeptAndWhatCanBeReadRestored();
+
+private:
+    QString windowId() const { return QString::number(m_window->winId()); }
+    void keepScreenshot(const QString &name, QWidget *window = nullptr) const;
+    bool clickAt(const QPoint &where) const;
+    // Does what opens a message box, then, once it shows, notes its heading and answers it
+    // with the keys from outside; the heading, or empty when no box came.
+    QString answerBox(const std::function<bool()> &opening, const QStringList &keys) const;
+
+    static bool look() { return !qEnvironmentVariableIsEmpty("AMBREL_LOOK"); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_AmbrelUnsavedWork::init()
+{
+    QVERIFY(unsavedDisplay && unsavedDisplay->isReady());
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    m_window = AmbrelRun::startProgramWindow(m_home->path() + "/settings");
+    QVERIFY(m_window);
+}
+
+void tst_AmbrelUnsavedWork::cleanup()
+{
+    if (QTest::currentTestFailed())
+        keepScreenshot(QTest::currentTestFunction());
+    // Whatever a failed test left unsaved goes without a question.
+    for (Edit *editor : m_window->editorList())
+        editor->resetModified();
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_AmbrelUnsavedWork::keepScreenshot(const QString &name, QWidget *window) const
+{
+    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
+    const QString file = QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd";
+    unsavedDisplay->screenshot(file, window ? QString::number(window->winId()) : QString());
+}
+
+bool tst_AmbrelUnsavedWork::clickAt(const QPoint &where) const
+{
+    bool ok = false;
+    unsavedDisplay->xdotool({"mousemove",
+                             "--sync",
+                             QString::number(where.x()),
+                             QString::number(where.y()),
+                             "click",
+                             "1"},
+                            &ok);
+    QTest::qWait(200);
+    return ok;
+}
+
+QString tst_AmbrelUnsavedWork::answerBox(const std::function<bool()> &opening,
+                                         const QStringList &keys) const
+{
+    QString heading;
+    bool answered = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<AmbrelMessageBox *>(QApplication::activeModalWidget());
+        if (answered || !box || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        answered = true;
+        heading = box->headerLabel()->text();
+        if (look())
+            keepScreenshot(QStringLiteral("look-") + heading.simplified().replace(' ', '-'), box);
+        unsavedDisplay->sendKeys(QString::number(box->winId()), keys);
+    });
+    poll.start(100);
+    if (!opening())
+        return QString();
+    QDeadlineTimer deadline(childDeadlineMs);
+    while (!answered && !deadline.hasExpired())
+        QTest::qWait(50);
+    // The answer is taken once the box has gone.
+    while (QApplication::activeModalWidget() && !deadline.hasExpired())
+        QTest::qWait(50);
+    return heading;
+}
+
+void tst_AmbrelUnsavedWork::aFileChangedOutsideIsNotWrittenOverUnasked()
+{
+    const QString path = m_home->path() + "/f.c";
+    QVERIFY(writeBytes(path, "int one;\n"));
+    m_window->openCommandLine({path});
+    QTRY_VERIFY(m_window->currentCodeEdit());
+    CodeEdit *editor = m_window->currentCodeEdit();
+    QVERIFY(unsavedDisplay->typeText(windowId(), QStringLiteral("x")));
+    QTRY_VERIFY(editor->isModified());
+    const QByteArray typed = editor->text().toUtf8();
+
+    // Another program writes the file; Ctrl+S asks, and Cancel leaves its text on disk.
+    QVERIFY(writeBytes(path, "int other;\n"));
+    QCOMPARE(
+            answerBox([&] { return unsavedDisplay->sendKeys(windowId(), {"ctrl+s"}); }, {"Escape"}),
+            QStringLiteral("File changed on disk"));
+    QCOMPARE(readBytes(path), QByteArray("int other;\n"));
+    QVERIFY(editor->isModified());
+
+    // It writes the file again while the window is away; coming back asks, and Overwrite
+    // writes the editor's text.
+    QVERIFY(writeBytes(path, "int third;\n"));
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), unsavedDisplay->name());
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("another program")});
+    QVERIFY(other.waitForStarted(childDeadlineMs));
+    const QString otherWindow = unsavedDisplay->waitForWindow(QStringLiteral("xmessage"), &other);
+    QVERIFY(!otherWindow.isEmpty());
+    unsavedDisplay->xdotool({"windowfocus", "--sync", otherWindow});
+    QTRY_VERIFY(!QGuiApplication::focusWindow());
+    QCOMPARE(answerBox(
+                     [&] {
+                         bool ok = false;
+                         unsavedDisplay->xdotool({"windowfocus", "--sync", windowId()}, &ok);
+                         return ok;
+                     },
+                     {"alt+o"}),
+             QStringLiteral("File changed on disk"));
+    QTRY_COMPARE(readBytes(path), typed);
+    QVERIFY(!editor->isModified());
+    other.kill();
+    other.waitForFinished(childDeadlineMs);
+}
+
+void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
+{
+    const QString work = m_home->path() + "/calc";
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
+    const QString solution = work + "/calc.qvProject";
+    const QByteArray before = readBytes(solution);
+    m_window->openCommandLine({solution});
+    QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
+
+    // The project's row, clicked once to make it current and once more to rename it.
+    ProjectWindow *explorer = ProjectWindow::instance();
+    QVERIFY(explorer && explorer->listView);
+    m_window->showWindow(explorer);
+    Q3ListViewItem *row = nullptr;
+    QTRY_VERIFY(
+            (row = findRow(explorer->listView->firstChild(), QString::fromUtf8("Project ‘calc’"))));
+    explorer->listView->ensureItemVisible(row);
+    QTRY_VERIFY(explorer->listView->itemRect(row).isValid());
+    const QPoint where = explorer->listView->viewport()->mapToGlobal(
+            explorer->listView->itemRect(row).center());
+    QVERIFY(clickAt(where));
+    QTRY_COMPARE(explorer->listView->currentItem(), row);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(clickAt(where));
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->inherits("QLineEdit"));
+    QVERIFY(unsavedDisplay->sendKeys(windowId(), {"ctrl+a"}));
+    QVERIFY(unsavedDisplay->typeText(windowId(), QStringLiteral("renamed")));
+    QVERIFY(unsavedDisplay->sendKeys(windowId(), {"Return"}));
+    QTRY_VERIFY(findRow(explorer->listView->firstChild(), QString::fromUtf8("Project ‘renamed’")));
+
+    // Ctrl+Q asks; Cancel keeps the program, the solution and its file as they were.
+    QCOMPARE(
+            answerBox([&] { return unsavedDisplay->sendKeys(windowId(), {"ctrl+q"}); }, {"Escape"}),
+            QStringLiteral("Solution calc.qvProject is modified"));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(readBytes(solution), before);
+    QVERIFY(findRow(explorer->listView->firstChild(), QString::fromUtf8("Project ‘renamed’")));
+
+    // Asked again, Save writes the new name and the window closes.
+    QCOMPARE(answerBox([&] { return unsavedDisplay->sendKeys(windowId(), {"ctrl+q"}); }, {"alt+s"}),
+             QStringLiteral("Solution calc.qvProject is modified"));
+    QTRY_VERIFY(!m_window->isVisible());
+    QVERIFY2(readBytes(solution).contains("Name=\"renamed\""), readBytes(solution).constData());
+}
+
+void tst_AmbrelUnsavedWork::aDamagedSessionIsKeptAndWhatCanBeReadRestored()
+{
+    const QString work = m_home->path() + "/calc";
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
+    const QString session = work + "/calc.qvSession";
+    // A session of two editors, cut inside the second one's record.
+    const QByteArray whole = "<!DOCTYPE Pelvane_Session_File>\n<session>\n <Files>\n"
+                             "  <SessionOpenFile path=\"calc/main.c\" useTextEdit=\"1\"/>\n"
+                             "  <SessionOpenFile path=\"calc/twice.c\" useTextEdit=\"1\"/>\n"
+                             " </Files>\n</session>\n";
+    const QByteArray cut = whole.left(whole.indexOf("calc/twice.c"));
+    QVERIFY(writeBytes(session, cut));
+    m_window->openCommandLine({work + "/calc.qvProject"});
+    QTRY_VERIFY(!m_window->buildConfiguration().isEmpty());
+    QTRY_VERIFY(m_window->findEditor(Path(work + "/calc/main.c")));
+    QVERIFY(!m_window->findEditor(Path(work + "/calc/twice.c")));
+    // Kept beside, and the next save of the session does not touch it.
+    QCOMPARE(readBytes(session + ".damaged"), cut);
+    QVERIFY(m_window->saveSession());
+    QCOMPARE(readBytes(session + ".damaged"), cut);
+    QVERIFY2(readBytes(session).contains("calc/main.c"), readBytes(session).constData());
+}
+
+AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelUnsavedWork, unsavedDisplay)
+
+#include "tst_ambrelunsavedwork.moc"
