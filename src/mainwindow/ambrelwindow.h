@@ -636,6 +636,9 @@ public slots:
     void updateDebugState();
     void updateDebugActions();
     void updateBuildActions();
+    // The installed packages' records, read from their folder the first time a command needs
+    // them.
+    void readInstalledPackages();
     void debugStopClicked();
     void debugRestartClicked();
     void debugStartActiveClicked();
@@ -858,6 +861,7 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     HelpCommands *m_helpCommands = nullptr;
+    bool m_installedPackagesRead = false;
     WindowGroup *m_editorGroup = nullptr;
     WindowGroup *m_oppositeEditorGroup = nullptr;
     QList<WindowGroup *> m_dockSites;
