@@ -690,6 +690,9 @@ bool AmbrelWindow::isReadableOrReported(const Path &file)
 
 void AmbrelWindow::showMessage(const QString &text)
 {
+    // An empty message also takes away the kept one.
+    if (text.isEmpty())
+        m_statusBar->removeMessage();
     m_statusBar->note(text);
     emit message(text);
 }

@@ -39,11 +39,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -545,6 +547,24 @@ void tst_AmbrelWindow::statusBarKeepsErrorsOverNotes()
     bar->warning(QStringLiteral("careful"));
     QCOMPARE(bar->lastLevel(), 3);
     bar->removeMessage();
+    QVERIFY(bar->lastMessage().isNull());
+
+    // The tip of a menu item under the mouse is shown but not kept: Copy Status Message copies
+    // the message the user read before opening the menu, however long ago that was.
+    setOption(EnvironmentOption::StatusMessageHoldSeconds, QStringLiteral("0"));
+    bar->error(QStringLiteral("the link failed"));
+    auto *viewMenu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    QVERIFY(viewMenu);
+    viewMenu->popup(m_window->mapToGlobal(QPoint(20, 20)));
+    QTRY_VERIFY(viewMenu->isVisible());
+    QStatusTipEvent tip(QStringLiteral("Copy the status bar's message to the clipboard"));
+    QApplication::sendEvent(m_window.get(), &tip);
+    QCOMPARE(bar->currentMessage(), tip.tip());
+    viewMenu->hide();
+    m_window->copyStatusBarMessage();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the link failed"));
+    // An empty message takes the kept one away.
+    m_window->showMessage(QString());
     QVERIFY(bar->lastMessage().isNull());
 }
 
