@@ -5,6 +5,7 @@
 #include "windowtesting.h"
 
 #include "codemodel/codemodel.h"
+#include "compat/q3header.h"
 #include "compat/q3listview.h"
 #include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/debugwindowevents.h"
@@ -484,12 +485,16 @@ void tst_AmbrelWindow::windowActionsListTheOpenEditors()
 
 void tst_AmbrelWindow::windowsListSortsLinesNumerically()
 {
+    // Without details from the start the list has one column and no header over it.
+    WindowsWindow *list = m_window->windowsWindow();
+    QCOMPARE(list->listView()->columns(), 1);
+    QVERIFY(list->listView()->header()->isHidden());
     setOption(EnvironmentOption::WindowsListDetails, QStringLiteral("Yes"));
+    QVERIFY(!list->listView()->header()->isHidden());
     setOption(EnvironmentOption::WindowsListArrangement, QStringLiteral("Sort Alphabetically"));
     const QList<CodeEdit *> editors = openEditors(3);
     editors.at(0)->setText(QString(10, '\n'));
     editors.at(1)->setText(QString(9, '\n'));
-    WindowsWindow *list = m_window->windowsWindow();
     list->refresh();
     QCOMPARE(list->listView()->columns(), 3);
     QList<WindowListViewItem *> rows;
