@@ -593,6 +593,9 @@ public slots:
     void crashTestClicked();
     void crashTest2Clicked();
     void aboutClicked();
+    // An error a component reports: in the status bar, or in a box when the option or a hidden
+    // status bar says so.
+    void displayError(const QString &text);
     // The help commands: context help for the focused widget, the help files read again, the
     // product's web pages and the support report in a new editor.
     void helpHelpClicked();

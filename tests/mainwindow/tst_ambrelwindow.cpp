@@ -4,6 +4,8 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/boxanswerer.h"
+
 #include "codemodel/codemodel.h"
 #include "compat/q3header.h"
 #include "compat/q3listview.h"
@@ -144,6 +146,7 @@ private slots:
     void windowsListSortsLinesNumerically();
     void dockToolbarIsMadeLazilyAndFollowsItsOption();
     void statusBarKeepsErrorsOverNotes();
+    void reportedErrorsGoWhereTheOptionSays();
     void sessionSettingsSignalOnlyChanges();
     void refreshStateRunsTheStateAgain();
     void outputPanesTakeOnlyWidgets();
@@ -571,6 +574,22 @@ void tst_AmbrelWindow::statusBarKeepsErrorsOverNotes()
     // An empty message takes the kept one away.
     m_window->showMessage(QString());
     QVERIFY(bar->lastMessage().isNull());
+}
+
+// A component's error goes to the status bar, its paragraphs as blanks; with the option at 0
+// or without the status bar, into a box.
+void tst_AmbrelWindow::reportedErrorsGoWhereTheOptionSays()
+{
+    AmbrelStatusBar *bar = m_window->ambrelStatusBar();
+    QVERIFY(bar->isVisible());
+    BoxAnswerer boxes;
+    m_window->displayError(QStringLiteral("Cannot open:<p>the script"));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Cannot open: the script"));
+    QVERIFY(boxes.headings.isEmpty());
+    setOption(EnvironmentOption::ErrorDisplay, QStringLiteral("0"));
+    m_window->displayError(QStringLiteral("Cannot open the script"));
+    QCOMPARE(boxes.headings, QStringList{QStringLiteral("Error reported")});
+    QCOMPARE(boxes.messages, QStringList{QStringLiteral("Cannot open the script")});
 }
 
 void tst_AmbrelWindow::sessionSettingsSignalOnlyChanges()
