@@ -219,7 +219,17 @@ void tst_PackageCommands::aRemovedPackageTakesItsRecords()
     }
     PackageSystemPackageInfo removed;
     removed.name = QStringLiteral("abc");
+    removed.title = QStringLiteral("ABC Kit");
+    // A file the package installs is recorded pinned, under the package's name and title.
+    QVERIFY(packageFilesHistory);
+    emit packageSystem->documentedFileInstalled(
+            &removed, QStringLiteral("/w/abc/manual.htm"), QStringLiteral("Manual"), QString());
+    QCOMPARE(packageFilesHistory->entries().size(), 1);
+    Bookmark installed = packageFilesHistory->entries().first();
+    QVERIFY(packageFilesHistory->isPinned(installed));
+    QCOMPARE(installed.packages, QStringLiteral("abc;ABC Kit"));
     emit packageSystem->packageRemoved(&removed);
+    QVERIFY(packageFilesHistory->entries().isEmpty());
     for (HistoryManager *store : {favoritesHistory, fileHistory}) {
         QStringList left;
         for (const Bookmark &entry : store->entries())
