@@ -403,6 +403,14 @@ void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
     m_window->invalidatePackageDependencies();
     m_window->checkPackageDependencies();
     QCOMPARE(answers.headings.size(), 2);
+    // A build asks first too, once, as a new load does.
+    m_window->invalidatePackageDependencies();
+    m_window->build(7);
+    QCOMPARE(answers.headings.size(), 3);
+    QTRY_VERIFY(!m_window->isBuilding());
+    m_window->build(7);
+    QCOMPARE(answers.headings.size(), 3);
+    QTRY_VERIFY(!m_window->isBuilding());
 }
 
 void tst_PackageCommands::packagePageAfterAChange_data()
