@@ -48,6 +48,7 @@
 #include "search/outlinewindow.h"
 #include "search/referenceswindow.h"
 #include "search/sourcebrowserwindow.h"
+#include "widgets/ambrelmessagebox.h"
 #include "widgets/ambrelsplitter.h"
 #include "widgets/embeddedimages.h"
 #include "widgets/imagecatalogue.h"
@@ -696,8 +697,27 @@ bool AmbrelWindow::isReadableOrReported(const Path &file)
     return false;
 }
 
+void AmbrelWindow::displayError(const QString &text)
+{
+    const EnvironmentPropertyValue *mode = environmentOption(EnvironmentOption::ErrorDisplay);
+    if (m_statusBar->isVisible() && (!mode || mode->toInt() != 0)) {
+        QString line = text;
+        m_statusBar->error(line.replace(QLatin1String("<p>"), QLatin1String(" ")));
+        return;
+    }
+    AmbrelMessageBox::popup(AmbrelMessageBox::Critical,
+                            this,
+                            QString(),
+                            QStringLiteral("Error reported"),
+                            text,
+                            AmbrelDialog::Ok);
+}
+
 void AmbrelWindow::showMessage(const QString &text)
 {
+    // An empty message also takes away the kept one.
+    if (text.isEmpty())
+        m_statusBar->removeMessage();
     m_statusBar->note(text);
     emit message(text);
 }

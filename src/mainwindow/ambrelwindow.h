@@ -601,6 +601,9 @@ public slots:
     void crashTestClicked();
     void crashTest2Clicked();
     void aboutClicked();
+    // An error a component reports: in the status bar, or in a box when the option or a hidden
+    // status bar says so.
+    void displayError(const QString &text);
     // The help commands: context help for the focused widget, the help files read again, the
     // product's web pages and the support report in a new editor.
     void helpHelpClicked();
@@ -644,6 +647,9 @@ public slots:
     void updateDebugState();
     void updateDebugActions();
     void updateBuildActions();
+    // The installed packages' records, read from their folder the first time a command needs
+    // them.
+    void readInstalledPackages();
     void debugStopClicked();
     void debugRestartClicked();
     void debugStartActiveClicked();
@@ -866,6 +872,7 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     HelpCommands *m_helpCommands = nullptr;
+    bool m_installedPackagesRead = false;
     WindowGroup *m_editorGroup = nullptr;
     WindowGroup *m_oppositeEditorGroup = nullptr;
     QList<WindowGroup *> m_dockSites;

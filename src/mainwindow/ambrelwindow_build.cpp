@@ -300,12 +300,19 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
     // The solution may have been closed while a question was open.
     if (!system->hasSolution())
         return false;
+    // The packages the solution needs are asked for once, before its first build.
+    checkPackageDependencies();
+    if (!system->hasSolution())
+        return false;
 
     RunningBuild running(m_build->running);
     m_build->operationCancelled = false;
     if (!m_build->keepBuildLog)
         clearAndShowBuildLog();
     m_build->keepBuildLog = false;
+    // The explorer's sizes compare with those of this build from now on.
+    if (explorer)
+        explorer->applyBuildStatus();
     const int flags = BuildCommands::flagWord(rebuild, force, full, m_build->options);
     for (const auto &builder : m_build->builders) {
         builder->reset();
@@ -389,6 +396,9 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
         if (m_build->options.goToFirstError)
             m_buildLog->locateNext();
     }
+    // The build's outputs show in the explorer.
+    if (explorer)
+        explorer->refresh();
     return result == 0 || result == 1;
 }
 

@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 
 namespace {
@@ -108,7 +109,13 @@ void AmbrelWindow::print()
         return;
     }
     QPrinter *job = printer();
-    job->setDocName(QFileInfo(editor->fileName().toString()).fileName());
+    const QFileInfo file(editor->fileName().toString());
+    job->setDocName(file.fileName());
+    // Without a printer on the system the dialog can only print to a file: it proposes one
+    // beside the document, named after it.
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && file.isAbsolute())
+        job->setOutputFileName(file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
+                               + QStringLiteral(".pdf"));
     QPrintDialog dialog(job, this);
     dialog.setWindowTitle(tr("Print %1").arg(job->docName()));
     if (dialog.exec() != QDialog::Accepted)

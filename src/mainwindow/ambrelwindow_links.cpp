@@ -489,6 +489,7 @@ void AmbrelWindow::webClearHistory()
 
 void AmbrelWindow::managePackages()
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.exec();
     emit installedPackagesChanged();
@@ -496,6 +497,7 @@ void AmbrelWindow::managePackages()
 
 void AmbrelWindow::installPackages()
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.setDefaultAction(1);
     dialog.setStatusFilter(PackageSystemPackageInfo::NotInstalled);
@@ -506,6 +508,7 @@ void AmbrelWindow::installPackages()
 
 void AmbrelWindow::installPackages(const QStringList &packageNames)
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.installPackages(packageNames);
     dialog.exec();
@@ -514,6 +517,7 @@ void AmbrelWindow::installPackages(const QStringList &packageNames)
 
 bool AmbrelWindow::installMissingPackages(const QStringList &packageNames)
 {
+    readInstalledPackages();
     QVector<QString> missing;
     for (const QString &name : packageNames) {
         PackageSystemPackageInfo *package = findPackage(name);
@@ -532,6 +536,7 @@ bool AmbrelWindow::installMissingPackages(const QStringList &packageNames)
 
 void AmbrelWindow::updatePackages()
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.setDefaultAction(5);
     dialog.setStatusFilter(PackageSystemPackageInfo::UpdateAvailable);
@@ -552,6 +557,7 @@ void AmbrelWindow::updatePackages()
 
 void AmbrelWindow::updatePackages(const QStringList &packageName)
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.setDefaultAction(5);
     dialog.setStatusFilter(PackageSystemPackageInfo::UpdateAvailable);
@@ -563,6 +569,7 @@ void AmbrelWindow::updatePackages(const QStringList &packageName)
 
 void AmbrelWindow::reinstallPackages()
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.setDefaultAction(4);
     dialog.setStatusFilter(PackageSystemPackageInfo::Installed);
@@ -581,6 +588,7 @@ void AmbrelWindow::reinstallPackages()
 
 void AmbrelWindow::removePackages()
 {
+    readInstalledPackages();
     PackageManagerDialog dialog(this);
     dialog.setDefaultAction(3);
     dialog.setStatusFilter(PackageSystemPackageInfo::Installed);

@@ -160,7 +160,10 @@ CodeEdit *AmbrelWindow::goToBookmarkWithSnapback(const Bookmark &bookmark)
 CodeEdit *AmbrelWindow::goToBookmarkWithSnapback(const Bookmark &bookmark, const QString &text)
 {
     waypointSnapPoint();
-    return goToBookmark(bookmark, text);
+    CodeEdit *editor = goToBookmark(bookmark, text);
+    // A location with an address may have moved the web browser.
+    updateBrowseActions();
+    return editor;
 }
 
 // The waypoints are a trail like a browser's history: a jump drops the trail ahead of the

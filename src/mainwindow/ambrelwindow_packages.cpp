@@ -82,12 +82,23 @@ bool isUnsafeToEmpty(const QString &folder)
 
 } // namespace
 
+void AmbrelWindow::readInstalledPackages()
+{
+    // Read once, when a command first needs them, rather than while the window comes up; the
+    // package manager and the installation keep the list current afterwards.
+    if (m_installedPackagesRead || !packageSystem)
+        return;
+    m_installedPackagesRead = true;
+    packageSystem->refresh(false);
+}
+
 void AmbrelWindow::checkPackageDependencies()
 {
     EnvironmentPropertyValue *check
             = environmentOption(EnvironmentOption::CheckPackageDependencies);
     if ((check && !check->toBool()) || m_packageDependenciesChecked)
         return;
+    readInstalledPackages();
     QStringList required;
     if (ProjectSystem *system = ProjectSystem::instance()) {
         const QString configuration

@@ -2438,6 +2438,17 @@ constexpr OptionDefinition definitions[] = {
          "Release Port On Connect",
          "Lets a debug connection have the port, and connects again after it.",
          nullptr},
+        {ErrorDisplay,
+         "Environment/Build/Error Display",
+         I,
+         "1",
+         0,
+         "Environment",
+         "Build Options",
+         "Show Reported Errors In The Status Bar",
+         "0 shows each error that a tool reports in a message box; any other number shows it "
+         "in the status bar while the status bar is shown.",
+         nullptr},
 };
 
 } // namespace

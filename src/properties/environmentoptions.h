@@ -255,6 +255,8 @@ enum Position {
     TerminalShowControls = 410,     // Boolean: terminal option 2, control bytes shown as ^X
     TerminalReleaseOnConnect = 411, // Boolean: lend the port to a debug connection
 
+    ErrorDisplay = 412, // integer: errors components report, 0 in a box, else the status bar
+
     Count = 418
 };
 

@@ -4,7 +4,10 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/boxanswerer.h"
+
 #include "codemodel/codemodel.h"
+#include "compat/q3header.h"
 #include "compat/q3listview.h"
 #include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/debugwindowevents.h"
@@ -39,11 +42,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -141,6 +146,7 @@ private slots:
     void windowsListSortsLinesNumerically();
     void dockToolbarIsMadeLazilyAndFollowsItsOption();
     void statusBarKeepsErrorsOverNotes();
+    void reportedErrorsGoWhereTheOptionSays();
     void sessionSettingsSignalOnlyChanges();
     void refreshStateRunsTheStateAgain();
     void outputPanesTakeOnlyWidgets();
@@ -482,12 +488,16 @@ void tst_AmbrelWindow::windowActionsListTheOpenEditors()
 
 void tst_AmbrelWindow::windowsListSortsLinesNumerically()
 {
+    // Without details from the start the list has one column and no header over it.
+    WindowsWindow *list = m_window->windowsWindow();
+    QCOMPARE(list->listView()->columns(), 1);
+    QVERIFY(list->listView()->header()->isHidden());
     setOption(EnvironmentOption::WindowsListDetails, QStringLiteral("Yes"));
+    QVERIFY(!list->listView()->header()->isHidden());
     setOption(EnvironmentOption::WindowsListArrangement, QStringLiteral("Sort Alphabetically"));
     const QList<CodeEdit *> editors = openEditors(3);
     editors.at(0)->setText(QString(10, '\n'));
     editors.at(1)->setText(QString(9, '\n'));
-    WindowsWindow *list = m_window->windowsWindow();
     list->refresh();
     QCOMPARE(list->listView()->columns(), 3);
     QList<WindowListViewItem *> rows;
@@ -546,6 +556,40 @@ void tst_AmbrelWindow::statusBarKeepsErrorsOverNotes()
     QCOMPARE(bar->lastLevel(), 3);
     bar->removeMessage();
     QVERIFY(bar->lastMessage().isNull());
+
+    // The tip of a menu item under the mouse is shown but not kept: Copy Status Message copies
+    // the message the user read before opening the menu, however long ago that was.
+    setOption(EnvironmentOption::StatusMessageHoldSeconds, QStringLiteral("0"));
+    bar->error(QStringLiteral("the link failed"));
+    auto *viewMenu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("ViewMenu"));
+    QVERIFY(viewMenu);
+    viewMenu->popup(m_window->mapToGlobal(QPoint(20, 20)));
+    QTRY_VERIFY(viewMenu->isVisible());
+    QStatusTipEvent tip(QStringLiteral("Copy the status bar's message to the clipboard"));
+    QApplication::sendEvent(m_window.get(), &tip);
+    QCOMPARE(bar->currentMessage(), tip.tip());
+    viewMenu->hide();
+    m_window->copyStatusBarMessage();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the link failed"));
+    // An empty message takes the kept one away.
+    m_window->showMessage(QString());
+    QVERIFY(bar->lastMessage().isNull());
+}
+
+// A component's error goes to the status bar, its paragraphs as blanks; with the option at 0
+// or without the status bar, into a box.
+void tst_AmbrelWindow::reportedErrorsGoWhereTheOptionSays()
+{
+    AmbrelStatusBar *bar = m_window->ambrelStatusBar();
+    QVERIFY(bar->isVisible());
+    BoxAnswerer boxes;
+    m_window->displayError(QStringLiteral("Cannot open:<p>the script"));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Cannot open: the script"));
+    QVERIFY(boxes.headings.isEmpty());
+    setOption(EnvironmentOption::ErrorDisplay, QStringLiteral("0"));
+    m_window->displayError(QStringLiteral("Cannot open the script"));
+    QCOMPARE(boxes.headings, QStringList{QStringLiteral("Error reported")});
+    QCOMPARE(boxes.messages, QStringList{QStringLiteral("Cannot open the script")});
 }
 
 void tst_AmbrelWindow::sessionSettingsSignalOnlyChanges()

@@ -101,6 +101,9 @@ void tst_CodeNavigation::headerAndSource()
     QVERIFY(writeBytes(m_work + "/drivers/notes.txt", "none\n"));
     QVERIFY(m_window->openTextFile(Path(m_work + "/drivers/notes.txt")));
     QVERIFY(!m_window->goToHeader());
+    // In the words of the message table.
+    QCOMPARE(m_window->ambrelStatusBar()->currentMessage(),
+             QStringLiteral("Can't find the header or source file of this file"));
 }
 
 void tst_CodeNavigation::handedLocations_data()

@@ -25,6 +25,7 @@
 #include "packages/help/ambrelwebview.h"
 #include "packages/help/helpview.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagemanagerdialog.h"
 #include "packages/packagesmainwindow.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
@@ -34,6 +35,7 @@
 #include "startup/environmentstartup.h"
 #include "widgets/ambrelpopupmenu.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTimer>
@@ -50,6 +52,7 @@ private slots:
     void init();
     void cleanup();
     void emptyPackageManagerBoxes();
+    void packagesInstalledBeforeTheStartAreKnown();
     void nothingMissingAsksNothing();
     void feedsOfPinnedFavourites();
     void aRemovedPackageTakesItsRecords();
@@ -112,6 +115,35 @@ void tst_PackageCommands::emptyPackageManagerBoxes()
     QCOMPARE(answers.messages.value(1),
              QStringLiteral("You do not have an packages installed that can be removed."));
     QCOMPARE(answers.messages.value(2), QStringLiteral("No packages were installed."));
+}
+
+// A package installed in an earlier run is known to the commands without a visit to the
+// package manager's refresh button first.
+void tst_PackageCommands::packagesInstalledBeforeTheStartAreKnown()
+{
+    cleanup();
+    // Where the package service keeps the descriptions of the installed packages.
+    const QString packages = userDataDirectory() + QStringLiteral("/packages/packages");
+    QVERIFY(QDir().mkpath(packages));
+    QVERIFY(writeBytes(packages + QStringLiteral("/gadget_package.xml"),
+                       fixtureDescription(QStringLiteral("name=\"gadget\" title=\"Gadget\" "
+                                                         "version=\"1.00\""))));
+    init();
+    QVERIFY(packageSystem);
+    // Remove Packages lists it, in place of saying that nothing is installed.
+    bool listed = false;
+    QTimer::singleShot(0, [&listed] {
+        auto *dialog = qobject_cast<PackageManagerDialog *>(QApplication::activeModalWidget());
+        if (dialog) {
+            listed = dialog->packagesVisible();
+            dialog->reject();
+        }
+    });
+    BoxAnswerer boxes;
+    m_window->removePackages();
+    QVERIFY(boxes.headings.isEmpty());
+    QVERIFY(listed);
+    QVERIFY(QFile::remove(packages + QStringLiteral("/gadget_package.xml")));
 }
 
 void tst_PackageCommands::nothingMissingAsksNothing()
@@ -187,7 +219,17 @@ void tst_PackageCommands::aRemovedPackageTakesItsRecords()
     }
     PackageSystemPackageInfo removed;
     removed.name = QStringLiteral("abc");
+    removed.title = QStringLiteral("ABC Kit");
+    // A file the package installs is recorded pinned, under the package's name and title.
+    QVERIFY(packageFilesHistory);
+    emit packageSystem->documentedFileInstalled(
+            &removed, QStringLiteral("/w/abc/manual.htm"), QStringLiteral("Manual"), QString());
+    QCOMPARE(packageFilesHistory->entries().size(), 1);
+    Bookmark installed = packageFilesHistory->entries().first();
+    QVERIFY(packageFilesHistory->isPinned(installed));
+    QCOMPARE(installed.packages, QStringLiteral("abc;ABC Kit"));
     emit packageSystem->packageRemoved(&removed);
+    QVERIFY(packageFilesHistory->entries().isEmpty());
     for (HistoryManager *store : {favoritesHistory, fileHistory}) {
         QStringList left;
         for (const Bookmark &entry : store->entries())
@@ -337,6 +379,8 @@ void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
     QVERIFY(writeBytes(folder + QStringLiteral("/installed.xml"),
                        "<packages><package name=\"tool\" title=\"Tool Kit\" "
                        "version=\"1.00\"/></packages>"));
+    // The window has read what is installed on disk (nothing) before these lists come in.
+    m_window->readInstalledPackages();
     QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/offered.xml"), false));
     QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/installed.xml"), true));
     const QString solution = folder + QStringLiteral("/needs.qvProject");
@@ -364,6 +408,14 @@ void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
     m_window->invalidatePackageDependencies();
     m_window->checkPackageDependencies();
     QCOMPARE(answers.headings.size(), 2);
+    // A build asks first too, once, as a new load does.
+    m_window->invalidatePackageDependencies();
+    m_window->build(7);
+    QCOMPARE(answers.headings.size(), 3);
+    QTRY_VERIFY(!m_window->isBuilding());
+    m_window->build(7);
+    QCOMPARE(answers.headings.size(), 3);
+    QTRY_VERIFY(!m_window->isBuilding());
 }
 
 void tst_PackageCommands::packagePageAfterAChange_data()

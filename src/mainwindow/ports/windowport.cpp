@@ -60,7 +60,7 @@ BuildLog *WindowPort::mainBuildLog() const
 
 void WindowPort::displayError(const QString &text)
 {
-    m_window->ambrelStatusBar()->error(text);
+    m_window->displayError(text);
 }
 
 CodeEdit *WindowPort::createNewTextEdit(const QString &namePattern)

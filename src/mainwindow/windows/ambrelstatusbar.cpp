@@ -3,6 +3,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 
 AmbrelStatusBar::AmbrelStatusBar(QWidget *parent, StatusMessageKeeper::Clock clock)
@@ -47,8 +48,9 @@ void AmbrelStatusBar::removeMessage()
 
 void AmbrelStatusBar::newText(const QString &text)
 {
-    // Clearing the message after a time-out is no message.
-    if (text.isEmpty())
+    // Clearing the message after a time-out is no message; nor is the tip of a menu item under
+    // the mouse, which would take the place of the message the user read before opening it.
+    if (text.isEmpty() || QApplication::activePopupWidget())
         return;
     int hold = 3;
     if (environmentSettings) {

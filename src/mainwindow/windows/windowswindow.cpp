@@ -240,7 +240,9 @@ void WindowsWindow::applyDetails()
 {
     const EnvironmentPropertyValue *details = listOption(EnvironmentOption::WindowsListDetails);
     const bool on = details && details->toBool();
-    if (on == m_details && m_listView->columns() == (on ? 3 : 1))
+    // The header is checked too: a list made without details still shows Qt's header.
+    if (on == m_details && m_listView->columns() == (on ? 3 : 1)
+        && m_listView->header()->isHidden() != on)
         return;
     m_details = on;
     if (on) {

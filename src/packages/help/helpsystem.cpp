@@ -258,11 +258,12 @@ void HelpSystem::followPackages(PackageSystem *packages, HistoryManager *package
                               const QString &address,
                               const QString &title,
                               const QString &group) {
+                // Pinned: the register's limit never drops an installed file's record.
                 packageRegister->addPackageFile(title,
                                                 address,
                                                 group,
                                                 0,
-                                                false,
+                                                true,
                                                 record->name + QLatin1Char(';') + record->title);
             });
     connect(packages,
