@@ -581,12 +581,10 @@ void ProjectWindow::updatePendingChangesState()
         return;
     }
     const QString workTree = sourceControlWorkTree();
-    const QString hint
-            = workTree.isEmpty()
-                      ? QStringLiteral("The solution names no source-control folder.")
-                      : QStringLiteral("The solution lies in the git work tree %1 but names no "
-                                       "source-control folder.")
-                                .arg(QDir::toNativeSeparators(workTree));
+    const QString hint = workTree.isEmpty()
+                                 ? QStringLiteral("The solution names no source-control folder.")
+                                 : QStringLiteral("The solution lies in the git work tree %1.")
+                                           .arg(QDir::toNativeSeparators(workTree));
     pendingChangesWindow->setEmptyState(QStringLiteral("Source control is off for this solution"),
                                         hint,
                                         QStringLiteral("Set Source Control Folder..."));
