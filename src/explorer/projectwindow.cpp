@@ -422,6 +422,7 @@ void ProjectWindow::clearExplorer()
             client->disconnect();
     }
     sourceControlConnected = false;
+    updatePendingChangesState();
     loginKnown = false;
     loginUser.clear();
     loginPassword.clear();

@@ -279,6 +279,16 @@ public:
     // Asks the provider that claims the solution's source-control directory to connect, and
     // refreshes every row's status when it does.
     void discoverSourceControl();
+    // A solution is open and no provider is connected for it.
+    bool sourceControlOff() const;
+    // The git work tree holding the solution's folder (the nearest folder at or above it with
+    // a ".git"), or an empty text.
+    QString sourceControlWorkTree() const;
+    // Names the folder as the solution's source-control folder (relative to the solution's
+    // folder when below or above it) and connects; whether a provider claimed it.
+    bool setSourceControlFolder(const QString &folder);
+    // Tells the pending changes pane why it is empty and what to do.
+    void updatePendingChangesState();
     // Queues a status refresh for the controlled rows of the file.
     void refreshSourceControlStatus(const QString &filePath);
     // The first row showing the repository path, or null.
@@ -416,6 +426,9 @@ public slots:
     void vcsSwitchBranch();
     void configureSourceControl();
     void disconnectSourceControl();
+    // Offers the git work tree found above the solution (else a folder chooser) as the
+    // solution's source-control folder.
+    void chooseSourceControlFolder();
 
 protected:
     // The source-control status of a row; the source-control view fills it in.

@@ -16,15 +16,21 @@
 #include "foundation/service.h"
 #include "output/buildlog.h"
 #include "output/buildlogitem.h"
+#include "output/sourcecontrol/pendingchangeswindow.h"
 #include "output/sourcecontrol/sourcecontrol.h"
 #include "output/sourcecontrol/sourcecontrolclient.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/propertyclass.h"
+#include "widgets/ambreldialog.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/mainwindowinterface.h"
+#include "widgets/messagetext.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -404,6 +410,12 @@ void ProjectWindow::fileSaved(const Path &file)
 
 void ProjectWindow::discoverSourceControl()
 {
+    // However discovery ends, the pending changes pane says what came of it.
+    struct StateUpdate
+    {
+        ProjectWindow *window;
+        ~StateUpdate() { window->updatePendingChangesState(); }
+    } stateUpdate{this};
     if (sourceControlConnected)
         return;
     ProjectSystem *system = ProjectSystem::instance();
@@ -469,6 +481,113 @@ void ProjectWindow::discoverSourceControl()
         sourceControlConnected = true;
     }
     refreshSourceControlStatus();
+}
+
+bool ProjectWindow::sourceControlOff() const
+{
+    const ProjectSystem *system = ProjectSystem::instance();
+    return system && system->solution() && !sourceControlConnected;
+}
+
+QString ProjectWindow::sourceControlWorkTree() const
+{
+    const ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !system->solution())
+        return QString();
+    QDir folder(system->solutionDirectory());
+    // A ".git" file stands for a linked work tree or a submodule, a folder for a main one.
+    for (;;) {
+        if (QFileInfo::exists(folder.filePath(QStringLiteral(".git"))))
+            return folder.absolutePath();
+        if (!folder.cdUp())
+            return QString();
+    }
+}
+
+bool ProjectWindow::setSourceControlFolder(const QString &folder)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectElement *solution = system ? system->solution() : nullptr;
+    if (!solution || folder.isEmpty())
+        return false;
+    // Kept relative, so that the solution and its repository can move together.
+    QString named = QDir(system->solutionDirectory()).relativeFilePath(folder);
+    if (named.isEmpty())
+        named = QStringLiteral(".");
+    solution->setProperty(QStringLiteral("source_control_directory"), named);
+    if (sourceControlConnected)
+        disconnectSourceControl();
+    discoverSourceControl();
+    refresh(false);
+    return sourceControlConnected;
+}
+
+void ProjectWindow::chooseSourceControlFolder()
+{
+    const ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !system->solution())
+        return;
+    QWidget *parent = Service<MainWindowInterface>::get().window();
+    QString folder = sourceControlWorkTree();
+    if (!folder.isEmpty()) {
+        const int answer = AmbrelMessageBox::popup(
+                AmbrelMessageBox::Question,
+                parent,
+                QString(),
+                QStringLiteral("Set Source Control Folder"),
+                MessageText::compose(QStringLiteral("The solution lies in the git work tree "
+                                                    "%1. Use it for source control?"),
+                                     {QDir::toNativeSeparators(folder)}),
+                AmbrelDialog::Yes | AmbrelDialog::Default,
+                AmbrelDialog::No,
+                AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        // No: the user names another folder; anything else leaves the solution as it is.
+        if (answer == AmbrelDialog::No)
+            folder.clear();
+        else if (answer != AmbrelDialog::Yes)
+            return;
+    }
+    if (folder.isEmpty()) {
+        folder = QFileDialog::getExistingDirectory(parent,
+                                                   QStringLiteral("Source Control Folder"),
+                                                   system->solutionDirectory(),
+                                                   QFileDialog::ShowDirsOnly);
+        if (folder.isEmpty())
+            return;
+    }
+    if (!setSourceControlFolder(folder)) {
+        AmbrelMessageBox::popup(
+                AmbrelMessageBox::Warning,
+                parent,
+                QString(),
+                QStringLiteral("Source control is off for this solution"),
+                MessageText::compose(QStringLiteral("No source-control provider claims %1."),
+                                     {QDir::toNativeSeparators(folder)}),
+                AmbrelDialog::Ok | AmbrelDialog::Default);
+    }
+}
+
+void ProjectWindow::updatePendingChangesState()
+{
+    if (!pendingChangesWindow)
+        return;
+    const ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !system->solution()) {
+        pendingChangesWindow->setEmptyState(QStringLiteral("No solution is open"));
+        return;
+    }
+    if (sourceControlConnected) {
+        pendingChangesWindow->setEmptyState(QStringLiteral("No pending changes"));
+        return;
+    }
+    const QString workTree = sourceControlWorkTree();
+    const QString hint = workTree.isEmpty()
+                                 ? QStringLiteral("The solution names no source-control folder.")
+                                 : QStringLiteral("The solution lies in the git work tree %1.")
+                                           .arg(QDir::toNativeSeparators(workTree));
+    pendingChangesWindow->setEmptyState(QStringLiteral("Source control is off for this solution"),
+                                        hint,
+                                        QStringLiteral("Set Source Control Folder..."));
 }
 
 bool ProjectWindow::isVcsActionEnabled(int operation, ProjectItem *row)

@@ -380,6 +380,7 @@ void ProjectWindow::configureSourceControl()
             loginKnown = true;
             // A connection made here shows its status like one made when the solution opened.
             sourceControlConnected = true;
+            updatePendingChangesState();
             refreshSourceControlStatus();
             return;
         }
@@ -401,5 +402,6 @@ void ProjectWindow::disconnectSourceControl()
         loginUser.clear();
         loginPassword.clear();
     }
+    updatePendingChangesState();
     refreshSourceControlStatus();
 }

@@ -264,7 +264,8 @@ void AmbrelWindow::buildStatusBar()
     m_caretPositionField->setObjectName(QStringLiteral("caret-position"));
     m_caretPositionField->setMinimumWidth(m_caretPositionField->fontMetrics().horizontalAdvance(
             QStringLiteral("Ln 99999, Col 999")));
-    m_insertModeField = new QLabel(QStringLiteral("INS"), m_statusBar);
+    // Empty until an editor is there to type into.
+    m_insertModeField = new QLabel(m_statusBar);
     m_insertModeField->setObjectName(QStringLiteral("insert-mode"));
     m_readOnlyField = new QLabel(QStringLiteral("R+W"), m_statusBar);
     m_readOnlyField->setObjectName(QStringLiteral("read-only"));
@@ -318,6 +319,10 @@ void AmbrelWindow::buildFrame()
     auto *editors = new AmbrelSplitter(Qt::Horizontal, centre, "editor-splitter");
     editors->setPerKeyMode(true);
     m_editorGroup = new WindowGroup(editors, "Edit", false);
+    m_editorGroup->setEmptyHint(
+            tr("No file is open\n\nOpen a file with File > Open File (Ctrl+O), a solution with "
+               "File > Open Solution (Ctrl+Shift+O), or the solution you had open last with "
+               "File > Open Last."));
     m_oppositeEditorGroup = new WindowGroup(editors, "EditRight", true);
     auto *bottom = new WindowGroup(centre, "Bottom", true);
     auto *right = new WindowGroup(m_mainSplitter, "Right", true);
@@ -735,8 +740,9 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
         editor = currentEdit(true);
     const QString status = editor ? editor->statusText() : QString();
     m_caretPositionField->setText(status);
-    m_insertModeField->setText(CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
-                                                           : QStringLiteral("INS"));
+    m_insertModeField->setText(!editor                       ? QString()
+                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
+                                                             : QStringLiteral("INS"));
     m_readOnlyField->setText(editor && editor->isReadOnly() ? QStringLiteral("R/O")
                                                             : QStringLiteral("R+W"));
     if (WindowGroup *group = windowGroup(dynamic_cast<QWidget *>(editor)))

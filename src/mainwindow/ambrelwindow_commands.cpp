@@ -23,6 +23,7 @@
 #include "properties/environmentsettings.h"
 #include "propertyeditors/environmentpropertyoptionswidget.h"
 #include "propertyeditors/pagedialog.h"
+#include "search/outlinewindow.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/qmylistbox.h"
 #include "widgets/qtxsinglewidgetaction.h"
@@ -175,6 +176,10 @@ void AmbrelWindow::updateGUI(QWidget *focus)
         m_editorListChanges = 0;
     }
     m_caretPositionField->setText(editor ? editor->statusText() : QStringLiteral("(No editor)"));
+    // Typing over or inserting means nothing without an editor to type into.
+    m_insertModeField->setText(!editor                       ? QString()
+                               : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
+                                                             : QStringLiteral("INS"));
     m_readOnlyField->setText(!editor                ? QString()
                              : editor->isReadOnly() ? QStringLiteral("R/O")
                                                     : QStringLiteral("R+W"));
@@ -191,6 +196,15 @@ void AmbrelWindow::updateGUI(QWidget *focus)
     setActionEnabled(237, projectHistoryHasEntries());
     // The debug and build commands by the run state and what the solution has.
     updateDebugActions();
+    // The outline shows the code editor in use, however it became current (a restored
+    // session's editors open before the window is shown).
+    if (m_outlineWindow) {
+        CodeEdit *code = dynamic_cast<CodeEdit *>(editor);
+        if (!code)
+            code = currentCodeEdit(1);
+        if (code)
+            m_outlineWindow->setActiveFile(code->fileName());
+    }
 }
 
 void AmbrelWindow::updateUndoTexts(CodeEdit *editor)

@@ -43,6 +43,11 @@ QList<QWidget *> AmbrelWindow::buildMoreWindows()
             operations.append(pending->action(operation));
         m_outputWindow->addPane(tr("&Pending Changes"), pending, operations);
         explorer->pendingChangesWindow = pending;
+        connect(pending,
+                &PendingChangesWindow::emptyCommandTriggered,
+                explorer,
+                &ProjectWindow::chooseSourceControlFolder);
+        explorer->updatePendingChangesState();
     }
     return windows;
 }

@@ -49,6 +49,21 @@ void AmbrelWindow::VCSMenuAboutToShow()
     }
     m_xtraItems.clear();
     ProjectWindow *explorer = ProjectWindow::instance();
+    // A solution without source control says so at the top, with the command that mends it.
+    if (explorer && explorer->sourceControlOff()) {
+        QAction *first = m_sourceControlMenu->actions().value(0);
+        QAction *off
+                = new QAction(tr("Source control is off for this solution"), m_sourceControlMenu);
+        off->setObjectName(QStringLiteral("source-control-off"));
+        off->setEnabled(false);
+        QAction *choose = new QAction(tr("Set Source Control &Folder..."), m_sourceControlMenu);
+        choose->setObjectName(QStringLiteral("set-source-control-folder"));
+        connect(choose, &QAction::triggered, explorer, &ProjectWindow::chooseSourceControlFolder);
+        QAction *separator = new QAction(m_sourceControlMenu);
+        separator->setSeparator(true);
+        m_sourceControlMenu->insertActions(first, {off, choose, separator});
+        m_xtraItems << off << choose << separator;
+    }
     SourceControl &control = SourceControl::instance();
     const bool discovered = explorer && explorer->sourceControlConnected && control.currentClient();
     const QStringList names = m_xtraCommands.aboutToShow(

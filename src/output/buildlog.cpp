@@ -46,6 +46,22 @@ QDateTime publishedNow()
     return now;
 }
 
+// A diagnostic's row reads as the compiler printed it, "main.c:6:15: expected expression", so
+// that the place shows without opening the row; a title that already names its place (an
+// include chain's "In file included from main.c:3") keeps its own words.
+QString diagnosticText(const Bookmark &diagnostic)
+{
+    if (diagnostic.location.isEmpty() || diagnostic.line <= 0)
+        return diagnostic.title;
+    QString place = QFileInfo(diagnostic.location).fileName() + QLatin1Char(':')
+                    + QString::number(diagnostic.line);
+    if (diagnostic.title.contains(place))
+        return diagnostic.title;
+    if (diagnostic.column > 0)
+        place += QLatin1Char(':') + QString::number(diagnostic.column);
+    return place + QLatin1String(": ") + diagnostic.title;
+}
+
 // Stepping stops only where there is a place to open: an entry without a location (a
 // message, or a note the log was given as text) is passed over.
 bool isSteppable(const StoredBookmark &entry)
@@ -474,12 +490,19 @@ BuildLog::addProcessedOutput(int buildIndex, BuildLogItem *parent, Bookmark diag
 {
     Q_UNUSED(buildIndex)
     BuildLogItem *row = newRow(parent);
-    row->setMessage(diagnostic.title);
+    row->setMessage(diagnosticText(diagnostic));
     row->refresh();
 
     if (parent && diagnostic.title.startsWith(QLatin1String("Info:"))
         && parent->message().startsWith(QLatin1String("Linking"))) {
         for (Q3ListViewItem *up = parent->parent(); up; up = up->parent()) {
+            if (dynamic_cast<BuildLogItem *>(up))
+                up->setOpen(true);
+        }
+    }
+    // An error is what the user has to read: it is shown, not folded behind its group's badge.
+    if (diagnostic.severity >= 4) {
+        for (Q3ListViewItem *up = parent; up; up = up->parent()) {
             if (dynamic_cast<BuildLogItem *>(up))
                 up->setOpen(true);
         }

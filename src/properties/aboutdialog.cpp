@@ -6,9 +6,14 @@
 #include "widgets/ambrellabel.h"
 #include "widgets/imagecatalogue.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 AboutFacts AboutFacts::product()
@@ -23,9 +28,75 @@ AboutFacts AboutFacts::product()
         for (; *lines; ++lines)
             facts.credits.append(QString::fromUtf8(*lines));
     }
-    facts.gnuToolchainVersion = QString::fromUtf8(gccToolchainRelease());
-    facts.clangToolchainVersion = QString::fromUtf8(::clangToolchainVersion());
+    // The product information's tool-chain releases are those of another build; the box
+    // names the tools this one really uses.
+    facts.tools = probeTools();
     return facts;
+}
+
+QString AboutFacts::versionIn(const QString &line)
+{
+    static const QRegularExpression number(QStringLiteral("\\b(\\d+(?:\\.\\d+)+)\\b"));
+    QString version;
+    QRegularExpressionMatchIterator it = number.globalMatch(line);
+    while (it.hasNext())
+        version = it.next().captured(1);
+    return version;
+}
+
+namespace {
+
+// "gcc 12.2.0" from the first line the tool prints for --version, or why there is none.
+QString toolLine(const QString &name)
+{
+    const int waitMs = 3000;
+    if (QStandardPaths::findExecutable(name).isEmpty())
+        return name + QLatin1String(": not found");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(name, {QStringLiteral("--version")}, QIODevice::ReadOnly);
+    if (!process.waitForFinished(waitMs)) {
+        process.kill();
+        process.waitForFinished(waitMs);
+        return name + QLatin1String(": no answer");
+    }
+    const QString first
+            = QString::fromLocal8Bit(process.readAll()).section(QLatin1Char('\n'), 0, 0);
+    const QString version = AboutFacts::versionIn(first);
+    if (version.isEmpty())
+        return name + QLatin1String(": unknown version");
+    return name + QLatin1Char(' ') + version;
+}
+
+// The libclang this process loaded, by the file it was mapped from
+// ("libclang-14.so.14.0.6"); empty when none is loaded.
+QString loadedLibclangVersion()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int at = line.lastIndexOf('/');
+        const QString file = QString::fromLocal8Bit(line.mid(at + 1));
+        if (at < 0 || !file.startsWith(QLatin1String("libclang")))
+            continue;
+        const int so = file.indexOf(QLatin1String(".so."));
+        const QString version = so < 0 ? QString() : AboutFacts::versionIn(file.mid(so + 4));
+        return version.isEmpty() ? AboutFacts::versionIn(file) : version;
+    }
+    return QString();
+}
+
+} // namespace
+
+QStringList AboutFacts::probeTools()
+{
+    QStringList tools{toolLine(QStringLiteral("gcc")), toolLine(QStringLiteral("gdb"))};
+    const QString clang = loadedLibclangVersion();
+    tools << (clang.isEmpty() ? QStringLiteral("libclang: not loaded")
+                              : QStringLiteral("libclang ") + clang);
+    tools << QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
+    return tools;
 }
 
 QString aboutText(const AboutFacts &facts)
@@ -45,6 +116,11 @@ QString aboutText(const AboutFacts &facts)
     if (!facts.clangToolchainVersion.isEmpty()) {
         text += QLatin1String("<br/><br/>Clang/LLVM: Built using the version ")
                 + facts.clangToolchainVersion + QLatin1String(" source distribution");
+    }
+    if (!facts.tools.isEmpty()) {
+        text += QLatin1String("<br/>");
+        for (const QString &tool : facts.tools)
+            text += QLatin1String("<br/>") + tool.toHtmlEscaped();
     }
     return text;
 }

@@ -15,8 +15,16 @@ struct AboutFacts
     QStringList credits;
     QString gnuToolchainVersion;   // empty when the product names none
     QString clangToolchainVersion; // empty when the product names none
+    // The tools this environment works with, as found when the box opens: "gcc 12.2.0",
+    // "gdb 13.1", "libclang 14.0.6", "Qt 5.15.8", or the tool's name and why it is missing.
+    QStringList tools;
 
     static AboutFacts product();
+    // Asks gcc and gdb for their versions (each given a few seconds), reads the libclang that
+    // this process loaded and the Qt it runs on.
+    static QStringList probeTools();
+    // The last version number ("12.2.0") of a tool's first "--version" line; empty when none.
+    static QString versionIn(const QString &line);
 };
 
 // The rich text of the about box.

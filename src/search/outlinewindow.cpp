@@ -145,6 +145,10 @@ CodeEdit *OutlineWindow::openEditor() const
 {
     if (m_file.isEmpty())
         return nullptr;
+    // The editor that was handed over is the file's, even before the main window lists it
+    // (a restored session's editors become current while they are being opened).
+    if (m_editor && m_editor->fileName() == m_file)
+        return m_editor;
     if (Service<EditorMainWindow>::registered())
         return Service<EditorMainWindow>::get().findEditor(m_file);
     for (CodeEdit *editor : CodeEdit::openCodeEdits()) {

@@ -168,6 +168,10 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
             errorRow = log->locatedRow(i);
     }
     QVERIFY2(errorRow, qPrintable(logText()));
+    // The error shows where it is, as gcc printed it, and is not folded behind its groups.
+    QVERIFY2(errorRow->text(0).startsWith("main.c:7:"), qPrintable(errorRow->text(0)));
+    for (Q3ListViewItem *above = errorRow->parent(); above; above = above->parent())
+        QVERIFY2(above->isOpen(), qPrintable(above->text(0)));
     Q3ListView *view = log->listView();
     // The rows above it open as the user opens them: a click on the row, then Right.
     QList<Q3ListViewItem *> closed;
@@ -199,6 +203,13 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
     expected.replace("    int stray = ;\n", "");
     QCOMPARE(fileBytes(work + "/calc/main.c"), expected);
     QCOMPARE(statusField(), QStringList({" 0 *", " 1 *", ""}));
+    // The project that built and linked reads as done, not cut short.
+    auto *project
+            = dynamic_cast<BuildLogItem *>(m_window->mainBuildLog()->listView()->firstChild());
+    QVERIFY2(project && project->message().startsWith("Building"), qPrintable(logText()));
+    QCOMPARE(project->statusText(), QStringLiteral("Completed"));
+    QVERIFY(!(project->flags() & BuildLogItem::TerminatedRow));
+    QCOMPARE(project->errorCount(), 0);
 
     // The program runs, and its memory summary adds up what size lists.
     const QString program = work + "/calc/Debug/calc";

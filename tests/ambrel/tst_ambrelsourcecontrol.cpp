@@ -5,6 +5,7 @@
 // with a message typed into the commit dialog; git records it and the explorer follows.
 #include "testpaths.h"
 
+#include "../support/boxanswerer.h"
 #include "../support/inprocessprogram.h"
 #include "../support/testfiles.h"
 #include "../support/xvfbdisplay.h"
@@ -18,7 +19,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +46,7 @@ private slots:
     void init();
     void cleanup();
     void editSaveAndCommitFromPendingChanges();
+    void solutionWithoutFolderSaysSoAndConnects();
 
 private:
     QString windowId() const { return QString::number(m_window->winId()); }
@@ -220,6 +226,64 @@ void tst_AmbrelSourceControl::editSaveAndCommitFromPendingChanges()
     QCOMPARE(git({"status", "--porcelain"}), QByteArray(""));
     QTRY_COMPARE_WITH_TIMEOUT(row->text(3), QStringLiteral("Clean"), childDeadlineMs);
     QTRY_VERIFY_WITH_TIMEOUT(!pending->row(QStringLiteral("app/main.c")), childDeadlineMs);
+}
+
+// A solution inside a git work tree whose file names no source-control folder: the pending
+// changes pane and the Source Control menu say that source control is off, the pane's command
+// offers the work tree above the solution, and once taken the modified file is listed.
+void tst_AmbrelSourceControl::solutionWithoutFolderSaysSoAndConnects()
+{
+    QVERIFY(writeBytes(m_tree + "/app/sub.qvProject",
+                       "<!DOCTYPE Pelvane_Project_File>\n"
+                       "<solution Name=\"Sub\">\n"
+                       "  <configuration Name=\"Debug\" />\n"
+                       "  <project Name=\"app\">\n"
+                       "    <configuration Name=\"Common\" project_directory=\".\" />\n"
+                       "    <file file_name=\"main.c\" />\n"
+                       "  </project>\n"
+                       "</solution>\n"));
+    QVERIFY(writeBytes(m_tree + "/app/main.c", "int main(void) { return 1; }\n"));
+    QCOMPARE(gitStateWord(QStringLiteral("app/main.c")), QStringLiteral("Modified"));
+    m_window->openCommandLine({m_tree + "/app/sub.qvProject"});
+    ProjectWindow *explorer = ProjectWindow::instance();
+    QVERIFY(explorer);
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->findItem(QStringLiteral("main.c"))
+                                     || explorer->sourceControlOff(),
+                             childDeadlineMs);
+    QVERIFY(explorer->sourceControlOff());
+
+    // The pane, opened with its shortcut, says why it is empty and what to do.
+    QVERIFY(sourceControlDisplay->sendKeys(windowId(), {QStringLiteral("ctrl+alt+c")}));
+    PendingChangesWindow *pending = explorer->pendingChangesWindow;
+    QVERIFY(pending);
+    QTRY_VERIFY_WITH_TIMEOUT(pending->isVisible(), childDeadlineMs);
+    QCOMPARE(pending->emptyReason(), QStringLiteral("Source control is off for this solution"));
+    QVERIFY2(pending->emptyHint()->text().contains(QDir::toNativeSeparators(m_tree)),
+             qPrintable(pending->emptyHint()->text()));
+    QTRY_VERIFY(pending->emptyCommand()->isVisible());
+    keepScreenshot(QStringLiteral("pending-changes-source-control-off"));
+
+    // So does the Source Control menu, at its top.
+    auto *menu = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("VCSMenu"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QAction *off = menu->findChild<QAction *>(QStringLiteral("source-control-off"));
+    QAction *choose = menu->findChild<QAction *>(QStringLiteral("set-source-control-folder"));
+    QVERIFY(off && choose);
+    QCOMPARE(menu->actions().value(0), off);
+    QVERIFY(!off->isEnabled() && choose->isEnabled());
+
+    // The pane's command, clicked: the work tree found above the solution is taken.
+    BoxAnswerer answerer({AmbrelDialog::buttonText(AmbrelDialog::Yes)});
+    QPushButton *command = pending->emptyCommand();
+    QVERIFY(clickAt(command->mapToGlobal(command->rect().center()), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(explorer->sourceControlConnected, childDeadlineMs);
+    QCOMPARE(answerer.headings, QStringList{QStringLiteral("Set Source Control Folder")});
+    QVERIFY(!explorer->sourceControlOff());
+    QTRY_VERIFY_WITH_TIMEOUT(pending->row(QStringLiteral("app/main.c")), childDeadlineMs);
+    QVERIFY(!pending->emptyCommand()->isVisible());
+    emit menu->aboutToShow();
+    QVERIFY(!menu->findChild<QAction *>(QStringLiteral("source-control-off")));
 }
 
 AMBREL_IN_PROCESS_PROGRAM_TEST(tst_AmbrelSourceControl, sourceControlDisplay)

@@ -16,6 +16,11 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
+#include "menutexts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +85,7 @@ private slots:
     void settingChangesRebuildOnlyWhenStopped();
     void columnsFollowTheEnvironmentOptions();
     void rowsAndFrameCommands();
+    void copiesTheStack();
     void recursionOnGdb();
 
 private:
@@ -231,6 +237,31 @@ void tst_CallsWindow::rowsAndFrameCommands()
     m_main->state = 2;
     window.update();
     QCOMPARE(list->childCount(), 0);
+}
+
+void tst_CallsWindow::copiesTheStack()
+{
+    DebuggerBackEndRegistration debugger(m_fake.get());
+    CallsWindow window;
+    window.update();
+    QMenu onRow;
+    window.fillContextMenu(&onRow, true);
+    QCOMPARE(menuTexts(onRow),
+             QStringList({"Switch To Frame",
+                          "Go To Source Code",
+                          "-",
+                          "Toggle Breakpoint",
+                          "-",
+                          "Copy Call Stack"}));
+    QMenu offRow;
+    window.fillContextMenu(&offRow, false);
+    QCOMPARE(menuTexts(offRow), QStringList{"Copy Call Stack"});
+    QApplication::clipboard()->clear();
+    offRow.actions().constFirst()->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.contains("leaf (a.c:12)") && copied.contains("main (main.c:40)")
+                     && copied.indexOf("leaf") < copied.indexOf("main"),
+             qPrintable(copied));
 }
 
 void tst_CallsWindow::recursionOnGdb()

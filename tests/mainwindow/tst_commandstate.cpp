@@ -217,7 +217,17 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     QVERIFY(window);
     auto *caret = window->findChild<QLabel *>(QStringLiteral("caret-position"));
     auto *readOnly = window->findChild<QLabel *>(QStringLiteral("read-only"));
-    QVERIFY(caret && readOnly);
+    auto *insertMode = window->findChild<QLabel *>(QStringLiteral("insert-mode"));
+    QVERIFY(caret && readOnly && insertMode);
+    // Before any editor the editor area says how to open one.
+    QLabel *hint = nullptr;
+    for (QLabel *label :
+         window->findChildren<QLabel *>(QStringLiteral("window-group-empty-hint"))) {
+        if (!label->text().isEmpty())
+            hint = label;
+    }
+    QVERIFY(hint && !hint->isHidden());
+    QVERIFY2(hint->text().startsWith(QStringLiteral("No file is open")), qPrintable(hint->text()));
     CodeEdit *editor = window->createNewTextEdit(QStringLiteral("Text%1.txt"));
     QVERIFY(editor);
     editor->setFocus();
@@ -257,12 +267,17 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     window->updateGUI(editor);
     QCOMPARE(readOnly->text(), QStringLiteral("R/O"));
     QCOMPARE(caret->text(), editor->statusText());
+    QCOMPARE(insertMode->text(), QStringLiteral("INS"));
+    QVERIFY(hint->isHidden());
 
     editor->resetModified();
     delete editor;
     window->updateGUI(window->menuBar()->parentWidget());
     QCOMPARE(caret->text(), QStringLiteral("(No editor)"));
     QCOMPARE(readOnly->text(), QString());
+    // Nothing to type into: no insert mode either.
+    QCOMPARE(insertMode->text(), QString());
+    QTRY_VERIFY(!hint->isHidden());
     window.reset();
     EnvironmentStartup::stop();
 }

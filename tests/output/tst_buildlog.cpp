@@ -108,6 +108,9 @@ private slots:
     void uncountedRowsLeaveAncestorsAlone();
     void processedDiagnosticCountsIntoItsOwnRow();
     void infoUnderLinkingOpensTheRowsAbove();
+    void diagnosticRowsNameTheirPlace_data();
+    void diagnosticRowsNameTheirPlace();
+    void errorsAreShownNotFoldedAway();
     void endGroupStoresStatusAndBadge();
     void groupsFollowAStack();
     void plainOutputCarriesTheBuildIndex_data();
@@ -296,6 +299,58 @@ void tst_BuildLog::infoUnderLinkingOpensTheRowsAbove()
     QVERIFY(top->isOpen());
     QVERIFY(project->isOpen());
     QVERIFY(!linking->isOpen());
+}
+
+void tst_BuildLog::diagnosticRowsNameTheirPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line and column") << "/p/src/main.c" << 6 << 15 << "expected expression"
+                                     << "main.c:6:15: expected expression";
+    QTest::newRow("line only") << "/p/a.c" << 3 << 0 << "unused"
+                               << "a.c:3: unused";
+    QTest::newRow("no line") << "/p/a.o" << -1 << -1 << "no .text"
+                             << "no .text";
+    QTest::newRow("no file") << "" << -1 << -1 << "ld returned 1"
+                             << "ld returned 1";
+    QTest::newRow("title names it") << "/p/a.h" << 3 << 2 << "In file included from a.h:3"
+                                    << "In file included from a.h:3";
+}
+
+void tst_BuildLog::diagnosticRowsNameTheirPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    BuildLog log;
+    Bookmark place = diagnostic(file, line, 3, title);
+    place.column = column;
+    BuildLogItem *row = log.addProcessedOutput(0, nullptr, place);
+    QCOMPARE(row->text(0), shown);
+    // The place is shown; the diagnostic itself keeps the compiler's words.
+    QCOMPARE(row->bookmark().title, title);
+    // Copying the row gives what it shows.
+    log.listView()->setSelected(row, true);
+    log.listView()->setCurrentItem(row);
+    log.copy();
+    QCOMPARE(QApplication::clipboard()->text(), shown);
+}
+
+void tst_BuildLog::errorsAreShownNotFoldedAway()
+{
+    BuildLog log;
+    BuildLogItem *project = log.beginGroup(QStringLiteral("Building 'calc'"), 0);
+    BuildLogItem *compiling = log.beginGroup(QStringLiteral("Compiling 'main.c'"), 0);
+    log.addProcessedOutput(0, compiling, diagnostic("/p/main.c", 2, 3, QStringLiteral("w")));
+    QVERIFY(!project->isOpen() && !compiling->isOpen());
+    log.addProcessedOutput(0, compiling, diagnostic("/p/main.c", 6, 4, QStringLiteral("e")));
+    QVERIFY(project->isOpen());
+    QVERIFY(compiling->isOpen());
 }
 
 void tst_BuildLog::endGroupStoresStatusAndBadge()
@@ -882,7 +937,8 @@ void tst_BuildLog::survivesHugeAndDeepOutput()
     const QString huge = QStringLiteral("a.c:1:1: error: ") + QString(1 << 20, QLatin1Char('x'));
     BuildLogItem *row = log.processOutput(huge, true);
     QVERIFY(row);
-    QCOMPARE(row->message().size(), (1 << 20));
+    QCOMPARE(row->bookmark().title.size(), (1 << 20));
+    QCOMPARE(row->message().size(), QStringLiteral("a.c:1:1: ").size() + (1 << 20));
     for (int depth = 0; depth < 2000; ++depth)
         log.beginGroup(QStringLiteral("level %1").arg(depth), BuildLogItem::OpenRow);
     log.addError(QStringLiteral("deep"));

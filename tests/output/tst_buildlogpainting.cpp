@@ -351,7 +351,6 @@ void tst_BuildLogPainting::wrappedRowsTakeTheKitsHeight()
                             "motor'",
                             "[-Wmissing-braces]"};
     QList<BuildLogItem *> rows;
-    QStringList texts;
     QString text;
     for (int i = 0; i < 90; ++i) {
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words[i % words.size()];
@@ -361,7 +360,6 @@ void tst_BuildLogPainting::wrappedRowsTakeTheKitsHeight()
         b.severity = 2 + i % 3;
         b.title = text;
         rows << log.addProcessedOutput(0, group, b);
-        texts << text;
     }
     QCoreApplication::processEvents();
     int wrapped = 0;
@@ -369,7 +367,7 @@ void tst_BuildLogPainting::wrappedRowsTakeTheKitsHeight()
         auto *kit = new AmbrelListViewItem(log.listView(), nullptr);
         kit->wordWrap = true;
         kit->setPixmap(0, *rows[i]->pixmap(0));
-        kit->setText(0, texts[i]);
+        kit->setText(0, rows[i]->text(0));
         kit->setup();
         QVERIFY2(rows[i]->height() == kit->height(),
                  qPrintable(QStringLiteral("%1 words: %2 against the kit's %3")

@@ -150,7 +150,8 @@ void tst_SourceControlDialogs::multiDialogFormFollowsTheOperation()
         dialog.addRow(row, status, explorer.fullPath(status.repositoryPath), true);
     }
     const QString name = sourceControlOperationName(operation);
-    QVERIFY(dialog.windowTitle().endsWith(QStringLiteral("Source Control")));
+    // The title names the operation as the heading does.
+    QVERIFY(dialog.windowTitle().endsWith(QStringLiteral(" - Source Control ") + name));
     QCOMPARE(dialog.headerLabel()->text(), QStringLiteral("Source Control ") + name);
     QCOMPARE(dialog.button(0)->text(), name);
     QCOMPARE(dialog.comment() != nullptr, hasComment);

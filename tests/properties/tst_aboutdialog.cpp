@@ -5,8 +5,10 @@
 #include "widgets/imagecatalogue.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -22,6 +24,9 @@ private slots:
     void textWithoutCreditsEndsWithPlatformLine();
     void textWithCreditsAndToolchains();
     void productTextNamesLinux();
+    void versionsAreReadFromToolLines_data();
+    void versionsAreReadFromToolLines();
+    void productNamesTheToolsItRuns();
     void layoutFollowsTheLogo();
     void logoIsTheWhiteBannerWithNameAndChip();
     void productTextIsWholeReadableAndTitled();
@@ -73,6 +78,49 @@ void tst_AboutDialog::productTextNamesLinux()
     QVERIFY2(text.contains(QRegularExpression("<br/>Linux (x86|x64|arm|ia64|unknown)<br/>")),
              qPrintable(text));
     QVERIFY(!text.contains("Windows"));
+}
+
+void tst_AboutDialog::versionsAreReadFromToolLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("gcc") << "gcc (Debian 12.2.0-14+deb12u1) 12.2.0"
+                         << "12.2.0";
+    QTest::newRow("gdb") << "GNU gdb (Debian 13.1-3) 13.1"
+                         << "13.1";
+    QTest::newRow("library file") << "14.0.6"
+                                  << "14.0.6";
+    QTest::newRow("none") << "gcc: fatal error"
+                          << "";
+}
+
+void tst_AboutDialog::versionsAreReadFromToolLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, version);
+    QCOMPARE(AboutFacts::versionIn(line), version);
+}
+
+// The box names the gcc and gdb that are there, as they name themselves, and the Qt it runs
+// on, not the tool chains of the product information.
+void tst_AboutDialog::productNamesTheToolsItRuns()
+{
+    const QString text = aboutText(AboutFacts::product());
+    QVERIFY2(!text.contains("GNU ARM Embedded") && !text.contains("Clang/LLVM"), qPrintable(text));
+    QVERIFY2(text.contains("<br/>Qt " + QString::fromLatin1(qVersion())), qPrintable(text));
+    for (const QString tool : {QStringLiteral("gcc"), QStringLiteral("gdb")}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            QVERIFY2(text.contains("<br/>" + tool + ": not found"), qPrintable(text));
+            continue;
+        }
+        QProcess process;
+        process.start(tool, {QStringLiteral("--version")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString first
+                = QString::fromLocal8Bit(process.readAllStandardOutput()).section('\n', 0, 0);
+        const QString version = first.split(' ').last();
+        QVERIFY2(text.contains("<br/>" + tool + ' ' + version), qPrintable(text + '\n' + first));
+    }
 }
 
 void tst_AboutDialog::layoutFollowsTheLogo()

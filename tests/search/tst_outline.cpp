@@ -17,7 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QTextDocument>
+#include <memory>
 
 #include <vector>
 
@@ -106,6 +108,7 @@ private slots:
     void hiddenWindowOnlyClears();
     void equalCallsRebuildOnceAndFilesSwitchCancel();
     void headerWithoutEditorShowsNothing();
+    void editorHandedOverBeforeItIsListedFills();
     void caretMarksItsRowOrTheOneBefore();
     void rowsLeadToTheirLines();
     void markupOutlineFollowsCommands_data();
@@ -320,6 +323,23 @@ void tst_Outline::headerWithoutEditorShowsNothing()
     QTest::qWait(20);
     QVERIFY(window->listView()->firstChild() == nullptr);
     QVERIFY(m_model->indexRequests.isEmpty());
+}
+
+// A restored session makes its editor current while the main window is still opening it: the
+// outline builds from the editor it was given, not only once the window lists it.
+void tst_Outline::editorHandedOverBeforeItIsListedFills()
+{
+    CodeEdit *editor = openFile(QStringLiteral("restored.c"), "int main(void) { return 0; }\n");
+    const QString path = editor->fileName().filePath();
+    m_model->symbols[path] = records({"8||c:@F@main|main(void)|1"});
+    m_editors->adopt(path, nullptr);
+    std::unique_ptr<CodeEdit> owned(editor);
+    OutlineWindow *window = shownWindow();
+    window->codeEditChanged(editor);
+    QTRY_COMPARE(window->buildCount(), 1);
+    QCOMPARE(dump(window->listView()), QStringList{"main(void) @0"});
+    delete m_window;
+    m_window = nullptr;
 }
 
 void tst_Outline::caretMarksItsRowOrTheOneBefore()

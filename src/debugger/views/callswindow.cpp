@@ -14,7 +14,10 @@
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -69,6 +72,12 @@ CallsWindow::CallsWindow(QWidget *parent)
             qOverload<Q3ListViewItem *>(&Q3ListView::doubleClicked),
             this,
             &CallsWindow::switchToFrame);
+    // Ctrl+C in the list copies the stack, as the context menu's entry does.
+    auto *copy = new QAction(this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &CallsWindow::copyToClipboard);
+    m_list->addAction(copy);
     readColumnOptions();
     setUpColumns();
     if (environmentSettings)
@@ -229,22 +238,33 @@ void CallsWindow::toggleBreakpoint()
 
 void CallsWindow::callContextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int)
 {
-    if (!item)
+    if (!m_list->firstChild())
         return;
     AmbrelPopupMenu menu(this);
-    QMenu &plain = menu;
-    connect(plain.addAction(QStringLiteral("Switch To Frame")),
-            &QAction::triggered,
-            this,
-            &CallsWindow::switchToFrame);
-    connect(plain.addAction(QStringLiteral("Go To Source Code")),
-            &QAction::triggered,
-            this,
-            &CallsWindow::goToSource);
-    plain.addSeparator();
-    connect(plain.addAction(QStringLiteral("Toggle Breakpoint")),
-            &QAction::triggered,
-            this,
-            &CallsWindow::toggleBreakpoint);
-    plain.exec(pos);
+    fillContextMenu(&menu, item != nullptr);
+    menu.exec(pos);
+}
+
+void CallsWindow::fillContextMenu(QMenu *menu, bool onRow)
+{
+    if (onRow) {
+        connect(menu->addAction(QStringLiteral("Switch To Frame")),
+                &QAction::triggered,
+                this,
+                &CallsWindow::switchToFrame);
+        connect(menu->addAction(QStringLiteral("Go To Source Code")),
+                &QAction::triggered,
+                this,
+                &CallsWindow::goToSource);
+        menu->addSeparator();
+        connect(menu->addAction(QStringLiteral("Toggle Breakpoint")),
+                &QAction::triggered,
+                this,
+                &CallsWindow::toggleBreakpoint);
+        menu->addSeparator();
+    }
+    // The whole stack, as its columns show it, for a report or a message.
+    QAction *copy = menu->addAction(QStringLiteral("Copy Call Stack"));
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this, &CallsWindow::copyToClipboard);
 }

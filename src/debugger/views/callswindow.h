@@ -7,6 +7,7 @@
 class AmbrelListView;
 class ProjectElement;
 class Q3ListViewItem;
+class QMenu;
 class QPoint;
 
 // One frame of the call stack; rtti() answers the frame's index, which names the frame.
@@ -50,6 +51,8 @@ public:
     // The list's index of an optional column; 0 when it is not shown.
     int columnIndex(Column column) const { return m_index[column]; }
     static QString columnName(Column column);
+    // The row context menu's commands; the frame commands only when a row was clicked.
+    void fillContextMenu(QMenu *menu, bool onRow);
 
 public slots:
     // Fills the rows from the back end's frames (nothing without a back end or a stop).

@@ -26,6 +26,7 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QPalette>
@@ -151,6 +152,16 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name, bool hideWhenEmpty)
 
     m_stack = new AmbrelWidgetStack(this, "window-group-stack");
     layout->addWidget(m_stack, 1);
+    m_emptyHint = new QLabel(this);
+    m_emptyHint->setObjectName(QStringLiteral("window-group-empty-hint"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setTextFormat(Qt::PlainText);
+    m_emptyHint->setMargin(20);
+    m_emptyHint->setMinimumSize(1, 1);
+    m_emptyHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    m_emptyHint->hide();
+    layout->addWidget(m_emptyHint, 1);
 
     m_dockButtonBar = new QWidget(this);
     m_dockButtonBar->setObjectName(QStringLiteral("window-group-buttons"));
@@ -546,8 +557,17 @@ void WindowGroup::updateButtonLook(QWidget *window)
     button->setToolTip(filePathText(window));
 }
 
+void WindowGroup::setEmptyHint(const QString &text)
+{
+    m_emptyHint->setText(text);
+    updateTitle();
+}
+
 void WindowGroup::updateTitle()
 {
+    const bool hinting = m_state.openWindows().isEmpty() && !m_emptyHint->text().isEmpty();
+    m_emptyHint->setVisible(hinting);
+    m_stack->setVisible(!hinting);
     if (m_state.openWindows().isEmpty()) {
         if (m_hideWhenEmpty)
             hide();

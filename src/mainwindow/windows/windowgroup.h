@@ -12,6 +12,7 @@ class AmbrelToolButton;
 class AmbrelWidgetStack;
 class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 class WidgetStrip;
 
@@ -62,6 +63,11 @@ public:
     // "StandardStrip" or none, by the window's kind, its complete extension, the editor tool
     // strip option and the run state.
     static QString stripNameFor(QWidget *window, bool showEditorToolbar, int runState);
+
+    // What the group shows while no window is open in it (the editor area says how to open
+    // one); an empty text shows the bare stack.
+    void setEmptyHint(const QString &text);
+    QLabel *emptyHint() const { return m_emptyHint; }
 
     void addDocumentButton(QWidget *editor);
     void updateButtonLook(QWidget *window = nullptr);
@@ -120,6 +126,7 @@ private:
     QMenu *m_windowMenu = nullptr;
     QMenu *m_allFilesMenu = nullptr;
     AmbrelWidgetStack *m_stack = nullptr;
+    QLabel *m_emptyHint = nullptr;
     QWidget *m_dockButtonBar = nullptr;
     QWidget *m_titleBar = nullptr;
     QMap<QWidget *, QWidget *> m_buttons;

@@ -6,6 +6,9 @@
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrelpopupmenu.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +78,26 @@ PendingChangesWindow::PendingChangesWindow(QWidget *parent)
     m_listView->setAllColumnsShowFocus(true);
     m_listView->setResizeMode(Q3ListView::LastColumn);
     m_listView->setSorting(-1);
-    column->addWidget(m_listView);
+    column->addWidget(m_listView, 1);
+
+    // Shown while the list is empty for a reason the user can mend from here.
+    m_emptyBar = new QWidget(this);
+    m_emptyBar->setObjectName(QStringLiteral("pending-changes-empty-bar"));
+    auto *bar = new QHBoxLayout(m_emptyBar);
+    bar->setContentsMargins(8, 4, 8, 4);
+    m_emptyHint = new QLabel(m_emptyBar);
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setTextFormat(Qt::PlainText);
+    m_emptyCommand = new QPushButton(m_emptyBar);
+    m_emptyCommand->setObjectName(QStringLiteral("pending-changes-empty-command"));
+    bar->addWidget(m_emptyHint, 1);
+    bar->addWidget(m_emptyCommand);
+    connect(m_emptyCommand,
+            &QPushButton::clicked,
+            this,
+            &PendingChangesWindow::emptyCommandTriggered);
+    m_emptyBar->hide();
+    column->addWidget(m_emptyBar);
 
     for (int code = 0; code <= SourceControlGet; ++code) {
         auto *action = new Q3Action(this, qPrintable(sourceControlActionName(code)));
@@ -123,6 +145,21 @@ void PendingChangesWindow::addItem(const SourceControlStatus &status)
     if (row == m_last)
         m_last = nullptr;
     delete row;
+}
+
+void PendingChangesWindow::setEmptyState(const QString &reason,
+                                         const QString &hint,
+                                         const QString &commandText)
+{
+    m_listView->setEmptyText(reason, 0xF21);
+    m_emptyHint->setText(hint);
+    m_emptyCommand->setText(commandText);
+    m_emptyBar->setVisible(!commandText.isEmpty());
+}
+
+QString PendingChangesWindow::emptyReason() const
+{
+    return m_listView->emptyText;
 }
 
 void PendingChangesWindow::clear()

@@ -13,7 +13,9 @@
 class AmbrelListView;
 class AmbrelPopupMenu;
 class Q3Action;
+class QLabel;
 class QPoint;
+class QPushButton;
 
 // One controlled file with a pending change: a copy of its status.
 class PendingChangesItem : public AmbrelListViewItem
@@ -63,6 +65,19 @@ public:
     // The context menu's entries: Commit, Update, Revert, Resolved, Lock, Unlock, Add, Remove.
     void fillContextMenu(AmbrelPopupMenu *menu);
 
+    // What the empty list says (why it is empty), and what to do about it: a hint and the
+    // text of a command button that emits emptyCommandTriggered; an empty command text
+    // hides the hint and the button.
+    void setEmptyState(const QString &reason,
+                       const QString &hint = QString(),
+                       const QString &commandText = QString());
+    QString emptyReason() const;
+    QLabel *emptyHint() const { return m_emptyHint; }
+    QPushButton *emptyCommand() const { return m_emptyCommand; }
+
+signals:
+    void emptyCommandTriggered();
+
 public slots:
     void listViewDoubleClicked(Q3ListViewItem *item);
     void listViewContextMenuRequested(Q3ListViewItem *item, const QPoint &pos, int column);
@@ -73,6 +88,9 @@ public slots:
 
 private:
     AmbrelListView *m_listView = nullptr;
+    QWidget *m_emptyBar = nullptr;
+    QLabel *m_emptyHint = nullptr;
+    QPushButton *m_emptyCommand = nullptr;
     QMap<QString, PendingChangesItem *> m_rows;
     std::array<Q3Action *, SourceControlActionSlots> m_actions{};
     PendingChangesItem *m_last = nullptr;

@@ -49,9 +49,12 @@ SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(QWidget *parent,
     : AmbrelDialog(parent, "SourceCodeControlMultiDialog", true, "Source Control Multi Dialog")
     , m_operation(operation & 0xF)
 {
-    setCaption(QStringLiteral("Source Control"));
     const QString name = sourceControlOperationName(m_operation);
-    createHeader(QStringLiteral("Source Control ") + name, AmbrelLinearGradient(46));
+    // The title bar says what the dialog does, as its heading does: the task switcher shows
+    // only the title.
+    const QString heading = QStringLiteral("Source Control ") + name;
+    setCaption(heading);
+    createHeader(heading, AmbrelLinearGradient(46));
 
     auto *column = new QVBoxLayout(mainFrame());
     column->setContentsMargins(20, 20, 20, 20);
