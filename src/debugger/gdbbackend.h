@@ -121,6 +121,7 @@ public:
     const void *frameAt(int depth) override;
     void frames(QVector<FrameRecord> &out) override;
     void registerNames(QStringList &out) override;
+    void threads(QVector<ThreadRecord> &out) override;
     int intSize() override;
     void fixedRegisterGroupNames(QStringList &out) override;
     QVector<RegisterDescription> fixedRegisterGroup(const QString &name) override;
@@ -297,9 +298,15 @@ private:
     // The line tables asked for since the program last ran: an editor's margin asks once a
     // line while it paints.
     QHash<QString, QVector<QPair<int, quint64>>> m_lineTables;
+    QStringList m_sourceFiles; // the program's source files, since it last ran
+    bool m_sourceFilesKnown = false;
     std::unique_ptr<ElfExecutableFile> m_elf;
     QVector<RegisterEntry> m_registers;
     bool m_registersKnown = false;
+    // The registers' values (by gdb's number) read since the last stop, in one frame.
+    QHash<quint32, quint64> m_registerValues;
+    bool m_registerValuesKnown = false;
+    int m_registerValuesFrame = -1;
     QVector<QPair<quint64, quint64>> m_mappings; // start, end of the program's mappings
     bool m_mappingsKnown = false;
     QMap<QString, QString> m_caughtExceptions; // exception name -> gdb catchpoint number

@@ -235,7 +235,22 @@ void RegistersWindow::makeSliders()
 void RegistersWindow::update()
 {
     makeSliders();
+    // A session's first stop shows the processor's registers: an empty window would only
+    // leave the user to find the groups. What the user shows or hides after that stays.
+    if (m_cpuAtFirstStop && !m_groupSliders.isEmpty()) {
+        m_cpuAtFirstStop = false;
+        if (!m_registerView->firstChild()) {
+            showCPURegistersGroup(); // reads the rows it adds
+            return;
+        }
+    }
     readAllRegisters();
+}
+
+void RegistersWindow::start(ProjectElement *project, const QString &configuration)
+{
+    DisplayWindow::start(project, configuration);
+    m_cpuAtFirstStop = true;
 }
 
 void RegistersWindow::reset()
@@ -245,6 +260,7 @@ void RegistersWindow::reset()
     m_registerView->clear();
     m_filterList->clear();
     m_filterBox->lineEdit->clear();
+    m_cpuAtFirstStop = false;
     DisplayWindow::reset();
 }
 

@@ -74,8 +74,10 @@ public:
 
 public slots:
     // The display windows' hooks: the target stopped (the sliders are made for the back end's
-    // groups, every shown register is read), and the session ended.
+    // groups, every shown register is read; at a session's first stop, an empty tree shows the
+    // CPU groups), a session starts, and the session ended.
     void update() override;
+    void start(ProjectElement *project, const QString &configuration) override;
     void reset() override;
 
     void filterTextChanged(const QString &text);
@@ -127,4 +129,6 @@ private:
     QAction *m_locateMemory = nullptr;
     QAction *m_addToWatch = nullptr;
     QAction *m_properties = nullptr;
+    // A session started: its first stop shows the CPU groups when nothing is shown.
+    bool m_cpuAtFirstStop = false;
 };
