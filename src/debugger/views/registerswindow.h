@@ -18,7 +18,9 @@ class PropertyValueList;
 class Q3ListViewItem;
 class Q3WidgetStack;
 class QAction;
+class QEvent;
 class QHBoxLayout;
+class QScrollArea;
 class RegistersWindowListView;
 class SearchBox;
 
@@ -104,8 +106,12 @@ public slots:
     void registerToggled(int id);
     void registerPopupMenuAboutToShow();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void makeSliders();
+    void fitSliderArea();
     void fillGroupsMenu();
     void showAs(bool on, int code);
     void toggleGroup(const QString &group);
@@ -119,6 +125,7 @@ private:
     QToolButton *m_groupsButton;
     QMenu *m_groupsMenu;
     AmbrelPopupMenu *m_contextMenu;
+    QScrollArea *m_sliderArea = nullptr;
     QWidget *m_sliderStrip;
     QHBoxLayout *m_sliderLayout;
     QMap<QString, RegisterGroupSlider *> m_groupSliders;

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -528,6 +529,22 @@ void ThreadsWindow::update()
     runScript(newContext(), QStringLiteral("if (this.update) update();\n"));
 }
 
+namespace {
+
+// A thread's own name with the system's number for it ("factorial (LWP 4711)"), else the
+// system's whole name: the long form leaves the state and the location no room.
+QString threadText(const ThreadRecord &thread)
+{
+    if (thread.name.isEmpty())
+        return thread.targetId;
+    static const QRegularExpression lwp(QStringLiteral(R"(\((LWP \d+)\))"));
+    const QRegularExpressionMatch match = lwp.match(thread.targetId);
+    return match.hasMatch() ? QStringLiteral("%1 (%2)").arg(thread.name, match.captured(1))
+                            : thread.name;
+}
+
+} // namespace
+
 void ThreadsWindow::listDebuggerThreads()
 {
     m_currentThread = nullptr;
@@ -549,10 +566,7 @@ void ThreadsWindow::listDebuggerThreads()
         last = row;
         row->sequence = sequence++;
         row->setText(0, QString::number(thread.id));
-        row->setText(1,
-                     thread.name.isEmpty()
-                             ? thread.targetId
-                             : QStringLiteral("%1 \"%2\"").arg(thread.targetId, thread.name));
+        row->setText(1, threadText(thread));
         row->setText(2, thread.state);
         QString location = thread.function;
         if (!thread.file.isEmpty() && thread.line > 0)
