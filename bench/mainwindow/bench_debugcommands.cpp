@@ -371,20 +371,21 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     fixture().reset();
     const Figures &f = figures();
+    // One row a ratio: "<label>: <ratio> (<figures>)".
     if (f.selects && f.selectGdb > 0)
-        std::printf("call-stack row to frame, %d frames deep: window %.1f ms, gdb alone %.1f ms "
-                    "(means of %d), ratio %.2f\n",
+        std::printf("call-stack row to frame (%d frames deep), window / gdb alone: %.2f "
+                    "(%.1f ms against %.1f ms, means of %d)\n",
                     chainLength + 2,
+                    f.selectOurs / f.selectGdb,
                     f.selectOurs / f.selects,
                     f.selectGdb / f.selects,
-                    f.selects,
-                    f.selectOurs / f.selectGdb);
+                    f.selects);
     if (f.continues && f.continueGdb > 0)
-        std::printf("continue to the end: window %.1f ms, gdb alone %.1f ms (means of %d), "
-                    "ratio %.2f\n",
+        std::printf("continue to the program's end, window / gdb alone: %.2f "
+                    "(%.1f ms against %.1f ms, means of %d)\n",
+                    f.continueOurs / f.continueGdb,
                     f.continueOurs / f.continues,
                     f.continueGdb / f.continues,
-                    f.continues,
-                    f.continueOurs / f.continueGdb);
+                    f.continues);
     return 0;
 }
