@@ -159,6 +159,21 @@ double millisecondsSince(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// gdb alone, on the same program, stopped at the same breakpoint.
+bool gdbStopsInLeaf(GdbBackEnd &gdb, const Program &program)
+{
+    return gdb.start(program.executable)
+           && gdb.placeSourceBreakpoint(QString(),
+                                        Path(program.source),
+                                        program.leafLine,
+                                        0,
+                                        false,
+                                        false,
+                                        QString(),
+                                        QString())
+           && gdb.run();
+}
+
 class Session
 {
 public:
@@ -270,16 +285,7 @@ void BM_SelectFrameFromCallStack(benchmark::State &state)
     }
     // gdb alone: the same frames selected and described.
     GdbBackEnd gdb;
-    if (!gdb.start(program.executable)
-        || !gdb.placeSourceBreakpoint(QString(),
-                                      Path(program.source),
-                                      program.leafLine,
-                                      0,
-                                      false,
-                                      false,
-                                      QString(),
-                                      QString())
-        || !gdb.run()) {
+    if (!gdbStopsInLeaf(gdb, program)) {
         state.SkipWithError("gdb alone did not stop in the leaf");
         return;
     }
@@ -333,16 +339,7 @@ void BM_ContinueToTheEnd(benchmark::State &state)
         // gdb alone, from the same stop.
         state.PauseTiming();
         GdbBackEnd gdb;
-        if (!gdb.start(program.executable)
-            || !gdb.placeSourceBreakpoint(QString(),
-                                          Path(program.source),
-                                          program.leafLine,
-                                          0,
-                                          false,
-                                          false,
-                                          QString(),
-                                          QString())
-            || !gdb.run()) {
+        if (!gdbStopsInLeaf(gdb, program)) {
             state.SkipWithError("gdb alone did not stop in the leaf");
             break;
         }

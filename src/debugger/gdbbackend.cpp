@@ -492,8 +492,7 @@ void GdbBackEnd::forgetReadValues()
     m_mappingsKnown = false;
     // Libraries loaded while the program runs bring line tables and sources of their own.
     m_lineTables.clear();
-    m_sourceFiles.clear();
-    m_sourceFilesKnown = false;
+    forgetKeptNames();
 }
 
 void GdbBackEnd::waitForOutput(int milliseconds)
@@ -1559,41 +1558,53 @@ void GdbBackEnd::breakpointLines(const QString &, const Path &file, QVector<int>
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
-void GdbBackEnd::sourceFiles(const QString &, QStringList &out)
+void GdbBackEnd::keptNames(NameList list, QStringList &out)
 {
-    // Asked for every line an editor paints: the list holds until the program runs (and
-    // loads libraries) or other symbols are loaded.
-    if (m_sourceFilesKnown) {
-        out = m_sourceFiles;
+    // Asked for every line an editor paints and at every refresh of the windows: a list
+    // holds until the program runs (and loads libraries) or other symbols are loaded.
+    KeptNames &kept = m_keptNames[list];
+    if (kept.known) {
+        out = kept.names;
         return;
     }
     out.clear();
-    const GdbMiRecord r = exchange(QStringLiteral("-file-list-exec-source-files"));
+    static const char *const commands[NameListCount]
+            = {"-file-list-exec-source-files", "-symbol-info-functions", "-symbol-info-variables"};
+    const GdbMiRecord r = exchange(QString::fromLatin1(commands[list]));
     QSet<QString> seen;
-    for (const GdbMiValue &file : r.results["files"].children()) {
-        const QString name
-                = file["fullname"].isValid() ? file["fullname"].text() : file["file"].text();
+    const auto add = [&](const QString &name) {
         if (!name.isEmpty() && !seen.contains(name)) {
             seen.insert(name);
             out << name;
         }
+    };
+    if (list == SourceFiles) {
+        for (const GdbMiValue &file : r.results["files"].children())
+            add(file["fullname"].isValid() ? file["fullname"].text() : file["file"].text());
+    } else {
+        for (const GdbMiValue &file : r.results["symbols"]["debug"].children()) {
+            for (const GdbMiValue &symbol : file["symbols"].children())
+                add(symbol["name"].text());
+        }
     }
-    m_sourceFiles = out;
-    m_sourceFilesKnown = r.klass == QLatin1String("done");
+    kept.names = out;
+    kept.known = r.klass == QLatin1String("done");
+}
+
+void GdbBackEnd::forgetKeptNames()
+{
+    for (KeptNames &kept : m_keptNames)
+        kept = KeptNames();
+}
+
+void GdbBackEnd::sourceFiles(const QString &, QStringList &out)
+{
+    keptNames(SourceFiles, out);
 }
 
 void GdbBackEnd::symbolNames(const QString &, bool functions, QStringList &out)
 {
-    out.clear();
-    const GdbMiRecord r = exchange(functions ? QStringLiteral("-symbol-info-functions")
-                                             : QStringLiteral("-symbol-info-variables"));
-    for (const GdbMiValue &file : r.results["symbols"]["debug"].children()) {
-        for (const GdbMiValue &symbol : file["symbols"].children()) {
-            const QString name = symbol["name"].text();
-            if (!name.isEmpty() && !out.contains(name))
-                out << name;
-        }
-    }
+    keptNames(functions ? Functions : Variables, out);
 }
 
 void GdbBackEnd::loadSymbols(const Path &file, quint32)
@@ -1612,7 +1623,7 @@ void GdbBackEnd::loadSymbols(const Path &file, quint32)
         m_elf = ElfExecutableFile::open(m_executable, error);
         m_types.clear();
         m_lineTables.clear();
-        m_sourceFilesKnown = false;
+        forgetKeptNames();
     }
 }
 
@@ -1625,7 +1636,7 @@ void GdbBackEnd::unloadSymbols(const Path &file)
     m_elf.reset();
     m_types.clear();
     m_lineTables.clear();
-    m_sourceFilesKnown = false;
+    forgetKeptNames();
 }
 
 void GdbBackEnd::breakpointTriggerTypes(QStringList &out)

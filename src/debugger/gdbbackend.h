@@ -257,6 +257,15 @@ private:
     // The text of a 1-based line of a source file, read once; empty when unknown.
     QString sourceLineText(const QString &file, int line);
     DebuggerBreakpoint *keep(const GdbMiValue &bkpt, bool hardware, const QString &kind);
+    // The names of one list, read from gdb once since the program last ran.
+    enum NameList { SourceFiles, Functions, Variables, NameListCount };
+    struct KeptNames
+    {
+        QStringList names;
+        bool known = false;
+    };
+    void keptNames(NameList list, QStringList &out);
+    void forgetKeptNames();
 
     std::unique_ptr<Platform::ChildProcess> m_gdb;
     QByteArray m_pending;
@@ -298,8 +307,8 @@ private:
     // The line tables asked for since the program last ran: an editor's margin asks once a
     // line while it paints.
     QHash<QString, QVector<QPair<int, quint64>>> m_lineTables;
-    QStringList m_sourceFiles; // the program's source files, since it last ran
-    bool m_sourceFilesKnown = false;
+    // The program's source files, functions and variables, since it last ran.
+    KeptNames m_keptNames[NameListCount];
     std::unique_ptr<ElfExecutableFile> m_elf;
     QVector<RegisterEntry> m_registers;
     bool m_registersKnown = false;
