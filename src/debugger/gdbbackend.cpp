@@ -1977,9 +1977,10 @@ bool GdbBackEnd::sourceLineAt(quint32 address, SourceLine &out)
     if (address == NoAddress || !isAlive())
         return false;
     // A listing of the one instruction with its source line: a row without "line" is code
-    // that has no line information.
+    // that has no line information. Source-centric: the older mixed listing gives nothing
+    // for an instruction inside a line (a return address).
     const quint64 full = widen(address);
-    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s 0x%1 -e 0x%2 -- 1")
+    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s 0x%1 -e 0x%2 -- 4")
                                            .arg(full, 0, 16)
                                            .arg(full + 1, 0, 16));
     if (r.klass != QLatin1String("done"))

@@ -968,6 +968,9 @@ void AmbrelWindow::debugSetNextStatementClicked()
 
 void AmbrelWindow::debugShowNextClicked()
 {
+    // The debugger says where the program stands: a located address no longer counts.
+    if (DebugTarget *target = debugTarget())
+        target->showNextStatement();
     if (m_state == 3)
         selectFrame(0);
     updateDebugState();

@@ -23,6 +23,7 @@
 #include "debugger/views/watchwindow.h"
 #include "editors/codeedit.h"
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -234,6 +235,17 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
     QCOMPARE(thread->text(0), QStringLiteral("1"));
     QCOMPARE(thread->text(2), QStringLiteral("stopped"));
     QCOMPARE(thread->text(3), QStringLiteral("factorial (factorial.c:%1)").arg(innermostLine));
+    // An address located elsewhere (a return address, inside its line) is shown; Show Next
+    // Statement comes back to where the program stands.
+    QVector<FrameRecord> stack;
+    Service<DebuggerBackEnd>::registered()->frames(stack);
+    QCOMPARE(stack.size(), 3);
+    m_window->locateToPC(stack.at(2).address);
+    QCOMPARE(editor->executionLine(), stack.at(2).line - 1);
+    QVERIFY(editor->executionLine() != innermostLine - 1);
+    m_window->debugShowNextClicked();
+    QCOMPARE(editor->executionLine(), innermostLine - 1);
+    QCOMPARE(m_window->selectedFrameIndex(), 0);
     // A look at both on a small screen, when asked for.
     const QString shots = qEnvironmentVariable("AMBREL_SCREENSHOTS");
     if (!shots.isEmpty()) {
