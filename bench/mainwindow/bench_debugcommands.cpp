@@ -1,9 +1,9 @@
 // How soon the main window answers a debugger command on a program of 3,000 source lines with
 // a call stack 160 frames deep: a double-click on a call-stack row (the frame is selected, the
-// editor and every shown debugger window follow, and the window is ready for the next key),
-// and Continue from a breakpoint to the program's end. Beside each, gdb alone doing the same
-// on the same program through the same machine interface: selecting the frame, or continuing
-// to the end. What is left over is the window's own time.
+// editor and every shown debugger window follow, and the window is ready for the next key), a
+// step over, and Continue from a breakpoint to the program's end. Beside each, gdb alone doing
+// the same on the same program through the same machine interface: selecting the frame,
+// stepping, or continuing to the end. What is left over is the window's own time.
 
 #include "debugger/gdbbackend.h"
 #include "debugger/views/breakpointwindow.h"
@@ -138,6 +138,9 @@ struct Figures
     double continueOurs = 0;
     double continueGdb = 0;
     int continues = 0;
+    double stepOurs = 0;
+    double stepGdb = 0;
+    int steps = 0;
 };
 
 Figures &figures()
@@ -351,6 +354,53 @@ void BM_ContinueToTheEnd(benchmark::State &state)
     }
 }
 
+// Step over, line by line from the leaf out through its callers: each step is a stop that
+// every shown window and the editor follow.
+void BM_StepOver(benchmark::State &state)
+{
+    Fixture *fixture = readyFixture(state);
+    if (!fixture)
+        return;
+    const Program &program = fixture->program;
+    Figures &f = figures();
+    Session &session = *fixture->session;
+    if (!session.stopInLeaf()) {
+        state.SkipWithError("the program did not stop in the leaf");
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        session.window->debugStepOverClicked();
+        settle();
+        f.stepOurs += millisecondsSince(timer);
+        ++f.steps;
+        if (session.window->runState() != 3) {
+            state.SkipWithError("the program did not stop after the step");
+            break;
+        }
+    }
+    session.window->debugContinueClicked();
+    settle();
+    GdbBackEnd gdb;
+    if (!gdbStopsInLeaf(gdb, program)) {
+        state.SkipWithError("gdb alone did not stop in the leaf");
+        return;
+    }
+    for (int i = 0; i < f.steps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool stepped = gdb.stepOver();
+        f.stepGdb += millisecondsSince(timer);
+        if (!stepped) {
+            state.SkipWithError("gdb alone did not step");
+            f.steps = 0;
+            break;
+        }
+    }
+    gdb.stop();
+}
+
 } // namespace
 
 BENCHMARK(BM_SelectFrameFromCallStack)
@@ -358,6 +408,7 @@ BENCHMARK(BM_SelectFrameFromCallStack)
         ->UseRealTime()
         ->Iterations(20);
 BENCHMARK(BM_ContinueToTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StepOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 int main(int argc, char **argv)
 {
@@ -377,6 +428,12 @@ int main(int argc, char **argv)
                     f.selectOurs / f.selects,
                     f.selectGdb / f.selects,
                     f.selects);
+    if (f.steps && f.stepGdb > 0)
+        std::printf("step over, window / gdb alone: %.2f (%.1f ms against %.1f ms, means of %d)\n",
+                    f.stepOurs / f.stepGdb,
+                    f.stepOurs / f.steps,
+                    f.stepGdb / f.steps,
+                    f.steps);
     if (f.continues && f.continueGdb > 0)
         std::printf("continue to the program's end, window / gdb alone: %.2f "
                     "(%.1f ms against %.1f ms, means of %d)\n",
