@@ -201,12 +201,30 @@ public:
         EnvironmentStartup::stop();
     }
 
-    // Runs to the breakpoint in the leaf; false when the program did not stop there.
-    bool stopInLeaf()
+    // Runs to the breakpoint in the leaf; false, with the benchmark told, when the program
+    // did not stop there.
+    bool stopInLeaf(benchmark::State &state)
     {
         window->debugStartActiveClicked();
         settle();
-        return window->runState() == 3;
+        if (window->runState() == 3)
+            return true;
+        state.SkipWithError("the program did not stop in the leaf");
+        return false;
+    }
+
+    // Double-clicks the call stack's row of the frame at that depth; false when there is none.
+    static bool switchToFrame(int depth)
+    {
+        AmbrelListView *rows = CallsWindow::instance()->listView();
+        Q3ListViewItem *row = rows->firstChild();
+        for (int i = 0; row && i < depth; ++i)
+            row = row->nextSibling();
+        if (!row)
+            return false;
+        rows->setCurrentItem(row);
+        CallsWindow::instance()->switchToFrame();
+        return true;
     }
 
     std::unique_ptr<AmbrelWindow> window;
@@ -260,24 +278,16 @@ void BM_SelectFrameFromCallStack(benchmark::State &state)
     Figures &f = figures();
     {
         Session &session = *fixture->session;
-        if (!session.stopInLeaf()) {
-            state.SkipWithError("the program did not stop in the leaf");
+        if (!session.stopInLeaf(state))
             return;
-        }
-        AmbrelListView *rows = CallsWindow::instance()->listView();
         int depth = 1;
         for (auto _ : state) {
-            Q3ListViewItem *row = rows->firstChild();
-            for (int i = 0; row && i < depth; ++i)
-                row = row->nextSibling();
-            if (!row) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!Session::switchToFrame(depth)) {
                 state.SkipWithError("the call stack has too few rows");
                 break;
             }
-            rows->setCurrentItem(row);
-            QElapsedTimer timer;
-            timer.start();
-            CallsWindow::instance()->switchToFrame();
             settle();
             f.selectOurs += millisecondsSince(timer);
             ++f.selects;
@@ -314,20 +324,11 @@ void BM_ContinueToTheEnd(benchmark::State &state)
     Session &session = *fixture->session;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!session.stopInLeaf()) {
-            state.SkipWithError("the program did not stop in the leaf");
+        if (!session.stopInLeaf(state))
             break;
-        }
         // As the user does: a look at an outer frame first.
-        AmbrelListView *rows = CallsWindow::instance()->listView();
-        Q3ListViewItem *row = rows->firstChild();
-        for (int i = 0; row && i < 5; ++i)
-            row = row->nextSibling();
-        if (row) {
-            rows->setCurrentItem(row);
-            CallsWindow::instance()->switchToFrame();
+        if (Session::switchToFrame(5))
             settle();
-        }
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -364,10 +365,8 @@ void BM_StepOver(benchmark::State &state)
     const Program &program = fixture->program;
     Figures &f = figures();
     Session &session = *fixture->session;
-    if (!session.stopInLeaf()) {
-        state.SkipWithError("the program did not stop in the leaf");
+    if (!session.stopInLeaf(state))
         return;
-    }
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
