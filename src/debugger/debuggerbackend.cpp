@@ -84,6 +84,11 @@ void DebuggerBackEnd::useThreadRegisters(const QVector<quint32> &) {}
 
 void DebuggerBackEnd::useCurrentThreadRegisters() {}
 
+void DebuggerBackEnd::threads(QVector<ThreadRecord> &out)
+{
+    out.clear();
+}
+
 int DebuggerBackEnd::intSize()
 {
     return 4;

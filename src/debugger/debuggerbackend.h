@@ -7,6 +7,7 @@
 #include "debugger/memoryaccessexception.h"
 #include "debugger/memorydump.h"
 #include "debugger/registerdescription.h"
+#include "debugger/threadrecord.h"
 #include "debugger/tracerecord.h"
 #include "editcore/debuggerservice.h"
 #include "foundation/path.h"
@@ -76,6 +77,9 @@ public:
     virtual void registerNames(QStringList &out);
     virtual void useThreadRegisters(const QVector<quint32> &values);
     virtual void useCurrentThreadRegisters();
+    // The threads of the stopped program, as the back end's own system reports them; empty
+    // for a back end without them (the threads window then asks the project's script).
+    virtual void threads(QVector<ThreadRecord> &out);
     virtual int intSize();
     virtual void fixedRegisterGroupNames(QStringList &out);
     virtual QVector<RegisterDescription> fixedRegisterGroup(const QString &name);

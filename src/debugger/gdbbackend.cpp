@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -516,13 +517,16 @@ void GdbBackEnd::forgetStopState()
 void GdbBackEnd::forgetReadValues()
 {
     m_memoryCache.clear();
+    m_registerValues.clear();
+    m_registerValuesKnown = false;
     m_frames.clear();
     m_framesKnown = false;
     m_selectedFrame = -1;
     m_mappings.clear();
     m_mappingsKnown = false;
-    // Libraries loaded while the program runs bring line tables of their own.
+    // Libraries loaded while the program runs bring line tables and sources of their own.
     m_lineTables.clear();
+    forgetKeptNames();
 }
 
 void GdbBackEnd::waitForOutput(int milliseconds)
@@ -1068,6 +1072,8 @@ void GdbBackEnd::readMemory(quint64 address, int size, char *out)
 void GdbBackEnd::writeMemory(quint64 address, int size, const char *data)
 {
     m_memoryCache.clear();
+    // An outer frame's registers are saved on the stack.
+    m_registerValuesKnown = false;
     const GdbMiRecord r
             = exchange(QStringLiteral("-data-write-memory-bytes %1 %2")
                                .arg(address)
@@ -1105,6 +1111,7 @@ bool GdbBackEnd::writeRegister(const QString &name, quint64 value)
     bool ok = false;
     evaluateText(QStringLiteral("$%1 = %2").arg(name).arg(value), &ok);
     m_memoryCache.clear();
+    m_registerValuesKnown = false;
     m_frames.clear();
     m_framesKnown = false;
     return ok;
@@ -1288,6 +1295,30 @@ void GdbBackEnd::registerNames(QStringList &out)
     }
 }
 
+void GdbBackEnd::threads(QVector<ThreadRecord> &out)
+{
+    out.clear();
+    if (!m_stopped)
+        return;
+    const GdbMiRecord r = exchange(QStringLiteral("-thread-info"));
+    const QString current = r.results["current-thread-id"].text();
+    for (const GdbMiValue &thread : r.results["threads"].children()) {
+        ThreadRecord record;
+        record.id = thread["id"].text().toInt();
+        record.targetId = thread["target-id"].text();
+        record.name = thread["name"].text();
+        record.state = thread["state"].text();
+        const GdbMiValue &frame = thread["frame"];
+        record.function = frame["func"].text();
+        record.file = Path(frame["fullname"].isValid() ? frame["fullname"].text()
+                                                       : frame["file"].text());
+        record.line = frame["line"].text().toInt();
+        record.address = frame["addr"].text().toULongLong(nullptr, 0);
+        record.current = !current.isEmpty() && thread["id"].text() == current;
+        out.append(record);
+    }
+}
+
 void GdbBackEnd::localNames(const void *frame, QStringList &out)
 {
     out.clear();
@@ -1312,11 +1343,28 @@ int GdbBackEnd::intSize()
 
 bool GdbBackEnd::readRegister(quint32 address, int, quint64 &value)
 {
-    const GdbMiRecord r = exchange(QStringLiteral("-data-list-register-values x %1").arg(address));
-    const GdbMiValue &values = r.results["register-values"];
-    if (r.klass != QLatin1String("done") || values.children().isEmpty())
+    if (!m_stopped)
         return false;
-    return leadingNumber(values.children()[0]["value"].text(), value);
+    // The registers window reads its rows one by one: one exchange reads them all, once a
+    // stop and frame.
+    if (!m_registerValuesKnown || m_registerValuesFrame != m_selectedFrame) {
+        m_registerValues.clear();
+        const GdbMiRecord r = exchange(QStringLiteral("-data-list-register-values x"));
+        for (const GdbMiValue &entry : r.results["register-values"].children()) {
+            bool number = false;
+            const quint32 at = entry["number"].text().toUInt(&number);
+            quint64 read = 0;
+            if (number && leadingNumber(entry["value"].text(), read))
+                m_registerValues.insert(at, read);
+        }
+        m_registerValuesKnown = r.klass == QLatin1String("done");
+        m_registerValuesFrame = m_selectedFrame;
+    }
+    const auto known = m_registerValues.constFind(address);
+    if (known == m_registerValues.constEnd())
+        return false;
+    value = *known;
+    return true;
 }
 
 bool GdbBackEnd::writeRegister(quint32 address, int, quint64 value)
@@ -1575,6 +1623,7 @@ bool GdbBackEnd::setNextStatement(const Path &file, int line)
     bool ok = false;
     evaluateText(QStringLiteral("$pc = 0x%1").arg(widen(address), 0, 16), &ok);
     m_memoryCache.clear();
+    m_registerValuesKnown = false;
     m_frames.clear();
     m_framesKnown = false;
     return ok;
@@ -1591,30 +1640,53 @@ void GdbBackEnd::breakpointLines(const QString &, const Path &file, QVector<int>
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
+void GdbBackEnd::keptNames(NameList list, QStringList &out)
+{
+    // Asked for every line an editor paints and at every refresh of the windows: a list
+    // holds until the program runs (and loads libraries) or other symbols are loaded.
+    KeptNames &kept = m_keptNames[list];
+    if (kept.known) {
+        out = kept.names;
+        return;
+    }
+    out.clear();
+    static const char *const commands[NameListCount]
+            = {"-file-list-exec-source-files", "-symbol-info-functions", "-symbol-info-variables"};
+    const GdbMiRecord r = exchange(QString::fromLatin1(commands[list]));
+    QSet<QString> seen;
+    const auto add = [&](const QString &name) {
+        if (!name.isEmpty() && !seen.contains(name)) {
+            seen.insert(name);
+            out << name;
+        }
+    };
+    if (list == SourceFiles) {
+        for (const GdbMiValue &file : r.results["files"].children())
+            add(file["fullname"].isValid() ? file["fullname"].text() : file["file"].text());
+    } else {
+        for (const GdbMiValue &file : r.results["symbols"]["debug"].children()) {
+            for (const GdbMiValue &symbol : file["symbols"].children())
+                add(symbol["name"].text());
+        }
+    }
+    kept.names = out;
+    kept.known = r.klass == QLatin1String("done");
+}
+
+void GdbBackEnd::forgetKeptNames()
+{
+    for (KeptNames &kept : m_keptNames)
+        kept = KeptNames();
+}
+
 void GdbBackEnd::sourceFiles(const QString &, QStringList &out)
 {
-    out.clear();
-    const GdbMiRecord r = exchange(QStringLiteral("-file-list-exec-source-files"));
-    for (const GdbMiValue &file : r.results["files"].children()) {
-        const QString name
-                = file["fullname"].isValid() ? file["fullname"].text() : file["file"].text();
-        if (!name.isEmpty() && !out.contains(name))
-            out << name;
-    }
+    keptNames(SourceFiles, out);
 }
 
 void GdbBackEnd::symbolNames(const QString &, bool functions, QStringList &out)
 {
-    out.clear();
-    const GdbMiRecord r = exchange(functions ? QStringLiteral("-symbol-info-functions")
-                                             : QStringLiteral("-symbol-info-variables"));
-    for (const GdbMiValue &file : r.results["symbols"]["debug"].children()) {
-        for (const GdbMiValue &symbol : file["symbols"].children()) {
-            const QString name = symbol["name"].text();
-            if (!name.isEmpty() && !out.contains(name))
-                out << name;
-        }
-    }
+    keptNames(functions ? Functions : Variables, out);
 }
 
 void GdbBackEnd::loadSymbols(const Path &file, quint32)
@@ -1633,6 +1705,7 @@ void GdbBackEnd::loadSymbols(const Path &file, quint32)
         m_elf = ElfExecutableFile::open(m_executable, error);
         m_types.clear();
         m_lineTables.clear();
+        forgetKeptNames();
     }
 }
 
@@ -1645,6 +1718,7 @@ void GdbBackEnd::unloadSymbols(const Path &file)
     m_elf.reset();
     m_types.clear();
     m_lineTables.clear();
+    forgetKeptNames();
 }
 
 void GdbBackEnd::breakpointTriggerTypes(QStringList &out)
@@ -1985,9 +2059,10 @@ bool GdbBackEnd::sourceLineAt(quint32 address, SourceLine &out)
     if (address == NoAddress || !isAlive())
         return false;
     // A listing of the one instruction with its source line: a row without "line" is code
-    // that has no line information.
+    // that has no line information. Source-centric: the older mixed listing gives nothing
+    // for an instruction inside a line (a return address).
     const quint64 full = widen(address);
-    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s 0x%1 -e 0x%2 -- 1")
+    const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s 0x%1 -e 0x%2 -- 4")
                                            .arg(full, 0, 16)
                                            .arg(full + 1, 0, 16));
     if (r.klass != QLatin1String("done"))

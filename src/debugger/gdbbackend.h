@@ -121,6 +121,7 @@ public:
     const void *frameAt(int depth) override;
     void frames(QVector<FrameRecord> &out) override;
     void registerNames(QStringList &out) override;
+    void threads(QVector<ThreadRecord> &out) override;
     int intSize() override;
     void fixedRegisterGroupNames(QStringList &out) override;
     QVector<RegisterDescription> fixedRegisterGroup(const QString &name) override;
@@ -262,6 +263,15 @@ private:
     // The text of a 1-based line of a source file, read once; empty when unknown.
     QString sourceLineText(const QString &file, int line);
     DebuggerBreakpoint *keep(const GdbMiValue &bkpt, bool hardware, const QString &kind);
+    // The names of one list, read from gdb once since the program last ran.
+    enum NameList { SourceFiles, Functions, Variables, NameListCount };
+    struct KeptNames
+    {
+        QStringList names;
+        bool known = false;
+    };
+    void keptNames(NameList list, QStringList &out);
+    void forgetKeptNames();
 
     std::unique_ptr<Platform::ChildProcess> m_gdb;
     QByteArray m_pending;
@@ -303,9 +313,15 @@ private:
     // The line tables asked for since the program last ran: an editor's margin asks once a
     // line while it paints.
     QHash<QString, QVector<QPair<int, quint64>>> m_lineTables;
+    // The program's source files, functions and variables, since it last ran.
+    KeptNames m_keptNames[NameListCount];
     std::unique_ptr<ElfExecutableFile> m_elf;
     QVector<RegisterEntry> m_registers;
     bool m_registersKnown = false;
+    // The registers' values (by gdb's number) read since the last stop, in one frame.
+    QHash<quint32, quint64> m_registerValues;
+    bool m_registerValuesKnown = false;
+    int m_registerValuesFrame = -1;
     QVector<QPair<quint64, quint64>> m_mappings; // start, end of the program's mappings
     bool m_mappingsKnown = false;
     QMap<QString, QString> m_caughtExceptions; // exception name -> gdb catchpoint number

@@ -494,6 +494,8 @@ void AmbrelWindow::debugOutcome(int outcome)
         return;
     switch (GdbDebugSession::Outcome(outcome)) {
     case GdbDebugSession::Outcome::Stopped:
+        // Libraries loaded meanwhile, and the solution may have changed.
+        debugFileResolver().forgetDebugNames();
         setState(3);
         emit onDebugStop();
         if (!m_debugSession->message().isEmpty())
@@ -531,6 +533,7 @@ void AmbrelWindow::endDebugSession(const QString &report, int level, bool relayo
     }
     m_debugSession->end();
     m_selectedFrameIndex = -1;
+    debugFileResolver().forgetDebugNames();
     if (!relayout) {
         m_state = 0;
         Service<DebugWindowEvents>::get().sessionEnded();
@@ -990,6 +993,9 @@ void AmbrelWindow::debugSetNextStatementClicked()
 
 void AmbrelWindow::debugShowNextClicked()
 {
+    // The debugger says where the program stands: a located address no longer counts.
+    if (DebugTarget *target = debugTarget())
+        target->showNextStatement();
     if (m_state == 3)
         selectFrame(0);
     updateDebugState();

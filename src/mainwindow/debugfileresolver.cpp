@@ -135,12 +135,53 @@ bool DebugFileResolver::findInSearchPath(const Path &debugName,
     return false;
 }
 
+QStringList DebugFileResolver::reverseRules() const
+{
+    return QStringList{m_host.solutionDirectory(),
+                       useMatchingRootDirectories ? QStringLiteral("roots") : QString()}
+           + searchPath + m_host.globalSearchPath() + map.toStringList();
+}
+
 Path DebugFileResolver::debugFileName(const Path &localFile, const QStringList &debugNames)
 {
-    for (const QString &name : debugNames) {
-        const Path local = localFileName(Path(name));
-        if (!local.isEmpty() && local == localFile)
-            return Path(name);
+    // An editor asks for every line it paints: the answers hold while the names and the
+    // rules that resolve them stay as they were.
+    const QStringList rules = reverseRules();
+    if (debugNames != m_reverseNames || rules != m_reverseRules) {
+        m_reverse.clear();
+        m_reverseNames = debugNames;
+        m_reverseRules = rules;
     }
-    return localFile;
+    const auto known = m_reverse.constFind(localFile.toString());
+    if (known != m_reverse.constEnd())
+        return *known;
+    Path found = localFile;
+    {
+        // Every name the program has is looked at, most of which the user never asked to
+        // see: a name that is not found is passed over without asking for it.
+        struct Quiet
+        {
+            const bool wasOpen = s_questionOpen;
+            Quiet() { s_questionOpen = true; }
+            ~Quiet() { s_questionOpen = wasOpen; }
+        } quiet;
+        for (const QString &name : debugNames) {
+            const Path local = localFileName(Path(name));
+            if (!local.isEmpty() && local == localFile) {
+                found = Path(name);
+                break;
+            }
+        }
+    }
+    // Resolving may have added to the map (missing sources ignored without asking).
+    m_reverseRules = reverseRules();
+    m_reverse.insert(localFile.toString(), found);
+    return found;
+}
+
+void DebugFileResolver::forgetDebugNames()
+{
+    m_reverse.clear();
+    m_reverseNames.clear();
+    m_reverseRules.clear();
 }

@@ -3,6 +3,7 @@
 #include "foundation/path.h"
 #include "foundation/pathmap.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,8 +60,11 @@ public:
     // file name alone.
     bool findInSearchPath(const Path &debugName, const QStringList &directories, Path &found) const;
     // The debugger's name of a local file: the first of the debug names that resolves to it,
-    // else the file itself.
+    // else the file itself. Names that are not found are not asked for. The answer is kept
+    // while the names, the map and the search paths stay the same, or until forgetDebugNames.
     Path debugFileName(const Path &localFile, const QStringList &debugNames);
+    // Forgets the kept answers of debugFileName (the program stopped again, the session ended).
+    void forgetDebugNames();
 
     // The directory joined with the relative text, or empty when the result leaves the
     // directory.
@@ -70,7 +74,12 @@ public:
 
 private:
     Path ask(const Path &debugName, const Path &candidate);
+    // What debugFileName's answers depend on besides the names.
+    QStringList reverseRules() const;
 
     Host &m_host;
     static bool s_questionOpen;
+    QHash<QString, Path> m_reverse; // local file -> debug name
+    QStringList m_reverseNames;
+    QStringList m_reverseRules;
 };

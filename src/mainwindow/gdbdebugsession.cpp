@@ -215,6 +215,11 @@ void GdbDebugSession::setLocateAddress(quint32 address)
     m_locateAddress = address;
 }
 
+void GdbDebugSession::showNextStatement()
+{
+    m_locateAddress = 0xFFFFFFFFu;
+}
+
 QStringList GdbDebugSession::debugFileNames()
 {
     QStringList names;

@@ -69,6 +69,7 @@ public:
     void loadSymbols(const Path &file, quint32 loadAddress) override;
     void unloadSymbols(const Path &file) override;
     void setLocateAddress(quint32 address) override;
+    void showNextStatement() override;
     QStringList debugFileNames() override;
 
 private:

@@ -13,13 +13,17 @@
 #include "../support/xvfbdisplay.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/views/bitfieldlistviewitem.h"
 #include "debugger/views/breakpointlistitem.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/callswindow.h"
 #include "debugger/views/disassemblywindow.h"
+#include "debugger/views/registerswindow.h"
+#include "debugger/views/threadswindow.h"
 #include "debugger/views/watchwindow.h"
 #include "editors/codeedit.h"
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -208,6 +212,53 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
                      && frames.at(1).contains(QStringLiteral("factorial"))
                      && frames.at(2).contains(QStringLiteral("main")),
              qPrintable(frames.join(" | ")));
+    // The stopped program's registers: the processor's, read at once.
+    auto *registers = m_window->findChild<RegistersWindow *>();
+    QVERIFY(registers);
+    m_window->showWindow(registers);
+    QTRY_VERIFY(registers->groupRow(QStringLiteral("CPU")));
+    BitFieldListViewItem *pc = registers->registerRow(QStringLiteral("CPU"), QStringLiteral("rip"));
+    QVERIFY(pc);
+    QVERIFY(pc->value != 0);
+    QCOMPARE(pc->text(1), QStringLiteral("0x%1").arg(pc->value, 16, 16, QLatin1Char('0')));
+    // And its one thread, with the columns that describe it.
+    auto *threads = m_window->findChild<ThreadsWindow *>();
+    QVERIFY(threads);
+    m_window->showWindow(threads);
+    Q3ListView *threadList = threads->mainList();
+    QTRY_COMPARE(threadList->childCount(), 1);
+    QStringList titles;
+    for (int i = 0; i < threadList->columns(); ++i)
+        titles << threadList->columnText(i);
+    QCOMPARE(titles, QStringList({"Id", "Thread", "State", "Location"}));
+    Q3ListViewItem *thread = threadList->firstChild();
+    QCOMPARE(thread->text(0), QStringLiteral("1"));
+    QCOMPARE(thread->text(2), QStringLiteral("stopped"));
+    QCOMPARE(thread->text(3), QStringLiteral("factorial (factorial.c:%1)").arg(innermostLine));
+    // An address located elsewhere (a return address, inside its line) is shown; Show Next
+    // Statement comes back to where the program stands.
+    QVector<FrameRecord> stack;
+    Service<DebuggerBackEnd>::registered()->frames(stack);
+    QCOMPARE(stack.size(), 3);
+    m_window->locateToPC(stack.at(2).address);
+    QCOMPARE(editor->executionLine(), stack.at(2).line - 1);
+    QVERIFY(editor->executionLine() != innermostLine - 1);
+    m_window->debugShowNextClicked();
+    QCOMPARE(editor->executionLine(), innermostLine - 1);
+    QCOMPARE(m_window->selectedFrameIndex(), 0);
+    // A look at both on a small screen, when asked for.
+    const QString shots = qEnvironmentVariable("AMBREL_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        m_window->resize(1024, 700);
+        for (QWidget *window :
+             {static_cast<QWidget *>(registers), static_cast<QWidget *>(threads)}) {
+            m_window->showWindow(window);
+            QTest::qWait(200);
+            m_window->grab().save(shots + QStringLiteral("/debug-") + window->objectName()
+                                  + QStringLiteral(".png"));
+        }
+        m_window->resize(1400, 900);
+    }
     // Tips over the stopped program: values in the selected frame, one after the other; a bad
     // expression adds none; the margin names the breakpoint, else the build's message.
     editor->setTipText(QString());

@@ -104,6 +104,7 @@ private slots:
     void backslashesReachGdbUnchanged();
     void editorOperationsAndBreakpointKinds();
     void registerGroupsAndExceptions();
+    void registerValuesAndThreadsOfTheStoppedProgram();
     void positionIndependentProgramAtFullAddresses();
     void calleesAndSourceLinesOfFunctions();
     void sourceLineOfAnAddress_data();
@@ -474,6 +475,64 @@ void tst_GdbBackEnd::registerGroupsAndExceptions()
     QCOMPARE(gdb.exchange("-break-list").results["BreakpointTable"]["body"].children().size(), 2);
     gdb.setExceptionCaught("throw", false);
     QCOMPARE(gdb.exchange("-break-list").results["BreakpointTable"]["body"].children().size(), 1);
+}
+
+void tst_GdbBackEnd::registerValuesAndThreadsOfTheStoppedProgram()
+{
+    GdbBackEnd gdb;
+    QVERIFY2(gdb.start(m_program), qPrintable(gdb.lastError()));
+    const Path source(m_dir.filePath("program.c"));
+    QVERIFY(gdb.placeSourceBreakpoint(
+            QString(), source, 19, 0, false, false, QString(), QString()));
+    QVERIFY2(gdb.run(), qPrintable(gdb.lastError()));
+    // The program's one thread, where it stopped.
+    QVector<ThreadRecord> threads;
+    gdb.threads(threads);
+    QCOMPARE(threads.size(), 1);
+    QCOMPARE(threads[0].id, 1);
+    QVERIFY(threads[0].current);
+    QCOMPARE(threads[0].state, QStringLiteral("stopped"));
+    QCOMPARE(threads[0].function, QStringLiteral("factorial"));
+    QCOMPARE(threads[0].line, 19);
+    QCOMPARE(threads[0].file.fileName(), QStringLiteral("program.c"));
+    QVERIFY2(threads[0].targetId.contains(QStringLiteral("LWP")), qPrintable(threads[0].targetId));
+
+    const QVector<RegisterDescription> cpu = gdb.fixedRegisterGroup("CPU");
+    const auto named = [&](const char *name) {
+        for (const RegisterDescription &reg : cpu) {
+            if (reg.name == QLatin1String(name))
+                return reg;
+        }
+        return RegisterDescription();
+    };
+    const RegisterDescription rsp = named("rsp");
+    const RegisterDescription rax = named("rax");
+    const RegisterDescription rip = named("rip");
+    QVERIFY(!rsp.name.isEmpty() && !rax.name.isEmpty() && !rip.name.isEmpty());
+    quint64 inner = 0;
+    QVERIFY(gdb.readRegister(rsp.address, rsp.size, inner));
+    // The caller's frame has its own stack pointer, above the callee's.
+    DebugContext caller;
+    caller.frame = gdb.frameAt(1);
+    ExpressionValue value;
+    gdb.evaluate(caller, QStringLiteral("1"), value);
+    quint64 outer = 0;
+    QVERIFY(gdb.readRegister(rsp.address, rsp.size, outer));
+    QVERIFY2(outer > inner, qPrintable(QStringLiteral("%1 %2").arg(outer).arg(inner)));
+    gdb.evaluate(DebugContext(), QStringLiteral("1"), value);
+    // A value written is the value read back.
+    QVERIFY(gdb.writeRegister(rax.address, rax.size, 0x1234));
+    quint64 written = 0;
+    QVERIFY(gdb.readRegister(rax.address, rax.size, written));
+    QCOMPARE(written, quint64(0x1234));
+    // After a step the program counter is where the program stands now.
+    quint64 before = 0;
+    QVERIFY(gdb.readRegister(rip.address, rip.size, before));
+    QVERIFY2(gdb.stepOut(), qPrintable(gdb.lastError()));
+    quint64 after = 0;
+    QVERIFY(gdb.readRegister(rip.address, rip.size, after));
+    QVERIFY(after != before);
+    QCOMPARE(QString::number(after), evaluated(gdb, QStringLiteral("@rip")));
 }
 
 void tst_GdbBackEnd::positionIndependentProgramAtFullAddresses()

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -213,6 +214,7 @@ private slots:
     void watchAndMemoryCommands();
     void propertyEntries();
     void programCounterOnGdb();
+    void slidersAreNotCutAtAnyWidth();
 
 private:
     std::unique_ptr<RegisterTarget> m_target;
@@ -745,6 +747,29 @@ void tst_RegistersWindow::programCounterOnGdb()
         window.showRegisterGroup("float");
         QCoreApplication::processEvents();
         grab(&window).save(shots + QStringLiteral("/registers.png"));
+    }
+}
+
+void tst_RegistersWindow::slidersAreNotCutAtAnyWidth()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *area = m_window->findChild<QScrollArea *>();
+    QVERIFY(area);
+    // Wide enough for every slider, then so narrow that they scroll.
+    for (const int width : {900, 150}) {
+        m_window->resize(width, 500);
+        QApplication::processEvents();
+        for (RegisterGroupSlider *slider : m_window->groupSliders()) {
+            const QRect shown(slider->mapTo(area->viewport(), QPoint(0, 0)), slider->size());
+            QVERIFY2(shown.bottom() < area->viewport()->height(),
+                     qPrintable(QStringLiteral("%1 at width %2: bottom %3 of %4")
+                                        .arg(slider->text())
+                                        .arg(width)
+                                        .arg(shown.bottom())
+                                        .arg(area->viewport()->height())));
+            QVERIFY(slider->height() >= slider->sizeHint().height());
+        }
     }
 }
 

@@ -40,6 +40,20 @@ public:
     QStringList located;
 };
 
+// A back end whose system has threads of its own.
+class ThreadsBackEnd : public DebuggerBackEnd
+{
+public:
+    void threads(QVector<ThreadRecord> &out) override
+    {
+        ++asked;
+        out = records;
+    }
+
+    QVector<ThreadRecord> records;
+    int asked = 0;
+};
+
 QStringList threadColumns(AmbrelListView *list)
 {
     QStringList out;
@@ -106,6 +120,7 @@ private slots:
     void scriptErrorsAreShown_data();
     void scriptErrorsAreShown();
     void endlessScriptEnds();
+    void withoutAScriptTheDebuggersThreadsAreListed();
 
 private:
     QString writeScript(const QByteArray &text);
@@ -355,6 +370,46 @@ void tst_ThreadsWindow::endlessScriptEnds()
     // The run ended by the context's budget; the window lives on.
     QVERIFY(m_window->scriptEnabled());
     QCOMPARE(threadColumns(m_window->mainList()), QStringList({"Id", "Priority", "State"}));
+}
+
+void tst_ThreadsWindow::withoutAScriptTheDebuggersThreadsAreListed()
+{
+    ThreadsBackEnd backEnd;
+    ThreadRecord main;
+    main.id = 1;
+    main.targetId = QStringLiteral("Thread 0x7ffff7d85740 (LWP 4711)");
+    main.name = QStringLiteral("program");
+    main.state = QStringLiteral("stopped");
+    main.function = QStringLiteral("main");
+    main.file = Path(m_dir.filePath(QStringLiteral("main.c")));
+    main.line = 12;
+    ThreadRecord worker;
+    worker.id = 2;
+    worker.targetId = QStringLiteral("Thread 0x7ffff7584640 (LWP 4712)");
+    worker.state = QStringLiteral("stopped");
+    worker.address = 0x401000;
+    worker.current = true;
+    backEnd.records = {main, worker};
+    DebuggerBackEndRegistration registration(&backEnd);
+    m_window->start(nullptr, QString());
+    QCOMPARE(threadColumns(m_window->mainList()),
+             QStringList({"Id", "Thread", "State", "Location"}));
+    QCOMPARE(threadRows(m_window->mainList()),
+             QStringList({"1|program (LWP 4711)|stopped|main (main.c:12)",
+                          "2|Thread 0x7ffff7584640 (LWP 4712)|stopped|0x401000"}));
+    // The thread the debugger shows is the current row.
+    QCOMPARE(m_window->mainList()->currentItem(),
+             m_window->mainList()->firstChild()->nextSibling());
+    // A running program has no threads to show, and the back end is not asked.
+    const int asked = backEnd.asked;
+    m_main->state = 2;
+    m_window->update();
+    QCOMPARE(threadRows(m_window->mainList()), QStringList());
+    QCOMPARE(backEnd.asked, asked);
+    // The next stop shows them again.
+    m_main->state = 3;
+    m_window->update();
+    QCOMPARE(threadRows(m_window->mainList()).size(), 2);
 }
 
 QTEST_MAIN(tst_ThreadsWindow)

@@ -14,7 +14,11 @@ namespace {
 class ScriptedHost : public DebugFileResolver::Host
 {
 public:
-    bool exists(const Path &file) const override { return QFileInfo(file.toString()).isFile(); }
+    bool exists(const Path &file) const override
+    {
+        ++existsCalls;
+        return QFileInfo(file.toString()).isFile();
+    }
     Path projectFile(const Path &name) const override
     {
         return projectFiles.value(name.toString());
@@ -50,6 +54,7 @@ public:
     QStringList questions;
     DebugFileResolver *nested = nullptr;
     Path nestedAnswer;
+    mutable int existsCalls = 0;
 };
 
 bool touch(const QString &file)
@@ -77,6 +82,7 @@ private slots:
     void namesClimbingOutOfEveryRootOpenNothing_data();
     void namesClimbingOutOfEveryRootOpenNothing();
     void reverseLookupResolvesEachNameInTurn();
+    void reverseLookupAnswersAreKeptUntilTheRulesChange();
 
 private:
     QString m_root;
@@ -268,15 +274,47 @@ void tst_DebugFileResolver::reverseLookupResolvesEachNameInTurn()
     host.solution = m_root + "/solution";
     DebugFileResolver resolver(host);
     resolver.map.addMapping(Path("/build/m.c"), Path(m_root + "/mapped/m.c"), false);
-    // The unknown name raises the question during the reverse lookup.
+    // An editor asks while it paints, for names the user never asked to see: the unknown
+    // one is passed over without a question.
     const QStringList names{"/unknown/u.c", "src/rel.c", "/build/m.c"};
     QCOMPARE(resolver.debugFileName(Path(m_root + "/mapped/m.c"), names).toString(),
              QStringLiteral("/build/m.c"));
-    QCOMPARE(host.questions.size(), 2);
+    QCOMPARE(host.questions, QStringList());
     QCOMPARE(resolver.debugFileName(Path(m_root + "/solution/src/rel.c"), names).toString(),
              QStringLiteral("src/rel.c"));
     QCOMPARE(resolver.debugFileName(Path(m_root + "/abs/main.c"), names).toString(),
              m_root + "/abs/main.c");
+    QCOMPARE(host.questions, QStringList());
+    QVERIFY(!DebugFileResolver::isQuestionOpen());
+    // A request of its own still asks.
+    resolver.localFileName(Path("/unknown/u.c"));
+    QCOMPARE(host.questions.size(), 2);
+}
+
+void tst_DebugFileResolver::reverseLookupAnswersAreKeptUntilTheRulesChange()
+{
+    ScriptedHost host;
+    host.solution = m_root + "/solution";
+    DebugFileResolver resolver(host);
+    const Path local(m_root + "/solution/src/rel.c");
+    QStringList names{"/build/m.c", "src/rel.c"};
+    QCOMPARE(resolver.debugFileName(local, names).toString(), QStringLiteral("src/rel.c"));
+    // The same question again looks at no file.
+    host.existsCalls = 0;
+    QCOMPARE(resolver.debugFileName(local, names).toString(), QStringLiteral("src/rel.c"));
+    QCOMPARE(host.existsCalls, 0);
+    // A mapping, a search path, other names, or a new stop each count.
+    resolver.map.addMapping(Path("/build/m.c"), local, false);
+    QCOMPARE(resolver.debugFileName(local, names).toString(), QStringLiteral("/build/m.c"));
+    resolver.map.setFromStringList(QStringList());
+    resolver.searchPath = QStringList{m_root + "/solution/src"};
+    QCOMPARE(resolver.debugFileName(local, names).toString(), QStringLiteral("src/rel.c"));
+    names = QStringList{"rel.c"};
+    QCOMPARE(resolver.debugFileName(local, names).toString(), QStringLiteral("rel.c"));
+    host.existsCalls = 0;
+    resolver.forgetDebugNames();
+    QCOMPARE(resolver.debugFileName(local, names).toString(), QStringLiteral("rel.c"));
+    QVERIFY(host.existsCalls > 0);
 }
 
 QTEST_MAIN(tst_DebugFileResolver)

@@ -20,10 +20,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -135,12 +137,16 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     m_sliderLayout->setContentsMargins(0, 0, 0, 0);
     m_sliderLayout->setSpacing(2);
     m_sliderLayout->addStretch(1);
-    auto *sliderArea = new QScrollArea(this);
+    m_sliderArea = new QScrollArea(this);
+    QScrollArea *sliderArea = m_sliderArea;
     sliderArea->setWidget(m_sliderStrip);
     sliderArea->setWidgetResizable(true);
     sliderArea->setFrameShape(QFrame::NoFrame);
     sliderArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sliderArea->setFixedHeight(m_groupsButton->sizeHint().height() + 6);
+    sliderArea->installEventFilter(this);
+    // The sliders' size is known once they are polished, with the look's font.
+    m_sliderStrip->installEventFilter(this);
+    fitSliderArea();
 
     auto *toolBar = new QToolBar(this);
     toolBar->setIconSize(QSize(16, 16));
@@ -225,26 +231,65 @@ void RegistersWindow::makeSliders()
     for (const QString &name : qAsConst(names)) {
         auto *slider = new RegisterGroupSlider(name, m_sliderStrip);
         m_sliderLayout->insertWidget(m_sliderLayout->count() - 1, slider);
+        // Shown now, not when the layout gets to it: the strip's height counts it at once.
+        slider->show();
         connect(slider, &QToolButton::clicked, this, &RegistersWindow::sliderClicked);
         m_groupSliders.insert(name, slider);
         if (groupRow(name))
             slider->setState(1);
     }
+    fitSliderArea();
+}
+
+void RegistersWindow::fitSliderArea()
+{
+    // The sliders stand in one row: the strip is as high as they are, and higher by the
+    // scroll bar when they are wider than the window, so that no slider is cut at the bottom.
+    const QSize strip = m_sliderStrip->sizeHint();
+    const int height = qMax(strip.height(), m_groupsButton->sizeHint().height());
+    const bool scrolls = strip.width() > m_sliderArea->width();
+    m_sliderArea->setFixedHeight(
+            height + (scrolls ? m_sliderArea->horizontalScrollBar()->sizeHint().height() : 0));
+}
+
+bool RegistersWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_sliderArea && event->type() == QEvent::Resize)
+        || (watched == m_sliderStrip && event->type() == QEvent::LayoutRequest))
+        fitSliderArea();
+    return DisplayWindow::eventFilter(watched, event);
 }
 
 void RegistersWindow::update()
 {
     makeSliders();
+    // A session's first stop shows the processor's registers: an empty window would only
+    // leave the user to find the groups. What the user shows or hides after that stays.
+    if (m_cpuAtFirstStop && !m_groupSliders.isEmpty()) {
+        m_cpuAtFirstStop = false;
+        if (!m_registerView->firstChild()) {
+            showCPURegistersGroup(); // reads the rows it adds
+            return;
+        }
+    }
     readAllRegisters();
+}
+
+void RegistersWindow::start(ProjectElement *project, const QString &configuration)
+{
+    DisplayWindow::start(project, configuration);
+    m_cpuAtFirstStop = true;
 }
 
 void RegistersWindow::reset()
 {
     qDeleteAll(m_groupSliders);
     m_groupSliders.clear();
+    fitSliderArea();
     m_registerView->clear();
     m_filterList->clear();
     m_filterBox->lineEdit->clear();
+    m_cpuAtFirstStop = false;
     DisplayWindow::reset();
 }
 

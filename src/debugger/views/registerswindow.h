@@ -18,7 +18,9 @@ class PropertyValueList;
 class Q3ListViewItem;
 class Q3WidgetStack;
 class QAction;
+class QEvent;
 class QHBoxLayout;
+class QScrollArea;
 class RegistersWindowListView;
 class SearchBox;
 
@@ -74,8 +76,10 @@ public:
 
 public slots:
     // The display windows' hooks: the target stopped (the sliders are made for the back end's
-    // groups, every shown register is read), and the session ended.
+    // groups, every shown register is read; at a session's first stop, an empty tree shows the
+    // CPU groups), a session starts, and the session ended.
     void update() override;
+    void start(ProjectElement *project, const QString &configuration) override;
     void reset() override;
 
     void filterTextChanged(const QString &text);
@@ -102,8 +106,12 @@ public slots:
     void registerToggled(int id);
     void registerPopupMenuAboutToShow();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void makeSliders();
+    void fitSliderArea();
     void fillGroupsMenu();
     void showAs(bool on, int code);
     void toggleGroup(const QString &group);
@@ -117,6 +125,7 @@ private:
     QToolButton *m_groupsButton;
     QMenu *m_groupsMenu;
     AmbrelPopupMenu *m_contextMenu;
+    QScrollArea *m_sliderArea = nullptr;
     QWidget *m_sliderStrip;
     QHBoxLayout *m_sliderLayout;
     QMap<QString, RegisterGroupSlider *> m_groupSliders;
@@ -127,4 +136,6 @@ private:
     QAction *m_locateMemory = nullptr;
     QAction *m_addToWatch = nullptr;
     QAction *m_properties = nullptr;
+    // A session started: its first stop shows the CPU groups when nothing is shown.
+    bool m_cpuAtFirstStop = false;
 };

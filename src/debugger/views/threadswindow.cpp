@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -482,6 +483,13 @@ void ThreadsWindow::reload()
             entry->setChecked(shownQueues().contains(names[i]));
             connect(entry, &QAction::triggered, this, [this, i] { activated(i); });
         }
+    } else {
+        // Without a script the window lists the program's own threads, as the debugger
+        // reports them.
+        for (const char *title : {"Id", "Thread", "State", "Location"})
+            m_lists[0]->addColumn(QString::fromLatin1(title));
+        m_lists[0]->setColumnAlignment(0, Qt::AlignRight);
+        m_lists[0]->header()->show();
     }
     update();
 }
@@ -504,6 +512,10 @@ void ThreadsWindow::activated(int id)
 
 void ThreadsWindow::update()
 {
+    if (m_scriptFile.isEmpty()) {
+        listDebuggerThreads();
+        return;
+    }
     // A file that cannot be read was reported by the reload already.
     if (!m_scriptEnabled || m_scriptFile.isEmpty()
         || !QFileInfo(m_scriptFile.toString()).isReadable()
@@ -515,6 +527,58 @@ void ThreadsWindow::update()
     m_contexts.clear();
     m_classes.clear();
     runScript(newContext(), QStringLiteral("if (this.update) update();\n"));
+}
+
+namespace {
+
+// A thread's own name with the system's number for it ("factorial (LWP 4711)"), else the
+// system's whole name: the long form leaves the state and the location no room.
+QString threadText(const ThreadRecord &thread)
+{
+    if (thread.name.isEmpty())
+        return thread.targetId;
+    static const QRegularExpression lwp(QStringLiteral(R"(\((LWP \d+)\))"));
+    const QRegularExpressionMatch match = lwp.match(thread.targetId);
+    return match.hasMatch() ? QStringLiteral("%1 (%2)").arg(thread.name, match.captured(1))
+                            : thread.name;
+}
+
+} // namespace
+
+void ThreadsWindow::listDebuggerThreads()
+{
+    m_currentThread = nullptr;
+    m_lists[0]->clear();
+    DebuggerBackEnd *debugger = Service<DebuggerBackEnd>::registered();
+    if (!debugger || Service<MainWindowInterface>::get().debugState() != 3)
+        return;
+    if (m_lists[0]->columns() == 0) {
+        // Not started yet: the reload makes the columns and comes back here.
+        reload();
+        return;
+    }
+    QVector<ThreadRecord> threads;
+    debugger->threads(threads);
+    Q3ListViewItem *last = nullptr;
+    unsigned sequence = 0;
+    for (const ThreadRecord &thread : qAsConst(threads)) {
+        auto *row = new ThreadsWindowListViewItem(m_lists[0], last);
+        last = row;
+        row->sequence = sequence++;
+        row->setText(0, QString::number(thread.id));
+        row->setText(1, threadText(thread));
+        row->setText(2, thread.state);
+        QString location = thread.function;
+        if (!thread.file.isEmpty() && thread.line > 0)
+            location += QStringLiteral(" (%1:%2)")
+                                .arg(QFileInfo(thread.file.toString()).fileName())
+                                .arg(thread.line);
+        else if (location.isEmpty() && thread.address)
+            location = QStringLiteral("0x%1").arg(thread.address, 0, 16);
+        row->setText(3, location);
+        if (thread.current)
+            m_lists[0]->setCurrentItem(row);
+    }
 }
 
 void ThreadsWindow::start(ProjectElement *, const QString &)

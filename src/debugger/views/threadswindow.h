@@ -68,6 +68,8 @@ public slots:
 
 private:
     ThreadsWindowESContext *newContext();
+    // Fills the main list with the debugger's own threads (no script).
+    void listDebuggerThreads();
 
     Path m_scriptFile;
     int m_threadMaximum = 32;
