@@ -79,4 +79,16 @@ bool knows(const QString &objectName)
     return find(objectName) != nullptr;
 }
 
+QList<float> splitterProportions(const QString &splitter, const QString &perspective)
+{
+    const bool debug = perspective == QLatin1String("Debug");
+    if (splitter == QLatin1String("main-splitter"))
+        return debug ? QList<float>{0.18f, 0.5f, 0.32f} : QList<float>{0.2f, 0.58f, 0.22f};
+    if (splitter == QLatin1String("centre-splitter"))
+        return debug ? QList<float>{0.6f, 0.4f} : QList<float>{0.66f, 0.34f};
+    if (splitter == QLatin1String("editor-splitter"))
+        return {0.5f, 0.5f};
+    return {};
+}
+
 } // namespace DockPlacements
