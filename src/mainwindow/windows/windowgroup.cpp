@@ -193,6 +193,8 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name, bool hideWhenEmpty)
 WindowGroup::~WindowGroup()
 {
     groups().removeAll(this);
+    // The bar goes with the children, after this part of the group.
+    m_dockButtonBar->removeEventFilter(this);
     // The windows go with the group's children, after its lists: they must not report back.
     for (QWidget *window : m_state.windows())
         disconnect(window, nullptr, this, nullptr);
