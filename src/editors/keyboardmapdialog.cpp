@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QPushButton>
 
@@ -30,7 +32,7 @@ QString nativeKeys(const QKeySequence &keys)
 } // namespace
 
 KeyboardMapDialog::KeyboardMapDialog(QWidget *parent)
-    : AmbrelDialog(parent, "keyboard-map-dialog", true, "Keyboard Map Dialog", QSize(700, 450))
+    : AmbrelDialog(parent, "keyboard-map-dialog", true, "Keyboard Map Dialog", QSize(960, 600))
 {
     setCaption(QStringLiteral("Keyboard Map"));
     setMinimumSize(700, 450);
@@ -65,6 +67,42 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &KeyboardMapDialog::accept);
 
     fill(commandAnchor());
+    for (int column = 0; column < 4; ++column)
+        m_list->setColumnWidthMode(column, Q3ListView::Manual);
+    m_list->viewport()->installEventFilter(this);
+    fitColumns();
+}
+
+bool KeyboardMapDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The columns follow the list's own width, which its layout sets after the dialog's.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return AmbrelDialog::eventFilter(watched, event);
+}
+
+void KeyboardMapDialog::fitColumns()
+{
+    const QFontMetrics metrics(m_list->font());
+    const int padding = 2 * m_list->itemMargin() + 16;
+    int wanted[4] = {};
+    for (int column = 0; column < 4; ++column)
+        wanted[column] = metrics.horizontalAdvance(m_list->columnText(column)) + padding + 16;
+    for (Q3ListViewItem *row = m_list->firstChild(); row; row = row->nextSibling()) {
+        for (int column = 0; column < 4; ++column)
+            wanted[column]
+                    = qMax(wanted[column], metrics.horizontalAdvance(row->text(column)) + padding);
+    }
+    // The command, its keys and its description are what the map is read for; the menu path
+    // gives way first, down to a tenth of the list.
+    const int available = qMax(m_list->viewport()->width(), 400);
+    const int command = qMin(wanted[0], available / 3);
+    const int keys = qMin(wanted[2], available / 5);
+    const int menu = qBound(available / 10, available - command - keys - wanted[3], wanted[1]);
+    m_list->setColumnWidth(0, command);
+    m_list->setColumnWidth(1, menu);
+    m_list->setColumnWidth(2, keys);
+    m_list->setColumnWidth(3, qMax(available - command - menu - keys, available / 10));
 }
 
 void KeyboardMapDialog::fill(QObject *anchor)

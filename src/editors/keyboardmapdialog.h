@@ -4,6 +4,7 @@
 
 class AmbrelListView;
 class QPushButton;
+class QEvent;
 
 // The read-only list of every command with its menu place, keys and description; "Report"
 // puts an XML report of the commands on the clipboard.
@@ -21,8 +22,14 @@ public:
 public slots:
     void generateReport();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fill(QObject *anchor);
+    // Gives the command, menu and keys what they need, within limits, and the description
+    // the rest, so that the descriptions show rather than the menus' long paths.
+    void fitColumns();
 
     AmbrelListView *m_list = nullptr;
 };

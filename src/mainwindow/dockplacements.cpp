@@ -79,4 +79,22 @@ bool knows(const QString &objectName)
     return find(objectName) != nullptr;
 }
 
+QList<float> splitterProportions(const QString &splitter, const QString &perspective)
+{
+    const bool debug = perspective == QLatin1String("Debug");
+    if (splitter == QLatin1String("main-splitter"))
+        return debug ? QList<float>{0.22f, 0.46f, 0.32f} : QList<float>{0.22f, 0.55f, 0.23f};
+    if (splitter == QLatin1String("centre-splitter")) {
+        if (debug)
+            return {0.6f, 0.4f};
+        // The dashboard over the downloads.
+        if (perspective == QLatin1String("Welcome"))
+            return {0.74f, 0.26f};
+        return {0.66f, 0.34f};
+    }
+    if (splitter == QLatin1String("editor-splitter"))
+        return {0.5f, 0.5f};
+    return {};
+}
+
 } // namespace DockPlacements

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Where each of the environment's dock windows goes by default, per perspective: the window
@@ -15,5 +16,10 @@ namespace DockPlacements {
 QString placement(const QString &objectName, const QString &perspective);
 // Whether the table knows the window.
 bool knows(const QString &objectName);
+// The share of each pane of the main window's splitter of that object name in the perspective
+// until the user moves it: room for the debugger's columns on the right and its lists at the
+// bottom in Debug, for the explorer and the outline beside the editors elsewhere. Empty for a
+// splitter the table does not know.
+QList<float> splitterProportions(const QString &splitter, const QString &perspective);
 
 } // namespace DockPlacements

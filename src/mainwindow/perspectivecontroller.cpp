@@ -195,6 +195,11 @@ void PerspectiveController::saveSplitters(const QString &perspective) const
 
 void PerspectiveController::restoreSplitters(const QString &perspective) const
 {
-    for (AmbrelSplitter *splitter : splitters)
+    for (AmbrelSplitter *splitter : splitters) {
+        const QList<float> proportions
+                = DockPlacements::splitterProportions(splitter->objectName(), perspective);
+        if (!proportions.isEmpty())
+            splitter->setDefaultProportions(proportions);
         splitter->restoreSplitterState(perspective);
+    }
 }

@@ -318,6 +318,10 @@ bool PackageManagerListView::rowVisible(const PackageManagerListViewItem *row,
 void PackageManagerListView::applyFilters(bool selectFirst)
 {
     const QStringList words = m_filterText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // "No matches" answers a search or a display filter; when nothing was asked, an empty list
+    // is explained beside it (no package list yet), not as a search that found nothing.
+    setEmptyText(words.isEmpty() && !m_statusFilterOn ? QString() : QStringLiteral("No matches"),
+                 0);
     QList<PackageManagerGroupItem *> groups;
     for (Q3ListViewItemIterator it(this); it.current(); ++it) {
         it.current()->setVisible(true);

@@ -149,7 +149,6 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
     layout->addWidget(m_strip);
 
     m_list = new PackageManagerListView(this);
-    m_list->setEmptyText(QStringLiteral("No matches"), 0);
     layout->addWidget(m_list, 100);
 
     m_information = new PackageHtmlView(this);
@@ -197,7 +196,7 @@ PackageManagerPackagesWidget::PackageManagerPackagesWidget(QWidget *parent)
                     "<p>No packages are visible because the <b>Internet Options > Automatically "
                     "Check For Packages</b> environment option is set to <b>No</b></p><p>Click "
                     "the refresh button to download the latest list of packages or set the "
-                    "<b>Internet Option > Automatically Check For Packages</b> environment "
+                    "<b>Internet Options > Automatically Check For Packages</b> environment "
                     "option to <b>Yes</b> in order to automatically update the package "
                     "list.</p>");
         }

@@ -44,6 +44,8 @@ public:
     ~EnvironmentPropertyOptionsWidget() override;
 
     const QString &page() const { return m_page; }
+    // The values the page shows, with those of other pages; not owned.
+    PropertyValueList *values() const { return m_values; }
     // Null in sheet mode.
     PropertyListView *listView() const { return m_listView; }
     AmbrelLabel *descriptionLabel() const { return m_descriptionLabel; }

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPalette>
+#include <QPushButton>
+#include <QSet>
+#include <QShowEvent>
 #include <QStringList>
 #include <QToolButton>
 
@@ -98,6 +101,12 @@ QWidget *PageDialog::currentPage() const
 {
     QToolButton *button
             = m_currentPageName.isEmpty() ? nullptr : m_buttons.value(m_currentPageName);
+    return button ? m_pages.value(button) : nullptr;
+}
+
+QWidget *PageDialog::page(const QString &name) const
+{
+    QToolButton *button = m_buttons.value(name);
     return button ? m_pages.value(button) : nullptr;
 }
 
@@ -208,6 +217,80 @@ SimplePropertiesDialog::SimplePropertiesDialog(const QString &caption,
     showPage(QStringLiteral("All"));
     if (pageNames().size() == 1)
         hideButtons();
+}
+
+EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget *parent,
+                                                   const char *name,
+                                                   Qt::Orientation orientation,
+                                                   bool modal,
+                                                   bool withHeading,
+                                                   const char *geometryKey,
+                                                   const QSize &defaultSize,
+                                                   Qt::WindowFlags flags)
+    : PageDialog(parent, name, orientation, modal, withHeading, geometryKey, defaultSize, flags)
+{
+    // Beside the page dialog's OK, in the order the desktop's dialogs use.
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), buttonFrame());
+    m_cancelButton->setObjectName(QStringLiteral("cancel-button"));
+    m_applyButton = new QPushButton(QStringLiteral("Apply"), buttonFrame());
+    m_applyButton->setObjectName(QStringLiteral("apply-button"));
+    for (QPushButton *button : {m_cancelButton, m_applyButton}) {
+        button->setAutoDefault(false);
+        buttonFrame()->layout()->addWidget(button);
+    }
+    connect(m_cancelButton, &QPushButton::clicked, this, &EnvironmentOptionsDialog::reject);
+    connect(m_applyButton, &QPushButton::clicked, this, &EnvironmentOptionsDialog::apply);
+}
+
+void EnvironmentOptionsDialog::keepValues()
+{
+    m_kept.clear();
+    QSet<PropertyValue *> seen;
+    for (const QString &name : pageNames()) {
+        auto *page = qobject_cast<EnvironmentPropertyOptionsWidget *>(this->page(name));
+        PropertyValueList *values = page ? page->values() : nullptr;
+        for (uint i = 0; values && i < values->count(); ++i) {
+            PropertyValue *value = values->at(i);
+            if (value && !seen.contains(value)) {
+                seen.insert(value);
+                m_kept.append({value, value->value()});
+            }
+        }
+    }
+    m_valuesKept = true;
+}
+
+void EnvironmentOptionsDialog::showEvent(QShowEvent *event)
+{
+    if (!m_valuesKept)
+        keepValues();
+    PageDialog::showEvent(event);
+}
+
+void EnvironmentOptionsDialog::apply()
+{
+    update();
+    keepValues();
+}
+
+void EnvironmentOptionsDialog::accept()
+{
+    if (currentPageRefusesToLeave())
+        return;
+    update();
+    PageDialog::accept();
+}
+
+void EnvironmentOptionsDialog::reject()
+{
+    if (currentPageRefusesToLeave())
+        return;
+    // Rows edited in place have written their values already: they go back.
+    for (const auto &kept : qAsConst(m_kept)) {
+        if (kept.first->value() != kept.second)
+            kept.first->setValue(kept.second);
+    }
+    PageDialog::reject();
 }
 
 void EnvironmentOptionsDialog::update()

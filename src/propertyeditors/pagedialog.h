@@ -4,12 +4,16 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
 class AmbrelFrame;
 class PropertyAcceptorInterface;
+class PropertyValue;
 class PropertyValueList;
+class QPushButton;
+class QShowEvent;
 class Q3WidgetStack;
 class QBoxLayout;
 class QToolButton;
@@ -64,6 +68,8 @@ public:
     QStringList pageNames() const;
     const QString &currentPageName() const { return m_currentPageName; }
     QWidget *currentPage() const;
+    // The page widget added under the name, or null.
+    QWidget *page(const QString &name) const;
 
 public slots:
     void accept() override;
@@ -71,9 +77,10 @@ public slots:
     void pageButtonClicked();
     void hideButtons();
 
-private:
+protected:
     bool currentPageRefusesToLeave() const;
 
+private:
     QMap<QString, QToolButton *> m_buttons;
     QMap<QToolButton *, QWidget *> m_pages;
     QList<QString> m_order;
@@ -95,22 +102,47 @@ public:
     SimplePropertiesDialog(const QString &caption, QWidget *parent, PropertyValueList *values);
 };
 
-// The environment options dialog, as far as the acceptors and the page filter need it.
+// The environment options dialog. The options take effect when the user applies them (Apply
+// or OK); Cancel and Escape put back every option its pages show as it was when the dialog
+// opened or was last applied, so a cancelled dialog changes nothing.
 class EnvironmentOptionsDialog : public PageDialog
 {
     Q_OBJECT
 
 public:
-    using PageDialog::PageDialog;
+    EnvironmentOptionsDialog(QWidget *parent,
+                             const char *name,
+                             Qt::Orientation orientation,
+                             bool modal,
+                             bool withHeading,
+                             const char *geometryKey,
+                             const QSize &defaultSize,
+                             Qt::WindowFlags flags);
 
     const QList<PropertyAcceptorInterface *> &acceptors() const { return m_acceptors; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    QPushButton *applyButton() const { return m_applyButton; }
 
 public slots:
     // Makes every acceptor of the application, on any page and in any list, store its value.
     void update();
     // Passes the text to the visible page when it can filter.
     void setFilter(const QString &text);
+    // Stores what the pages show and keeps it as what Cancel returns to.
+    void apply();
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The texts of every value the option pages show, as they are now.
+    void keepValues();
+
     QList<PropertyAcceptorInterface *> m_acceptors;
+    QList<QPair<PropertyValue *, QString>> m_kept;
+    bool m_valuesKept = false;
+    QPushButton *m_cancelButton = nullptr;
+    QPushButton *m_applyButton = nullptr;
 };

@@ -121,12 +121,15 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
             m_optionsPanel,
             "find-in-files-replace:flat");
     m_replaceAllButton = new QPushButton(QStringLiteral("Replace All"), m_optionsPanel);
-    grid->addWidget(m_replaceCombo, 0, 0, 1, 2);
-    grid->addWidget(m_replaceAllButton, 0, 2);
+    // Four rows: the replacement, where and which files, the folder, the options; each
+    // control keeps its own height so that a short find window cuts the results, not them.
+    grid->addWidget(m_replaceCombo, 0, 0, 1, 3);
+    grid->addWidget(m_replaceAllButton, 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("Look in:"), m_optionsPanel), 1, 0);
     m_contextCombo = new QComboBox(m_optionsPanel);
     m_contextCombo->addItems(contextLabels());
-    grid->addWidget(m_contextCombo, 1, 1, 1, 2);
+    m_contextCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    grid->addWidget(m_contextCombo, 1, 1);
 
     m_fileTypesRow = new QWidget(m_optionsPanel);
     auto *typesLayout = new QHBoxLayout(m_fileTypesRow);
@@ -139,13 +142,13 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
                                 QStringLiteral("Assembler files (*.s;*.asm;*.inc)"),
                                 QStringLiteral("Project files (*.xml;*.ini;*.txt)")});
     typesLayout->addWidget(m_fileTypesCombo, 1);
-    grid->addWidget(m_fileTypesRow, 2, 0, 1, 3);
+    grid->addWidget(m_fileTypesRow, 1, 2, 1, 2);
 
     m_folderLabel = new QLabel(QStringLiteral("Folder:"), m_optionsPanel);
     m_folderSelector = new FileSelectorComboBox(
             FileSelectorComboBox::Directory, m_optionsPanel, "find-in-files-folder");
-    grid->addWidget(m_folderLabel, 3, 0);
-    grid->addWidget(m_folderSelector, 3, 1, 1, 2);
+    grid->addWidget(m_folderLabel, 2, 0);
+    grid->addWidget(m_folderSelector, 2, 1, 1, 3);
 
     auto *boxes = new QHBoxLayout;
     m_regularExpression = makeOptionBox(EnvironmentOption::FindInFilesRegularExpression,
@@ -162,8 +165,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     for (QCheckBox *box : {m_regularExpression, m_matchCase, m_wholeWord, m_dependencies})
         boxes->addWidget(box);
     boxes->addStretch(1);
-    grid->addLayout(boxes, 4, 0, 1, 3);
-    grid->setColumnStretch(1, 1);
+    grid->addLayout(boxes, 3, 0, 1, 4);
+    grid->setColumnStretch(2, 1);
     layout->addWidget(m_optionsPanel);
     m_options->addWidget(m_optionsPanel);
 
@@ -171,6 +174,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     m_refine->escapeMode = SearchBox::EscapeClears;
     layout->addWidget(m_refine);
     m_log = new BuildLog(this, "find-results");
+    // A few results stay in view under the options, however short the window is made.
+    m_log->setMinimumHeight(6 * fontMetrics().lineSpacing());
     layout->addWidget(m_log, 1);
     m_refine->keyTarget = m_log->listView();
 

@@ -100,12 +100,21 @@ void AmbrelSplitter::restoreSplitterState(const QString &key)
     }
     if (newSizes.size() != count())
         newSizes.clear();
+    // Sizes kept on another screen keep their shares here: a pane left narrow on a small
+    // screen is not left narrow on a large one.
+    const int extent = orientation() == Qt::Vertical ? height() : width();
+    long long total = 0;
+    for (int size : newSizes)
+        total += size;
+    if (total > 0 && extent > 0) {
+        for (int &size : newSizes)
+            size = int(double(size) * extent / double(total));
+    }
     if (newSizes.isEmpty()) {
         if (m_defaultProportions.isEmpty())
             return;
-        const int extent = (orientation() == Qt::Vertical ? height() : width()) + 1;
         for (float proportion : m_defaultProportions)
-            newSizes << int(float(extent) * proportion);
+            newSizes << int(float(extent + 1) * proportion);
     }
     setSizes(newSizes);
 }

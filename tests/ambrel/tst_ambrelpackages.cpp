@@ -288,10 +288,10 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     // its arrow; its manual is the second row below it, under the group the package
     // description gives.
     before = display.picture(window);
-    QVERIFY(clickInWindow(display, window, 1108, 348, 1));
+    QVERIFY(clickInWindow(display, window, 1050, 348, 1));
     QVERIFY(display.waitForSteadyPicture(window, before));
     before = display.picture(window);
-    QVERIFY(clickInWindow(display, window, 1200, 389, 1));
+    QVERIFY(clickInWindow(display, window, 1142, 389, 1));
     QVERIFY(display.waitForSteadyPicture(window, before));
     run.keepScreenshot(QStringLiteral("packages-help-page"));
 

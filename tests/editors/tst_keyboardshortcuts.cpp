@@ -183,6 +183,7 @@ private slots:
     // Menu paths and the keyboard map dialog.
     void menuPathFollowsTheBuiltMenus();
     void mapListsEveryNamedCommand();
+    void mapShowsCommandsKeysAndDescriptionsWhole();
     void reportPutsEscapedItemsOnTheClipboard();
     // The assembled environment.
     void environmentHasCommandsWithTheShippedKeys();
@@ -639,6 +640,34 @@ void tst_KeyboardShortcuts::mapListsEveryNamedCommand()
     auto *close = dialog.findChild<QPushButton *>(QStringLiteral("close"));
     QVERIFY(close && close->isDefault());
     QCOMPARE(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+}
+
+// The menu path gives way before the command, its keys and its description are cut.
+void tst_KeyboardShortcuts::mapShowsCommandsKeysAndDescriptionsWhole()
+{
+    KeymapCommands &c = *m_commands;
+    c.ambrel("Find Previous Selected",
+             "Ctrl+Shift+F3",
+             QString(),
+             QStringLiteral("Find Previous Selected In The Whole Document"),
+             QStringLiteral("Check the document's syntax, or compile it in its project"));
+    c.ambrel("Cut", "Ctrl+X", QString(), QStringLiteral("Cut"), QStringLiteral("Cut the text"));
+    KeyboardMapDialog dialog;
+    dialog.resize(960, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    AmbrelListView *list = dialog.listView();
+    const QFontMetrics metrics(list->font());
+    int used = 0;
+    for (int column = 0; column < 4; ++column)
+        used += list->columnWidth(column);
+    QVERIFY2(used <= list->viewport()->width() + 1, qPrintable(QString::number(used)));
+    for (Q3ListViewItem *row = list->firstChild(); row; row = row->nextSibling()) {
+        for (int column : {0, 2, 3}) {
+            QVERIFY2(list->columnWidth(column) >= metrics.horizontalAdvance(row->text(column)),
+                     qPrintable(row->text(column)));
+        }
+    }
 }
 
 void tst_KeyboardShortcuts::reportPutsEscapedItemsOnTheClipboard()

@@ -125,6 +125,8 @@ private slots:
     void restoringEnvironmentOptionsClearsThemAndRestarts();
     void aDamagedLayoutKeepsWhatCanBeRead();
     void perspectiveButtonsShowTheDashboardStepAndStop();
+    void everyPerspectiveFitsTheScreen_data();
+    void everyPerspectiveFitsTheScreen();
 
 private:
     void startEnvironment();
@@ -517,4 +519,40 @@ void tst_WindowPerspectives::perspectiveButtonsShowTheDashboardStepAndStop()
 }
 
 QTEST_MAIN(tst_WindowPerspectives)
+void tst_WindowPerspectives::everyPerspectiveFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x700") << QSize(1024, 700);
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+}
+
+// Each group a perspective shows has room for its window and shows its current window's
+// button whole; the debugger's watch on the right has room for its four columns.
+void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    m_window->resize(screen);
+    for (const char *perspective : {"Welcome", "Standard", "Debug"}) {
+        m_window->setPerspective(QString::fromLatin1(perspective));
+        QApplication::processEvents();
+        for (WindowGroup *group : WindowGroup::all()) {
+            if (!group->isVisible() || !group->currentWindow())
+                continue;
+            const QString where
+                    = QStringLiteral("%1 %2").arg(QLatin1String(perspective), group->objectName());
+            QVERIFY2(group->width() >= screen.width() / 6, qPrintable(where));
+            QVERIFY2(group->height() >= 150, qPrintable(where));
+            if (QWidget *button = group->buttonOf(group->currentWindow()))
+                QVERIFY2(button->isVisible() && button->width() >= button->sizeHint().width(),
+                         qPrintable(where));
+        }
+    }
+    auto *watch = m_window->findChild<WatchWindow *>();
+    QVERIFY(watch);
+    WindowGroup *right = WindowGroup::groupOf(watch);
+    QVERIFY(right && right->isVisible());
+    QVERIFY2(right->width() >= screen.width() * 3 / 10,
+             qPrintable(QString::number(right->width())));
+}
+
 #include "tst_windowperspectives.moc"

@@ -142,6 +142,15 @@ void tst_PackageManagerPage::emptyServiceExplainsWhy()
     QVERIFY2(text.contains(expected), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("http://packages.example/p/index.htm")), autoCheck);
     QVERIFY(text.endsWith(QStringLiteral("</td></tr>")));
+    // The option group has one name wherever the page names it.
+    QVERIFY2(!text.contains(QStringLiteral("Internet Option ")), qPrintable(text));
+    // Nothing was searched: the list does not claim that a search found nothing.
+    QCOMPARE(page.listView()->emptyText, QString());
+    page.listView()->filterStringChanged(QStringLiteral("board"));
+    QCOMPARE(page.listView()->emptyText, QStringLiteral("No matches"));
+    page.listView()->filterStringChanged(QString());
+    QCOMPARE(page.listView()->emptyText, QString());
+    page.optionMenuSelected(PackageManagerPackagesWidget::DisplayUpdates);
     QCOMPARE(page.listView()->emptyText, QStringLiteral("No matches"));
 }
 

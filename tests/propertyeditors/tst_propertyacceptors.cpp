@@ -78,6 +78,8 @@ private slots:
     void pagesAreInitializedOnce();
     void updateStoresEveryAcceptor();
     void filterGoesToTheVisiblePage();
+    void optionsTakeEffectOnlyWhenApplied_data();
+    void optionsTakeEffectOnlyWhenApplied();
 
 private:
     PropertyValue *add(std::unique_ptr<PropertyClass> c, const QString &text)
@@ -618,6 +620,66 @@ void tst_PropertyAcceptors::filterGoesToTheVisiblePage()
     dialog.showPage("Filtering");
     dialog.setFilter("abc");
     QCOMPARE(filtering->filter, QString("abc"));
+}
+
+void tst_PropertyAcceptors::optionsTakeEffectOnlyWhenApplied_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("cancel") << QStringList{"Cancel"} << false << false;
+    QTest::newRow("escape") << QStringList{"Escape"} << false << false;
+    QTest::newRow("ok") << QStringList{"OK"} << true << false;
+    QTest::newRow("apply") << QStringList{"Apply"} << true << true;
+    QTest::newRow("apply, then cancel") << QStringList{"Apply", "Cancel"} << true << false;
+}
+
+// A check box on an option sheet and rows edited in place in a property list, the two ways a
+// page changes an option.
+void tst_PropertyAcceptors::optionsTakeEffectOnlyWhenApplied()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(bool, applied);
+    QFETCH(bool, open);
+    PropertyValue *flag = add("flag", "A", "G", PropertyClass::Boolean, "No");
+    PropertyValue *text = add("text", "B", "G", PropertyClass::String, "old");
+    PropertyValue *number = add("number", "B", "G", PropertyClass::Integer, "3");
+    EnvironmentOptionsDialog dialog(
+            nullptr, "environment-options", Qt::Horizontal, true, false, nullptr, QSize(), {});
+    auto *pageA = new EnvironmentPropertyOptionsWidget(
+            dialog.pageStack(), "A", m_values.get(), "A", false, 5);
+    auto *pageB = new EnvironmentPropertyOptionsWidget(
+            dialog.pageStack(), "B", m_values.get(), "B", true, 5);
+    dialog.addPage("A", pageA);
+    dialog.addPage("B", pageB);
+    dialog.showPage("A");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.cancelButton() && dialog.applyButton());
+    QCOMPARE(dialog.button(0)->text(), QString("OK"));
+
+    pageA->sheet()->findChild<BooleanCheckBoxPropertyAcceptor *>()->setChecked(true);
+    for (Q3ListViewItem *row = pageB->listView()->firstChild(); row; row = row->itemBelow()) {
+        auto *item = dynamic_cast<PropertyListViewItem *>(row);
+        if (item && item->propertyValue() == text)
+            item->setValue(QString("new"));
+        else if (item && item->propertyValue() == number)
+            item->setValue(QString("7"));
+    }
+    for (const QString &click : clicks) {
+        if (click == "Cancel")
+            dialog.cancelButton()->click();
+        else if (click == "Apply")
+            dialog.applyButton()->click();
+        else if (click == "OK")
+            dialog.button(0)->click();
+        else
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+    }
+    QCOMPARE(flag->value(), QString(applied ? "Yes" : "No"));
+    QCOMPARE(text->value(), QString(applied ? "new" : "old"));
+    QCOMPARE(number->value(), QString(applied ? "7" : "3"));
+    QCOMPARE(dialog.isVisible(), open);
 }
 
 QTEST_MAIN(tst_PropertyAcceptors)

@@ -167,6 +167,7 @@ private slots:
     void refineFilter();
     void replaceAllOnlyForEditors_data();
     void replaceAllOnlyForEditors();
+    void optionsKeepTheirRoomInAShortWindow();
     void projectFilesFollowThePatterns();
     void allWindowsGroupsTheOffers();
     void unsavedEditorTextIsSearched();
@@ -655,6 +656,44 @@ void tst_FindInFiles::replaceAllOnlyForEditors_data()
     QTest::newRow("folder") << 4 << false << true << true;
     QTest::newRow("subfolders") << 5 << false << true << true;
     QTest::newRow("all windows") << 6 << false << false << true;
+}
+
+// The window made as short as it lets itself be (a find window at the bottom of a small main
+// window): every control whole and apart, and a few results still in view.
+void tst_FindInFiles::optionsKeepTheirRoomInAShortWindow()
+{
+    FakeFindServices services;
+    FindWindow window;
+    window.contextCombo()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    window.options()->setConcealed(false);
+    window.resize(560, window.minimumSizeHint().height());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QList<QWidget *> controls{window.findCombo(),
+                                    window.findButton(),
+                                    window.replaceCombo(),
+                                    window.replaceAllButton(),
+                                    window.contextCombo(),
+                                    window.fileTypesRow(),
+                                    window.folderSelector(),
+                                    window.regularExpressionBox(),
+                                    window.matchCaseBox(),
+                                    window.wholeWordBox(),
+                                    window.dependenciesBox(),
+                                    window.refineField(),
+                                    window.log()};
+    QList<QRect> places;
+    for (QWidget *control : controls) {
+        QVERIFY(control->isVisible());
+        const QRect place(control->mapTo(&window, QPoint(0, 0)), control->size());
+        QVERIFY2(control->height() >= control->minimumSizeHint().height(),
+                 control->metaObject()->className());
+        for (const QRect &other : places)
+            QVERIFY2(!place.intersects(other), control->metaObject()->className());
+        places << place;
+    }
+    QVERIFY(window.log()->height() >= 5 * window.fontMetrics().lineSpacing());
 }
 
 void tst_FindInFiles::replaceAllOnlyForEditors()

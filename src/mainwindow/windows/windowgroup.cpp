@@ -24,7 +24,9 @@
 #include "widgets/widgetseparator.h"
 #include "widgets/widgetstrip.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
@@ -165,10 +167,25 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name, bool hideWhenEmpty)
 
     m_dockButtonBar = new QWidget(this);
     m_dockButtonBar->setObjectName(QStringLiteral("window-group-buttons"));
-    auto *buttons = new QHBoxLayout(m_dockButtonBar);
-    buttons->setContentsMargins(2, 0, 2, 1);
-    buttons->setSpacing(1);
-    buttons->addStretch(1);
+    // The bar takes the group's width, whatever its buttons would want: those that do not fit
+    // go into the overflow.
+    m_dockButtonBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_dockButtonLayout = new QHBoxLayout(m_dockButtonBar);
+    m_dockButtonLayout->setContentsMargins(2, 0, 2, 1);
+    m_dockButtonLayout->setSpacing(1);
+    m_dockButtonLayout->addStretch(1);
+    m_overflowMenu = new QMenu(this);
+    connect(m_overflowMenu, &QMenu::aboutToShow, this, &WindowGroup::overflowMenuAboutToShow);
+    m_overflowButton = new AmbrelToolButton(m_dockButtonBar, "window-group-overflow");
+    m_overflowButton->setAutoRaise(true);
+    m_overflowButton->setText(QStringLiteral("\u00bb"));
+    m_overflowButton->setToolTip(tr("More windows"));
+    m_overflowButton->setMenu(m_overflowMenu);
+    m_overflowButton->setPopupMode(QToolButton::InstantPopup);
+    m_overflowButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_overflowButton->hide();
+    m_dockButtonLayout->addWidget(m_overflowButton);
+    m_dockButtonBar->installEventFilter(this);
     layout->addWidget(m_dockButtonBar);
 
     if (const EnvironmentPropertyValue *mode = windowOption(EnvironmentOption::DocumentButtons))
@@ -187,6 +204,8 @@ WindowGroup::WindowGroup(QWidget *parent, const char *name, bool hideWhenEmpty)
 WindowGroup::~WindowGroup()
 {
     groups().removeAll(this);
+    // The bar goes with the children, after this part of the group.
+    m_dockButtonBar->removeEventFilter(this);
     // The windows go with the group's children, after its lists: they must not report back.
     for (QWidget *window : m_state.windows())
         disconnect(window, nullptr, this, nullptr);
@@ -217,7 +236,21 @@ bool WindowGroup::isInView(QWidget *window)
 
 QSize WindowGroup::minimumSizeHint() const
 {
-    return QSize(120, 80);
+    // As high as the current window needs to lay its controls out without overlapping them,
+    // and narrow: wide rows are cut at the side rather than pressed on top of each other.
+    int height = 80;
+    if (QWidget *window = currentWindow()) {
+        const int needed = qMax(window->minimumSizeHint().height(), window->minimumHeight());
+        if (needed > 0) {
+            const int frame = 2 * frameWidth() + 2;
+            height = qMax(
+                    height,
+                    needed + frame
+                            + (m_titleBar->isVisibleTo(this) ? m_titleBar->sizeHint().height() : 0)
+                            + m_dockButtonBar->sizeHint().height());
+        }
+    }
+    return QSize(120, height);
 }
 
 QWidget *WindowGroup::currentWindow() const
@@ -342,6 +375,86 @@ void WindowGroup::dropButton(QWidget *window)
     }
 }
 
+QList<QWidget *> WindowGroup::dockButtons() const
+{
+    QList<QWidget *> buttons;
+    for (int i = 0; i < m_dockButtonLayout->count(); ++i) {
+        QWidget *widget = m_dockButtonLayout->itemAt(i)->widget();
+        if (widget && widget != m_overflowButton && m_buttons.values().contains(widget))
+            buttons.append(widget);
+    }
+    return buttons;
+}
+
+bool WindowGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dockButtonBar
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitDockButtons();
+    return Q3Frame::eventFilter(watched, event);
+}
+
+void WindowGroup::fitDockButtons()
+{
+    if (m_fittingButtons)
+        return;
+    m_fittingButtons = true;
+    const QList<QWidget *> buttons = dockButtons();
+    const QMargins margins = m_dockButtonLayout->contentsMargins();
+    const int spacing = m_dockButtonLayout->spacing();
+    const int available = m_dockButtonBar->width() - margins.left() - margins.right();
+    int all = 0;
+    for (QWidget *button : buttons)
+        all += button->sizeHint().width() + spacing;
+    QList<QWidget *> shown;
+    if (all <= available) {
+        shown = buttons;
+    } else {
+        int room = available - m_overflowButton->sizeHint().width() - spacing;
+        // The current window's button stays in view while it fits at all; the others follow
+        // in order while they fit whole.
+        QWidget *current = m_buttons.value(currentWindow());
+        if (current && buttons.contains(current) && current->sizeHint().width() + spacing <= room) {
+            room -= current->sizeHint().width() + spacing;
+            shown.append(current);
+        }
+        for (QWidget *button : buttons) {
+            if (button == current)
+                continue;
+            const int width = button->sizeHint().width() + spacing;
+            if (width > room)
+                break;
+            room -= width;
+            shown.append(button);
+        }
+    }
+    for (QWidget *button : buttons) {
+        const bool visible = shown.contains(button);
+        if (button->isVisibleTo(m_dockButtonBar) != visible)
+            button->setVisible(visible);
+    }
+    const bool overflow = shown.size() < buttons.size();
+    if (m_overflowButton->isVisibleTo(m_dockButtonBar) != overflow)
+        m_overflowButton->setVisible(overflow);
+    m_fittingButtons = false;
+}
+
+void WindowGroup::overflowMenuAboutToShow()
+{
+    m_overflowMenu->clear();
+    for (QWidget *widget : dockButtons()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || button->isVisibleTo(m_dockButtonBar))
+            continue;
+        QPointer<QWidget> window = m_buttons.key(widget);
+        QAction *entry = m_overflowMenu->addAction(button->icon(), button->text());
+        connect(entry, &QAction::triggered, this, [this, window] {
+            if (window)
+                applyState(window, WindowGroupState::ActiveFocused);
+        });
+    }
+}
+
 void WindowGroup::applyState(QWidget *window, int state)
 {
     if (!window)
@@ -373,8 +486,9 @@ void WindowGroup::applyState(QWidget *window, int state)
             button->setToolButtonStyle(window->windowIcon().isNull()
                                                ? Qt::ToolButtonTextOnly
                                                : Qt::ToolButtonTextBesideIcon);
-            auto *layout = static_cast<QBoxLayout *>(m_dockButtonBar->layout());
-            layout->insertWidget(layout->count() - 1, button);
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            // Before the stretch and the overflow button.
+            m_dockButtonLayout->insertWidget(m_dockButtonLayout->count() - 2, button);
             m_buttons.insert(window, button);
             connect(button, &QAbstractButton::toggled, this, &WindowGroup::buttonToggled);
             button->show();
@@ -397,10 +511,13 @@ void WindowGroup::applyState(QWidget *window, int state)
         recordState(window, WindowGroupState::Active);
         window->show();
         m_stack->raiseWidget(window);
+        // The group's least height follows its current window.
+        updateGeometry();
         updateButtonLook(window);
         if (change.effectiveState == WindowGroupState::ActiveFocused)
             window->setFocus(Qt::OtherFocusReason);
     }
+    fitDockButtons();
     updateTitle();
 }
 

@@ -11,6 +11,7 @@
 class AmbrelToolButton;
 class AmbrelWidgetStack;
 class QBoxLayout;
+class QEvent;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -49,8 +50,9 @@ public:
     void undock(QWidget *window);
 
     QWidget *currentWindow() const;
-    // Small: a group gives way to its neighbours in a small main window, and its title bar and
-    // windows are cut rather than the main window growing past the screen.
+    // Narrow: a group gives way to its neighbours in a small main window, and its title bar and
+    // windows are cut at the side rather than the main window growing past the screen. As
+    // high as its current window's controls need.
     QSize minimumSizeHint() const override;
     const WindowGroupState &state() const { return m_state; }
     int indexOfOpenWindow(QWidget *window) const;
@@ -83,6 +85,12 @@ public:
     WidgetStrip *strip() const { return m_strip; }
     QMenu *windowMenu() const { return m_windowMenu; }
     QMenu *allFilesMenu() const { return m_allFilesMenu; }
+    // The dock button bar's overflow: shown while some window buttons do not fit the bar at
+    // their full width; its menu lists those windows.
+    AmbrelToolButton *overflowButton() const { return m_overflowButton; }
+    QMenu *overflowMenu() const { return m_overflowMenu; }
+    // The buttons of the dock button bar in their order, shown or in the overflow.
+    QList<QWidget *> dockButtons() const;
 
 public slots:
     void windowForward();
@@ -115,7 +123,14 @@ private slots:
     // A docked window was deleted (an editor closed): it leaves the group as if undocked.
     void windowDestroyed(QObject *object);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Shows the dock buttons that fit the bar whole (the current window's first) and puts the
+    // others into the overflow, rather than squeezing every caption to a few letters.
+    void fitDockButtons();
+    void overflowMenuAboutToShow();
     void dropButton(QWidget *window);
     void closeWindow(QWidget *window);
     void recordState(QWidget *window, int state);
@@ -128,6 +143,10 @@ private:
     AmbrelWidgetStack *m_stack = nullptr;
     QLabel *m_emptyHint = nullptr;
     QWidget *m_dockButtonBar = nullptr;
+    QHBoxLayout *m_dockButtonLayout = nullptr;
+    AmbrelToolButton *m_overflowButton = nullptr;
+    QMenu *m_overflowMenu = nullptr;
+    bool m_fittingButtons = false;
     QWidget *m_titleBar = nullptr;
     QMap<QWidget *, QWidget *> m_buttons;
     QString m_stripName;
