@@ -106,8 +106,8 @@ void tst_CrashDumpQueue::offersOnlyDumpsLeftBehind()
     QFETCH(QStringList, offered);
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
-    for (const QByteArray &spec : files) {
-        const QList<QByteArray> fields = spec.split('|');
+    for (const QByteArray &file : files) {
+        const QList<QByteArray> fields = file.split('|');
         const QByteArray content = fields[2].isEmpty() ? QByteArray("MDMP\x93\xa7") : fields[2];
         const QByteArray path = folder + '/' + fields[0];
         if (content == "-")
