@@ -382,6 +382,8 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
 
     for (CodeEdit *editor : codeEditList())
         editor->updateBuildMarks();
+    // A build may write files that editors show: each editor looks at its file again.
+    refreshEditors();
     if (result == 1) {
         invalidateExecutableFile();
         emit invalidateDisplayWindows();

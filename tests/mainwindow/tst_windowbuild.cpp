@@ -9,6 +9,7 @@
 
 #include "../support/ambrelrun.h"
 #include "../support/sizetool.h"
+#include "../support/testfiles.h"
 
 #include "../build/buildtesttools.h"
 #include "compat/q3action.h"
@@ -129,6 +130,7 @@ private slots:
     void aDamagedProgramGivesNoSummary_data();
     void aDamagedProgramGivesNoSummary();
     void compileFileBuildsTheCurrentDocumentsFileAlone();
+    void editorsSeeFilesChangedDuringABuild();
     void theEditorsCompileFileBuildsTheFileAlone();
     void theCommandsCanBeExported();
 
@@ -449,6 +451,26 @@ void tst_WindowBuild::compileFileBuildsTheCurrentDocumentsFileAlone()
     QVERIFY(m_window->openTextFile(Path(m_work + "/outside.c")));
     QVERIFY(!m_window->compileFileClicked());
     QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("outside.c"));
+}
+
+// A file changed on disk while a build ran (by a generator, an other program) shows its new
+// text in its unmodified editor once the build ends.
+void tst_WindowBuild::editorsSeeFilesChangedDuringABuild()
+{
+    fixMain();
+    const QString header = m_work + "/calc/generated.h";
+    QVERIFY(writeBytes(header, "#define VERSION 1\n"));
+    CodeEdit *editor = m_window->openTextFile(Path(header));
+    QVERIFY(editor);
+    QVERIFY(!editor->isModified());
+    // Written during the build, as the program's generator would.
+    QTimer::singleShot(0, [header] {
+        QFile file(header);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write("#define BUILT 2\n");
+    });
+    QVERIFY(m_window->build(7));
+    QVERIFY2(editor->text().contains(QStringLiteral("BUILT 2")), qPrintable(editor->text()));
 }
 
 // The code editor's syntax check compiles a file through the window role, open or not.
