@@ -453,8 +453,8 @@ void tst_WindowBuild::compileFileBuildsTheCurrentDocumentsFileAlone()
     QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("outside.c"));
 }
 
-// A file changed on disk while a build ran (by a generator, an other program) shows its new
-// text in its unmodified editor once the build ends.
+// A file changed on disk behind its unmodified editor (by a generator, another program)
+// shows its new text once a build ends.
 void tst_WindowBuild::editorsSeeFilesChangedDuringABuild()
 {
     fixMain();
@@ -463,12 +463,13 @@ void tst_WindowBuild::editorsSeeFilesChangedDuringABuild()
     CodeEdit *editor = m_window->openTextFile(Path(header));
     QVERIFY(editor);
     QVERIFY(!editor->isModified());
-    // Written during the build, as the program's generator would.
-    QTimer::singleShot(0, [header] {
+    // Written behind the editor's back, as the program's generator would; nothing else makes
+    // the editor look at its file before the build ends.
+    {
         QFile file(header);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write("#define BUILT 2\n");
-    });
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        QVERIFY(file.write("#define BUILT 2\n") > 0);
+    }
     QVERIFY(m_window->build(7));
     QVERIFY2(editor->text().contains(QStringLiteral("BUILT 2")), qPrintable(editor->text()));
 }
