@@ -185,20 +185,31 @@ void AmbrelWindow::newProject()
     const QString name = dialog.nameEdit()->text().trimmed();
     if (!entry || name.isEmpty())
         return;
-    if (!dialog.newSolution() && solution) {
+    const QString typedLocation = dialog.locationEdit()->text().trimmed();
+    const bool newSolution = dialog.newSolution() || !solution;
+    // The name makes a file (and a folder) name: it names no other folder.
+    QString error;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QChar()) || name == QLatin1String(".") || name == QLatin1String(".."))
+        error = QStringLiteral("A project's name cannot hold \"/\" or be \".\" or \"..\".");
+    else if (newSolution && typedLocation.isEmpty())
+        error = QStringLiteral("Choose the folder the solution goes in.");
+    if (error.isEmpty() && !newSolution) {
         addTemplatedProject(solution, name, entry->templateName);
         return;
     }
-    const QString location = QDir::cleanPath(dialog.locationEdit()->text().trimmed());
+    const QString location = QDir(typedLocation).absolutePath();
     const QString file = location + QLatin1Char('/') + name + QStringLiteral(".qvProject");
-    const QString sourceControl = NewProjectCommand::repositoryFolder(location);
-    const QString error = NewProjectCommand::writeNewSolution(
-            file,
-            NewProjectCommand::solutionText(
-                    name,
-                    entry->templateName,
-                    sourceControl.isEmpty() ? QString()
-                                            : QDir(location).relativeFilePath(sourceControl)));
+    if (error.isEmpty()) {
+        const QString sourceControl = NewProjectCommand::repositoryFolder(location);
+        error = NewProjectCommand::writeNewSolution(
+                file,
+                NewProjectCommand::solutionText(
+                        name,
+                        entry->templateName,
+                        sourceControl.isEmpty() ? QString()
+                                                : QDir(location).relativeFilePath(sourceControl)));
+    }
     if (!error.isEmpty()) {
         AmbrelMessageBox::popup(AmbrelMessageBox::Critical,
                                 this,

@@ -147,6 +147,8 @@ private slots:
     void aNewSolutionListsTheSourcesOfItsFolder_data();
     void aNewSolutionListsTheSourcesOfItsFolder();
     void anExistingSolutionFileIsKept();
+    void badNamesAndPlacesAreRefused_data();
+    void badNamesAndPlacesAreRefused();
     void aProjectIsAddedToTheOpenSolution();
     void aNewFileIsListedOnceInTheProject_data();
     void aNewFileIsListedOnceInTheProject();
@@ -271,6 +273,44 @@ void tst_NewProject::anExistingSolutionFileIsKept()
     QCOMPARE(boxes.headings, QStringList{"Can't create the project"});
     QVERIFY(boxes.messages.value(0).contains("already exists"));
     QVERIFY(m_window->solutionPath().isEmpty());
+}
+
+// A name that would make a file elsewhere, or no folder at all, is refused with the reason and
+// writes nothing.
+void tst_NewProject::badNamesAndPlacesAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("a path for a name") << "../outside"
+                                       << "here";
+    QTest::newRow("a dot") << "."
+                           << "here";
+    QTest::newRow("two dots") << ".."
+                              << "here";
+    QTest::newRow("no location") << "app"
+                                 << "";
+}
+
+void tst_NewProject::badNamesAndPlacesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, location);
+    const QString before = QDir(m_folder.path())
+                                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                   .join(QLatin1Char(','));
+    BoxAnswerer boxes;
+    // An empty location is a cleared field, not the proposal left as it was.
+    NewProjectAnswerer answerer(QStringLiteral("Executable"),
+                                true,
+                                name,
+                                location.isEmpty() ? QStringLiteral("") : folder(location));
+    m_window->newProject();
+    QCOMPARE(boxes.headings, QStringList{QStringLiteral("Can't create the project")});
+    QVERIFY(m_window->solutionPath().isEmpty());
+    QCOMPARE(QDir(m_folder.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                     .join(QLatin1Char(',')),
+             before);
 }
 
 void tst_NewProject::aProjectIsAddedToTheOpenSolution()
