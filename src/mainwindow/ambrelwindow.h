@@ -576,6 +576,8 @@ public slots:
     void selectInFileExplorer();
     // An untitled editor holding the clipboard's text.
     void pasteNewDocument();
+    // Empties the clipboard ring.
+    void clearClipboard();
     // The sending action's argument, macros expanded: opened in an editor, or shown in the
     // desktop's file manager.
     void openInFileEditor();

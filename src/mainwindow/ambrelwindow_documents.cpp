@@ -3,6 +3,7 @@
 // commands.
 #include "mainwindow/ambrelwindow.h"
 
+#include "editors/clipboardringwindow.h"
 #include "editors/codeedit.h"
 #include "foundation/desktop.h"
 #include "mainwindow/codeeditprintsource.h"
@@ -201,6 +202,12 @@ void AmbrelWindow::selectInFileExplorer()
         if (!editor->fileName().isEmpty())
             showInExplorer(editor->fileName());
     }
+}
+
+void AmbrelWindow::clearClipboard()
+{
+    if (ClipboardRingWindow *ring = ClipboardRingWindow::current())
+        ring->clearRing();
 }
 
 void AmbrelWindow::pasteNewDocument()

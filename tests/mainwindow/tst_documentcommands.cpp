@@ -8,6 +8,7 @@
 
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "editors/clipboardringwindow.h"
 #include "editors/codeedit.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
@@ -201,6 +202,14 @@ void tst_DocumentCommands::commandsReachTheFocusedEditor()
     auto *pasted = qobject_cast<CodeEdit *>(m_window->currentWindow(true));
     QVERIFY(pasted && pasted != editor);
     QCOMPARE(pasted->text(), QStringLiteral("pasted text"));
+
+    // Clear Clipboard Ring forgets what the ring kept.
+    ClipboardRingWindow *ring = ClipboardRingWindow::current();
+    QVERIFY(ring);
+    ring->addClipboardItem(QStringLiteral("kept text"));
+    QVERIFY(!ring->ringButtons().isEmpty());
+    m_window->clearClipboard();
+    QVERIFY(ring->ringButtons().isEmpty());
 }
 
 QTEST_MAIN(tst_DocumentCommands)
