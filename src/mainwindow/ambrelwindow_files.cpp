@@ -314,15 +314,17 @@ void AmbrelWindow::fileSaveAllClicked()
 
 void AmbrelWindow::fileSaveAllAndExit()
 {
+    // What could not be saved keeps the window open, the solution file as much as a document.
+    bool solutionSaved = true;
     if (!m_solutionPath.isEmpty() && ProjectWindow::instance())
-        ProjectWindow::instance()->saveSolution();
+        solutionSaved = ProjectWindow::instance()->saveSolution();
     const bool saved = saveAll();
     try {
         saveSession();
     } catch (const AmbrelCancelException &) {
         return;
     }
-    if (saved)
+    if (saved && solutionSaved)
         close();
 }
 

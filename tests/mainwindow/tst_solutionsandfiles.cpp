@@ -16,6 +16,8 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
@@ -39,6 +41,7 @@ private slots:
     void objectFilesAreKnownByTheirSuffix();
     void theConfigurationChooser();
     void openLastProjectFollowsTheHistory();
+    void saveAllAndExitStaysWhenTheSolutionCannotBeSaved();
 
 private:
     // A folder for a copy of the solution that no other test case used.
@@ -66,6 +69,8 @@ void tst_SolutionsAndFiles::cleanup()
     if (m_window) {
         for (Edit *editor : m_window->editorList())
             editor->resetModified();
+        if (ProjectSystem *system = ProjectSystem::instance(); system && system->solution())
+            ProjectSystem::clearModified(system->solution(), true);
     }
     m_window.reset();
     EnvironmentStartup::stop();
@@ -245,6 +250,29 @@ void tst_SolutionsAndFiles::openLastProjectFollowsTheHistory()
     QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
     QVERIFY(m_window->openSolution(work + "/blinky.qvProject"));
     QVERIFY(openLast->isEnabled());
+}
+
+// Save All and Exit keeps the window when the solution file cannot be written: its changes
+// would otherwise go with it.
+void tst_SolutionsAndFiles::saveAllAndExitStaysWhenTheSolutionCannotBeSaved()
+{
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    const QString solution = work + "/blinky.qvProject";
+    QVERIFY(m_window->openSolution(solution));
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system && system->solution());
+    system->solution()->setModified(true);
+    // A folder where the file was: nothing can be written in its place.
+    QVERIFY(QFile::remove(solution));
+    QVERIFY(QDir().mkdir(solution));
+    BoxAnswerer boxes;
+    m_window->fileSaveAllAndExit();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(ProjectSystem::isModified(system->solution(), true));
+    // The failure is said once; the window does not start to close, so no question about
+    // the unsaved solution follows it.
+    QCOMPARE(boxes.headings, QStringList{QStringLiteral("Cannot save solution")});
 }
 
 QTEST_MAIN(tst_SolutionsAndFiles)
