@@ -145,8 +145,9 @@ void AmbrelWindow::newFile()
             = explorer && ProjectSystem::instance() && ProjectSystem::instance()->solution()
                       ? explorer->getActiveProjectItem()
                       : nullptr;
-    NewFileDialog dialog(this, row);
+    // The templates outlive the dialog, which keeps pointers to them.
     std::vector<std::unique_ptr<NewFileTemplate>> templates;
+    NewFileDialog dialog(this, row);
     for (const NewFileKind &kind : newFileKinds) {
         templates.push_back(
                 std::make_unique<ProjectFileTemplate>(QString::fromLatin1(kind.name),
