@@ -73,10 +73,9 @@ QByteArray methodName(const char *slot)
 
 QWidget *AmbrelWindow::commandTarget(const char *slot) const
 {
-    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        if (hasSlot(widget, slot))
-            return widget;
-    }
+    // The focus chain as the command state reads it ("1" marks a slot, as connect does).
+    if (QWidget *widget = findSlotReceiver(QByteArray(QByteArray("1") + slot).constData()))
+        return widget;
     CodeEdit *editor = currentCodeEdit();
     return hasSlot(editor, slot) ? editor : nullptr;
 }

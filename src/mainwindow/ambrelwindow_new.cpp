@@ -60,14 +60,17 @@ public:
                 = row && row->element() ? row->element()->nearestProject() : nullptr;
         const QString wanted = QFileInfo(filePath).absoluteFilePath();
         // A file that is there already goes the usual way, which asks before replacing it.
-        if (!project || QFileInfo::exists(wanted) || !dynamicFolderCouldList(project, wanted))
+        const QList<ProjectElement *> folders = project && !QFileInfo::exists(wanted)
+                                                        ? takingFolders(project, wanted)
+                                                        : QList<ProjectElement *>();
+        if (folders.isEmpty())
             return NewFileTemplate::create(projectItem, filePath, macros);
         QDir().mkpath(QFileInfo(wanted).absolutePath());
         QFile file(wanted);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return NewFileTemplate::create(projectItem, filePath, macros);
         file.close();
-        if (!reloadedFoldersList(project, wanted)) {
+        if (!reloadedFoldersList(folders, wanted)) {
             file.remove();
             return NewFileTemplate::create(projectItem, filePath, macros);
         }
@@ -97,20 +100,15 @@ private:
         return folders;
     }
 
-    static bool dynamicFolderCouldList(ProjectElement *project, const QString &file)
-    {
-        return !takingFolders(project, file).isEmpty();
-    }
-
-    // Fills those folders again from disk; whether one of them lists the file now. Filling a
+    // Fills the folders again from disk; whether one of them lists the file now. Filling a
     // folder from disk changes nothing the solution file keeps.
-    static bool reloadedFoldersList(ProjectElement *project, const QString &file)
+    static bool reloadedFoldersList(const QList<ProjectElement *> &folders, const QString &file)
     {
         ProjectSystem *system = ProjectSystem::instance();
         ProjectElement *solution = system->solution();
         const bool modified = solution && ProjectSystem::isModified(solution, true);
         bool listed = false;
-        for (ProjectElement *folder : takingFolders(project, file)) {
+        for (ProjectElement *folder : folders) {
             QString source;
             QString filter;
             QString exclude;
