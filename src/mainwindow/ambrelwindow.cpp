@@ -2,6 +2,7 @@
 // bars from the GUI description, the status bar and the dock windows in their places.
 #include "mainwindow/ambrelwindow.h"
 
+#include "codemodel/codemodel.h"
 #include "compat/q3action.h"
 #include "debugger/views/breakpointwindow.h"
 #include "debugger/views/watchwindow.h"
@@ -10,6 +11,7 @@
 #include "editors/edit.h"
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelcancelexception.h"
 #include "mainwindow/buildcommandsstate.h"
@@ -292,6 +294,9 @@ void AmbrelWindow::buildStatusBar()
     m_commandStateTimer->setInterval(0);
     connect(m_commandStateTimer, &QTimer::timeout, this, qOverload<>(&AmbrelWindow::updateGUI));
     connect(qApp, &QApplication::focusChanged, m_commandStateTimer, qOverload<>(&QTimer::start));
+    // The code navigation commands follow the code model, which is busy now and then.
+    if (CodeModel *model = Service<CodeModel>::registered())
+        connect(model, &CodeModel::answered, m_commandStateTimer, qOverload<>(&QTimer::start));
     // Back from another program (none of the program's windows had the focus, now one has):
     // every editor looks whether its file changed meanwhile. The X11 platform does not report
     // the application's state, only the focus window.

@@ -57,6 +57,7 @@ class QAction;
 class Q3Action;
 class HelpCommands;
 class ProjectElement;
+class ProjectItem;
 class QPrinter;
 class QLabel;
 class QMenu;
@@ -507,6 +508,9 @@ public slots:
     void setBuildConfiguration(int index);
     void activeConfigurationSelected(int id);
     void activeConfigurationMenuAboutToShow();
+    // Open the active configuration's and the active project's menus (actions 152 and 153).
+    void openActiveConfigurationMenu();
+    void openActiveProjectMenu();
     void activeProjectMenuAboutToShow();
     // Command state and view commands (ambrelwindow_commands.cpp).
     void updateGUI();
@@ -561,6 +565,19 @@ public slots:
     void newFile();
     // A project made from an installed template, in a new solution or in the open one.
     void newProject();
+    // The commands on the solution's projects (ambrelwindow_projectcommands.cpp): files added
+    // to the explorer's selected row or to the active project, a project added to the
+    // solution, the selected row's new folder, rename and properties, the configurations.
+    void addExistingFileToSelection();
+    void addNewFileToSelection();
+    void addExistingFileToActiveProject();
+    void addNewFileToActiveProject();
+    void addNewProjectToSolution();
+    void newProjectFolder();
+    void renameProjectItem();
+    void viewProjectProperties();
+    void editProjectConfigurations();
+    void buildActiveProject();
     // A numbered command that the focused widget carries out, else the current code editor.
     void focusCommand(int number);
     // Prints the current code editor's document, or asks the focused window to print itself.
@@ -818,6 +835,14 @@ private:
     // The focused widget, or one of its parents, that has the slot; else the current code
     // editor when it has it.
     QWidget *commandTarget(const char *slot) const;
+    void popupChooserMenu(QMenu *menu);
+    // The project commands' enabled states; the row they add to (the explorer's selected row
+    // or the active project's, up to a project or folder row), null without one.
+    void updateSolutionCommands();
+    ProjectItem *projectCommandRow(bool selection) const;
+    void addExistingFiles(bool selection);
+    // The New File dialog, for a file added under the row (none: a file of its own).
+    void runNewFileDialog(ProjectItem *row);
     QList<QWidget *> editorsBeside(bool left) const;
     // The printer that print jobs, the preview and the page set-up share while the window lives.
     QPrinter *printer();

@@ -3,6 +3,7 @@
 // full screen, the options and keyboard dialogs, and the keystroke-macro recording commands.
 #include "mainwindow/ambrelwindow.h"
 
+#include "codemodel/codemodel.h"
 #include "compat/q3listbox.h"
 #include "compat/q3popupmenu.h"
 #include "compat/q3widgetstack.h"
@@ -12,6 +13,7 @@
 #include "editors/keyboardmapdialog.h"
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/commandstate.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -97,8 +99,12 @@ public:
     bool explorerCanCopy() const override { return explorer() && explorer()->canCopy(); }
     bool explorerCanPaste() const override { return explorer() && explorer()->canPaste(); }
     bool focusedGroupHasWindow() const override { return m_window->currentWindow(false); }
-    // No source index service answers yet.
-    bool sourceIndexReady() const override { return false; }
+    // The code model indexes the sources; while it works on a request it takes no other.
+    bool sourceIndexReady() const override
+    {
+        const CodeModel *model = Service<CodeModel>::registered();
+        return model && !model->isBusy();
+    }
 
 private:
     ProjectWindow *explorer() const
@@ -192,7 +198,7 @@ void AmbrelWindow::updateGUI(QWidget *focus)
         if (AmbrelAction *action = actionTable().action(number))
             action->setTextArgument(fileName);
     }
-    setActionEnabled(12, !m_solutionPath.isEmpty());
+    updateSolutionCommands();
     setActionEnabled(237, projectHistoryHasEntries());
     // The debug and build commands by the run state and what the solution has.
     updateDebugActions();

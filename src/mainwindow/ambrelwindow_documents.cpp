@@ -55,6 +55,8 @@ constexpr FocusCommand focusCommands[] = {
         {252, "viewSideBySide()"},
         {253, "viewAboveAndBelow()"},
         {254, "swapFiles()"},
+        {143, "findNextFunction()"},
+        {144, "findPrevFunction()"},
 };
 
 bool hasSlot(const QObject *object, const char *slot)

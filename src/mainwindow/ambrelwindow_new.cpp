@@ -139,10 +139,13 @@ void AmbrelWindow::newFile()
 {
     ProjectWindow *explorer = ProjectWindow::instance();
     // With a solution the file goes into the active project, as the explorer's own command does.
-    ProjectItem *row
-            = explorer && ProjectSystem::instance() && ProjectSystem::instance()->solution()
-                      ? explorer->getActiveProjectItem()
-                      : nullptr;
+    runNewFileDialog(explorer && ProjectSystem::instance() && ProjectSystem::instance()->solution()
+                             ? explorer->getActiveProjectItem()
+                             : nullptr);
+}
+
+void AmbrelWindow::runNewFileDialog(ProjectItem *row)
+{
     // The templates outlive the dialog, which keeps pointers to them.
     std::vector<std::unique_ptr<NewFileTemplate>> templates;
     NewFileDialog dialog(this, row);

@@ -6,7 +6,6 @@
 #include "debugger/views/watchwindow.h"
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
-#include "explorer/configurationeditor.h"
 #include "explorer/configurationselector.h"
 #include "explorer/projectselector.h"
 #include "explorer/projectwindow.h"
@@ -30,19 +29,17 @@
 #include "widgets/menutitleaction.h"
 #include "widgets/messagetext.h"
 #include "widgets/qtxsinglewidgetaction.h"
+#include "widgets/texticonlabel.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -517,19 +514,7 @@ void AmbrelWindow::setBuildConfiguration(int index)
         // Back to the configuration in force, then the editor of the solution's configurations.
         configurationChooser->setCurrentIndex(
                 qMax(0, configurationChooser->findText(m_buildConfiguration)));
-        ProjectSystem *system = ProjectSystem::instance();
-        if (system && system->solution()) {
-            QDialog dialog(this);
-            dialog.setWindowTitle(tr("Build Configurations"));
-            auto *layout = new QVBoxLayout(&dialog);
-            layout->addWidget(new ConfigurationEditor(system->solution(), &dialog));
-            auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-            connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-            layout->addWidget(buttons);
-            dialog.resize(520, 420);
-            dialog.exec();
-            setBuildConfiguration(m_buildConfiguration);
-        }
+        editProjectConfigurations();
         return;
     }
     m_buildConfiguration = configurationChooser->itemText(index);
@@ -556,9 +541,13 @@ void fillChooserMenu(QMenu *menu, QWidget *chooser, int minimumWidth, int action
     if (!opener || opener->accel().isEmpty())
         return;
     menu->addAction(new MenuTitleAction(QStringLiteral("Tip"), menu));
-    auto *tip = new QLabel(QStringLiteral(" You can access this quickly using ")
-                                   + opener->accel().toString(QKeySequence::NativeText),
-                           menu);
+    auto *tip = new TextIconLabel(menu);
+    tip->setObjectName(QStringLiteral("menu-tip"));
+    tip->setText(0,
+                 QStringLiteral(" You can access this quickly using ")
+                         + opener->accel().toString(QKeySequence::NativeText));
+    if (QPixmap *info = infoPixmap())
+        tip->setPixmap(0, *info);
     tip->setAutoFillBackground(true);
     tip->setBackgroundRole(QPalette::Base);
     menu->addAction(new QTx::SingleWidgetAction(tip, menu));
@@ -577,4 +566,26 @@ void AmbrelWindow::activeProjectMenuAboutToShow()
     auto *chooser = new ProjectSelector(activeProjectMenu, "projectSelector");
     connect(chooser, &ProjectSelector::projectSelected, this, &AmbrelWindow::setActiveProject);
     fillChooserMenu(activeProjectMenu, chooser, 370, 153);
+}
+
+// The choosers' menus open where the configuration chooser stands, else below the menu bar;
+// typing narrows their lists at once.
+void AmbrelWindow::popupChooserMenu(QMenu *menu)
+{
+    if (!menu)
+        return;
+    QPoint at = mapToGlobal(QPoint(width() / 2 - 185, menuBar()->height()));
+    if (configurationChooser && configurationChooser->isVisible())
+        at = configurationChooser->mapToGlobal(QPoint(0, configurationChooser->height()));
+    menu->popup(at);
+}
+
+void AmbrelWindow::openActiveConfigurationMenu()
+{
+    popupChooserMenu(activeConfigurationMenu);
+}
+
+void AmbrelWindow::openActiveProjectMenu()
+{
+    popupChooserMenu(activeProjectMenu);
 }

@@ -155,4 +155,24 @@ QMap<int, bool> evaluate(const CommandStateContext &context)
     return states;
 }
 
+QMap<int, bool> solutionStates(const SolutionFacts &facts)
+{
+    const bool buildable = facts.loaded && facts.buildable;
+    const bool selected = buildable && facts.elementSelected;
+    const bool active = buildable && facts.activeProject;
+    return {
+            {12, facts.loaded},
+            {183, buildable},
+            {185, buildable},
+            {186, buildable},
+            {229, buildable},
+            {179, selected},
+            {184, selected},
+            {189, buildable && facts.newFolderAllowed},
+            {180, active},
+            // New File makes a loose file without a solution.
+            {181, !facts.loaded || active},
+    };
+}
+
 } // namespace CommandState

@@ -73,6 +73,20 @@ struct Rule
 // Every rule, in table order.
 const QList<Rule> &rules();
 
+// What the commands on the solution and its projects ask of the solution and the project
+// explorer.
+struct SolutionFacts
+{
+    bool loaded = false;           // a solution is loaded
+    bool buildable = false;        // the selection lies in a buildable solution
+    bool elementSelected = false;  // the explorer has a selected element
+    bool newFolderAllowed = false; // a folder may be made under the explorer's current row
+    bool activeProject = false;    // the solution has an active project
+};
+
+// The enabled state of each command on the solution and its projects.
+QMap<int, bool> solutionStates(const SolutionFacts &facts);
+
 // The enabled state of every action the rules name.
 QMap<int, bool> evaluate(const CommandStateContext &context);
 

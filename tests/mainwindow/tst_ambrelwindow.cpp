@@ -238,6 +238,7 @@ void tst_AmbrelWindow::theFrameHasItsGroupsMenusAndActions()
                           "&Edit",
                           "&Search",
                           "&View",
+                          "Pro&ject",
                           "&Build",
                           "&Debug",
                           "&Packages",

@@ -86,6 +86,8 @@ private slots:
     void theViewMenusListToolBarsAndLogs();
     void commandsThatNeedASolution_data();
     void commandsThatNeedASolution();
+    void projectCommandsFollowTheSolution_data();
+    void projectCommandsFollowTheSolution();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -201,6 +203,51 @@ void tst_CommandState::commandsThatNeedASolution()
     QCOMPARE(action->isEnabled(), withSolution);
     window.reset();
     EnvironmentStartup::stop();
+}
+
+void tst_CommandState::projectCommandsFollowTheSolution_data()
+{
+    // The facts: l a solution is loaded, b the selection lies in a buildable solution, s an
+    // element is selected, f a folder may be made there, a the solution has an active project.
+    QTest::addColumn<QString>("facts");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("solution command without one") << "" << 12 << false;
+    QTest::newRow("solution command") << "l" << 12 << true;
+    QTest::newRow("new project into an unbuildable solution") << "l s a" << 183 << false;
+    QTest::newRow("new project") << "l b" << 183 << true;
+    QTest::newRow("configurations") << "l b" << 186 << true;
+    QTest::newRow("properties") << "l b" << 229 << true;
+    QTest::newRow("new file into the active project") << "l b" << 185 << true;
+    QTest::newRow("files to a selection, none selected") << "l b a" << 179 << false;
+    QTest::newRow("files to the selection") << "l b s" << 179 << true;
+    QTest::newRow("new file to the selection") << "l b s" << 184 << true;
+    QTest::newRow("new folder where none may be made") << "l b s" << 189 << false;
+    QTest::newRow("new folder") << "l b f" << 189 << true;
+    QTest::newRow("files to no active project") << "l b s" << 180 << false;
+    QTest::newRow("files to the active project") << "l b a" << 180 << true;
+    QTest::newRow("unbuildable solution's files") << "l s a" << 180 << false;
+    // New File makes a loose file without a solution, else one of the active project.
+    QTest::newRow("new file without a solution") << "" << 181 << true;
+    QTest::newRow("new file without an active project") << "l b" << 181 << false;
+    QTest::newRow("new file with an active project") << "l b a" << 181 << true;
+}
+
+void tst_CommandState::projectCommandsFollowTheSolution()
+{
+    QFETCH(QString, facts);
+    QFETCH(int, action);
+    QFETCH(bool, expected);
+    CommandState::SolutionFacts given;
+    const QStringList words = facts.split(' ', Qt::SkipEmptyParts);
+    given.loaded = words.contains("l");
+    given.buildable = words.contains("b");
+    given.elementSelected = words.contains("s");
+    given.newFolderAllowed = words.contains("f");
+    given.activeProject = words.contains("a");
+    const QMap<int, bool> states = CommandState::solutionStates(given);
+    QVERIFY(states.contains(action));
+    QCOMPARE(states.value(action), expected);
 }
 
 std::unique_ptr<AmbrelWindow> tst_CommandState::startWindow(QTemporaryDir &folder)

@@ -1,0 +1,153 @@
+// The commands on the solution's projects: adding files and projects, a new folder, renaming
+// the explorer's row, the configurations and the properties of the selected element. The
+// project explorer does the work; these commands choose its row and ask for the files.
+#include "mainwindow/ambrelwindow.h"
+
+#include "explorer/configurationeditor.h"
+#include "explorer/explorerservices.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectwindow.h"
+#include "foundation/service.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/commandstate.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
+#include "properties/ambrelaction.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+// The row files are added under: the row when it is a project or a folder, else the nearest
+// one above it.
+ProjectItem *containerRow(ProjectItem *row)
+{
+    for (; row; row = row->parentItem()) {
+        const ProjectElement *element = row->element();
+        if (element && (element->isProject() || element->isFolder()))
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void AmbrelWindow::updateSolutionCommands()
+{
+    CommandState::SolutionFacts facts;
+    facts.loaded = !m_solutionPath.isEmpty();
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectSystem *system = ProjectSystem::instance();
+    if (facts.loaded && explorer && system) {
+        // The solution the selection lies in, else the loaded one.
+        ProjectElement *solution = explorer->selectedSolution();
+        if (!solution)
+            solution = system->solution();
+        facts.buildable = solution
+                          && Service<ExplorerServices::ProjectQueries>::get().isBuildable(solution);
+        facts.elementSelected = explorer->selectedElement();
+        facts.newFolderAllowed = explorer->newFolderEnabled();
+        facts.activeProject = explorer->getActiveProject();
+    }
+    const QMap<int, bool> states = CommandState::solutionStates(facts);
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        if (AmbrelAction *action = actionTable().action(it.key()))
+            action->setEnabled(it.value());
+    }
+}
+
+ProjectItem *AmbrelWindow::projectCommandRow(bool selection) const
+{
+    ProjectWindow *explorer = ProjectWindow::instance();
+    if (!explorer || m_solutionPath.isEmpty())
+        return nullptr;
+    return containerRow(selection ? explorer->selectedItem() : explorer->getActiveProjectItem());
+}
+
+void AmbrelWindow::addExistingFiles(bool selection)
+{
+    ProjectItem *row = projectCommandRow(selection);
+    if (!row)
+        return;
+    ProjectElement *project = row->element()->nearestProject();
+    const QString start
+            = project ? project->projectDirectory() : QFileInfo(m_solutionPath).absolutePath();
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Existing Files"), start);
+    // The row may have gone while the dialog ran (a reload, a closed solution).
+    if (files.isEmpty() || projectCommandRow(selection) != row)
+        return;
+    for (const QString &file : files)
+        ProjectWindow::instance()->addFile(row, file, false);
+}
+
+void AmbrelWindow::addExistingFileToSelection()
+{
+    addExistingFiles(true);
+}
+
+void AmbrelWindow::addExistingFileToActiveProject()
+{
+    addExistingFiles(false);
+}
+
+void AmbrelWindow::addNewFileToSelection()
+{
+    if (ProjectItem *row = projectCommandRow(true))
+        runNewFileDialog(row);
+}
+
+void AmbrelWindow::addNewFileToActiveProject()
+{
+    if (ProjectItem *row = projectCommandRow(false))
+        runNewFileDialog(row);
+}
+
+void AmbrelWindow::addNewProjectToSolution()
+{
+    newProject();
+}
+
+void AmbrelWindow::newProjectFolder()
+{
+    if (ProjectWindow *explorer = ProjectWindow::instance())
+        explorer->newFolderClicked();
+}
+
+void AmbrelWindow::renameProjectItem()
+{
+    if (ProjectWindow *explorer = ProjectWindow::instance())
+        explorer->rename();
+}
+
+void AmbrelWindow::viewProjectProperties()
+{
+    if (ProjectWindow *explorer = ProjectWindow::instance())
+        explorer->focusProperties();
+}
+
+void AmbrelWindow::editProjectConfigurations()
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    if (!system || !system->solution())
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Build Configurations"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new ConfigurationEditor(system->solution(), &dialog));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(520, 420);
+    dialog.exec();
+    // The chooser lists the configurations as they are now.
+    setBuildConfiguration(m_buildConfiguration);
+}
+
+void AmbrelWindow::buildActiveProject()
+{
+    build(7);
+}

@@ -1,0 +1,310 @@
+// The main window's remaining numbered commands on the assembled environment, offscreen: each
+// in the table, reachable from a menu or tool bar with its key; Undo All and Redo All follow
+// the focused editor; the code navigation commands follow the code model; the function
+// commands move between the document's functions; the active configuration's and project's
+// menus open with the tip that names their key.
+#include "testregistry.h"
+#include "windowtesting.h"
+
+#include "../support/ambrelrun.h"
+#include "../support/modaldialogs.h"
+#include "../support/testfiles.h"
+#include "codemodel/codemodel.h"
+#include "editors/codeedit.h"
+#include "explorer/projectwindow.h"
+#include "foundation/service.h"
+#include "mainwindow/actiontable.h"
+#include "mainwindow/ambrelwindow.h"
+#include "projects/projectelement.h"
+#include "properties/ambrelaction.h"
+#include "startup/environmentstartup.h"
+#include "widgets/texticonlabel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace WindowCommandsTesting {
+
+// A code model that answers at once: the document's functions at the lines given (counted
+// from 1), and busy while the test says so.
+class FunctionsModel : public CodeModel
+{
+public:
+    CodeModelNamedLines functions;
+    bool busy = false;
+
+    bool isBusy() const override { return busy; }
+    void requestSkippedRanges(const CodeModelUnsavedFiles &,
+                              const QStringList &,
+                              const QString &,
+                              int,
+                              const std::shared_ptr<CodeModelLineRanges> &,
+                              const std::shared_ptr<CodeModelNamedLines> &,
+                              const std::shared_ptr<CodeModelNamedLines> &found) override
+    {
+        if (found)
+            *found = functions;
+    }
+    bool skippedRangesArrived() override { return true; }
+};
+
+bool enabled(int number)
+{
+    AmbrelAction *action = actionTable().action(number);
+    return action && action->isEnabled();
+}
+
+} // namespace WindowCommandsTesting
+
+using namespace WindowCommandsTesting;
+
+class tst_WindowCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void theCommandsAreInTheTable_data();
+    void theCommandsAreInTheTable();
+    void undoAllAndRedoAllFollowTheFocusedEditor();
+    void codeNavigationFollowsTheCodeModel();
+    void functionCommandsMoveBetweenFunctions();
+    void projectCommandsAddToTheActiveProject();
+    void theChooserMenusOpenWithTheirTip_data();
+    void theChooserMenusOpenWithTheirTip();
+
+private:
+    CodeEdit *openFile(const QString &name, const QByteArray &text)
+    {
+        const QString path = m_folder.filePath(name);
+        if (!writeBytes(path, text))
+            return nullptr;
+        CodeEdit *editor = m_window->openTextFile(Path(path));
+        if (editor) {
+            m_window->focusWindow(editor);
+            editor->setFocus();
+        }
+        return editor;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<AmbrelWindow> m_window;
+};
+
+void tst_WindowCommands::init()
+{
+    QVERIFY(m_folder.isValid());
+    m_window = startAssembledWindow(m_folder.path());
+    QVERIFY(m_window);
+}
+
+void tst_WindowCommands::cleanup()
+{
+    if (m_window) {
+        for (Edit *editor : m_window->editorList())
+            editor->resetModified();
+    }
+    m_window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_WindowCommands::theCommandsAreInTheTable_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Undo All") << 39 << "Undo All"
+                              << "";
+    QTest::newRow("Redo All") << 40 << "Redo All"
+                              << "";
+    QTest::newRow("second Delete") << 67 << "Delete Selected"
+                                   << "";
+    QTest::newRow("Find Method") << 123 << "Go To Function"
+                                 << "Alt+M";
+    QTest::newRow("Find References") << 139 << "Find References"
+                                     << "Shift+F12";
+    QTest::newRow("Next Function") << 143 << "Next Function"
+                                   << "Ctrl+Shift+Down";
+    QTest::newRow("Previous Function") << 144 << "Previous Function"
+                                       << "Ctrl+Shift+Up";
+    QTest::newRow("active configuration") << 152 << "Open Active Configuration Menu"
+                                          << "Ctrl+Shift+F7";
+    QTest::newRow("active project") << 153 << "Open Active Project Menu"
+                                    << "Ctrl+Shift+F8";
+}
+
+void tst_WindowCommands::theCommandsAreInTheTable()
+{
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    AmbrelAction *action = actionTable().action(number);
+    QVERIFY(action);
+    QCOMPARE(action->objectName(), name);
+    // Reachable from a menu or a tool bar, not only by its number.
+    QVERIFY(!action->qAction()->associatedWidgets().isEmpty());
+    QCOMPARE(action->qAction()->shortcut().toString(QKeySequence::PortableText), key);
+}
+
+void tst_WindowCommands::undoAllAndRedoAllFollowTheFocusedEditor()
+{
+    CodeEdit *editor = openFile(QStringLiteral("steps.c"), "int a;\n");
+    QVERIFY(editor);
+    m_window->updateGUI(editor);
+    QVERIFY(!enabled(39));
+    QVERIFY(!enabled(40));
+    editor->paste(QStringLiteral("int b;\n"));
+    editor->paste(QStringLiteral("int c;\n"));
+    const QString edited = editor->text();
+    m_window->updateGUI(editor);
+    QVERIFY(enabled(39));
+    QVERIFY(!enabled(40));
+
+    actionTable().action(39)->activate();
+    QCOMPARE(editor->text(), QStringLiteral("int a;\n"));
+    m_window->updateGUI(editor);
+    QVERIFY(!enabled(39));
+    QVERIFY(enabled(40));
+    actionTable().action(40)->activate();
+    QCOMPARE(editor->text(), edited);
+
+    // A widget that keeps no undo steps leaves both off, so that they cannot reach an editor
+    // the user is not looking at.
+    QComboBox elsewhere(m_window.get());
+    elsewhere.show();
+    elsewhere.setFocus();
+    m_window->updateGUI(&elsewhere);
+    QVERIFY(!enabled(39));
+    QVERIFY(!enabled(40));
+}
+
+void tst_WindowCommands::codeNavigationFollowsTheCodeModel()
+{
+    CodeEdit *editor = openFile(QStringLiteral("navigate.c"), "int main(void) { return 0; }\n");
+    QVERIFY(editor);
+    const int navigation[] = {123, 139, 143, 144};
+    {
+        Service<CodeModel>::Registration none(nullptr);
+        m_window->updateGUI(editor);
+        for (int number : navigation)
+            QVERIFY2(!enabled(number), qPrintable(QString::number(number)));
+    }
+    FunctionsModel model;
+    Service<CodeModel>::Registration registration(&model);
+    m_window->updateGUI(editor);
+    for (int number : navigation)
+        QVERIFY2(enabled(number), qPrintable(QString::number(number)));
+    model.busy = true;
+    m_window->updateGUI(editor);
+    for (int number : navigation)
+        QVERIFY2(!enabled(number), qPrintable(QString::number(number)));
+}
+
+void tst_WindowCommands::functionCommandsMoveBetweenFunctions()
+{
+    FunctionsModel model;
+    model.functions = {{4, QStringLiteral("first")}, {9, QStringLiteral("second")}};
+    Service<CodeModel>::Registration registration(&model);
+    QByteArray text;
+    for (int line = 1; line <= 12; ++line)
+        text += "/* line " + QByteArray::number(line) + " */\n";
+    CodeEdit *editor = openFile(QStringLiteral("functions.c"), text);
+    QVERIFY(editor);
+    // The first refresh asks, the second takes the answer in.
+    QMetaObject::invokeMethod(editor, "skippedRangesRefreshTimeout");
+    QMetaObject::invokeMethod(editor, "skippedRangesRefreshTimeout");
+    QCOMPARE(editor->functionList().size(), 2);
+    editor->documentStart();
+    const int start = editor->caret().line;
+
+    m_window->focusCommand(143);
+    const int first = editor->caret().line;
+    QVERIFY(first > start);
+    m_window->focusCommand(143);
+    const int second = editor->caret().line;
+    QVERIFY(second > first);
+    QCOMPARE(second - first, 5);
+    m_window->focusCommand(144);
+    QCOMPARE(editor->caret().line, first);
+}
+
+void tst_WindowCommands::projectCommandsAddToTheActiveProject()
+{
+    const int projectCommands[] = {180, 183, 185, 186, 229};
+    m_window->updateGUI();
+    for (int number : projectCommands)
+        QVERIFY2(!enabled(number), qPrintable(QString::number(number)));
+    // New File makes a file of its own without a solution.
+    QVERIFY(enabled(181));
+
+    const QString work = m_folder.filePath(QStringLiteral("blinky"));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(m_window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectWindow *explorer = ProjectWindow::instance();
+    QVERIFY(explorer && explorer->getActiveProject());
+    m_window->updateGUI();
+    for (int number : projectCommands)
+        QVERIFY2(enabled(number), qPrintable(QString::number(number)));
+    QVERIFY(enabled(181));
+
+    // Add Existing Files to Active Project puts the chosen file into the active project.
+    const QString extra = m_folder.filePath(QStringLiteral("extra.c"));
+    QVERIFY(writeBytes(extra, "int extra;\n"));
+    QVERIFY(!explorer->findFileElement(Path(extra)));
+    whenDialogShown<QFileDialog>([extra](QFileDialog *dialog) {
+        dialog->selectFile(extra);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    actionTable().action(180)->activate();
+    ProjectElement *added = explorer->findFileElement(Path(extra));
+    QVERIFY(added);
+    QCOMPARE(added->nearestProject(), explorer->getActiveProject());
+
+    // A dialog cancelled adds nothing.
+    const QString other = m_folder.filePath(QStringLiteral("other.c"));
+    QVERIFY(writeBytes(other, "int other;\n"));
+    whenDialogShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    actionTable().action(180)->activate();
+    QVERIFY(!explorer->findFileElement(Path(other)));
+}
+
+void tst_WindowCommands::theChooserMenusOpenWithTheirTip_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("menuName");
+    QTest::newRow("configurations") << 152 << "ActiveConfigurationMenu";
+    QTest::newRow("projects") << 153 << "ActiveProjectMenu";
+}
+
+void tst_WindowCommands::theChooserMenusOpenWithTheirTip()
+{
+    QFETCH(int, number);
+    QFETCH(QString, menuName);
+    AmbrelAction *opener = actionTable().action(number);
+    QVERIFY(opener);
+    auto *menu = m_window->findChild<QMenu *>(menuName);
+    QVERIFY(menu);
+    opener->activate();
+    QTRY_VERIFY(menu->isVisible());
+    auto *tip = menu->findChild<TextIconLabel *>(QStringLiteral("menu-tip"));
+    QVERIFY(tip);
+    QCOMPARE(tip->texts[0],
+             QStringLiteral(" You can access this quickly using ")
+                     + opener->accel().toString(QKeySequence::NativeText));
+    QVERIFY(!tip->pixmaps[0].isNull());
+    menu->hide();
+
+    // Without a key the menu shows its chooser alone.
+    opener->setAccel(QKeySequence());
+    opener->activate();
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(!menu->findChild<TextIconLabel *>(QStringLiteral("menu-tip")));
+    menu->hide();
+}
+
+QTEST_MAIN(tst_WindowCommands)
+#include "tst_windowcommands.moc"
