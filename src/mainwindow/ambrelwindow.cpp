@@ -284,9 +284,9 @@ void AmbrelWindow::buildStatusBar()
         connect(environmentSettings,
                 &EnvironmentSettings::settingChanged,
                 this,
-                &AmbrelWindow::applyStatusBarOptions);
+                &AmbrelWindow::settingChanged);
     }
-    applyStatusBarOptions();
+    settingChanged(QString());
     // The commands follow the focus, once the change is over: a widget that loses the focus
     // may be in the middle of going away.
     m_commandStateTimer = new QTimer(this);

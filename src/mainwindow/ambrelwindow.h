@@ -311,7 +311,8 @@ public:
     bool closeSolution(const QString &verb);
     // Unsaved changes to the solution's files: asks, as an editor does, to save them, discard
     // them or cancel; false when the user cancelled or the save failed.
-    bool maybeSaveSolution();
+    // The verb ("Close", "Restarting") names, as the box's caption, why the solution goes.
+    bool maybeSaveSolution(const QString &verb = QString());
 
     // Builds (ambrelwindow_build.cpp). The active configuration; the solution's first when
     // none was chosen.
@@ -508,6 +509,8 @@ public slots:
     void setBuildConfiguration(int index);
     void activeConfigurationSelected(int id);
     void activeConfigurationMenuAboutToShow();
+    // An environment option changed: the status bar, its fields and compact mode follow.
+    void settingChanged(const QString &name);
     // Open the active configuration's and the active project's menus (actions 152 and 153).
     void openActiveConfigurationMenu();
     void openActiveProjectMenu();
@@ -785,6 +788,10 @@ private:
     void restoreSession();
     // The options dialog with a page per option page and the colour scheme's page.
     EnvironmentOptionsDialog *createOptionsDialog();
+    // Around the options dialog: note the restart options, then write the options and see
+    // whether one of those changed.
+    void beforeOptionsDialog();
+    void afterOptionsDialog();
     // The options the running environment reads only at start: changing one asks to restart.
     static QStringList restartOptions();
     void applyStatusBarOptions();
@@ -880,6 +887,8 @@ private:
     bool m_displayEnabled = true;
     int m_selectedFrameIndex = -1;
     bool m_compactMode = false;
+    // The restart options' values as the options dialog opened.
+    QMap<QString, QString> m_optionsBeforeDialog;
     bool m_restartRequested = false;
     bool m_exitRequested = false;
     bool m_crashTests = false;

@@ -354,6 +354,13 @@ void AmbrelWindow::showStatusBar()
         value->setBool(true);
 }
 
+void AmbrelWindow::settingChanged(const QString &name)
+{
+    Q_UNUSED(name)
+    applyStatusBarOptions();
+    m_compactMode = option(EnvironmentOption::CompactCommands, false);
+}
+
 void AmbrelWindow::applyStatusBarOptions()
 {
     if (!m_fullScreenExit)
@@ -456,20 +463,37 @@ EnvironmentOptionsDialog *AmbrelWindow::createOptionsDialog()
     if (PropertyValue *scheme = environmentSettings->option(EnvironmentOption::EditorColorScheme))
         dialog->addPage(QStringLiteral("Colour Scheme"),
                         new EditorColorSchemeOptions(scheme, dialog->pageStack()));
-    // A changed option that the running environment reads only at start asks for a restart.
-    connect(environmentSettings,
-            &EnvironmentSettings::settingChanged,
-            dialog,
-            [this](const QString &name) {
-                if (restartOptions().contains(name))
-                    m_restartRequired = true;
-            });
     return dialog;
 }
 
 QStringList AmbrelWindow::restartOptions()
 {
     return {};
+}
+
+// The options the running environment reads only at start, as they are before the dialog.
+void AmbrelWindow::beforeOptionsDialog()
+{
+    m_optionsBeforeDialog.clear();
+    if (!environmentSettings)
+        return;
+    for (const QString &name : restartOptions()) {
+        if (const PropertyValue *value = environmentSettings->valueByName(name))
+            m_optionsBeforeDialog.insert(name, value->value());
+    }
+}
+
+// The options are written; one read only at start that changed asks for a restart.
+void AmbrelWindow::afterOptionsDialog()
+{
+    saveSettings();
+    if (!environmentSettings)
+        return;
+    for (auto it = m_optionsBeforeDialog.cbegin(); it != m_optionsBeforeDialog.cend(); ++it) {
+        const PropertyValue *value = environmentSettings->valueByName(it.key());
+        if (value && value->value() != it.value())
+            m_restartRequired = true;
+    }
 }
 
 void AmbrelWindow::viewEditorProperties()
@@ -488,8 +512,9 @@ void AmbrelWindow::viewEnvironmentOptionsDialog(const QString &page)
 void AmbrelWindow::toolOptionsClicked()
 {
     m_restartRequired = false;
+    beforeOptionsDialog();
     viewEnvironmentOptionsDialog(QStringLiteral("Environment"));
-    saveSettings();
+    afterOptionsDialog();
     if (!m_restartRequired)
         return;
     const QString title = QString::fromLatin1(productTitle());

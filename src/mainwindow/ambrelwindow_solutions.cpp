@@ -304,7 +304,7 @@ QString AmbrelWindow::activeProjectText() const
     return system && project ? system->elementName(project) : m_activeProject;
 }
 
-bool AmbrelWindow::maybeSaveSolution()
+bool AmbrelWindow::maybeSaveSolution(const QString &verb)
 {
     ProjectSystem *system = ProjectSystem::instance();
     ProjectWindow *explorer = ProjectWindow::instance();
@@ -324,7 +324,7 @@ bool AmbrelWindow::maybeSaveSolution()
             = AmbrelMessageBox::popup(
                       AmbrelMessageBox::Warning,
                       this,
-                      QString(),
+                      verb,
                       QStringLiteral("Solution %1 is modified").arg(QFileInfo(path).fileName()),
                       MessageText::escaped(
                               QStringLiteral("Do you want to save the changes made to %1?")
@@ -340,10 +340,9 @@ bool AmbrelWindow::maybeSaveSolution()
 
 bool AmbrelWindow::closeSolution(const QString &verb)
 {
-    Q_UNUSED(verb)
     if (MainWindowDebug::refusedWhileProgramRuns(this))
         return false;
-    if (!maybeSaveSolution())
+    if (!maybeSaveSolution(verb))
         return false;
     try {
         saveSession();

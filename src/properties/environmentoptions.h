@@ -16,6 +16,7 @@ enum Position {
     BookmarkDefaultFlag = 26,      // text: colour name of the default bookmark flag
     ShowStatusBar = 27,            // Boolean
     ShowRibbon = 28,               // Boolean
+    CompactCommands = 29,          // Boolean: File Open quick-opens, Find finds as typed
     StatusMessageHoldSeconds = 31, // integer
     SizeUnitStyle = 32,            // integer: 0 decimal steps, 1 and 2 binary steps
     FavouriteFilePatterns = 36,    // string list

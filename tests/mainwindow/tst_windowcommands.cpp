@@ -7,16 +7,20 @@
 #include "windowtesting.h"
 
 #include "../support/ambrelrun.h"
+#include "../support/boxanswerer.h"
 #include "../support/modaldialogs.h"
 #include "../support/testfiles.h"
 #include "codemodel/codemodel.h"
 #include "editors/codeedit.h"
+#include "editors/editormainwindow.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "projects/projectelement.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
+#include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "widgets/texticonlabel.h"
 
@@ -74,6 +78,8 @@ private slots:
     void codeNavigationFollowsTheCodeModel();
     void functionCommandsMoveBetweenFunctions();
     void projectCommandsAddToTheActiveProject();
+    void compactModeFollowsItsOption();
+    void closingTheSolutionNamesWhy();
     void theChooserMenusOpenWithTheirTip_data();
     void theChooserMenusOpenWithTheirTip();
 
@@ -270,6 +276,35 @@ void tst_WindowCommands::projectCommandsAddToTheActiveProject()
     whenDialogShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     actionTable().action(180)->activate();
     QVERIFY(!explorer->findFileElement(Path(other)));
+}
+
+void tst_WindowCommands::compactModeFollowsItsOption()
+{
+    QVERIFY(!m_window->compactMode());
+    setOption(EnvironmentOption::CompactCommands, QStringLiteral("Yes"));
+    QVERIFY(m_window->compactMode());
+    // The editors ask the window: Find then opens the find bar.
+    QVERIFY(Service<EditorMainWindow>::get().compactMode());
+    setOption(EnvironmentOption::CompactCommands, QStringLiteral("No"));
+    QVERIFY(!m_window->compactMode());
+    QVERIFY(!Service<EditorMainWindow>::get().compactMode());
+}
+
+void tst_WindowCommands::closingTheSolutionNamesWhy()
+{
+    const QString work = m_folder.filePath(QStringLiteral("closing"));
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(m_window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system && system->solution());
+    system->solution()->setModified(true);
+    // Cancel keeps the solution; the box's caption names why it was to go.
+    BoxAnswerer boxes({QStringLiteral("Cancel")});
+    QVERIFY(!m_window->closeSolution(QStringLiteral("Restarting")));
+    QVERIFY2(boxes.captions.value(0).endsWith(QStringLiteral(" - Restarting")),
+             qPrintable(boxes.captions.value(0)));
+    QVERIFY(system->solution());
+    system->solution()->setModified(false);
 }
 
 void tst_WindowCommands::theChooserMenusOpenWithTheirTip_data()
