@@ -202,6 +202,9 @@ public:
     Edit *openFile(const Path &file, const QString &editorKind);
     Edit *editFile(const Path &file);
     void runFile(const Path &file);
+    // The script runner, for an editor's text under its file name: the file's type runs the
+    // file; no type has an engine that runs a text, so an unsaved text is not what runs.
+    void runScript(const Path &file, const QString &text);
     // The document types (ambrelwindow_filetypes.cpp): the type of a file, or null.
     FileType *fileTypeFor(const Path &file) const { return m_fileTypes.fileTypeFor(file); }
     const FileTypeTable &fileTypeTable() const { return m_fileTypes; }
@@ -580,6 +583,9 @@ public slots:
     void renameProjectItem();
     void viewProjectProperties();
     void editProjectConfigurations();
+    // The active project's dependencies: which of the solution's other projects build
+    // before it, in which order.
+    void editProjectDependencies();
     void buildActiveProject();
     // A numbered command that the focused widget carries out, else the current code editor.
     void focusCommand(int number);
@@ -592,6 +598,7 @@ public slots:
     void closeOtherWindows();
     void closeAllLeft();
     void closeAllRight();
+    void tabsSortAlphabetically();
     // Shows the current document's file in the desktop's file manager.
     void selectInFileExplorer();
     // An untitled editor holding the clipboard's text.

@@ -197,6 +197,12 @@ void AmbrelWindow::closeAllRight()
     closeWindows(editorsBeside(false));
 }
 
+void AmbrelWindow::tabsSortAlphabetically()
+{
+    if (WindowGroup *group = WindowGroup::groupOf(currentWindow(true)))
+        group->sortWindowsByCaption();
+}
+
 void AmbrelWindow::selectInFileExplorer()
 {
     if (Edit *editor = currentEdit(true)) {

@@ -216,6 +216,13 @@ void AmbrelWindow::runFile(const Path &file)
             AmbrelDialog::Ok);
 }
 
+void AmbrelWindow::runScript(const Path &file, const QString &text)
+{
+    // A type with a run command runs the file; none has an engine that takes a text.
+    Q_UNUSED(text)
+    runFile(file);
+}
+
 bool AmbrelWindow::isObjectFile(const QString &name)
 {
     static const char *const suffixes[]

@@ -5,6 +5,7 @@
 
 #include "explorer/configurationeditor.h"
 #include "explorer/explorerservices.h"
+#include "explorer/projectdependencyeditor.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
@@ -145,6 +146,50 @@ void AmbrelWindow::editProjectConfigurations()
     dialog.exec();
     // The chooser lists the configurations as they are now.
     setBuildConfiguration(m_buildConfiguration);
+}
+
+void AmbrelWindow::editProjectDependencies()
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectElement *project = explorer ? explorer->getActiveProject() : nullptr;
+    ProjectElement *solution = project ? project->nearestSolution() : nullptr;
+    if (!system || !solution || !system->projectDependenciesClass)
+        return;
+    const QString common = QStringLiteral("Common");
+    const QStringList before = system->projectDependencies(project, common, true);
+    // The projects it depends on first, in their build order, then the others.
+    QStringList others;
+    for (ProjectElement *child : solution->children()) {
+        const QString name = child->displayName();
+        if (child->isProject() && child != project && !before.contains(name))
+            others << name;
+    }
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Project Dependencies - %1").arg(project->displayName()));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *editor = new ProjectDependencyEditor(&dialog);
+    for (const QString &name : before)
+        editor->addRow(name, true, true);
+    for (const QString &name : qAsConst(others))
+        editor->addRow(name, true, false);
+    layout->addWidget(editor);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(420, 360);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList after = editor->tickedNames();
+    // The project may have gone while the dialog ran (a reload, a closed solution).
+    if (after == before || explorer->getActiveProject() != project)
+        return;
+    if (after.isEmpty())
+        system->removeProperty(project, system->projectDependenciesClass, common);
+    else
+        system->setProperty(
+                project, system->projectDependenciesClass, common, after.join(QLatin1Char(';')));
 }
 
 void AmbrelWindow::buildActiveProject()

@@ -13,11 +13,13 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeeditprintsource.h"
+#include "mainwindow/windows/windowgroup.h"
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
@@ -59,6 +61,7 @@ private slots:
     void theCommandsAreInTheTable();
     void aPrintedDocumentHoldsEveryLine();
     void closingBesideTheCurrentEditor();
+    void sortingTheTabs();
     void closeOthersKeepsAnEditorTheUserKeeps();
     void commandsReachTheFocusedEditor();
 
@@ -160,6 +163,33 @@ void tst_DocumentCommands::closingBesideTheCurrentEditor()
     m_window->focusWindow(editors.at(2));
     m_window->closeOtherWindows();
     QTRY_COMPARE(titles(m_window->editorList()), QStringList({"c.c"}));
+}
+
+void tst_DocumentCommands::sortingTheTabs()
+{
+    QList<CodeEdit *> editors;
+    for (const char *name : {"b.c", "C.c", "a.c", "d.c"})
+        editors << openFile(QLatin1String(name), "int x;\n");
+    QVERIFY(!editors.contains(nullptr));
+    m_window->focusWindow(editors.at(1));
+    WindowGroup *group = WindowGroup::groupOf(editors.at(1));
+    QVERIFY(group);
+    m_window->tabsSortAlphabetically();
+    QStringList order;
+    QList<QWidget *> buttons;
+    for (QWidget *window : group->state().openWindows()) {
+        order << window->windowTitle();
+        buttons << group->buttonOf(window);
+    }
+    // Whatever the case of their letters.
+    QCOMPARE(order, QStringList({"a.c", "b.c", "C.c", "d.c"}));
+    QCOMPARE(m_window->currentWindow(true), editors.at(1));
+    // The document buttons stand in the same order.
+    QVERIFY(!buttons.contains(nullptr));
+    QLayout *layout = buttons.first()->parentWidget()->layout();
+    QVERIFY(layout);
+    for (int i = 1; i < buttons.size(); ++i)
+        QVERIFY(layout->indexOf(buttons.at(i - 1)) < layout->indexOf(buttons.at(i)));
 }
 
 void tst_DocumentCommands::closeOthersKeepsAnEditorTheUserKeeps()

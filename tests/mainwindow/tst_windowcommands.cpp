@@ -13,6 +13,7 @@
 #include "codemodel/codemodel.h"
 #include "editors/codeedit.h"
 #include "editors/editormainwindow.h"
+#include "explorer/projectdependencyeditor.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
@@ -22,10 +23,13 @@
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambrellistview.h"
+#include "widgets/ambrellistviewitem.h"
 #include "widgets/texticonlabel.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -78,6 +82,7 @@ private slots:
     void codeNavigationFollowsTheCodeModel();
     void functionCommandsMoveBetweenFunctions();
     void projectCommandsAddToTheActiveProject();
+    void projectDependenciesKeepTheirOrder();
     void compactModeFollowsItsOption();
     void closingTheSolutionNamesWhy();
     void theChooserMenusOpenWithTheirTip_data();
@@ -276,6 +281,55 @@ void tst_WindowCommands::projectCommandsAddToTheActiveProject()
     whenDialogShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     actionTable().action(180)->activate();
     QVERIFY(!explorer->findFileElement(Path(other)));
+}
+
+void tst_WindowCommands::projectDependenciesKeepTheirOrder()
+{
+    const QString solution = m_folder.filePath(QStringLiteral("three.qvProject"));
+    QVERIFY(writeBytes(solution,
+                       "<!DOCTYPE Pelvane_Project_File>\n"
+                       "<solution Name=\"Three\" target=\"8\" version=\"2\">\n"
+                       "  <project Name=\"app\" />\n"
+                       "  <project Name=\"base\" />\n"
+                       "  <project Name=\"util\" />\n"
+                       "</solution>\n"));
+    QVERIFY(m_window->openSolution(solution));
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectSystem *system = ProjectSystem::instance();
+    explorer->setActiveProject(QStringLiteral("app"));
+    ProjectElement *app = explorer->getActiveProject();
+    QVERIFY(app && app->displayName() == QLatin1String("app"));
+    m_window->updateGUI();
+    QVERIFY(enabled(187));
+
+    // Both ticked, util moved before base: util builds first.
+    whenDialogShown<QDialog>([](QDialog *dialog) {
+        auto *editor = dialog->findChild<ProjectDependencyEditor *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->orderedNames(), QStringList({"base", "util"}));
+        for (Q3ListViewItem *row = editor->listView()->firstChild(); row; row = row->nextSibling())
+            static_cast<AmbrelListViewItem *>(row)->checked = true;
+        editor->listView()->setCurrentItem(editor->listView()->lastItem());
+        editor->buildEarlier();
+        dialog->accept();
+    });
+    actionTable().action(187)->activate();
+    QCOMPARE(system->projectDependencies(app, QStringLiteral("Common"), true),
+             QStringList({"util", "base"}));
+
+    // The next time they stand first, in that order; Cancel changes nothing.
+    whenDialogShown<QDialog>([](QDialog *dialog) {
+        auto *editor = dialog->findChild<ProjectDependencyEditor *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->tickedNames(), QStringList({"util", "base"}));
+        for (Q3ListViewItem *row = editor->listView()->firstChild(); row; row = row->nextSibling())
+            static_cast<AmbrelListViewItem *>(row)->checked = false;
+        dialog->reject();
+    });
+    actionTable().action(187)->activate();
+    QCOMPARE(system->projectDependencies(app, QStringLiteral("Common"), true),
+             QStringList({"util", "base"}));
+    system->solution()->setModified(false);
 }
 
 void tst_WindowCommands::compactModeFollowsItsOption()

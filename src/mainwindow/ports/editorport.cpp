@@ -153,10 +153,7 @@ void EditorPort::populateWebSearchMenu(QMenu *menu)
 
 void EditorPort::runScript(const QString &text, const QString &fileName)
 {
-    // No file type has a script engine registered: the window says so as its run command
-    // does, whatever the text.
-    Q_UNUSED(text)
-    m_window->runFile(Path(fileName));
+    m_window->runScript(Path(fileName), text);
 }
 
 CodeModelUnsavedFiles EditorPort::unsavedFiles(CodeEdit *editor) const

@@ -625,6 +625,20 @@ void WindowGroup::addDocumentButton(QWidget *editor)
     button->show();
 }
 
+void WindowGroup::sortWindowsByCaption()
+{
+    m_state.sortOpenWindows([](QWidget *window) { return window->windowTitle(); });
+    // The document buttons follow; the stretch stays last.
+    int at = 0;
+    for (QWidget *window : m_state.openWindows()) {
+        QWidget *button = m_buttons.value(window);
+        if (!button || m_documentButtonLayout->indexOf(button) < 0)
+            continue;
+        m_documentButtonLayout->removeWidget(button);
+        m_documentButtonLayout->insertWidget(at++, button);
+    }
+}
+
 void WindowGroup::updateButtonLook(QWidget *window)
 {
     AmbrelToolButton *button = nullptr;

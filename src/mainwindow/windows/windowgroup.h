@@ -72,6 +72,8 @@ public:
     QLabel *emptyHint() const { return m_emptyHint; }
 
     void addDocumentButton(QWidget *editor);
+    // Orders the open windows and their document buttons by caption.
+    void sortWindowsByCaption();
     void updateButtonLook(QWidget *window = nullptr);
     void updateTitle();
     void updateStrip();

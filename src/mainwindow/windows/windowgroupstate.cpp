@@ -1,5 +1,7 @@
 #include "mainwindow/windows/windowgroupstate.h"
 
+#include <algorithm>
+
 void WindowGroupState::dock(QWidget *window, bool isEditor)
 {
     if (!window)
@@ -64,4 +66,15 @@ QWidget *WindowGroupState::forward(QWidget *current) const
         return nullptr;
     const int index = m_openWindows.indexOf(current);
     return index < 0 ? m_openWindows.first() : m_openWindows.at((index + 1) % m_openWindows.size());
+}
+
+void WindowGroupState::sortOpenWindows(const std::function<QString(QWidget *)> &caption)
+{
+    std::stable_sort(
+            m_openWindows.begin(), m_openWindows.end(), [&caption](QWidget *a, QWidget *b) {
+                const QString first = caption(a);
+                const QString second = caption(b);
+                const int folded = first.compare(second, Qt::CaseInsensitive);
+                return folded != 0 ? folded < 0 : first < second;
+            });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -37,6 +40,9 @@ public:
     Change apply(QWidget *window, int state);
     // The window was made current from elsewhere (the stack raised it).
     void raised(QWidget *window);
+    // Puts the open windows in order of their captions (case-insensitive, then as written;
+    // equal captions keep their order). The current window stays current.
+    void sortOpenWindows(const std::function<QString(QWidget *)> &caption);
 
     // The open window before or after the current one, wrapping; back gives null and forward
     // the first open window when the current one is not open.
