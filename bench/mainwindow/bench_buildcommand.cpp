@@ -2,7 +2,8 @@
 // C files, against GNU make at the same width running the makefile the window exports for the
 // project: the same compiler and linker lines. Both sides start every iteration from a tree
 // without outputs and take turns, so that a change of the machine's load falls on both alike;
-// the outputs of the two (every object file and the program) are compared byte for byte.
+// every file the two add to the tree is compared byte for byte. The first, cold iteration is
+// reported apart from the others.
 
 #include "explorer/projectwindow.h"
 #include "foundation/process.h"
@@ -85,8 +86,35 @@ QMap<QString, QByteArray> filesBelow(const QString &folder)
     return files;
 }
 
+// The files of the tree that the start did not have are removed, so that each side builds
+// from the same tree.
+void restoreTree(const QString &tree, const QMap<QString, QByteArray> &start)
+{
+    QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!start.contains(path.mid(tree.size())))
+            QFile::remove(path);
+    }
+}
+
+// The files a build added to or changed in the tree, by their paths inside it.
+QMap<QString, QByteArray> builtFiles(const QString &tree, const QMap<QString, QByteArray> &start)
+{
+    QMap<QString, QByteArray> built = filesBelow(tree);
+    for (auto it = built.begin(); it != built.end();) {
+        const auto before = start.constFind(it.key());
+        it = before != start.cend() && before.value() == it.value() ? built.erase(it) : ++it;
+    }
+    return built;
+}
+
 struct Figures
 {
+    // The first iteration (no object in the page cache, the compiler's files cold) apart
+    // from the others.
+    double oursCold = 0;
+    double makeCold = 0;
     double ours = 0;
     double make = 0;
     int runs = 0;
@@ -101,6 +129,11 @@ Figures &figures()
     return f;
 }
 
+double elapsedMs(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 void BM_BuildCommandAgainstMake(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -113,48 +146,60 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
         windowOptions.guiDescriptionFile = QString();
         windowOptions.crashTests = false;
         AmbrelWindow window(windowOptions);
-        const QString solution = writeSolution(dir.filePath("tree"));
+        const QString tree = dir.filePath("tree");
+        const QString solution = writeSolution(tree);
         if (!window.openSolution(solution)) {
             state.SkipWithError("the solution did not open");
             return;
         }
         ProjectElement *project = ProjectWindow::instance()->getActiveProject();
         window.exportMakefile(project);
-        const QString makefile = dir.filePath("tree/gen/gen.mak");
-        const QString outputs = dir.filePath("tree/gen/Debug");
-        const QString kept = dir.filePath("ours");
+        const QString projectFolder = dir.filePath("tree/gen");
+        const QString makefile = projectFolder + QStringLiteral("/gen.mak");
+        const QMap<QString, QByteArray> start = filesBelow(tree);
         Figures &f = figures();
         f.width = QThread::idealThreadCount();
         for (auto _ : state) {
             state.PauseTiming();
-            QDir(outputs).removeRecursively();
-            QDir(kept).removeRecursively();
+            restoreTree(tree, start);
             state.ResumeTiming();
             QElapsedTimer timer;
             timer.start();
             const bool built = window.build(7);
-            f.ours += double(timer.nsecsElapsed()) / 1e6;
+            const double oursMs = elapsedMs(timer);
             state.PauseTiming();
-            QDir().rename(outputs, kept);
+            const QMap<QString, QByteArray> ours = builtFiles(tree, start);
+            restoreTree(tree, start);
             state.ResumeTiming();
+            // make in the makefile's folder, where the build command runs the compiler, so
+            // that both record the same compile folder in their objects.
             timer.restart();
             QStringList output;
             const int made
                     = runProcess({"make", "-s", "-j" + QString::number(f.width), "-f", makefile},
                                  true,
-                                 dir.filePath("tree"),
+                                 projectFolder,
                                  &output);
-            f.make += double(timer.nsecsElapsed()) / 1e6;
-            ++f.runs;
+            const double makeMs = elapsedMs(timer);
             state.PauseTiming();
-            const QMap<QString, QByteArray> ours = filesBelow(kept);
-            const QMap<QString, QByteArray> theirs = filesBelow(outputs);
+            if (f.runs == 0) {
+                f.oursCold = oursMs;
+                f.makeCold = makeMs;
+            } else {
+                f.ours += oursMs;
+                f.make += makeMs;
+            }
+            ++f.runs;
+            const QMap<QString, QByteArray> theirs = builtFiles(tree, start);
             f.files = ours.size();
             if (ours != theirs) {
                 f.equal = false;
-                for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
-                    if (theirs.value(it.key()) != it.value()) {
-                        std::fprintf(stderr, "differs: %s\n", qPrintable(it.key()));
+                QStringList names = ours.keys() + theirs.keys();
+                names.removeDuplicates();
+                for (const QString &name : qAsConst(names)) {
+                    if (ours.value(name) != theirs.value(name)
+                        || ours.contains(name) != theirs.contains(name)) {
+                        std::fprintf(stderr, "differs: %s\n", qPrintable(name));
                         break;
                     }
                 }
@@ -172,7 +217,7 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BuildCommandAgainstMake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_BuildCommandAgainstMake)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 int main(int argc, char **argv)
 {
@@ -182,17 +227,23 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const Figures &f = figures();
-    if (f.runs && f.make > 0) {
-        std::printf("%d files, width %d: build command %.0f ms, make %.0f ms (means of %d), "
-                    "ratio %.3f; outputs %s (%d files)\n",
+    if (f.runs > 1 && f.make > 0 && f.makeCold > 0) {
+        const int warm = f.runs - 1;
+        std::printf("%d files, width %d, outputs %s (%d files, the whole tree compared)\n",
                     fileCount,
                     f.width,
-                    f.ours / f.runs,
-                    f.make / f.runs,
-                    f.runs,
-                    f.ours / f.make,
                     f.equal ? "equal" : "DIFFER",
                     f.files);
+        std::printf("cold, build command / make: %.3f (%.0f ms against %.0f ms, the first "
+                    "iteration, ours first)\n",
+                    f.oursCold / f.makeCold,
+                    f.oursCold,
+                    f.makeCold);
+        std::printf("warm, build command / make: %.3f (%.0f ms against %.0f ms, means of %d)\n",
+                    f.ours / f.make,
+                    f.ours / warm,
+                    f.make / warm,
+                    warm);
     }
-    return 0;
+    return f.equal ? 0 : 1;
 }

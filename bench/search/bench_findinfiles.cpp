@@ -23,6 +23,9 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+
+#include <sched.h>
 
 namespace {
 
@@ -251,13 +254,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Ours and rg both use every core they may run on; the rows say how many that was.
+    cpu_set_t cpus;
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
+    const std::string onCores = " (" + std::to_string(cores) + " cores)";
     for (const char *kind : {"Literal", "Expression"}) {
         const std::string k(kind);
-        reporter.printRatio((k + ", ours / grep -r").c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
-        reporter.printRatio((k + ", ours / rg").c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k);
         reporter.printRatio(
-                (k + ", ours / rg -j1").c_str(), "BM_Ours_" + k, "BM_RipgrepOneThread_" + k);
-        reporter.printRatio((k + ", engine in process / rg").c_str(),
+                (k + ", ours / grep -r" + onCores).c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
+        reporter.printRatio(
+                (k + ", ours / rg" + onCores).c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k);
+        reporter.printRatio((k + ", ours / rg -j1" + onCores).c_str(),
+                            "BM_Ours_" + k,
+                            "BM_RipgrepOneThread_" + k);
+        reporter.printRatio((k + ", engine in process / rg" + onCores).c_str(),
                             "BM_OursInProcess_" + k,
                             "BM_Ripgrep_" + k);
     }

@@ -161,10 +161,14 @@ FolderEntries listFolder(const QByteArray &folder, const std::vector<QByteArray>
         if (!path.endsWith('/'))
             path += '/';
         path += entry->d_name;
+        // Symbolic links met on the walk are not followed, to files or to folders, as grep -r
+        // and rg do not: a linked file or folder is searched where it lies, once, and a link
+        // to a folder above cannot send the walk round. The folder the user names is
+        // followed when it is a link.
         unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
+        if (type == DT_UNKNOWN) {
             struct stat status;
-            if (::stat(path.constData(), &status) != 0)
+            if (::lstat(path.constData(), &status) != 0)
                 continue;
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }

@@ -65,8 +65,9 @@ struct Request
     QStringList files;
     // With walkFolder true: the files of this folder whose names match a pattern (any file
     // when there are none), hidden entries left out, then (recursive) each subfolder in the
-    // same way, depth first. A folder reached a second time through symbolic links is not
-    // walked again.
+    // same way, depth first. Symbolic links inside the folder are not followed (the folder
+    // itself may be one), and a folder reached a second time (a bind mount) is not walked
+    // again.
     bool walkFolder = false;
     QString folder;
     bool recursive = false;

@@ -236,6 +236,7 @@ void tst_FindInFiles::folderWalkSkipsHiddenBinaryAndLoops()
                   QByteArray("\xff\xfeh\0i\0t\0\n\0", 10)); // "hit" in UTF-16 with its mark
     QVERIFY(QFile::link(root, root + QStringLiteral("/sub/loop")));
     QVERIFY(QFile::link(root + QStringLiteral("/sub"), root + QStringLiteral("/sublink")));
+    QVERIFY(QFile::link(root + QStringLiteral("/a.c"), root + QStringLiteral("/alias.c")));
 
     FindInFiles::Request request;
     request.findText = QStringLiteral("hit");
@@ -245,15 +246,17 @@ void tst_FindInFiles::folderWalkSkipsHiddenBinaryAndLoops()
     request.patterns = FindInFiles::patternList(FindInFiles::patternText("*.c, *.h"));
     FindInFiles::Summary summary;
     const auto found = runEngine(request, &summary);
-    // Each folder once, whichever way it was reached first.
-    QStringList paths = relativePaths(root, found);
-    for (QString &path : paths)
-        path.replace(QLatin1String("sublink/"), QLatin1String("sub/"));
-    QCOMPARE(paths, (QStringList{"a.c", "b.h", "sub/e.C", "utf16.h"}));
+    // Links met on the walk are not followed: each file once, under the name it has where it
+    // lies, and the loop back to the root ends the walk there.
+    QCOMPARE(relativePaths(root, found), (QStringList{"a.c", "b.h", "sub/e.C", "utf16.h"}));
     QCOMPARE(summary.binaryFiles, 1);
 
     request.recursive = false;
     QCOMPARE(relativePaths(root, runEngine(request)), (QStringList{"a.c", "b.h", "utf16.h"}));
+
+    // The folder the user names is searched when it is a link.
+    request.folder = root + QStringLiteral("/sublink");
+    QCOMPARE(relativePaths(request.folder, runEngine(request)), QStringList{"e.C"});
 }
 
 void tst_FindInFiles::openTextsReplaceTheDisk()
