@@ -40,6 +40,72 @@ constexpr qint64 largestUtf16File = qint64(512) << 20;
 // size, so that one huge line cannot take all memory.
 constexpr qint64 longestWholeLine = qint64(64) << 20;
 
+// Reads and scans a file by its name as the system's bytes.
+FileKind scanNativeFile(const QByteArray &path,
+                        const FindPattern &matcher,
+                        QVector<LineMatch> &matches,
+                        const std::atomic<bool> *cancel);
+
+// Finds a text in bytes. Most needles hold a byte that is rare in source text; memchr finds
+// it at memory speed and only its hits are compared, which is several times faster than memmem
+// on text that seldom holds the needle. A needle made only of common bytes, or bytes where the
+// rare byte keeps turning up without the rest, go to memmem, whose time stays linear.
+class NeedleFinder
+{
+public:
+    explicit NeedleFinder(const QByteArray &needle)
+        : m_needle(needle)
+    {
+        // Source text's bytes, most frequent first; any byte not listed counts as rarer than
+        // every listed one.
+        static const char common[] = " etaoinsrlcdhupm_fg\n;(),.bywvk=x*{}-/>\"0123456789\t";
+        int rarest = -1;
+        for (int i = 0; i < needle.size(); ++i) {
+            const char *at = std::strchr(common, needle.at(i));
+            const int rank = needle.at(i) && at ? int(at - common) : int(sizeof common);
+            if (rank > rarest) {
+                rarest = rank;
+                m_rare = i;
+            }
+        }
+        m_useMemchr = rarest >= int(std::strchr(common, 'v') - common) && needle.size() <= 256;
+    }
+
+    const char *find(const char *from, const char *end) const
+    {
+        const auto size = size_t(m_needle.size());
+        if (size_t(end - from) < size)
+            return nullptr;
+        if (!m_useMemchr)
+            return static_cast<const char *>(
+                    ::memmem(from, size_t(end - from), m_needle.constData(), size));
+        const char rare = m_needle.at(m_rare);
+        const char *first = from + m_rare;
+        const char *const last = end - size + m_rare;
+        int misses = 0;
+        while (first <= last) {
+            const auto *hit
+                    = static_cast<const char *>(std::memchr(first, rare, size_t(last - first) + 1));
+            if (!hit)
+                return nullptr;
+            const char *start = hit - m_rare;
+            if (std::memcmp(start, m_needle.constData(), size) == 0)
+                return start;
+            first = hit + 1;
+            // The rare byte is not rare here.
+            if (++misses == 64)
+                return static_cast<const char *>(
+                        ::memmem(start + 1, size_t(end - start - 1), m_needle.constData(), size));
+        }
+        return nullptr;
+    }
+
+private:
+    QByteArray m_needle;
+    int m_rare = 0;
+    bool m_useMemchr = false;
+};
+
 int countLineFeeds(const QChar *from, const QChar *to)
 {
     return int(std::count_if(from, to, [](QChar c) { return c.unicode() == '\n'; }));
@@ -227,12 +293,21 @@ public:
     }
 
 private:
-    // A file handed to the workers; not wanted: a file of a list that no pattern takes, which
-    // only counts for the progress.
+    // A file handed over by the walk (its name as the system's bytes, made into a text only
+    // when it has matches) or by a list (its name as a text); not wanted: a file of a list
+    // that no pattern takes, which only counts for the progress.
+    struct Handed
+    {
+        QString path;
+        QByteArray nativePath;
+        bool wanted = true;
+    };
+    // A file handed to the workers.
     struct Job
     {
         quint64 sequence = 0;
         QString path;
+        QByteArray nativePath;
     };
     struct Done
     {
@@ -300,7 +375,7 @@ private:
                 Done done;
                 done.wanted = true;
                 if (!cancelled())
-                    searchFile(job.path, done);
+                    searchFile(job, done);
                 finished.emplace_back(job.sequence, std::move(done));
             }
             bool awaited = false;
@@ -320,7 +395,7 @@ private:
 
     // Hands files to the workers (or, not wanted, straight to the results) and passes on the
     // results that are ready, waiting while too many are held back.
-    void submit(const std::vector<std::pair<QString, bool>> &files)
+    void submit(const std::vector<Handed> &files)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (const auto &file : files) {
@@ -334,8 +409,8 @@ private:
             if (cancelled())
                 return;
             const quint64 sequence = m_nextJob++;
-            if (file.second)
-                m_jobs.push_back(Job{sequence, file.first});
+            if (file.wanted)
+                m_jobs.push_back(Job{sequence, file.path, file.nativePath});
             else
                 m_done.emplace(sequence, Done());
         }
@@ -407,7 +482,7 @@ private:
         QVector<QRegExp> wildcards;
         for (const QString &pattern : m_request.patterns)
             wildcards.append(QRegExp(pattern, Qt::CaseInsensitive, QRegExp::Wildcard));
-        std::vector<std::pair<QString, bool>> files;
+        std::vector<Handed> files;
         for (const QString &path : m_request.files) {
             if (cancelled())
                 return;
@@ -417,7 +492,7 @@ private:
                                                [&path](QRegExp &wildcard) {
                                                    return wildcard.exactMatch(path);
                                                });
-            files.emplace_back(path, wanted);
+            files.push_back(Handed{path, QByteArray(), wanted});
             if (files.size() == mostHandedOver) {
                 submit(files);
                 files.clear();
@@ -430,7 +505,7 @@ private:
     {
         if (cancelled())
             return;
-        // Symbolic links may lead back to a folder on the way or to one walked already: each
+        // A bind mount may lead back to a folder on the way or to one walked already: each
         // folder is walked once, known by its device and inode.
         struct stat status;
         if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
@@ -439,11 +514,11 @@ private:
         if (!m_visited.insert(identity).second)
             return;
         const FolderEntries entries = listFolder(folder, m_namePatterns);
-        std::vector<std::pair<QString, bool>> files;
+        std::vector<Handed> files;
         for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
-            files.emplace_back(QFile::decodeName(file), true);
+            files.push_back(Handed{QString(), file, true});
             if (files.size() == mostHandedOver) {
                 submit(files);
                 files.clear();
@@ -461,22 +536,30 @@ private:
 
     // Reads and scans one file (worker thread); the pattern is copied, as one pattern serves
     // one thread at a time.
-    void searchFile(const QString &path, Done &done) const
+    void searchFile(const Job &job, Done &done) const
     {
         FileMatches &result = done.result;
-        result.path = path;
-        const auto open = m_request.openTexts.constFind(path);
+        result.path = job.path;
+        if (result.path.isNull() && !m_request.openTexts.isEmpty())
+            result.path = QFile::decodeName(job.nativePath);
+        const auto open = m_request.openTexts.constFind(result.path);
         if (open != m_request.openTexts.constEnd()) {
             // Made well-formed once, rather than for each match.
             FindPattern matcher = m_matcher;
             matcher.setTrustedSubject(true);
             scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
             result.stopped = matcher.limitReached();
-        } else {
-            const FindPattern matcher = m_matcher;
-            done.kind = scanFile(path, matcher, result.matches, &m_cancel);
-            result.stopped = done.kind == FileKind::Stopped;
+            return;
         }
+        const FindPattern matcher = m_matcher;
+        done.kind = scanNativeFile(job.nativePath.isNull() ? QFile::encodeName(job.path)
+                                                           : job.nativePath,
+                                   matcher,
+                                   result.matches,
+                                   &m_cancel);
+        result.stopped = done.kind == FileKind::Stopped;
+        if (result.path.isNull() && (!result.matches.isEmpty() || result.stopped))
+            result.path = QFile::decodeName(job.nativePath);
     }
 
     const Request &m_request;
@@ -591,7 +674,7 @@ namespace {
 // they are then neither decoded nor searched again.
 void scanLinesHolding(const QByteArray &bytes,
                       int offset,
-                      const QByteArray &required,
+                      const NeedleFinder &required,
                       FindPattern &matcher,
                       int firstLine,
                       QVector<LineMatch> &matches)
@@ -604,8 +687,7 @@ void scanLinesHolding(const QByteArray &bytes,
     enum class Coding { NotKnown, Latin1, Utf8 } coding = Coding::NotKnown;
     matcher.setTrustedSubject(true);
     while (from < end) {
-        const auto *hit = static_cast<const char *>(
-                ::memmem(from, size_t(end - from), required.constData(), size_t(required.size())));
+        const char *hit = required.find(from, end);
         if (!hit)
             return;
         const auto *feedBefore
@@ -638,7 +720,17 @@ FileKind scanFile(const QString &path,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel)
 {
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    return scanNativeFile(QFile::encodeName(path), matcher, matches, cancel);
+}
+
+namespace {
+
+FileKind scanNativeFile(const QByteArray &path,
+                        const FindPattern &matcher,
+                        QVector<LineMatch> &matches,
+                        const std::atomic<bool> *cancel)
+{
+    const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0)
         return FileKind::Unreadable;
     // Pipes and devices could block the read or never end.
@@ -679,6 +771,8 @@ FileKind scanFile(const QString &path,
         return FileKind::Binary;
 
     FindPattern trusted = matcher;
+    const bool hasRequired = !matcher.requiredBytes().isEmpty();
+    const NeedleFinder required(matcher.requiredBytes());
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
     int line = 1;
     QByteArray rest;
@@ -704,13 +798,10 @@ FileKind scanFile(const QString &path,
                 bytes.truncate(lastFeed + 1);
             }
         }
-        const QByteArray &required = matcher.requiredBytes();
-        const bool mayMatch = required.isEmpty()
-                              || ::memmem(bytes.constData() + offset,
-                                          size_t(bytes.size() - offset),
-                                          required.constData(),
-                                          size_t(required.size()));
-        if (mayMatch && !required.isEmpty()) {
+        const bool mayMatch
+                = !hasRequired
+                  || required.find(bytes.constData() + offset, bytes.constData() + bytes.size());
+        if (mayMatch && hasRequired) {
             scanLinesHolding(bytes, offset, required, trusted, line, matches);
         } else if (mayMatch) {
             bool trustedText = false;
@@ -733,6 +824,8 @@ FileKind scanFile(const QString &path,
     }
     return FileKind::Text;
 }
+
+} // namespace
 
 Summary run(const Request &request,
             const std::atomic<bool> &cancel,

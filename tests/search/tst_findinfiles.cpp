@@ -148,6 +148,8 @@ private slots:
     void firstMatchOfEachLine();
     void folderWalkSkipsHiddenBinaryAndLoops();
     void openTextsReplaceTheDisk();
+    void literalsAmongNearMisses_data();
+    void literalsAmongNearMisses();
     void largeFilesKeepTheirLineNumbers_data();
     void largeFilesKeepTheirLineNumbers();
     void lineAndFileEnds_data();
@@ -275,6 +277,44 @@ void tst_FindInFiles::openTextsReplaceTheDisk()
     QCOMPARE(found[0].matches[0].text, QStringLiteral("needle, unsaved"));
     QCOMPARE(found[0].matches[0].line, 2);
     QCOMPARE(found[1].matches[0].text, QStringLiteral("needle on disk"));
+}
+
+void tst_FindInFiles::literalsAmongNearMisses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QList<int>>("lines");
+    // The engine looks for the needle's rarest byte first; these put that byte everywhere.
+    QByteArray misses;
+    for (int n = 0; n < 1000; ++n)
+        misses += "QQQQ Qy xQ\n";
+    QTest::newRow("the rare byte on every line") << misses + "Qx\n" + misses + "aQx"
+                                                 << "Qx" << QList<int>{1001, 2002};
+    QTest::newRow("at the very start and end")
+            << QByteArray("kit\nskit\nkitkit") << "kit" << QList<int>{1, 2, 3};
+    QTest::newRow("the rare byte last in the needle")
+            << QByteArray("int x_size_t;\nsize_\nsize_t\n") << "size_t" << QList<int>{1, 3};
+    QTest::newRow("only common bytes")
+            << QByteArray("the tea\n  tee\nthe tee") << "the te" << QList<int>{1, 3};
+    QTest::newRow("no match") << misses << "Qz" << QList<int>{};
+}
+
+void tst_FindInFiles::literalsAmongNearMisses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(QList<int>, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("near.c"));
+    writeTreeFile(path, bytes);
+    const FindPattern pattern(find, FindParameters::MatchCase);
+    QVERIFY(!pattern.requiredBytes().isEmpty());
+    QVector<FindInFiles::LineMatch> matches;
+    QCOMPARE(FindInFiles::scanFile(path, pattern, matches), FindInFiles::FileKind::Text);
+    QList<int> found;
+    for (const FindInFiles::LineMatch &match : matches)
+        found << match.line;
+    QCOMPARE(found, lines);
 }
 
 void tst_FindInFiles::largeFilesKeepTheirLineNumbers_data()
