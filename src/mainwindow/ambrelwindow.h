@@ -113,7 +113,7 @@ public:
     int runState() const { return m_state; }
     virtual void setState(int state);
     void refreshState();
-    bool isDisplayEnabled() const { return m_displayEnabled; }
+    bool displayEnabled() const { return m_displayEnabled; }
     void setDisplayEnabled(bool enabled);
     int selectedFrameIndex() const { return m_selectedFrameIndex; }
     bool compactMode() const { return m_compactMode; }
@@ -375,6 +375,10 @@ signals:
     void sessionSettingChanged(const QString &name, const QString &value);
 
 public slots:
+    // Emit invalidateDisplayWindows() and invalidateMemoryWindows(), for callers that hold
+    // the window only as a receiver.
+    void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
+    void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
     void showStatusBarMenu(const QPoint &position);
     void saveSettings();
     void editorNextClicked();
@@ -586,6 +590,8 @@ public slots:
     // The active project's dependencies: which of the solution's other projects build
     // before it, in which order.
     void editProjectDependencies();
+    // The active project's macros in the active configuration, with their values.
+    void viewProjectMacrosClicked();
     void buildActiveProject();
     // A numbered command that the focused widget carries out, else the current code editor.
     void focusCommand(int number);

@@ -386,8 +386,8 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
     refreshEditors();
     if (result == 1) {
         invalidateExecutableFile();
-        emit invalidateDisplayWindows();
-        emit invalidateMemoryWindows();
+        emit_invalidateDisplayWindows();
+        emit_invalidateMemoryWindows();
     }
     if ((result == 0 || result == 1) && memorySummary && !addMemorySummary(element, configuration))
         result = 2;

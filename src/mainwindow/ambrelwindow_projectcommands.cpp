@@ -12,6 +12,7 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/commandstate.h"
 #include "projects/projectelement.h"
+#include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 
@@ -19,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -190,6 +192,33 @@ void AmbrelWindow::editProjectDependencies()
     else
         system->setProperty(
                 project, system->projectDependenciesClass, common, after.join(QLatin1Char(';')));
+}
+
+void AmbrelWindow::viewProjectMacrosClicked()
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    ProjectWindow *explorer = ProjectWindow::instance();
+    ProjectElement *project = explorer ? explorer->getActiveProject() : nullptr;
+    if (!system || !project)
+        return;
+    const QString configuration = ProjectServices::activeConfiguration();
+    const ProjectSystem::MacroTable macros = system->macros(project, configuration);
+    QDialog dialog(this);
+    dialog.setWindowTitle(
+            tr("Project Macros - %1 (%2)").arg(project->displayName(), configuration));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *table = new QTreeWidget(&dialog);
+    table->setHeaderLabels({tr("Macro"), tr("Value")});
+    table->setRootIsDecorated(false);
+    for (auto it = macros.cbegin(); it != macros.cend(); ++it)
+        new QTreeWidgetItem(table, {it.key(), it.value()});
+    table->resizeColumnToContents(0);
+    layout->addWidget(table);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(640, 480);
+    dialog.exec();
 }
 
 void AmbrelWindow::buildActiveProject()

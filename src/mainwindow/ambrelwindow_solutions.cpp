@@ -69,7 +69,7 @@ class DisplayPause
 public:
     explicit DisplayPause(AmbrelWindow *window)
         : m_window(window)
-        , m_was(window->isDisplayEnabled())
+        , m_was(window->displayEnabled())
     {
         if (m_was) {
             window->setDisplayEnabled(false);

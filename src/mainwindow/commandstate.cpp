@@ -171,6 +171,7 @@ QMap<int, bool> solutionStates(const SolutionFacts &facts)
             {189, buildable && facts.newFolderAllowed},
             {180, active},
             {187, active},
+            {188, active},
             // New File makes a loose file without a solution.
             {181, !facts.loaded || active},
     };

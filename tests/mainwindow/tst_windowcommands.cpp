@@ -33,6 +33,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace WindowCommandsTesting {
 
@@ -329,6 +330,21 @@ void tst_WindowCommands::projectDependenciesKeepTheirOrder()
     actionTable().action(187)->activate();
     QCOMPARE(system->projectDependencies(app, QStringLiteral("Common"), true),
              QStringList({"util", "base"}));
+
+    // The project's macros list its name with the value the build uses.
+    QVERIFY(enabled(188));
+    QString projectName;
+    whenDialogShown<QDialog>([&projectName](QDialog *dialog) {
+        auto *table = dialog->findChild<QTreeWidget *>();
+        QVERIFY(table);
+        const QList<QTreeWidgetItem *> rows
+                = table->findItems(QStringLiteral("ProjectName"), Qt::MatchExactly, 0);
+        if (!rows.isEmpty())
+            projectName = rows.first()->text(1);
+        dialog->reject();
+    });
+    actionTable().action(188)->activate();
+    QCOMPARE(projectName, QStringLiteral("app"));
     system->solution()->setModified(false);
 }
 

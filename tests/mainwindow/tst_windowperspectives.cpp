@@ -233,7 +233,7 @@ void tst_WindowPerspectives::switchingToTheCurrentPerspectiveDoesNothing()
     QCOMPARE(changes.count(), 0);
     QCOMPARE(splitter->splitterStateValue(QStringLiteral("Standard"))->value(), QString());
     QCOMPARE(layoutText(*m_window), before);
-    QVERIFY(m_window->isDisplayEnabled());
+    QVERIFY(m_window->displayEnabled());
     // Nor while the display is disabled.
     m_window->setDisplayEnabled(false);
     m_window->setPerspective(QStringLiteral("Debug"));
@@ -316,7 +316,7 @@ void tst_WindowPerspectives::aFailingDockWindowLeavesTheDisplayEnabled()
     m_window->dockWindow(probe, QStringLiteral("Bottom"), WindowGroupState::Show);
     probe->failInDebug = true;
     QVERIFY_EXCEPTION_THROWN(m_window->setPerspective(QStringLiteral("Debug")), std::runtime_error);
-    QVERIFY(m_window->isDisplayEnabled());
+    QVERIFY(m_window->displayEnabled());
     QVERIFY(m_window->updatesEnabled());
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!WindowGroups::applyingPerspective);
