@@ -122,6 +122,8 @@ CodeEdit *AmbrelWindow::openTextFile(const Path &file,
     }
     editor->setWindowIcon(QIcon(picture.isNull() ? *documentPixmap() : picture));
     editor->setModState(state, true);
+    // The build log's messages about the file mark their lines.
+    editor->updateBuildMarks();
     addEditor(editor, group);
     focusWindow(editor);
     recordVisit(editor);

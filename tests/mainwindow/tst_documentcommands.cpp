@@ -8,12 +8,17 @@
 
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "editcore/codeeditlinelist.h"
 #include "editors/clipboardringwindow.h"
 #include "editors/codeedit.h"
+#include "editors/editormainwindow.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeeditprintsource.h"
 #include "mainwindow/windows/windowgroup.h"
+#include "output/bookmark.h"
+#include "output/buildlog.h"
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
@@ -61,6 +66,7 @@ private slots:
     void theCommandsAreInTheTable();
     void aPrintedDocumentHoldsEveryLine();
     void closingBesideTheCurrentEditor();
+    void anOpenedFileShowsTheBuildLogsMessages();
     void sortingTheTabs();
     void closeOthersKeepsAnEditorTheUserKeeps();
     void commandsReachTheFocusedEditor();
@@ -163,6 +169,21 @@ void tst_DocumentCommands::closingBesideTheCurrentEditor()
     m_window->focusWindow(editors.at(2));
     m_window->closeOtherWindows();
     QTRY_COMPARE(titles(m_window->editorList()), QStringList({"c.c"}));
+}
+
+void tst_DocumentCommands::anOpenedFileShowsTheBuildLogsMessages()
+{
+    BuildLog *log = Service<EditorMainWindow>::get().buildLog();
+    QVERIFY(log);
+    const QString path = m_folder.filePath(QStringLiteral("marked.c"));
+    log->addProcessedOutput(0, nullptr, Bookmark(path, 2, 5, QStringLiteral("'y' undeclared"), 4));
+    log->addProcessedOutput(0, nullptr, Bookmark(path, 3, 1, QStringLiteral("unused"), 3));
+    CodeEdit *editor = openFile(QStringLiteral("marked.c"), "int x;\nint z = y;\nint w;\n");
+    QVERIFY(editor);
+    CodeEditLineList &lines = editor->lines();
+    QVERIFY(!(lines.record(0)->flags & (CodeEditLine::ErrorMark | CodeEditLine::WarningMark)));
+    QVERIFY(lines.record(1)->flags & CodeEditLine::ErrorMark);
+    QVERIFY(lines.record(2)->flags & CodeEditLine::WarningMark);
 }
 
 void tst_DocumentCommands::sortingTheTabs()
