@@ -148,6 +148,8 @@ public:
     // Debug source files: the local file of a debugger's name and back.
     Path getLocalFileName(const Path &debugName);
     Path getDebugFileName(const Path &localFile);
+    // While debugging, an editor without the debugger's name of its file is given it.
+    void giveDebugFileName(CodeEdit *editor);
     bool findInSearchPath(const Path &debugName, const QStringList &directories, Path &found);
     CodeEdit *findDebugEditor(const QString &debugName) const;
     CodeEdit *getDebugEditor(const QString &debugNameText, const Path &debugName, int line);

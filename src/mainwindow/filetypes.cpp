@@ -1,6 +1,7 @@
 #include "mainwindow/filetypes.h"
 
 #include "foundation/xml/xmldocument.h"
+#include "widgets/imagecatalogue.h"
 
 #include <QStringList>
 
@@ -28,4 +29,10 @@ QString FileTypeTable::keyFor(const Path &file)
             return QString::fromLatin1(doctype);
     }
     return extension;
+}
+
+QPixmap FileTypeTable::pictureFor(const Path &file) const
+{
+    const FileType *type = fileTypeFor(file);
+    return type && !type->pixmap().isNull() ? type->pixmap() : *documentPixmap();
 }

@@ -58,6 +58,8 @@ public:
 
     // The type of the file, or null.
     FileType *fileTypeFor(const Path &file) const { return find(keyFor(file)); }
+    // The picture an editor of the file shows: its type's, else the plain document's.
+    QPixmap pictureFor(const Path &file) const;
 
 private:
     QMap<QString, std::shared_ptr<FileType>> m_types;

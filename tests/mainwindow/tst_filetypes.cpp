@@ -233,6 +233,12 @@ void tst_FileTypes::theEditorIconIsTheTypesPicture()
     QVERIFY(shows(m_window->openTextFile(Path(source)), *documentPixmap()));
     QVERIFY(shows(m_window->openTextFile(Path(other), Edit::Modifiable, QString(), *chipPixmap()),
                   *chipPixmap()));
+    // An editor opened for a file the debugger names shows the picture of that name's type.
+    const QString debugged = makeFile(TypeRowFile::Solution, QStringLiteral("debugged.qvProject"));
+    const QString header = makeFile(TypeRowFile::Text, QStringLiteral("debugged.h"));
+    QVERIFY(!debugged.isEmpty() && !header.isEmpty());
+    QVERIFY(shows(m_window->getDebugEditor(debugged, Path(debugged), 1), *projectFilePixmap()));
+    QVERIFY(shows(m_window->getDebugEditor(header, Path(header), 1), *documentPixmap()));
 }
 
 void tst_FileTypes::scriptsOfNoEngineNeverRun_data()
