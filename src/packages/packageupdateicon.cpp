@@ -8,18 +8,22 @@
 #include <QIcon>
 #include <QPixmap>
 
+void makeStatusIndicator(QToolButton *button, const QPixmap &picture)
+{
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(QIcon(picture));
+    if (!picture.isNull())
+        button->setIconSize(picture.size());
+    button->hide();
+}
+
 PackageUpdateIcon::PackageUpdateIcon(QWidget *parent)
     : QToolButton(parent)
 {
     setObjectName(QStringLiteral("package-update-icon"));
-    setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    const QPixmap *picture = packagePixmap();
-    setIcon(QIcon(*picture));
-    if (!picture->isNull())
-        setIconSize(picture->size());
-    hide();
+    makeStatusIndicator(this, *packagePixmap());
 }
 
 void PackageUpdateIcon::refresh()

@@ -3,6 +3,12 @@
 #include <QStringList>
 #include <QToolButton>
 
+class QPixmap;
+
+// Makes the button a status-bar indicator: flat, with the picture, never taking the focus,
+// hidden until it has something to say.
+void makeStatusIndicator(QToolButton *button, const QPixmap &picture);
+
 // The status-bar button that says installed packages have newer versions on offer. It shows
 // itself while the package list holds at least one installed package whose offered version is
 // newer than the installed one, names those packages in its tooltip, and hides again once

@@ -141,6 +141,9 @@ private:
     CodeEdit *editorOf(const QString &fileName) const;
     // Starts debugging the built program, stopped at main's first line; false when it did not.
     bool stopInMain();
+    // The address of twice.c's line 3 in the debugged program; NoAddress (with a warning) when
+    // gdb gives none.
+    quint32 twiceLine3() const;
 
     QTemporaryDir m_folder;
     QString m_work;
@@ -188,10 +191,8 @@ void tst_BuiltProgram::anAddressIsShownAtItsSourceLine()
     QCOMPARE(m_window->runState(), 3);
     auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
     QVERIFY(session);
-    QString error;
-    const quint32 line3
-            = session->backEnd()->addressOfLine(error, Path(m_work + "/calc/twice.c"), 3);
-    QVERIFY2(line3 != DebuggerService::NoAddress, qPrintable(error));
+    const quint32 line3 = twiceLine3();
+    QVERIFY(line3 != DebuggerService::NoAddress);
 
     // An address in twice(): its file at its line, the disassembly at the address.
     QVERIFY(!editorOf("twice.c"));
@@ -223,6 +224,19 @@ bool tst_BuiltProgram::stopInMain()
                          DebugCommands::StartStepInto);
     return m_window->runState() == 3 && editorOf("main.c")
            && editorOf("main.c")->executionLine() == 7 - 1;
+}
+
+quint32 tst_BuiltProgram::twiceLine3() const
+{
+    auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
+    if (!session)
+        return DebuggerService::NoAddress;
+    QString error;
+    const quint32 address
+            = session->backEnd()->addressOfLine(error, Path(m_work + "/calc/twice.c"), 3);
+    if (address == DebuggerService::NoAddress)
+        qWarning("%s", qPrintable(error));
+    return address;
 }
 
 // The debugger's name of a file: an editor opened while debugging gets it at once, one opened
@@ -325,12 +339,8 @@ void tst_BuiltProgram::switchingBetweenSourceAndDisassembly()
     // An address located from the disassembly: back at the source, that address's line.
     m_window->debugSwitchDebugModeClicked();
     QTRY_VERIFY(has(disassembly->view()));
-    auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
-    QVERIFY(session);
-    QString error;
-    const quint32 line3
-            = session->backEnd()->addressOfLine(error, Path(m_work + "/calc/twice.c"), 3);
-    QVERIFY2(line3 != DebuggerService::NoAddress, qPrintable(error));
+    const quint32 line3 = twiceLine3();
+    QVERIFY(line3 != DebuggerService::NoAddress);
     m_window->locateToPC(line3);
     m_window->focusWindow(disassembly);
     QTRY_VERIFY(has(disassembly->view()));
