@@ -186,6 +186,11 @@ public:
     // runs). Console output of the command is appended to console when given.
     GdbMiRecord exchange(const QString &command, QString *console = nullptr);
 
+    // Forgets what was read of the stopped program (its frames, registers and memory), so that
+    // the next question goes to gdb again: a command that went past this back end may have
+    // moved the program.
+    void rereadStoppedProgram() { forgetReadValues(); }
+
     // The source line that gdb's line table gives for a code address.
     struct SourceLine
     {

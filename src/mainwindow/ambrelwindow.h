@@ -49,6 +49,7 @@ struct FindParameters;
 struct Frame;
 class OutlineWindow;
 class OutputWindow;
+class PackageUpdateIcon;
 class PerspectiveController;
 class Q3ComboBox;
 class QComboBox;
@@ -62,6 +63,7 @@ class QPrinter;
 class QLabel;
 class QMenu;
 class QSplitter;
+class ReleaseUpdateIcon;
 class QTimer;
 class Tool;
 class WindowGroup;
@@ -149,6 +151,8 @@ public:
     // Debug source files: the local file of a debugger's name and back.
     Path getLocalFileName(const Path &debugName);
     Path getDebugFileName(const Path &localFile);
+    // While debugging, an editor without the debugger's name of its file is given it.
+    void giveDebugFileName(CodeEdit *editor);
     bool findInSearchPath(const Path &debugName, const QStringList &directories, Path &found);
     CodeEdit *findDebugEditor(const QString &debugName) const;
     CodeEdit *getDebugEditor(const QString &debugNameText, const Path &debugName, int line);
@@ -468,6 +472,10 @@ public slots:
     void manualInstallPackages();
     void downloadPackages();
     void refreshPackageDocs();
+    // The status bar's update indicators look again: installed packages with a newer version
+    // on offer, and, while the update check option is on, a newer release of the environment.
+    void refreshPackageUpdateAvailableIcon();
+    void refreshReleaseUpdateAvailableIcon();
     // Asks once, until invalidated, to install the packages the solution needs.
     void checkPackageDependencies();
     void invalidatePackageDependencies();
@@ -895,6 +903,8 @@ private:
     AmbrelWindowLinks *m_links = nullptr;
     QPointer<QLineEdit> m_searchBox;
     bool m_packageDependenciesChecked = false;
+    QPointer<PackageUpdateIcon> m_packageUpdateIcon;
+    QPointer<ReleaseUpdateIcon> m_releaseUpdateIcon;
     int m_editorListChanges = 0;
     int m_state = 0;
     bool m_displayEnabled = true;

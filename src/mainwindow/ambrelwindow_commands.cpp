@@ -305,8 +305,8 @@ void AmbrelWindow::setVisible(QWidget *window, bool visible)
 void AmbrelWindow::updateEditor(bool mapDebugFiles)
 {
     for (CodeEdit *editor : codeEditList()) {
-        if (mapDebugFiles && (m_state == 2 || m_state == 3) && editor->debugFileName().isEmpty())
-            editor->setDebugFileName(getDebugFileName(editor->fileName()).toString());
+        if (mapDebugFiles)
+            giveDebugFileName(editor);
         editor->update();
     }
 }

@@ -12,6 +12,7 @@
 #include "debugger/views/debugsearchpathdialog.h"
 #include "debugger/views/debugwindowevents.h"
 #include "debugger/views/disassemblycodeedit.h"
+#include "debugger/views/disassemblycodeedit2.h"
 #include "debugger/views/disassemblywindow.h"
 #include "debugger/views/localswindow.h"
 #include "debugger/views/memorywindow.h"
@@ -38,9 +39,10 @@
 #include "script/expressions/expressionvalue.h"
 #include "script/expressions/parserexception.h"
 #include "widgets/ambrelmessagebox.h"
-#include "widgets/imagecatalogue.h"
 #include "widgets/messagetext.h"
 #include "widgets/rememberedvalue.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -1006,17 +1008,35 @@ void AmbrelWindow::debugSwitchDebugModeClicked()
     DisassemblyWindow *disassembly = disassemblyWindow(this);
     if (!disassembly)
         return;
-    if (disassembly->isVisible() && m_debugCommands->disassemblyFocused()) {
-        CodeEdit *editor = currentCodeEdit(1);
-        if (!editor && m_editorGroup)
-            editor = dynamic_cast<CodeEdit *>(m_editorGroup->currentWindow());
-        if (editor)
-            focusWindow(editor);
-        if (DebugTarget *target = debugTarget())
-            locateEditor(target->frame(m_selectedFrameIndex));
+    if (!disassembly->isVisible() || !m_debugCommands->disassemblyFocused()) {
+        focusWindow(disassembly);
         return;
     }
-    focusWindow(disassembly);
+    // Back to the source: the editor the commands act on, never a disassembly view.
+    const auto source = [](QObject *widget) -> CodeEdit * {
+        auto *editor = qobject_cast<CodeEdit *>(widget);
+        return qobject_cast<DisassemblyCodeEdit *>(editor)
+                               || qobject_cast<DisassemblyCodeEdit2 *>(editor)
+                       ? nullptr
+                       : editor;
+    };
+    CodeEdit *editor = source(proxyFocusWidget());
+    if (!editor)
+        editor = source(CodeEdit::currentCodeEdit());
+    if (!editor && m_editorGroup)
+        editor = source(m_editorGroup->currentWindow());
+    const EnvironmentPropertyValue *hide
+            = environmentOption(EnvironmentOption::HideDisassemblyOnSource);
+    if (hide && hide->toBool())
+        hideWindow(disassembly);
+    if (editor)
+        focusWindow(editor);
+    else if (QWidget *focus = QApplication::focusWidget())
+        focus->clearFocus(); // the source the frame opens keeps the focus
+    // The selected frame's source; after a located address (no frame selected) frame 0,
+    // which stands for that address.
+    if (DebugTarget *target = debugTarget())
+        locateEditor(target->frame(std::max(m_selectedFrameIndex, 0)));
 }
 
 void AmbrelWindow::locateToAddress()
@@ -1044,6 +1064,12 @@ Path AmbrelWindow::getDebugFileName(const Path &localFile)
     if (!m_debugSession)
         return localFile;
     return debugFileResolver().debugFileName(localFile, m_debugSession->debugFileNames());
+}
+
+void AmbrelWindow::giveDebugFileName(CodeEdit *editor)
+{
+    if (editor && (m_state == 2 || m_state == 3) && editor->debugFileName().isEmpty())
+        editor->setDebugFileName(getDebugFileName(editor->fileName()).toString());
 }
 
 bool AmbrelWindow::findInSearchPath(const Path &debugName,
@@ -1085,7 +1111,9 @@ AmbrelWindow::getDebugEditor(const QString &debugNameText, const Path &debugName
             delete editor;
             return nullptr;
         }
-        editor->setWindowIcon(QIcon(*documentPixmap()));
+        // The picture of the type the debugger's name has: the local copy may be named
+        // otherwise.
+        editor->setWindowIcon(QIcon(m_fileTypes.pictureFor(debugName)));
         addEditor(editor, nullptr);
         focusWindow(editor);
     }

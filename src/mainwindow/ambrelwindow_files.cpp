@@ -115,18 +115,15 @@ CodeEdit *AmbrelWindow::openTextFile(const Path &file,
             reportError(tr("Can't read %1").arg(file.toNativePath()));
         return nullptr;
     }
-    QPixmap picture = icon;
-    if (picture.isNull()) {
-        if (const FileType *type = fileTypeFor(file))
-            picture = type->pixmap();
-    }
-    editor->setWindowIcon(QIcon(picture.isNull() ? *documentPixmap() : picture));
+    editor->setWindowIcon(QIcon(icon.isNull() ? m_fileTypes.pictureFor(file) : icon));
     editor->setModState(state, true);
     // The build log's messages about the file mark their lines.
     editor->updateBuildMarks();
     addEditor(editor, group);
     focusWindow(editor);
     recordVisit(editor);
+    // While debugging, the editor knows the debugger's name of its file at once.
+    giveDebugFileName(editor);
     return editor;
 }
 

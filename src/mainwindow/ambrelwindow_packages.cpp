@@ -26,6 +26,8 @@
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "packages/packagesystempackagelist.h"
+#include "packages/packageupdateicon.h"
+#include "packages/releaseupdateicon.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -188,6 +190,22 @@ void AmbrelWindow::refreshPackageDocs()
 
 void AmbrelWindow::followPackagePages()
 {
+    // The update indicators sit in the status bar, left of its fields, hidden until there is
+    // something to offer.
+    if (m_statusBar && !m_packageUpdateIcon) {
+        m_releaseUpdateIcon = new ReleaseUpdateIcon(m_statusBar);
+        m_packageUpdateIcon = new PackageUpdateIcon(m_statusBar);
+        m_statusBar->insertPermanentWidget(0, m_releaseUpdateIcon);
+        m_statusBar->insertPermanentWidget(0, m_packageUpdateIcon);
+        connect(m_packageUpdateIcon,
+                &QToolButton::clicked,
+                this,
+                qOverload<>(&AmbrelWindow::updatePackages));
+        connect(this,
+                &AmbrelWindow::installedPackagesChanged,
+                this,
+                &AmbrelWindow::refreshPackageUpdateAvailableIcon);
+    }
     if (!packageSystem)
         return;
     // One refresh for a run of changes: a package manager run installs several packages and
@@ -196,12 +214,28 @@ void AmbrelWindow::followPackagePages()
     pending->setSingleShot(true);
     pending->setInterval(0);
     connect(pending, &QTimer::timeout, this, &AmbrelWindow::refreshShownPackagePage);
+    connect(pending, &QTimer::timeout, this, &AmbrelWindow::refreshPackageUpdateAvailableIcon);
     connect(packageSystem, &PackageSystem::packageInstalled, pending, qOverload<>(&QTimer::start));
     connect(packageSystem, &PackageSystem::packageRemoved, pending, qOverload<>(&QTimer::start));
     connect(packageSystem,
             &PackageSystem::packageListChanged,
             pending,
             qOverload<>(&QTimer::start));
+}
+
+void AmbrelWindow::refreshPackageUpdateAvailableIcon()
+{
+    if (m_packageUpdateIcon)
+        m_packageUpdateIcon->refresh();
+}
+
+void AmbrelWindow::refreshReleaseUpdateAvailableIcon()
+{
+    // The release list is fetched from the vendor's site: only when the user lets the
+    // environment look for updates.
+    const EnvironmentPropertyValue *check = environmentOption(EnvironmentOption::CheckForUpdates);
+    if (m_releaseUpdateIcon && check && check->toBool())
+        m_releaseUpdateIcon->refresh();
 }
 
 void AmbrelWindow::refreshShownPackagePage()

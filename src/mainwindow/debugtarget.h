@@ -51,7 +51,8 @@ public:
     virtual void unloadSymbols(const Path &file) = 0;
     // Frame 0 then describes that address.
     virtual void setLocateAddress(quint32 address) = 0;
-    // Frame 0 describes the program's next statement again, where a located address stood.
+    // Frame 0 describes the program's next statement again, where a located address stood,
+    // as the debugger gives it now.
     virtual void showNextStatement() = 0;
     // The source file names of the loaded program, as the debugger names them.
     virtual QStringList debugFileNames() = 0;

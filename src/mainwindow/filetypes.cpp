@@ -1,8 +1,12 @@
 #include "mainwindow/filetypes.h"
 
 #include "foundation/xml/xmldocument.h"
+#include "widgets/imagecatalogue.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 void FileTypeTable::add(const QStringList &keys, const std::shared_ptr<FileType> &type)
 {
@@ -28,4 +32,20 @@ QString FileTypeTable::keyFor(const Path &file)
             return QString::fromLatin1(doctype);
     }
     return extension;
+}
+
+QPixmap FileTypeTable::pictureFor(const Path &file) const
+{
+    const FileType *type = fileTypeFor(file);
+    return type && !type->pixmap().isNull() ? type->pixmap() : *documentPixmap();
+}
+
+FileType *FileTypeTable::fileTypeForLocation(const QString &location) const
+{
+    if (QDir::isAbsolutePath(location))
+        return fileTypeFor(Path(location));
+    const QUrl address(location);
+    if (address.isLocalFile() && QDir::isAbsolutePath(address.toLocalFile()))
+        return fileTypeFor(Path(address.toLocalFile()));
+    return find(QFileInfo(address.path()).suffix().toLower());
 }

@@ -58,6 +58,11 @@ public:
 
     // The type of the file, or null.
     FileType *fileTypeFor(const Path &file) const { return find(keyFor(file)); }
+    // The type of a link's location: a local file (an absolute path or a file: address) as
+    // fileTypeFor; anything else by its extension alone, never reading a file it names.
+    FileType *fileTypeForLocation(const QString &location) const;
+    // The picture an editor of the file shows: its type's, else the plain document's.
+    QPixmap pictureFor(const Path &file) const;
 
 private:
     QMap<QString, std::shared_ptr<FileType>> m_types;

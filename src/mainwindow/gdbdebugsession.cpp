@@ -217,7 +217,12 @@ void GdbDebugSession::setLocateAddress(quint32 address)
 
 void GdbDebugSession::showNextStatement()
 {
+    // Where the program stands is asked of gdb, not taken from what was read before.
     m_locateAddress = 0xFFFFFFFFu;
+    m_frames.clear();
+    m_framesRead = false;
+    if (m_backEnd)
+        m_backEnd->rereadStoppedProgram();
 }
 
 QStringList GdbDebugSession::debugFileNames()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class JavaScriptAmbrelObject;
+class QPixmap;
 class QWidget;
 
 // The main window as the packages layer sees it: the output window that takes the network
@@ -64,6 +65,13 @@ public:
     // A package's update button runs the package manager to update the named packages.
     virtual void updatePackages(const QStringList &names) = 0;
 
+    // Link records.
+    // The picture of the document type the main window has for a link's location: a local
+    // file by the XML document type its head declares, else (remote addresses, damaged XML)
+    // by its extension; null when the window has no such type. The picture lives as long as
+    // the process, since records keep it.
+    virtual const QPixmap *documentTypePicture(const QString &location) = 0;
+
     // Windows and run state.
     // The help system shows its contents window, a window the main window manages (docks it
     // when it is not shown yet).
@@ -109,6 +117,11 @@ public:
     void fileOpenSolutionClicked() override {}
     void newProject() override {}
     void updatePackages(const QStringList &names) override { Q_UNUSED(names) }
+    const QPixmap *documentTypePicture(const QString &location) override
+    {
+        Q_UNUSED(location)
+        return nullptr;
+    }
     void showWindow(QWidget *window) override { Q_UNUSED(window) }
     void setState(int state) override { Q_UNUSED(state) }
 };

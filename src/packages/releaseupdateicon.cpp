@@ -4,6 +4,7 @@
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
 #include "packages/downloads/downloadservice.h"
+#include "packages/packageupdateicon.h"
 #include "packages/xmldocumentreader.h"
 #include "properties/userdirectories.h"
 #include "widgets/imagecatalogue.h"
@@ -59,14 +60,7 @@ ReleaseUpdateIcon::ReleaseUpdateIcon(QWidget *parent)
     , m_listAddress(QString::fromLatin1(vendorWebAddress()) + QLatin1String("releases.xml"))
 {
     setObjectName(QStringLiteral("release-update-icon"));
-    setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    const QPixmap *picture = packageUpdatePixmap();
-    setIcon(QIcon(*picture));
-    if (!picture->isNull())
-        setIconSize(picture->size());
-    hide();
+    makeStatusIndicator(this, *packageUpdatePixmap());
     connect(this, &QToolButton::clicked, this, &ReleaseUpdateIcon::openOffer);
 }
 

@@ -220,6 +220,7 @@ enum Position {
     WatchRefreshPeriod = 347,      // integer, internal: the period combo's index, 0 off
 
     NumberWindowMenuEntries = 348,  // Boolean
+    HideDisassemblyOnSource = 349,  // Boolean: switching to the source hides the disassembly
     PackagesDirectory = 359,        // text, may hold macros
     CheckPackageDependencies = 360, // Boolean
 

@@ -126,6 +126,10 @@ private slots:
     void init();
     void cleanup();
     void anAddressIsShownAtItsSourceLine();
+    void whileDebuggingEditorsKnowTheDebuggersNames();
+    void showNextStatementAsksTheDebugger();
+    void switchingBetweenSourceAndDisassembly_data();
+    void switchingBetweenSourceAndDisassembly();
     void withoutASessionTheBuiltProgramIsDisassembled();
     void theBuiltProgramIsReadOnceUntilTheNextBuild();
     void buildThenDebugOrRun_data();
@@ -135,6 +139,11 @@ private slots:
 private:
     QString programPath() const { return m_work + "/calc/Debug/calc"; }
     CodeEdit *editorOf(const QString &fileName) const;
+    // Starts debugging the built program, stopped at main's first line; false when it did not.
+    bool stopInMain();
+    // The address of twice.c's line 3 in the debugged program; NoAddress (with a warning) when
+    // gdb gives none.
+    quint32 twiceLine3() const;
 
     QTemporaryDir m_folder;
     QString m_work;
@@ -182,10 +191,8 @@ void tst_BuiltProgram::anAddressIsShownAtItsSourceLine()
     QCOMPARE(m_window->runState(), 3);
     auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
     QVERIFY(session);
-    QString error;
-    const quint32 line3
-            = session->backEnd()->addressOfLine(error, Path(m_work + "/calc/twice.c"), 3);
-    QVERIFY2(line3 != DebuggerService::NoAddress, qPrintable(error));
+    const quint32 line3 = twiceLine3();
+    QVERIFY(line3 != DebuggerService::NoAddress);
 
     // An address in twice(): its file at its line, the disassembly at the address.
     QVERIFY(!editorOf("twice.c"));
@@ -208,6 +215,147 @@ void tst_BuiltProgram::anAddressIsShownAtItsSourceLine()
     QVERIFY(twice->executionLine() < 0);
     QVERIFY(main->executionLine() < 0);
     QCOMPARE(m_window->runState(), 3);
+}
+
+bool tst_BuiltProgram::stopInMain()
+{
+    m_window->debugStart(ProjectWindow::instance()->getActiveProject(),
+                         m_window->buildConfiguration(),
+                         DebugCommands::StartStepInto);
+    return m_window->runState() == 3 && editorOf("main.c")
+           && editorOf("main.c")->executionLine() == 7 - 1;
+}
+
+quint32 tst_BuiltProgram::twiceLine3() const
+{
+    auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
+    if (!session)
+        return DebuggerService::NoAddress;
+    QString error;
+    const quint32 address
+            = session->backEnd()->addressOfLine(error, Path(m_work + "/calc/twice.c"), 3);
+    if (address == DebuggerService::NoAddress)
+        qWarning("%s", qPrintable(error));
+    return address;
+}
+
+// The debugger's name of a file: an editor opened while debugging gets it at once, one opened
+// before gets it when the breakpoints change, and one opened afterwards has none.
+void tst_BuiltProgram::whileDebuggingEditorsKnowTheDebuggersNames()
+{
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    const Path twice(m_work + "/calc/twice.c");
+    CodeEdit *before = m_window->openTextFile(twice);
+    QVERIFY(before);
+    QVERIFY(before->debugFileName().isEmpty());
+    QVERIFY(stopInMain());
+    // The breakpoints set at the start told the editors; a repaint alone tells none.
+    QCOMPARE(Path(before->debugFileName()), twice);
+    before->setDebugFileName(QString());
+    m_window->updateEditor(false);
+    QVERIFY(before->debugFileName().isEmpty());
+    m_window->updateEditor(true);
+    QCOMPARE(Path(before->debugFileName()), twice);
+
+    const QPointer<CodeEdit> closed(before);
+    QVERIFY(m_window->closeWindows({before}));
+    QTRY_VERIFY(!closed);
+    CodeEdit *during = m_window->openTextFile(twice);
+    QVERIFY(during);
+    QCOMPARE(Path(during->debugFileName()), twice);
+    // The debugger's name finds that editor when the program stops in the file.
+    QCOMPARE(m_window->findOpenEditor(twice.toString(), 0), during);
+
+    m_window->debugStopClicked();
+    QTRY_COMPARE(m_window->runState(), 0);
+    const QPointer<CodeEdit> gone(during);
+    QVERIFY(m_window->closeWindows({during}));
+    QTRY_VERIFY(!gone);
+    CodeEdit *after = m_window->openTextFile(twice);
+    QVERIFY(after);
+    QVERIFY(after->debugFileName().isEmpty());
+}
+
+// The program moved behind the window's back (a command straight to gdb): Show Next Statement
+// shows where it stands now, not where it stood when the window last looked.
+void tst_BuiltProgram::showNextStatementAsksTheDebugger()
+{
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    QVERIFY(stopInMain());
+    CodeEdit *main = editorOf("main.c");
+    auto *session = dynamic_cast<GdbDebugSession *>(m_window->debugTarget());
+    QVERIFY(session);
+    // "info line" leaves the line's address in $_.
+    GdbBackEnd *gdb = session->backEnd();
+    QCOMPARE(
+            gdb->exchange(QStringLiteral("-interpreter-exec console \"info line main.c:8\"")).klass,
+            QStringLiteral("done"));
+    QCOMPARE(gdb->exchange(QStringLiteral("-data-evaluate-expression \"$pc = $_\"")).klass,
+             QStringLiteral("done"));
+    QCOMPARE(main->executionLine(), 7 - 1);
+    m_window->debugShowNextClicked();
+    QCOMPARE(main->executionLine(), 8 - 1);
+    QCOMPARE(m_window->selectedFrameIndex(), 0);
+    QCOMPARE(m_window->runState(), 3);
+}
+
+void tst_BuiltProgram::switchingBetweenSourceAndDisassembly_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::newRow("the disassembly stays") << false;
+    QTest::newRow("the disassembly is hidden") << true;
+}
+
+// Switch Source and Disassembly goes to the disassembly, and back to the source of the
+// selected frame, hiding the disassembly when the option says so.
+void tst_BuiltProgram::switchingBetweenSourceAndDisassembly()
+{
+    QFETCH(bool, hide);
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    setOption(EnvironmentOption::HideDisassemblyOnSource, hide ? "Yes" : "No");
+    QVERIFY(stopInMain());
+    CodeEdit *main = editorOf("main.c");
+    auto *disassembly = m_window->findChild<DisassemblyWindow *>();
+    QVERIFY(disassembly);
+    const auto has = [](QWidget *widget) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == widget || widget->isAncestorOf(focus));
+    };
+    m_window->focusEdit(main);
+    QTRY_VERIFY(has(main));
+
+    m_window->debugSwitchDebugModeClicked();
+    QTRY_VERIFY(has(disassembly->view()));
+    QVERIFY(disassembly->isVisible());
+
+    m_window->debugSwitchDebugModeClicked();
+    QTRY_VERIFY(has(main));
+    QCOMPARE(main->executionLine(), 7 - 1);
+    QCOMPARE(disassembly->isVisible(), !hide);
+
+    // An address located from the disassembly: back at the source, that address's line.
+    m_window->debugSwitchDebugModeClicked();
+    QTRY_VERIFY(has(disassembly->view()));
+    const quint32 line3 = twiceLine3();
+    QVERIFY(line3 != DebuggerService::NoAddress);
+    m_window->locateToPC(line3);
+    m_window->focusWindow(disassembly);
+    QTRY_VERIFY(has(disassembly->view()));
+    m_window->debugSwitchDebugModeClicked();
+    CodeEdit *twice = editorOf("twice.c");
+    QVERIFY(twice);
+    QTRY_VERIFY(has(twice));
+    QCOMPARE(twice->executionLine(), 3 - 1);
+    QCOMPARE(disassembly->isVisible(), !hide);
+
+    // From the source it is the disassembly again, shown when it was hidden.
+    m_window->debugSwitchDebugModeClicked();
+    QTRY_VERIFY(has(disassembly->view()));
+    QVERIFY(disassembly->isVisible());
+    setOption(EnvironmentOption::HideDisassemblyOnSource, "No");
 }
 
 void tst_BuiltProgram::withoutASessionTheBuiltProgramIsDisassembled()

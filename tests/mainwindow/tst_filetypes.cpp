@@ -13,12 +13,15 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/filetypes.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
+#include "output/bookmark.h"
 #include "startup/environmentstartup.h"
 #include "widgets/imagecatalogue.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -54,6 +57,8 @@ private slots:
     void aFileOpensAsItsTypeSays();
     void anEditorOfTheFileIsReused();
     void theEditorIconIsTheTypesPicture();
+    void aLinkShowsTheTypeItsFileDeclares_data();
+    void aLinkShowsTheTypeItsFileDeclares();
     void scriptsOfNoEngineNeverRun_data();
     void scriptsOfNoEngineNeverRun();
 
@@ -233,6 +238,76 @@ void tst_FileTypes::theEditorIconIsTheTypesPicture()
     QVERIFY(shows(m_window->openTextFile(Path(source)), *documentPixmap()));
     QVERIFY(shows(m_window->openTextFile(Path(other), Edit::Modifiable, QString(), *chipPixmap()),
                   *chipPixmap()));
+    // An editor opened for a file the debugger names shows the picture of that name's type.
+    const QString debugged = makeFile(TypeRowFile::Solution, QStringLiteral("debugged.qvProject"));
+    const QString header = makeFile(TypeRowFile::Text, QStringLiteral("debugged.h"));
+    QVERIFY(!debugged.isEmpty() && !header.isEmpty());
+    QVERIFY(shows(m_window->getDebugEditor(debugged, Path(debugged), 1), *projectFilePixmap()));
+    QVERIFY(shows(m_window->getDebugEditor(header, Path(header), 1), *documentPixmap()));
+}
+
+void tst_FileTypes::aLinkShowsTheTypeItsFileDeclares_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("size");    // the file's size; 0 for its head alone, -1 a pipe
+    QTest::addColumn<QString>("prefix"); // put before the path: "file://" or a web address
+    QTest::addColumn<bool>("solution");  // the solution's picture, else the plain rule's
+
+    const QByteArray declared("<?xml version=\"1.0\"?>\n<!DOCTYPE Pelvane_Project_File>\n");
+    QTest::newRow("declared") << "a.XML" << declared << qint64(0) << QString() << true;
+    QTest::newRow("declared, file address")
+            << "a.XML" << declared << qint64(0) << QStringLiteral("file://") << true;
+    QTest::newRow("huge file: only the head is read")
+            << "huge.XML" << declared << (qint64(6) << 30) << QString() << true;
+    QTest::newRow("damaged declaration")
+            << "a.XML" << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE") << qint64(0) << QString()
+            << false;
+    QTest::newRow("binary bytes") << "a.XML" << QByteArray("\0\xff<!\0DOCTYPE \xfe", 16)
+                                  << qint64(0) << QString() << false;
+    QTest::newRow("a pipe is never read")
+            << "pipe.XML" << QByteArray() << qint64(-1) << QString() << false;
+    QTest::newRow("web address: the extension alone")
+            << "blinky.qvProject" << QByteArray() << qint64(0)
+            << QStringLiteral("http://mirror.example") << true;
+    QTest::newRow("web address: no file is read")
+            << "a.XML" << declared << qint64(0) << QStringLiteral("http://mirror.example") << false;
+}
+
+// A link's icon is the picture of the document type the window has for its location: an XML
+// file by the type its first bytes declare, read without reading the whole file or waiting
+// on a pipe; anything it cannot tell falls back to the plain rule.
+void tst_FileTypes::aLinkShowsTheTypeItsFileDeclares()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, size);
+    QFETCH(QString, prefix);
+    QFETCH(bool, solution);
+    const QString folder = m_folder.path() + QStringLiteral("/links%1").arg(++m_rows);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QLatin1Char('/') + name;
+    if (size < 0) {
+        QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {path}) == 0);
+    } else {
+        QVERIFY(writeBytes(path, head));
+        if (size > 0)
+            QVERIFY(QFile::resize(path, size)); // sparse: nothing is written
+    }
+    const auto iconOf = [](const QString &location) {
+        Bookmark link;
+        link.location = location;
+        return link.choosePixmap(1).toImage();
+    };
+    // The plain rule: what a link to the same kind of file that declares nothing shows.
+    const QString plain = folder + QStringLiteral("/plain.XML");
+    QVERIFY(writeBytes(plain, "<?xml version=\"1.0\"?>\n<solution/>\n"));
+    const QImage expected = solution ? projectFilePixmap()->toImage() : iconOf(plain);
+    QVERIFY(iconOf(plain) != projectFilePixmap()->toImage());
+    const QString location = prefix.startsWith(QLatin1String("http"))
+                                     ? QString(prefix + QLatin1Char('/') + name)
+                                     : QString(prefix + path);
+    QCOMPARE(iconOf(location), expected);
 }
 
 void tst_FileTypes::scriptsOfNoEngineNeverRun_data()

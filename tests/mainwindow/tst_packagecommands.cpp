@@ -29,7 +29,10 @@
 #include "packages/packagesmainwindow.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
+#include "packages/packageupdateicon.h"
+#include "packages/releaseupdateicon.h"
 #include "properties/ambrelaction.h"
+#include "properties/environmentoptions.h"
 #include "properties/guibuilder.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
@@ -38,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWebFrame>
 
@@ -66,6 +70,7 @@ private slots:
     void packagePageAfterAChange_data();
     void packagePageAfterAChange();
     void shownPackagePageFollowsTheInstallation();
+    void updateIndicatorsInTheStatusBar();
 
 private:
     QTemporaryDir m_folder;
@@ -515,4 +520,79 @@ void tst_PackageCommands::shownPackagePageFollowsTheInstallation()
 }
 
 QTEST_MAIN(tst_PackageCommands)
+// The status bar's package indicator shows while an installed package has a newer version on
+// offer, follows the package list, and runs the package update when clicked; the release
+// indicator fetches the release list only while the update check is on.
+void tst_PackageCommands::updateIndicatorsInTheStatusBar()
+{
+    QVERIFY(packageSystem);
+    auto *packages = m_window->findChild<PackageUpdateIcon *>();
+    auto *release = m_window->findChild<ReleaseUpdateIcon *>();
+    QVERIFY(packages && release);
+    QVERIFY(m_window->statusBar()->isAncestorOf(packages));
+    QVERIFY(m_window->statusBar()->isAncestorOf(release));
+    QVERIFY(!packages->isVisible() && !release->isVisible());
+
+    const QString folder = m_folder.path() + QStringLiteral("/updates");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(folder + QStringLiteral("/offered.xml"),
+                       "<packages><package name=\"gadget\" title=\"Gadget &lt;b&gt;\" "
+                       "version=\"1.10\"/><package name=\"tool\" title=\"Tool\" "
+                       "version=\"1.00\"/><package name=\"new\" title=\"New\" "
+                       "version=\"2.00\"/></packages>"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/installed.xml"),
+                       "<packages><package name=\"gadget\" title=\"Gadget &lt;b&gt;\" "
+                       "version=\"1.00\"/><package name=\"tool\" title=\"Tool\" "
+                       "version=\"1.00\"/></packages>"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/updated.xml"),
+                       "<packages><package name=\"gadget\" title=\"Gadget &lt;b&gt;\" "
+                       "version=\"1.10\"/></packages>"));
+    m_window->readInstalledPackages();
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/offered.xml"), false));
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/installed.xml"), true));
+    emit packageSystem->packageListChanged();
+    QTRY_VERIFY(packages->isVisible());
+    // Only the installed package with a newer offer; its title is shown as text.
+    QCOMPARE(packages->updates(), QStringList{QStringLiteral("Gadget <b> 1.10")});
+    QVERIFY2(packages->toolTip().contains(QStringLiteral("Gadget &lt;b&gt; 1.10")),
+             qPrintable(packages->toolTip()));
+
+    // A click runs the package manager in update mode, with the update chosen.
+    bool updating = false;
+    QTimer::singleShot(0, [&updating] {
+        auto *dialog = qobject_cast<PackageManagerDialog *>(QApplication::activeModalWidget());
+        if (dialog) {
+            updating = dialog->packagesVisible();
+            dialog->reject();
+        }
+    });
+    BoxAnswerer boxes;
+    QTest::mouseClick(packages, Qt::LeftButton);
+    QVERIFY(boxes.headings.isEmpty());
+    QVERIFY(updating);
+
+    // Updated: nothing left to offer, and the indicator goes.
+    QVERIFY(packageSystem->loadPackageList(folder + QStringLiteral("/updated.xml"), true));
+    emit m_window->installedPackagesChanged();
+    QVERIFY(!packages->isVisible());
+    QVERIFY(packages->updates().isEmpty());
+
+    // The release list is asked for only while the user lets the environment look.
+    FakeDownloadService downloads;
+    setOption(EnvironmentOption::CheckForUpdates, QStringLiteral("No"));
+    m_window->refreshReleaseUpdateAvailableIcon();
+    QVERIFY(downloads.requests.isEmpty());
+    setOption(EnvironmentOption::CheckForUpdates, QStringLiteral("Yes"));
+    m_window->refreshReleaseUpdateAvailableIcon();
+    QCOMPARE(downloads.requests.size(), 1);
+    QCOMPARE(downloads.requests.at(0).url, release->releaseListAddress());
+    const QString list = folder + QStringLiteral("/releases.xml");
+    QVERIFY(writeBytes(list,
+                       "<releases><download version=\"99.10\" "
+                       "url=\"https://downloads.example/99.10\"/></releases>"));
+    QVERIFY(downloads.finish(downloads.requests.at(0), list));
+    QVERIFY(release->isVisible());
+    QCOMPARE(release->url(), QStringLiteral("https://downloads.example/99.10"));
+}
+
 #include "tst_packagecommands.moc"

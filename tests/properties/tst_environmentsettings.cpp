@@ -558,7 +558,7 @@ void tst_EnvironmentSettings::optionTableHasEveryNamedPosition_data()
             {312, "bool"}, {313, "bool"}, {314, "bool"}, {315, "bool"}, {316, "int"},
             {318, "int"},  {319, "text"}, {320, "bool"}, {328, "bool"}, {329, "bool"},
             {330, "bool"}, {331, "bool"}, {332, "bool"}, {333, "bool"}, {334, "bool"},
-            {335, "bool"}, {348, "bool"}, {359, "text"}, {360, "bool"}};
+            {335, "bool"}, {348, "bool"}, {349, "bool"}, {359, "text"}, {360, "bool"}};
     for (const auto &row : rows)
         QTest::addRow("%d", row.first) << row.first << row.second;
 }

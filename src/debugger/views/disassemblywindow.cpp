@@ -32,6 +32,9 @@ DisassemblyWindow::DisassemblyWindow(QWidget *parent)
     layout->setSpacing(0);
     layout->addLayout(bar);
     layout->addWidget(m_view, 1);
+    // Brought forward, the window gives its code the focus: the step and switch commands
+    // act on the disassembly when its code has it.
+    setFocusProxy(m_view);
     connect(m_location, &QLineEdit::returnPressed, this, &DisassemblyWindow::locate);
     // The caret settles at the end of a batch; the location text follows it afterwards, so
     // that a located expression's box, emptied by locate(), then reads the place.

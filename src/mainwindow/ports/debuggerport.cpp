@@ -45,12 +45,7 @@ void DebuggerPort::updateDebugState()
 
 void DebuggerPort::updateEditor(bool all)
 {
-    const int state = m_window->runState();
-    for (CodeEdit *editor : m_window->codeEditList()) {
-        if (all && (state == 2 || state == 3) && editor->debugFileName().isEmpty())
-            editor->setDebugFileName(m_window->getDebugFileName(editor->fileName()).toString());
-        editor->update();
-    }
+    m_window->updateEditor(all);
 }
 
 Path DebuggerPort::debugFileName(const Path &localFile) const

@@ -1,12 +1,17 @@
 #include "mainwindow/ports/packagesport.h"
 
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/filetypes.h"
 #include "mainwindow/supportreport.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
 #include "properties/environmentsettings.h"
 #include "script/bindings/javascriptambrelobject.h"
+
+#include <QPixmap>
+
+#include <map>
 
 namespace MainWindowPorts {
 
@@ -115,6 +120,18 @@ void PackagesPort::fileOpenSolutionClicked()
 void PackagesPort::newProject()
 {
     m_window->newProject();
+}
+
+const QPixmap *PackagesPort::documentTypePicture(const QString &location)
+{
+    const FileType *type = m_window->fileTypeTable().fileTypeForLocation(location);
+    if (!type || type->pixmap().isNull())
+        return nullptr;
+    // Link records keep the picture as long as they live, which may be longer than this
+    // window: each picture is kept once, for the process.
+    static std::map<qint64, QPixmap> kept;
+    const QPixmap &picture = type->pixmap();
+    return &kept.emplace(picture.cacheKey(), picture).first->second;
 }
 
 void PackagesPort::updatePackages(const QStringList &names)

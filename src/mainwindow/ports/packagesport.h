@@ -32,6 +32,7 @@ public:
     void fileOpenSolutionClicked() override;
     void newProject() override;
     void updatePackages(const QStringList &names) override;
+    const QPixmap *documentTypePicture(const QString &location) override;
     void showWindow(QWidget *window) override;
     void setState(int state) override;
 

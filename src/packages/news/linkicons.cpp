@@ -2,6 +2,7 @@
 
 #include "output/bookmark.h"
 #include "packages/news/newsfeedreader.h"
+#include "packages/packagesmainwindow.h"
 #include "properties/filetyperegistry.h"
 #include "widgets/ambrellineargradient.h"
 #include "widgets/imagecatalogue.h"
@@ -89,9 +90,15 @@ const QPixmap *LinkIcons::bookmarkPixmap(const Bookmark &bookmark, int kind)
     if (location.endsWith(QLatin1String(".rss")) || location.endsWith(QLatin1String(".xml"))
         || location.endsWith(QLatin1String(".atom")))
         return rssPixmap();
-    // A document type the environment knows gives its picture.
+    // A document type the environment knows gives its picture: the main window's own types
+    // first (an XML file's by the document type its head declares), then the source and
+    // document kinds registered by extension.
     const QString suffix = QFileInfo(QUrl(location).path()).suffix();
-    if (!suffix.isEmpty() && FileTypeRegistry::instance().extensions().contains(suffix)) {
+    if (suffix.isEmpty())
+        return blankDocumentPixmap();
+    if (const QPixmap *picture = Service<PackagesMainWindow>::get().documentTypePicture(location))
+        return picture;
+    if (FileTypeRegistry::instance().extensions().contains(suffix)) {
         if (QPixmap *picture = documentTypePixmap(location))
             return picture;
     }
