@@ -18,6 +18,7 @@
 #include "widgets/searchbox.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -85,6 +86,12 @@ NewFileDialog::NewFileDialog(QWidget *parent, ProjectItem *row)
     connect(templateList, &Q3ListView::currentChanged, this, &NewFileDialog::currentChanged);
     connect(nameEdit, &QLineEdit::textChanged, this, &NewFileDialog::textChanged);
     connect(locationField->lineEdit(), &QLineEdit::textChanged, this, &NewFileDialog::textChanged);
+    // The field takes Return for its match list: there it makes the file, as in the name field.
+    connect(locationField, &FileSelectorComboBox::fileSelected, this, [this]() {
+        QPushButton *ok = button(0);
+        if (ok && ok->isEnabled())
+            ok->click();
+    });
 
     QString location;
     ProjectElement *project = element ? element->nearestProject() : nullptr;
@@ -97,6 +104,9 @@ NewFileDialog::NewFileDialog(QWidget *parent, ProjectItem *row)
             = environmentSettings->option(EnvironmentOption::ProjectsDirectory))
             location = value->toString();
     }
+    // With no folder set, a new file goes to the user's own folder, never to the root.
+    if (location.trimmed().isEmpty())
+        location = QDir::homePath();
     {
         const QSignalBlocker blocker(locationField->lineEdit());
         locationField->setText(Path(location).toString());
@@ -160,12 +170,17 @@ void NewFileDialog::textChanged()
     int position = 0;
     const bool acceptable
             = nameEdit->validator()->validate(name, position) == QValidator::Acceptable;
+    // An empty location would put the file at the root of the file system.
+    const bool placed = !locationField->text().trimmed().isEmpty();
     if (QPushButton *ok = button(0))
-        ok->setEnabled(acceptable);
+        ok->setEnabled(acceptable && placed);
 }
 
 void NewFileDialog::accept()
 {
+    // Without a location the dialog stays, as its OK button says.
+    if (locationField->text().trimmed().isEmpty())
+        return;
     AmbrelDialog::accept();
     NewFileTemplate *fileTemplate = m_rowTemplates.value(templateList->currentItem());
     if (!fileTemplate)

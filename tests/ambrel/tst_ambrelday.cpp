@@ -99,57 +99,22 @@ void tst_AmbrelDay::cleanup()
 
 void tst_AmbrelDay::keepScreenshot(const QString &name, QWidget *window) const
 {
-    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-    const QString file = QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd";
-    // Popups and dialogs show black on the root window's picture.
-    display->screenshot(file, window ? QString::number(window->winId()) : QString());
+    AmbrelRun::keepScreenshot(*display, name, window);
 }
 
 bool tst_AmbrelDay::clickAt(const QPoint &where, int clicks, int button) const
 {
-    bool ok = false;
-    display->xdotool({"mousemove",
-                      "--sync",
-                      QString::number(where.x()),
-                      QString::number(where.y()),
-                      "click",
-                      "--repeat",
-                      QString::number(clicks),
-                      "--delay",
-                      "80",
-                      QString::number(button)},
-                     &ok);
-    // The clicks arrive as events of this process.
-    QTest::qWait(200);
-    return ok;
+    return AmbrelRun::clickAt(*display, where, clicks, button);
 }
 
 bool tst_AmbrelDay::answerDialog(const QStringList &openingKeys,
                                  const std::function<void(QWidget *)> &answer,
                                  const std::function<bool()> &opening) const
 {
-    bool answered = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            dialog = QApplication::activePopupWidget();
-        if (answered || !dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
-            return;
-        answered = true;
-        answer(dialog);
-    });
-    poll.start(100);
-    if (opening) {
-        if (!opening())
-            return false;
-    } else if (!display->sendKeys(windowId(), openingKeys)) {
-        return false;
-    }
-    QDeadlineTimer deadline(childDeadlineMs);
-    while (!answered && !deadline.hasExpired())
-        QTest::qWait(50);
-    return answered;
+    if (opening)
+        return AmbrelRun::answerDialog(opening, answer);
+    return AmbrelRun::answerDialog([&] { return display->sendKeys(windowId(), openingKeys); },
+                                   answer);
 }
 
 void tst_AmbrelDay::findInFilesListsWhatGrepLists()

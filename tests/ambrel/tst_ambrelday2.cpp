@@ -153,23 +153,12 @@ void tst_AmbrelDay2::stopProgram()
 
 void tst_AmbrelDay2::keepScreenshot(const QString &name) const
 {
-    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-    journeyDisplay->screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd");
+    AmbrelRun::keepScreenshot(*journeyDisplay, name);
 }
 
 bool tst_AmbrelDay2::clickAt(const QPoint &where) const
 {
-    bool ok = false;
-    journeyDisplay->xdotool({"mousemove",
-                             "--sync",
-                             QString::number(where.x()),
-                             QString::number(where.y()),
-                             "click",
-                             "1"},
-                            &ok);
-    // The click arrives as events of this process.
-    QTest::qWait(200);
-    return ok;
+    return AmbrelRun::clickAt(*journeyDisplay, where);
 }
 
 CodeEdit *tst_AmbrelDay2::waitForEditor(const QString &fileName) const

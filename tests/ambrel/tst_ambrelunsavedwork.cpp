@@ -38,17 +38,6 @@ namespace {
 // The display every test of this program runs on; made before the application.
 XvfbDisplay *unsavedDisplay = nullptr;
 
-Q3ListViewItem *findRow(Q3ListViewItem *first, const QString &text)
-{
-    for (Q3ListViewItem *item = first; item; item = item->nextSibling()) {
-        if (item->text(0) == text)
-            return item;
-        if (Q3ListViewItem *below = findRow(item->firstChild(), text))
-            return below;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class tst_AmbrelUnsavedWork : public QObject
@@ -98,49 +87,30 @@ void tst_AmbrelUnsavedWork::cleanup()
 
 void tst_AmbrelUnsavedWork::keepScreenshot(const QString &name, QWidget *window) const
 {
-    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-    const QString file = QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd";
-    unsavedDisplay->screenshot(file, window ? QString::number(window->winId()) : QString());
+    AmbrelRun::keepScreenshot(*unsavedDisplay, name, window);
 }
 
 bool tst_AmbrelUnsavedWork::clickAt(const QPoint &where) const
 {
-    bool ok = false;
-    unsavedDisplay->xdotool({"mousemove",
-                             "--sync",
-                             QString::number(where.x()),
-                             QString::number(where.y()),
-                             "click",
-                             "1"},
-                            &ok);
-    QTest::qWait(200);
-    return ok;
+    return AmbrelRun::clickAt(*unsavedDisplay, where);
 }
 
 QString tst_AmbrelUnsavedWork::answerBox(const std::function<bool()> &opening,
                                          const QStringList &keys) const
 {
     QString heading;
-    bool answered = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<AmbrelMessageBox *>(QApplication::activeModalWidget());
-        if (answered || !box || !box->windowHandle() || !box->windowHandle()->isExposed())
+    const bool answered = AmbrelRun::answerDialog(opening, [&](QWidget *dialog) {
+        auto *box = qobject_cast<AmbrelMessageBox *>(dialog);
+        if (!box)
             return;
-        answered = true;
         heading = box->headerLabel()->text();
         if (look())
             keepScreenshot(QStringLiteral("look-") + heading.simplified().replace(' ', '-'), box);
         unsavedDisplay->sendKeys(QString::number(box->winId()), keys);
     });
-    poll.start(100);
-    if (!opening())
-        return QString();
-    QDeadlineTimer deadline(childDeadlineMs);
-    while (!answered && !deadline.hasExpired())
-        QTest::qWait(50);
     // The answer is taken once the box has gone.
-    while (QApplication::activeModalWidget() && !deadline.hasExpired())
+    QDeadlineTimer deadline(childDeadlineMs);
+    while (answered && QApplication::activeModalWidget() && !deadline.hasExpired())
         QTest::qWait(50);
     return heading;
 }
@@ -205,8 +175,8 @@ void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
     QVERIFY(explorer && explorer->listView);
     m_window->showWindow(explorer);
     Q3ListViewItem *row = nullptr;
-    QTRY_VERIFY(
-            (row = findRow(explorer->listView->firstChild(), QString::fromUtf8("Project ‘calc’"))));
+    QTRY_VERIFY((row = AmbrelRun::findRow(explorer->listView->firstChild(),
+                                          QString::fromUtf8("Project ‘calc’"))));
     explorer->listView->ensureItemVisible(row);
     QTRY_VERIFY(explorer->listView->itemRect(row).isValid());
     const QPoint where = explorer->listView->viewport()->mapToGlobal(
@@ -219,7 +189,8 @@ void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
     QVERIFY(unsavedDisplay->sendKeys(windowId(), {"ctrl+a"}));
     QVERIFY(unsavedDisplay->typeText(windowId(), QStringLiteral("renamed")));
     QVERIFY(unsavedDisplay->sendKeys(windowId(), {"Return"}));
-    QTRY_VERIFY(findRow(explorer->listView->firstChild(), QString::fromUtf8("Project ‘renamed’")));
+    QTRY_VERIFY(AmbrelRun::findRow(explorer->listView->firstChild(),
+                                   QString::fromUtf8("Project ‘renamed’")));
 
     // Ctrl+Q asks; Cancel keeps the program, the solution and its file as they were.
     QCOMPARE(
@@ -227,7 +198,8 @@ void tst_AmbrelUnsavedWork::unsavedSolutionChangesAreAskedAboutOnExit()
             QStringLiteral("Solution calc.qvProject is modified"));
     QVERIFY(m_window->isVisible());
     QCOMPARE(readBytes(solution), before);
-    QVERIFY(findRow(explorer->listView->firstChild(), QString::fromUtf8("Project ‘renamed’")));
+    QVERIFY(AmbrelRun::findRow(explorer->listView->firstChild(),
+                               QString::fromUtf8("Project ‘renamed’")));
 
     // Asked again, Save writes the new name and the window closes.
     QCOMPARE(answerBox([&] { return unsavedDisplay->sendKeys(windowId(), {"ctrl+q"}); }, {"alt+s"}),

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -152,6 +153,7 @@ private slots:
     void aProjectIsAddedToTheOpenSolution();
     void aNewFileIsListedOnceInTheProject_data();
     void aNewFileIsListedOnceInTheProject();
+    void aNewFileWithoutAFolderIsMadeAtHomeByKeys();
     void theRepositoryAroundAFolderIsFound();
 
 private:
@@ -394,6 +396,57 @@ void tst_NewProject::aNewFileIsListedOnceInTheProject()
                          + templateText.section(QLatin1Char('.'), 1).chopped(1)});
     if (modified)
         ProjectSystem::clearModified(system->solution(), true);
+}
+
+// With no solution and no projects folder set, New File offers the user's own folder, never
+// the root; without a location it makes nothing; Return in the location field makes the file.
+void tst_NewProject::aNewFileWithoutAFolderIsMadeAtHomeByKeys()
+{
+    const QString home = folder(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    const QByteArray ownHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    QString offered;
+    bool refusedEmpty = false;
+    bool stayedOpen = false;
+    QTimer answer;
+    answer.setInterval(5);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<NewFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.stop();
+        offered = dialog->locationField->text();
+        // Accepting a dialog that offers no folder would write at the root.
+        if (offered.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        QTest::keyClicks(dialog->nameEdit, QStringLiteral("typed"));
+        dialog->locationField->setText(QString());
+        dialog->textChanged();
+        refusedEmpty = !dialog->button(0)->isEnabled();
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        dialog->locationField->lineEdit()->setFocus();
+        QTest::keyClicks(dialog->locationField->lineEdit(), home);
+        QTest::keyClick(dialog->locationField->lineEdit(), Qt::Key_Return);
+        // A dialog the keys did not close fails the test here rather than hanging it.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    answer.start();
+    m_window->newFile();
+    qputenv("HOME", ownHome);
+    QCOMPARE(offered, home);
+    QVERIFY(refusedEmpty);
+    QVERIFY(stayedOpen);
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/typed.c")));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/typed.c")));
+    QStringList open;
+    for (Edit *editor : m_window->editorList())
+        open << editor->fileName().toString();
+    QCOMPARE(open, QStringList{home + QStringLiteral("/typed.c")});
 }
 
 void tst_NewProject::theRepositoryAroundAFolderIsFound()

@@ -9,12 +9,19 @@
 // the tests read while the program runs. Include after the test directory's testpaths.h.
 #include "xvfbdisplay.h"
 
+#include "compat/q3listviewitem.h"
 #include "mainwindow/ambrelwindow.h"
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace AmbrelRun {
@@ -58,6 +65,79 @@ inline std::unique_ptr<AmbrelWindow> startProgramWindow(const QString &settingsF
     if (!QTest::qWaitForWindowExposed(window.get()))
         window.reset();
     return window;
+}
+
+// Keeps a picture of the screen, or of one window, under the test directory's "screenshots";
+// popups and dialogs show black on the picture of the whole screen.
+inline void
+keepScreenshot(const XvfbDisplay &display, const QString &name, QWidget *window = nullptr)
+{
+    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
+    display.screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd",
+                       window ? QString::number(window->winId()) : QString());
+}
+
+// Clicks there from outside, so many times with the button; whether xdotool did it.
+inline bool clickAt(const XvfbDisplay &display, const QPoint &where, int clicks = 1, int button = 1)
+{
+    bool ok = false;
+    display.xdotool({QStringLiteral("mousemove"),
+                     QStringLiteral("--sync"),
+                     QString::number(where.x()),
+                     QString::number(where.y()),
+                     QStringLiteral("click"),
+                     QStringLiteral("--repeat"),
+                     QString::number(clicks),
+                     QStringLiteral("--delay"),
+                     QStringLiteral("80"),
+                     QString::number(button)},
+                    &ok);
+    // The clicks arrive as events of this process.
+    QTest::qWait(200);
+    return ok;
+}
+
+// Does what opens a modal dialog or a popup, then, once one shows, runs the answer on it from
+// inside the dialog's own event loop (its keys come from outside). True when it was answered.
+// A dialog that a failed answer leaves open is closed, so that the test ends.
+inline bool answerDialog(const std::function<bool()> &opening,
+                         const std::function<void(QWidget *)> &answer)
+{
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            dialog = QApplication::activePopupWidget();
+        if (answered || !dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+            return;
+        answered = true;
+        poll.stop();
+        const QPointer<QWidget> shown(dialog);
+        answer(dialog);
+        if (QTest::currentTestFailed() && shown && shown->isVisible())
+            shown->close();
+    });
+    poll.start(100);
+    if (!opening())
+        return false;
+    QDeadlineTimer deadline(childDeadlineMs);
+    while (!answered && !deadline.hasExpired())
+        QTest::qWait(50);
+    return answered;
+}
+
+// The row below the first one, at any depth, whose first column shows the text; null when
+// there is none.
+inline Q3ListViewItem *findRow(Q3ListViewItem *first, const QString &text)
+{
+    for (Q3ListViewItem *item = first; item; item = item->nextSibling()) {
+        if (item->text(0) == text)
+            return item;
+        if (Q3ListViewItem *below = findRow(item->firstChild(), text))
+            return below;
+    }
+    return nullptr;
 }
 
 } // namespace AmbrelRun
