@@ -109,14 +109,26 @@ inline bool answerDialog(const std::function<bool()> &opening,
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog)
             dialog = QApplication::activePopupWidget();
-        if (answered || !dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+        // Keys sent before the dialog is active reach no widget of it and are lost.
+        if (answered || !dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed()
+            || !dialog->isActiveWindow())
             return;
         answered = true;
         poll.stop();
         const QPointer<QWidget> shown(dialog);
         answer(dialog);
-        if (QTest::currentTestFailed() && shown && shown->isVisible())
+        if (QTest::currentTestFailed() && shown && shown->isVisible()) {
             shown->close();
+        } else if (shown) {
+            // The answer's keys may still go astray; the dialog's own loop would then wait
+            // for ever, below every deadline of the test. Fail and close it instead.
+            QTimer::singleShot(childDeadlineMs, shown, [shown] {
+                if (!shown->isVisible())
+                    return;
+                QTest::qFail("the dialog is still open after its answer", __FILE__, __LINE__);
+                shown->close();
+            });
+        }
     });
     poll.start(100);
     if (!opening())
