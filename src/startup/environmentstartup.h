@@ -60,8 +60,9 @@
 //   file selectors (propertyeditors/fileselectorcombobox.h);
 // - OutputServices::Search: the text logs' find command runs the search layer's find dialog
 //   (search/finddialog.h);
-// - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), when libclang works
-//   here; otherwise the service stays unregistered and the C and C++ features are off;
+// - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), which opens
+//   libclang at its first request; without a working one it answers nothing, and the main
+//   window's error display says why once;
 // and the desktop services whose beep rings the application's bell (platform/desktopservices.h).
 // Services whose providers are built later register here too: the main window
 // (MainWindowInterface, widgets/mainwindowinterface.h), the project explorer
