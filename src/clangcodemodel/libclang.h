@@ -1,15 +1,11 @@
 #pragma once
 
+#include "platform/runtimelibrary.h"
+
 #include <clang-c/Index.h>
 
 #include <QString>
 #include <QStringList>
-
-#include <memory>
-
-namespace Platform {
-class RuntimeLibrary;
-}
 
 // libclang, opened when the code model first needs it rather than linked into the program:
 // the library and the LLVM it brings take a good part of a start that has no use for them yet.
@@ -104,34 +100,17 @@ struct LibclangFunctions
 #undef AMBREL_LIBCLANG_MEMBER
 };
 
-class Libclang
+class Libclang : public Platform::RuntimeFunctions<LibclangFunctions>
 {
 public:
     // Opens the library on the first call (from any thread; later calls wait for the first).
     static const Libclang &instance();
-
-    // Every function found.
-    bool isLoaded() const { return m_loaded; }
-    // Why the library cannot be used ("" once loaded), in a sentence the user can act on.
-    const QString &problem() const { return m_problem; }
-    // The functions; null pointers unless isLoaded().
-    const LibclangFunctions &functions() const { return m_functions; }
-
-    // Opens the named library (a file name for the loader's search path, or a path) and finds
-    // every function in it; the program uses instance(), tests try other names.
-    explicit Libclang(const QStringList &candidates);
-    ~Libclang();
-    Libclang(const Libclang &) = delete;
-    Libclang &operator=(const Libclang &) = delete;
-
     // The names instance() tries, in order.
     static QStringList defaultCandidates();
 
-private:
-    std::unique_ptr<Platform::RuntimeLibrary> m_library;
-    LibclangFunctions m_functions;
-    QString m_problem;
-    bool m_loaded = false;
+    // Opens the first of the candidates (a file name for the loader's search path, or a path);
+    // the program uses instance(), tests try other names.
+    explicit Libclang(const QStringList &candidates);
 };
 
 // The functions of the program's libclang; only valid once Libclang::instance().isLoaded().

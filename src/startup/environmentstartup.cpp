@@ -44,6 +44,7 @@
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
 #include "packages/help/helpsystemservices.h"
+#include "packages/help/webviewmodule.h"
 #include "packages/news/linkicons.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagedocumentationreader.h"
@@ -443,6 +444,14 @@ bool start(const Options &options)
             env.errors.append(error);
     }
 
+    // The web views: the module the program was given, else the plugin, loaded when a page is
+    // first shown.
+    if (options.webViews)
+        provide<WebViewModule>(env, options.webViews());
+    else
+        provide<WebViewModule>(
+                env,
+                std::make_unique<WebViewPlugin>(WebViewPlugin::defaultFile(installDirectory())));
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
     // libclang is opened by the code model's first request. Without a working one every

@@ -20,7 +20,7 @@ private slots:
 void tst_Libcurl::theProgramsLibraryLoads()
 {
     const Libcurl &library = Libcurl::instance();
-    QVERIFY2(library.isLoaded(), library.problem().constData());
+    QVERIFY2(library.isLoaded(), qPrintable(library.problem()));
     QVERIFY(library.problem().isEmpty());
     CURL *handle = library.functions().curl_easy_init();
     QVERIFY(handle);
@@ -34,7 +34,7 @@ void tst_Libcurl::aMissingLibraryIsNamedWithWhatToInstall()
     const Libcurl library({QStringLiteral("libcurl-nowhere.so.99"), missing});
     QVERIFY(!library.isLoaded());
     QVERIFY(!library.functions().curl_easy_init);
-    const QString problem = QString::fromUtf8(library.problem());
+    const QString problem = library.problem();
     QVERIFY2(problem.startsWith(QStringLiteral("Downloads are off: libcurl could not be loaded (")),
              qPrintable(problem));
     QVERIFY2(problem.contains(QStringLiteral("libcurl-nowhere.so.99")), qPrintable(problem));
@@ -48,7 +48,7 @@ void tst_Libcurl::aLibraryThatIsNotLibcurlNamesWhatItLacks()
     // zlib loads, but has none of libcurl's functions.
     const Libcurl library({QStringLiteral("libz.so.1")});
     QVERIFY(!library.isLoaded());
-    const QString problem = QString::fromUtf8(library.problem());
+    const QString problem = library.problem();
     QVERIFY2(problem.startsWith(
                      QStringLiteral("Downloads are off: the libcurl found lacks curl_global_init")),
              qPrintable(problem));

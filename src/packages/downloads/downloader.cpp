@@ -322,7 +322,9 @@ int CurlDownloader::stallTimeout()
 bool CurlDownloader::transfer()
 {
     if (!initialiseCurlOnce()) {
-        errorText = Libcurl::instance().problem().constData();
+        // The text lives as long as the program, as the other error texts do.
+        static const QByteArray problem = Libcurl::instance().problem().toUtf8();
+        errorText = problem.constData();
         return false;
     }
     CURL *handle = libcurl().curl_easy_init();

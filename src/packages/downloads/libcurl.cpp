@@ -1,7 +1,5 @@
 #include "packages/downloads/libcurl.h"
 
-#include "platform/runtimelibrary.h"
-
 QStringList Libcurl::defaultCandidates()
 {
     return {QStringLiteral(AMBREL_LIBCURL_SONAME), QStringLiteral(AMBREL_LIBCURL_PATH)};
@@ -14,28 +12,14 @@ const Libcurl &Libcurl::instance()
     return library;
 }
 
-Libcurl::~Libcurl() = default;
-
 Libcurl::Libcurl(const QStringList &candidates)
-    : m_library(std::make_unique<Platform::RuntimeLibrary>(candidates))
-{
-    if (!m_library->isOpen()) {
-        m_problem = QStringLiteral("Downloads are off: libcurl could not be loaded (%1). "
-                                   "Install Debian's libcurl4 package.")
-                            .arg(m_library->loaderErrors())
-                            .toUtf8();
-        return;
-    }
-    QStringList missing;
-#define AMBREL_LIBCURL_FIND(name) AMBREL_RUNTIME_FUNCTION(*m_library, m_functions, missing, name)
-    AMBREL_LIBCURL_FUNCTIONS(AMBREL_LIBCURL_FIND)
+    : RuntimeFunctions(candidates,
+                       {"Downloads are off", "libcurl", "libcurl4"},
+                       [](const Platform::RuntimeLibrary &library,
+                          LibcurlFunctions &functions,
+                          QStringList &missing) {
+#define AMBREL_LIBCURL_FIND(name) AMBREL_RUNTIME_FUNCTION(library, functions, missing, name)
+                           AMBREL_LIBCURL_FUNCTIONS(AMBREL_LIBCURL_FIND)
 #undef AMBREL_LIBCURL_FIND
-    if (!missing.isEmpty()) {
-        m_functions = LibcurlFunctions();
-        m_problem = QStringLiteral("Downloads are off: the libcurl found lacks %1.")
-                            .arg(missing.join(QLatin1String(", ")))
-                            .toUtf8();
-        return;
-    }
-    m_loaded = true;
-}
+                       })
+{}

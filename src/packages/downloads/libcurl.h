@@ -1,15 +1,10 @@
 #pragma once
 
+#include "platform/runtimelibrary.h"
+
 #include <curl/curl.h>
 
-#include <QByteArray>
 #include <QStringList>
-
-#include <memory>
-
-namespace Platform {
-class RuntimeLibrary;
-}
 
 // libcurl, opened by the first download rather than linked into the program: the library and
 // the TLS, Kerberos and LDAP libraries it brings take a good part of a start that downloads
@@ -34,34 +29,17 @@ struct LibcurlFunctions
 #undef AMBREL_LIBCURL_MEMBER
 };
 
-class Libcurl
+class Libcurl : public Platform::RuntimeFunctions<LibcurlFunctions>
 {
 public:
     // Opens the library on the first call (from any thread; later calls wait for the first).
     static const Libcurl &instance();
-
-    // Opens the first of the candidates (a file name for the loader's search path, or a path)
-    // and finds every function in it; the program uses instance(), tests try other names.
-    explicit Libcurl(const QStringList &candidates);
-    ~Libcurl();
-    Libcurl(const Libcurl &) = delete;
-    Libcurl &operator=(const Libcurl &) = delete;
-
     // The names instance() tries, in order.
     static QStringList defaultCandidates();
 
-    bool isLoaded() const { return m_loaded; }
-    // Why downloads cannot work (empty once loaded), a sentence for the downloads window; the
-    // bytes live as long as this object.
-    const QByteArray &problem() const { return m_problem; }
-    // The functions; null pointers unless isLoaded().
-    const LibcurlFunctions &functions() const { return m_functions; }
-
-private:
-    std::unique_ptr<Platform::RuntimeLibrary> m_library;
-    LibcurlFunctions m_functions;
-    QByteArray m_problem;
-    bool m_loaded = false;
+    // Opens the first of the candidates (a file name for the loader's search path, or a path);
+    // the program uses instance(), tests try other names.
+    explicit Libcurl(const QStringList &candidates);
 };
 
 // The functions of the program's libcurl; only valid once Libcurl::instance().isLoaded().
