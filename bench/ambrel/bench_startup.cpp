@@ -1,13 +1,14 @@
 // The whole process from exec to the first paint of its main window, under a private Xvfb: the
 // environment with no arguments, and with a 1,000-file solution and ten of its files named on
-// the command line, against an empty QMainWindow program (the floor). Both programs report the
+// the command line, against an empty QMainWindow program (the floor), as it is and with plain
+// raster windows as ambrel's (without the OpenGL driver). Both programs report the
 // first paint of their window the same way (widgets/firstpaint.h: the window's first exposure
 // painted and handed to the display) with what the window shows, which is checked: the bare
 // window's title, and for ours the documents open and the solution loaded at that paint. The
 // window is then found on the display by its title.
 //
 // Each start has a settings folder of its own (a first start), but the files are warm: one
-// start of each kind runs untimed before the rounds, and the rounds interleave the three
+// start of each kind runs untimed before the rounds, and the rounds interleave the four
 // kinds, so that the page cache and the machine's load treat them alike. The figures are the
 // medians of the rounds.
 #include "../../tests/support/xvfbdisplay.h"
@@ -97,6 +98,13 @@ std::vector<Start> &starts()
         list.push_back({"EmptyMainWindow",
                         QStringLiteral(EMPTY_WINDOW),
                         {},
+                        QStringLiteral("Empty Window"),
+                        QStringLiteral("Empty Window")});
+        // The same program with plain raster windows, as ambrel makes them: without the
+        // OpenGL driver a GL-capable window loads, which is a good part of the floor.
+        list.push_back({"EmptyMainWindowRaster",
+                        QStringLiteral(EMPTY_WINDOW),
+                        {QStringLiteral("--raster")},
                         QStringLiteral("Empty Window"),
                         QStringLiteral("Empty Window")});
         list.push_back(
@@ -233,6 +241,11 @@ void EmptyMainWindow(benchmark::State &state)
     report(state, "EmptyMainWindow");
 }
 
+void EmptyMainWindowRaster(benchmark::State &state)
+{
+    report(state, "EmptyMainWindowRaster");
+}
+
 void Ambrel(benchmark::State &state)
 {
     report(state, "Ambrel");
@@ -244,11 +257,11 @@ void AmbrelSolutionTenFiles(benchmark::State &state)
 }
 
 // "<label>: <ratio> (<ours> ms against <floor> ms, ...)" of the medians.
-void printRow(const char *label, const char *ours, const char *what)
+void printRow(const char *label, const char *ours, const char *floorName, const char *what)
 {
     const Samples &taken = samples();
     const auto a = taken.ms.find(ours);
-    const auto b = taken.ms.find("EmptyMainWindow");
+    const auto b = taken.ms.find(floorName);
     if (a == taken.ms.end() || b == taken.ms.end())
         return;
     const double mine = median(a->second);
@@ -267,6 +280,10 @@ void printRow(const char *label, const char *ours, const char *what)
 } // namespace
 
 BENCHMARK(EmptyMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(EmptyMainWindowRaster)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(rounds);
 BENCHMARK(Ambrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
 BENCHMARK(AmbrelSolutionTenFiles)
         ->UseManualTime()
@@ -285,13 +302,29 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The table's last colour code may end without a line of its own.
+    std::printf("\n");
+    const char *none = "ambrel with no arguments, the window on the dashboard";
+    const char *ten = "ambrel with a 1,000-file solution and ten of its files named on the command "
+                      "line, all open at the paint";
     printRow("ambrel / empty QMainWindow program, exec to first paint, no arguments (time)",
              "Ambrel",
-             "ambrel with no arguments, the window on the dashboard");
+             "EmptyMainWindow",
+             none);
     printRow("ambrel / empty QMainWindow program, exec to first paint, solution and ten files "
              "(time)",
              "AmbrelSolutionTenFiles",
-             "ambrel with a 1,000-file solution and ten of its files named on the command line, "
-             "all open at the paint");
+             "EmptyMainWindow",
+             ten);
+    // Against the floor without OpenGL, which ambrel's windows do without.
+    printRow("ambrel / empty raster QMainWindow program, exec to first paint, no arguments (time)",
+             "Ambrel",
+             "EmptyMainWindowRaster",
+             none);
+    printRow("ambrel / empty raster QMainWindow program, exec to first paint, solution and ten "
+             "files (time)",
+             "AmbrelSolutionTenFiles",
+             "EmptyMainWindowRaster",
+             ten);
     return 0;
 }

@@ -91,6 +91,10 @@ int ambrelMain(int argc, char **argv)
         }
     }
     const QStringList files = decodedArguments(argv + qtArgc, argc - qtArgc);
+    // No window of the environment draws with OpenGL: its windows are plain raster windows,
+    // which spares the start the OpenGL driver that choosing a GL-capable window loads (a third
+    // of a bare Qt window's start under X).
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("ambrel"));
     // The installation root is the folder above the program's own, as for the crash reporter.
