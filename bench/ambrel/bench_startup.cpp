@@ -33,7 +33,7 @@ namespace {
 // The private display, made by main before the benchmarks run.
 XvfbDisplay *benchDisplay = nullptr;
 
-constexpr int rounds = 11;
+constexpr int rounds = 21;
 
 // A solution of 1,000 C files in 20 folders, and the ten files to open.
 struct Solution
