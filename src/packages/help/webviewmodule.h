@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/service.h"
 
 #include <QPoint>
 #include <QString>
