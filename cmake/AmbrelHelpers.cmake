@@ -139,3 +139,19 @@ function(ambrel_add_subdirectories)
         add_subdirectory(${dir})
     endforeach()
 endfunction()
+
+# ambrel_runtime_library(<target> <prefix> <library file>)
+# For a system library that <target> opens at run time (platform/runtimelibrary.h) instead of
+# linking it: defines <prefix>_SONAME, the library's own name that the loader looks for, and
+# <prefix>_PATH, the file this build found, for the sources of <target>.
+function(ambrel_runtime_library target prefix file)
+    get_filename_component(real ${file} REALPATH)
+    execute_process(COMMAND objdump -p ${real} OUTPUT_VARIABLE headers)
+    string(REGEX MATCH "SONAME +([^\n ]+)" soname "${headers}")
+    set(soname ${CMAKE_MATCH_1})
+    if(NOT soname)
+        get_filename_component(soname ${real} NAME)
+    endif()
+    target_compile_definitions(${target} PRIVATE ${prefix}_SONAME="${soname}"
+        ${prefix}_PATH="${real}")
+endfunction()

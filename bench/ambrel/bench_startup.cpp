@@ -1,9 +1,18 @@
-// The whole process from exec to its main window on the screen, under a private Xvfb: the
-// environment with a 1,000-file solution and ten files open, against an empty QMainWindow
-// program (the floor) and, when it is installed, Debian's Qt Creator with a fresh settings
-// folder. The window counts as shown when xdotool finds it mapped with its title; both sides
-// are found the same way, so the finding costs both the same.
+// The whole process from exec to the first paint of its main window, under a private Xvfb: the
+// environment with no arguments, and with a 1,000-file solution and ten of its files named on
+// the command line, against an empty QMainWindow program (the floor), as it is and with plain
+// raster windows as ambrel's (without the OpenGL driver). Both programs report the
+// first paint of their window the same way (widgets/firstpaint.h: the window's first exposure
+// painted and handed to the display) with what the window shows, which is checked: the bare
+// window's title, and for ours the documents open and the solution loaded at that paint. The
+// window is then found on the display by its title.
+//
+// Each start has a settings folder of its own (a first start), but the files are warm: one
+// start of each kind runs untimed before the rounds, and the rounds interleave the four
+// kinds, so that the page cache and the machine's load treat them alike. The figures are the
+// medians of the rounds.
 #include "../../tests/support/xvfbdisplay.h"
+#include "support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,29 +21,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <map>
+#include <vector>
 
 namespace {
 
 // The private display, made by main before the benchmarks run.
 XvfbDisplay *benchDisplay = nullptr;
 
-XvfbDisplay &display()
-{
-    return *benchDisplay;
-}
-
-bool windowShown(const QString &title)
-{
-    return !display()
-                    .searchWindows(
-                            {QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
-                    .isEmpty();
-}
+constexpr int rounds = 21;
 
 // A solution of 1,000 C files in 20 folders, and the ten files to open.
 struct Solution
@@ -79,72 +78,217 @@ Solution &solution()
     return instance;
 }
 
-// Starts the program with a fresh home, times exec to the shown window, then ends it.
-void timeStartUp(benchmark::State &state,
-                 const QString &program,
-                 const QStringList &arguments,
-                 const QString &title)
+// One kind of start: the program, its arguments, the window's title and what the program must
+// report its window shows at the first paint.
+struct Start
 {
-    for (auto _ : state) {
-        QTemporaryDir home;
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display().name());
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home.path() + "/user");
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(environment);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        while (!windowShown(title) && process.state() != QProcess::NotRunning
-               && timer.elapsed() < 120000) {
-        }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        if (process.state() == QProcess::NotRunning)
-            state.SkipWithError("the program ended before its window showed");
-        state.SetIterationTime(seconds);
-        process.kill();
-        process.waitForFinished(60000);
+    const char *name;
+    QString program;
+    QStringList arguments;
+    QString title;
+    QString shows;
+};
+
+std::vector<Start> &starts()
+{
+    static std::vector<Start> list;
+    if (list.empty()) {
+        const QString ambrel = QStringLiteral(AMBREL);
+        const QString title = QStringLiteral("KORVEL Quillbay");
+        list.push_back({"EmptyMainWindow",
+                        QStringLiteral(EMPTY_WINDOW),
+                        {},
+                        QStringLiteral("Empty Window"),
+                        QStringLiteral("Empty Window")});
+        // The same program with plain raster windows, as ambrel makes them: without the
+        // OpenGL driver a GL-capable window loads, which is a good part of the floor.
+        list.push_back({"EmptyMainWindowRaster",
+                        QStringLiteral(EMPTY_WINDOW),
+                        {QStringLiteral("--raster")},
+                        QStringLiteral("Empty Window"),
+                        QStringLiteral("Empty Window")});
+        list.push_back(
+                {"Ambrel", ambrel, {}, title, QStringLiteral("0 documents open, no solution")});
+        list.push_back({"AmbrelSolutionTenFiles",
+                        ambrel,
+                        QStringList{solution().file} + solution().open,
+                        title,
+                        QStringLiteral("10 documents open, a solution loaded")});
     }
+    return list;
 }
 
-void Ambrel(benchmark::State &state)
+// Starts the program with a fresh home and times exec to its report of the first paint; then
+// checks the report and the window, and ends the program. The time in ms, or a negative number
+// with the problem in error.
+double timeFirstPaint(const Start &start, QString *error)
 {
-    QStringList arguments{solution().file};
-    arguments += solution().open;
-    timeStartUp(state, QStringLiteral(AMBREL), arguments, QStringLiteral("KORVEL Quillbay"));
+    QTemporaryDir home;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), benchDisplay->name());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home.path() + "/user");
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("AMBREL_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardError);
+    const QByteArray marker("first paint: ");
+    QByteArray output;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(start.program, start.arguments);
+    double ms = -1;
+    int line = -1;
+    while (timer.elapsed() < 120000) {
+        line = output.indexOf(marker);
+        if (line >= 0 && output.indexOf('\n', line) > line) {
+            ms = timer.nsecsElapsed() / 1e6;
+            break;
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        process.waitForReadyRead(100);
+        output += process.readAllStandardError();
+    }
+    if (ms < 0) {
+        *error = QStringLiteral("%1 reported no first paint: %2")
+                         .arg(start.name, QString::fromLocal8Bit(output));
+    } else {
+        const int from = line + marker.size();
+        const QString shows
+                = QString::fromUtf8(output.mid(from, output.indexOf('\n', from) - from));
+        if (shows != start.shows) {
+            *error = QStringLiteral("%1 showed \"%2\" at its first paint, not \"%3\"")
+                             .arg(start.name, shows, start.shows);
+            ms = -1;
+        } else if (benchDisplay->waitForWindow(start.title, &process).isEmpty()) {
+            *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
+            ms = -1;
+        }
+    }
+    process.kill();
+    process.waitForFinished(60000);
+    return ms;
 }
 
-void EmptyMainWindow(benchmark::State &state)
+// The times of each kind of start, in ms, from rounds that take one of each in turn; a kind
+// that failed has an error instead.
+struct Samples
 {
-    timeStartUp(state, QStringLiteral(EMPTY_WINDOW), {}, QStringLiteral("Empty Window"));
+    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, QString> errors;
+};
+
+const Samples &samples()
+{
+    static Samples taken;
+    static bool done = false;
+    if (done)
+        return taken;
+    done = true;
+    // Untimed: the files come into the page cache, the font cache is made.
+    for (const Start &start : starts()) {
+        QString error;
+        timeFirstPaint(start, &error);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (const Start &start : starts()) {
+            if (taken.errors.count(start.name))
+                continue;
+            QString error;
+            const double ms = timeFirstPaint(start, &error);
+            if (ms < 0)
+                taken.errors[start.name] = error;
+            else
+                taken.ms[start.name].push_back(ms);
+        }
+    }
+    return taken;
 }
 
-void QtCreator(benchmark::State &state)
+double median(std::vector<double> values)
 {
-    const QString creator = QStandardPaths::findExecutable(QStringLiteral("qtcreator"));
-    if (creator.isEmpty()) {
-        state.SkipWithError("Qt Creator is not installed");
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Reports the kind's times, one iteration per round.
+void report(benchmark::State &state, const char *name)
+{
+    const Samples &taken = samples();
+    const auto error = taken.errors.find(name);
+    if (error != taken.errors.end()) {
+        state.SkipWithError(qPrintable(error->second));
         for (auto _ : state) {
         }
         return;
     }
-    QTemporaryDir settings;
-    timeStartUp(state,
-                creator,
-                {QStringLiteral("-settingspath"), settings.path()},
-                QStringLiteral("Qt Creator"));
+    const std::vector<double> &times = taken.ms.at(name);
+    size_t next = 0;
+    for (auto _ : state)
+        state.SetIterationTime(times[next++ % times.size()] / 1000);
+}
+
+void EmptyMainWindow(benchmark::State &state)
+{
+    report(state, "EmptyMainWindow");
+}
+
+void EmptyMainWindowRaster(benchmark::State &state)
+{
+    report(state, "EmptyMainWindowRaster");
+}
+
+void Ambrel(benchmark::State &state)
+{
+    report(state, "Ambrel");
+}
+
+void AmbrelSolutionTenFiles(benchmark::State &state)
+{
+    report(state, "AmbrelSolutionTenFiles");
+}
+
+// "<label>: <ratio> (<ours> ms against <floor> ms, ...)" of the medians.
+void printRow(const char *label, const char *ours, const char *floorName, const char *what)
+{
+    const Samples &taken = samples();
+    const auto a = taken.ms.find(ours);
+    const auto b = taken.ms.find(floorName);
+    if (a == taken.ms.end() || b == taken.ms.end())
+        return;
+    const double mine = median(a->second);
+    const double floor = median(b->second);
+    std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %d interleaved first starts under a "
+                "private Xvfb, warm files; %s; exec to the first paint reported by both programs, "
+                "its content checked)\n",
+                label,
+                mine / floor,
+                mine,
+                floor,
+                rounds,
+                what);
 }
 
 } // namespace
 
-BENCHMARK(Ambrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EmptyMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(QtCreator)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EmptyMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(EmptyMainWindowRaster)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(rounds);
+BENCHMARK(Ambrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
+BENCHMARK(AmbrelSolutionTenFiles)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(rounds);
 
 int main(int argc, char **argv)
 {
@@ -156,6 +300,31 @@ int main(int argc, char **argv)
     }
     benchDisplay = &display;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The table's last colour code may end without a line of its own.
+    std::printf("\n");
+    const char *none = "ambrel with no arguments, the window on the dashboard";
+    const char *ten = "ambrel with a 1,000-file solution and ten of its files named on the command "
+                      "line, all open at the paint";
+    printRow("ambrel / empty QMainWindow program, exec to first paint, no arguments (time)",
+             "Ambrel",
+             "EmptyMainWindow",
+             none);
+    printRow("ambrel / empty QMainWindow program, exec to first paint, solution and ten files "
+             "(time)",
+             "AmbrelSolutionTenFiles",
+             "EmptyMainWindow",
+             ten);
+    // Against the floor without OpenGL, which ambrel's windows do without.
+    printRow("ambrel / empty raster QMainWindow program, exec to first paint, no arguments (time)",
+             "Ambrel",
+             "EmptyMainWindowRaster",
+             none);
+    printRow("ambrel / empty raster QMainWindow program, exec to first paint, solution and ten "
+             "files (time)",
+             "AmbrelSolutionTenFiles",
+             "EmptyMainWindowRaster",
+             ten);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "ambrel/instancechannel.h"
 #include "ambrel/pendingcrashreports.h"
 #include "ambrel/startupwatch.h"
+#include "compat/q3ptrlist.h"
+#include "editors/codeedit.h"
 #include "foundation/directories.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
@@ -89,6 +91,10 @@ int ambrelMain(int argc, char **argv)
         }
     }
     const QStringList files = decodedArguments(argv + qtArgc, argc - qtArgc);
+    // No window of the environment draws with OpenGL: its windows are plain raster windows,
+    // which spares the start the OpenGL driver that choosing a GL-capable window loads (a third
+    // of a bare Qt window's start under X).
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication application(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("ambrel"));
     // The installation root is the folder above the program's own, as for the crash reporter.
@@ -148,8 +154,23 @@ int ambrelMain(int argc, char **argv)
         {
             startup.waitingOn("the main window");
             AmbrelWindow window(windowOptions);
+            // The command line's files and solution open before the window shows, so that its
+            // first picture has them.
+            if (first)
+                window.openCommandLine(line.paths);
+            ProjectSystem *projects = ProjectSystem::instance();
+            if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
+                window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             window.show();
-            startup.watchWindow(window.windowHandle());
+            startup.watchWindow(window.windowHandle(), [&window]() {
+                ProjectSystem *system = ProjectSystem::instance();
+                Q3PtrList<CodeEdit> edits;
+                window.codeEdits(edits);
+                return QStringLiteral("%1 documents open, %2")
+                        .arg(edits.count())
+                        .arg(system && system->hasSolution() ? QStringLiteral("a solution loaded")
+                                                             : QStringLiteral("no solution"));
+            });
             // What the start-up could not do is in the status bar too, not only on the console.
             for (const QString &error : EnvironmentStartup::errors())
                 window.ambrelStatusBar()->error(error);
@@ -167,7 +188,6 @@ int ambrelMain(int argc, char **argv)
                         }
                     });
             if (first) {
-                window.openCommandLine(line.paths);
                 const auto tell = [&window](const QString &text) {
                     window.ambrelStatusBar()->warning(text);
                 };
@@ -183,9 +203,6 @@ int ambrelMain(int argc, char **argv)
                 // Once the window shows: the reports of earlier crashes come after it.
                 QTimer::singleShot(0, pendingReports.get(), &PendingCrashReports::start);
             }
-            ProjectSystem *projects = ProjectSystem::instance();
-            if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
-                window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             first = false;
             startup.waitingOn("the event loop");
             // Registered after everything the start made, so that it runs before their

@@ -1,40 +1,12 @@
 #include "ambrel/startupwatch.h"
 
-#include <QEvent>
+#include "widgets/firstpaint.h"
+
 #include <QObject>
+#include <QString>
 #include <QWindow>
 
 #include <cstdio>
-
-namespace {
-
-// Ends the watch at the window's first exposure.
-class ExposeFilter : public QObject
-{
-public:
-    ExposeFilter(QWindow *window, StartupWatch *watch)
-        : m_watch(watch)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose) {
-            auto *window = qobject_cast<QWindow *>(watched);
-            if (window && window->isExposed()) {
-                window->removeEventFilter(this);
-                m_watch->shown();
-            }
-        }
-        return false;
-    }
-
-private:
-    StartupWatch *m_watch;
-};
-
-} // namespace
 
 StartupWatch::StartupWatch(std::chrono::milliseconds late)
     : m_late(late)
@@ -53,10 +25,15 @@ void StartupWatch::waitingOn(const char *step)
     m_step = step;
 }
 
-void StartupWatch::watchWindow(QWindow *window)
+void StartupWatch::watchWindow(QWindow *window, std::function<QString()> describe)
 {
-    if (window)
-        m_exposeFilter = std::make_unique<ExposeFilter>(window, this);
+    if (!window)
+        return;
+    m_exposeFilter = std::make_unique<FirstPaintFilter>(window, [this, describe]() {
+        shown();
+        if (describe && firstPaintReportWanted())
+            reportFirstPaint(describe());
+    });
 }
 
 void StartupWatch::shown()

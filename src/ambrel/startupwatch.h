@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,8 +28,9 @@ public:
 
     // The step the start takes now; a text that lives as long as the program.
     void waitingOn(const char *step);
-    // The watch ends once the window is on the screen (exposed).
-    void watchWindow(QWindow *window);
+    // The watch ends once the window's first exposure is painted. With the first-paint report
+    // asked for (widgets/firstpaint.h), describe then says what the window shows.
+    void watchWindow(QWindow *window, std::function<QString()> describe = {});
     // The watch ends.
     void shown();
 

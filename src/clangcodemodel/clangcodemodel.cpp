@@ -1,6 +1,7 @@
 #include "clangcodemodel/clangcodemodel.h"
 
 #include "clangcodemodel/clangsession.h"
+#include "clangcodemodel/libclang.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -8,7 +9,6 @@
 
 #include <signal.h>
 
-#include <future>
 #include <utility>
 
 namespace {
@@ -20,10 +20,7 @@ const uint workerStackSize = 16 * 1024 * 1024;
 
 std::unique_ptr<ClangCodeModel> ClangCodeModel::create(QObject *parent)
 {
-    std::unique_ptr<ClangCodeModel> model(new ClangCodeModel(parent));
-    if (!model->startWorker())
-        return nullptr;
-    return model;
+    return std::unique_ptr<ClangCodeModel>(new ClangCodeModel(parent));
 }
 
 ClangCodeModel::ClangCodeModel(QObject *parent)
@@ -44,27 +41,39 @@ ClangCodeModel::~ClangCodeModel()
         m_thread->wait();
 }
 
-bool ClangCodeModel::startWorker()
+void ClangCodeModel::startWorker()
 {
     // libclang would parse on a thread of its own for every request, only to have a stack large
     // enough; the worker is that thread. (Those threads also end with an alternate signal stack
     // that libclang set up, which a sanitizer build cannot take down.)
     if (!qEnvironmentVariableIsSet("LIBCLANG_NOTHREADS"))
         qputenv("LIBCLANG_NOTHREADS", "1");
-    std::promise<bool> started;
-    std::future<bool> valid = started.get_future();
-    m_thread.reset(QThread::create([this, &started]() {
+    m_thread.reset(QThread::create([this]() {
         // libclang gives the thread it parses on an alternate signal stack of its own; the
         // thread ends with the one it began with, which is what the C library (and a sanitizer)
         // takes down.
         stack_t original{};
         const bool hadStack = sigaltstack(nullptr, &original) == 0;
         {
+            // The library is opened here, off the GUI thread, by the first request.
             ClangSession session;
-            const bool works = session.isValid();
-            started.set_value(works);
-            if (works)
-                work(session);
+            if (!session.isValid()) {
+                const QString problem
+                        = Libclang::instance().isLoaded()
+                                  ? QStringLiteral("The C and C++ code model is off: "
+                                                   "libclang could not make an index.")
+                                  : Libclang::instance().problem();
+                // Posted events of an object die with it, so this cannot outlive the model.
+                QMetaObject::invokeMethod(
+                        this,
+                        [this, problem]() {
+                            m_problem = problem;
+                            emit unavailable(problem);
+                        },
+                        Qt::QueuedConnection);
+            }
+            // Without an index every request is answered at once with nothing.
+            work(session);
         }
         if (hadStack)
             sigaltstack(&original, nullptr);
@@ -72,10 +81,6 @@ bool ClangCodeModel::startWorker()
     m_thread->setObjectName(QStringLiteral("code model"));
     m_thread->setStackSize(workerStackSize);
     m_thread->start();
-    if (valid.get())
-        return true;
-    m_thread->wait();
-    return false;
 }
 
 void ClangCodeModel::work(ClangSession &session)
@@ -153,6 +158,9 @@ void ClangCodeModel::send(const std::shared_ptr<ClangRequest> &request, Pending 
             m_running->cancelled = true;
         m_queue.push_back(request);
     }
+    // The worker, and libclang with it, start with the first request.
+    if (!m_thread)
+        startWorker();
     m_wake.notify_one();
     pending.id = request->id;
     pending.answered = false;

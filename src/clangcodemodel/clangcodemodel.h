@@ -27,7 +27,9 @@ class ClangCodeModel : public CodeModel
     Q_OBJECT
 
 public:
-    // A working code model, or null when libclang cannot make an index here.
+    // The code model. libclang is opened by its first request, on the worker; a libclang that
+    // cannot be loaded (or make an index) answers every request with nothing and says why
+    // once through unavailable().
     static std::unique_ptr<ClangCodeModel> create(QObject *parent = nullptr);
     // Stops a parse on the way and waits for the worker to end.
     ~ClangCodeModel() override;
@@ -88,6 +90,10 @@ public:
                               const std::shared_ptr<CodeModelNamedLines> &functions) override;
     bool skippedRangesArrived() override;
 
+    // Why the model answers nothing (see unavailable()); empty while it works or has not
+    // started.
+    const QString &problem() const { return m_problem; }
+
 private:
     explicit ClangCodeModel(QObject *parent);
 
@@ -107,7 +113,8 @@ private:
         std::weak_ptr<CodeModelNamedLines> functions;
     };
 
-    bool startWorker();
+    // Starts the worker thread, which opens libclang.
+    void startWorker();
     void work(ClangSession &session);
     // A new request of the kind, which replaces the outstanding one of that kind.
     std::shared_ptr<ClangRequest> makeRequest(ClangRequest::Kind kind,
@@ -131,5 +138,6 @@ private:
 
     // The GUI thread's own.
     quint64 m_lastId = 0;
+    QString m_problem;
     Pending m_pending[ClangRequest::KindCount];
 };

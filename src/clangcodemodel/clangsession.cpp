@@ -87,9 +87,9 @@ namespace {
 
 QString takeString(CXString string)
 {
-    const char *text = clang_getCString(string);
+    const char *text = libclang().clang_getCString(string);
     QString result = text ? QString::fromUtf8(text) : QString();
-    clang_disposeString(string);
+    libclang().clang_disposeString(string);
     return result;
 }
 
@@ -112,10 +112,10 @@ Place placeOf(CXSourceLocation location, const ClangCommandLine &command, ClangS
     CXFile file = nullptr;
     unsigned line = 0;
     unsigned column = 0;
-    clang_getExpansionLocation(location, &file, &line, &column, &place.offset);
+    libclang().clang_getExpansionLocation(location, &file, &line, &column, &place.offset);
     if (!file)
         return place;
-    place.file = command.absolutePath(takeString(clang_getFileName(file)));
+    place.file = command.absolutePath(takeString(libclang().clang_getFileName(file)));
     place.line = int(line);
     place.column = texts.characterColumn(place.file, place.line, int(column));
     place.valid = true;
@@ -170,14 +170,14 @@ bool isListedDeclaration(CXCursorKind kind)
 
 QString keyOf(CXCursor cursor, const Place &place)
 {
-    QString key = takeString(clang_getCursorUSR(cursor));
+    QString key = takeString(libclang().clang_getCursorUSR(cursor));
     // Declarations without a name of their own (an unnamed struct's, say) still need a key
     // that tells them apart.
     if (key.isEmpty())
         key = QStringLiteral("c:%1@%2@%3")
                       .arg(place.file)
                       .arg(place.offset)
-                      .arg(int(clang_getCursorKind(cursor)));
+                      .arg(int(libclang().clang_getCursorKind(cursor)));
     return key;
 }
 
@@ -194,25 +194,26 @@ struct SymbolVisit
 
 void addSymbol(SymbolVisit &visit, CXCursor cursor, const QString &parentKey)
 {
-    const CXCursorKind kind = clang_getCursorKind(cursor);
-    const Place place = placeOf(clang_getCursorLocation(cursor), visit.command, visit.texts);
+    const CXCursorKind kind = libclang().clang_getCursorKind(cursor);
+    const Place place
+            = placeOf(libclang().clang_getCursorLocation(cursor), visit.command, visit.texts);
     CodeModelSymbol symbol;
     symbol.parentKey = parentKey;
     symbol.key = keyOf(cursor, place);
-    symbol.displayText = takeString(clang_getCursorDisplayName(cursor));
+    symbol.displayText = takeString(libclang().clang_getCursorDisplayName(cursor));
     symbol.file = place.file;
     symbol.line = place.line;
     symbol.column = place.column;
-    symbol.isDefinition = clang_isCursorDefinition(cursor) ? 1 : 0;
-    symbol.isVariadic = isFunctionKind(kind) && clang_Cursor_isVariadic(cursor) ? 1 : 0;
-    symbol.access = int(clang_getCXXAccessSpecifier(cursor));
+    symbol.isDefinition = libclang().clang_isCursorDefinition(cursor) ? 1 : 0;
+    symbol.isVariadic = isFunctionKind(kind) && libclang().clang_Cursor_isVariadic(cursor) ? 1 : 0;
+    symbol.access = int(libclang().clang_getCXXAccessSpecifier(cursor));
     symbol.kind = int(kind);
-    symbol.name = takeString(clang_getCursorSpelling(cursor));
+    symbol.name = takeString(libclang().clang_getCursorSpelling(cursor));
     if (visit.details && kind != CXCursor_MacroDefinition && kind != CXCursor_InclusionDirective) {
-        symbol.comment = takeString(clang_Cursor_getRawCommentText(cursor));
-        const CXType type = isFunctionKind(kind) ? clang_getCursorResultType(cursor)
-                                                 : clang_getCursorType(cursor);
-        symbol.type = takeString(clang_getTypeSpelling(type));
+        symbol.comment = takeString(libclang().clang_Cursor_getRawCommentText(cursor));
+        const CXType type = isFunctionKind(kind) ? libclang().clang_getCursorResultType(cursor)
+                                                 : libclang().clang_getCursorType(cursor);
+        symbol.type = takeString(libclang().clang_getTypeSpelling(type));
     }
     visit.found.emplace_back(place.offset, std::move(symbol));
 }
@@ -220,7 +221,7 @@ void addSymbol(SymbolVisit &visit, CXCursor cursor, const QString &parentKey)
 CXChildVisitResult visitParameter(CXCursor cursor, CXCursor, CXClientData data)
 {
     auto *visit = static_cast<std::pair<SymbolVisit *, QString> *>(data);
-    if (clang_getCursorKind(cursor) == CXCursor_ParmDecl)
+    if (libclang().clang_getCursorKind(cursor) == CXCursor_ParmDecl)
         addSymbol(*visit->first, cursor, visit->second);
     return CXChildVisit_Continue;
 }
@@ -230,11 +231,11 @@ CXChildVisitResult visitSymbol(CXCursor cursor, CXCursor, CXClientData data)
     SymbolVisit &visit = *static_cast<SymbolVisit *>(data);
     if (visit.cancelled.load())
         return CXChildVisit_Break;
-    if (!clang_Location_isFromMainFile(clang_getCursorLocation(cursor)))
+    if (!libclang().clang_Location_isFromMainFile(libclang().clang_getCursorLocation(cursor)))
         return CXChildVisit_Continue;
-    const CXCursorKind kind = clang_getCursorKind(cursor);
+    const CXCursorKind kind = libclang().clang_getCursorKind(cursor);
     if (kind == CXCursor_LinkageSpec || kind == CXCursor_UnexposedDecl) {
-        clang_visitChildren(cursor, visitSymbol, data);
+        libclang().clang_visitChildren(cursor, visitSymbol, data);
         return CXChildVisit_Continue;
     }
     if (kind == CXCursor_MacroDefinition || kind == CXCursor_InclusionDirective) {
@@ -248,11 +249,11 @@ CXChildVisitResult visitSymbol(CXCursor cursor, CXCursor, CXClientData data)
     const QString key = visit.found.back().second.key;
     if (isScopeKind(kind)) {
         visit.scopes.append(key);
-        clang_visitChildren(cursor, visitSymbol, data);
+        libclang().clang_visitChildren(cursor, visitSymbol, data);
         visit.scopes.removeLast();
     } else if (isFunctionKind(kind) && visit.details) {
         std::pair<SymbolVisit *, QString> parameters(&visit, key);
-        clang_visitChildren(cursor, visitParameter, &parameters);
+        libclang().clang_visitChildren(cursor, visitParameter, &parameters);
     }
     return CXChildVisit_Continue;
 }
@@ -264,7 +265,8 @@ CodeModelSymbols mainFileSymbols(CXTranslationUnit unit,
                                  bool details)
 {
     SymbolVisit visit{command, texts, cancelled, details, {}, {}};
-    clang_visitChildren(clang_getTranslationUnitCursor(unit), visitSymbol, &visit);
+    libclang().clang_visitChildren(
+            libclang().clang_getTranslationUnitCursor(unit), visitSymbol, &visit);
     // libclang visits the preprocessor's records before the declarations.
     std::stable_sort(visit.found.begin(), visit.found.end(), [](const auto &a, const auto &b) {
         return a.first < b.first;
@@ -281,17 +283,17 @@ void addDiagnostic(CXDiagnostic diagnostic,
                    ClangSourceTexts &texts,
                    CodeModelDiagnostics &diagnostics)
 {
-    const CXDiagnosticSeverity severity = clang_getDiagnosticSeverity(diagnostic);
+    const CXDiagnosticSeverity severity = libclang().clang_getDiagnosticSeverity(diagnostic);
     if (severity == CXDiagnostic_Ignored)
         return;
     CodeModelDiagnostic record;
-    const Place place = placeOf(clang_getDiagnosticLocation(diagnostic), command, texts);
+    const Place place = placeOf(libclang().clang_getDiagnosticLocation(diagnostic), command, texts);
     record.file = place.file;
     record.line = place.line;
     record.column = place.column;
-    record.message = takeString(clang_getDiagnosticSpelling(diagnostic));
+    record.message = takeString(libclang().clang_getDiagnosticSpelling(diagnostic));
     // The option that controls a warning follows in brackets, as the compiler prints it.
-    const QString option = takeString(clang_getDiagnosticOption(diagnostic, nullptr));
+    const QString option = takeString(libclang().clang_getDiagnosticOption(diagnostic, nullptr));
     if (!option.isEmpty())
         record.message += QStringLiteral(" [") + option + QLatin1Char(']');
     record.severity = int(severity);
@@ -302,18 +304,18 @@ CodeModelDiagnostics
 unitDiagnostics(CXTranslationUnit unit, const ClangCommandLine &command, ClangSourceTexts &texts)
 {
     CodeModelDiagnostics diagnostics;
-    const unsigned count = clang_getNumDiagnostics(unit);
+    const unsigned count = libclang().clang_getNumDiagnostics(unit);
     for (unsigned i = 0; i < count; ++i) {
-        CXDiagnostic diagnostic = clang_getDiagnostic(unit, i);
+        CXDiagnostic diagnostic = libclang().clang_getDiagnostic(unit, i);
         addDiagnostic(diagnostic, command, texts, diagnostics);
-        CXDiagnosticSet notes = clang_getChildDiagnostics(diagnostic);
-        const unsigned noteCount = notes ? clang_getNumDiagnosticsInSet(notes) : 0;
+        CXDiagnosticSet notes = libclang().clang_getChildDiagnostics(diagnostic);
+        const unsigned noteCount = notes ? libclang().clang_getNumDiagnosticsInSet(notes) : 0;
         for (unsigned j = 0; j < noteCount; ++j) {
-            CXDiagnostic note = clang_getDiagnosticInSet(notes, j);
+            CXDiagnostic note = libclang().clang_getDiagnosticInSet(notes, j);
             addDiagnostic(note, command, texts, diagnostics);
-            clang_disposeDiagnostic(note);
+            libclang().clang_disposeDiagnostic(note);
         }
-        clang_disposeDiagnostic(diagnostic);
+        libclang().clang_disposeDiagnostic(diagnostic);
     }
     return diagnostics;
 }
@@ -330,30 +332,33 @@ CXCursor referencedAt(CXTranslationUnit unit,
                       int column,
                       ClangSourceTexts &texts)
 {
-    CXFile file = clang_getFile(unit, mainFile.toUtf8().constData());
+    CXFile file = libclang().clang_getFile(unit, mainFile.toUtf8().constData());
     if (!file || line < 1 || column < 1)
-        return clang_getNullCursor();
-    const CXSourceLocation location = clang_getLocation(
+        return libclang().clang_getNullCursor();
+    const CXSourceLocation location = libclang().clang_getLocation(
             unit, file, unsigned(line), unsigned(texts.byteColumn(mainFile, line, column)));
-    const CXCursor cursor = clang_getCursor(unit, location);
-    if (clang_Cursor_isNull(cursor))
+    const CXCursor cursor = libclang().clang_getCursor(unit, location);
+    if (libclang().clang_Cursor_isNull(cursor))
         return cursor;
-    const CXCursor referenced = clang_getCursorReferenced(cursor);
-    if (!clang_Cursor_isNull(referenced))
+    const CXCursor referenced = libclang().clang_getCursorReferenced(cursor);
+    if (!libclang().clang_Cursor_isNull(referenced))
         return referenced;
-    return clang_isDeclaration(clang_getCursorKind(cursor)) ? cursor : clang_getNullCursor();
+    return libclang().clang_isDeclaration(libclang().clang_getCursorKind(cursor))
+                   ? cursor
+                   : libclang().clang_getNullCursor();
 }
 
 // The names of the scopes around a declaration and its own: "Ns::Widget::size".
 QString qualifiedName(CXCursor cursor)
 {
-    QString name = takeString(clang_getCursorSpelling(cursor));
-    for (CXCursor parent = clang_getCursorSemanticParent(cursor);
-         !clang_Cursor_isNull(parent) && clang_getCursorKind(parent) != CXCursor_TranslationUnit;
-         parent = clang_getCursorSemanticParent(parent)) {
-        const QString scope = takeString(clang_getCursorSpelling(parent));
-        if (!scope.isEmpty() && isScopeKind(clang_getCursorKind(parent))
-            && clang_getCursorKind(parent) != CXCursor_EnumDecl)
+    QString name = takeString(libclang().clang_getCursorSpelling(cursor));
+    for (CXCursor parent = libclang().clang_getCursorSemanticParent(cursor);
+         !libclang().clang_Cursor_isNull(parent)
+         && libclang().clang_getCursorKind(parent) != CXCursor_TranslationUnit;
+         parent = libclang().clang_getCursorSemanticParent(parent)) {
+        const QString scope = takeString(libclang().clang_getCursorSpelling(parent));
+        if (!scope.isEmpty() && isScopeKind(libclang().clang_getCursorKind(parent))
+            && libclang().clang_getCursorKind(parent) != CXCursor_EnumDecl)
             name = scope + QStringLiteral("::") + name;
     }
     return name;
@@ -366,18 +371,18 @@ void appendChunks(CXCompletionString completion,
                   QString &name,
                   bool &callable)
 {
-    const unsigned count = clang_getNumCompletionChunks(completion);
+    const unsigned count = libclang().clang_getNumCompletionChunks(completion);
     for (unsigned i = 0; i < count; ++i) {
-        const CXCompletionChunkKind kind = clang_getCompletionChunkKind(completion, i);
+        const CXCompletionChunkKind kind = libclang().clang_getCompletionChunkKind(completion, i);
         if (kind == CXCompletionChunk_Optional) {
-            appendChunks(clang_getCompletionChunkCompletionString(completion, i),
+            appendChunks(libclang().clang_getCompletionChunkCompletionString(completion, i),
                          parts,
                          currentParameter,
                          name,
                          callable);
             continue;
         }
-        QString text = takeString(clang_getCompletionChunkText(completion, i));
+        QString text = takeString(libclang().clang_getCompletionChunkText(completion, i));
         switch (kind) {
         case CXCompletionChunk_TypedText:
             if (name.isEmpty())
@@ -386,7 +391,8 @@ void appendChunks(CXCompletionString completion,
         case CXCompletionChunk_Text:
             // A call's candidate names its function in plain text.
             if (name.isEmpty() && i + 1 < count
-                && clang_getCompletionChunkKind(completion, i + 1) == CXCompletionChunk_LeftParen)
+                && libclang().clang_getCompletionChunkKind(completion, i + 1)
+                           == CXCompletionChunk_LeftParen)
                 name = text;
             break;
         case CXCompletionChunk_ResultType:
@@ -411,7 +417,7 @@ void appendChunks(CXCompletionString completion,
 
 bool isAvailable(CXCompletionString completion)
 {
-    const CXAvailabilityKind availability = clang_getCompletionAvailability(completion);
+    const CXAvailabilityKind availability = libclang().clang_getCompletionAvailability(completion);
     return availability != CXAvailability_NotAvailable
            && availability != CXAvailability_NotAccessible;
 }
@@ -427,8 +433,8 @@ void referenceFound(ReferenceVisit &visit, const char *usr, CXIdxLoc location)
 {
     if (!usr || visit.key != usr)
         return;
-    const CXSourceLocation source = clang_indexLoc_getCXSourceLocation(location);
-    if (clang_Location_isFromMainFile(source))
+    const CXSourceLocation source = libclang().clang_indexLoc_getCXSourceLocation(location);
+    if (libclang().clang_Location_isFromMainFile(source))
         visit.places.append({source, true});
 }
 
@@ -454,16 +460,17 @@ void referenceUse(CXClientData data, const CXIdxEntityRefInfo *info)
 CXChildVisitResult visitMacroUse(CXCursor cursor, CXCursor, CXClientData data)
 {
     ReferenceVisit &visit = *static_cast<ReferenceVisit *>(data);
-    const CXCursorKind kind = clang_getCursorKind(cursor);
+    const CXCursorKind kind = libclang().clang_getCursorKind(cursor);
     if (kind != CXCursor_MacroDefinition && kind != CXCursor_MacroExpansion)
         return CXChildVisit_Continue;
-    const CXSourceLocation location = clang_getCursorLocation(cursor);
-    if (!clang_Location_isFromMainFile(location))
+    const CXSourceLocation location = libclang().clang_getCursorLocation(cursor);
+    if (!libclang().clang_Location_isFromMainFile(location))
         return CXChildVisit_Continue;
-    const CXCursor definition
-            = kind == CXCursor_MacroDefinition ? cursor : clang_getCursorReferenced(cursor);
-    if (!clang_Cursor_isNull(definition)
-        && takeString(clang_getCursorUSR(definition)).toUtf8() == visit.key)
+    const CXCursor definition = kind == CXCursor_MacroDefinition
+                                        ? cursor
+                                        : libclang().clang_getCursorReferenced(cursor);
+    if (!libclang().clang_Cursor_isNull(definition)
+        && takeString(libclang().clang_getCursorUSR(definition)).toUtf8() == visit.key)
         visit.places.append({location, true});
     return CXChildVisit_Continue;
 }
@@ -485,8 +492,8 @@ void visitInclusion(CXFile included, CXSourceLocation *stack, unsigned depth, CX
         return;
     // The preamble's locations do not count as the main file's; their file does.
     CXFile includer = nullptr;
-    clang_getExpansionLocation(stack[0], &includer, nullptr, nullptr, nullptr);
-    if (!includer || !clang_File_isEqual(includer, visit.mainFile))
+    libclang().clang_getExpansionLocation(stack[0], &includer, nullptr, nullptr, nullptr);
+    if (!includer || !libclang().clang_File_isEqual(includer, visit.mainFile))
         return;
     const Place place = placeOf(stack[0], visit.command, visit.texts);
     const QString directive = visit.texts.lineText(place.file, place.line);
@@ -498,14 +505,14 @@ void visitInclusion(CXFile included, CXSourceLocation *stack, unsigned depth, CX
                                                    open + 1);
     QString name = close > open ? directive.mid(open + 1, close - open - 1) : QString();
     if (name.isEmpty())
-        name = QFileInfo(takeString(clang_getFileName(included))).fileName();
+        name = QFileInfo(takeString(libclang().clang_getFileName(included))).fileName();
     visit.found.append(CodeModelNamedLine{place.line, name});
 }
 
 } // namespace
 
 ClangSession::ClangSession()
-    : m_index(clang_createIndex(0, 0))
+    : m_index(Libclang::instance().isLoaded() ? libclang().clang_createIndex(0, 0) : nullptr)
 {}
 
 ClangSession::~ClangSession()
@@ -513,15 +520,15 @@ ClangSession::~ClangSession()
     for (KeptUnit &kept : m_units)
         kept.parse.dispose();
     if (m_index)
-        clang_disposeIndex(m_index);
+        libclang().clang_disposeIndex(m_index);
 }
 
 void ClangSession::Parse::dispose()
 {
     if (unit)
-        clang_disposeTranslationUnit(unit);
+        libclang().clang_disposeTranslationUnit(unit);
     if (action)
-        clang_IndexAction_dispose(action);
+        libclang().clang_IndexAction_dispose(action);
     unit = nullptr;
     action = nullptr;
 }
@@ -539,39 +546,39 @@ ClangSession::Parse ClangSession::parse(Work &work,
         data = &work.request;
     }
     Parse made;
-    made.action = clang_IndexAction_create(m_index);
+    made.action = libclang().clang_IndexAction_create(m_index);
     // libclang's indexer frees the unsaved buffers it was given while its parse still points
     // at them, and a parse meant for reparsing wants its preamble: those go the plain way, which
     // a cancel cannot stop before the parse is done.
     if (!work.unsaved.empty() || (options & CXTranslationUnit_PrecompiledPreamble)) {
-        clang_parseTranslationUnit2(m_index,
-                                    work.mainFile.constData(),
-                                    work.arguments.data(),
-                                    int(work.arguments.size()),
-                                    work.unsavedData(),
-                                    work.unsavedCount(),
-                                    options,
-                                    &made.unit);
+        libclang().clang_parseTranslationUnit2(m_index,
+                                               work.mainFile.constData(),
+                                               work.arguments.data(),
+                                               int(work.arguments.size()),
+                                               work.unsavedData(),
+                                               work.unsavedCount(),
+                                               options,
+                                               &made.unit);
         if (made.unit && callbacks != &onlyAbort && !work.cancelled())
-            clang_indexTranslationUnit(made.action,
-                                       data,
-                                       callbacks,
-                                       sizeof(IndexerCallbacks),
-                                       indexOptions,
-                                       made.unit);
+            libclang().clang_indexTranslationUnit(made.action,
+                                                  data,
+                                                  callbacks,
+                                                  sizeof(IndexerCallbacks),
+                                                  indexOptions,
+                                                  made.unit);
     } else {
-        clang_indexSourceFile(made.action,
-                              data,
-                              callbacks,
-                              sizeof(IndexerCallbacks),
-                              indexOptions,
-                              work.mainFile.constData(),
-                              work.arguments.data(),
-                              int(work.arguments.size()),
-                              nullptr,
-                              0,
-                              &made.unit,
-                              options);
+        libclang().clang_indexSourceFile(made.action,
+                                         data,
+                                         callbacks,
+                                         sizeof(IndexerCallbacks),
+                                         indexOptions,
+                                         work.mainFile.constData(),
+                                         work.arguments.data(),
+                                         int(work.arguments.size()),
+                                         nullptr,
+                                         0,
+                                         &made.unit,
+                                         options);
     }
     if (work.cancelled())
         made.dispose();
@@ -588,10 +595,10 @@ CXTranslationUnit ClangSession::keptUnit(Work &work, bool reparse)
         CXTranslationUnit unit = m_units.front().parse.unit;
         if (!reparse)
             return unit;
-        if (clang_reparseTranslationUnit(unit,
-                                         work.unsavedCount(),
-                                         work.unsavedData(),
-                                         clang_defaultReparseOptions(unit))
+        if (libclang().clang_reparseTranslationUnit(unit,
+                                                    work.unsavedCount(),
+                                                    work.unsavedData(),
+                                                    libclang().clang_defaultReparseOptions(unit))
             == 0)
             return unit;
         // libclang cannot use a parse whose reparse failed.
@@ -727,7 +734,8 @@ void ClangSession::references(Work &work, ClangAnswer &answer)
         return;
     }
     if (macro)
-        clang_visitChildren(clang_getTranslationUnitCursor(own.unit), visitMacroUse, &visit);
+        libclang().clang_visitChildren(
+                libclang().clang_getTranslationUnitCursor(own.unit), visitMacroUse, &visit);
     QSet<QPair<int, int>> seen;
     for (const auto &place : qAsConst(visit.places)) {
         const Place where = placeOf(place.first, work.command, work.texts);
@@ -751,28 +759,29 @@ void ClangSession::cursor(Work &work, ClangAnswer &answer)
         return;
     const CXCursor referenced = referencedAt(
             unit, work.command.mainFile, work.request.line, work.request.column, work.texts);
-    if (clang_Cursor_isNull(referenced))
+    if (libclang().clang_Cursor_isNull(referenced))
         return;
     CXCursor target = referenced;
     if (work.request.flag1) {
-        const CXCursor definition = clang_getCursorDefinition(referenced);
-        if (!clang_Cursor_isNull(definition))
+        const CXCursor definition = libclang().clang_getCursorDefinition(referenced);
+        if (!libclang().clang_Cursor_isNull(definition))
             target = definition;
     } else {
-        target = clang_getCanonicalCursor(referenced);
+        target = libclang().clang_getCanonicalCursor(referenced);
     }
-    const Place place = placeOf(clang_getCursorLocation(target), work.command, work.texts);
+    const Place place
+            = placeOf(libclang().clang_getCursorLocation(target), work.command, work.texts);
     if (!place.valid)
         return;
     CodeModelCursor record;
     record.key = keyOf(target, place);
-    record.spelling = takeString(clang_getCursorSpelling(target));
+    record.spelling = takeString(libclang().clang_getCursorSpelling(target));
     record.file = place.file;
     record.line = place.line;
     record.column = place.column;
-    record.isDefinition = clang_isCursorDefinition(target) != 0;
-    record.kind = int(clang_getCursorKind(target));
-    record.secondName = takeString(clang_Cursor_getMangling(target));
+    record.isDefinition = libclang().clang_isCursorDefinition(target) != 0;
+    record.kind = int(libclang().clang_getCursorKind(target));
+    record.secondName = takeString(libclang().clang_Cursor_getMangling(target));
     if (record.secondName.isEmpty())
         record.secondName = record.spelling;
     answer.cursor = record;
@@ -785,47 +794,51 @@ void ClangSession::evaluation(Work &work, ClangAnswer &answer)
         return;
     const CXCursor referenced = referencedAt(
             unit, work.command.mainFile, work.request.line, work.request.column, work.texts);
-    if (clang_Cursor_isNull(referenced))
+    if (libclang().clang_Cursor_isNull(referenced))
         return;
-    const CXCursorKind kind = clang_getCursorKind(referenced);
+    const CXCursorKind kind = libclang().clang_getCursorKind(referenced);
     QString text;
     if (kind == CXCursor_MacroDefinition) {
         // The definition as written, up to a sensible length.
-        const CXSourceRange extent = clang_getCursorExtent(referenced);
+        const CXSourceRange extent = libclang().clang_getCursorExtent(referenced);
         CXFile file = nullptr;
         unsigned begin = 0;
         unsigned end = 0;
-        clang_getExpansionLocation(clang_getRangeStart(extent), &file, nullptr, nullptr, &begin);
-        clang_getExpansionLocation(clang_getRangeEnd(extent), nullptr, nullptr, nullptr, &end);
+        libclang().clang_getExpansionLocation(
+                libclang().clang_getRangeStart(extent), &file, nullptr, nullptr, &begin);
+        libclang().clang_getExpansionLocation(
+                libclang().clang_getRangeEnd(extent), nullptr, nullptr, nullptr, &end);
         if (!file)
             return;
-        const QString fileName = work.command.absolutePath(takeString(clang_getFileName(file)));
+        const QString fileName
+                = work.command.absolutePath(takeString(libclang().clang_getFileName(file)));
         text = QStringLiteral("#define ")
                + QString::fromUtf8(work.texts.slice(fileName, int(begin), int(end), 1000));
     } else if (kind == CXCursor_EnumConstantDecl) {
         text = qualifiedName(referenced) + QStringLiteral(" = ")
-               + QString::number(clang_getEnumConstantDeclValue(referenced));
-    } else if (clang_isDeclaration(kind)) {
-        CXPrintingPolicy policy = clang_getCursorPrintingPolicy(referenced);
-        clang_PrintingPolicy_setProperty(policy, CXPrintingPolicy_TerseOutput, 1);
-        clang_PrintingPolicy_setProperty(policy, CXPrintingPolicy_PolishForDeclaration, 1);
-        text = takeString(clang_getCursorPrettyPrinted(referenced, policy)).simplified();
-        clang_PrintingPolicy_dispose(policy);
+               + QString::number(libclang().clang_getEnumConstantDeclValue(referenced));
+    } else if (libclang().clang_isDeclaration(kind)) {
+        CXPrintingPolicy policy = libclang().clang_getCursorPrintingPolicy(referenced);
+        libclang().clang_PrintingPolicy_setProperty(policy, CXPrintingPolicy_TerseOutput, 1);
+        libclang().clang_PrintingPolicy_setProperty(
+                policy, CXPrintingPolicy_PolishForDeclaration, 1);
+        text = takeString(libclang().clang_getCursorPrettyPrinted(referenced, policy)).simplified();
+        libclang().clang_PrintingPolicy_dispose(policy);
         if (kind == CXCursor_VarDecl) {
             // A constant's value, when the parser can work it out.
-            CXEvalResult value = clang_Cursor_Evaluate(referenced);
+            CXEvalResult value = libclang().clang_Cursor_Evaluate(referenced);
             if (value) {
-                const CXEvalResultKind valueKind = clang_EvalResult_getKind(value);
+                const CXEvalResultKind valueKind = libclang().clang_EvalResult_getKind(value);
                 if (valueKind == CXEval_Int && !text.contains(QLatin1Char('=')))
                     text += QStringLiteral(" = ")
-                            + QString::number(clang_EvalResult_getAsLongLong(value));
-                clang_EvalResult_dispose(value);
+                            + QString::number(libclang().clang_EvalResult_getAsLongLong(value));
+                libclang().clang_EvalResult_dispose(value);
             }
         }
     }
     if (text.isEmpty())
         return;
-    const QString comment = takeString(clang_Cursor_getBriefCommentText(referenced));
+    const QString comment = takeString(libclang().clang_Cursor_getBriefCommentText(referenced));
     if (!comment.isEmpty())
         text += QLatin1Char('\n') + comment;
     answer.text = text;
@@ -841,7 +854,7 @@ void ClangSession::completions(Work &work, ClangAnswer &answer)
     unsigned options = CXCodeComplete_IncludeBriefComments;
     if (request.flag2)
         options |= CXCodeComplete_IncludeMacros;
-    CXCodeCompleteResults *results = clang_codeCompleteAt(
+    CXCodeCompleteResults *results = libclang().clang_codeCompleteAt(
             unit,
             work.mainFile.constData(),
             unsigned(qMax(1, request.line)),
@@ -883,7 +896,7 @@ void ClangSession::completions(Work &work, ClangAnswer &answer)
             completion.currentParameter = -1;
         answer.completions.append(completion);
     }
-    clang_disposeCodeCompleteResults(results);
+    libclang().clang_disposeCodeCompleteResults(results);
 }
 
 void ClangSession::skippedRanges(Work &work, ClangAnswer &answer)
@@ -892,15 +905,18 @@ void ClangSession::skippedRanges(Work &work, ClangAnswer &answer)
     if (!unit)
         return;
     const int lineCount = work.request.lineCount;
-    CXFile file = clang_getFile(unit, work.mainFile.constData());
-    CXSourceRangeList *ranges = file ? clang_getSkippedRanges(unit, file) : nullptr;
+    CXFile file = libclang().clang_getFile(unit, work.mainFile.constData());
+    CXSourceRangeList *ranges = file ? libclang().clang_getSkippedRanges(unit, file) : nullptr;
     for (unsigned i = 0; ranges && i < ranges->count; ++i) {
         unsigned first = 0;
         unsigned last = 0;
-        clang_getExpansionLocation(
-                clang_getRangeStart(ranges->ranges[i]), nullptr, &first, nullptr, nullptr);
-        clang_getExpansionLocation(
-                clang_getRangeEnd(ranges->ranges[i]), nullptr, &last, nullptr, nullptr);
+        libclang().clang_getExpansionLocation(libclang().clang_getRangeStart(ranges->ranges[i]),
+                                              nullptr,
+                                              &first,
+                                              nullptr,
+                                              nullptr);
+        libclang().clang_getExpansionLocation(
+                libclang().clang_getRangeEnd(ranges->ranges[i]), nullptr, &last, nullptr, nullptr);
         // libclang's range runs from the "#if" to the "#endif" or "#else"; those lines are the
         // preprocessor's own, and only the lines between are left out.
         const int from = int(first) + 1;
@@ -909,11 +925,11 @@ void ClangSession::skippedRanges(Work &work, ClangAnswer &answer)
             answer.skippedRanges.append(CodeModelLineRange{from, to});
     }
     if (ranges)
-        clang_disposeSourceRangeList(ranges);
+        libclang().clang_disposeSourceRangeList(ranges);
     // The include directives from the inclusions: the preprocessor's records of a parse that
     // reuses its preamble leave out the directives of the preamble's lines.
     InclusionVisit inclusions{file, work.command, work.texts, {}};
-    clang_getInclusions(unit, visitInclusion, &inclusions);
+    libclang().clang_getInclusions(unit, visitInclusion, &inclusions);
     std::stable_sort(inclusions.found.begin(),
                      inclusions.found.end(),
                      [](const CodeModelNamedLine &a, const CodeModelNamedLine &b) {

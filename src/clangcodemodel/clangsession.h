@@ -2,7 +2,7 @@
 
 #include "clangcodemodel/clangrequest.h"
 
-#include <clang-c/Index.h>
+#include "clangcodemodel/libclang.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,7 +24,7 @@ public:
     ClangSession(const ClangSession &) = delete;
     ClangSession &operator=(const ClangSession &) = delete;
 
-    // False when libclang could not make an index.
+    // False when libclang could not be loaded (Libclang::problem()) or make an index.
     bool isValid() const { return m_index != nullptr; }
     // The answer to the request; empty when it was cancelled on the way.
     ClangAnswer run(ClangRequest &request);

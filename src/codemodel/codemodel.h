@@ -14,7 +14,8 @@
 // skipped ranges. There is one program-wide code model, reached through
 // Service<CodeModel>::registered() (foundation/service.h); it is null when the program has
 // none, and every feature that needs it then does nothing. The start-up registers the real one
-// (clangcodemodel/clangcodemodel.h) when libclang works.
+// (clangcodemodel/clangcodemodel.h), which opens libclang at its first request and, without a
+// working one, answers nothing and says why (unavailable()).
 //
 // Protocol. Every call is made on the GUI thread; the work runs elsewhere.
 // 1. Test isBusy(): a caller sends nothing while it is true, and tries again later.
@@ -133,4 +134,7 @@ public:
 signals:
     // An answer has arrived and is in its lists; emitted on the GUI thread.
     void answered();
+    // The model cannot work here (its parser could not be loaded) and answers every request
+    // with nothing; the problem is a sentence for the user. Emitted once, on the GUI thread.
+    void unavailable(const QString &problem);
 };

@@ -177,7 +177,9 @@ void CodeEditModel::clampToVirtualSpace(CodeBufferPosition &position) const
 void CodeEditModel::setCaretPosition(const CodeBufferPosition &requested, bool noClamp)
 {
     CodeBufferPosition position = requested;
-    const int lastVirtualLine = std::max(m_visibleLines + m_lines.count() - 2, 0);
+    // A window's worth of virtual lines past the last one; a view with no size yet (made
+    // before its window shows) still reaches the last line.
+    const int lastVirtualLine = std::max(std::max(m_visibleLines, 1) + m_lines.count() - 2, 0);
     if (position.line < 0) {
         position = characterPosition({0, position.column});
         position.line = 0;

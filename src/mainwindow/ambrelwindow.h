@@ -28,7 +28,7 @@ class AmbrelWindowLinks;
 class QDomDocument;
 class QLineEdit;
 struct DownloadInfo;
-class HelpView;
+class BrowserPage;
 class AmbrelStatusBar;
 class SessionParticipant;
 class AmbrelSplitter;
@@ -236,9 +236,10 @@ public:
     // The web address of a topic key ("faq", "support", "packages") in the external browser.
     void externalBrowserShowRedirect(const QString &key);
 
-    // The web browser (ambrelwindow_links.cpp): its help view, null before the dock windows
-    // are made; the address shown and the back (most recent first) and forward histories.
-    HelpView *helpView() const;
+    // The web browser (ambrelwindow_links.cpp): its page, made (with the web views module) by
+    // the first call, null before the dock windows are made and without the module; the
+    // address shown and the back (most recent first) and forward histories.
+    BrowserPage *browserPage();
     QString currentBrowserAddress() const;
     QStringList browserBackHistory() const;
     QStringList browserForwardHistory() const;

@@ -17,9 +17,8 @@
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "packages/downloads/downloadservice.h"
-#include "packages/help/ambrelwebview.h"
 #include "packages/help/helpservices.h"
-#include "packages/help/helpview.h"
+#include "packages/help/webviewmodule.h"
 #include "packages/news/dashboard.h"
 #include "packages/news/newsfeedfetcher.h"
 #include "packages/news/newsfeedreader.h"
@@ -120,10 +119,12 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
             &WebBrowserWindow::linkClicked,
             this,
             qOverload<const QString &>(&AmbrelWindow::linkClicked));
-    HelpView *view = state.browser->helpView();
-    connect(view, &HelpView::highlighted, this, &AmbrelWindow::linkHighlighted);
-    connect(view, &HelpView::contextMenuRequested, this, [this, view](const QPoint &point) {
-        webBrowserContextMenuRequested(view->webView()->mapToGlobal(point));
+    // The page comes with the web views module, when the browser first shows or shows a page.
+    connect(state.browser.data(), &WebBrowserWindow::pageMade, this, [this](BrowserPage *view) {
+        connect(view, &BrowserPage::highlighted, this, &AmbrelWindow::linkHighlighted);
+        connect(view, &BrowserPage::contextMenuRequested, this, [this, view](const QPoint &point) {
+            webBrowserContextMenuRequested(view->pageWidget()->mapToGlobal(point));
+        });
     });
     // The Standard tool bar's search field searches every searchable window.
     for (AmbrelToolBar *bar : qAsConst(m_toolBars)) {
@@ -197,9 +198,9 @@ QList<QWidget *> AmbrelWindow::buildWebWindows()
     return windows;
 }
 
-HelpView *AmbrelWindow::helpView() const
+BrowserPage *AmbrelWindow::browserPage()
 {
-    return m_links && m_links->browser ? m_links->browser->helpView() : nullptr;
+    return m_links && m_links->browser ? m_links->browser->page() : nullptr;
 }
 
 QString AmbrelWindow::currentBrowserAddress() const
@@ -317,9 +318,15 @@ void AmbrelWindow::showInternalPage(const QString &address,
                                     const QString &host,
                                     bool refresh)
 {
-    HelpView *view = helpView();
-    if (!view)
+    BrowserPage *view = browserPage();
+    if (!view) {
+        // Without the web views the browser says why in the page's place.
+        if (m_links && m_links->browser) {
+            m_statusBar->error(m_links->browser->problem());
+            focusWindow(m_links->browser);
+        }
         return;
+    }
     const int hash = address.indexOf(QLatin1Char('#'));
     const QString page = hash < 0 ? address : address.left(hash);
     const QString fragment = hash < 0 ? QString() : address.mid(hash);
@@ -345,8 +352,7 @@ void AmbrelWindow::showInternalPage(const QString &address,
         if (scheme == QLatin1String("file") || scheme.isEmpty()) {
             view->showPage(shown, title);
         } else {
-            view->setCurrentFile(shown);
-            view->webView()->load(QUrl(address));
+            view->loadAddress(QUrl(address), shown);
         }
         if (!title.isEmpty() && helpHistory) {
             Bookmark visit;

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "packages/help/webviewmodule.h"
 #include "properties/ambreldockwindow.h"
 
-class HelpView;
+#include <QPointer>
 
-// The main window's internal web browser: the help view in a dock window. Every link clicked
-// in it is handed on as linkClicked(address), a local file as its path, so that the main window
-// decides where it goes; the view itself follows no link.
+class QLabel;
+class QShowEvent;
+
+// The main window's internal web browser: the browser page of the web views module in a dock
+// window. The page is made when the window first shows or a page is first shown in it, which
+// loads the module; until then the window holds nothing, and without the module it says why in
+// the page's place. Every link clicked in the page is handed on as linkClicked(address), a local
+// file as its path, so that the main window decides where it goes.
 class WebBrowserWindow : public AmbrelDockWindow
 {
     Q_OBJECT
@@ -15,11 +21,23 @@ public:
     explicit WebBrowserWindow(QWidget *parent = nullptr);
     ~WebBrowserWindow() override;
 
-    HelpView *helpView() const { return m_helpView; }
+    // The page, made on the first call; null without the web views module.
+    BrowserPage *page();
+    // The page if it has been made, without making it.
+    BrowserPage *madePage() const { return m_page; }
+    // Why there is no page (shown in its place); empty while there is one or none was asked for.
+    QString problem() const;
 
 signals:
     void linkClicked(const QString &address);
+    // The page has been made.
+    void pageMade(BrowserPage *page);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    HelpView *m_helpView;
+    QPointer<BrowserPage> m_page;
+    QLabel *m_problem = nullptr;
+    bool m_asked = false;
 };

@@ -44,6 +44,7 @@
 #include "packages/help/helpcontentswindow.h"
 #include "packages/help/helpsystem.h"
 #include "packages/help/helpsystemservices.h"
+#include "packages/help/webviewmodule.h"
 #include "packages/news/linkicons.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagedocumentationreader.h"
@@ -443,10 +444,23 @@ bool start(const Options &options)
             env.errors.append(error);
     }
 
+    // The web views: the module the program was given, else the plugin, loaded when a page is
+    // first shown.
+    if (options.webViews)
+        provide<WebViewModule>(env, options.webViews());
+    else
+        provide<WebViewModule>(
+                env,
+                std::make_unique<WebViewPlugin>(WebViewPlugin::defaultFile(installDirectory())));
     env.desktopServices = std::make_unique<ApplicationDesktopServices>();
     Platform::setDesktopServices(env.desktopServices.get());
-    // Without a working libclang there is no provider and the C and C++ features are off.
-    provide<CodeModel>(env, ClangCodeModel::create());
+    // libclang is opened by the code model's first request. Without a working one every
+    // request is answered with nothing and the main window says why, once.
+    auto codeModel = ClangCodeModel::create();
+    QObject::connect(codeModel.get(), &CodeModel::unavailable, [](const QString &problem) {
+        Service<MainWindowInterface>::get().displayError(problem);
+    });
+    provide<CodeModel>(env, std::move(codeModel));
     // The providers the project explorer asks in turn whether they claim a solution's folder.
     auto sourceControl = std::make_unique<SourceControl>();
     sourceControl->registry().addProvider(QStringLiteral("Git"), std::make_unique<GitClient>());

@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class WebViewModule;
+
 // The start-up of the environment: the one place that makes the framework's shared objects,
 // fills their tables and registers the services that the lower layers ask for. The
 // application calls start() once before it makes any window; tests start from the same
@@ -60,8 +65,11 @@
 //   file selectors (propertyeditors/fileselectorcombobox.h);
 // - OutputServices::Search: the text logs' find command runs the search layer's find dialog
 //   (search/finddialog.h);
-// - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), when libclang works
-//   here; otherwise the service stays unregistered and the C and C++ features are off;
+// - CodeModel: the code model on libclang (clangcodemodel/clangcodemodel.h), which opens
+//   libclang at its first request; without a working one it answers nothing, and the main
+//   window's error display says why once;
+// - WebViewModule: the web views (packages/help/webviewmodule.h), the Options' module or the
+//   plugin under the installation root (WebViewPlugin), loaded when a page is first shown;
 // and the desktop services whose beep rings the application's bell (platform/desktopservices.h).
 // Services whose providers are built later register here too: the main window
 // (MainWindowInterface, widgets/mainwindowinterface.h), the project explorer
@@ -85,6 +93,10 @@ struct Options
     bool savingEnabled = true;
     // The GUI description the builder makes menus and tool bars from; none when empty.
     QString guiDescriptionFile;
+    // The web views (packages/help/webviewmodule.h), for a program or test that links the
+    // module (webviews/webviews.h). Without, the plugin under the installation root is loaded
+    // when a page is first shown.
+    std::function<std::unique_ptr<WebViewModule>()> webViews;
 };
 
 // Does the start-up; a second call while started changes nothing and returns

@@ -3,6 +3,7 @@
 #include "testregistry.h"
 
 #include "clangcodemodel/clangcodemodel.h"
+#include "clangcodemodel/libclang.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,7 +113,7 @@ private:
 
 void tst_ClangCodeModel::initTestCase()
 {
-    QVERIFY2(ClangCodeModel::create(), "libclang makes no index");
+    QVERIFY2(Libclang::instance().isLoaded(), qPrintable(Libclang::instance().problem()));
 }
 
 void tst_ClangCodeModel::init()

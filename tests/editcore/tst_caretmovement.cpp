@@ -38,6 +38,8 @@ private slots:
     void indentation();
     void indentationNeedsAWritableDocument();
     void scrolling();
+    void theLastLineTakesTheCaretBeforeTheViewHasItsSize_data();
+    void theLastLineTakesTheCaretBeforeTheViewHasItsSize();
     void selectWord_data();
     void selectWord();
     void selectBlock_data();
@@ -552,6 +554,33 @@ void tst_CaretMovement::indentationNeedsAWritableDocument()
     QVERIFY(!model.canUndo());
     const QList<int> expected{70, 71};
     QCOMPARE(recordedCommands(), expected);
+}
+
+void tst_CaretMovement::theLastLineTakesTheCaretBeforeTheViewHasItsSize_data()
+{
+    QTest::addColumn<int>("visibleLines");
+    QTest::addColumn<bool>("virtualSpace");
+    // An editor made before its window shows has no lines in view yet: a session puts the
+    // caret back then.
+    QTest::newRow("no size yet") << 0 << false;
+    QTest::newRow("no size yet, virtual space") << 0 << true;
+    QTest::newRow("one line") << 1 << false;
+    QTest::newRow("twenty lines") << 20 << false;
+}
+
+void tst_CaretMovement::theLastLineTakesTheCaretBeforeTheViewHasItsSize()
+{
+    QFETCH(int, visibleLines);
+    QFETCH(bool, virtualSpace);
+    CodeEditModel model;
+    model.setLines({"int f(void)", "{", "    return 0;", "}", "", "", "// edited"});
+    model.setVirtualSpace(virtualSpace);
+    model.setVisibleLines(visibleLines);
+    model.setCaretPosition({6, 9});
+    QCOMPARE(model.caret(), CodeBufferPosition(6, 9));
+    // Past the end it still stops on the last line, at its end (or in the virtual space).
+    model.setCaretPosition({40, 12});
+    QCOMPARE(model.caret().line, virtualSpace ? std::max(visibleLines + 5, 6) : 6);
 }
 
 void tst_CaretMovement::scrolling()

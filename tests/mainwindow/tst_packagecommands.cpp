@@ -22,8 +22,6 @@
 #include "output/historylistview.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
-#include "packages/help/ambrelwebview.h"
-#include "packages/help/helpview.h"
 #include "packages/news/newsfeedreader.h"
 #include "packages/packagemanagerdialog.h"
 #include "packages/packagesmainwindow.h"
@@ -36,6 +34,9 @@
 #include "properties/guibuilder.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpview.h"
+#include "webviews/webviews.h"
 #include "widgets/ambrelpopupmenu.h"
 
 #include <QApplication>
@@ -89,6 +90,9 @@ void tst_PackageCommands::init()
     EnvironmentStartup::Options options;
     options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
     options.savingEnabled = false;
+    options.webViews = [] {
+        return std::make_unique<LocalWebViews>();
+    };
     EnvironmentStartup::start(options);
     m_window = showMainWindow();
     QVERIFY(m_window);
@@ -473,7 +477,8 @@ void tst_PackageCommands::packagePageAfterAChange()
 // page that offered the installation gives way to the package's own page, in its place.
 void tst_PackageCommands::shownPackagePageFollowsTheInstallation()
 {
-    QVERIFY(packageSystem && m_window->helpView());
+    auto *view = qobject_cast<HelpView *>(m_window->browserPage());
+    QVERIFY(packageSystem && view);
     const QString folder = m_folder.path() + QStringLiteral("/follow");
     QVERIFY(QDir().mkpath(folder));
     const QString manualEntry = QStringLiteral(
@@ -493,7 +498,7 @@ void tst_PackageCommands::shownPackagePageFollowsTheInstallation()
                                              manualEntry)},
                          {QStringLiteral("gadget/doc/manual.htm"),
                           QByteArray("<html><body>Manual</body></html>")}});
-    QWebFrame *frame = m_window->helpView()->webView()->page()->mainFrame();
+    QWebFrame *frame = view->webView()->page()->mainFrame();
     const QString all = QStringLiteral("dynamic://packages/all");
     const QString offer = QStringLiteral("dynamic://packages/preinstall/gadget");
     const QString docs = QStringLiteral("dynamic://packages/docs/gadget");

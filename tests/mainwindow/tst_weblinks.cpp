@@ -12,20 +12,23 @@
 #include "editors/edit.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/webbrowserwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/bookmark.h"
-#include "packages/help/ambrelwebview.h"
-#include "packages/help/helpview.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyvalue.h"
 #include "properties/userdirectories.h"
 #include "startup/environmentstartup.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpview.h"
+#include "webviews/webviews.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebFrame>
@@ -47,8 +50,18 @@ private slots:
     void commandLinkOpensAFileOfTheAllowedFolders();
     void browseCommands();
     void bookmarkedPageShowsInTheBrowser();
+    void aMissingPluginIsNamedWhereThePageWouldShow();
 
 private:
+    // The test without the web views names the plugin file that is not there.
+    QString missingPlugin() const
+    {
+        return QString::fromLatin1(QTest::currentTestFunction())
+                               == QLatin1String("aMissingPluginIsNamedWhereThePageWouldShow")
+                       ? m_folder.path() + QStringLiteral("/lib/ambrel/libambrelwebviews.so")
+                       : QString();
+    }
+    HelpView *helpView() const { return qobject_cast<HelpView *>(m_window->browserPage()); }
     QString page(const QString &name, const QByteArray &body)
     {
         const QString path = m_pages + QLatin1Char('/') + name;
@@ -92,6 +105,16 @@ void tst_WebLinks::init()
     EnvironmentStartup::Options options;
     options.settingsDirectory = m_folder.path() + QStringLiteral("/settings");
     options.savingEnabled = false;
+    // The web views linked in; a test of its own runs without them.
+    const QString plugin = missingPlugin();
+    if (plugin.isEmpty())
+        options.webViews = [] {
+            return std::make_unique<LocalWebViews>();
+        };
+    else
+        options.webViews = [plugin] {
+            return std::make_unique<WebViewPlugin>(plugin);
+        };
     EnvironmentStartup::start(options);
     m_pages = userDataDirectory() + QStringLiteral("/pages");
     QVERIFY(m_outsideFolder.isValid());
@@ -108,7 +131,8 @@ void tst_WebLinks::init()
     environmentSettings->option(EnvironmentOption::ExternalWebBrowser)->setValue(script);
     m_window = showMainWindow();
     QVERIFY(m_window);
-    QVERIFY(m_window->helpView());
+    if (plugin.isEmpty())
+        QVERIFY(helpView());
 }
 
 void tst_WebLinks::cleanup()
@@ -165,8 +189,7 @@ void tst_WebLinks::pagesAndHistory()
     m_window->focusURL(a);
     QCOMPARE(m_window->browserBackHistory(), QStringList({b, a}));
     QVERIFY(m_window->browserForwardHistory().isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(
-            m_window->helpView()->webView()->url(), QUrl::fromLocalFile(a), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(helpView()->webView()->url(), QUrl::fromLocalFile(a), 30000);
 
     // Help and search addresses become current without pushing a page.
     m_window->focusURL(QStringLiteral("help://index"));
@@ -175,15 +198,14 @@ void tst_WebLinks::pagesAndHistory()
 
     // A fragment stays on the address the view shows.
     m_window->focusURL(a + QStringLiteral("#a"));
-    QTRY_COMPARE_WITH_TIMEOUT(
-            m_window->helpView()->webView()->url().fragment(), QStringLiteral("a"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(helpView()->webView()->url().fragment(), QStringLiteral("a"), 30000);
 }
 
 void tst_WebLinks::generatedPageIsWrapped()
 {
     m_window->focusURL(QStringLiteral("dynamic://nothing-here"));
     QCOMPARE(m_window->currentBrowserAddress(), QStringLiteral("dynamic://nothing-here"));
-    const QString html = m_window->helpView()->webView()->page()->mainFrame()->toHtml();
+    const QString html = helpView()->webView()->page()->mainFrame()->toHtml();
     QVERIFY2(html.contains(QStringLiteral("id=\"zmv-content\"")), qPrintable(html));
     for (const char *sheet : {"kqb-default.css", "kqb.css", "theme.css"})
         QVERIFY2(html.contains(QLatin1String(sheet)), sheet);
@@ -302,6 +324,39 @@ void tst_WebLinks::bookmarkedPageShowsInTheBrowser()
     QCOMPARE(m_window->currentBrowserAddress(), mine);
 
     // So is a file of the history menus, which follow their entries as links.
+    const QString source = m_outside + QStringLiteral("/kept.c");
+    QVERIFY(writeBytes(source, "int kept;\n"));
+    const int editors = m_window->editorList().size();
+    Service<MainWindowInterface>::get().linkClicked(source);
+    QCOMPARE(m_window->editorList().size(), editors + 1);
+}
+
+void tst_WebLinks::aMissingPluginIsNamedWhereThePageWouldShow()
+{
+    // Without the web views plugin the window works; a page asked for brings the browser
+    // forward with the reason in the page's place, naming the file, and the status bar says it.
+    auto *browser = m_window->findChild<WebBrowserWindow *>();
+    QVERIFY(browser);
+    QVERIFY(!browser->madePage());
+    const QString a = page(QStringLiteral("a.htm"), "A");
+    m_window->focusURL(a);
+    QVERIFY(!m_window->browserPage());
+    auto *label = browser->findChild<QLabel *>(QStringLiteral("web-browser-problem"));
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    const QString text = label->text();
+    QVERIFY2(text.startsWith(QStringLiteral("The web views are not available: their plugin %1 "
+                                            "could not be loaded (")
+                                     .arg(missingPlugin())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("No such file")), qPrintable(text));
+    QVERIFY2(m_window->ambrelStatusBar()->currentMessage().contains(text),
+             qPrintable(m_window->ambrelStatusBar()->currentMessage()));
+    // Asked again, the browser keeps the one reason and the window its other commands.
+    m_window->focusURL(a);
+    QCOMPARE(browser->findChildren<QLabel *>(QStringLiteral("web-browser-problem")).size(), 1);
+    m_window->browseBack();
+    m_window->viewWebBrowser();
     const QString source = m_outside + QStringLiteral("/kept.c");
     QVERIFY(writeBytes(source, "int kept;\n"));
     const int editors = m_window->editorList().size();

@@ -7,7 +7,7 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
-#include "packages/help/ambrelwebviewdialog.h"
+#include "packages/help/webviewmodule.h"
 #include "packages/packagesystem.h"
 #include "packages/packagesystempackageinfo.h"
 #include "packages/packagesystempackagelist.h"
@@ -238,8 +238,9 @@ QList<JavaScriptAmbrelHost::RecentEntry> ScriptObjectPort::recentFiles() const
 
 QWidget *ScriptObjectPort::dialogParent() const
 {
-    if (auto *dialog = qobject_cast<AmbrelWebViewDialog *>(QApplication::activeWindow()))
-        return dialog;
+    QWidget *active = QApplication::activeWindow();
+    if (active && Service<WebViewModule>::get().isWebViewDialog(active))
+        return active;
     return m_window;
 }
 

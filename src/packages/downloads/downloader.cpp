@@ -8,6 +8,7 @@
 #include "output/buildlogitem.h"
 #include "packages/downloads/curldownloader.h"
 #include "packages/downloads/downloaddataevent.h"
+#include "packages/downloads/libcurl.h"
 #include "packages/downloads/threadeddownloader.h"
 #include "packages/downloads/threadeddownloaderthread.h"
 #include "packages/packagesmainwindow.h"
@@ -15,8 +16,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,10 +47,13 @@ bool internetFlag(const char *name, bool fallback)
            || text == QLatin1String("1");
 }
 
-void initialiseCurlOnce()
+// Opens libcurl and initialises it once; false when it cannot be loaded.
+bool initialiseCurlOnce()
 {
-    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(done);
+    static const bool initialised = Libcurl::instance().isLoaded()
+                                    && libcurl().curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+    return Libcurl::instance().isLoaded();
 }
 
 } // namespace
@@ -187,9 +189,9 @@ struct CurlTransferState
             return failure == nullptr;
         checked = true;
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        libcurl().curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         curl_off_t length = -1;
-        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        libcurl().curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (status == 416 && offset > 0) {
             failure = beyondLength;
             return false;
@@ -232,7 +234,8 @@ struct CurlTransferState
     bool rangeStart(curl_off_t &first) const
     {
         curl_header *header = nullptr;
-        if (curl_easy_header(handle, "Content-Range", 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+        if (libcurl().curl_easy_header(handle, "Content-Range", 0, CURLH_HEADER, -1, &header)
+            != CURLHE_OK)
             return false;
         const QByteArray value = QByteArray(header->value).trimmed();
         if (!value.startsWith("bytes "))
@@ -318,8 +321,13 @@ int CurlDownloader::stallTimeout()
 
 bool CurlDownloader::transfer()
 {
-    initialiseCurlOnce();
-    CURL *handle = curl_easy_init();
+    if (!initialiseCurlOnce()) {
+        // The text lives as long as the program, as the other error texts do.
+        static const QByteArray problem = Libcurl::instance().problem().toUtf8();
+        errorText = problem.constData();
+        return false;
+    }
+    CURL *handle = libcurl().curl_easy_init();
     m_handle = handle;
     if (!handle) {
         errorText = cannotOpen;
@@ -332,42 +340,43 @@ bool CurlDownloader::transfer()
 
     const QByteArray address = url.toEncoded();
     const QByteArray agent = userAgent.toUtf8();
-    curl_easy_setopt(handle, CURLOPT_URL, address.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, long(MaxRedirects));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
+    libcurl().curl_easy_setopt(handle, CURLOPT_URL, address.constData());
+    libcurl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    libcurl().curl_easy_setopt(handle, CURLOPT_MAXREDIRS, long(MaxRedirects));
+    libcurl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 30L);
     // No low-speed limit: a slow trickle is no stall; the progress callback watches for time
     // without a byte instead.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchAbort);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    libcurl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    libcurl().curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
+    libcurl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody);
+    libcurl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &state);
+    libcurl().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchAbort);
+    libcurl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &state);
+    libcurl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     QByteArray proxy;
     if (!proxyHost.isEmpty()) {
         proxy = QStringLiteral("http://%1:%2").arg(proxyHost).arg(proxyPort).toUtf8();
-        curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData());
+        libcurl().curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData());
     } else {
-        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        libcurl().curl_easy_setopt(handle, CURLOPT_PROXY, "");
     }
     QByteArray range;
     if (state.offset > 0) {
         range = QByteArray::number(state.offset) + '-';
-        curl_easy_setopt(handle, CURLOPT_RANGE, range.constData());
+        libcurl().curl_easy_setopt(handle, CURLOPT_RANGE, range.constData());
     }
     curl_slist *headers = nullptr;
     if (!cacheAllowed)
-        headers = curl_slist_append(headers, "Cache-Control: no-cache, no-store, must-revalidate");
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        headers = libcurl().curl_slist_append(headers,
+                                              "Cache-Control: no-cache, no-store, must-revalidate");
+    libcurl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
 
-    const CURLcode code = curl_easy_perform(handle);
-    curl_slist_free_all(headers);
+    const CURLcode code = libcurl().curl_easy_perform(handle);
+    libcurl().curl_slist_free_all(headers);
     if (code == CURLE_OK)
         state.check();
     if (!state.failure && code == CURLE_OK && state.remaining > 0)
@@ -404,7 +413,7 @@ bool CurlDownloader::transfer()
 void CurlDownloader::close()
 {
     if (m_handle) {
-        curl_easy_cleanup(static_cast<CURL *>(m_handle));
+        libcurl().curl_easy_cleanup(static_cast<CURL *>(m_handle));
         m_handle = nullptr;
     }
 }

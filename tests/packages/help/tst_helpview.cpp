@@ -1,14 +1,14 @@
 #include "foundation/path.h"
 #include "foundation/productinfo.h"
-#include "packages/help/ambrelwebview.h"
 #include "packages/help/helpcommands.h"
-#include "packages/help/helpfindwidget.h"
-#include "packages/help/helpheader.h"
-#include "packages/help/helpview.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 #include "webfixtures.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpfindwidget.h"
+#include "webviews/helpheader.h"
+#include "webviews/helpview.h"
 #include "widgetimage.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 #include "packages/help/printpagesource.h"
 #include "packages/help/printpreviewdialog.h"
 #include "packages/help/qpagepreviewwidget.h"
-#include "packages/help/webpageprintsource.h"
 #include "testdeadlines.h"
 #include "testregistry.h"
+#include "webviews/webpageprintsource.h"
 #include "widgetimage.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "packages/help/ambrelwebviewdockwindow.h"
 #include "packages/help/simpletextbrowser.h"
-#include "packages/help/webdashboard.h"
 #include "testregistry.h"
 #include "webfixtures.h"
+#include "webviews/ambrelwebviewdockwindow.h"
+#include "webviews/webdashboard.h"
 
 class tst_WebLinks : public QObject
 {

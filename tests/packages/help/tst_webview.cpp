@@ -1,15 +1,15 @@
 #include "../loopbackwebserver.h"
 #include "foundation/trace.h"
-#include "packages/help/ambrelnetworkaccessmanager.h"
-#include "packages/help/ambrelwebpage.h"
-#include "packages/help/ambrelwebview.h"
-#include "packages/help/helpheader.h"
-#include "packages/help/helpview.h"
-#include "packages/help/htmlpreviewpane.h"
-#include "packages/help/htmlview.h"
-#include "packages/help/staticcontentnetworkreply.h"
 #include "testregistry.h"
 #include "webfixtures.h"
+#include "webviews/ambrelnetworkaccessmanager.h"
+#include "webviews/ambrelwebpage.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpheader.h"
+#include "webviews/helpview.h"
+#include "webviews/htmlpreviewpane.h"
+#include "webviews/htmlview.h"
+#include "webviews/staticcontentnetworkreply.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

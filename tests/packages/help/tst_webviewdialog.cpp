@@ -1,11 +1,11 @@
-#include "packages/help/ambrelwebview.h"
-#include "packages/help/ambrelwebviewdialog.h"
-#include "packages/help/ambrelwebviewdialogfactory.h"
-#include "packages/help/webviewstyle.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentsettings.h"
 #include "testregistry.h"
 #include "webfixtures.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/ambrelwebviewdialog.h"
+#include "webviews/ambrelwebviewdialogfactory.h"
+#include "webviews/webviewstyle.h"
 #include "widgetimage.h"
 
 #include <QApplication>

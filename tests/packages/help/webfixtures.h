@@ -6,12 +6,12 @@
 
 #include "editors/codeedit.h"
 #include "foundation/service.h"
-#include "packages/help/ambrelwebview.h"
 #include "packages/help/helpservices.h"
 #include "packages/packagesmainwindow.h"
 #include "platform/desktopservices.h"
 #include "script/bindings/javascriptambrelobject.h"
 #include "testdeadlines.h"
+#include "webviews/ambrelwebview.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QDir>

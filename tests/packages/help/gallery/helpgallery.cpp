@@ -5,13 +5,13 @@
 // PNGs into the folder given as the first argument (default: help-gallery). Look at the
 // pictures under a real X server with the system's fonts.
 
-#include "packages/help/ambrelwebview.h"
 #include "packages/help/helpcontentswindow.h"
-#include "packages/help/helpfindwidget.h"
 #include "packages/help/helpsystem.h"
-#include "packages/help/helpview.h"
 #include "packages/packagesystem.h"
 #include "startup/environmentstartup.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpfindwidget.h"
+#include "webviews/helpview.h"
 #include "widgets/ambrellineedit.h"
 
 #include <QApplication>

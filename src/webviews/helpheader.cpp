@@ -1,4 +1,4 @@
-#include "packages/help/helpheader.h"
+#include "webviews/helpheader.h"
 
 #include <QFont>
 #include <QLabel>

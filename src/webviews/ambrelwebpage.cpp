@@ -1,4 +1,4 @@
-#include "packages/help/ambrelwebpage.h"
+#include "webviews/ambrelwebpage.h"
 
 #include "foundation/trace.h"
 #include "packages/help/helpservices.h"

@@ -1,4 +1,4 @@
-#include "packages/help/webdashboard.h"
+#include "webviews/webdashboard.h"
 
 #include "foundation/service.h"
 #include "widgets/mainwindowinterface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/help/ambrelnetworkaccessmanager.h"
+#include "webviews/ambrelnetworkaccessmanager.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,10 +1,10 @@
-#include "packages/help/ambrelwebview.h"
+#include "webviews/ambrelwebview.h"
 
 #include "foundation/service.h"
-#include "packages/help/ambrelwebpage.h"
 #include "packages/help/helpservices.h"
 #include "packages/packagesmainwindow.h"
 #include "script/bindings/javascriptambrelobject.h"
+#include "webviews/ambrelwebpage.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QGuiApplication>

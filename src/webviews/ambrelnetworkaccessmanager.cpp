@@ -1,7 +1,7 @@
-#include "packages/help/ambrelnetworkaccessmanager.h"
+#include "webviews/ambrelnetworkaccessmanager.h"
 
 #include "packages/help/helpservices.h"
-#include "packages/help/staticcontentnetworkreply.h"
+#include "webviews/staticcontentnetworkreply.h"
 
 #include <QList>
 #include <QNetworkRequest>

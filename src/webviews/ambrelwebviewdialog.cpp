@@ -1,9 +1,9 @@
-#include "packages/help/ambrelwebviewdialog.h"
+#include "webviews/ambrelwebviewdialog.h"
 
-#include "packages/help/ambrelwebview.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
 #include "script/bindings/javascriptambrelobject.h"
+#include "webviews/ambrelwebview.h"
 
 #include <QApplication>
 #include <QCloseEvent>

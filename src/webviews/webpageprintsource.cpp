@@ -1,4 +1,4 @@
-#include "packages/help/webpageprintsource.h"
+#include "webviews/webpageprintsource.h"
 
 #include <QPainter>
 #include <QRegion>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "packages/help/webviewmodule.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
@@ -8,11 +10,11 @@
 class AmbrelWebView;
 class HelpFindWidget;
 class HelpHeader;
-class QPoint;
+class QUrl;
 
 // The help view of the environment's internal web browser window: a title header with the
 // trail of contents entries, the web view, and a find bar below it.
-class HelpView : public QWidget
+class HelpView : public BrowserPage
 {
     Q_OBJECT
 
@@ -28,12 +30,14 @@ public:
 
     // Shows generated HTML: the title (else the page's own) heads it, with the contents trail
     // of the base address; no title hides the header. The view then shows no file.
-    void setContent(const QString &html, const QString &title, const QString &baseAddress);
+    void setContent(const QString &html, const QString &title, const QString &baseAddress) override;
     // Shows the help file at the local path (a "#" fragment allowed). With an entry in the
     // help contents the header shows the title (else, once loaded, the page's own) and the
     // entry's trail; without one, or with no title at all, the header is hidden. A file that
     // does not exist shows a page that says so and names it.
-    void showPage(const QString &address, const QString &title);
+    void showPage(const QString &address, const QString &title) override;
+    void loadAddress(const QUrl &address, const QString &shown) override;
+    QWidget *pageWidget() const override;
     // The page shown in place of a help file that does not exist.
     static QString missingPageHtml(const QString &file);
 
@@ -42,9 +46,6 @@ public:
 
 signals:
     void message(const QString &text);
-    void linkClicked(const QString &address);
-    void highlighted(const QString &address);
-    void contextMenuRequested(const QPoint &position);
 
 public slots:
     void find();

@@ -1,4 +1,4 @@
-#include "packages/help/helpfindwidget.h"
+#include "webviews/helpfindwidget.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

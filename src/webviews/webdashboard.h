@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/help/ambrelwebview.h"
+#include "webviews/ambrelwebview.h"
 
 class QUrl;
 

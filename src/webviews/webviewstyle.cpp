@@ -1,4 +1,4 @@
-#include "packages/help/webviewstyle.h"
+#include "webviews/webviewstyle.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,14 +1,14 @@
-#include "packages/help/helpview.h"
+#include "webviews/helpview.h"
 
 #include "foundation/service.h"
-#include "packages/help/ambrelwebview.h"
-#include "packages/help/helpfindwidget.h"
-#include "packages/help/helpheader.h"
 #include "packages/help/helpservices.h"
 #include "packages/packagesmainwindow.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "properties/propertyclass.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpfindwidget.h"
+#include "webviews/helpheader.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 #include <QWebPage>
 
 HelpView::HelpView(QWidget *parent)
-    : QWidget(parent)
+    : BrowserPage(parent)
     , m_webView(new AmbrelWebView(this))
     , m_header(new HelpHeader(this))
     , m_findBar(new HelpFindWidget(this))
@@ -110,6 +110,17 @@ void HelpView::showPage(const QString &address, const QString &title)
     m_webView->load(url);
     if (!trail.isEmpty() && !title.isEmpty())
         showHeader(title, trail);
+}
+
+void HelpView::loadAddress(const QUrl &address, const QString &shown)
+{
+    setCurrentFile(shown);
+    m_webView->load(address);
+}
+
+QWidget *HelpView::pageWidget() const
+{
+    return m_webView;
 }
 
 QString HelpView::missingPageHtml(const QString &file)

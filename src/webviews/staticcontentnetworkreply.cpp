@@ -1,4 +1,4 @@
-#include "packages/help/staticcontentnetworkreply.h"
+#include "webviews/staticcontentnetworkreply.h"
 
 #include <QNetworkRequest>
 #include <QTimer>

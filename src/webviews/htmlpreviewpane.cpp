@@ -1,8 +1,8 @@
-#include "packages/help/htmlpreviewpane.h"
+#include "webviews/htmlpreviewpane.h"
 
 #include "editors/codeedit.h"
-#include "packages/help/ambrelwebview.h"
-#include "packages/help/helpview.h"
+#include "webviews/ambrelwebview.h"
+#include "webviews/helpview.h"
 
 #include <QVBoxLayout>
 

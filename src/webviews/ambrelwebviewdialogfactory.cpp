@@ -1,8 +1,8 @@
-#include "packages/help/ambrelwebviewdialogfactory.h"
+#include "webviews/ambrelwebviewdialogfactory.h"
 
 #include "foundation/service.h"
-#include "packages/help/ambrelwebviewdialog.h"
 #include "properties/ambrelaction.h"
+#include "webviews/ambrelwebviewdialog.h"
 #include "widgets/mainwindowinterface.h"
 
 #include <QStringList>

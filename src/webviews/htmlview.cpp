@@ -1,4 +1,4 @@
-#include "packages/help/htmlview.h"
+#include "webviews/htmlview.h"
 
 #include <QUrl>
 #include <QWebPage>

@@ -1,6 +1,6 @@
-#include "packages/help/ambrelwebviewdockwindow.h"
+#include "webviews/ambrelwebviewdockwindow.h"
 
-#include "packages/help/ambrelwebview.h"
+#include "webviews/ambrelwebview.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "packages/help/webviewstyle.h"
+#include "webviews/webviewstyle.h"
 
 #include <QMap>
 #include <QObject>
