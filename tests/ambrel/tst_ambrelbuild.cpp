@@ -55,10 +55,7 @@ private slots:
 private:
     QString windowId() const { return QString::number(m_window->winId()); }
     QStringList statusField() const;
-    void keepScreenshot(const QString &name) const;
     bool buildWithF7();
-    // Clicks the left button there, once or twice.
-    bool clickAt(const QPoint &where, int clicks) const;
     QString logText() const;
 
     QTemporaryDir m_home;
@@ -78,15 +75,9 @@ void tst_AmbrelBuild::init()
 void tst_AmbrelBuild::cleanup()
 {
     if (QTest::currentTestFailed())
-        keepScreenshot(QTest::currentTestFunction());
+        AmbrelRun::keepScreenshot(*display, QTest::currentTestFunction());
     m_window.reset();
     EnvironmentStartup::stop();
-}
-
-void tst_AmbrelBuild::keepScreenshot(const QString &name) const
-{
-    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-    display->screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/") + name + ".xwd");
 }
 
 QStringList tst_AmbrelBuild::statusField() const
@@ -108,25 +99,6 @@ QString tst_AmbrelBuild::logText() const
             rows << row->message();
     }
     return rows.join('\n');
-}
-
-bool tst_AmbrelBuild::clickAt(const QPoint &where, int clicks) const
-{
-    bool ok = false;
-    display->xdotool({"mousemove",
-                      "--sync",
-                      QString::number(where.x()),
-                      QString::number(where.y()),
-                      "click",
-                      "--repeat",
-                      QString::number(clicks),
-                      "--delay",
-                      "80",
-                      "1"},
-                     &ok);
-    // The clicks arrive as events of this process.
-    QTest::qWait(200);
-    return ok;
 }
 
 // Presses F7 in the window and waits for the build it starts to end.
@@ -182,13 +154,15 @@ void tst_AmbrelBuild::buildFixAndBuildAgain()
             continue;
         view->ensureItemVisible(group);
         QTRY_VERIFY(view->itemRect(group).isValid());
-        QVERIFY(clickAt(view->viewport()->mapToGlobal(view->itemRect(group).center()), 1));
+        QVERIFY(AmbrelRun::clickAt(
+                *display, view->viewport()->mapToGlobal(view->itemRect(group).center()), 1));
         QVERIFY(display->sendKeys(windowId(), {"Right"}));
         QTRY_VERIFY2(group->isOpen(), qPrintable(logText()));
     }
     view->ensureItemVisible(errorRow);
     QTRY_VERIFY2(view->itemRect(errorRow).isValid(), "the error row is not shown");
-    QVERIFY(clickAt(view->viewport()->mapToGlobal(view->itemRect(errorRow).center()), 2));
+    QVERIFY(AmbrelRun::clickAt(
+            *display, view->viewport()->mapToGlobal(view->itemRect(errorRow).center()), 2));
     QTRY_VERIFY(m_window->currentCodeEdit());
     QTRY_VERIFY2(m_window->currentCodeEdit()->fileName().toString().endsWith("calc/main.c"),
                  qPrintable(m_window->currentCodeEdit()->fileName().toString()));

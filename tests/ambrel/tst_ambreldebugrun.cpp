@@ -97,7 +97,6 @@ private:
     // Presses F5 and, once the program loops, runs what from the events that go on while it
     // runs; false when the program never got there.
     bool startAndWhileRunning(std::function<void()> what);
-    void keepScreenshot(const QString &name) const;
     // After a stop in the loop: the editor on loop.c, once the call stack reads from spin()
     // down to main(); null, with the test failed, when the window shows anything else.
     CodeEdit *stoppedInTheLoop();
@@ -164,7 +163,8 @@ CodeEdit *tst_AmbrelDebugRun::stoppedInTheLoop()
 void tst_AmbrelDebugRun::cleanup()
 {
     if (QTest::currentTestFailed())
-        keepScreenshot(QString::fromLatin1(QTest::currentTestFunction()));
+        AmbrelRun::keepScreenshot(*runDisplay,
+                                  QStringLiteral("debugrun-") + QTest::currentTestFunction());
     m_poll.reset();
     m_pollAgain.reset();
     m_window.reset();
@@ -173,13 +173,6 @@ void tst_AmbrelDebugRun::cleanup()
     // Nothing this test started runs on.
     for (qint64 pid : ProcessLookup::processesRunning(m_program))
         ::kill(pid_t(pid), SIGKILL);
-}
-
-void tst_AmbrelDebugRun::keepScreenshot(const QString &name) const
-{
-    QDir().mkpath(QStringLiteral(TESTS_BINARY_DIR "/screenshots"));
-    runDisplay->screenshot(QStringLiteral(TESTS_BINARY_DIR "/screenshots/debugrun-") + name
-                           + ".xwd");
 }
 
 bool tst_AmbrelDebugRun::startAndWhileRunning(std::function<void()> what)
