@@ -314,6 +314,7 @@ void tst_FloatingFrames::aRestartBringsTheFramesBack()
     m_window->setPerspective(QStringLiteral("Debug"));
     HUD::floatWindow(references, nullptr);
     QVERIFY(frame(QStringLiteral("HUD 2")));
+    const QRect second = frame(QStringLiteral("HUD 2"))->geometry();
     const QString debug = layoutText(*m_window);
     QVERIFY2(debug.contains(QStringLiteral("dock References -> HUD 2 Top Active")),
              qPrintable(debug));
@@ -321,6 +322,8 @@ void tst_FloatingFrames::aRestartBringsTheFramesBack()
 
     restart();
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Debug"));
+    QVERIFY(frame(QStringLiteral("HUD 2")));
+    QCOMPARE(frame(QStringLiteral("HUD 2"))->geometry(), second);
     QVERIFY(frame(QStringLiteral("HUD 1")) && frame(QStringLiteral("HUD 2")));
     compareLayouts(layoutText(*m_window), debug);
     QVERIFY(frame(QStringLiteral("HUD 2"))->isVisible());

@@ -113,9 +113,12 @@ HUD::HUD(QWidget *mainWindow, const QString &name)
 {
     setObjectName(name);
     setWindowTitle(name);
-    setFrameStyle(QFrame::NoFrame);
+    // A line around it, so that it stands apart from the main window under it also where the
+    // desktop draws no border.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("hud-splitter"));
     splitter->setChildrenCollapsible(false);
@@ -272,6 +275,9 @@ void HUD::floatWindow(QWidget *window, WindowGroup *target)
         target = frame->groups().first();
     target->dock(window, WindowGroupState::ActiveFocused);
     frame->setShownInPerspective(true);
+    // Where it came up is where it comes back after a restart, also when the main window is
+    // not yet where it will be as the frame is made again.
+    frame->recordGeometry();
 }
 
 void HUD::dockInMainWindow(QWidget *window)
