@@ -34,16 +34,6 @@ QString layoutText(const AmbrelWindow &window)
     return controller.current(window.currentPerspective()).toText();
 }
 
-// Compares two layouts line by line, so that a failure names the line.
-void compareLayouts(const QString &actual, const QString &expected)
-{
-    const QStringList a = actual.split(QLatin1Char('\n'));
-    const QStringList e = expected.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMin(a.size(), e.size()); ++i)
-        QCOMPARE(a.at(i), e.at(i));
-    QCOMPARE(a.size(), e.size());
-}
-
 QWidget *dockWindowNamed(const QString &caption)
 {
     for (QWidget *window : dockWindowRegistry()) {
@@ -96,14 +86,6 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Restoring defaults quits the application for the program's loop to restart it; the
-// application's own loop, run once, takes it up.
-void takeUpTheQuit()
-{
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-}
-
 } // namespace
 
 class tst_FloatingFrames : public QObject
@@ -135,10 +117,7 @@ private:
 
 void tst_FloatingFrames::startEnvironment()
 {
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_folder->path() + QStringLiteral("/settings");
-    options.savingEnabled = true;
-    EnvironmentStartup::start(options);
+    startEnvironmentIn(m_folder->path(), true);
 }
 
 void tst_FloatingFrames::makeWindow()
