@@ -25,6 +25,7 @@
 #include "mainwindow/ports/mainwindowports.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/hud.h"
 #include "mainwindow/windows/windowaction.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowlisting.h"
@@ -348,6 +349,13 @@ WindowGroup *AmbrelWindow::dockSite(const QString &name) const
         if (group->objectName() == name)
             return group;
     }
+    // A floating frame's group.
+    for (HUD *hud : HUD::framesOf(this)) {
+        for (WindowGroup *group : hud->groups()) {
+            if (group->objectName() == name)
+                return group;
+        }
+    }
     return nullptr;
 }
 
@@ -571,8 +579,9 @@ void AmbrelWindow::buildDockWindows()
         if (window)
             m_placedWindows.append(window);
     }
-    // Every window goes where the perspective was left; a remembered place that cannot be
-    // used gives way to the window's default.
+    // Every window goes where the perspective was left, floating frames included; a
+    // remembered place that cannot be used gives way to the window's default.
+    HUD::restore(this, knownPerspectives());
     const PerspectiveController controller = perspectiveController();
     controller.apply(controller.plan(currentPerspective()));
     // The View menu shows and hides each window. Its entry is the dock window's show/hide

@@ -11,6 +11,7 @@
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/hud.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
@@ -76,12 +77,17 @@ PerspectiveController AmbrelWindow::perspectiveController() const
 {
     PerspectiveController controller;
     controller.groups = m_dockSites;
+    // The floating frames' groups are dock sites too.
+    for (HUD *hud : HUD::framesOf(this)) {
+        controller.huds.append(hud);
+        controller.groups += hud->groups();
+    }
     controller.dockWindows = m_placedWindows;
     // Dock windows made later (by the layers below) take part once they are in a group here.
     for (QWidget *window : dockWindowRegistry()) {
         if (!window || controller.dockWindows.contains(window))
             continue;
-        if (m_dockSites.contains(WindowGroup::groupOf(window)))
+        if (controller.groups.contains(WindowGroup::groupOf(window)))
             controller.dockWindows.append(window);
     }
     controller.toolBars = findChildren<AmbrelToolBar *>();

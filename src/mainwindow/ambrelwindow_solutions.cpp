@@ -16,6 +16,7 @@
 #include "mainwindow/ports/mainwindowports.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
+#include "mainwindow/windows/hud.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/buildlog.h"
 #include "output/historymanager.h"
@@ -218,6 +219,8 @@ bool AmbrelWindow::openSolution(const QString &file)
         }
         if (waypointHistory)
             waypointHistory->clear();
+        // A floating frame that no perspective uses any more goes.
+        HUD::discardUnused(perspectiveNames());
         setState(0);
     }
     if (!m_solutionPath.isEmpty() && loaded) {

@@ -62,10 +62,11 @@ PerspectivePlan PerspectiveController::plan(const QString &perspective) const
                      perspectiveToolbarProperty(toolBar, perspective, false)->toBool()});
     }
     QList<PerspectiveStore::FlagInput> frames;
-    for (const Hud &hud : huds) {
-        if (hud.frame && hud.options && !hud.beingDeleted)
-            frames.append({hud.frame->objectName(),
-                           hud.options->perspectiveProperty(perspective)->toBool()});
+    for (HUD *hud : huds) {
+        if (hud && !hud->beingDeleted) {
+            const EnvironmentPropertyValue *shown = hud->perspectiveProperty(perspective);
+            frames.append({hud->name(), shown && shown->toBool()});
+        }
     }
     return PerspectiveStore(groupNames).plan(perspective, docks, bars, frames);
 }
@@ -126,9 +127,9 @@ void PerspectiveController::apply(const PerspectivePlan &plan) const
                 }
             }
         } else if (row.kind == PerspectivePlan::Hud) {
-            for (const Hud &hud : huds) {
-                if (hud.frame && !hud.beingDeleted && hud.frame->objectName() == row.caption)
-                    hud.frame->setVisible(row.shown);
+            for (HUD *hud : huds) {
+                if (hud && !hud->beingDeleted && hud->name() == row.caption)
+                    hud->setVisible(row.shown);
             }
         }
     }
@@ -159,11 +160,11 @@ PerspectivePlan PerspectiveController::current(const QString &perspective) const
         row.shown = !toolBar->isHidden();
         plan.rows.append(row);
     }
-    for (const Hud &hud : huds) {
-        if (!hud.frame || hud.beingDeleted)
+    for (HUD *hud : huds) {
+        if (!hud || hud->beingDeleted)
             continue;
-        PerspectivePlan::Row row{PerspectivePlan::Hud, hud.frame->objectName()};
-        row.shown = !hud.frame->isHidden();
+        PerspectivePlan::Row row{PerspectivePlan::Hud, hud->name()};
+        row.shown = !hud->isHidden();
         plan.rows.append(row);
     }
     return plan;

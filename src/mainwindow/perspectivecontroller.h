@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/perspectives.h"
+#include "mainwindow/windows/hud.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 class AmbrelSplitter;
 class AmbrelToolBar;
-class PerspectiveProperties;
 class WindowGroup;
 
 // Lays the main window out for a perspective: what the window has (its groups, the dock
@@ -18,19 +18,12 @@ class WindowGroup;
 class PerspectiveController
 {
 public:
-    // A floating frame of dock sites with its per-perspective shown option.
-    struct Hud
-    {
-        QPointer<QWidget> frame;
-        PerspectiveProperties *options = nullptr;
-        bool beingDeleted = false;
-    };
-
     QList<WindowGroup *> groups;
     QList<QPointer<QWidget>> dockWindows;
     QList<AmbrelToolBar *> toolBars;
     QList<AmbrelSplitter *> splitters;
-    QList<Hud> huds;
+    // The floating frames; those being dropped are left alone.
+    QList<QPointer<HUD>> huds;
 
     // The dock window's default placement in the perspective.
     static QString placement(QWidget *window, const QString &perspective);

@@ -88,6 +88,8 @@ public:
     explicit PerspectiveStore(const QStringList &groups);
 
     QString host(const QString &perspective, const DockInput &dock) const;
+    // The group a placement names when the window has it, else "Bottom" (or the first group).
+    QString fallbackGroup(const QString &placement) const;
     int state(const QString &perspective, const DockInput &dock) const;
 
     // The plan of the perspective for the dock windows; the tool bars and frames come with
@@ -98,7 +100,5 @@ public:
                          const QList<FlagInput> &huds = {}) const;
 
 private:
-    QString fallbackGroup(const QString &placement) const;
-
     QStringList m_groups;
 };

@@ -77,25 +77,6 @@ public slots:
     void debugStopClicked() { ++stops; }
 };
 
-// Compares two layouts line by line, so that a failure names the line.
-void compareLayouts(const QString &actual, const QString &expected)
-{
-    const QStringList a = actual.split(QLatin1Char('\n'));
-    const QStringList e = expected.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMin(a.size(), e.size()); ++i)
-        QCOMPARE(a.at(i), e.at(i));
-    QCOMPARE(a.size(), e.size());
-}
-
-// Restoring defaults quits the application for the program's loop to restart it; outside that
-// loop the quit would end every event loop that starts later (message boxes) at once. The
-// application's own loop, run once, takes it up.
-void takeUpTheQuit()
-{
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    QCoreApplication::exec();
-}
-
 QString layoutText(const AmbrelWindow &window)
 {
     const PerspectiveController controller = window.perspectiveController();
@@ -139,10 +120,7 @@ private:
 
 void tst_WindowPerspectives::startEnvironment()
 {
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = m_folder->path() + QStringLiteral("/settings");
-    options.savingEnabled = true;
-    EnvironmentStartup::start(options);
+    startEnvironmentIn(m_folder->path(), true);
 }
 
 void tst_WindowPerspectives::makeWindow()

@@ -10,7 +10,9 @@
 #include "startup/environmentstartup.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -29,15 +31,40 @@ inline std::unique_ptr<AmbrelWindow> showMainWindow()
     return window;
 }
 
+// Starts the environment with its settings in the folder's "settings", saved there or never.
+inline void startEnvironmentIn(const QString &folder, bool saving)
+{
+    EnvironmentStartup::Options options;
+    options.settingsDirectory = folder + QStringLiteral("/settings");
+    options.savingEnabled = saving;
+    EnvironmentStartup::start(options);
+}
+
 // Starts the environment with its settings in the folder (never saved) and shows the window;
 // null when the window did not show. The caller resets the window, then stops the environment.
 inline std::unique_ptr<AmbrelWindow> startAssembledWindow(const QString &folder)
 {
-    EnvironmentStartup::Options options;
-    options.settingsDirectory = folder + QStringLiteral("/settings");
-    options.savingEnabled = false;
-    EnvironmentStartup::start(options);
+    startEnvironmentIn(folder, false);
     return showMainWindow();
+}
+
+// Compares two layouts (plans as text) line by line, so that a failure names the line.
+inline void compareLayouts(const QString &actual, const QString &expected)
+{
+    const QStringList a = actual.split(QLatin1Char('\n'));
+    const QStringList e = expected.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(a.size(), e.size()); ++i)
+        QCOMPARE(a.at(i), e.at(i));
+    QCOMPARE(a.size(), e.size());
+}
+
+// Restoring defaults quits the application for the program's loop to restart it; outside that
+// loop the quit would end every event loop that starts later (message boxes) at once. The
+// application's own loop, run once, takes it up.
+inline void takeUpTheQuit()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 // Sets an option of the running environment by its number.

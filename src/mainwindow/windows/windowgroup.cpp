@@ -5,6 +5,7 @@
 #include "foundation/path.h"
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
+#include "mainwindow/windows/hud.h"
 #include "mainwindow/windows/windowbutton.h"
 #include "mainwindow/windows/windowgroupbutton.h"
 #include "properties/ambrelaction.h"
@@ -789,11 +790,50 @@ void WindowGroup::windowMenuAboutToShow()
                 m_windowMenu->addAction(
                         tr("Show Toolbar"), dockWindow, &AmbrelDockWindow::showToolbar);
         }
+        if (dockWindow)
+            addFloatEntries(dockWindow);
     }
     m_windowMenu->addSeparator();
     add(m_documentButtonMode == 1 ? 494 : 495);
     // The entries are the window's shared actions: clearing their shortcuts here, as a
     // context menu clears its own items', would take the keys away everywhere.
+}
+
+void WindowGroup::addFloatEntries(QWidget *window)
+{
+    // The submenu of the last time goes with its entries.
+    delete m_windowMenu->findChild<QMenu *>(QStringLiteral("float-in-menu"));
+    QPointer<QWidget> guarded(window);
+    HUD *frame = HUD::of(this);
+    m_windowMenu->addSeparator();
+    m_windowMenu->addAction(tr("&Float"), this, [guarded] {
+        if (guarded)
+            HUD::floatWindow(guarded, nullptr);
+    });
+    QList<WindowGroup *> targets;
+    for (HUD *hud : HUD::framesOf(frame ? frame->parentWidget() : this->window())) {
+        for (WindowGroup *group : hud->groups()) {
+            if (group != this)
+                targets.append(group);
+        }
+    }
+    if (!targets.isEmpty()) {
+        QMenu *into = m_windowMenu->addMenu(tr("Float &In"));
+        into->setObjectName(QStringLiteral("float-in-menu"));
+        for (WindowGroup *group : qAsConst(targets)) {
+            QPointer<WindowGroup> target(group);
+            into->addAction(group->objectName(), this, [guarded, target] {
+                if (guarded && target)
+                    HUD::floatWindow(guarded, target);
+            });
+        }
+    }
+    if (frame) {
+        m_windowMenu->addAction(tr("Dock in &Main Window"), this, [guarded] {
+            if (guarded)
+                HUD::dockInMainWindow(guarded);
+        });
+    }
 }
 
 void WindowGroup::setDockToolbars(bool shown)

@@ -137,6 +137,8 @@ private:
     void closeWindow(QWidget *window);
     void recordState(QWidget *window, int state);
     void setDockToolbars(bool shown);
+    // Float, Float In (a group of a floating frame) and, in a frame, Dock in Main Window.
+    void addFloatEntries(QWidget *window);
 
     WindowGroupState m_state;
     AmbrelToolButton *m_titleButton = nullptr;
