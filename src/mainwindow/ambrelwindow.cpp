@@ -33,6 +33,7 @@
 #include "mainwindow/windows/windowswindow.h"
 #include "output/buildlog.h"
 #include "output/historymanager.h"
+#include "output/historystores.h"
 #include "output/outputwindow.h"
 #include "output/terminalemulatorwindow.h"
 #include "packages/help/helpcontentswindow.h"
@@ -667,8 +668,15 @@ void AmbrelWindow::refreshState()
 
 void AmbrelWindow::setDisplayEnabled(bool enabled)
 {
+    if (enabled == m_displayEnabled)
+        return;
     m_displayEnabled = enabled;
     setUpdatesEnabled(enabled);
+    // Visits made while the display is off (a load opening files) are none of the user's.
+    for (HistoryManager *history : {fileHistory, helpHistory}) {
+        if (history)
+            history->setEnabled(enabled);
+    }
     if (enabled) {
         Edit *editor = currentEdit(true);
         refreshWindowActions(editor);

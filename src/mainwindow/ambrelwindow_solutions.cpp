@@ -72,23 +72,13 @@ public:
         : m_window(window)
         , m_was(window->displayEnabled())
     {
-        if (m_was) {
+        if (m_was)
             window->setDisplayEnabled(false);
-            for (HistoryManager *history : {fileHistory, helpHistory}) {
-                if (history)
-                    history->setEnabled(false);
-            }
-        }
     }
     ~DisplayPause()
     {
-        if (!m_was)
-            return;
-        for (HistoryManager *history : {fileHistory, helpHistory}) {
-            if (history)
-                history->setEnabled(true);
-        }
-        m_window->setDisplayEnabled(true);
+        if (m_was)
+            m_window->setDisplayEnabled(true);
     }
     bool was() const { return m_was; }
     DisplayPause(const DisplayPause &) = delete;

@@ -15,6 +15,8 @@
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
+#include "output/historymanager.h"
+#include "output/historystores.h"
 #include "output/outputwindow.h"
 #include "properties/ambrelaction.h"
 #include "properties/ambreldockwindow.h"
@@ -212,11 +214,17 @@ void tst_WindowPerspectives::switchingToTheCurrentPerspectiveDoesNothing()
     QCOMPARE(splitter->splitterStateValue(QStringLiteral("Standard"))->value(), QString());
     QCOMPARE(layoutText(*m_window), before);
     QVERIFY(m_window->displayEnabled());
-    // Nor while the display is disabled.
+    // Nor while the display is disabled; the visit histories rest with it.
+    QVERIFY(fileHistory && helpHistory);
     m_window->setDisplayEnabled(false);
+    QVERIFY(!m_window->updatesEnabled());
+    for (HistoryManager *history : {fileHistory, helpHistory})
+        QVERIFY(!history->isEnabled());
     m_window->setPerspective(QStringLiteral("Debug"));
     m_window->setDisplayEnabled(true);
     QCOMPARE(m_window->currentPerspective(), QStringLiteral("Standard"));
+    for (HistoryManager *history : {fileHistory, helpHistory})
+        QVERIFY(history->isEnabled());
 }
 
 void tst_WindowPerspectives::applyingAPerspectiveRecordsNothing()
