@@ -263,7 +263,7 @@ void tst_FileTypes::aLinkShowsTheTypeItsFileDeclares_data()
     QTest::newRow("damaged declaration")
             << "a.XML" << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE") << qint64(0) << QString()
             << false;
-    QTest::newRow("binary bytes") << "a.XML" << QByteArray("\0\xff<!\0DOCTYPE \xfe", 16)
+    QTest::newRow("binary bytes") << "a.XML" << QByteArray("\0\xff<!\0DOCTYPE \xfe", 14)
                                   << qint64(0) << QString() << false;
     QTest::newRow("a pipe is never read")
             << "pipe.XML" << QByteArray() << qint64(-1) << QString() << false;

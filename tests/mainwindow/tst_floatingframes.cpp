@@ -28,12 +28,6 @@
 
 namespace {
 
-QString layoutText(const AmbrelWindow &window)
-{
-    const PerspectiveController controller = window.perspectiveController();
-    return controller.current(window.currentPerspective()).toText();
-}
-
 QWidget *dockWindowNamed(const QString &caption)
 {
     for (QWidget *window : dockWindowRegistry()) {
@@ -189,7 +183,7 @@ void tst_FloatingFrames::floatFromTheWindowMenuAndDockBack()
     QCOMPARE(hostIn(QStringLiteral("Debug"), output), QStringLiteral("Bottom"));
     QVERIFY(hud->perspectiveProperty(QStringLiteral("Standard"))->toBool());
     QVERIFY(!hud->perspectiveProperty(QStringLiteral("Debug"))->toBool());
-    QVERIFY(layoutText(*m_window).contains(QStringLiteral("hud HUD 1 shown")));
+    QVERIFY(layoutText(*m_window, false).contains(QStringLiteral("hud HUD 1 shown")));
 
     // From the frame's group: into another of its groups, or another frame.
     WindowGroup *top = hud->groups().at(0);
@@ -243,20 +237,20 @@ void tst_FloatingFrames::aFrameShowsInThePerspectivesThatUseIt()
     HUD::floatWindow(output, nullptr);
     HUD *hud = frame(QStringLiteral("HUD 1"));
     QVERIFY(hud);
-    const QString standard = layoutText(*m_window);
+    const QString standard = layoutText(*m_window, false);
     QVERIFY2(standard.contains(QStringLiteral("dock Output -> HUD 1 Top Active")),
              qPrintable(standard));
 
     QSignalSpy changes(environmentSettings, &EnvironmentSettings::settingChanged);
     m_window->setPerspective(QStringLiteral("Debug"));
     QVERIFY(!hud->isVisible());
-    const QString debug = layoutText(*m_window);
+    const QString debug = layoutText(*m_window, false);
     QVERIFY2(debug.contains(QStringLiteral("dock Output -> Bottom ")), qPrintable(debug));
     QVERIFY(debug.contains(QStringLiteral("hud HUD 1 hidden")));
     m_window->setPerspective(QStringLiteral("Standard"));
     settle();
     QVERIFY(hud->isVisible());
-    compareLayouts(layoutText(*m_window), standard);
+    compareLayouts(layoutText(*m_window, false), standard);
     // Switching records nothing of the frame or its windows.
     for (const QList<QVariant> &change : qAsConst(changes)) {
         const QString key = change.at(0).toString();
@@ -289,12 +283,12 @@ void tst_FloatingFrames::aRestartBringsTheFramesBack()
     HUD::floatWindow(outline, first->groups().at(1));
     first->move(first->pos() + QPoint(-40, 30));
     const QRect where = first->geometry();
-    const QString standard = layoutText(*m_window);
+    const QString standard = layoutText(*m_window, false);
     m_window->setPerspective(QStringLiteral("Debug"));
     HUD::floatWindow(references, nullptr);
     QVERIFY(frame(QStringLiteral("HUD 2")));
     const QRect second = frame(QStringLiteral("HUD 2"))->geometry();
-    const QString debug = layoutText(*m_window);
+    const QString debug = layoutText(*m_window, false);
     QVERIFY2(debug.contains(QStringLiteral("dock References -> HUD 2 Top Active")),
              qPrintable(debug));
     QVERIFY(debug.contains(QStringLiteral("hud HUD 1 hidden\nhud HUD 2 shown")));
@@ -304,11 +298,11 @@ void tst_FloatingFrames::aRestartBringsTheFramesBack()
     QVERIFY(frame(QStringLiteral("HUD 2")));
     QCOMPARE(frame(QStringLiteral("HUD 2"))->geometry(), second);
     QVERIFY(frame(QStringLiteral("HUD 1")) && frame(QStringLiteral("HUD 2")));
-    compareLayouts(layoutText(*m_window), debug);
+    compareLayouts(layoutText(*m_window, false), debug);
     QVERIFY(frame(QStringLiteral("HUD 2"))->isVisible());
     m_window->setPerspective(QStringLiteral("Standard"));
     // The frame made in Debug is not shown in Standard.
-    compareLayouts(layoutText(*m_window), standard + QStringLiteral("\nhud HUD 2 hidden"));
+    compareLayouts(layoutText(*m_window, false), standard + QStringLiteral("\nhud HUD 2 hidden"));
     QVERIFY(frame(QStringLiteral("HUD 1"))->isVisible());
     QCOMPARE(frame(QStringLiteral("HUD 1"))->geometry(), where);
 }

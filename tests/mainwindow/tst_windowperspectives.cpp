@@ -79,13 +79,6 @@ public slots:
     void debugStopClicked() { ++stops; }
 };
 
-QString layoutText(const AmbrelWindow &window)
-{
-    const PerspectiveController controller = window.perspectiveController();
-    return controller.current(window.currentPerspective()).toText() + QLatin1Char('\n')
-           + controller.splitterText();
-}
-
 } // namespace
 
 class tst_WindowPerspectives : public QObject

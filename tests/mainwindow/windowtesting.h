@@ -6,6 +6,7 @@
 #include "testpaths.h"
 
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/perspectivecontroller.h"
 #include "properties/environmentsettings.h"
 #include "startup/environmentstartup.h"
 
@@ -29,6 +30,15 @@ inline std::unique_ptr<AmbrelWindow> showMainWindow()
     if (!QTest::qWaitForWindowActive(window.get()))
         window.reset();
     return window;
+}
+
+// The window's layout in its current perspective as text, with the splitters' sizes or
+// without them.
+inline QString layoutText(const AmbrelWindow &window, bool withSplitters = true)
+{
+    const PerspectiveController controller = window.perspectiveController();
+    const QString layout = controller.current(window.currentPerspective()).toText();
+    return withSplitters ? layout + QLatin1Char('\n') + controller.splitterText() : layout;
 }
 
 // Starts the environment with its settings in the folder's "settings", saved there or never.

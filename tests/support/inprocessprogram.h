@@ -99,20 +99,35 @@ inline bool clickAt(const XvfbDisplay &display, const QPoint &where, int clicks 
 
 // Does what opens a modal dialog or a popup, then, once one shows, runs the answer on it from
 // inside the dialog's own event loop (its keys come from outside). True when it was answered.
-// A dialog that a failed answer leaves open is closed, so that the test ends.
+// The dialog's loop runs above every wait of the test, so the deadlines are kept here: a
+// dialog not answered in time, or still open long after its answer, fails the test and is
+// closed, so that the test ends rather than hangs.
 inline bool answerDialog(const std::function<bool()> &opening,
                          const std::function<void(QWidget *)> &answer)
 {
     bool answered = false;
+    bool gaveUp = false;
+    QDeadlineTimer deadline(childDeadlineMs);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog)
             dialog = QApplication::activePopupWidget();
-        // Keys sent before the dialog is active reach no widget of it and are lost.
-        if (answered || !dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed()
-            || !dialog->isActiveWindow())
+        if (deadline.hasExpired()) {
+            poll.stop();
+            gaveUp = true;
+            if (dialog)
+                dialog->close();
             return;
+        }
+        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+            return;
+        // Keys sent before the dialog is active reach no widget of it and are lost. Without a
+        // window manager nothing else gives a new window the focus.
+        if (!dialog->isActiveWindow()) {
+            dialog->activateWindow();
+            return;
+        }
         answered = true;
         poll.stop();
         const QPointer<QWidget> shown(dialog);
@@ -120,8 +135,7 @@ inline bool answerDialog(const std::function<bool()> &opening,
         if (QTest::currentTestFailed() && shown && shown->isVisible()) {
             shown->close();
         } else if (shown) {
-            // The answer's keys may still go astray; the dialog's own loop would then wait
-            // for ever, below every deadline of the test. Fail and close it instead.
+            // The answer's keys may still go astray.
             QTimer::singleShot(childDeadlineMs, shown, [shown] {
                 if (!shown->isVisible())
                     return;
@@ -133,8 +147,7 @@ inline bool answerDialog(const std::function<bool()> &opening,
     poll.start(100);
     if (!opening())
         return false;
-    QDeadlineTimer deadline(childDeadlineMs);
-    while (!answered && !deadline.hasExpired())
+    while (!answered && !gaveUp && !deadline.hasExpired())
         QTest::qWait(50);
     return answered;
 }
