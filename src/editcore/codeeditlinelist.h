@@ -7,8 +7,11 @@
 #include <QStringList>
 
 #include <climits>
+#include <memory>
+#include <vector>
 
 class SyntaxHighlighter;
+class TextLineSource;
 
 // One line of a code editor's document. The text never holds a line break.
 struct CodeEditLine
@@ -34,6 +37,11 @@ struct CodeEditLine
     int depth = 0;
     // The target address of the line (disassembly views); -1 while not known.
     int address = -1;
+    // An untouched line of a file read on demand: where its bytes start in the list's
+    // source (CodeEditLineList::source()) and how many there are; text stays empty until the
+    // line is first asked for. -1 once the text is held.
+    qint64 origin = -1;
+    int originLength = 0;
     // The text changed since the highlighting pass last saw the line.
     bool needsLexing = true;
 };
@@ -47,6 +55,12 @@ Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
 // (CodeEditModel). Lines are kept in one array with a gap at the last edit (GapVector), so
 // indexed access costs the same anywhere, a line costs its text plus one small record, and
 // inserting or removing lines moves only the records between the last edit and this one.
+//
+// A large file's lines can come from a source instead (setSourceLines): a line's record then
+// points at its bytes, and the text is decoded when the line is first asked for by getLine(),
+// next(), first(), record() or styledText(), and from then on held like any other. lineText(),
+// text(), toPlainText() and the highlighting pass decode such a line without keeping it, so
+// that walking the whole document does not hold all of it decoded.
 //
 // Positions are (line, character column). A line index at or beyond the end reads as an
 // empty line. GUI thread only; not copyable (an editor owns its document).
@@ -115,6 +129,21 @@ public:
     // Every line's text in order.
     QStringList lines() const;
 
+    // Replaces every line by lines of a source, as fresh records (each with its origin set,
+    // see scanTextLines()); a change like any other.
+    void setSourceLines(std::shared_ptr<const TextLineSource> source,
+                        std::vector<CodeEditLine> records);
+    // The source of the untouched lines; null when every line is held as text.
+    const TextLineSource *source() const { return m_source.get(); }
+    // Whether a line is still untouched in the source, and where its bytes are.
+    bool originalBytes(int index, qint64 *offset, int *length) const;
+    // Points every line at a new source whose lines are this list's texts (a file just
+    // written from them), dropping the decoded texts; the records keep their flags and states.
+    // False, changing nothing, when the source's line count differs.
+    bool rebase(std::shared_ptr<const TextLineSource> source, std::vector<CodeEditLine> records);
+    // Decodes every untouched line and lets go of the source.
+    void loadAll();
+
     // Set by every change; the highlighting pass clears it.
     bool statesOutOfDate() const { return m_statesOutOfDate; }
     void setStatesOutOfDate(bool outOfDate) { m_statesOutOfDate = outOfDate; }
@@ -157,9 +186,15 @@ private:
     // Appends empty lines until the index exists.
     void extendTo(int index);
     static quint64 nextSerial();
+    // The record with its text decoded; index inside the document.
+    CodeEditLine &loaded(int index) const;
+    // The text of a line inside the document, decoded without being kept.
+    QString textAt(int index) const;
 
     SyntaxHighlighter *m_highlighter = nullptr;
-    GapVector<CodeEditLine> m_lines;
+    // Mutable: a line's text is decoded into its record when first asked for.
+    mutable GapVector<CodeEditLine> m_lines;
+    std::shared_ptr<const TextLineSource> m_source;
     int m_cursor = 0;
     bool m_statesOutOfDate = false;
     int m_changeCount = 0;

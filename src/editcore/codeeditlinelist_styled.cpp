@@ -98,7 +98,7 @@ const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhite
     SharedStyledText &shared = sharedStyledText();
     if (m_highlighter)
         updateLineStates(line);
-    const QString &text = m_lines.at(line).text;
+    const QString &text = loaded(line).text;
     SharedStyledText::Source source;
     if (text.size() >= keptLineLength) {
         source.list = m_serial;
@@ -137,9 +137,10 @@ void CodeEditLineList::stateBefore(int line, int &state, int &depth)
     if (line <= 0 || line > m_lines.size())
         return;
     const CodeEditLine &previous = m_lines.at(line - 1);
+    const QString text = textAt(line - 1);
     int delta = 0;
     m_highlighter->setState(std::max(previous.startState, 0));
-    m_highlighter->scan(previous.text.constData(), previous.text.size(), nullptr, delta);
+    m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
     state = m_highlighter->state();
     depth = std::max(0, previous.depth + delta);
 }
@@ -187,8 +188,10 @@ void CodeEditLineList::updateLineStates(int lastLine)
         record.startState = state;
         record.depth = depth;
         int delta = 0;
+        // An untouched line is read for the pass without being kept.
+        const QString text = record.origin >= 0 ? textAt(line) : record.text;
         m_highlighter->setState(state);
-        m_highlighter->scan(record.text.constData(), record.text.size(), nullptr, delta);
+        m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
         state = m_highlighter->state();
         depth = std::max(0, depth + delta);
         setNestingMarker(record, delta, depth);
@@ -205,7 +208,7 @@ bool CodeEditLineList::isInComment(const CodeBufferPosition &position)
         || position.column < 0)
         return false;
     updateLineStates(position.line);
-    const CodeEditLine &record = m_lines.at(position.line);
+    const CodeEditLine &record = loaded(position.line);
     const QString &text = record.text;
     // The style of every character of the line as it is (tabs unexpanded: one column each).
     QVector<QChar> styled(StyledText::capacityFor(text.size()));

@@ -42,6 +42,15 @@ void CodeEditModel::setLines(QStringList lines)
     requestFullRepaint();
 }
 
+void CodeEditModel::setSourceLines(std::shared_ptr<const TextLineSource> source,
+                                   std::vector<CodeEditLine> records)
+{
+    m_lines.setSourceLines(std::move(source), std::move(records));
+    ++m_textGeneration;
+    linesReplaced();
+    requestFullRepaint();
+}
+
 void CodeEditModel::setIndentSize(int size)
 {
     m_indentSize = std::max(size, 1);

@@ -295,6 +295,14 @@ void LineEncoder::addLine(const QString &line)
         flush();
 }
 
+void LineEncoder::addEncodedLine(const QByteArray &bytes)
+{
+    if (m_lines++ > 0)
+        m_pending += m_lineEnding;
+    flush();
+    m_bytes += bytes;
+}
+
 void LineEncoder::flush()
 {
     if (m_pending.isEmpty())

@@ -102,6 +102,8 @@ public:
     LineEncoder(QTextCodec *codec, int byteOrderMark, int lineEnding);
 
     void addLine(const QString &line);
+    // Adds a line already encoded with the codec (an untouched line's bytes from its file).
+    void addEncodedLine(const QByteArray &bytes);
     // The bytes so far; the encoder may be used again after it.
     QByteArray finish();
     int lines() const { return m_lines; }

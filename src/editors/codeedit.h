@@ -347,6 +347,10 @@ public:
     // its lines at once, about five times the file, so a larger file is refused before it is
     // read rather than exhausting memory.
     static constexpr qint64 maximumFileSize = qint64(128) << 20;
+    // From this size on a file in UTF-8 or ISO 8859-1 is read a line at a time: its lines stay
+    // in the file until shown or changed, and any size that the line records fit in memory
+    // opens. Tests lower it to read small files so.
+    static qint64 lazyReadThreshold;
     // Reads a file with a codec name (empty or "Default": the read chooses), then puts the
     // bookmarks window's marks on its lines; true when the editor now holds the file.
     virtual bool load(const Path &file, const QString &codecName);
@@ -382,8 +386,11 @@ public:
     // The document encoded as saving writes it, and the encoding of the auto-recovery copy
     // (UTF-8 with its byte-order mark, whatever the document's codec, so that nothing typed
     // is lost).
-    QByteArray encodedDocument();
+    // Empty, with a reason, when the untouched lines can no longer be read from the file.
+    QByteArray encodedDocument(QString *reason = nullptr);
     QByteArray recoveryBytes() const;
+    // After a save: the untouched lines are read from the file just written from now on.
+    void rebaseOnSavedFile();
     // Reports a problem through message() and a critical box on the active window.
     void warning(const QString &heading, const QString &text);
     // Puts the bookmarks window's rows of the file on the lines: bit 0 and the colour bits.
