@@ -77,7 +77,9 @@ QString TextLineSource::decode(qint64 offset, int length) const
 {
     QByteArray raw;
     bytes(offset, length, raw);
-    return m_encoding == Utf8 ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+    // With the length: a NUL byte is a character like any other.
+    return m_encoding == Utf8 ? QString::fromUtf8(raw.constData(), raw.size())
+                              : QString::fromLatin1(raw.constData(), raw.size());
 }
 
 bool TextLineSource::bytes(qint64 offset, int length, QByteArray &out) const
