@@ -210,6 +210,11 @@ const CodeEditLine *CodeEditLineList::record(int index) const
     return index >= 0 && index < m_lines.size() ? &loaded(index) : nullptr;
 }
 
+CodeEditLine *CodeEditLineList::marks(int index)
+{
+    return index >= 0 && index < m_lines.size() ? &m_lines[index] : nullptr;
+}
+
 QString CodeEditLineList::lineText(int index) const
 {
     return index >= 0 && index < m_lines.size() ? textAt(index) : QString();

@@ -99,6 +99,9 @@ public:
     // The record of a line, or null outside the document.
     CodeEditLine *record(int index);
     const CodeEditLine *record(int index) const;
+    // The record of a line for its flags and states only: an untouched line's text is not
+    // read (walks over every line's marks use this). Null outside the document.
+    CodeEditLine *marks(int index);
     // The line's text; the empty text outside the document.
     QString lineText(int index) const;
     // The length of the line's text; 0 outside the document.

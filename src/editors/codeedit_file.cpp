@@ -1155,11 +1155,11 @@ void CodeEdit::applyBookmarkMarks()
             = Service<EditorBookmarkMarks>::get().marks(m_filePath);
     CodeEditLineList &lines = m_model->lines();
     for (int i = 0; i < lines.count(); ++i) {
-        if (CodeEditLine *record = lines.record(i))
+        if (CodeEditLine *record = lines.marks(i))
             record->flags &= ~quint32(CodeEditLine::Marked);
     }
     for (const EditorBookmarkMarks::Mark &mark : marks) {
-        CodeEditLine *record = lines.record(mark.line);
+        CodeEditLine *record = lines.marks(mark.line);
         if (!record)
             continue;
         record->flags &= ~quint32(CodeEditLine::Marked | CodeEditLine::BookmarkFillMask);
