@@ -319,8 +319,7 @@ void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBuf
     }
     const int last = std::min(end.line, int(m_lines.size()) - 1);
     // The end line's tail only when the end lies inside the document.
-    const QString tail
-            = end.line == last ? textAt(last).mid(std::max(end.column, 0)) : QString();
+    const QString tail = end.line == last ? textAt(last).mid(std::max(end.column, 0)) : QString();
     line.text.truncate(startColumn);
     line.text.append(tail);
     m_lines.remove(first + 1, last - first);

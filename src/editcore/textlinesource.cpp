@@ -12,21 +12,6 @@ namespace {
 
 constexpr qint64 BlockSize = qint64(1) << 20;
 
-// Whether the bytes are all below 0x80, eight at a time.
-bool isAscii(const char *data, qint64 size)
-{
-    qint64 i = 0;
-    quint64 any = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        any |= word;
-    }
-    for (; i < size; ++i)
-        any |= quint64(uchar(data[i]));
-    return (any & 0x8080808080808080ULL) == 0;
-}
-
 // The length of the part of a block that ends on a UTF-8 sequence boundary: the bytes of a
 // sequence cut by the block's end are left for the next block.
 qint64 wholeSequences(const char *data, qint64 size)
@@ -113,7 +98,7 @@ TextLineScan scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8,
     qint64 lineFeeds = 0;
     bool carriageReturnBefore = false; // the byte before the block was a carriage return
     bool read = readBlocks(store, start, [&](const char *data, qint64 size, qint64) {
-        if (checkUtf8 && scan.utf8 && !isAscii(data, size))
+        if (checkUtf8 && scan.utf8 && !TextFileCoding::isAscii(data, size))
             scan.utf8 = TextFileCoding::isUtf8(data, size);
         if (carriageReturnBefore && data[0] != '\n')
             scan.loneCarriageReturn = true;
@@ -181,7 +166,8 @@ TextLinesRead readTextLines(const std::shared_ptr<const ByteStore> &store,
     if (store->read(0, sample.data(), sample.size()) != sample.size())
         return result;
     int mark = byteOrderMarkKind(sample.left(3));
-    const bool named = !options.codecName.isEmpty() && options.codecName != QLatin1String("Default");
+    const bool named
+            = !options.codecName.isEmpty() && options.codecName != QLatin1String("Default");
     if (!named && mark == NoMark && options.detectEncoding && size % 2 == 0
         && utf16ByteOrderWithoutMark(sample.constData(), sample.size() & ~1) != NoMark) {
         result.status = TextLinesRead::WholeReadNeeded;
@@ -202,7 +188,7 @@ TextLinesRead readTextLines(const std::shared_ptr<const ByteStore> &store,
     const qint64 start = mark == Utf8Mark ? 3 : 0;
     TextLineScan scan = scanTextLines(*store, start, true, lineLimit);
     if (!scan.complete) {
-        result.status = scan.tooManyLines ? TextLinesRead::TooManyLines
+        result.status = scan.tooManyLines  ? TextLinesRead::TooManyLines
                         : scan.lineTooLong ? TextLinesRead::LineTooLong
                                            : TextLinesRead::Unreadable;
         return result;

@@ -77,7 +77,7 @@ TextLineScan scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8,
 struct TextLinesRead
 {
     enum Status {
-        Read,           // the lines below are the file's
+        Read,            // the lines below are the file's
         WholeReadNeeded, // the encoding or lone carriage returns need the whole text decoded
         TooManyLines,    // the records of its lines would not fit in lineLimit
         LineTooLong,     // a line is longer than TextLineScan::LongestLine

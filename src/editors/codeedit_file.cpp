@@ -683,7 +683,8 @@ void CodeEdit::rebaseOnSavedFile()
     TextLineSource::Encoding encoding = TextLineSource::Utf8;
     QTextCodec *codec = writingCodec();
     QString reason;
-    const std::shared_ptr<FileByteStore> store = FileByteStore::open(m_filePath.toString(), &reason);
+    const std::shared_ptr<FileByteStore> store
+            = FileByteStore::open(m_filePath.toString(), &reason);
     if (store && codec && TextLineSource::encodingForMib(codec->mibEnum(), &encoding)) {
         const qint64 start = m_byteOrderMark == TextFileCoding::Utf8Mark ? 3 : 0;
         TextLineScan scan = scanTextLines(*store, start, false, qint64(lines.count()) + 1);

@@ -77,7 +77,8 @@ void tst_TextLineSource::readsAsTheWholeDecodeDoes_data()
     QTest::newRow("no line feed at all") << QByteArray("only") << "Default";
     QTest::newRow("NUL bytes") << QByteArray("a\0b\n\0\nc\0", 8) << "Default";
     QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFint\r\n}\r\n") << "Default";
-    QTest::newRow("UTF-8 text") << QByteArray("gr\xC3\xBC\xC3\x9F" "e\n\xE2\x82\xAC\n")
+    QTest::newRow("UTF-8 text") << QByteArray("gr\xC3\xBC\xC3\x9F"
+                                              "e\n\xE2\x82\xAC\n")
                                 << "Default";
     QTest::newRow("bad UTF-8") << QByteArray("ok\n\xC3(\n\xFF\n") << "Default";
     QTest::newRow("Latin-1 named") << QByteArray("caf\xE9\nna\xEFve\n") << "ISO-8859-1";
@@ -116,7 +117,10 @@ void tst_TextLineSource::encodingsThatNeedTheWholeText_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("codec");
-    QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE" "a\0\n\0", 6) << "Default";
+    QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE"
+                                               "a\0\n\0",
+                                               6)
+                                 << "Default";
     QTest::newRow("UTF-16 without a mark") << QByteArray("a\0b\0\n\0c\0", 8) << "Default";
     QTest::newRow("UTF-16 named") << QByteArray("abcd") << "UTF-16";
     QTest::newRow("Shift-JIS named") << QByteArray("\x93\xFA\n") << "Shift-JIS";

@@ -63,7 +63,8 @@ QByteArray generatedSource(int lines)
 {
     QByteArray bytes;
     for (int i = 0; i < lines; ++i)
-        bytes += "\tvalue += table_" + QByteArray::number(i) + "[i] * scale; // \xC3\xA9t\xC3\xA9\n";
+        bytes += "\tvalue += table_" + QByteArray::number(i)
+                 + "[i] * scale; // \xC3\xA9t\xC3\xA9\n";
     return bytes;
 }
 
@@ -113,7 +114,8 @@ void tst_CodeEditLargeFiles::savingWritesTheFileAsItWasRead_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("CR LF") << QByteArray("int main()\r\n{\r\n}\r\n");
-    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F" "e\n");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F"
+                                              "e\n");
     QTest::newRow("no final line feed") << QByteArray("x\ny");
     QTest::newRow("NUL bytes") << QByteArray("a\0b\n\0\nc", 7);
     QTest::newRow("a large file") << generatedSource(20000);
@@ -201,7 +203,8 @@ void tst_CodeEditLargeFiles::aFileThatShrinksIsNotWrittenOver()
     AnsweringBoxes boxes({QStringLiteral("&Overwrite"), QStringLiteral("OK")});
     QVERIFY(!editor.save());
     QCOMPARE(boxes.headings,
-             (QStringList{QStringLiteral("File changed on disk"), QStringLiteral("Can't write file")}));
+             (QStringList{QStringLiteral("File changed on disk"),
+                          QStringLiteral("Can't write file")}));
     QVERIFY2(boxes.messages.value(1).contains(
                      QStringLiteral("the file became shorter on disk while it was open")),
              qPrintable(boxes.messages.value(1)));
@@ -238,7 +241,8 @@ void tst_CodeEditLargeFiles::aGigabyteFileOpensAndTakesAnEditAtItsEnd()
     QCOMPARE(model.lineCount(), int(size / step) + 1);
     const int last = model.lineCount() - 1;
     QCOMPARE(model.lines().lineText(last), QString());
-    QCOMPARE(model.lines().lineText(last - 1).right(5), QStringLiteral("tail\n").left(4).prepend(QChar(0)));
+    QCOMPARE(model.lines().lineText(last - 1).right(5),
+             QStringLiteral("tail\n").left(4).prepend(QChar(0)));
     model.insertText({last, 0}, QStringLiteral("int added;"));
     QCOMPARE(model.lines().lineText(last), QStringLiteral("int added;"));
     QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
