@@ -352,6 +352,18 @@ QString CodeEditLineList::text(const CodeBufferPosition &from, const CodeBufferP
     return result;
 }
 
+qint64 CodeEditLineList::textLengthBound(const CodeBufferPosition &from,
+                                         const CodeBufferPosition &to) const
+{
+    qint64 length = 0;
+    const int last = std::min(to.line, m_lines.size() - 1);
+    for (int i = std::max(from.line, 0); i <= last; ++i) {
+        const CodeEditLine &line = m_lines.at(i);
+        length += (line.origin >= 0 ? line.originLength : line.text.size()) + 1;
+    }
+    return length;
+}
+
 QString CodeEditLineList::toPlainText() const
 {
     qsizetype size = 0;

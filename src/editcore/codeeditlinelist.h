@@ -129,6 +129,9 @@ public:
     QString text(const CodeBufferPosition &from, const CodeBufferPosition &to) const;
     // Every line joined with line feeds, no line end after the last one.
     QString toPlainText() const;
+    // At least the length of text(from, to) (an untouched line counts its bytes), found
+    // without decoding a line: whether a text can be made at all.
+    qint64 textLengthBound(const CodeBufferPosition &from, const CodeBufferPosition &to) const;
     // Every line's text in order.
     QStringList lines() const;
 
@@ -170,7 +173,9 @@ public:
     // line's nesting depth and nesting marker (flag bits 3 to 5). Nothing without a lexer.
     void updateLineStates() { updateLineStates(INT_MAX); }
     // The same, but stops once the states up to the last line are right; the rest is
-    // brought up to date on a later call.
+    // brought up to date on a later call. A last line far beyond the lines brought up to date
+    // (a jump to the end of a large file) gets states lexed from a few hundred lines above it
+    // instead, which stand in until the pass reaches it.
     void updateLineStates(int lastLine);
     // Whether a position lies inside a comment by the lexer: the character at it is comment
     // text, or, at or past the end of its line, a comment runs on to the line's end. False
@@ -186,6 +191,8 @@ private:
     void shiftDirty(int line, int count);
     // The state and depth at the start of a line, from the line above.
     void stateBefore(int line, int &state, int &depth);
+    // The stand-in states up to a line far beyond the pass (see updateLineStates()).
+    void approximateStates(int lastLine);
     // Appends empty lines until the index exists.
     void extendTo(int index);
     static quint64 nextSerial();
@@ -205,4 +212,10 @@ private:
     // The first and last line that need the highlighting pass (-1 when none).
     int m_firstDirty = INT_MAX;
     int m_lastDirty = -1;
+    // Where the stand-in states go on: the next line, the state and depth at its start, and
+    // the change count they belong to.
+    int m_approximateLine = -1;
+    int m_approximateState = 0;
+    int m_approximateDepth = 0;
+    int m_approximateChange = -1;
 };

@@ -145,12 +145,57 @@ void CodeEditLineList::stateBefore(int line, int &state, int &depth)
     depth = std::max(0, previous.depth + delta);
 }
 
+namespace {
+
+// How far beyond the lines brought up to date a line must be for stand-in states, and how
+// many lines above it they are lexed from.
+constexpr int FarAhead = 5000;
+constexpr int LeadIn = 300;
+
+} // namespace
+
+void CodeEditLineList::approximateStates(int lastLine)
+{
+    int line = lastLine - LeadIn;
+    int state = 0;
+    int depth = 0;
+    if (m_approximateChange == m_changeCount && m_approximateLine <= lastLine
+        && m_approximateLine > lastLine - LeadIn) {
+        line = m_approximateLine;
+        state = m_approximateState;
+        depth = m_approximateDepth;
+    }
+    for (; line <= lastLine; ++line) {
+        CodeEditLine &record = m_lines[line];
+        // Still for the pass to do properly.
+        record.needsLexing = true;
+        record.startState = state;
+        record.depth = depth;
+        const QString text = record.origin >= 0 ? textAt(line) : record.text;
+        int delta = 0;
+        m_highlighter->setState(state);
+        m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
+        state = m_highlighter->state();
+        depth = std::max(0, depth + delta);
+        setNestingMarker(record, delta, depth);
+    }
+    m_lastDirty = std::max(m_lastDirty, lastLine);
+    m_approximateLine = line;
+    m_approximateState = state;
+    m_approximateDepth = depth;
+    m_approximateChange = m_changeCount;
+}
+
 void CodeEditLineList::updateLineStates(int lastLine)
 {
     if (!m_highlighter || !m_statesOutOfDate)
         return;
     const int count = m_lines.size();
     int line = std::min(m_firstDirty, count);
+    if (lastLine < count && lastLine - line > FarAhead) {
+        approximateStates(lastLine);
+        return;
+    }
     int state = 0;
     int depth = 0;
     if (line < count)

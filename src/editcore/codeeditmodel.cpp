@@ -506,7 +506,7 @@ bool CodeEditModel::findInLines(
     for (int searched = 0; searched < lineBudget; ++searched) {
         if (current < 0 || current >= m_lines.count())
             return false;
-        const QString &text = m_lines.record(current)->text;
+        const QString text = m_lines.lineText(current);
         const int found = forward ? expression.indexIn(text, std::max(at, 0))
                                   : (at < 0 ? -1 : expression.lastIndexIn(text, at));
         if (found >= 0) {

@@ -833,6 +833,10 @@ public:
 
 private:
     void showClipboardStatus(const QString &text);
+    // Whether the selection can be made into one text for the clipboard; says why not in the
+    // status line. A selection of most of a file of a gigabyte cannot.
+    bool selectionFitsClipboard();
+    static constexpr qint64 maximumClipboardText = 256000000;
     void insertClip(int macroCode, const QString &text, bool asBlock);
 
 signals:
