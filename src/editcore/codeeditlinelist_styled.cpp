@@ -192,8 +192,9 @@ void CodeEditLineList::updateLineStates(int lastLine)
         return;
     const int count = m_lines.size();
     int line = std::min(m_firstDirty, count);
-    if (lastLine < count && lastLine - line > FarAhead) {
-        approximateStates(lastLine);
+    // Painting asks up to the row below the last line; the whole pass asks for INT_MAX.
+    if (lastLine != INT_MAX && std::min(lastLine, count - 1) - line > FarAhead) {
+        approximateStates(std::min(lastLine, count - 1));
         return;
     }
     int state = 0;

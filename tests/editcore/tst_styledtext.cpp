@@ -140,6 +140,8 @@ void tst_StyledText::aFarJumpLexesOnlyTheLinesAboveIt()
     // A screen at the end: a few hundred lines lexed, not the whole document.
     for (int line = 99940; line < 100000; ++line)
         document.styledText(line, 4, false);
+    // As painting asks: up to the row below the last line.
+    document.updateLineStates(100010);
     QVERIFY2(lexer.scans < 1000, qPrintable(QString::number(lexer.scans)));
     // The pass that reaches the end puts the right states in their place.
     document.updateLineStates();
