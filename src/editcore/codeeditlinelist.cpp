@@ -128,19 +128,21 @@ bool CodeEditLineList::originalBytes(int index, qint64 *offset, int *length) con
     return true;
 }
 
-bool CodeEditLineList::rebase(std::shared_ptr<const TextLineSource> source,
-                              std::vector<CodeEditLine> records)
+bool CodeEditLineList::rebase(std::shared_ptr<const TextLineSource> source, qint64 start)
 {
-    if (int(records.size()) != m_lines.size())
-        return false;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        CodeEditLine &line = m_lines[i];
-        line.text = QString();
-        line.origin = records[std::size_t(i)].origin;
-        line.originLength = records[std::size_t(i)].originLength;
-    }
+    int index = 0;
+    const bool read
+            = visitTextLines(source->store(), start, [&](qint64 offset, qint64 length, bool) {
+                  if (index < m_lines.size()) {
+                      CodeEditLine &line = m_lines[index];
+                      line.text = QString();
+                      line.origin = offset;
+                      line.originLength = int(length);
+                  }
+                  ++index;
+              });
     m_source = std::move(source);
-    return true;
+    return read && index == m_lines.size();
 }
 
 void CodeEditLineList::loadAll()

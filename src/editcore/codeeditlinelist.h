@@ -143,10 +143,11 @@ public:
     const TextLineSource *source() const { return m_source.get(); }
     // Whether a line is still untouched in the source, and where its bytes are.
     bool originalBytes(int index, qint64 *offset, int *length) const;
-    // Points every line at a new source whose lines are this list's texts (a file just
-    // written from them), dropping the decoded texts; the records keep their flags and states.
-    // False, changing nothing, when the source's line count differs.
-    bool rebase(std::shared_ptr<const TextLineSource> source, std::vector<CodeEditLine> records);
+    // Points every line at a new source whose lines from start are this list's texts (a file
+    // just written from them, its line count checked by the caller), dropping the decoded
+    // texts; the records keep their flags and states. False when the source's lines were
+    // fewer or more than the list's (a read came up short).
+    bool rebase(std::shared_ptr<const TextLineSource> source, qint64 start);
     // Decodes every untouched line and lets go of the source.
     void loadAll();
 

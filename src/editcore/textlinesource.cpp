@@ -6,6 +6,7 @@
 #include "editcore/textfilecoding.h"
 
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -90,7 +91,8 @@ bool TextLineSource::encodingForMib(int mib, Encoding *encoding)
     return false;
 }
 
-TextLineScan scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8, qint64 lineLimit)
+TextLineScan
+scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8, qint64 lineLimit, bool records)
 {
     TextLineScan scan;
     // First the count of lines, the carriage returns and the UTF-8 check, so that the records
@@ -124,34 +126,45 @@ TextLineScan scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8,
         return scan;
     }
 
-    scan.lines.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lineFeeds + 1)));
+    if (records)
+        scan.lines.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lineFeeds + 1)));
+    read = visitTextLines(store, start, [&](qint64 offset, qint64 length, bool crLf) {
+        if (++scan.lineCount > lineFeeds + 1)
+            return;
+        if (scan.lineCount <= lineFeeds)
+            crLf ? ++scan.crLfEndings : ++scan.lfEndings;
+        scan.lineTooLong = scan.lineTooLong || length > TextLineScan::LongestLine;
+        if (records) {
+            CodeEditLine line;
+            line.origin = offset;
+            line.originLength = int(qMin(length, TextLineScan::LongestLine));
+            scan.lines.push_back(std::move(line));
+        }
+    });
+    scan.complete = read && !scan.lineTooLong && scan.lineCount == lineFeeds + 1;
+    return scan;
+}
+
+bool visitTextLines(const ByteStore &store,
+                    qint64 start,
+                    const std::function<void(qint64, qint64, bool)> &visit)
+{
     qint64 lineStart = start;
-    bool lineTooLong = false;
-    const auto addLine = [&](qint64 end, bool crLf) {
-        CodeEditLine line;
-        line.origin = lineStart;
-        line.originLength = int(qMin(end - lineStart - (crLf ? 1 : 0), TextLineScan::LongestLine));
-        lineTooLong = lineTooLong || end - lineStart > TextLineScan::LongestLine;
-        scan.lines.push_back(std::move(line));
-    };
     char previous = 0;
-    read = readBlocks(store, start, [&](const char *data, qint64 size, qint64 offset) {
+    const bool read = readBlocks(store, start, [&](const char *data, qint64 size, qint64 offset) {
         for (const char *p = data, *end = data + size;
              (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))));
              ++p) {
             const bool crLf = p > data ? p[-1] == '\r' : previous == '\r';
-            crLf ? ++scan.crLfEndings : ++scan.lfEndings;
             const qint64 at = offset + (p - data);
-            addLine(at, crLf);
+            visit(lineStart, at - lineStart - (crLf ? 1 : 0), crLf);
             lineStart = at + 1;
         }
         previous = data[size - 1];
-        return qint64(scan.lines.size()) <= lineFeeds;
+        return true;
     });
-    addLine(store.size(), false);
-    scan.lineTooLong = lineTooLong;
-    scan.complete = read && !lineTooLong && qint64(scan.lines.size()) == lineFeeds + 1;
-    return scan;
+    visit(lineStart, store.size() - lineStart, false);
+    return read;
 }
 
 TextLinesRead readTextLines(const std::shared_ptr<const ByteStore> &store,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,7 @@ private:
 struct TextLineScan
 {
     std::vector<CodeEditLine> lines;
+    qint64 lineCount = 0;
     qint64 crLfEndings = 0;
     qint64 lfEndings = 0;
     // A carriage return not followed by a line feed: the file has CR line endings or stray
@@ -68,8 +70,18 @@ struct TextLineScan
 // empty last line, as with TextFileCoding::splitLines. The store is read in large blocks and
 // each line's text is left unread; with checkUtf8 the lines are also checked to read as UTF-8.
 // lineLimit bounds the count of lines (records cost memory): past it the scan stops and
-// answers complete = false.
-TextLineScan scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8, qint64 lineLimit);
+// answers complete = false. Without records only the counts are made.
+TextLineScan scanTextLines(const ByteStore &store,
+                           qint64 start,
+                           bool checkUtf8,
+                           qint64 lineLimit,
+                           bool records = true);
+// Hands each line from start to visit, in order: where it starts, its length without its line
+// ending, and whether a carriage return came before its line feed. False when a read came up
+// short.
+bool visitTextLines(const ByteStore &store,
+                    qint64 start,
+                    const std::function<void(qint64, qint64, bool)> &visit);
 
 // A text file read a line at a time, as the code editor opens a large file: the codec chosen
 // as TextFileCoding::chooseCodecName() does (UTF-8 detection checks every byte, UTF-16

@@ -687,11 +687,12 @@ void CodeEdit::rebaseOnSavedFile()
             = FileByteStore::open(m_filePath.toString(), &reason);
     if (store && codec && TextLineSource::encodingForMib(codec->mibEnum(), &encoding)) {
         const qint64 start = m_byteOrderMark == TextFileCoding::Utf8Mark ? 3 : 0;
-        TextLineScan scan = scanTextLines(*store, start, false, qint64(lines.count()) + 1);
+        const TextLineScan scan
+                = scanTextLines(*store, start, false, qint64(lines.count()) + 1, false);
         const qint64 crLf = m_lineEnding == TextFileCoding::CrLf ? lines.count() - 1 : 0;
         if (scan.complete && !scan.loneCarriageReturn && scan.crLfEndings == crLf
-            && lines.rebase(std::make_shared<TextLineSource>(store, encoding),
-                            std::move(scan.lines))) {
+            && scan.lineCount == lines.count()
+            && lines.rebase(std::make_shared<TextLineSource>(store, encoding), start)) {
             return;
         }
     }
