@@ -35,6 +35,7 @@ class AutoRecoveryFile;
 class Bookmark;
 class CodeEditFindIncrementalDialog;
 class CodeEditLine;
+class CodeModel;
 class QKeyEvent;
 // Navigation.
 class QMenu;
@@ -351,6 +352,8 @@ public:
     // in the file until shown or changed, and any size that the line records fit in memory
     // opens. Tests lower it to read small files so.
     static qint64 lazyReadThreshold;
+    // The most characters that copying or cutting makes into one text.
+    static constexpr qint64 maximumClipboardText = 256000000;
     // Reads a file with a codec name (empty or "Default": the read chooses), then puts the
     // bookmarks window's marks on its lines; true when the editor now holds the file.
     virtual bool load(const Path &file, const QString &codecName);
@@ -836,7 +839,6 @@ private:
     // Whether the selection can be made into one text for the clipboard; says why not in the
     // status line. A selection of most of a file of a gigabyte cannot.
     bool selectionFitsClipboard();
-    static constexpr qint64 maximumClipboardText = 256000000;
     void insertClip(int macroCode, const QString &text, bool asBlock);
 
 signals:
@@ -1251,7 +1253,15 @@ public slots:
     void gotoFunctionMenuAboutToShow();
     void includeFilesMenuAboutToShow();
     // Whether the file takes part in code completion (C or C++ source or header).
-    bool includeFileInCodeCompletion() const { return includeInCodeCompletion(); }
+    bool includeFileInCodeCompletion() const
+    {
+        return includeInCodeCompletion() && !beyondCodeModel();
+    }
+    // Whether the code model leaves the file alone: one read a line at a time (of
+    // lazyReadThreshold bytes or more) would be parsed, and when changed sent, whole.
+    bool beyondCodeModel() const;
+    // The code model for this file: none for a file beyond it.
+    CodeModel *codeModel() const;
     // On an include directive (without a selection) the included file opens; otherwise the
     // code model is asked where the symbol at the caret is declared (defined).
     virtual void goToDeclaration();

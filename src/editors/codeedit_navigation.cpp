@@ -373,7 +373,7 @@ bool CodeEdit::requestCursorReference(int kind, bool forReferences)
     }
     if (word.isEmpty())
         word = m_model->getCurrentWord();
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (word.isEmpty() || !model || model->isBusy())
         return false;
     EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();

@@ -19,6 +19,7 @@
 #include "testregistry.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,6 +256,19 @@ void tst_CodeEditLargeFiles::aGigabyteFileOpensAndTakesAnEditAtItsEnd()
     for (int i = 0; i < model.lineCount(); ++i)
         held += model.lines().originalBytes(i, &offset, &length) ? 0 : 1;
     QVERIFY2(held < 200, qPrintable(QString::number(held)));
+
+    // Too large to be one text: copying it all says so instead of failing.
+    if (size > CodeEdit::maximumClipboardText) {
+        editor.selectAll();
+        QSignalSpy messages(&editor, &CodeEdit::message);
+        editor.copy(false);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.first().first().toString().startsWith(
+                QStringLiteral("The selection is too large for the clipboard")));
+    }
+    // Nor is the file given to the code model.
+    QVERIFY(editor.beyondCodeModel());
+    QVERIFY(!editor.codeModel());
 }
 
 QTEST_MAIN(tst_CodeEditLargeFiles)
