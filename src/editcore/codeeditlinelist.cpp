@@ -84,6 +84,7 @@ void CodeEditLineList::clear()
 {
     m_lines.clear();
     m_source.reset();
+    forgetCachedLines();
     ++m_changeCount;
     m_cursor = 0;
     m_firstDirty = INT_MAX;
@@ -102,6 +103,7 @@ void CodeEditLineList::setLines(QStringList lines)
     }
     m_lines.assign(std::move(records));
     m_source.reset();
+    forgetCachedLines();
     m_cursor = 0;
     markChanged();
     m_firstDirty = 0;
@@ -113,6 +115,7 @@ void CodeEditLineList::setSourceLines(std::shared_ptr<const TextLineSource> sour
 {
     m_lines.assign(std::move(records));
     m_source = std::move(source);
+    forgetCachedLines();
     m_cursor = 0;
     markChanged();
     m_firstDirty = 0;
@@ -212,6 +215,31 @@ const CodeEditLine *CodeEditLineList::record(int index) const
     return index >= 0 && index < m_lines.size() ? &loaded(index) : nullptr;
 }
 
+void CodeEditLineList::forgetCachedLines()
+{
+    m_cachedFirst = INT_MAX;
+    m_cachedLast = -1;
+    m_linesMoved = 0;
+}
+
+void CodeEditLineList::noteCachedLine(int index)
+{
+    m_cachedFirst = std::min(m_cachedFirst, index);
+    m_cachedLast = std::max(m_cachedLast, index);
+}
+
+std::pair<int, int> CodeEditLineList::takeCachedLines()
+{
+    std::pair<int, int> range(0, -1);
+    if (m_cachedFirst <= m_cachedLast) {
+        const qint64 moved = std::min<qint64>(m_linesMoved, INT_MAX);
+        range.first = int(std::max<qint64>(0, m_cachedFirst - moved));
+        range.second = int(std::min<qint64>(m_lines.size() - 1, m_cachedLast + moved));
+    }
+    forgetCachedLines();
+    return range;
+}
+
 CodeEditLine *CodeEditLineList::marks(int index)
 {
     return index >= 0 && index < m_lines.size() ? &m_lines[index] : nullptr;
@@ -258,6 +286,7 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
         return {lineIndex, column};
 
     const QVector<QStringRef> parts = insertionParts(text, verbatim);
+    m_linesMoved += parts.size() - 1;
     // The changed line and every new one need the highlighting pass; lines behind them move.
     if (lineIndex < m_lines.size())
         shiftDirty(lineIndex, int(parts.size()) - 1);
@@ -320,6 +349,7 @@ void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBuf
         return;
     }
     const int last = std::min(end.line, int(m_lines.size()) - 1);
+    m_linesMoved += last - first;
     // The end line's tail only when the end lies inside the document.
     const QString tail = end.line == last ? textAt(last).mid(std::max(end.column, 0)) : QString();
     line.text.truncate(startColumn);

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class SyntaxHighlighter;
@@ -99,6 +100,14 @@ public:
     // The record of a line, or null outside the document.
     CodeEditLine *record(int index);
     const CodeEditLine *record(int index) const;
+    // Lines whose records hold a cached state that edits make stale (the editor's breakpoint
+    // marks): noted as each is cached, taken when they are to be forgotten. The range taken
+    // covers where those records are now, however many lines came or went before them since;
+    // a document replaced whole has none.
+    void noteCachedLine(int index);
+    // The first and last line that may hold a cached state (first > last when none); the notes
+    // start again.
+    std::pair<int, int> takeCachedLines();
     // The record of a line for its flags and states only: an untouched line's text is not
     // read (walks over every line's marks use this). Null outside the document.
     CodeEditLine *marks(int index);
@@ -196,6 +205,7 @@ private:
     void approximateStates(int lastLine);
     // Appends empty lines until the index exists.
     void extendTo(int index);
+    void forgetCachedLines();
     static quint64 nextSerial();
     // The record with its text decoded; index inside the document.
     CodeEditLine &loaded(int index) const;
@@ -215,6 +225,10 @@ private:
     int m_lastDirty = -1;
     // Where the stand-in states go on: the next line, the state and depth at its start, and
     // the change count they belong to.
+    int m_cachedFirst = INT_MAX;
+    int m_cachedLast = -1;
+    // Lines inserted or removed since the cached lines were last taken.
+    qint64 m_linesMoved = 0;
     int m_approximateLine = -1;
     int m_approximateState = 0;
     int m_approximateDepth = 0;

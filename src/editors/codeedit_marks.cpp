@@ -118,7 +118,9 @@ void CodeEdit::forgetBreakpointStates()
     constexpr quint32 cache = CodeEditLine::BreakpointCached | CodeEditLine::BreakpointKindMask
                               | CodeEditLine::BreakpointEnabled;
     CodeEditLineList &document = m_model->lines();
-    for (int line = 0; line < document.count(); ++line)
+    // Only the lines painted since hold the cache: not every line of a large file is visited.
+    const auto [first, last] = document.takeCachedLines();
+    for (int line = first; line <= last; ++line)
         document.marks(line)->flags &= ~cache;
     update();
 }
