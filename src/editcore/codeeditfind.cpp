@@ -141,13 +141,15 @@ bool find(CodeEditModel &model,
     return false;
 }
 
-int countMatches(const CodeEditModel &model)
+int countMatches(const CodeEditModel &model, int lineLimit, bool *complete)
 {
     const FindPattern &pattern = model.findMarks();
+    const CodeEditLineList &lines = model.lines();
+    if (complete)
+        *complete = lineLimit >= lines.count();
     if (pattern.isEmpty() || !pattern.isValid())
         return 0;
-    const CodeEditLineList &lines = model.lines();
-    const int lineCount = lines.count();
+    const int lineCount = std::min(lines.count(), lineLimit);
     int count = 0;
     for (int line = 0; line < lineCount && !pattern.limitReached(); ++line)
         count += pattern.count(lines.lineText(line));

@@ -1173,7 +1173,10 @@ public:
     void replaceAll(const FindParameters &parameters);
     // Every line with a match gets a bookmark of the bookmark colour option.
     void markAll(const FindParameters &parameters);
-    int countMatches() const;
+    // The find marks' matches; with complete, only as many lines as the find bar counts at a
+    // keystroke (countedLines), and whether that was the whole document.
+    int countMatches(bool *complete = nullptr) const;
+    static constexpr int countedLines = 1000000;
     int currentMatchNumber() const;
     // The environment's find request: the newest find and replace texts and the options.
     static FindParameters environmentFindParameters();
