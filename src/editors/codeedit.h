@@ -344,9 +344,10 @@ public:
     //
     // The codec names the editor offers (editcore/textcodecs.h).
     static QStringList textCodecNames(bool withDefault, bool withGroups);
-    // The largest file that is loaded as text. A load holds the bytes, the decoded text and
-    // its lines at once, about five times the file, so a larger file is refused before it is
-    // read rather than exhausting memory.
+    // The largest file that is decoded whole (UTF-16, other multi-byte codecs, CR line
+    // endings: see lazyReadThreshold for the rest). Such a load holds the bytes, the decoded
+    // text and its lines at once, about five times the file, so a larger file is refused
+    // before it is read rather than exhausting memory.
     static constexpr qint64 maximumFileSize = qint64(128) << 20;
     // From this size on a file in UTF-8 or ISO 8859-1 is read a line at a time: its lines stay
     // in the file until shown or changed, and any size that the line records fit in memory

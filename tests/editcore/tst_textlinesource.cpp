@@ -34,6 +34,11 @@ private slots:
     void theLineLimitStopsTheScan();
 
 private:
+    // Writes the bytes to a file of the folder and reads it a line at a time.
+    TextLinesRead readWritten(const QString &name,
+                              const QByteArray &bytes,
+                              std::shared_ptr<FileByteStore> *store = nullptr);
+
     QTemporaryDir m_dir;
 };
 
@@ -59,6 +64,20 @@ QByteArray generatedSource(int lines)
 }
 
 } // namespace
+
+TextLinesRead tst_TextLineSource::readWritten(const QString &name,
+                                              const QByteArray &bytes,
+                                              std::shared_ptr<FileByteStore> *store)
+{
+    const QString path = m_dir.filePath(name);
+    QString reason;
+    std::shared_ptr<FileByteStore> opened;
+    if (writeBytes(path, bytes))
+        opened = FileByteStore::open(path, &reason);
+    if (store)
+        *store = opened;
+    return opened ? readTextLines(opened, TextFileCoding::ReadOptions(), 1 << 24) : TextLinesRead();
+}
 
 void tst_TextLineSource::initTestCase()
 {
@@ -142,12 +161,7 @@ void tst_TextLineSource::encodingsThatNeedTheWholeText()
 void tst_TextLineSource::editsAtTheStartMiddleAndEndOfALargeFile()
 {
     const QByteArray bytes = generatedSource(200000);
-    const QString path = m_dir.filePath(QStringLiteral("large.c"));
-    QVERIFY(writeBytes(path, bytes));
-    QString reason;
-    const std::shared_ptr<FileByteStore> store = FileByteStore::open(path, &reason);
-    QVERIFY2(store, qPrintable(reason));
-    TextLinesRead read = readTextLines(store, TextFileCoding::ReadOptions(), 1 << 24);
+    TextLinesRead read = readWritten(QStringLiteral("large.c"), bytes);
     QCOMPARE(read.status, TextLinesRead::Read);
 
     CodeEditModel lazy;
@@ -194,13 +208,11 @@ void tst_TextLineSource::editsAtTheStartMiddleAndEndOfALargeFile()
 void tst_TextLineSource::aFileThatShrinksIsReadShortAndNotIntact()
 {
     const QByteArray bytes = generatedSource(50000);
-    const QString path = m_dir.filePath(QStringLiteral("shrinking.c"));
-    QVERIFY(writeBytes(path, bytes));
-    QString reason;
-    const std::shared_ptr<FileByteStore> store = FileByteStore::open(path, &reason);
-    QVERIFY(store);
-    TextLinesRead read = readTextLines(store, TextFileCoding::ReadOptions(), 1 << 24);
+    std::shared_ptr<FileByteStore> store;
+    TextLinesRead read = readWritten(QStringLiteral("shrinking.c"), bytes, &store);
     QCOMPARE(read.status, TextLinesRead::Read);
+    const QString path = m_dir.filePath(QStringLiteral("shrinking.c"));
+    QString reason;
     CodeEditLineList lines;
     lines.setSourceLines(read.source, std::move(read.lines));
     QVERIFY(store->intact(&reason));
