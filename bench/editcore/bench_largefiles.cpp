@@ -30,7 +30,7 @@
 
 namespace {
 
-// Realistic C of about 60 bytes a line, as many lines as make the size.
+// Realistic C of about 38 bytes a line (2.7M lines in 100 MB), as many lines as make the size.
 bool writeSource(const QString &path, qint64 size)
 {
     static const char *const shapes[] = {
