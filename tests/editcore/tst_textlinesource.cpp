@@ -56,6 +56,9 @@ QStringList documentLines(const CodeEditLineList &lines)
 QByteArray generatedSource(int lines)
 {
     QByteArray bytes;
+    // Room for all of it first: an append of a built string reserves just what it needs, and
+    // so would copy the whole text at every line.
+    bytes.reserve(lines * 64);
     for (int i = 0; i < lines; ++i) {
         bytes += "int value_" + QByteArray::number(i) + " = " + QByteArray::number(i * 7)
                  + "; /* gr\xC3\xBC\xC3\x9F" + "e */\n";

@@ -63,6 +63,9 @@ bool lazilyRead(CodeEdit &editor)
 QByteArray generatedSource(int lines)
 {
     QByteArray bytes;
+    // Room for all of it first: an append of a built string reserves just what it needs, and
+    // so would copy the whole text at every line.
+    bytes.reserve(lines * 64);
     for (int i = 0; i < lines; ++i)
         bytes += "\tvalue += table_" + QByteArray::number(i)
                  + "[i] * scale; // \xC3\xA9t\xC3\xA9\n";
