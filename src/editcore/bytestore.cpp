@@ -54,6 +54,20 @@ bool writeFully(int fd, const char *bytes, qint64 count, qint64 offset, QString 
 
 ByteStore::~ByteStore() = default;
 
+bool ByteStore::intact(QString *) const
+{
+    return true;
+}
+
+namespace {
+
+qint64 modificationTime(const struct stat &info)
+{
+    return qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+} // namespace
+
 // MemoryByteStore ----------------------------------------------------------------------------
 
 MemoryByteStore::MemoryByteStore(const QByteArray &bytes)
@@ -104,13 +118,33 @@ std::shared_ptr<FileByteStore> FileByteStore::open(const QString &path, QString 
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::shared_ptr<FileByteStore>(new FileByteStore(fd, info.st_size));
+    return std::shared_ptr<FileByteStore>(
+            new FileByteStore(fd, info.st_size, modificationTime(info)));
 }
 
-FileByteStore::FileByteStore(int fd, qint64 size)
+FileByteStore::FileByteStore(int fd, qint64 size, qint64 modified)
     : m_fd(fd)
     , m_size(size)
+    , m_modified(modified)
 {}
+
+bool FileByteStore::intact(QString *reason) const
+{
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0) {
+        *reason = storeSystemError(errno);
+        return false;
+    }
+    if (info.st_size < m_size) {
+        *reason = QString::fromLatin1(shrunkOnDisk);
+        return false;
+    }
+    if (info.st_size != m_size || modificationTime(info) != m_modified) {
+        *reason = QStringLiteral("the file was written on disk while it was open");
+        return false;
+    }
+    return true;
+}
 
 FileByteStore::~FileByteStore()
 {

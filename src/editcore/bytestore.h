@@ -24,6 +24,9 @@ public:
     // output's length at the end). False, with a reason, when a byte cannot be read or written.
     virtual bool
     copyTo(qint64 offset, qint64 count, int fd, qint64 outOffset, QString *error) const = 0;
+    // Whether the bytes are still the ones the store was made from; false, with a reason, when
+    // its file was written, shortened or lengthened since.
+    virtual bool intact(QString *reason) const;
 };
 
 // Bytes held in memory.
@@ -63,11 +66,13 @@ public:
     // a sparse file stays sparse. Fails when the file has become shorter than the range.
     bool
     copyTo(qint64 offset, qint64 count, int fd, qint64 outOffset, QString *error) const override;
+    // Compares the open file's length and modification time with those it had when opened.
+    bool intact(QString *reason) const override;
 
     static constexpr qint64 PageSize = 64 * 1024;
 
 private:
-    FileByteStore(int fd, qint64 size);
+    FileByteStore(int fd, qint64 size, qint64 modified);
 
     struct Page
     {
@@ -80,6 +85,7 @@ private:
 
     int m_fd;
     qint64 m_size;
+    qint64 m_modified; // nanoseconds since the epoch
     mutable std::array<Page, 16> m_pages;
     mutable quint64 m_clock = 0;
     mutable int m_lastPage = 0;

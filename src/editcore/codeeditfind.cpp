@@ -83,7 +83,7 @@ bool find(CodeEditModel &model,
     bool wrapped = false;
     for (;;) {
         if (column >= 0 && line >= 0 && line < lineCount) {
-            const QString &lineText = model.lines().record(line)->text;
+            const QString lineText = model.lines().lineText(line);
             const FindPattern::Match match = pattern.find(lineText, column, !backwards);
             if (match.isValid()) {
                 {
@@ -141,16 +141,18 @@ bool find(CodeEditModel &model,
     return false;
 }
 
-int countMatches(const CodeEditModel &model)
+int countMatches(const CodeEditModel &model, int lineLimit, bool *complete)
 {
     const FindPattern &pattern = model.findMarks();
+    const CodeEditLineList &lines = model.lines();
+    if (complete)
+        *complete = lineLimit >= lines.count();
     if (pattern.isEmpty() || !pattern.isValid())
         return 0;
-    const CodeEditLineList &lines = model.lines();
-    const int lineCount = lines.count();
+    const int lineCount = std::min(lines.count(), lineLimit);
     int count = 0;
     for (int line = 0; line < lineCount && !pattern.limitReached(); ++line)
-        count += pattern.count(lines.record(line)->text);
+        count += pattern.count(lines.lineText(line));
     return count;
 }
 
@@ -164,9 +166,9 @@ int currentMatchNumber(const CodeEditModel &model)
     const int lastLine = std::min(earlier.line, lines.count());
     int number = 1;
     for (int line = 0; line < lastLine; ++line)
-        number += pattern.count(lines.record(line)->text);
+        number += pattern.count(lines.lineText(line));
     if (earlier.line < lines.count()) {
-        const QString &text = lines.record(earlier.line)->text;
+        const QString text = lines.lineText(earlier.line);
         int column = 0;
         for (;;) {
             const FindPattern::Match match = pattern.find(text, column, true);
@@ -302,7 +304,7 @@ int markAll(CodeEditModel &model,
     int marked = 0;
     const int lastLine = std::min(end.line, model.lineCount() - 1);
     for (int line = std::max(start.line, 0); line <= lastLine; ++line) {
-        const QString &lineText = model.lines().record(line)->text;
+        const QString lineText = model.lines().lineText(line);
         const FindPattern::Match match
                 = pattern.find(lineText, line == start.line ? start.column : 0, true);
         if (!match.isValid()) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <climits>
+
 #include <functional>
 
 class CodeEditModel;
@@ -41,8 +43,10 @@ bool find(CodeEditModel &model,
           const FindParameters &parameters,
           CodeEditFindReporter *reporter = nullptr);
 
-// The number of find-marks matches in the whole document (not overlapping).
-int countMatches(const CodeEditModel &model);
+// The number of find-marks matches in the whole document (not overlapping). With lineLimit,
+// only the first lineLimit lines are searched, and complete says whether that was all of
+// them (the find bar counts a file of millions of lines at each keystroke).
+int countMatches(const CodeEditModel &model, int lineLimit = INT_MAX, bool *complete = nullptr);
 // The 1-based number of the find-marks match that the selection starts at (matches that
 // start before the selection's earlier end, plus 1); 0 without a selection.
 int currentMatchNumber(const CodeEditModel &model);

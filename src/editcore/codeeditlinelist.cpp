@@ -1,5 +1,7 @@
 #include "editcore/codeeditlinelist.h"
 
+#include "editcore/textlinesource.h"
+
 #include <QStringRef>
 #include <QVector>
 
@@ -81,6 +83,8 @@ void CodeEditLineList::append(const QString &text)
 void CodeEditLineList::clear()
 {
     m_lines.clear();
+    m_source.reset();
+    forgetCachedLines();
     ++m_changeCount;
     m_cursor = 0;
     m_firstDirty = INT_MAX;
@@ -98,10 +102,78 @@ void CodeEditLineList::setLines(QStringList lines)
         records.back().text = std::move(text);
     }
     m_lines.assign(std::move(records));
+    m_source.reset();
+    forgetCachedLines();
     m_cursor = 0;
     markChanged();
     m_firstDirty = 0;
     m_lastDirty = m_lines.size() - 1;
+}
+
+void CodeEditLineList::setSourceLines(std::shared_ptr<const TextLineSource> source,
+                                      std::vector<CodeEditLine> records)
+{
+    m_lines.assign(std::move(records));
+    m_source = std::move(source);
+    forgetCachedLines();
+    m_cursor = 0;
+    markChanged();
+    m_firstDirty = 0;
+    m_lastDirty = m_lines.size() - 1;
+}
+
+bool CodeEditLineList::originalBytes(int index, qint64 *offset, int *length) const
+{
+    if (!m_source || index < 0 || index >= m_lines.size() || m_lines.at(index).origin < 0)
+        return false;
+    *offset = m_lines.at(index).origin;
+    *length = m_lines.at(index).originLength;
+    return true;
+}
+
+bool CodeEditLineList::rebase(std::shared_ptr<const TextLineSource> source, qint64 start)
+{
+    int index = 0;
+    const bool read
+            = visitTextLines(source->store(), start, [&](qint64 offset, qint64 length, bool) {
+                  if (index < m_lines.size()) {
+                      CodeEditLine &line = m_lines[index];
+                      line.text = QString();
+                      line.origin = offset;
+                      line.originLength = int(length);
+                  }
+                  ++index;
+              });
+    m_source = std::move(source);
+    return read && index == m_lines.size();
+}
+
+void CodeEditLineList::loadAll()
+{
+    if (!m_source)
+        return;
+    for (int i = 0; i < m_lines.size(); ++i)
+        loaded(i);
+    m_source.reset();
+}
+
+CodeEditLine &CodeEditLineList::loaded(int index) const
+{
+    CodeEditLine &line = m_lines[index];
+    if (line.origin >= 0) {
+        if (m_source)
+            line.text = m_source->decode(line.origin, line.originLength);
+        line.origin = -1;
+    }
+    return line;
+}
+
+QString CodeEditLineList::textAt(int index) const
+{
+    const CodeEditLine &line = m_lines.at(index);
+    if (line.origin >= 0 && m_source)
+        return m_source->decode(line.origin, line.originLength);
+    return line.text;
 }
 
 void CodeEditLineList::extendTo(int index)
@@ -117,40 +189,73 @@ const QString *CodeEditLineList::getLine(int index)
         return nullptr;
     }
     m_cursor = index;
-    return &m_lines.at(index).text;
+    return &loaded(index).text;
 }
 
 const QString *CodeEditLineList::next()
 {
     if (m_cursor < m_lines.size())
         ++m_cursor;
-    return m_cursor < m_lines.size() ? &m_lines.at(m_cursor).text : nullptr;
+    return m_cursor < m_lines.size() ? &loaded(m_cursor).text : nullptr;
 }
 
 CodeEditLine *CodeEditLineList::first()
 {
     m_cursor = 0;
-    return m_lines.isEmpty() ? nullptr : &m_lines.first();
+    return m_lines.isEmpty() ? nullptr : &loaded(0);
 }
 
 CodeEditLine *CodeEditLineList::record(int index)
 {
-    return index >= 0 && index < m_lines.size() ? &m_lines[index] : nullptr;
+    return index >= 0 && index < m_lines.size() ? &loaded(index) : nullptr;
 }
 
 const CodeEditLine *CodeEditLineList::record(int index) const
 {
-    return index >= 0 && index < m_lines.size() ? &m_lines.at(index) : nullptr;
+    return index >= 0 && index < m_lines.size() ? &loaded(index) : nullptr;
+}
+
+void CodeEditLineList::forgetCachedLines()
+{
+    m_cachedFirst = INT_MAX;
+    m_cachedLast = -1;
+    m_linesMoved = 0;
+}
+
+void CodeEditLineList::noteCachedLine(int index)
+{
+    m_cachedFirst = std::min(m_cachedFirst, index);
+    m_cachedLast = std::max(m_cachedLast, index);
+}
+
+std::pair<int, int> CodeEditLineList::takeCachedLines()
+{
+    std::pair<int, int> range(0, -1);
+    if (m_cachedFirst <= m_cachedLast) {
+        const qint64 moved = std::min<qint64>(m_linesMoved, INT_MAX);
+        range.first = int(std::max<qint64>(0, m_cachedFirst - moved));
+        range.second = int(std::min<qint64>(m_lines.size() - 1, m_cachedLast + moved));
+    }
+    forgetCachedLines();
+    return range;
+}
+
+CodeEditLine *CodeEditLineList::marks(int index)
+{
+    return index >= 0 && index < m_lines.size() ? &m_lines[index] : nullptr;
 }
 
 QString CodeEditLineList::lineText(int index) const
 {
-    return index >= 0 && index < m_lines.size() ? m_lines.at(index).text : QString();
+    return index >= 0 && index < m_lines.size() ? textAt(index) : QString();
 }
 
 int CodeEditLineList::lineLength(int index) const
 {
-    return index >= 0 && index < m_lines.size() ? m_lines.at(index).text.size() : 0;
+    if (index < 0 || index >= m_lines.size())
+        return 0;
+    const CodeEditLine &line = m_lines.at(index);
+    return line.origin >= 0 ? textAt(index).size() : line.text.size();
 }
 
 CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
@@ -160,6 +265,7 @@ CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
     extendTo(index);
     CodeEditLine &line = m_lines[index];
     line.text = text;
+    line.origin = -1;
     line.needsLexing = true;
     markChanged();
     m_lastDirty = std::max(m_lastDirty, index);
@@ -180,6 +286,7 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
         return {lineIndex, column};
 
     const QVector<QStringRef> parts = insertionParts(text, verbatim);
+    m_linesMoved += parts.size() - 1;
     // The changed line and every new one need the highlighting pass; lines behind them move.
     if (lineIndex < m_lines.size())
         shiftDirty(lineIndex, int(parts.size()) - 1);
@@ -202,7 +309,7 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
         return {lineIndex + int(parts.size()) - 1, lastColumn};
     }
 
-    CodeEditLine &line = m_lines[lineIndex];
+    CodeEditLine &line = loaded(lineIndex);
     if (line.text.size() < column)
         line.text.append(QString(column - line.text.size(), QLatin1Char(' ')));
     line.needsLexing = true;
@@ -231,7 +338,7 @@ void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBuf
     if (first >= m_lines.size() || end < start)
         return;
     const int startColumn = std::max(start.column, 0);
-    CodeEditLine &line = m_lines[first];
+    CodeEditLine &line = loaded(first);
     line.needsLexing = true;
     if (end.line > first)
         shiftDirty(first, first - std::min(end.line, int(m_lines.size()) - 1));
@@ -242,9 +349,9 @@ void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBuf
         return;
     }
     const int last = std::min(end.line, int(m_lines.size()) - 1);
+    m_linesMoved += last - first;
     // The end line's tail only when the end lies inside the document.
-    const QString tail
-            = end.line == last ? m_lines.at(last).text.mid(std::max(end.column, 0)) : QString();
+    const QString tail = end.line == last ? textAt(last).mid(std::max(end.column, 0)) : QString();
     line.text.truncate(startColumn);
     line.text.append(tail);
     m_lines.remove(first + 1, last - first);
@@ -259,35 +366,49 @@ QString CodeEditLineList::text(const CodeBufferPosition &from, const CodeBufferP
     if (from.line < 0 || from.line >= m_lines.size())
         return QString(QLatin1String(""));
     const int fromColumn = std::max(from.column, 0);
-    const QString &first = m_lines.at(from.line).text;
+    const QString first = textAt(from.line);
     if (to.line <= from.line)
         return first.mid(fromColumn, std::max(to.column, fromColumn) - fromColumn);
     QString result = first.mid(fromColumn);
     const int last = std::min(to.line, int(m_lines.size()) - 1);
     for (int i = from.line + 1; i < last; ++i) {
         result += QLatin1Char('\n');
-        result += m_lines.at(i).text;
+        result += textAt(i);
     }
     if (last > from.line) {
         result += QLatin1Char('\n');
         // The end line is whole when the end lies past the document.
-        const QString &end = m_lines.at(last).text;
+        const QString end = textAt(last);
         result += last == to.line ? end.left(std::max(to.column, 0)) : end;
     }
     return result;
 }
 
+qint64 CodeEditLineList::textLengthBound(const CodeBufferPosition &from,
+                                         const CodeBufferPosition &to) const
+{
+    qint64 length = 0;
+    const int last = std::min(to.line, m_lines.size() - 1);
+    for (int i = std::max(from.line, 0); i <= last; ++i) {
+        const CodeEditLine &line = m_lines.at(i);
+        length += (line.origin >= 0 ? line.originLength : line.text.size()) + 1;
+    }
+    return length;
+}
+
 QString CodeEditLineList::toPlainText() const
 {
     qsizetype size = 0;
-    for (int i = 0; i < m_lines.size(); ++i)
-        size += m_lines.at(i).text.size() + 1;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const CodeEditLine &line = m_lines.at(i);
+        size += (line.origin >= 0 ? line.originLength : line.text.size()) + 1;
+    }
     QString result;
     result.reserve(int(std::max<qsizetype>(size - 1, 0)));
     for (int i = 0; i < m_lines.size(); ++i) {
         if (i > 0)
             result += QLatin1Char('\n');
-        result += m_lines.at(i).text;
+        result += textAt(i);
     }
     return result;
 }
@@ -297,6 +418,6 @@ QStringList CodeEditLineList::lines() const
     QStringList result;
     result.reserve(m_lines.size());
     for (int i = 0; i < m_lines.size(); ++i)
-        result.append(m_lines.at(i).text);
+        result.append(textAt(i));
     return result;
 }

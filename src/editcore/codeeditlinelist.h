@@ -7,8 +7,12 @@
 #include <QStringList>
 
 #include <climits>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class SyntaxHighlighter;
+class TextLineSource;
 
 // One line of a code editor's document. The text never holds a line break.
 struct CodeEditLine
@@ -34,6 +38,11 @@ struct CodeEditLine
     int depth = 0;
     // The target address of the line (disassembly views); -1 while not known.
     int address = -1;
+    // An untouched line of a file read on demand: where its bytes start in the list's
+    // source (CodeEditLineList::source()) and how many there are; text stays empty until the
+    // line is first asked for. -1 once the text is held.
+    qint64 origin = -1;
+    int originLength = 0;
     // The text changed since the highlighting pass last saw the line.
     bool needsLexing = true;
 };
@@ -47,6 +56,12 @@ Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
 // (CodeEditModel). Lines are kept in one array with a gap at the last edit (GapVector), so
 // indexed access costs the same anywhere, a line costs its text plus one small record, and
 // inserting or removing lines moves only the records between the last edit and this one.
+//
+// A large file's lines can come from a source instead (setSourceLines): a line's record then
+// points at its bytes, and the text is decoded when the line is first asked for by getLine(),
+// next(), first(), record() or styledText(), and from then on held like any other. lineText(),
+// text(), toPlainText() and the highlighting pass decode such a line without keeping it, so
+// that walking the whole document does not hold all of it decoded.
 //
 // Positions are (line, character column). A line index at or beyond the end reads as an
 // empty line. GUI thread only; not copyable (an editor owns its document).
@@ -85,6 +100,17 @@ public:
     // The record of a line, or null outside the document.
     CodeEditLine *record(int index);
     const CodeEditLine *record(int index) const;
+    // Lines whose records hold a cached state that edits make stale (the editor's breakpoint
+    // marks): noted as each is cached, taken when they are to be forgotten. The range taken
+    // covers where those records are now, however many lines came or went before them since;
+    // a document replaced whole has none.
+    void noteCachedLine(int index);
+    // The first and last line that may hold a cached state (first > last when none); the notes
+    // start again.
+    std::pair<int, int> takeCachedLines();
+    // The record of a line for its flags and states only: an untouched line's text is not
+    // read (walks over every line's marks use this). Null outside the document.
+    CodeEditLine *marks(int index);
     // The line's text; the empty text outside the document.
     QString lineText(int index) const;
     // The length of the line's text; 0 outside the document.
@@ -112,8 +138,27 @@ public:
     QString text(const CodeBufferPosition &from, const CodeBufferPosition &to) const;
     // Every line joined with line feeds, no line end after the last one.
     QString toPlainText() const;
+    // At least the length of text(from, to) (an untouched line counts its bytes), found
+    // without decoding a line: whether a text can be made at all.
+    qint64 textLengthBound(const CodeBufferPosition &from, const CodeBufferPosition &to) const;
     // Every line's text in order.
     QStringList lines() const;
+
+    // Replaces every line by lines of a source, as fresh records (each with its origin set,
+    // see scanTextLines()); a change like any other.
+    void setSourceLines(std::shared_ptr<const TextLineSource> source,
+                        std::vector<CodeEditLine> records);
+    // The source of the untouched lines; null when every line is held as text.
+    const TextLineSource *source() const { return m_source.get(); }
+    // Whether a line is still untouched in the source, and where its bytes are.
+    bool originalBytes(int index, qint64 *offset, int *length) const;
+    // Points every line at a new source whose lines from start are this list's texts (a file
+    // just written from them, its line count checked by the caller), dropping the decoded
+    // texts; the records keep their flags and states. False when the source's lines were
+    // fewer or more than the list's (a read came up short).
+    bool rebase(std::shared_ptr<const TextLineSource> source, qint64 start);
+    // Decodes every untouched line and lets go of the source.
+    void loadAll();
 
     // Set by every change; the highlighting pass clears it.
     bool statesOutOfDate() const { return m_statesOutOfDate; }
@@ -138,7 +183,9 @@ public:
     // line's nesting depth and nesting marker (flag bits 3 to 5). Nothing without a lexer.
     void updateLineStates() { updateLineStates(INT_MAX); }
     // The same, but stops once the states up to the last line are right; the rest is
-    // brought up to date on a later call.
+    // brought up to date on a later call. A last line far beyond the lines brought up to date
+    // (a jump to the end of a large file) gets states lexed from a few hundred lines above it
+    // instead, which stand in until the pass reaches it.
     void updateLineStates(int lastLine);
     // Whether a position lies inside a comment by the lexer: the character at it is comment
     // text, or, at or past the end of its line, a comment runs on to the line's end. False
@@ -154,12 +201,21 @@ private:
     void shiftDirty(int line, int count);
     // The state and depth at the start of a line, from the line above.
     void stateBefore(int line, int &state, int &depth);
+    // The stand-in states up to a line far beyond the pass (see updateLineStates()).
+    void approximateStates(int lastLine);
     // Appends empty lines until the index exists.
     void extendTo(int index);
+    void forgetCachedLines();
     static quint64 nextSerial();
+    // The record with its text decoded; index inside the document.
+    CodeEditLine &loaded(int index) const;
+    // The text of a line inside the document, decoded without being kept.
+    QString textAt(int index) const;
 
     SyntaxHighlighter *m_highlighter = nullptr;
-    GapVector<CodeEditLine> m_lines;
+    // Mutable: a line's text is decoded into its record when first asked for.
+    mutable GapVector<CodeEditLine> m_lines;
+    std::shared_ptr<const TextLineSource> m_source;
     int m_cursor = 0;
     bool m_statesOutOfDate = false;
     int m_changeCount = 0;
@@ -167,4 +223,14 @@ private:
     // The first and last line that need the highlighting pass (-1 when none).
     int m_firstDirty = INT_MAX;
     int m_lastDirty = -1;
+    // Where the stand-in states go on: the next line, the state and depth at its start, and
+    // the change count they belong to.
+    int m_cachedFirst = INT_MAX;
+    int m_cachedLast = -1;
+    // Lines inserted or removed since the cached lines were last taken.
+    qint64 m_linesMoved = 0;
+    int m_approximateLine = -1;
+    int m_approximateState = 0;
+    int m_approximateDepth = 0;
+    int m_approximateChange = -1;
 };

@@ -98,7 +98,7 @@ const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhite
     SharedStyledText &shared = sharedStyledText();
     if (m_highlighter)
         updateLineStates(line);
-    const QString &text = m_lines.at(line).text;
+    const QString &text = loaded(line).text;
     SharedStyledText::Source source;
     if (text.size() >= keptLineLength) {
         source.list = m_serial;
@@ -137,11 +137,53 @@ void CodeEditLineList::stateBefore(int line, int &state, int &depth)
     if (line <= 0 || line > m_lines.size())
         return;
     const CodeEditLine &previous = m_lines.at(line - 1);
+    const QString text = textAt(line - 1);
     int delta = 0;
     m_highlighter->setState(std::max(previous.startState, 0));
-    m_highlighter->scan(previous.text.constData(), previous.text.size(), nullptr, delta);
+    m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
     state = m_highlighter->state();
     depth = std::max(0, previous.depth + delta);
+}
+
+namespace {
+
+// How far beyond the lines brought up to date a line must be for stand-in states, and how
+// many lines above it they are lexed from.
+constexpr int FarAhead = 5000;
+constexpr int LeadIn = 300;
+
+} // namespace
+
+void CodeEditLineList::approximateStates(int lastLine)
+{
+    int line = lastLine - LeadIn;
+    int state = 0;
+    int depth = 0;
+    if (m_approximateChange == m_changeCount && m_approximateLine <= lastLine
+        && m_approximateLine > lastLine - LeadIn) {
+        line = m_approximateLine;
+        state = m_approximateState;
+        depth = m_approximateDepth;
+    }
+    for (; line <= lastLine; ++line) {
+        CodeEditLine &record = m_lines[line];
+        // Still for the pass to do properly.
+        record.needsLexing = true;
+        record.startState = state;
+        record.depth = depth;
+        const QString text = record.origin >= 0 ? textAt(line) : record.text;
+        int delta = 0;
+        m_highlighter->setState(state);
+        m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
+        state = m_highlighter->state();
+        depth = std::max(0, depth + delta);
+        setNestingMarker(record, delta, depth);
+    }
+    m_lastDirty = std::max(m_lastDirty, lastLine);
+    m_approximateLine = line;
+    m_approximateState = state;
+    m_approximateDepth = depth;
+    m_approximateChange = m_changeCount;
 }
 
 void CodeEditLineList::updateLineStates(int lastLine)
@@ -150,6 +192,11 @@ void CodeEditLineList::updateLineStates(int lastLine)
         return;
     const int count = m_lines.size();
     int line = std::min(m_firstDirty, count);
+    // Painting asks up to the row below the last line; the whole pass asks for INT_MAX.
+    if (lastLine != INT_MAX && std::min(lastLine, count - 1) - line > FarAhead) {
+        approximateStates(std::min(lastLine, count - 1));
+        return;
+    }
     int state = 0;
     int depth = 0;
     if (line < count)
@@ -187,8 +234,10 @@ void CodeEditLineList::updateLineStates(int lastLine)
         record.startState = state;
         record.depth = depth;
         int delta = 0;
+        // An untouched line is read for the pass without being kept.
+        const QString text = record.origin >= 0 ? textAt(line) : record.text;
         m_highlighter->setState(state);
-        m_highlighter->scan(record.text.constData(), record.text.size(), nullptr, delta);
+        m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
         state = m_highlighter->state();
         depth = std::max(0, depth + delta);
         setNestingMarker(record, delta, depth);
@@ -205,7 +254,7 @@ bool CodeEditLineList::isInComment(const CodeBufferPosition &position)
         || position.column < 0)
         return false;
     updateLineStates(position.line);
-    const CodeEditLine &record = m_lines.at(position.line);
+    const CodeEditLine &record = loaded(position.line);
     const QString &text = record.text;
     // The style of every character of the line as it is (tabs unexpanded: one column each).
     QVector<QChar> styled(StyledText::capacityFor(text.size()));

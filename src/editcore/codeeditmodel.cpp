@@ -42,6 +42,15 @@ void CodeEditModel::setLines(QStringList lines)
     requestFullRepaint();
 }
 
+void CodeEditModel::setSourceLines(std::shared_ptr<const TextLineSource> source,
+                                   std::vector<CodeEditLine> records)
+{
+    m_lines.setSourceLines(std::move(source), std::move(records));
+    ++m_textGeneration;
+    linesReplaced();
+    requestFullRepaint();
+}
+
 void CodeEditModel::setIndentSize(int size)
 {
     m_indentSize = std::max(size, 1);
@@ -499,7 +508,7 @@ bool CodeEditModel::findInLines(
     for (int searched = 0; searched < lineBudget; ++searched) {
         if (current < 0 || current >= m_lines.count())
             return false;
-        const QString &text = m_lines.record(current)->text;
+        const QString text = m_lines.lineText(current);
         const int found = forward ? expression.indexIn(text, std::max(at, 0))
                                   : (at < 0 ? -1 : expression.lastIndexIn(text, at));
         if (found >= 0) {

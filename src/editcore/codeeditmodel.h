@@ -98,6 +98,9 @@ public:
     // no longer be undone or redone; the widget repaints.
     void setText(const QString &text);
     void setLines(QStringList lines);
+    // The same with the lines of a file read a line at a time (CodeEditLineList::setSourceLines).
+    void setSourceLines(std::shared_ptr<const TextLineSource> source,
+                        std::vector<CodeEditLine> records);
 
     // Options the editing rules read (the widget's settings pass sets them).
     int tabSize() const { return m_tabSize; }

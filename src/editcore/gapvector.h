@@ -116,17 +116,21 @@ private:
 
     // Makes a gap of at least count slots, with room to spare in proportion to the size, so
     // that growing costs a constant share per element. Inside the storage's capacity only the
-    // elements behind the gap move (none when the gap is at the end, as after assign()).
+    // elements behind the gap move (none when the gap is at the end, as after assign()), and
+    // the gap grows by at most InPlaceGap slots beyond count: each new slot is written, and a
+    // keystroke in a document of millions of lines must not write an eighth of them.
     void grow(std::size_t count)
     {
         const std::size_t length = m_slots.size() - gapLength();
-        const std::size_t gap = std::max<std::size_t>({count, length / 8, 16});
-        const std::size_t added = gap - gapLength();
-        if (m_slots.capacity() - m_slots.size() >= added) {
+        const std::size_t inPlace
+                = std::max<std::size_t>({count, std::min<std::size_t>(length / 8, InPlaceGap), 16});
+        if (inPlace > gapLength() && m_slots.capacity() - m_slots.size() >= inPlace - gapLength()) {
+            const std::size_t added = inPlace - gapLength();
             m_slots.insert(m_slots.begin() + m_gapEnd, added, T());
             m_gapEnd += added;
             return;
         }
+        const std::size_t gap = std::max<std::size_t>({count, length / 8, 16});
         std::vector<T> moved;
         // Capacity for the next growth too; pages never written cost no memory.
         moved.reserve(length + 2 * gap);
@@ -136,6 +140,8 @@ private:
         m_slots.swap(moved);
         m_gapEnd = m_gapStart + gap;
     }
+
+    static constexpr std::size_t InPlaceGap = 65536;
 
     std::vector<T> m_slots;
     std::size_t m_gapStart = 0;

@@ -3,6 +3,7 @@
 #include "editcore/textcodecs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -124,6 +125,20 @@ bool isUtf8(const char *data, qint64 size)
         i += following + 1;
     }
     return true;
+}
+
+bool isAscii(const char *data, qint64 size)
+{
+    quint64 any = 0;
+    qint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        any |= word;
+    }
+    for (; i < size; ++i)
+        any |= quint64(uchar(data[i]));
+    return (any & Q_UINT64_C(0x8080808080808080)) == 0;
 }
 
 int utf16ByteOrderWithoutMark(const char *data, qint64 size)
@@ -293,6 +308,14 @@ void LineEncoder::addLine(const QString &line)
     // converter is set up once per block rather than once per line.
     if (m_pending.size() >= 64 * 1024)
         flush();
+}
+
+void LineEncoder::addEncodedLine(const QByteArray &bytes)
+{
+    if (m_lines++ > 0)
+        m_pending += m_lineEnding;
+    flush();
+    m_bytes += bytes;
 }
 
 void LineEncoder::flush()

@@ -36,6 +36,8 @@ QString lineEndingText(int kind);
 // to 5 continuation bytes 0x80-0xBF, any other lead byte fails, and a sequence that would run
 // past the end fails. Overlong forms are not checked (decoding reports them).
 bool isUtf8(const char *data, qint64 size);
+// Whether every byte is below 0x80 (read eight at a time).
+bool isAscii(const char *data, qint64 size);
 // UTF-16 without a mark, told by its zero bytes: a text of mostly Latin characters has a zero
 // in every other byte. Utf16LittleEndianMark or Utf16BigEndianMark for the byte order found,
 // NoMark when the bytes do not look like UTF-16.
@@ -102,6 +104,8 @@ public:
     LineEncoder(QTextCodec *codec, int byteOrderMark, int lineEnding);
 
     void addLine(const QString &line);
+    // Adds a line already encoded with the codec (an untouched line's bytes from its file).
+    void addEncodedLine(const QByteArray &bytes);
     // The bytes so far; the encoder may be used again after it.
     QByteArray finish();
     int lines() const { return m_lines; }

@@ -364,6 +364,7 @@ int CodeEdit::breakpointState(int line, CodeEditLine *record, bool *enabled)
                          | ((quint32(state) << CodeEditLine::BreakpointKindShift)
                             & CodeEditLine::BreakpointKindMask)
                          | (on ? quint32(CodeEditLine::BreakpointEnabled) : 0u);
+        m_model->lines().noteCachedLine(line);
     }
     return state;
 }

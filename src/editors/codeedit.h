@@ -35,6 +35,7 @@ class AutoRecoveryFile;
 class Bookmark;
 class CodeEditFindIncrementalDialog;
 class CodeEditLine;
+class CodeModel;
 class QKeyEvent;
 // Navigation.
 class QMenu;
@@ -343,10 +344,17 @@ public:
     //
     // The codec names the editor offers (editcore/textcodecs.h).
     static QStringList textCodecNames(bool withDefault, bool withGroups);
-    // The largest file that is loaded as text. A load holds the bytes, the decoded text and
-    // its lines at once, about five times the file, so a larger file is refused before it is
-    // read rather than exhausting memory.
+    // The largest file that is decoded whole (UTF-16, other multi-byte codecs, CR line
+    // endings: see lazyReadThreshold for the rest). Such a load holds the bytes, the decoded
+    // text and its lines at once, about five times the file, so a larger file is refused
+    // before it is read rather than exhausting memory.
     static constexpr qint64 maximumFileSize = qint64(128) << 20;
+    // From this size on a file in UTF-8 or ISO 8859-1 is read a line at a time: its lines stay
+    // in the file until shown or changed, and any size that the line records fit in memory
+    // opens. Tests lower it to read small files so.
+    static qint64 lazyReadThreshold;
+    // The most characters that copying or cutting makes into one text.
+    static constexpr qint64 maximumClipboardText = 256000000;
     // Reads a file with a codec name (empty or "Default": the read chooses), then puts the
     // bookmarks window's marks on its lines; true when the editor now holds the file.
     virtual bool load(const Path &file, const QString &codecName);
@@ -382,8 +390,11 @@ public:
     // The document encoded as saving writes it, and the encoding of the auto-recovery copy
     // (UTF-8 with its byte-order mark, whatever the document's codec, so that nothing typed
     // is lost).
-    QByteArray encodedDocument();
+    // Empty, with a reason, when the untouched lines can no longer be read from the file.
+    QByteArray encodedDocument(QString *reason = nullptr);
     QByteArray recoveryBytes() const;
+    // After a save: the untouched lines are read from the file just written from now on.
+    void rebaseOnSavedFile();
     // Reports a problem through message() and a critical box on the active window.
     void warning(const QString &heading, const QString &text);
     // Puts the bookmarks window's rows of the file on the lines: bit 0 and the colour bits.
@@ -826,6 +837,9 @@ public:
 
 private:
     void showClipboardStatus(const QString &text);
+    // Whether the selection can be made into one text for the clipboard; says why not in the
+    // status line. A selection of most of a file of a gigabyte cannot.
+    bool selectionFitsClipboard();
     void insertClip(int macroCode, const QString &text, bool asBlock);
 
 signals:
@@ -1160,7 +1174,10 @@ public:
     void replaceAll(const FindParameters &parameters);
     // Every line with a match gets a bookmark of the bookmark colour option.
     void markAll(const FindParameters &parameters);
-    int countMatches() const;
+    // The find marks' matches; with complete, only as many lines as the find bar counts at a
+    // keystroke (countedLines), and whether that was the whole document.
+    int countMatches(bool *complete = nullptr) const;
+    static constexpr int countedLines = 1000000;
     int currentMatchNumber() const;
     // The environment's find request: the newest find and replace texts and the options.
     static FindParameters environmentFindParameters();
@@ -1240,7 +1257,15 @@ public slots:
     void gotoFunctionMenuAboutToShow();
     void includeFilesMenuAboutToShow();
     // Whether the file takes part in code completion (C or C++ source or header).
-    bool includeFileInCodeCompletion() const { return includeInCodeCompletion(); }
+    bool includeFileInCodeCompletion() const
+    {
+        return includeInCodeCompletion() && !beyondCodeModel();
+    }
+    // Whether the code model leaves the file alone: one read a line at a time (of
+    // lazyReadThreshold bytes or more) would be parsed, and when changed sent, whole.
+    bool beyondCodeModel() const;
+    // The code model for this file: none for a file beyond it.
+    CodeModel *codeModel() const;
     // On an include directive (without a selection) the included file opens; otherwise the
     // code model is asked where the symbol at the caret is declared (defined).
     virtual void goToDeclaration();

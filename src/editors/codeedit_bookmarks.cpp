@@ -119,7 +119,7 @@ void CodeEdit::bookmarkClearAll()
     m_model->beginEdit(0);
     CodeEditLineList &document = m_model->lines();
     for (int line = 0; line < document.count(); ++line)
-        document.record(line)->flags
+        document.marks(line)->flags
                 &= ~quint32(CodeEditLine::Marked | CodeEditLine::BookmarkFillMask);
     m_model->requestFullRepaint();
     m_model->endEdit(0);

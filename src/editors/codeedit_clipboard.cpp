@@ -97,6 +97,19 @@ void CodeEdit::copyMarkedAppend()
     copyMarkedLines(true);
 }
 
+bool CodeEdit::selectionFitsClipboard()
+{
+    const CodeEditModel &model = *m_model;
+    const CodeBufferPosition from = std::min(model.anchor(), model.selectionEnd());
+    const CodeBufferPosition to = std::max(model.anchor(), model.selectionEnd());
+    if (model.lines().textLengthBound(from, to) <= maximumClipboardText)
+        return true;
+    showClipboardStatus(QStringLiteral("The selection is too large for the clipboard (more "
+                                       "than %1 million characters)")
+                                .arg(maximumClipboardText / 1000000));
+    return false;
+}
+
 void CodeEdit::copy(bool append)
 {
     CodeEditModel &model = *m_model;
@@ -112,6 +125,8 @@ void CodeEdit::copy(bool append)
         }
         return;
     }
+    if (!selectionFitsClipboard())
+        return;
     const QString text = model.getSelectedText();
     setClipboardText(text, append, model.selectionMode() == CodeEditModel::BlockSelection);
     emit textCopied(text);
@@ -136,12 +151,11 @@ void CodeEdit::copyLines(bool append)
 
 void CodeEdit::copyMarkedLines(bool append)
 {
-    const CodeEditLineList &document = m_model->lines();
+    CodeEditLineList &document = m_model->lines();
     QString text;
     for (int line = 0; line < document.count(); ++line) {
-        const CodeEditLine *record = document.record(line);
-        if (record->flags & CodeEditLine::Marked)
-            text += record->text + QLatin1Char('\n');
+        if (document.marks(line)->flags & CodeEditLine::Marked)
+            text += document.lineText(line) + QLatin1Char('\n');
     }
     setClipboardText(text, append, false);
     emit textCopied(text);
@@ -203,6 +217,8 @@ void CodeEdit::cut(bool append)
         }
         return;
     }
+    if (!selectionFitsClipboard())
+        return;
     CodeEditBatch batch(model, 0, CodeEditTransaction::Cut);
     model.fillToPosition(model.caret());
     const QString text = model.getSelectedText();
@@ -248,11 +264,11 @@ void CodeEdit::cutMarkedLines(bool append)
     QList<int> marked;
     QString text;
     for (int line = 0; line < document.count(); ++line) {
-        CodeEditLine *record = document.record(line);
+        CodeEditLine *record = document.marks(line);
         if (record->flags & CodeEditLine::Marked) {
             record->flags &= ~quint32(CodeEditLine::Marked);
             marked.append(line);
-            text += record->text + QLatin1Char('\n');
+            text += document.lineText(line) + QLatin1Char('\n');
         }
     }
     int deleted = 0;

@@ -30,6 +30,16 @@ void CodeEdit::cancelCodeModelRequest()
         model->cancel();
 }
 
+bool CodeEdit::beyondCodeModel() const
+{
+    return m_model->lines().source() || m_fileSize >= lazyReadThreshold;
+}
+
+CodeModel *CodeEdit::codeModel() const
+{
+    return beyondCodeModel() ? nullptr : Service<CodeModel>::registered();
+}
+
 void CodeEdit::forgetCodeModelRequest()
 {
     if (requestOwner() == this)
@@ -48,9 +58,12 @@ bool CodeEdit::refreshSkippedRanges()
         m_skippedRanges.clear();
         return had;
     }
-    CodeModel *model = Service<CodeModel>::registered();
-    if (!model)
-        return false;
+    CodeModel *model = codeModel();
+    if (!model) {
+        const bool had = !m_skippedRanges.isEmpty();
+        m_skippedRanges.clear();
+        return had;
+    }
     if (requestOwner() == this && m_pendingRanges && model->skippedRangesArrived()) {
         requestOwner() = nullptr;
         m_skippedRanges = *m_pendingRanges;

@@ -114,7 +114,7 @@ void CodeEdit::findSuggestions()
 {
     const bool asked = m_suggestionsAsked;
     m_suggestionsAsked = false;
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (!model || !includeInCodeCompletion())
         return;
     if (model->isBusy() || m_completionPollTimer.isActive()) {
@@ -166,7 +166,7 @@ void CodeEdit::findSuggestions()
 
 void CodeEdit::pollCodeCompletion()
 {
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (!model) {
         m_completionPollTimer.stop();
         return;

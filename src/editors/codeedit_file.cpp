@@ -12,6 +12,7 @@
 #include "editcore/syntaxhighlighter.h"
 #include "editcore/textcodecs.h"
 #include "editcore/textfilecoding.h"
+#include "editcore/textlinesource.h"
 #include "editors/codeedit.h"
 #include "editors/editorbookmarkmarks.h"
 #include "editors/editorfiledialogs.h"
@@ -42,6 +43,10 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -102,12 +107,77 @@ bool traceFileWriting()
     return (traceLevelMask & 0x80) != 0;
 }
 
+// The most line records a file read a line at a time may have: what three quarters of the
+// memory the system has free holds (a record and its share of spare room each).
+qint64 lineRecordLimit()
+{
+    qint64 available = 0;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : meminfo.readAll().split('\n')) {
+            if (line.startsWith("MemAvailable:"))
+                available = line.mid(13).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    if (available <= 0)
+        available = qint64(::sysconf(_SC_AVPHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    const qint64 perLine = qint64(sizeof(CodeEditLine)) * 9 / 8;
+    // Qt's containers index lines with an int.
+    return qMin<qint64>(available / 4 * 3 / perLine, INT_MAX / 2);
+}
+
+// Encodes the document's lines; untouched lines of a source in the writing codec are copied
+// as they are. False, with a reason, when a source's bytes could not be read.
+bool encodeDocumentLines(const CodeEditLineList &lines,
+                         TextFileCoding::LineEncoder &encoder,
+                         int codecMib,
+                         QString *reason)
+{
+    const TextLineSource *source = lines.source();
+    if (source && !source->store().intact(reason))
+        return false;
+    const bool copied = source && source->mibEnum() == codecMib;
+    QByteArray bytes;
+    for (int i = 0; i < lines.count(); ++i) {
+        qint64 offset = 0;
+        int length = 0;
+        if (copied && lines.originalBytes(i, &offset, &length)) {
+            if (!source->bytes(offset, length, bytes)) {
+                *reason = QStringLiteral("the file became shorter on disk while it was open");
+                return false;
+            }
+            encoder.addEncodedLine(bytes);
+        } else {
+            encoder.addLine(lines.lineText(i));
+        }
+    }
+    return true;
+}
+
+// Whether a held line reads back the same from a file written with the encoding, so that the
+// written file can serve as the document's source afterwards.
+bool readsBackAlike(const QString &text, TextLineSource::Encoding encoding)
+{
+    for (int k = 0; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (c == QLatin1Char('\r') || (encoding == TextLineSource::Latin1 && c.unicode() > 0xff))
+            return false;
+        if (c.isHighSurrogate() && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+            ++k;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 quint64 newestSerial(const CodeEditModel &model)
 {
     return model.undoList().isEmpty() ? 0 : model.undoList().first()->serial();
 }
 
 } // namespace
+
+qint64 CodeEdit::lazyReadThreshold = qint64(8) << 20;
 
 // File name --------------------------------------------------------------------------------
 
@@ -177,12 +247,49 @@ bool CodeEdit::readFile(const Path &file)
         return false;
     }
     unlockFileHandle(input);
-    // A text that cannot be loaded within bounded memory (the bytes, the decoded text and
-    // its lines are held at once) is refused before a byte is read and the document emptied.
-    if (input.size() > maximumFileSize) {
+    // A large file in UTF-8 or ISO 8859-1 stays on disk: its lines are found with one scan
+    // and each is decoded when it is first shown or changed.
+    std::optional<TextLinesRead> lazy;
+    if (input.size() >= lazyReadThreshold) {
+        QString reason;
+        const std::shared_ptr<FileByteStore> store = FileByteStore::open(path, &reason);
+        TextLinesRead read;
+        if (store)
+            read = ::readTextLines(store, readOptions(m_codecName), lineRecordLimit());
+        QString text;
+        if (!store) {
+            text = QStringLiteral("Can't read %1 (%2)").arg(path, reason);
+        } else if (read.status == TextLinesRead::TooManyLines) {
+            text = QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, and its "
+                                  "lines need more memory than this machine has free")
+                           .arg(path)
+                           .arg(input.size());
+        } else if (read.status == TextLinesRead::LineTooLong) {
+            text = QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, and one "
+                                  "of its lines is longer than the %3 MiB that the code editor "
+                                  "holds in one line")
+                           .arg(path)
+                           .arg(input.size())
+                           .arg(TextLineScan::LongestLine >> 20);
+        } else if (read.status == TextLinesRead::Unreadable) {
+            text = QStringLiteral("Can't read %1 (it became shorter while it was read)").arg(path);
+        }
+        if (!text.isEmpty()) {
+            emit message(text);
+            critical(QStringLiteral("Can't read file"), text);
+            return false;
+        }
+        if (read.status == TextLinesRead::Read)
+            lazy = std::move(read);
+    }
+    // A text whose encoding needs it decoded whole, that cannot be loaded within bounded
+    // memory (the bytes, the decoded text and its lines are held at once), is refused before
+    // a byte is read and the document emptied.
+    if (!lazy && input.size() > maximumFileSize) {
         const QString text = QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, "
                                             "and the code editor loads at most %3 MiB (%4 "
-                                            "bytes) within bounded memory")
+                                            "bytes) within bounded memory in its encoding or "
+                                            "with its line endings")
                                      .arg(path)
                                      .arg(input.size())
                                      .arg(maximumFileSize >> 20)
@@ -205,17 +312,29 @@ bool CodeEdit::readFile(const Path &file)
     m_model->resetModified();
     m_undecodable = 0;
 
-    const QByteArray bytes = input.readAll();
-    input.close();
-    TextFileCoding::DecodedText decoded = TextFileCoding::decode(bytes, readOptions(m_codecName));
-    if (!decoded.codec)
-        return false;
+    TextFileCoding::DecodedText decoded;
+    if (lazy) {
+        m_fileSize = int(qMin<qint64>(input.size(), INT_MAX));
+        input.close();
+        decoded.codecName = lazy->codecName;
+        decoded.byteOrderMark = lazy->byteOrderMark;
+        decoded.lineEnding = lazy->lineEnding;
+        decoded.inconsistentLineEndings = lazy->inconsistentLineEndings;
+        decoded.undecodable = lazy->undecodable;
+        m_model->setSourceLines(std::move(lazy->source), std::move(lazy->lines));
+    } else {
+        const QByteArray bytes = input.readAll();
+        input.close();
+        decoded = TextFileCoding::decode(bytes, readOptions(m_codecName));
+        if (!decoded.codec)
+            return false;
+        m_fileSize = bytes.size();
+        m_model->setLines(std::move(decoded.lines));
+    }
     m_codecName = decoded.codecName;
     m_byteOrderMark = decoded.byteOrderMark;
     m_lineEnding = decoded.lineEnding;
-    m_model->setLines(std::move(decoded.lines));
     m_model->setCaretPosition({0, 0});
-    m_fileSize = bytes.size();
     m_savedOnce = true;
 
     if (decoded.inconsistentLineEndings) {
@@ -356,7 +475,7 @@ QTextCodec *CodeEdit::writingCodec(QString *name) const
     return TextCodecs::codecOrLocale(codecName);
 }
 
-QByteArray CodeEdit::encodedDocument()
+QByteArray CodeEdit::encodedDocument(QString *reason)
 {
     if (m_lineEnding == TextFileCoding::Undetermined)
         m_lineEnding = configuredLineEnding();
@@ -364,9 +483,12 @@ QByteArray CodeEdit::encodedDocument()
     if (!codec)
         codec = QTextCodec::codecForMib(106);
     TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
-    const CodeEditLineList &lines = m_model->lines();
-    for (int i = 0; i < lines.count(); ++i)
-        encoder.addLine(lines.lineText(i));
+    QString failure;
+    if (!encodeDocumentLines(m_model->lines(), encoder, codec->mibEnum(), &failure)) {
+        if (reason)
+            *reason = failure;
+        return QByteArray();
+    }
     return encoder.finish();
 }
 
@@ -374,9 +496,10 @@ QByteArray CodeEdit::recoveryBytes() const
 {
     TextFileCoding::LineEncoder encoder(
             QTextCodec::codecForMib(106), TextFileCoding::Utf8Mark, TextFileCoding::Lf);
-    const CodeEditLineList &lines = m_model->lines();
-    for (int i = 0; i < lines.count(); ++i)
-        encoder.addLine(lines.lineText(i));
+    QString reason;
+    // A source that can no longer be read leaves the copy as it was.
+    if (!encodeDocumentLines(m_model->lines(), encoder, 106, &reason))
+        return QByteArray();
     return encoder.finish();
 }
 
@@ -388,11 +511,16 @@ bool CodeEdit::canEncodeDocument(bool ask)
         return true;
     bool encodable = true;
     const CodeEditLineList &lines = m_model->lines();
+    qint64 offset = 0;
+    int length = 0;
     if (codec->mibEnum() == 1013 || codec->mibEnum() == 1014 || codec->mibEnum() == 1015) {
         // UTF-16 writes every text, lone surrogates included.
     } else if (codec->mibEnum() == 106) {
         // UTF-8 writes every text but a lone surrogate.
         for (int i = 0; i < lines.count() && encodable; ++i) {
+            // An untouched line decoded from the file has no lone surrogate.
+            if (lines.originalBytes(i, &offset, &length))
+                continue;
             const QString text = lines.lineText(i);
             for (int k = 0; k < text.size(); ++k) {
                 const QChar c = text.at(k);
@@ -404,8 +532,12 @@ bool CodeEdit::canEncodeDocument(bool ask)
         }
     } else {
         TextFileCoding::LineEncoder encoder(codec, TextFileCoding::NoMark, TextFileCoding::Lf);
-        for (int i = 0; i < lines.count(); ++i)
-            encoder.addLine(lines.lineText(i));
+        // Untouched lines of a file in the codec itself write back as they were read.
+        const bool same = lines.source() && lines.source()->mibEnum() == codec->mibEnum();
+        for (int i = 0; i < lines.count(); ++i) {
+            if (!same || !lines.originalBytes(i, &offset, &length))
+                encoder.addLine(lines.lineText(i));
+        }
         encoder.finish();
         encodable = encoder.unencodable() == 0;
     }
@@ -473,7 +605,42 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         batch.end();
     }
 
-    const QByteArray bytes = encodedDocument();
+    // A document read a line at a time takes its untouched lines from its file, and after the
+    // save from the file written (a file written in place no longer holds the old bytes). A
+    // save whose file could not serve so holds every line first.
+    CodeEditLineList &lines = m_model->lines();
+    if (const TextLineSource *source = lines.source()) {
+        QString reason;
+        if (!source->store().intact(&reason)) {
+            warning(QStringLiteral("Can't write file"),
+                    QStringLiteral("Can't write %1 (%2); the file on disk was left as it was.")
+                            .arg(target.toString(), reason));
+            return false;
+        }
+        QTextCodec *codec = writingCodec();
+        TextLineSource::Encoding encoding = TextLineSource::Utf8;
+        bool servable = codec && TextLineSource::encodingForMib(codec->mibEnum(), &encoding)
+                        && m_lineEnding != TextFileCoding::Cr
+                        && (m_byteOrderMark == TextFileCoding::NoMark
+                            || (m_byteOrderMark == TextFileCoding::Utf8Mark
+                                && encoding == TextLineSource::Utf8));
+        qint64 offset = 0;
+        int length = 0;
+        for (int i = 0; servable && i < lines.count(); ++i) {
+            if (!lines.originalBytes(i, &offset, &length))
+                servable = readsBackAlike(lines.record(i)->text, encoding);
+        }
+        if (!servable)
+            lines.loadAll();
+    }
+    QString unreadable;
+    const QByteArray bytes = encodedDocument(&unreadable);
+    if (!unreadable.isEmpty()) {
+        warning(QStringLiteral("Can't write file"),
+                QStringLiteral("Can't write %1 (%2); the file on disk was left as it was.")
+                        .arg(target.toString(), unreadable));
+        return false;
+    }
     if (traceFileWriting()) {
         traceMessage(
                 nullptr, 1, "Writing %s to file", QFile::encodeName(target.toString()).constData());
@@ -508,8 +675,35 @@ bool CodeEdit::writeFile(const Path &target, int generations)
     return true;
 }
 
+void CodeEdit::rebaseOnSavedFile()
+{
+    CodeEditLineList &lines = m_model->lines();
+    if (!lines.source())
+        return;
+    TextLineSource::Encoding encoding = TextLineSource::Utf8;
+    QTextCodec *codec = writingCodec();
+    QString reason;
+    const std::shared_ptr<FileByteStore> store
+            = FileByteStore::open(m_filePath.toString(), &reason);
+    if (store && codec && TextLineSource::encodingForMib(codec->mibEnum(), &encoding)) {
+        const qint64 start = m_byteOrderMark == TextFileCoding::Utf8Mark ? 3 : 0;
+        const TextLineScan scan
+                = scanTextLines(*store, start, false, qint64(lines.count()) + 1, false);
+        const qint64 crLf = m_lineEnding == TextFileCoding::CrLf ? lines.count() - 1 : 0;
+        if (scan.complete && !scan.loneCarriageReturn && scan.crLfEndings == crLf
+            && scan.lineCount == lines.count()
+            && lines.rebase(std::make_shared<TextLineSource>(store, encoding), start)) {
+            return;
+        }
+    }
+    // Another program changed the file already: the old source still holds the lines when
+    // the save renamed a new file into place.
+    lines.loadAll();
+}
+
 void CodeEdit::finishSave()
 {
+    rebaseOnSavedFile();
     m_savedOnce = true;
     m_undecodable = 0;
     m_filePath.refresh();
@@ -890,7 +1084,8 @@ void CodeEdit::autoRecoveryTimeout()
     if (m_autoRecovery) {
         const quint64 newest = newestSerial(*m_model);
         if (m_autoRecoverySnapshot == 0 || m_autoRecoverySnapshot != newest) {
-            if (m_autoRecovery->replace(recoveryBytes()))
+            const QByteArray bytes = recoveryBytes();
+            if (!bytes.isEmpty() && m_autoRecovery->replace(bytes))
                 m_autoRecoverySnapshot = newest;
         }
     }
@@ -962,11 +1157,11 @@ void CodeEdit::applyBookmarkMarks()
             = Service<EditorBookmarkMarks>::get().marks(m_filePath);
     CodeEditLineList &lines = m_model->lines();
     for (int i = 0; i < lines.count(); ++i) {
-        if (CodeEditLine *record = lines.record(i))
+        if (CodeEditLine *record = lines.marks(i))
             record->flags &= ~quint32(CodeEditLine::Marked);
     }
     for (const EditorBookmarkMarks::Mark &mark : marks) {
-        CodeEditLine *record = lines.record(mark.line);
+        CodeEditLine *record = lines.marks(mark.line);
         if (!record)
             continue;
         record->flags &= ~quint32(CodeEditLine::Marked | CodeEditLine::BookmarkFillMask);

@@ -78,9 +78,10 @@ bool CodeEdit::find(const CodeBufferPosition &position,
     return CodeEditFind::find(*m_model, position, text, parameters, &reports);
 }
 
-int CodeEdit::countMatches() const
+int CodeEdit::countMatches(bool *complete) const
 {
-    return CodeEditFind::countMatches(*m_model);
+    return complete ? CodeEditFind::countMatches(*m_model, countedLines, complete)
+                    : CodeEditFind::countMatches(*m_model);
 }
 
 int CodeEdit::currentMatchNumber() const

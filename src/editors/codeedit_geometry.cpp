@@ -344,7 +344,7 @@ QByteArray CodeEdit::toCString(int *length) const
     QByteArray result;
     const CodeEditLineList &document = m_model->lines();
     for (int line = 0; line < document.count(); ++line) {
-        result += document.record(line)->text.toUtf8();
+        result += document.lineText(line).toUtf8();
         result += '\n';
     }
     if (length)

@@ -87,7 +87,7 @@ void CodeEdit::updateBuildMarks()
     CodeEditLineList &document = m_model->lines();
     QHash<int, quint32> before;
     for (int line = 0; line < document.count(); ++line) {
-        CodeEditLine *record = document.record(line);
+        CodeEditLine *record = document.marks(line);
         if (record->flags & marks) {
             before.insert(line, record->flags & marks);
             record->flags &= ~marks;
@@ -100,7 +100,7 @@ void CodeEdit::updateBuildMarks()
             const Bookmark &entry = log->locatedBookmark(index);
             if (entry.line <= 0 || entry.severity < 3 || !(Path(entry.location) == m_filePath))
                 continue;
-            CodeEditLine *record = document.record(entry.line - 1);
+            CodeEditLine *record = document.marks(entry.line - 1);
             if (!record)
                 continue;
             const quint32 mark = entry.severity == 3 ? quint32(CodeEditLine::WarningMark)
@@ -118,8 +118,10 @@ void CodeEdit::forgetBreakpointStates()
     constexpr quint32 cache = CodeEditLine::BreakpointCached | CodeEditLine::BreakpointKindMask
                               | CodeEditLine::BreakpointEnabled;
     CodeEditLineList &document = m_model->lines();
-    for (int line = 0; line < document.count(); ++line)
-        document.record(line)->flags &= ~cache;
+    // Only the lines painted since hold the cache: not every line of a large file is visited.
+    const auto [first, last] = document.takeCachedLines();
+    for (int line = first; line <= last; ++line)
+        document.marks(line)->flags &= ~cache;
     update();
 }
 

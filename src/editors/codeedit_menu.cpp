@@ -144,8 +144,8 @@ AmbrelPopupMenu *CodeEdit::buildTextMenu()
     EditorMainWindow &editorWindow = Service<EditorMainWindow>::get();
 
     // Navigation through the code model, while it is free to answer.
-    CodeModel *codeModel = Service<CodeModel>::registered();
-    if (isWindows7OrLater() && codeModel && !codeModel->isBusy()) {
+    CodeModel *model = codeModel();
+    if (isWindows7OrLater() && model && !model->isBusy()) {
         addSharedEntry(menu, 135);
         addSharedEntry(menu, 136);
         menu->insertItem(QStringLiteral("Go to &Included File"), gotoMenu(IncludeFilesMenu));

@@ -230,7 +230,7 @@ void CodeEdit::gotoBookmarkMenuAboutToShow()
 {
     QList<int> lines;
     for (int line = 0; line < lineCount(); ++line) {
-        const CodeEditLine *record = m_model->lines().record(line);
+        const CodeEditLine *record = m_model->lines().marks(line);
         if (record && (record->flags & CodeEditLine::Marked))
             lines << line;
     }
@@ -243,7 +243,7 @@ void CodeEdit::gotoBreakpointMenuAboutToShow()
     QList<int> lines;
     for (int line = 0; line < lineCount(); ++line) {
         bool enabled = false;
-        const int state = breakpointState(line, m_model->lines().record(line), &enabled);
+        const int state = breakpointState(line, m_model->lines().marks(line), &enabled);
         if (state >= 2 && state <= 4)
             lines << line;
     }
@@ -373,7 +373,7 @@ bool CodeEdit::requestCursorReference(int kind, bool forReferences)
     }
     if (word.isEmpty())
         word = m_model->getCurrentWord();
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (word.isEmpty() || !model || model->isBusy())
         return false;
     EditorMainWindow &mainWindow = Service<EditorMainWindow>::get();
@@ -446,7 +446,7 @@ void CodeEdit::invalidateBreakpoints()
     const quint32 marks = CodeEditLine::BreakpointCached | CodeEditLine::BreakpointKindMask
                           | CodeEditLine::BreakpointEnabled;
     for (int line = 0; line < lineCount(); ++line) {
-        if (CodeEditLine *record = m_model->lines().record(line))
+        if (CodeEditLine *record = m_model->lines().marks(line))
             record->flags &= ~marks;
     }
     m_model->beginEdit(CodeEditModel::RepaintAll);

@@ -130,7 +130,7 @@ void CodeEdit::showTip(const QPoint &point)
         return;
     }
 
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (!model || model->isBusy() || !tipOption(EnvironmentOption::EditorHoverEvaluation, true))
         return;
     const CodeBufferPosition position = positionAt(point);
@@ -152,7 +152,7 @@ void CodeEdit::showTip(const QPoint &point)
 
 void CodeEdit::pollCursorEvaluateCompleted()
 {
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (!model || !m_evaluation)
         return;
     if (!model->cursorEvaluated()) {
@@ -188,7 +188,7 @@ void CodeEdit::reportAtCaret(const QString &text)
 
 bool CodeEdit::cursorAnswerArrived()
 {
-    CodeModel *model = Service<CodeModel>::registered();
+    CodeModel *model = codeModel();
     if (!model || !m_cursorAnswer)
         return false;
     if (!model->cursorReferencedReady()) {

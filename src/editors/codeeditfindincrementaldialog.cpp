@@ -126,13 +126,20 @@ void CodeEditFindIncrementalDialog::setFindText(const QString &text)
     if (!m_editor)
         return;
     m_editor->model().setFindMarks(FindPattern(text, 0));
-    m_matchCount = m_editor->countMatches();
+    m_matchCount = m_editor->countMatches(&m_countComplete);
     m_editor->update();
     showCount();
 }
 
 void CodeEditFindIncrementalDialog::showCount()
 {
+    if (!m_countComplete) {
+        // A document too long to count at each keystroke: the matches of its first lines.
+        m_findText->setStatus(QStringLiteral("%1+ matches").arg(m_matchCount));
+        m_previousButton->setEnabled(true);
+        m_nextButton->setEnabled(true);
+        return;
+    }
     if (m_matchCount > 0) {
         m_findText->setStatus(QStringLiteral("%1 of %2")
                                       .arg(m_editor ? m_editor->currentMatchNumber() : 0)
@@ -178,6 +185,7 @@ void CodeEditFindIncrementalDialog::find(const QString &text, bool backwards)
         resetCaret();
         model.setFindMarks(FindPattern());
         m_matchCount = 0;
+        m_countComplete = true;
         m_previousButton->setEnabled(false);
         m_nextButton->setEnabled(false);
         m_editor->update();
@@ -191,14 +199,14 @@ void CodeEditFindIncrementalDialog::find(const QString &text, bool backwards)
     {
         CodeEditBatch batch(model, CodeEditModel::CentreFarJumps);
         found = m_editor->find(m_startPosition, text, parameters);
-        m_matchCount = m_editor->countMatches();
+        m_matchCount = m_editor->countMatches(&m_countComplete);
     }
     if (found)
         keepMatchInSight();
     else
         resetCaret();
     const FindPattern &pattern = model.findMarks();
-    if (m_matchCount > 0) {
+    if (m_matchCount > 0 || (found && !m_countComplete)) {
         showCount();
         return;
     }

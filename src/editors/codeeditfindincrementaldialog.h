@@ -65,6 +65,8 @@ private:
     AmbrelLineEdit *m_findText = nullptr;
     CodeBufferPosition m_startPosition;
     int m_matchCount = 0;
+    // False when only the first lines of a long document were counted.
+    bool m_countComplete = true;
     bool m_navigated = false;
     // 0 none, 1 Alt pressed alone, 2 Alt held while another key was typed.
     int m_altState = 0;

@@ -135,20 +135,6 @@ int lineContentEnd(const QString &text, int lineStart, int lineEnd)
                    : lineEnd;
 }
 
-bool isAscii(const char *data, int size)
-{
-    quint64 any = 0;
-    int i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, 8);
-        any |= word;
-    }
-    for (; i < size; ++i)
-        any |= quint64(uchar(data[i]));
-    return (any & Q_UINT64_C(0x8080808080808080)) == 0;
-}
-
 // Decodes a piece of a file that has no UTF-16 mark.
 QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
 {
@@ -156,7 +142,7 @@ QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
     const int size = bytes.size() - offset;
     *trusted = true;
     // Most sources are plain ASCII, which Latin-1 decodes fastest.
-    if (isAscii(data, size))
+    if (TextFileCoding::isAscii(data, size))
         return QString::fromLatin1(data, size);
     if (TextFileCoding::isUtf8(data, size))
         return QString::fromUtf8(data, size);
@@ -700,8 +686,9 @@ void scanLinesHolding(const QByteArray &bytes,
         counted = lineStart;
         if (coding == Coding::NotKnown) {
             const int size = int(end - data);
-            coding = !isAscii(data, size) && TextFileCoding::isUtf8(data, size) ? Coding::Utf8
-                                                                                : Coding::Latin1;
+            coding = !TextFileCoding::isAscii(data, size) && TextFileCoding::isUtf8(data, size)
+                             ? Coding::Utf8
+                             : Coding::Latin1;
         }
         const int length = int(lineEnd - lineStart);
         scanText(coding == Coding::Utf8 ? QString::fromUtf8(lineStart, length)

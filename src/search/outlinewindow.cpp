@@ -198,9 +198,9 @@ void OutlineWindow::setActiveFile(const Path &file)
 
 bool OutlineWindow::buildCodeOutline()
 {
-    CodeModel *model = Service<CodeModel>::registered();
-    CodeEdit *editor = model ? openEditor() : nullptr;
-    if (!editor)
+    CodeEdit *editor = openEditor();
+    CodeModel *model = editor ? editor->codeModel() : nullptr;
+    if (!model)
         return false;
     m_waitingForModel = false;
     if ((m_parsePending && !model->indexReady()) || model->isBusy()) {

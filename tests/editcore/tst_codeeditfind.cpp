@@ -287,6 +287,13 @@ void tst_CodeEditFind::matchCounts()
     model.setFindMarks(FindPattern(QStringLiteral("foo"), flags));
     QCOMPARE(CodeEditFind::countMatches(model), count);
     QCOMPARE(CodeEditFind::currentMatchNumber(model), number);
+    // Counted over the first two lines only, as the find bar does in a long document.
+    bool complete = true;
+    const int firstTwo = CodeEditFind::countMatches(model, 2, &complete);
+    QVERIFY(!complete);
+    QCOMPARE(firstTwo, flags == int(Word) ? 2 : 3);
+    QCOMPARE(CodeEditFind::countMatches(model, 4, &complete), count);
+    QVERIFY(complete);
 }
 
 void tst_CodeEditFind::replaceAll_data()

@@ -16,6 +16,7 @@ class tst_CodeEditLineList : public QObject
 
 private slots:
     void setLineAppendsAtTheEndAndAlwaysCountsAChange();
+    void cachedLinesAreFoundWhereverTheyMoved();
     void insertText_data();
     void insertText();
     void deleteText_data();
@@ -266,6 +267,31 @@ void tst_CodeEditLineList::scatteredEditsKeepEveryLineAndItsRecord()
                 QCOMPARE(bool(list.record(i)->flags & CodeEditLine::Marked), marks.at(i));
         }
     }
+}
+
+void tst_CodeEditLineList::cachedLinesAreFoundWhereverTheyMoved()
+{
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QString::number(i);
+    CodeEditLineList list;
+    list.setLines(lines);
+    QCOMPARE(list.takeCachedLines().second, -1);
+    list.noteCachedLine(500);
+    list.noteCachedLine(510);
+    // Three lines come in above, then two go: the records of 500 and 510 are now at 501 and
+    // 511, inside the range taken.
+    list.insertText({10, 0}, QStringLiteral("a\nb\nc\n"));
+    list.deleteText({20, 0}, {22, 0});
+    QCOMPARE(list.lineText(501), QStringLiteral("500"));
+    const std::pair<int, int> range = list.takeCachedLines();
+    QVERIFY(range.first <= 501 && range.second >= 511);
+    QVERIFY(range.second - range.first < 30);
+    // Taken: none until noted again; a document replaced whole has none.
+    QCOMPARE(list.takeCachedLines().second, -1);
+    list.noteCachedLine(3);
+    list.setLines(lines);
+    QCOMPARE(list.takeCachedLines().second, -1);
 }
 
 QTEST_GUILESS_MAIN(tst_CodeEditLineList)

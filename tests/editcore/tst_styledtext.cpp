@@ -18,6 +18,7 @@ private slots:
     void displayText();
     void anEditRescansOnlyUntilTheStatesAgree();
     void aLongLineIsStyledOnceUntilItChanges();
+    void aFarJumpLexesOnlyTheLinesAboveIt();
 };
 
 namespace {
@@ -120,6 +121,33 @@ void tst_StyledText::displayText()
              QLatin1Char('.') + shown);
     QVERIFY(!document.styledText(1, tabWidth, whiteSpace));
     QVERIFY(!document.styledText(-1, tabWidth, whiteSpace));
+}
+
+void tst_StyledText::aFarJumpLexesOnlyTheLinesAboveIt()
+{
+    // A comment opened on the first line of 100,000 and never closed: every later line is
+    // comment text, which stand-in states lexed from nearby cannot know.
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QStringLiteral("text");
+    lines[0] = QStringLiteral("/* open");
+    CodeEditLineList document;
+    document.setLines(lines);
+    CountingLexer lexer;
+    document.setHighlighter(&lexer);
+    document.styledText(0, 4, false);
+    lexer.scans = 0;
+    // A screen at the end: a few hundred lines lexed, not the whole document.
+    for (int line = 99940; line < 100000; ++line)
+        document.styledText(line, 4, false);
+    // As painting asks: up to the row below the last line.
+    document.updateLineStates(100010);
+    QVERIFY2(lexer.scans < 1000, qPrintable(QString::number(lexer.scans)));
+    // The pass that reaches the end puts the right states in their place.
+    document.updateLineStates();
+    QCOMPARE(document.record(50000)->startState, 1);
+    QCOMPARE(document.record(99999)->startState, 1);
+    QCOMPARE(describeStyled(document.styledText(99999, 4, false)), QStringLiteral("ctext"));
 }
 
 void tst_StyledText::anEditRescansOnlyUntilTheStatesAgree()

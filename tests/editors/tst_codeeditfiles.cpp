@@ -6,6 +6,7 @@
 // comparing with the disk, inserting a file and reading text lines.
 
 #include "editcore/codeeditmodel.h"
+#include "editcore/textlinesource.h"
 #include "editorfiletesting.h"
 #include "editors/codeedit.h"
 #include "editors/editorfiledialogs.h"
@@ -242,16 +243,24 @@ void tst_CodeEditFiles::aFileThatCannotBeReadLeavesTheDocument()
 void tst_CodeEditFiles::aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit_data()
 {
     QTest::addColumn<qint64>("size");
-    QTest::newRow("one byte over the limit") << CodeEdit::maximumFileSize + 1;
-    // One line of 500 MB: a load would hold about five times that.
-    QTest::newRow("500 MB in one line") << qint64(500000000);
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<bool>("wholeRead");
+    // UTF-16 is decoded whole: the bytes, the text and its lines are held at once.
+    QTest::newRow("UTF-16 one byte over the limit")
+            << CodeEdit::maximumFileSize + 2 << QStringLiteral("UTF-16") << true;
+    // Read a line at a time, but a line is held whole once shown.
+    QTest::newRow("one line one byte over the limit")
+            << TextLineScan::LongestLine + 1 << QStringLiteral("Default") << false;
+    QTest::newRow("500 MB in one line") << qint64(500000000) << QStringLiteral("Default") << false;
 }
 
 void tst_CodeEditFiles::aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit()
 {
     QFETCH(qint64, size);
-    // Sparse, so that no disk is used: refused before a byte is read, and the document is
-    // left as it was.
+    QFETCH(QString, codec);
+    QFETCH(bool, wholeRead);
+    // Sparse, so that no disk is used: refused before the document is emptied, and the
+    // document is left as it was.
     const QString large = file(QStringLiteral("large.txt"));
     {
         QFile out(large);
@@ -262,16 +271,24 @@ void tst_CodeEditFiles::aFileTooLargeToLoadIsRefusedWithItsSizeAndTheLimit()
     editor.setText(QStringLiteral("kept"));
     QSignalSpy messages(&editor, &CodeEdit::message);
     AnsweringBoxes boxes({QStringLiteral("OK")});
-    QVERIFY(!editor.loadFile(Path(large)));
+    QVERIFY(!editor.load(Path(large), codec));
     QCOMPARE(boxes.headings, QStringList{"Can't read file"});
     QCOMPARE(messages.count(), 1);
-    QCOMPARE(messages.first().first().toString(),
-             QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, and the code "
-                            "editor loads at most %3 MiB (%4 bytes) within bounded memory")
-                     .arg(large)
-                     .arg(size)
-                     .arg(CodeEdit::maximumFileSize >> 20)
-                     .arg(CodeEdit::maximumFileSize));
+    const QString expected
+            = wholeRead ? QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, and "
+                                         "the code editor loads at most %3 MiB (%4 bytes) within "
+                                         "bounded memory in its encoding or with its line endings")
+                                  .arg(large)
+                                  .arg(size)
+                                  .arg(CodeEdit::maximumFileSize >> 20)
+                                  .arg(CodeEdit::maximumFileSize)
+                        : QStringLiteral("%1 is too large to edit as text: it holds %2 bytes, and "
+                                         "one of its lines is longer than the %3 MiB that the "
+                                         "code editor holds in one line")
+                                  .arg(large)
+                                  .arg(size)
+                                  .arg(TextLineScan::LongestLine >> 20);
+    QCOMPARE(messages.first().first().toString(), expected);
     QCOMPARE(editor.text(), QStringLiteral("kept"));
     QVERIFY(!editor.isNamed());
     QFile::remove(large);

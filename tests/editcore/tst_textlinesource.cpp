@@ -1,0 +1,249 @@
+// A file read a line at a time: the lines, the line endings, the mark and the codec choice
+// agree with decoding the whole file (TextFileCoding::decode, the oracle); edits at the start,
+// middle and end of a large generated file leave the same text as the same edits on the
+// decoded lines; a file that shrinks on disk is read short without a crash and says it is no
+// longer intact; the encodings that need a whole decode are sent there.
+
+#include "editcore/codeeditmodel.h"
+#include "editcore/textfilecoding.h"
+#include "editcore/textlinesource.h"
+#include "testfiles.h"
+#include "testregistry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+class tst_TextLineSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsAsTheWholeDecodeDoes_data();
+    void readsAsTheWholeDecodeDoes();
+    void encodingsThatNeedTheWholeText_data();
+    void encodingsThatNeedTheWholeText();
+    void editsAtTheStartMiddleAndEndOfALargeFile();
+    void aFileThatShrinksIsReadShortAndNotIntact();
+    void theLineLimitStopsTheScan();
+
+private:
+    // Writes the bytes to a file of the folder and reads it a line at a time.
+    TextLinesRead readWritten(const QString &name,
+                              const QByteArray &bytes,
+                              std::shared_ptr<FileByteStore> *store = nullptr);
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A document's lines, as a list of texts.
+QStringList documentLines(const CodeEditLineList &lines)
+{
+    QStringList texts;
+    for (int i = 0; i < lines.count(); ++i)
+        texts << lines.lineText(i);
+    return texts;
+}
+
+QByteArray generatedSource(int lines)
+{
+    QByteArray bytes;
+    // Room for all of it first: an append of a built string reserves just what it needs, and
+    // so would copy the whole text at every line.
+    bytes.reserve(lines * 64);
+    for (int i = 0; i < lines; ++i) {
+        bytes += "int value_" + QByteArray::number(i) + " = " + QByteArray::number(i * 7)
+                 + "; /* gr\xC3\xBC\xC3\x9F" + "e */\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
+TextLinesRead tst_TextLineSource::readWritten(const QString &name,
+                                              const QByteArray &bytes,
+                                              std::shared_ptr<FileByteStore> *store)
+{
+    const QString path = m_dir.filePath(name);
+    QString reason;
+    std::shared_ptr<FileByteStore> opened;
+    if (writeBytes(path, bytes))
+        opened = FileByteStore::open(path, &reason);
+    if (store)
+        *store = opened;
+    return opened ? readTextLines(opened, TextFileCoding::ReadOptions(), 1 << 24) : TextLinesRead();
+}
+
+void tst_TextLineSource::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+}
+
+void tst_TextLineSource::readsAsTheWholeDecodeDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("LF") << QByteArray("a\nbc\n\nd\n") << "Default";
+    QTest::newRow("CR LF") << QByteArray("a\r\nbc\r\n\r\nd") << "Default";
+    QTest::newRow("mixed endings") << QByteArray("a\r\nb\nc\r\n") << "Default";
+    QTest::newRow("no final line feed") << QByteArray("x\ny") << "Default";
+    QTest::newRow("no line feed at all") << QByteArray("only") << "Default";
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\n\0\nc\0", 8) << "Default";
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFint\r\n}\r\n") << "Default";
+    QTest::newRow("UTF-8 text") << QByteArray("gr\xC3\xBC\xC3\x9F"
+                                              "e\n\xE2\x82\xAC\n")
+                                << "Default";
+    QTest::newRow("bad UTF-8") << QByteArray("ok\n\xC3(\n\xFF\n") << "Default";
+    QTest::newRow("Latin-1 named") << QByteArray("caf\xE9\nna\xEFve\n") << "ISO-8859-1";
+    QTest::newRow("a line longer than a block")
+            << QByteArray(3 << 20, 'x') + "\n\xC3\xA9" + QByteArray((1 << 20) - 1, 'y') + "\xC3\xA9"
+            << "Default";
+}
+
+void tst_TextLineSource::readsAsTheWholeDecodeDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, codec);
+    TextFileCoding::ReadOptions options;
+    options.codecName = codec;
+    const TextFileCoding::DecodedText whole = TextFileCoding::decode(bytes, options);
+
+    const TextLinesRead read
+            = readTextLines(std::make_shared<MemoryByteStore>(bytes), options, 1 << 20);
+    QCOMPARE(read.status, TextLinesRead::Read);
+    QCOMPARE(read.codecName, whole.codecName);
+    QCOMPARE(read.byteOrderMark, whole.byteOrderMark);
+    QCOMPARE(read.lineEnding, whole.lineEnding);
+    QCOMPARE(read.inconsistentLineEndings, whole.inconsistentLineEndings);
+    QCOMPARE(read.undecodable > 0, whole.undecodable > 0);
+
+    CodeEditLineList lines;
+    lines.setSourceLines(read.source, read.lines);
+    QCOMPARE(documentLines(lines), whole.lines);
+    QCOMPARE(lines.toPlainText(), whole.lines.join(QLatin1Char('\n')));
+    // Asking for a line keeps its text, and the rest read the same.
+    QCOMPARE(*lines.getLine(lines.count() - 1), whole.lines.last());
+    QCOMPARE(lines.lines(), whole.lines);
+}
+
+void tst_TextLineSource::encodingsThatNeedTheWholeText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE"
+                                               "a\0\n\0",
+                                               6)
+                                 << "Default";
+    QTest::newRow("UTF-16 without a mark") << QByteArray("a\0b\0\n\0c\0", 8) << "Default";
+    QTest::newRow("UTF-16 named") << QByteArray("abcd") << "UTF-16";
+    QTest::newRow("Shift-JIS named") << QByteArray("\x93\xFA\n") << "Shift-JIS";
+    QTest::newRow("CR line endings") << QByteArray("a\rb\rc") << "Default";
+    QTest::newRow("a carriage return at the end") << QByteArray("a\nb\r") << "Default";
+}
+
+void tst_TextLineSource::encodingsThatNeedTheWholeText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, codec);
+    TextFileCoding::ReadOptions options;
+    options.codecName = codec;
+    const TextLinesRead read
+            = readTextLines(std::make_shared<MemoryByteStore>(bytes), options, 1 << 20);
+    QCOMPARE(read.status, TextLinesRead::WholeReadNeeded);
+}
+
+void tst_TextLineSource::editsAtTheStartMiddleAndEndOfALargeFile()
+{
+    const QByteArray bytes = generatedSource(200000);
+    TextLinesRead read = readWritten(QStringLiteral("large.c"), bytes);
+    QCOMPARE(read.status, TextLinesRead::Read);
+
+    CodeEditModel lazy;
+    lazy.setSourceLines(read.source, std::move(read.lines));
+    CodeEditModel whole;
+    whole.setLines(TextFileCoding::decode(bytes, TextFileCoding::ReadOptions()).lines);
+    QCOMPARE(lazy.lineCount(), 200001);
+
+    const auto both = [&](const std::function<void(CodeEditModel &)> &edit) {
+        edit(lazy);
+        edit(whole);
+    };
+    both([](CodeEditModel &m) { m.insertText({0, 0}, QStringLiteral("// first\n")); });
+    both([](CodeEditModel &m) { m.insertText({100000, 4}, QStringLiteral("X\nY")); });
+    both([](CodeEditModel &m) { m.deleteText({100002, 3}, {100005, 2}); });
+    both([](CodeEditModel &m) {
+        const int last = m.lineCount() - 1;
+        m.insertText({last, 0}, QStringLiteral("int end;"));
+    });
+    both([](CodeEditModel &m) { m.deleteText({199990, 0}, {199991, 0}); });
+    QCOMPARE(lazy.lines().toPlainText(), whole.lines().toPlainText());
+    // Undo and redo walk the same texts.
+    for (int i = 0; i < 5; ++i) {
+        lazy.undo();
+        whole.undo();
+        QCOMPARE(lazy.lines().text({99990, 0}, {100010, 0}),
+                 whole.lines().text({99990, 0}, {100010, 0}));
+    }
+    QCOMPARE(lazy.lines().toPlainText(), QString::fromUtf8(bytes));
+    for (int i = 0; i < 5; ++i) {
+        lazy.redo();
+        whole.redo();
+    }
+    QCOMPARE(lazy.lines().toPlainText(), whole.lines().toPlainText());
+    // Only the lines asked for hold text.
+    int held = 0;
+    qint64 offset = 0;
+    int length = 0;
+    for (int i = 0; i < lazy.lineCount(); ++i)
+        held += lazy.lines().originalBytes(i, &offset, &length) ? 0 : 1;
+    QVERIFY2(held < 100, qPrintable(QString::number(held)));
+}
+
+void tst_TextLineSource::aFileThatShrinksIsReadShortAndNotIntact()
+{
+    const QByteArray bytes = generatedSource(50000);
+    std::shared_ptr<FileByteStore> store;
+    TextLinesRead read = readWritten(QStringLiteral("shrinking.c"), bytes, &store);
+    QCOMPARE(read.status, TextLinesRead::Read);
+    const QString path = m_dir.filePath(QStringLiteral("shrinking.c"));
+    QString reason;
+    CodeEditLineList lines;
+    lines.setSourceLines(read.source, std::move(read.lines));
+    QVERIFY(store->intact(&reason));
+
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), bytes.size() / 2) == 0);
+    QVERIFY(!store->intact(&reason));
+    QCOMPARE(reason, QStringLiteral("the file became shorter on disk while it was open"));
+    // The lines beyond the new end read empty, and nothing crashes.
+    QCOMPARE(lines.lineText(49999), QString());
+    QVERIFY(lines.getLine(49998)->isEmpty());
+    QCOMPARE(lines.lineText(0), QString::fromUtf8(bytes.left(bytes.indexOf('\n'))));
+    qint64 offset = 0;
+    int length = 0;
+    QVERIFY(lines.originalBytes(40000, &offset, &length));
+    QByteArray raw;
+    QVERIFY(!read.source->bytes(offset, length, raw));
+    // A scan of the shrunk file through the old store comes up short.
+    QVERIFY(!scanTextLines(*store, 0, true, 1 << 24).complete);
+}
+
+void tst_TextLineSource::theLineLimitStopsTheScan()
+{
+    const QByteArray bytes = generatedSource(1000);
+    const TextLinesRead read = readTextLines(
+            std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 999);
+    QCOMPARE(read.status, TextLinesRead::TooManyLines);
+    QVERIFY(read.lines.empty());
+}
+
+QTEST_GUILESS_MAIN(tst_TextLineSource)
+#include "tst_textlinesource.moc"

@@ -1,0 +1,278 @@
+// The code editor with a file read a line at a time (CodeEdit::lazyReadThreshold lowered so
+// that small files are read so too): saving writes the file back byte for byte (CR LF, no
+// final line feed, NUL bytes, the UTF-8 mark); edits at the start, middle and end save as the
+// same edits on a file read whole do, also after a save (the document then reads from the
+// file just written); a file that shrinks on disk while open is never written over with what
+// is left of it; a 1 GB file (sparse where the disk is short) opens and takes an edit at its
+// end.
+
+#include "editcore/codeeditmodel.h"
+#include "editcore/textlinesource.h"
+#include "editorfiletesting.h"
+#include "editors/codeedit.h"
+#include "foundation/path.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
+#include "properties/userdirectories.h"
+#include "startup/environmentstartup.h"
+#include "testfiles.h"
+#include "testregistry.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+class tst_CodeEditLargeFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void savingWritesTheFileAsItWasRead_data();
+    void savingWritesTheFileAsItWasRead();
+    void editsSaveAsOnAFileReadWhole();
+    void aFileThatShrinksIsNotWrittenOver();
+    void aGigabyteFileOpensAndTakesAnEditAtItsEnd();
+
+private:
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+
+    QTemporaryDir m_user;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+bool lazilyRead(CodeEdit &editor)
+{
+    return editor.model().lines().source() != nullptr;
+}
+
+QByteArray generatedSource(int lines)
+{
+    QByteArray bytes;
+    // Room for all of it first: an append of a built string reserves just what it needs, and
+    // so would copy the whole text at every line.
+    bytes.reserve(lines * 64);
+    for (int i = 0; i < lines; ++i)
+        bytes += "\tvalue += table_" + QByteArray::number(i)
+                 + "[i] * scale; // \xC3\xA9t\xC3\xA9\n";
+    return bytes;
+}
+
+void edit(CodeEdit &editor)
+{
+    CodeEditModel &model = editor.model();
+    model.insertText({0, 0}, QStringLiteral("// first\n"));
+    model.insertText({5000, 3}, QStringLiteral("middle\nsplit"));
+    model.deleteText({7000, 2}, {7003, 5});
+    const int last = model.lineCount() - 1;
+    model.insertText({last, model.lines().lineLength(last)}, QStringLiteral("int end;\n"));
+}
+
+} // namespace
+
+void tst_CodeEditLargeFiles::initTestCase()
+{
+    QVERIFY(m_user.isValid());
+    qputenv("DREVON_ROOT_USER_DIR", QFile::encodeName(m_user.filePath(QStringLiteral("user"))));
+    forgetRootUserDirectory();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QVERIFY(EnvironmentStartup::start());
+}
+
+void tst_CodeEditLargeFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    CodeEdit::setBackupGenerations(0);
+    CodeEdit::lazyReadThreshold = 0;
+    environmentSettings->option(EnvironmentOption::EditorDetectEncoding)->setValue("Yes");
+    environmentSettings->option(EnvironmentOption::EditorDefaultLineEnding)->setValue("LF");
+}
+
+void tst_CodeEditLargeFiles::cleanup()
+{
+    CodeEdit::lazyReadThreshold = qint64(8) << 20;
+}
+
+void tst_CodeEditLargeFiles::cleanupTestCase()
+{
+    CodeEdit::setBackupGenerations(1);
+    EnvironmentStartup::stop();
+}
+
+void tst_CodeEditLargeFiles::savingWritesTheFileAsItWasRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("int main()\r\n{\r\n}\r\n");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F"
+                                              "e\n");
+    QTest::newRow("no final line feed") << QByteArray("x\ny");
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\n\0\nc", 7);
+    QTest::newRow("a large file") << generatedSource(20000);
+}
+
+void tst_CodeEditLargeFiles::savingWritesTheFileAsItWasRead()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = file(QStringLiteral("original"));
+    QVERIFY(writeBytes(path, bytes));
+
+    CodeEdit editor;
+    QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
+    QVERIFY(lazilyRead(editor));
+    // A change and its undo: the document is saved because it was asked to be.
+    editor.model().insertText({0, 0}, QStringLiteral("z"));
+    editor.undo();
+    QVERIFY(editor.save());
+    QCOMPARE(readBytes(path), bytes);
+    QCOMPARE(editor.fileSize(), bytes.size());
+    // The document now reads from the file just written, and saves it the same again.
+    QVERIFY(lazilyRead(editor));
+    editor.model().insertText({0, 0}, QStringLiteral("z"));
+    editor.undo();
+    QVERIFY(editor.save());
+    QCOMPARE(readBytes(path), bytes);
+}
+
+void tst_CodeEditLargeFiles::editsSaveAsOnAFileReadWhole()
+{
+    const QByteArray bytes = generatedSource(20000);
+    const QString lazyPath = file(QStringLiteral("lazy.c"));
+    const QString wholePath = file(QStringLiteral("whole.c"));
+    QVERIFY(writeBytes(lazyPath, bytes));
+    QVERIFY(writeBytes(wholePath, bytes));
+
+    CodeEdit lazy;
+    QVERIFY(lazy.load(Path(lazyPath), QStringLiteral("Default")));
+    QVERIFY(lazilyRead(lazy));
+    CodeEdit::lazyReadThreshold = qint64(1) << 40;
+    CodeEdit whole;
+    QVERIFY(whole.load(Path(wholePath), QStringLiteral("Default")));
+    QVERIFY(!lazilyRead(whole));
+
+    edit(lazy);
+    edit(whole);
+    QCOMPARE(lazy.text(), whole.text());
+    QVERIFY(lazy.save());
+    QVERIFY(whole.save());
+    QCOMPARE(readBytes(lazyPath), readBytes(wholePath));
+
+    // Again, on the document read from the file just written; then undone to the start.
+    edit(lazy);
+    edit(whole);
+    QVERIFY(lazy.save());
+    QVERIFY(whole.save());
+    QCOMPARE(readBytes(lazyPath), readBytes(wholePath));
+    while (lazy.model().canUndo())
+        lazy.undo();
+    QCOMPARE(lazy.text(), QString::fromUtf8(bytes));
+    QVERIFY(lazy.save());
+    QCOMPARE(readBytes(lazyPath), bytes);
+}
+
+void tst_CodeEditLargeFiles::aFileThatShrinksIsNotWrittenOver()
+{
+    const QByteArray bytes = generatedSource(20000);
+    const QString path = file(QStringLiteral("shrinking.c"));
+    QVERIFY(writeBytes(path, bytes));
+    CodeEdit editor;
+    editor.resize(800, 600);
+    QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
+    QVERIFY(lazilyRead(editor));
+    editor.model().insertText({0, 0}, QStringLiteral("// edited\n"));
+
+    // Shortened in place by another program: the lines past its end can no longer be read.
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), bytes.size() / 2) == 0);
+    const QByteArray shortened = readBytes(path);
+    editor.model().setTopLine(19000);
+    QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
+    editor.render(&image);
+
+    // Told that the file changed, the user answers Overwrite: the editor cannot write the
+    // lines it never read, and says so.
+    AnsweringBoxes boxes({QStringLiteral("&Overwrite"), QStringLiteral("OK")});
+    QVERIFY(!editor.save());
+    QCOMPARE(boxes.headings,
+             (QStringList{QStringLiteral("File changed on disk"),
+                          QStringLiteral("Can't write file")}));
+    QVERIFY2(boxes.messages.value(1).contains(
+                     QStringLiteral("the file became shorter on disk while it was open")),
+             qPrintable(boxes.messages.value(1)));
+    QCOMPARE(readBytes(path), shortened);
+    QVERIFY(editor.isModified());
+}
+
+void tst_CodeEditLargeFiles::aGigabyteFileOpensAndTakesAnEditAtItsEnd()
+{
+    // A line feed every 64 KiB of a sparse 1 GiB file: 16,384 lines of NUL bytes that use
+    // little disk; a smaller file where even that is short.
+    const qint64 size = QStorageInfo(m_dir->path()).bytesAvailable() > (qint64(4) << 30)
+                                ? qint64(1) << 30
+                                : qint64(64) << 20;
+    const qint64 step = 64 * 1024;
+    const QString path = file(QStringLiteral("huge.txt"));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.resize(size));
+        for (qint64 at = step - 1; at < size; at += step) {
+            QVERIFY(out.seek(at));
+            QVERIFY(out.putChar('\n'));
+        }
+        QVERIFY(out.seek(size - 5));
+        QVERIFY(out.write("tail", 4) == 4);
+    }
+    CodeEdit::lazyReadThreshold = qint64(8) << 20;
+    CodeEdit editor;
+    editor.resize(800, 600);
+    QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
+    QVERIFY(lazilyRead(editor));
+    CodeEditModel &model = editor.model();
+    QCOMPARE(model.lineCount(), int(size / step) + 1);
+    const int last = model.lineCount() - 1;
+    QCOMPARE(model.lines().lineText(last), QString());
+    QCOMPARE(model.lines().lineText(last - 1).right(5),
+             QStringLiteral("tail\n").left(4).prepend(QChar(0)));
+    model.insertText({last, 0}, QStringLiteral("int added;"));
+    QCOMPARE(model.lines().lineText(last), QStringLiteral("int added;"));
+    QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
+    model.setTopLine(last - 10);
+    editor.render(&image);
+    // Only the lines shown or changed hold text.
+    int held = 0;
+    qint64 offset = 0;
+    int length = 0;
+    for (int i = 0; i < model.lineCount(); ++i)
+        held += model.lines().originalBytes(i, &offset, &length) ? 0 : 1;
+    QVERIFY2(held < 200, qPrintable(QString::number(held)));
+
+    // Too large to be one text: copying it all says so instead of failing.
+    if (size > CodeEdit::maximumClipboardText) {
+        editor.selectAll();
+        QSignalSpy messages(&editor, &CodeEdit::message);
+        editor.copy(false);
+        QCOMPARE(messages.count(), 1);
+        QVERIFY(messages.first().first().toString().startsWith(
+                QStringLiteral("The selection is too large for the clipboard")));
+    }
+    // Nor is the file given to the code model.
+    QVERIFY(editor.beyondCodeModel());
+    QVERIFY(!editor.codeModel());
+}
+
+QTEST_MAIN(tst_CodeEditLargeFiles)
+#include "tst_codeeditlargefiles.moc"
