@@ -56,19 +56,15 @@ public:
     explicit NeedleFinder(const QByteArray &needle)
         : m_needle(needle)
     {
-        // Source text's bytes, most frequent first; any byte not listed counts as rarer than
-        // every listed one.
-        static const char common[] = " etaoinsrlcdhupm_fg\n;(),.bywvk=x*{}-/>\"0123456789\t";
         int rarest = -1;
         for (int i = 0; i < needle.size(); ++i) {
-            const char *at = std::strchr(common, needle.at(i));
-            const int rank = needle.at(i) && at ? int(at - common) : int(sizeof common);
+            const int rank = FindPattern::byteRarity(needle.at(i));
             if (rank > rarest) {
                 rarest = rank;
                 m_rare = i;
             }
         }
-        m_useMemchr = rarest >= int(std::strchr(common, 'v') - common) && needle.size() <= 256;
+        m_useMemchr = rarest >= FindPattern::byteRarity('v') && needle.size() <= 256;
     }
 
     const char *find(const char *from, const char *end) const
@@ -149,16 +145,15 @@ bool isAscii(const char *data, int size)
     return (any & Q_UINT64_C(0x8080808080808080)) == 0;
 }
 
-// Decodes a piece of a file that has no UTF-16 mark.
-QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
+// Decodes bytes of a file that has no UTF-16 mark: as UTF-8 when the piece of the file they
+// come from (whole lines of it) is valid UTF-8, else as Latin-1. Either way the text is valid
+// UTF-16.
+QString decodeLines(const char *data, int size, const char *piece, int pieceSize)
 {
-    const char *data = bytes.constData() + offset;
-    const int size = bytes.size() - offset;
-    *trusted = true;
     // Most sources are plain ASCII, which Latin-1 decodes fastest.
     if (isAscii(data, size))
         return QString::fromLatin1(data, size);
-    if (TextFileCoding::isUtf8(data, size))
+    if (TextFileCoding::isUtf8(piece, pieceSize))
         return QString::fromUtf8(data, size);
     return QString::fromLatin1(data, size);
 }
@@ -668,14 +663,24 @@ void scanText(const QString &text,
 
 namespace {
 
-// Searches only the lines of a piece that hold the bytes every match contains, each decoded
-// alone as the whole piece would be decoded: a line feed never falls inside a UTF-8 sequence,
-// so a line of a piece that is UTF-8 is UTF-8 too. Most lines of a file never hold them, and
-// they are then neither decoded nor searched again.
+// Lines holding the required bytes this close together on average make the whole piece
+// decoded and searched instead: gathering nearly every line costs more than it saves.
+constexpr qint64 closestLinesApart = 128;
+// Lines gathered before their spacing is judged.
+constexpr int linesBeforeJudging = 16;
+
+// Searches only the lines of a piece that hold the bytes every match contains: they are
+// gathered, with their line feeds, into one text decoded as the whole piece would be (a line
+// feed never falls inside a UTF-8 sequence, so a line of a piece that is UTF-8 is UTF-8 too)
+// and searched in one go, which finds the same first match on each line as the whole piece
+// does. Most lines of a file never hold the bytes, and they are then neither decoded nor
+// searched. Where nearly every line holds them (a byte as common as '(' in real code) the
+// whole piece is searched. Stops where a match gives up at the work limit
+// (matcher.limitReached()).
 void scanLinesHolding(const QByteArray &bytes,
                       int offset,
                       const NeedleFinder &required,
-                      FindPattern &matcher,
+                      const FindPattern &matcher,
                       int firstLine,
                       QVector<LineMatch> &matches)
 {
@@ -684,12 +689,12 @@ void scanLinesHolding(const QByteArray &bytes,
     const char *from = data;
     const char *counted = data;
     int line = firstLine;
-    enum class Coding { NotKnown, Latin1, Utf8 } coding = Coding::NotKnown;
-    matcher.setTrustedSubject(true);
+    QByteArray held;
+    std::vector<int> heldLines;
     while (from < end) {
         const char *hit = required.find(from, end);
         if (!hit)
-            return;
+            break;
         const auto *feedBefore
                 = static_cast<const char *>(::memrchr(from, '\n', size_t(hit - from)));
         const char *lineStart = feedBefore ? feedBefore + 1 : from;
@@ -698,19 +703,25 @@ void scanLinesHolding(const QByteArray &bytes,
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
         line += int(std::count(counted, lineStart, '\n'));
         counted = lineStart;
-        if (coding == Coding::NotKnown) {
-            const int size = int(end - data);
-            coding = !isAscii(data, size) && TextFileCoding::isUtf8(data, size) ? Coding::Utf8
-                                                                                : Coding::Latin1;
-        }
-        const int length = int(lineEnd - lineStart);
-        scanText(coding == Coding::Utf8 ? QString::fromUtf8(lineStart, length)
-                                        : QString::fromLatin1(lineStart, length),
-                 matcher,
-                 line,
-                 matches);
+        held.append(lineStart, int(lineEnd - lineStart));
+        heldLines.push_back(line);
         from = lineEnd;
+        if (heldLines.size() >= size_t(linesBeforeJudging)
+            && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
+            scanText(decodeLines(data, int(end - data), data, int(end - data)),
+                     matcher,
+                     firstLine,
+                     matches);
+            return;
+        }
     }
+    if (held.isEmpty())
+        return;
+    const QString text = decodeLines(held.constData(), held.size(), data, int(end - data));
+    const int before = matches.size();
+    scanText(text, matcher, 0, matches);
+    for (int n = before; n < matches.size(); ++n)
+        matches[n].line = heldLines[size_t(matches[n].line)];
 }
 
 } // namespace
@@ -770,7 +781,9 @@ FileKind scanNativeFile(const QByteArray &path,
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
         return FileKind::Binary;
 
+    // Texts decoded from UTF-8 or Latin-1 are valid UTF-16.
     FindPattern trusted = matcher;
+    trusted.setTrustedSubject(true);
     const bool hasRequired = !matcher.requiredBytes().isEmpty();
     const NeedleFinder required(matcher.requiredBytes());
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
@@ -804,13 +817,12 @@ FileKind scanNativeFile(const QByteArray &path,
         if (mayMatch && hasRequired) {
             scanLinesHolding(bytes, offset, required, trusted, line, matches);
         } else if (mayMatch) {
-            bool trustedText = false;
-            const QString text = decodePiece(bytes, offset, &trustedText);
-            trusted.setTrustedSubject(trustedText);
-            scanText(text, trusted, line, matches);
-            if (trusted.limitReached())
-                return FileKind::Stopped;
+            const char *piece = bytes.constData() + offset;
+            const int size = bytes.size() - offset;
+            scanText(decodeLines(piece, size, piece, size), trusted, line, matches);
         }
+        if (trusted.limitReached())
+            return FileKind::Stopped;
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
         line += int(std::count(bytes.constBegin() + offset, bytes.constEnd(), '\n'));
