@@ -13,13 +13,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -105,6 +108,28 @@ private:
 int countLineFeeds(const QChar *from, const QChar *to)
 {
     return int(std::count_if(from, to, [](QChar c) { return c.unicode() == '\n'; }));
+}
+
+// The line feeds in bytes, sixteen bytes at a time where the processor can (what std::count
+// makes of it widens every compare to a 64-bit sum).
+int countLineFeeds(const char *from, const char *to)
+{
+    int count = 0;
+#ifdef __SSE2__
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        // Each byte of the sums counts at most 255 blocks.
+        const char *stop = from + std::min<ptrdiff_t>((to - from) / 16, 255) * 16;
+        __m128i sums = _mm_setzero_si128();
+        for (; from < stop; from += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(block, feed));
+        }
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
+    }
+#endif
+    return count + int(std::count(from, to, '\n'));
 }
 
 void addLineMatch(QVector<LineMatch> &matches,
@@ -378,7 +403,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (auto &result : finished) {
                     awaited = awaited || result.first == m_nextDelivery;
-                    m_done.emplace(result.first, std::move(result.second));
+                    putDone(result.first, std::move(result.second));
                 }
             }
             if (awaited)
@@ -386,6 +411,19 @@ private:
             taken.clear();
             finished.clear();
         }
+    }
+
+    struct Slot
+    {
+        bool ready = false;
+        Done done;
+    };
+    Slot &slotOf(quint64 sequence) { return m_done[sequence % mostAhead]; }
+    void putDone(quint64 sequence, Done &&done)
+    {
+        Slot &slot = slotOf(sequence);
+        slot.done = std::move(done);
+        slot.ready = true;
     }
 
     // Hands files to the workers (or, not wanted, straight to the results) and passes on the
@@ -407,7 +445,7 @@ private:
             if (file.wanted)
                 m_jobs.push_back(Job{sequence, file.path, file.nativePath});
             else
-                m_done.emplace(sequence, Done());
+                putDone(sequence, Done());
         }
         if (!m_jobs.empty())
             m_jobReady.notify_all();
@@ -418,11 +456,11 @@ private:
     void deliverReady(std::unique_lock<std::mutex> &lock)
     {
         for (;;) {
-            const auto next = m_done.find(m_nextDelivery);
-            if (next == m_done.end() || cancelled())
+            Slot &next = slotOf(m_nextDelivery);
+            if (!next.ready || cancelled())
                 return;
-            Done done = std::move(next->second);
-            m_done.erase(next);
+            Done done = std::move(next.done);
+            next.ready = false;
             ++m_nextDelivery;
             lock.unlock();
             deliver(done);
@@ -445,7 +483,7 @@ private:
     void waitForTheNextResult(std::unique_lock<std::mutex> &lock)
     {
         m_resultReady.wait_for(lock, std::chrono::milliseconds(20), [this] {
-            return m_done.count(m_nextDelivery) > 0 || cancelled();
+            return slotOf(m_nextDelivery).ready || cancelled();
         });
     }
 
@@ -571,7 +609,9 @@ private:
     std::condition_variable m_jobReady;
     std::condition_variable m_resultReady;
     std::deque<Job> m_jobs;
-    std::map<quint64, Done> m_done;
+    // The results not yet passed on, each in the slot of its sequence number: at most
+    // mostAhead are handed out and not passed on at once.
+    std::vector<Slot> m_done = std::vector<Slot>(mostAhead);
     quint64 m_nextJob = 0;
     quint64 m_nextDelivery = 0;
     bool m_closed = false;
@@ -701,7 +741,7 @@ void scanLinesHolding(const QByteArray &bytes,
         const auto *feedAfter
                 = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
-        line += int(std::count(counted, lineStart, '\n'));
+        line += countLineFeeds(counted, lineStart);
         counted = lineStart;
         held.append(lineStart, int(lineEnd - lineStart));
         heldLines.push_back(line);
@@ -825,7 +865,7 @@ FileKind scanNativeFile(const QByteArray &path,
             return FileKind::Stopped;
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
-        line += int(std::count(bytes.constBegin() + offset, bytes.constEnd(), '\n'));
+        line += countLineFeeds(bytes.constBegin() + offset, bytes.constEnd());
         bytes = rest;
         rest.clear();
         offset = 0;
