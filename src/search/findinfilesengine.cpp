@@ -43,9 +43,10 @@ constexpr qint64 largestUtf16File = qint64(512) << 20;
 // size, so that one huge line cannot take all memory.
 constexpr qint64 longestWholeLine = qint64(64) << 20;
 
+struct FileScanner;
 // Reads and scans a file by its name as the system's bytes.
 FileKind scanNativeFile(const QByteArray &path,
-                        const FindPattern &matcher,
+                        FileScanner &scanner,
                         QVector<LineMatch> &matches,
                         const std::atomic<bool> *cancel);
 
@@ -103,6 +104,24 @@ private:
     QByteArray m_needle;
     int m_rare = 0;
     bool m_useMemchr = false;
+};
+
+// What one thread needs to search files, made once for all the files it searches: its own
+// copy of the pattern (a copy per file costs atomic reference counts that every thread
+// shares), the finder of the bytes every match holds, and the room the files are read into.
+struct FileScanner
+{
+    // The room kept from file to file; a file that needed more gives it back.
+    static constexpr int keptRoom = 256 << 10;
+
+    explicit FileScanner(const FindPattern &pattern)
+        : matcher(pattern)
+        , required(pattern.requiredBytes())
+    {}
+
+    FindPattern matcher;
+    NeedleFinder required;
+    QByteArray bytes;
 };
 
 int countLineFeeds(const QChar *from, const QChar *to)
@@ -376,6 +395,7 @@ private:
     {
         std::vector<Job> taken;
         std::vector<std::pair<quint64, Done>> finished;
+        FileScanner scanner(m_matcher);
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
@@ -395,7 +415,7 @@ private:
                 Done done;
                 done.wanted = true;
                 if (!cancelled())
-                    searchFile(job, done);
+                    searchFile(job, scanner, done);
                 finished.emplace_back(job.sequence, std::move(done));
             }
             bool awaited = false;
@@ -567,9 +587,9 @@ private:
         }
     }
 
-    // Reads and scans one file (worker thread); the pattern is copied, as one pattern serves
-    // one thread at a time.
-    void searchFile(const Job &job, Done &done) const
+    // Reads and scans one file (worker thread) with the worker's own scanner, as one pattern
+    // serves one thread at a time.
+    void searchFile(const Job &job, FileScanner &scanner, Done &done) const
     {
         FileMatches &result = done.result;
         result.path = job.path;
@@ -578,16 +598,16 @@ private:
         const auto open = m_request.openTexts.constFind(result.path);
         if (open != m_request.openTexts.constEnd()) {
             // Made well-formed once, rather than for each match.
-            FindPattern matcher = m_matcher;
+            FindPattern &matcher = scanner.matcher;
+            matcher.clearLimitReached();
             matcher.setTrustedSubject(true);
             scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
             result.stopped = matcher.limitReached();
             return;
         }
-        const FindPattern matcher = m_matcher;
         done.kind = scanNativeFile(job.nativePath.isNull() ? QFile::encodeName(job.path)
                                                            : job.nativePath,
-                                   matcher,
+                                   scanner,
                                    result.matches,
                                    &m_cancel);
         result.stopped = done.kind == FileKind::Stopped;
@@ -771,16 +791,22 @@ FileKind scanFile(const QString &path,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel)
 {
-    return scanNativeFile(QFile::encodeName(path), matcher, matches, cancel);
+    FileScanner scanner(matcher);
+    return scanNativeFile(QFile::encodeName(path), scanner, matches, cancel);
 }
 
 namespace {
 
 FileKind scanNativeFile(const QByteArray &path,
-                        const FindPattern &matcher,
+                        FileScanner &scanner,
                         QVector<LineMatch> &matches,
                         const std::atomic<bool> *cancel)
 {
+    // Texts decoded from UTF-8 or Latin-1 are valid UTF-16, and so is a UTF-16 text made
+    // well-formed.
+    FindPattern &matcher = scanner.matcher;
+    matcher.clearLimitReached();
+    matcher.setTrustedSubject(true);
     const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0)
         return FileKind::Unreadable;
@@ -794,7 +820,12 @@ FileKind scanNativeFile(const QByteArray &path,
     const auto nextPiece = [&left]() {
         return left > 0 ? qMin(left, pieceSize) : pieceSize;
     };
-    QByteArray bytes;
+    QByteArray &bytes = scanner.bytes;
+    if (bytes.capacity() > FileScanner::keptRoom)
+        bytes = QByteArray();
+    // Reserved, the room stays when the size goes down to nothing.
+    bytes.reserve(FileScanner::keptRoom);
+    bytes.resize(0);
     if (!readPiece(file.fd(), bytes, nextPiece()))
         return FileKind::Unreadable;
     left -= bytes.size();
@@ -813,19 +844,14 @@ FileKind scanNativeFile(const QByteArray &path,
                 = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
         const QString text = FindPattern::wellFormed(QTextCodec::codecForName(codecName)->toUnicode(
                 bytes.constData() + 2, bytes.size() - 2));
-        FindPattern wellFormed = matcher;
-        wellFormed.setTrustedSubject(true);
-        scanText(text, wellFormed, 1, matches);
-        return wellFormed.limitReached() ? FileKind::Stopped : FileKind::Text;
+        scanText(text, matcher, 1, matches);
+        return matcher.limitReached() ? FileKind::Stopped : FileKind::Text;
     }
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
         return FileKind::Binary;
 
-    // Texts decoded from UTF-8 or Latin-1 are valid UTF-16.
-    FindPattern trusted = matcher;
-    trusted.setTrustedSubject(true);
     const bool hasRequired = !matcher.requiredBytes().isEmpty();
-    const NeedleFinder required(matcher.requiredBytes());
+    const NeedleFinder &required = scanner.required;
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
     int line = 1;
     QByteArray rest;
@@ -855,13 +881,13 @@ FileKind scanNativeFile(const QByteArray &path,
                 = !hasRequired
                   || required.find(bytes.constData() + offset, bytes.constData() + bytes.size());
         if (mayMatch && hasRequired) {
-            scanLinesHolding(bytes, offset, required, trusted, line, matches);
+            scanLinesHolding(bytes, offset, required, matcher, line, matches);
         } else if (mayMatch) {
             const char *piece = bytes.constData() + offset;
             const int size = bytes.size() - offset;
-            scanText(decodeLines(piece, size, piece, size), trusted, line, matches);
+            scanText(decodeLines(piece, size, piece, size), matcher, line, matches);
         }
-        if (trusted.limitReached())
+        if (matcher.limitReached())
             return FileKind::Stopped;
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;

@@ -178,6 +178,7 @@ private slots:
     void unsavedEditorTextIsSearched();
     void invalidExpressionIsAnError();
     void tooMuchWorkStopsTheFileAndSaysSo();
+    void workersCarryNothingFromFileToFile();
     void dialogStartsTheSearch();
     void dialogAndWindowMakeOneRequest_data();
     void dialogAndWindowMakeOneRequest();
@@ -974,6 +975,39 @@ void tst_FindInFiles::tooMuchWorkStopsTheFileAndSaysSo()
     }
     QCOMPARE(errors, 1);
     QCOMPARE(window.matchCount(), 2);
+}
+
+void tst_FindInFiles::workersCarryNothingFromFileToFile()
+{
+    // Each worker searches several files of the list in a row with the same pattern and read
+    // room: files where the expression gives up, small files and files larger than the room a
+    // worker keeps, in turn.
+    QTemporaryDir dir;
+    QByteArray big;
+    for (int n = 0; n < 40000; ++n)
+        big += "#;\n";
+    big += "Needle\n";
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("^(\\w+\\s?)+$");
+    request.flags = FindParameters::RegularExpression | FindParameters::Greedy;
+    for (int n = 0; n < 48; ++n) {
+        const QString path = dir.filePath(QStringLiteral("f%1.c").arg(n));
+        writeTreeFile(path,
+                      n % 3 == 0   ? "Needle\n" + QByteArray(5000, 'a') + "!\n"
+                      : n % 3 == 1 ? QByteArray("Needle\n")
+                                   : big);
+        request.files << path;
+    }
+    FindInFiles::Summary summary;
+    const QList<FindInFiles::FileMatches> found = runEngine(request, &summary);
+    QCOMPARE(found.size(), 48);
+    for (int n = 0; n < 48; ++n) {
+        QCOMPARE(found[n].stopped, n % 3 == 0);
+        QCOMPARE(found[n].matches.size(), 1);
+        QCOMPARE(found[n].matches[0].line, n % 3 == 2 ? 40001 : 1);
+        QCOMPARE(found[n].matches[0].text, QStringLiteral("Needle"));
+    }
+    QCOMPARE(summary.filesStopped, 16);
 }
 
 void tst_FindInFiles::dialogStartsTheSearch()
