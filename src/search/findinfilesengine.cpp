@@ -107,15 +107,17 @@ private:
 };
 
 // What one thread needs to search files, made once for all the files it searches: its own
-// copy of the pattern (a copy per file costs atomic reference counts that every thread
-// shares), the finder of the bytes every match holds, and the room the files are read into.
+// pattern, compiled again rather than copied (copies share one compiled expression, whose
+// reference count and lock every match takes: with a thread per core they were a fifth of an
+// expression's search), the finder of the bytes every match holds, and the room the files are
+// read into.
 struct FileScanner
 {
     // The room kept from file to file; a file that needed more gives it back.
     static constexpr int keptRoom = 256 << 10;
 
     explicit FileScanner(const FindPattern &pattern)
-        : matcher(pattern)
+        : matcher(pattern.text(), pattern.flags())
         , required(pattern.requiredBytes())
     {}
 
