@@ -121,9 +121,23 @@ struct FileScanner
         , required(pattern.requiredBytes())
     {}
 
+    // Empties a buffer kept from file to file, keeping its room unless a large file made it
+    // grow.
+    static void empty(QByteArray &buffer)
+    {
+        if (buffer.capacity() > keptRoom)
+            buffer = QByteArray();
+        // Reserved, the room stays when the size goes down to nothing.
+        buffer.reserve(keptRoom);
+        buffer.resize(0);
+    }
+
     FindPattern matcher;
     NeedleFinder required;
     QByteArray bytes;
+    // The lines of a piece that hold the required bytes, and their numbers (scanLinesHolding).
+    QByteArray held;
+    std::vector<int> heldLines;
 };
 
 int countLineFeeds(const QChar *from, const QChar *to)
@@ -324,6 +338,7 @@ public:
                 for (const QString &pattern : m_request.patterns)
                     m_namePatterns.push_back(QFile::encodeName(pattern));
                 walk(QFile::encodeName(m_request.folder));
+                submit(m_walked);
             } else
                 searchList();
             deliverTheRest();
@@ -455,8 +470,7 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (const auto &file : files) {
             while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
-                if (!m_jobs.empty())
-                    m_jobReady.notify_all();
+                wakeWorkers();
                 deliverReady(lock);
                 if (m_nextJob - m_nextDelivery >= mostAhead)
                     waitForTheNextResult(lock);
@@ -469,9 +483,22 @@ private:
             else
                 putDone(sequence, Done());
         }
-        if (!m_jobs.empty())
-            m_jobReady.notify_all();
+        wakeWorkers();
         deliverReady(lock);
+    }
+
+    // Wakes as many workers as there are files waiting (with the lock held). The walk hands
+    // over the files of one folder at a time, often only a few: waking every worker for them
+    // made most wake up to find nothing, and the wake-ups cost more than the search.
+    void wakeWorkers()
+    {
+        const size_t waiting = m_jobs.size();
+        if (waiting >= size_t(m_workerCount)) {
+            m_jobReady.notify_all();
+            return;
+        }
+        for (size_t n = 0; n < waiting; ++n)
+            m_jobReady.notify_one();
     }
 
     // Passes on, in the order handed out, every result whose turn has come.
@@ -569,17 +596,15 @@ private:
         if (!m_visited.insert(identity).second)
             return;
         const FolderEntries entries = listFolder(folder, m_namePatterns);
-        std::vector<Handed> files;
         for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
-            files.push_back(Handed{QString(), file, true});
-            if (files.size() == mostHandedOver) {
-                submit(files);
-                files.clear();
+            m_walked.push_back(Handed{QString(), file, true});
+            if (m_walked.size() == mostHandedOver) {
+                submit(m_walked);
+                m_walked.clear();
             }
         }
-        submit(files);
         if (!m_request.recursive)
             return;
         for (const QByteArray &subfolder : entries.folders) {
@@ -625,6 +650,9 @@ private:
     Summary m_summary;
     std::set<std::pair<quint64, quint64>> m_visited;
     std::vector<QByteArray> m_namePatterns;
+    // Files the walk found and has not handed over yet: they go in batches across folders,
+    // since a folder often holds only a few and each hand-over wakes workers.
+    std::vector<Handed> m_walked;
     int m_listed = 0;
 
     std::mutex m_mutex;
@@ -741,18 +769,23 @@ constexpr int linesBeforeJudging = 16;
 // (matcher.limitReached()).
 void scanLinesHolding(const QByteArray &bytes,
                       int offset,
-                      const NeedleFinder &required,
-                      const FindPattern &matcher,
+                      FileScanner &scanner,
                       int firstLine,
                       QVector<LineMatch> &matches)
 {
+    const NeedleFinder &required = scanner.required;
+    const FindPattern &matcher = scanner.matcher;
     const char *const data = bytes.constData() + offset;
     const char *const end = bytes.constData() + bytes.size();
     const char *from = data;
     const char *counted = data;
     int line = firstLine;
-    QByteArray held;
-    std::vector<int> heldLines;
+    // Kept from piece to piece, so that gathering allocates nothing (each thread's allocations
+    // take a lock that other threads' frees take too).
+    QByteArray &held = scanner.held;
+    std::vector<int> &heldLines = scanner.heldLines;
+    FileScanner::empty(held);
+    heldLines.clear();
     while (from < end) {
         const char *hit = required.find(from, end);
         if (!hit)
@@ -823,11 +856,7 @@ FileKind scanNativeFile(const QByteArray &path,
         return left > 0 ? qMin(left, pieceSize) : pieceSize;
     };
     QByteArray &bytes = scanner.bytes;
-    if (bytes.capacity() > FileScanner::keptRoom)
-        bytes = QByteArray();
-    // Reserved, the room stays when the size goes down to nothing.
-    bytes.reserve(FileScanner::keptRoom);
-    bytes.resize(0);
+    FileScanner::empty(bytes);
     if (!readPiece(file.fd(), bytes, nextPiece()))
         return FileKind::Unreadable;
     left -= bytes.size();
@@ -883,7 +912,7 @@ FileKind scanNativeFile(const QByteArray &path,
                 = !hasRequired
                   || required.find(bytes.constData() + offset, bytes.constData() + bytes.size());
         if (mayMatch && hasRequired) {
-            scanLinesHolding(bytes, offset, required, matcher, line, matches);
+            scanLinesHolding(bytes, offset, scanner, line, matches);
         } else if (mayMatch) {
             const char *piece = bytes.constData() + offset;
             const int size = bytes.size() - offset;
