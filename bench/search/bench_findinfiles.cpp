@@ -1,9 +1,13 @@
 // Find in files over a generated tree of 20,000 C sources (400 MB), a literal and a regular
 // expression, as whole processes: our engine (bench_findtool), GNU grep and ripgrep on the same
-// tree with a warm cache. Each side finds every matching line and counts them per file; the
-// counts are checked to agree before anything is timed. The engine is also timed inside this
-// process, as the find window runs it (no process start, which for a program loading QtCore
-// is about 15 ms), against the same whole-process peers.
+// tree with a warm cache. A generated tree is not real code (its lines seldom hold a '(', which
+// an expression's literal is looked for by), so two expressions are also searched in a real
+// one, Qt's headers (17 MB, every file): one whose literal "::" is common there and one whose
+// literal '(' is on most lines, which takes the path that decodes and searches every piece. Each
+// side finds every matching line and counts them per file; the counts are checked to agree before
+// anything is timed. The engine is also timed inside this process, as the find window runs it (no
+// process start, which for a program loading QtCore is about 15 ms), against the same whole-process
+// peers.
 
 #include "support/childprocess.h"
 #include "support/ratioreporter.h"
@@ -34,8 +38,23 @@ constexpr int bytesPerFile = 20 * 1024;
 
 std::unique_ptr<QTemporaryDir> tree;
 QString toolPath;
-// The matching lines every side found, for the literal and for the expression.
-long agreedLines[2] = {0, 0};
+// What is searched: a text in a tree; the generated one keeps to its "*.c" files.
+struct Case
+{
+    const char *name;
+    bool expression;
+    bool generatedTree;
+    const char *text;
+};
+const Case cases[] = {
+        {"Literal", false, true, "needle_marker"},
+        {"Expression", true, true, "[A-Z][a-z]+_[0-9]+\\("},
+        {"QtHeadersExpression", true, false, "\\w+::\\w+\\("},
+        {"QtHeadersCommonLiteral", true, false, "\\w+\\("},
+};
+const QString qtHeaders = QStringLiteral("/usr/include/x86_64-linux-gnu/qt5");
+// The matching lines every side found, for each case.
+long agreedLines[sizeof cases / sizeof *cases] = {};
 
 const char *const words[]
         = {"int",    "return", "static",   "const",  "buffer", "length", "index",  "value",
@@ -93,17 +112,19 @@ struct Tool
     QStringList arguments;
 };
 
-Tool tool(const std::string &side, bool expression)
+Tool tool(const std::string &side, const Case &c)
 {
-    const QString literal = QStringLiteral("needle_marker");
-    const QString pattern = QStringLiteral("[A-Z][a-z]+_[0-9]+\\(");
-    const QString text = expression ? pattern : literal;
-    const QString root = tree->path();
+    const bool expression = c.expression;
+    const QString text = QString::fromLatin1(c.text);
+    const QString root = c.generatedTree ? tree->path() : qtHeaders;
     if (side == "Ours") {
         QStringList arguments;
         if (expression)
             arguments << QStringLiteral("-e");
-        return {toolPath, arguments << text << root << QStringLiteral("*.c")};
+        arguments << text << root;
+        if (c.generatedTree)
+            arguments << QStringLiteral("*.c");
+        return {toolPath, arguments};
     }
     if (side == "Grep")
         return {QStringLiteral("grep"),
@@ -136,9 +157,9 @@ long countsOf(const QString &output)
     return total;
 }
 
-void runTool(benchmark::State &state, const std::string &side, bool expression)
+void runTool(benchmark::State &state, const std::string &side, const Case &c)
 {
-    const Tool t = tool(side, expression);
+    const Tool t = tool(side, c);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const ChildRun run = runChild(t.program, t.arguments);
@@ -152,18 +173,18 @@ void runTool(benchmark::State &state, const std::string &side, bool expression)
 }
 
 // The engine in this process, over the same tree with the same pattern and file types.
-void runEngine(benchmark::State &state, bool expression)
+void runEngine(benchmark::State &state, const Case &c)
 {
     FindInFiles::Request request;
     request.flags = FindParameters::MatchCase;
-    if (expression)
+    if (c.expression)
         request.flags |= FindParameters::RegularExpression;
-    const Tool t = tool("Ours", expression);
-    request.findText = t.arguments.at(t.arguments.size() - 3);
-    request.folder = tree->path();
+    request.findText = QString::fromLatin1(c.text);
+    request.folder = c.generatedTree ? tree->path() : qtHeaders;
     request.walkFolder = true;
     request.recursive = true;
-    request.patterns = QStringList{QStringLiteral("*.c")};
+    if (c.generatedTree)
+        request.patterns = QStringList{QStringLiteral("*.c")};
     const std::atomic<bool> cancel{false};
     long lines = 0;
     for (auto _ : state) {
@@ -175,58 +196,48 @@ void runEngine(benchmark::State &state, bool expression)
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    if (lines != agreedLines[expression ? 1 : 0])
+    if (lines != agreedLines[&c - cases])
         state.SkipWithError("the engine found other lines");
 }
 
-void BM_OursInProcess_Literal(benchmark::State &state)
+// The benchmarks of every side for each case, registered by name: BM_<side>_<case>.
+void registerBenchmarks()
 {
-    runEngine(state, false);
+    for (const Case &c : cases) {
+        benchmark::RegisterBenchmark(("BM_OursInProcess_" + std::string(c.name)).c_str(),
+                                     [&c](benchmark::State &state) { runEngine(state, c); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        for (const char *side : {"Ours", "Grep", "Ripgrep", "RipgrepOneThread"}) {
+            const std::string s(side);
+            benchmark::RegisterBenchmark(("BM_" + s + "_" + c.name).c_str(),
+                                         [s, &c](benchmark::State &state) { runTool(state, s, c); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+        }
+    }
 }
-void BM_OursInProcess_Expression(benchmark::State &state)
-{
-    runEngine(state, true);
-}
-BENCHMARK(BM_OursInProcess_Literal)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursInProcess_Expression)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-#define FIND_BENCHMARKS(side) \
-    void BM_##side##_Literal(benchmark::State &state) \
-    { \
-        runTool(state, #side, false); \
-    } \
-    void BM_##side##_Expression(benchmark::State &state) \
-    { \
-        runTool(state, #side, true); \
-    } \
-    BENCHMARK(BM_##side##_Literal)->UseManualTime()->Unit(benchmark::kMillisecond); \
-    BENCHMARK(BM_##side##_Expression)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-FIND_BENCHMARKS(Ours)
-FIND_BENCHMARKS(Grep)
-FIND_BENCHMARKS(Ripgrep)
-FIND_BENCHMARKS(RipgrepOneThread)
 
 // Every side finds the same lines; this also warms the cache.
 bool countsAgree()
 {
     bool agree = true;
     const QString output = tree->path() + QStringLiteral("/../findinfiles-counts.txt");
-    for (bool expression : {false, true}) {
+    for (const Case &c : cases) {
         std::map<std::string, long> counts;
         for (const char *side : {"Ours", "Grep", "Ripgrep"}) {
-            const Tool t = tool(side, expression);
+            const Tool t = tool(side, c);
             runChild(t.program, t.arguments, QString(), output);
             counts[side] = countsOf(output);
         }
         std::printf("%s: %ld lines (grep %ld, rg %ld)\n",
-                    expression ? "expression" : "literal",
+                    c.name,
                     counts["Ours"],
                     counts["Grep"],
                     counts["Ripgrep"]);
         agree = agree && counts["Ours"] > 0 && counts["Ours"] == counts["Grep"]
                 && counts["Ours"] == counts["Ripgrep"];
-        agreedLines[expression ? 1 : 0] = counts["Ours"];
+        agreedLines[&c - cases] = counts["Ours"];
     }
     QFile::remove(output);
     return agree;
@@ -242,6 +253,10 @@ int main(int argc, char **argv)
         std::printf("ripgrep (rg) is missing; scripts/install-deps installs it.\n");
         return 1;
     }
+    if (!QDir(qtHeaders).exists()) {
+        std::printf("Qt's headers are missing from %s.\n", qPrintable(qtHeaders));
+        return 1;
+    }
     std::printf("Generating %d files of %d KiB...\n", fileCount, bytesPerFile / 1024);
     if (!makeTree()) {
         std::printf("Could not write the tree.\n");
@@ -251,6 +266,7 @@ int main(int argc, char **argv)
         std::printf("The counts disagree; no timing.\n");
         return 1;
     }
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -258,8 +274,8 @@ int main(int argc, char **argv)
     cpu_set_t cpus;
     const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
     const std::string onCores = " (" + std::to_string(cores) + " cores)";
-    for (const char *kind : {"Literal", "Expression"}) {
-        const std::string k(kind);
+    for (const Case &c : cases) {
+        const std::string k(c.name);
         reporter.printRatio(
                 (k + ", ours / grep -r" + onCores).c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
         reporter.printRatio(

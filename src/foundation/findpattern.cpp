@@ -2,7 +2,11 @@
 
 #include "foundation/findparameters.h"
 
+#include <QVector>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -79,7 +83,231 @@ int columnAfter(const QChar *text, int size, int column)
                    : column + 1;
 }
 
+// Bytes of source text, most frequent first; any byte not listed is rarer than every listed one.
+const char commonBytes[] = " etaoinsrlcdhupm_fg\n;(),.bywvk=x*{}-/>\"0123456789\t";
+
+// Where the character class that opens at a '[' ends (the index after its ']'); -1 when it
+// cannot be told.
+int classEnd(const QString &expression, int open)
+{
+    const int size = expression.size();
+    int i = open + 1;
+    if (i < size && expression.at(i) == QLatin1Char('^'))
+        ++i;
+    // A ']' first is a member.
+    if (i < size && expression.at(i) == QLatin1Char(']'))
+        ++i;
+    while (i < size) {
+        const QChar c = expression.at(i);
+        if (c == QLatin1Char('\\')) {
+            i += 2;
+        } else if (c == QLatin1Char('[') && i + 1 < size
+                   && QStringLiteral(":.=").contains(expression.at(i + 1))) {
+            // A POSIX class such as "[:alpha:]".
+            const QString close = QString(expression.at(i + 1)) + QLatin1Char(']');
+            const int closed = expression.indexOf(close, i + 2);
+            if (closed < 0)
+                return -1;
+            i = closed + 2;
+        } else if (c == QLatin1Char(']')) {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return -1;
+}
+
+// Where the group that opens at a '(' ends (the index after its ')'); -1 when it cannot be told.
+int groupEnd(const QString &expression, int open)
+{
+    const int size = expression.size();
+    int depth = 0;
+    int i = open;
+    while (i < size) {
+        const QChar c = expression.at(i);
+        if (c == QLatin1Char('\\')) {
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            i = classEnd(expression, i);
+            if (i < 0)
+                return -1;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth == 0)
+            return i + 1;
+        ++i;
+    }
+    return -1;
+}
+
+// The least number of repeats a quantifier at a column asks for, and where it ends: 1 and the
+// column itself when there is none there; -1 when it cannot be told.
+std::pair<int, int> quantifierAt(const QString &expression, int at)
+{
+    const int size = expression.size();
+    if (at >= size)
+        return {1, at};
+    int least = 1;
+    int end = at + 1;
+    switch (expression.at(at).unicode()) {
+    case '?':
+    case '*':
+        least = 0;
+        break;
+    case '+':
+        break;
+    case '{': {
+        // "{n}", "{n,}" or "{n,m}"; any other brace is a literal one. Forms that some
+        // versions of the engine read one way and some another give up.
+        const int close = expression.indexOf(QLatin1Char('}'), at);
+        if (close < 0)
+            return {1, at};
+        const QString inside = expression.mid(at + 1, close - at - 1);
+        static const QRegularExpression counted(QStringLiteral("^(\\d+)(,\\d*)?$"));
+        static const QRegularExpression unclear(QStringLiteral("^[\\d, ]*\\d[\\d, ]*$"));
+        const QRegularExpressionMatch match = counted.match(inside);
+        if (match.hasMatch()) {
+            least = match.captured(1).toInt();
+            end = close + 1;
+        } else if (unclear.match(inside).hasMatch()) {
+            return {-1, at};
+        } else {
+            return {1, at};
+        }
+        break;
+    }
+    default:
+        return {1, at};
+    }
+    // A lazy or possessive quantifier.
+    if (end < size
+        && (expression.at(end) == QLatin1Char('?') || expression.at(end) == QLatin1Char('+')))
+        ++end;
+    // A quantifier after another is left to the engine.
+    if (end < size && QStringLiteral("?*+{").contains(expression.at(end)))
+        return {-1, at};
+    return {least, end};
+}
+
+// The runs of plain characters that every match of a case-sensitive regular expression holds:
+// characters outside classes and groups, escaped punctuation among them, that no quantifier
+// makes optional. None when that cannot be proved from the text: alternation, inline options,
+// look-arounds, verbs, quoting, characters that are not ASCII and escapes not known to stand
+// for one character or an assertion.
+QVector<QByteArray> requiredRuns(const QString &expression)
+{
+    for (const char *piece : {"\\Q", "\\E", "\\c", "(?#"}) {
+        if (expression.contains(QLatin1String(piece)))
+            return {};
+    }
+    QVector<QByteArray> runs;
+    QByteArray run;
+    const auto endRun = [&runs, &run]() {
+        if (!run.isEmpty())
+            runs.append(run);
+        run.clear();
+    };
+    const int size = expression.size();
+    int i = 0;
+    while (i < size) {
+        const ushort c = expression.at(i).unicode();
+        if (c >= 0x80 || (c < 0x20 && c != '\t'))
+            return {};
+        // The atom at i: its plain character (none when it is not one), and its end.
+        char plain = 0;
+        int next = i + 1;
+        switch (c) {
+        case '\\': {
+            const ushort escaped = i + 1 < size ? expression.at(i + 1).unicode() : 0;
+            if (escaped == 0 || escaped >= 0x80)
+                return {};
+            if (std::isalnum(escaped)) {
+                // Classes of one character and assertions; anything else gives up.
+                if (!std::strchr("dDwWsShHvVbBtnrfeaR", escaped))
+                    return {};
+            } else {
+                plain = char(escaped);
+            }
+            next = i + 2;
+            break;
+        }
+        case '[':
+            next = classEnd(expression, i);
+            break;
+        case '(':
+            if (i + 1 < size && expression.at(i + 1) == QLatin1Char('*'))
+                return {};
+            if (i + 1 < size && expression.at(i + 1) == QLatin1Char('?')
+                && !(i + 2 < size && expression.at(i + 2) == QLatin1Char(':')))
+                return {};
+            next = groupEnd(expression, i);
+            break;
+        case '.':
+        case '^':
+        case '$':
+            break;
+        case '|':
+        case ')':
+        case '?':
+        case '*':
+        case '+':
+            return {};
+        case '{': {
+            // A literal brace, unless it reads as a quantifier with nothing to repeat.
+            const auto quantifier = quantifierAt(expression, i);
+            if (quantifier.first != 1 || quantifier.second != i)
+                return {};
+            plain = '{';
+            break;
+        }
+        default:
+            plain = char(c);
+        }
+        if (next < 0)
+            return {};
+        const auto [least, end] = quantifierAt(expression, next);
+        if (least < 0)
+            return {};
+        if (plain && least > 0)
+            run += plain;
+        if (!plain || end != next)
+            endRun();
+        i = end;
+    }
+    endRun();
+    return runs;
+}
+
 } // namespace
+
+int FindPattern::byteRarity(char byte)
+{
+    const char *at = byte ? std::strchr(commonBytes, byte) : nullptr;
+    return at ? int(at - commonBytes) : int(sizeof commonBytes);
+}
+
+QByteArray FindPattern::requiredLiteral(const QString &expression)
+{
+    // The run least likely to turn up where there is no match: its bytes' rarities added, so
+    // that "inline " goes before "(" and "&" before "const ".
+    QByteArray best;
+    int bestRarity = -1;
+    for (const QByteArray &run : requiredRuns(expression)) {
+        int rarity = 0;
+        for (const char byte : run)
+            rarity += byteRarity(byte);
+        if (rarity > bestRarity) {
+            best = run;
+            bestRarity = rarity;
+        }
+    }
+    return best;
+}
 
 FindPattern::FindPattern(const QString &text, int flags)
     : m_text(text)
@@ -125,6 +353,8 @@ FindPattern::FindPattern(const QString &text, int flags)
             = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     if (!isRegularExpression() && matchCase() && ascii)
         m_requiredBytes = text.toLatin1();
+    else if (isRegularExpression() && matchCase() && ascii && m_expression.isValid())
+        m_requiredBytes = requiredLiteral(text);
     if (m_expression.isValid())
         m_expression.optimize();
 }

@@ -80,9 +80,19 @@ public:
     // that see a line end make this false; literal texts always have it.
     bool isLineLocal() const { return m_lineLocal; }
     // Bytes that every match contains in any ASCII-compatible encoding: a case-sensitive
-    // plain find text made only of ASCII characters; empty otherwise. A text without them has
+    // plain find text made only of ASCII characters, or the best of a case-sensitive regular
+    // expression's required runs (requiredLiteral); empty otherwise. A text without them has
     // no match and need not be decoded.
     const QByteArray &requiredBytes() const { return m_requiredBytes; }
+    // A run of characters that every match of a case-sensitive regular expression holds, in
+    // bytes: the one among the runs outside classes and groups that no quantifier makes
+    // optional whose bytes' rarities (byteRarity) add up to the most. Empty when there is
+    // none or the expression's text cannot prove one (alternation, inline options,
+    // look-arounds, characters that are not ASCII, ...).
+    static QByteArray requiredLiteral(const QString &expression);
+    // How rare a byte is in source text: 0 for the most common (the blank), larger for rarer
+    // ones, the same largest rank for every byte that is not common.
+    static int byteRarity(char byte);
     // The texts of every later call are known to be valid UTF-16 (no lone surrogates): the
     // expression engine need not check them again for each match. Texts decoded from UTF-8 or
     // Latin-1 are.

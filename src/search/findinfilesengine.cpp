@@ -13,13 +13,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -40,9 +43,10 @@ constexpr qint64 largestUtf16File = qint64(512) << 20;
 // size, so that one huge line cannot take all memory.
 constexpr qint64 longestWholeLine = qint64(64) << 20;
 
+struct FileScanner;
 // Reads and scans a file by its name as the system's bytes.
 FileKind scanNativeFile(const QByteArray &path,
-                        const FindPattern &matcher,
+                        FileScanner &scanner,
                         QVector<LineMatch> &matches,
                         const std::atomic<bool> *cancel);
 
@@ -56,19 +60,15 @@ public:
     explicit NeedleFinder(const QByteArray &needle)
         : m_needle(needle)
     {
-        // Source text's bytes, most frequent first; any byte not listed counts as rarer than
-        // every listed one.
-        static const char common[] = " etaoinsrlcdhupm_fg\n;(),.bywvk=x*{}-/>\"0123456789\t";
         int rarest = -1;
         for (int i = 0; i < needle.size(); ++i) {
-            const char *at = std::strchr(common, needle.at(i));
-            const int rank = needle.at(i) && at ? int(at - common) : int(sizeof common);
+            const int rank = FindPattern::byteRarity(needle.at(i));
             if (rank > rarest) {
                 rarest = rank;
                 m_rare = i;
             }
         }
-        m_useMemchr = rarest >= int(std::strchr(common, 'v') - common) && needle.size() <= 256;
+        m_useMemchr = rarest >= FindPattern::byteRarity('v') && needle.size() <= 256;
     }
 
     const char *find(const char *from, const char *end) const
@@ -106,9 +106,65 @@ private:
     bool m_useMemchr = false;
 };
 
+// What one thread needs to search files, made once for all the files it searches: its own
+// pattern, compiled again rather than copied (copies share one compiled expression, whose
+// reference count and lock every match takes: with a thread per core they were a fifth of an
+// expression's search), the finder of the bytes every match holds, and the room the files are
+// read into.
+struct FileScanner
+{
+    // The room kept from file to file; a file that needed more gives it back.
+    static constexpr int keptRoom = 256 << 10;
+
+    explicit FileScanner(const FindPattern &pattern)
+        : matcher(pattern.text(), pattern.flags())
+        , required(pattern.requiredBytes())
+    {}
+
+    // Empties a buffer kept from file to file, keeping its room unless a large file made it
+    // grow.
+    static void empty(QByteArray &buffer)
+    {
+        if (buffer.capacity() > keptRoom)
+            buffer = QByteArray();
+        // Reserved, the room stays when the size goes down to nothing.
+        buffer.reserve(keptRoom);
+        buffer.resize(0);
+    }
+
+    FindPattern matcher;
+    NeedleFinder required;
+    QByteArray bytes;
+    // The lines of a piece that hold the required bytes, and their numbers (scanLinesHolding).
+    QByteArray held;
+    std::vector<int> heldLines;
+};
+
 int countLineFeeds(const QChar *from, const QChar *to)
 {
     return int(std::count_if(from, to, [](QChar c) { return c.unicode() == '\n'; }));
+}
+
+// The line feeds in bytes, sixteen bytes at a time where the processor can (what std::count
+// makes of it widens every compare to a 64-bit sum).
+int countLineFeeds(const char *from, const char *to)
+{
+    int count = 0;
+#ifdef __SSE2__
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (to - from >= 16) {
+        // Each byte of the sums counts at most 255 blocks.
+        const char *stop = from + std::min<ptrdiff_t>((to - from) / 16, 255) * 16;
+        __m128i sums = _mm_setzero_si128();
+        for (; from < stop; from += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(block, feed));
+        }
+        const __m128i total = _mm_sad_epu8(sums, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
+    }
+#endif
+    return count + int(std::count(from, to, '\n'));
 }
 
 void addLineMatch(QVector<LineMatch> &matches,
@@ -135,16 +191,15 @@ int lineContentEnd(const QString &text, int lineStart, int lineEnd)
                    : lineEnd;
 }
 
-// Decodes a piece of a file that has no UTF-16 mark.
-QString decodePiece(const QByteArray &bytes, int offset, bool *trusted)
+// Decodes bytes of a file that has no UTF-16 mark: as UTF-8 when the piece of the file they
+// come from (whole lines of it) is valid UTF-8, else as Latin-1. Either way the text is valid
+// UTF-16.
+QString decodeLines(const char *data, int size, const char *piece, int pieceSize)
 {
-    const char *data = bytes.constData() + offset;
-    const int size = bytes.size() - offset;
-    *trusted = true;
     // Most sources are plain ASCII, which Latin-1 decodes fastest.
     if (TextFileCoding::isAscii(data, size))
         return QString::fromLatin1(data, size);
-    if (TextFileCoding::isUtf8(data, size))
+    if (TextFileCoding::isUtf8(piece, pieceSize))
         return QString::fromUtf8(data, size);
     return QString::fromLatin1(data, size);
 }
@@ -269,6 +324,7 @@ public:
                 for (const QString &pattern : m_request.patterns)
                     m_namePatterns.push_back(QFile::encodeName(pattern));
                 walk(QFile::encodeName(m_request.folder));
+                submit(m_walked);
             } else
                 searchList();
             deliverTheRest();
@@ -342,6 +398,7 @@ private:
     {
         std::vector<Job> taken;
         std::vector<std::pair<quint64, Done>> finished;
+        FileScanner scanner(m_matcher);
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
@@ -361,7 +418,7 @@ private:
                 Done done;
                 done.wanted = true;
                 if (!cancelled())
-                    searchFile(job, done);
+                    searchFile(job, scanner, done);
                 finished.emplace_back(job.sequence, std::move(done));
             }
             bool awaited = false;
@@ -369,7 +426,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (auto &result : finished) {
                     awaited = awaited || result.first == m_nextDelivery;
-                    m_done.emplace(result.first, std::move(result.second));
+                    putDone(result.first, std::move(result.second));
                 }
             }
             if (awaited)
@@ -379,6 +436,19 @@ private:
         }
     }
 
+    struct Slot
+    {
+        bool ready = false;
+        Done done;
+    };
+    Slot &slotOf(quint64 sequence) { return m_done[sequence % mostAhead]; }
+    void putDone(quint64 sequence, Done &&done)
+    {
+        Slot &slot = slotOf(sequence);
+        slot.done = std::move(done);
+        slot.ready = true;
+    }
+
     // Hands files to the workers (or, not wanted, straight to the results) and passes on the
     // results that are ready, waiting while too many are held back.
     void submit(const std::vector<Handed> &files)
@@ -386,8 +456,7 @@ private:
         std::unique_lock<std::mutex> lock(m_mutex);
         for (const auto &file : files) {
             while (m_nextJob - m_nextDelivery >= mostAhead && !cancelled()) {
-                if (!m_jobs.empty())
-                    m_jobReady.notify_all();
+                wakeWorkers();
                 deliverReady(lock);
                 if (m_nextJob - m_nextDelivery >= mostAhead)
                     waitForTheNextResult(lock);
@@ -398,22 +467,35 @@ private:
             if (file.wanted)
                 m_jobs.push_back(Job{sequence, file.path, file.nativePath});
             else
-                m_done.emplace(sequence, Done());
+                putDone(sequence, Done());
         }
-        if (!m_jobs.empty())
-            m_jobReady.notify_all();
+        wakeWorkers();
         deliverReady(lock);
+    }
+
+    // Wakes as many workers as there are files waiting (with the lock held). The walk hands
+    // over the files of one folder at a time, often only a few: waking every worker for them
+    // made most wake up to find nothing, and the wake-ups cost more than the search.
+    void wakeWorkers()
+    {
+        const size_t waiting = m_jobs.size();
+        if (waiting >= size_t(m_workerCount)) {
+            m_jobReady.notify_all();
+            return;
+        }
+        for (size_t n = 0; n < waiting; ++n)
+            m_jobReady.notify_one();
     }
 
     // Passes on, in the order handed out, every result whose turn has come.
     void deliverReady(std::unique_lock<std::mutex> &lock)
     {
         for (;;) {
-            const auto next = m_done.find(m_nextDelivery);
-            if (next == m_done.end() || cancelled())
+            Slot &next = slotOf(m_nextDelivery);
+            if (!next.ready || cancelled())
                 return;
-            Done done = std::move(next->second);
-            m_done.erase(next);
+            Done done = std::move(next.done);
+            next.ready = false;
             ++m_nextDelivery;
             lock.unlock();
             deliver(done);
@@ -436,7 +518,7 @@ private:
     void waitForTheNextResult(std::unique_lock<std::mutex> &lock)
     {
         m_resultReady.wait_for(lock, std::chrono::milliseconds(20), [this] {
-            return m_done.count(m_nextDelivery) > 0 || cancelled();
+            return slotOf(m_nextDelivery).ready || cancelled();
         });
     }
 
@@ -500,17 +582,15 @@ private:
         if (!m_visited.insert(identity).second)
             return;
         const FolderEntries entries = listFolder(folder, m_namePatterns);
-        std::vector<Handed> files;
         for (const QByteArray &file : entries.files) {
             if (cancelled())
                 return;
-            files.push_back(Handed{QString(), file, true});
-            if (files.size() == mostHandedOver) {
-                submit(files);
-                files.clear();
+            m_walked.push_back(Handed{QString(), file, true});
+            if (m_walked.size() == mostHandedOver) {
+                submit(m_walked);
+                m_walked.clear();
             }
         }
-        submit(files);
         if (!m_request.recursive)
             return;
         for (const QByteArray &subfolder : entries.folders) {
@@ -520,9 +600,9 @@ private:
         }
     }
 
-    // Reads and scans one file (worker thread); the pattern is copied, as one pattern serves
-    // one thread at a time.
-    void searchFile(const Job &job, Done &done) const
+    // Reads and scans one file (worker thread) with the worker's own scanner, as one pattern
+    // serves one thread at a time.
+    void searchFile(const Job &job, FileScanner &scanner, Done &done) const
     {
         FileMatches &result = done.result;
         result.path = job.path;
@@ -531,16 +611,16 @@ private:
         const auto open = m_request.openTexts.constFind(result.path);
         if (open != m_request.openTexts.constEnd()) {
             // Made well-formed once, rather than for each match.
-            FindPattern matcher = m_matcher;
+            FindPattern &matcher = scanner.matcher;
+            matcher.clearLimitReached();
             matcher.setTrustedSubject(true);
             scanText(FindPattern::wellFormed(open.value()), matcher, 1, result.matches);
             result.stopped = matcher.limitReached();
             return;
         }
-        const FindPattern matcher = m_matcher;
         done.kind = scanNativeFile(job.nativePath.isNull() ? QFile::encodeName(job.path)
                                                            : job.nativePath,
-                                   matcher,
+                                   scanner,
                                    result.matches,
                                    &m_cancel);
         result.stopped = done.kind == FileKind::Stopped;
@@ -556,13 +636,18 @@ private:
     Summary m_summary;
     std::set<std::pair<quint64, quint64>> m_visited;
     std::vector<QByteArray> m_namePatterns;
+    // Files the walk found and has not handed over yet: they go in batches across folders,
+    // since a folder often holds only a few and each hand-over wakes workers.
+    std::vector<Handed> m_walked;
     int m_listed = 0;
 
     std::mutex m_mutex;
     std::condition_variable m_jobReady;
     std::condition_variable m_resultReady;
     std::deque<Job> m_jobs;
-    std::map<quint64, Done> m_done;
+    // The results not yet passed on, each in the slot of its sequence number: at most
+    // mostAhead are handed out and not passed on at once.
+    std::vector<Slot> m_done = std::vector<Slot>(mostAhead);
     quint64 m_nextJob = 0;
     quint64 m_nextDelivery = 0;
     bool m_closed = false;
@@ -654,50 +739,70 @@ void scanText(const QString &text,
 
 namespace {
 
-// Searches only the lines of a piece that hold the bytes every match contains, each decoded
-// alone as the whole piece would be decoded: a line feed never falls inside a UTF-8 sequence,
-// so a line of a piece that is UTF-8 is UTF-8 too. Most lines of a file never hold them, and
-// they are then neither decoded nor searched again.
+// Lines holding the required bytes this close together on average make the whole piece
+// decoded and searched instead: gathering nearly every line costs more than it saves.
+constexpr qint64 closestLinesApart = 128;
+// Lines gathered before their spacing is judged.
+constexpr int linesBeforeJudging = 16;
+
+// Searches only the lines of a piece that hold the bytes every match contains: they are
+// gathered, with their line feeds, into one text decoded as the whole piece would be (a line
+// feed never falls inside a UTF-8 sequence, so a line of a piece that is UTF-8 is UTF-8 too)
+// and searched in one go, which finds the same first match on each line as the whole piece
+// does. Most lines of a file never hold the bytes, and they are then neither decoded nor
+// searched. Where nearly every line holds them (a byte as common as '(' in real code) the
+// whole piece is searched. Stops where a match gives up at the work limit
+// (matcher.limitReached()).
 void scanLinesHolding(const QByteArray &bytes,
                       int offset,
-                      const NeedleFinder &required,
-                      FindPattern &matcher,
+                      FileScanner &scanner,
                       int firstLine,
                       QVector<LineMatch> &matches)
 {
+    const NeedleFinder &required = scanner.required;
+    const FindPattern &matcher = scanner.matcher;
     const char *const data = bytes.constData() + offset;
     const char *const end = bytes.constData() + bytes.size();
     const char *from = data;
     const char *counted = data;
     int line = firstLine;
-    enum class Coding { NotKnown, Latin1, Utf8 } coding = Coding::NotKnown;
-    matcher.setTrustedSubject(true);
+    // Kept from piece to piece, so that gathering allocates nothing (each thread's allocations
+    // take a lock that other threads' frees take too).
+    QByteArray &held = scanner.held;
+    std::vector<int> &heldLines = scanner.heldLines;
+    FileScanner::empty(held);
+    heldLines.clear();
     while (from < end) {
         const char *hit = required.find(from, end);
         if (!hit)
-            return;
+            break;
         const auto *feedBefore
                 = static_cast<const char *>(::memrchr(from, '\n', size_t(hit - from)));
         const char *lineStart = feedBefore ? feedBefore + 1 : from;
         const auto *feedAfter
                 = static_cast<const char *>(std::memchr(hit, '\n', size_t(end - hit)));
         const char *lineEnd = feedAfter ? feedAfter + 1 : end;
-        line += int(std::count(counted, lineStart, '\n'));
+        line += countLineFeeds(counted, lineStart);
         counted = lineStart;
-        if (coding == Coding::NotKnown) {
-            const int size = int(end - data);
-            coding = !TextFileCoding::isAscii(data, size) && TextFileCoding::isUtf8(data, size)
-                             ? Coding::Utf8
-                             : Coding::Latin1;
-        }
-        const int length = int(lineEnd - lineStart);
-        scanText(coding == Coding::Utf8 ? QString::fromUtf8(lineStart, length)
-                                        : QString::fromLatin1(lineStart, length),
-                 matcher,
-                 line,
-                 matches);
+        held.append(lineStart, int(lineEnd - lineStart));
+        heldLines.push_back(line);
         from = lineEnd;
+        if (heldLines.size() >= size_t(linesBeforeJudging)
+            && qint64(lineEnd - data) < qint64(heldLines.size()) * closestLinesApart) {
+            scanText(decodeLines(data, int(end - data), data, int(end - data)),
+                     matcher,
+                     firstLine,
+                     matches);
+            return;
+        }
     }
+    if (held.isEmpty())
+        return;
+    const QString text = decodeLines(held.constData(), held.size(), data, int(end - data));
+    const int before = matches.size();
+    scanText(text, matcher, 0, matches);
+    for (int n = before; n < matches.size(); ++n)
+        matches[n].line = heldLines[size_t(matches[n].line)];
 }
 
 } // namespace
@@ -707,16 +812,22 @@ FileKind scanFile(const QString &path,
                   QVector<LineMatch> &matches,
                   const std::atomic<bool> *cancel)
 {
-    return scanNativeFile(QFile::encodeName(path), matcher, matches, cancel);
+    FileScanner scanner(matcher);
+    return scanNativeFile(QFile::encodeName(path), scanner, matches, cancel);
 }
 
 namespace {
 
 FileKind scanNativeFile(const QByteArray &path,
-                        const FindPattern &matcher,
+                        FileScanner &scanner,
                         QVector<LineMatch> &matches,
                         const std::atomic<bool> *cancel)
 {
+    // Texts decoded from UTF-8 or Latin-1 are valid UTF-16, and so is a UTF-16 text made
+    // well-formed.
+    FindPattern &matcher = scanner.matcher;
+    matcher.clearLimitReached();
+    matcher.setTrustedSubject(true);
     const Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (file.fd() < 0)
         return FileKind::Unreadable;
@@ -730,7 +841,8 @@ FileKind scanNativeFile(const QByteArray &path,
     const auto nextPiece = [&left]() {
         return left > 0 ? qMin(left, pieceSize) : pieceSize;
     };
-    QByteArray bytes;
+    QByteArray &bytes = scanner.bytes;
+    FileScanner::empty(bytes);
     if (!readPiece(file.fd(), bytes, nextPiece()))
         return FileKind::Unreadable;
     left -= bytes.size();
@@ -749,17 +861,14 @@ FileKind scanNativeFile(const QByteArray &path,
                 = mark == TextFileCoding::Utf16BigEndianMark ? "UTF-16BE" : "UTF-16LE";
         const QString text = FindPattern::wellFormed(QTextCodec::codecForName(codecName)->toUnicode(
                 bytes.constData() + 2, bytes.size() - 2));
-        FindPattern wellFormed = matcher;
-        wellFormed.setTrustedSubject(true);
-        scanText(text, wellFormed, 1, matches);
-        return wellFormed.limitReached() ? FileKind::Stopped : FileKind::Text;
+        scanText(text, matcher, 1, matches);
+        return matcher.limitReached() ? FileKind::Stopped : FileKind::Text;
     }
     if (std::memchr(bytes.constData(), 0, size_t(qMin<qint64>(bytes.size(), binaryProbeSize))))
         return FileKind::Binary;
 
-    FindPattern trusted = matcher;
     const bool hasRequired = !matcher.requiredBytes().isEmpty();
-    const NeedleFinder required(matcher.requiredBytes());
+    const NeedleFinder &required = scanner.required;
     int offset = mark == TextFileCoding::Utf8Mark ? 3 : 0;
     int line = 1;
     QByteArray rest;
@@ -789,18 +898,17 @@ FileKind scanNativeFile(const QByteArray &path,
                 = !hasRequired
                   || required.find(bytes.constData() + offset, bytes.constData() + bytes.size());
         if (mayMatch && hasRequired) {
-            scanLinesHolding(bytes, offset, required, trusted, line, matches);
+            scanLinesHolding(bytes, offset, scanner, line, matches);
         } else if (mayMatch) {
-            bool trustedText = false;
-            const QString text = decodePiece(bytes, offset, &trustedText);
-            trusted.setTrustedSubject(trustedText);
-            scanText(text, trusted, line, matches);
-            if (trusted.limitReached())
-                return FileKind::Stopped;
+            const char *piece = bytes.constData() + offset;
+            const int size = bytes.size() - offset;
+            scanText(decodeLines(piece, size, piece, size), matcher, line, matches);
         }
+        if (matcher.limitReached())
+            return FileKind::Stopped;
         if (atEnd || (cancel && cancel->load(std::memory_order_relaxed)))
             break;
-        line += int(std::count(bytes.constBegin() + offset, bytes.constEnd(), '\n'));
+        line += countLineFeeds(bytes.constBegin() + offset, bytes.constEnd());
         bytes = rest;
         rest.clear();
         offset = 0;

@@ -356,8 +356,41 @@ void tst_FindPattern::requiredBytes_data()
     QTest::newRow("literal, whole words") << "Needle" << (Case | Word) << QByteArray("Needle");
     QTest::newRow("any case") << "Needle" << 0 << QByteArray();
     QTest::newRow("not ASCII") << "N\u00e9" << Case << QByteArray();
-    QTest::newRow("expression") << "Needle" << (Rx | Case) << QByteArray();
     QTest::newRow("empty") << "" << Case << QByteArray();
+    // A case-sensitive expression gives the run, outside classes and groups and not made
+    // optional, whose bytes are rarest taken together.
+    QTest::newRow("expression") << "Needle" << (Rx | Case) << QByteArray("Needle");
+    QTest::newRow("expression, whole words") << "Need+" << (Rx | Case | Word) << QByteArray("Need");
+    QTest::newRow("expression, any case") << "Needle" << Rx << QByteArray();
+    QTest::newRow("the rarer of two runs")
+            << "[A-Z][a-z]+_[0-9]+\\(" << (Rx | Case) << QByteArray("(");
+    QTest::newRow("a long run before a rare byte")
+            << "inline \\w+ \\w+\\(" << (Rx | Case) << QByteArray("inline ");
+    QTest::newRow("escaped punctuation")
+            << "\\[x\\] \\(y\\)\\?" << (Rx | Case) << QByteArray("[x] (y)?");
+    QTest::newRow("classes and groups split runs")
+            << "[]a]bc[^]x]yz(?:q|r)[[:digit:]]" << (Rx | Case) << QByteArray("yz");
+    QTest::newRow("a character made optional")
+            << "f?oo\\(x*y{0,3}" << (Rx | Case) << QByteArray("oo(");
+    QTest::newRow("a character repeated ends its run")
+            << "ab+cd" << (Rx | Case) << QByteArray("ab");
+    QTest::newRow("a repeat of none") << "ab{0}c" << (Rx | Case) << QByteArray("c");
+    QTest::newRow("a brace that is no quantifier")
+            << "{ab}c{" << (Rx | Case) << QByteArray("{ab}c{");
+    QTest::newRow("assertions and one-character classes split runs")
+            << "^ab\\bc\\d$" << (Rx | Case) << QByteArray("ab");
+    QTest::newRow("alternation") << "Needle|Pin" << (Rx | Case) << QByteArray();
+    QTest::newRow("alternation in a group") << "(a|b)Needle" << (Rx | Case) << QByteArray("Needle");
+    QTest::newRow("inline option") << "(?i)Needle" << (Rx | Case) << QByteArray();
+    QTest::newRow("look-ahead") << "Needle(?=x)" << (Rx | Case) << QByteArray();
+    QTest::newRow("back reference") << "(a)Needle\\1" << (Rx | Case) << QByteArray();
+    QTest::newRow("quoted") << "Need\\Q(\\E" << (Rx | Case) << QByteArray();
+    QTest::newRow("escape standing for a character") << "Need\\x41" << (Rx | Case) << QByteArray();
+    QTest::newRow("expression not ASCII") << "Need\u00e9" << (Rx | Case) << QByteArray();
+    QTest::newRow("an empty-minimum brace the engine may read either way")
+            << "Needle{,3}" << (Rx | Case) << QByteArray();
+    QTest::newRow("verb") << "(*UCP)Needle" << (Rx | Case) << QByteArray();
+    QTest::newRow("no run") << "\\d{2,}" << (Rx | Case) << QByteArray();
 }
 
 void tst_FindPattern::requiredBytes()

@@ -3,6 +3,7 @@
 #include "testregistry.h"
 
 #include "editcore/punctuationprovider.h"
+#include "editcore/textfilecoding.h"
 #include "editors/codeedit.h"
 #include "editors/spotlightinterface.h"
 #include "foundation/findparameters.h"
@@ -154,6 +155,8 @@ private slots:
     void largeFilesKeepTheirLineNumbers();
     void lineAndFileEnds_data();
     void lineAndFileEnds();
+    void expressionsLookForTheirLiteralFirst_data();
+    void expressionsLookForTheirLiteralFirst();
     void countsEqualGrep_data();
     void countsEqualGrep();
     void resultsKeepTheListOrderAndStopAtACancel();
@@ -175,6 +178,7 @@ private slots:
     void unsavedEditorTextIsSearched();
     void invalidExpressionIsAnError();
     void tooMuchWorkStopsTheFileAndSaysSo();
+    void workersCarryNothingFromFileToFile();
     void dialogStartsTheSearch();
     void dialogAndWindowMakeOneRequest_data();
     void dialogAndWindowMakeOneRequest();
@@ -414,6 +418,86 @@ void tst_FindInFiles::lineAndFileEnds()
     QCOMPARE(found, expected);
 }
 
+void tst_FindInFiles::expressionsLookForTheirLiteralFirst_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<int>("flags");
+    QByteArray filler;
+    for (int n = 0; n < 400; ++n)
+        filler += "    int count_" + QByteArray::number(n) + " = value + offset;\n";
+    const int expression = FindParameters::RegularExpression | FindParameters::MatchCase;
+    QTest::newRow("a rare literal, most lines skipped")
+            << "x = Widget_42(handle);\n" + filler + "  Widget_7(a); Node_1(b);\n" + filler
+            << "[A-Z][a-z]+_[0-9]+\\(" << expression;
+    QTest::newRow("lines holding the literal that do not match")
+            << filler + "f(x);\ng(Widget_1 (y));\nNode_2(z)\n"
+            << "[A-Z][a-z]+_[0-9]+\\(" << expression;
+    QByteArray calls;
+    for (int n = 0; n < 200; ++n)
+        calls += n % 7 == 0 ? "call(b);\n" : "call(a);\n";
+    QTest::newRow("the literal on nearly every line")
+            << filler + calls + filler + calls << "\\w+\\(b\\)" << expression;
+    // Decoded as the whole piece: Latin-1, since one line is not UTF-8, though the matching
+    // line is.
+    QTest::newRow("a matching line that is UTF-8 in a Latin-1 file")
+            << QByteArray("caf\xc3\xa9(x)\nna\xefve\n(x)\n") << ".\\(x\\)" << expression;
+    QTest::newRow("a UTF-8 file with a mark")
+            << QByteArray("\xef\xbb\xbf\xc3\xa9t\xc3\xa9 f(x)\n\xc3\xa9(x)") << ".\\(x\\)"
+            << expression;
+    QTest::newRow("carriage returns, inside the line")
+            << QByteArray("f(x)\r\nf(y)\r") << "\\)\\r" << expression;
+    QTest::newRow("carriage returns, before the end of the line")
+            << QByteArray("f(x)\r\nf(y)\r") << "\\(\\w\\)$" << expression;
+    QTest::newRow("a match that would run into the next line")
+            << QByteArray("f(\n  x)\ng( y)\n") << "\\(\\s+\\w" << expression;
+    QTest::newRow("whole words") << filler + "a Widget_1( xWidget_1(\n"
+                                 << "\\w+_\\d\\(" << (expression | FindParameters::WholeWords);
+    // The second line makes the expression give up; the third would match again.
+    QTest::newRow("too much work") << "Needle!\n" + QByteArray(5000, 'a') + "!x\nNeedle!\n"
+                                   << "^(\\w+\\s?)+!$" << (expression | FindParameters::Greedy);
+}
+
+// Where a case-sensitive expression has a literal, only the lines holding it are decoded and
+// searched; the file must give what searching its whole text gives.
+void tst_FindInFiles::expressionsLookForTheirLiteralFirst()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, find);
+    QFETCH(int, flags);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.c"));
+    writeTreeFile(path, bytes);
+    const FindPattern pattern(find, flags);
+    QVERIFY(!pattern.requiredBytes().isEmpty());
+    QVector<FindInFiles::LineMatch> matches;
+    const FindInFiles::FileKind kind = FindInFiles::scanFile(path, pattern, matches);
+
+    QByteArray body = bytes;
+    if (body.startsWith("\xef\xbb\xbf"))
+        body.remove(0, 3);
+    const QString text = TextFileCoding::isUtf8(body.constData(), body.size())
+                                 ? QString::fromUtf8(body)
+                                 : QString::fromLatin1(body);
+    const FindPattern whole = pattern;
+    QVector<FindInFiles::LineMatch> expected;
+    FindInFiles::scanText(text, whole, 1, expected);
+    QCOMPARE(kind,
+             whole.limitReached() ? FindInFiles::FileKind::Stopped : FindInFiles::FileKind::Text);
+    const auto rows = [](const QVector<FindInFiles::LineMatch> &found) {
+        QStringList rows;
+        for (const FindInFiles::LineMatch &match : found)
+            rows << QStringLiteral("%1:%2:%3:%4")
+                            .arg(match.line)
+                            .arg(match.position)
+                            .arg(match.length)
+                            .arg(match.text);
+        return rows;
+    };
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(rows(matches), rows(expected));
+}
+
 void tst_FindInFiles::countsEqualGrep_data()
 {
     QTest::addColumn<QString>("find");
@@ -427,6 +511,19 @@ void tst_FindInFiles::countsEqualGrep_data()
     QTest::newRow("case-insensitive") << "todo" << 0 << QStringList{"-F", "-i"};
     QTest::newRow("regular expression")
             << "Q[A-Z][a-z]+::[a-z]\\w*\\(" << (matchCase | FindParameters::RegularExpression)
+            << QStringList{"-P"};
+    // Expressions with a literal that every match holds: only the lines holding it are
+    // searched, unless nearly every line does.
+    QTest::newRow("regular expression, a common literal")
+            << "\\w+\\(" << (matchCase | FindParameters::RegularExpression) << QStringList{"-P"};
+    QTest::newRow("regular expression, a rare literal")
+            << "Q_[A-Z_]+\\(" << (matchCase | FindParameters::RegularExpression)
+            << QStringList{"-P"};
+    QTest::newRow("regular expression, a long literal")
+            << "return \\w+;$" << (matchCase | FindParameters::RegularExpression)
+            << QStringList{"-P"};
+    QTest::newRow("regular expression, a literal with an optional part")
+            << "const \\w+ ?&\\w+" << (matchCase | FindParameters::RegularExpression)
             << QStringList{"-P"};
     QTest::newRow("regular expression, whole words")
             << "\\d{2,}"
@@ -878,6 +975,39 @@ void tst_FindInFiles::tooMuchWorkStopsTheFileAndSaysSo()
     }
     QCOMPARE(errors, 1);
     QCOMPARE(window.matchCount(), 2);
+}
+
+void tst_FindInFiles::workersCarryNothingFromFileToFile()
+{
+    // Each worker searches several files of the list in a row with the same pattern and read
+    // room: files where the expression gives up, small files and files larger than the room a
+    // worker keeps, in turn.
+    QTemporaryDir dir;
+    QByteArray big;
+    for (int n = 0; n < 40000; ++n)
+        big += "#;\n";
+    big += "Needle\n";
+    FindInFiles::Request request;
+    request.findText = QStringLiteral("^(\\w+\\s?)+$");
+    request.flags = FindParameters::RegularExpression | FindParameters::Greedy;
+    for (int n = 0; n < 48; ++n) {
+        const QString path = dir.filePath(QStringLiteral("f%1.c").arg(n));
+        writeTreeFile(path,
+                      n % 3 == 0   ? "Needle\n" + QByteArray(5000, 'a') + "!\n"
+                      : n % 3 == 1 ? QByteArray("Needle\n")
+                                   : big);
+        request.files << path;
+    }
+    FindInFiles::Summary summary;
+    const QList<FindInFiles::FileMatches> found = runEngine(request, &summary);
+    QCOMPARE(found.size(), 48);
+    for (int n = 0; n < 48; ++n) {
+        QCOMPARE(found[n].stopped, n % 3 == 0);
+        QCOMPARE(found[n].matches.size(), 1);
+        QCOMPARE(found[n].matches[0].line, n % 3 == 2 ? 40001 : 1);
+        QCOMPARE(found[n].matches[0].text, QStringLiteral("Needle"));
+    }
+    QCOMPARE(summary.filesStopped, 16);
 }
 
 void tst_FindInFiles::dialogStartsTheSearch()
