@@ -99,28 +99,37 @@ inline bool clickAt(const XvfbDisplay &display, const QPoint &where, int clicks 
 
 // Does what opens a modal dialog or a popup, then, once one shows, runs the answer on it from
 // inside the dialog's own event loop (its keys come from outside). True when it was answered.
-// The dialog's loop runs above every wait of the test, so the deadlines are kept here: a
-// dialog not answered in time, or still open long after its answer, fails the test and is
-// closed, so that the test ends rather than hangs.
+// The dialog's loop runs above every wait of the test, so the deadlines are kept here, by a
+// poll that lives until the dialog's loop has ended: a dialog not answered in time, one still
+// open long after its answer, and any left open by a failed answer are closed, so that the
+// test fails rather than hangs.
 inline bool answerDialog(const std::function<bool()> &opening,
                          const std::function<void(QWidget *)> &answer)
 {
+    const auto shownNow = [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        return dialog ? dialog : QApplication::activePopupWidget();
+    };
+    // The menu the command is chosen from is open before the dialog; it is not the dialog.
+    const QPointer<QWidget> before(shownNow());
     bool answered = false;
     bool gaveUp = false;
     QDeadlineTimer deadline(childDeadlineMs);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            dialog = QApplication::activePopupWidget();
-        if (deadline.hasExpired()) {
-            poll.stop();
+        QWidget *dialog = shownNow();
+        if (deadline.hasExpired() || (answered && QTest::currentTestFailed())) {
+            if (!answered && !gaveUp)
+                QTest::qFail("no dialog to answer showed in time", __FILE__, __LINE__);
+            else if (answered && !gaveUp && !QTest::currentTestFailed())
+                QTest::qFail("the dialog is still open after its answer", __FILE__, __LINE__);
             gaveUp = true;
             if (dialog)
                 dialog->close();
             return;
         }
-        if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
+        if (answered || !dialog || dialog == before || !dialog->windowHandle()
+            || !dialog->windowHandle()->isExposed())
             return;
         // Keys sent before the dialog is active reach no widget of it and are lost. Without a
         // window manager nothing else gives a new window the focus.
@@ -129,27 +138,16 @@ inline bool answerDialog(const std::function<bool()> &opening,
             return;
         }
         answered = true;
-        poll.stop();
-        const QPointer<QWidget> shown(dialog);
         answer(dialog);
-        if (QTest::currentTestFailed() && shown && shown->isVisible()) {
-            shown->close();
-        } else if (shown) {
-            // The answer's keys may still go astray.
-            QTimer::singleShot(childDeadlineMs, shown, [shown] {
-                if (!shown->isVisible())
-                    return;
-                QTest::qFail("the dialog is still open after its answer", __FILE__, __LINE__);
-                shown->close();
-            });
-        }
+        // From now on the deadline is the dialog's, to close after the answer.
+        deadline = QDeadlineTimer(childDeadlineMs);
     });
     poll.start(100);
     if (!opening())
         return false;
-    while (!answered && !gaveUp && !deadline.hasExpired())
+    while (!answered && !gaveUp)
         QTest::qWait(50);
-    return answered;
+    return answered && !gaveUp;
 }
 
 // The row below the first one, at any depth, whose first column shows the text; null when
