@@ -61,6 +61,12 @@ void AmbrelWindow::updateSolutionCommands()
         if (AmbrelAction *action = actionTable().action(it.key()))
             action->setEnabled(it.value());
     }
+    // Rename follows the explorer's row while a solution is loaded; without one there is no
+    // row, also before the explorer has looked at any.
+    if (!facts.loaded) {
+        if (AmbrelAction *rename = actionTable().action(182))
+            rename->setEnabled(false);
+    }
 }
 
 ProjectItem *AmbrelWindow::projectCommandRow(bool selection) const

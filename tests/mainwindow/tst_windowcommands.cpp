@@ -250,6 +250,8 @@ void tst_WindowCommands::projectCommandsAddToTheActiveProject()
     m_window->updateGUI();
     for (int number : projectCommands)
         QVERIFY2(!enabled(number), qPrintable(QString::number(number)));
+    // Nothing to rename without a solution.
+    QVERIFY(!enabled(182));
     // New File makes a file of its own without a solution.
     QVERIFY(enabled(181));
 
