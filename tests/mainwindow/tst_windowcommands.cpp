@@ -129,6 +129,8 @@ void tst_WindowCommands::theCommandsAreInTheTable_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("key");
+    QTest::newRow("Close Solution") << 12 << "Close Solution"
+                                    << "";
     QTest::newRow("Undo All") << 39 << "Undo All"
                               << "";
     QTest::newRow("Redo All") << 40 << "Redo All"
@@ -246,7 +248,8 @@ void tst_WindowCommands::functionCommandsMoveBetweenFunctions()
 
 void tst_WindowCommands::projectCommandsAddToTheActiveProject()
 {
-    const int projectCommands[] = {180, 183, 185, 186, 229};
+    // Close Solution (12) too needs a solution.
+    const int projectCommands[] = {12, 180, 183, 185, 186, 229};
     m_window->updateGUI();
     for (int number : projectCommands)
         QVERIFY2(!enabled(number), qPrintable(QString::number(number)));
