@@ -3,7 +3,8 @@
 // project: the same compiler and linker lines. Both sides start every iteration from a tree
 // without outputs and take turns, so that a change of the machine's load falls on both alike;
 // every file the two add to the tree is compared byte for byte. The first, cold iteration is
-// reported apart from the others.
+// reported apart from the others; where the page cache can be dropped (as root), it is dropped
+// before each side's cold build, so that neither finds the compiler's files read by the other.
 
 #include "explorer/projectwindow.h"
 #include "foundation/process.h"
@@ -24,6 +25,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +112,15 @@ QMap<QString, QByteArray> builtFiles(const QString &tree, const QMap<QString, QB
     return built;
 }
 
+// Empties the page cache, so that the next build reads the compiler, its headers and the
+// sources from the disk. Needs root; says whether it could.
+bool dropPageCache()
+{
+    ::sync();
+    QFile file(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return file.open(QIODevice::WriteOnly) && file.write("3\n", 2) == 2 && file.flush();
+}
+
 struct Figures
 {
     // The first iteration (no object in the page cache, the compiler's files cold) apart
@@ -119,6 +131,7 @@ struct Figures
     double make = 0;
     int runs = 0;
     int width = 0;
+    bool coldDropped = false;
     bool equal = true;
     int files = 0;
 };
@@ -162,6 +175,8 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
         for (auto _ : state) {
             state.PauseTiming();
             restoreTree(tree, start);
+            if (f.runs == 0)
+                f.coldDropped = dropPageCache();
             state.ResumeTiming();
             QElapsedTimer timer;
             timer.start();
@@ -170,6 +185,8 @@ void BM_BuildCommandAgainstMake(benchmark::State &state)
             state.PauseTiming();
             const QMap<QString, QByteArray> ours = builtFiles(tree, start);
             restoreTree(tree, start);
+            if (f.runs == 0 && f.coldDropped)
+                f.coldDropped = dropPageCache();
             state.ResumeTiming();
             // make in the makefile's folder, where the build command runs the compiler, so
             // that both record the same compile folder in their objects.
@@ -235,10 +252,12 @@ int main(int argc, char **argv)
                     f.equal ? "equal" : "DIFFER",
                     f.files);
         std::printf("cold, build command / make: %.3f (%.0f ms against %.0f ms, the first "
-                    "iteration, ours first)\n",
+                    "iteration, ours first; %s)\n",
                     f.oursCold / f.makeCold,
                     f.oursCold,
-                    f.makeCold);
+                    f.makeCold,
+                    f.coldDropped ? "the page cache dropped before each side"
+                                  : "the page cache not dropped: make finds what ours read");
         std::printf("warm, build command / make: %.3f (%.0f ms against %.0f ms, means of %d)\n",
                     f.ours / f.make,
                     f.ours / warm,

@@ -5,9 +5,11 @@
 // one, Qt's headers (17 MB, every file): one whose literal "::" is common there and one whose
 // literal '(' is on most lines, which takes the path that decodes and searches every piece. Each
 // side finds every matching line and counts them per file; the counts are checked to agree before
-// anything is timed. The engine is also timed inside this process, as the find window runs it (no
-// process start, which for a program loading QtCore is about 15 ms), against the same whole-process
-// peers.
+// anything is timed. The find window makes a row of each matching line (its file, number and
+// text), which a count does not: so ours also prints every line as path:number:text against
+// "rg -n", the same rows, sorted and checked equal byte for byte. The engine is also timed inside
+// this process, as the find window runs it (no process start, which for a program loading QtCore
+// is about 15 ms), against the same whole-process peers.
 
 #include "support/childprocess.h"
 #include "support/ratioreporter.h"
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -117,8 +120,10 @@ Tool tool(const std::string &side, const Case &c)
     const bool expression = c.expression;
     const QString text = QString::fromLatin1(c.text);
     const QString root = c.generatedTree ? tree->path() : qtHeaders;
-    if (side == "Ours") {
+    if (side == "Ours" || side == "OursLines") {
         QStringList arguments;
+        if (side == "OursLines")
+            arguments << QStringLiteral("-n");
         if (expression)
             arguments << QStringLiteral("-e");
         arguments << text << root;
@@ -136,12 +141,14 @@ Tool tool(const std::string &side, const Case &c)
                  text,
                  root}};
     QStringList arguments{QStringLiteral("--no-ignore"),
-                          QStringLiteral("-c"),
+                          side == "RipgrepLines" ? QStringLiteral("-n") : QStringLiteral("-c"),
                           expression ? QStringLiteral("-e") : QStringLiteral("-F"),
                           text,
                           root};
     if (side == "RipgrepOneThread")
         arguments.prepend(QStringLiteral("-j1"));
+    if (side == "RipgrepLines")
+        arguments.prepend(QStringLiteral("--no-heading"));
     return {QStringLiteral("rg"), arguments};
 }
 
@@ -208,7 +215,8 @@ void registerBenchmarks()
                                      [&c](benchmark::State &state) { runEngine(state, c); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-        for (const char *side : {"Ours", "Grep", "Ripgrep", "RipgrepOneThread"}) {
+        for (const char *side :
+             {"Ours", "Grep", "Ripgrep", "RipgrepOneThread", "OursLines", "RipgrepLines"}) {
             const std::string s(side);
             benchmark::RegisterBenchmark(("BM_" + s + "_" + c.name).c_str(),
                                          [s, &c](benchmark::State &state) { runTool(state, s, c); })
@@ -218,7 +226,42 @@ void registerBenchmarks()
     }
 }
 
-// Every side finds the same lines; this also warms the cache.
+// The lines a tool printed, sorted: the tools print files in different orders.
+QList<QByteArray> sortedLines(const QString &output)
+{
+    QFile file(output);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> lines = file.readAll().split('\n');
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Ours and rg -n print the same rows.
+bool rowsAgree(const Case &c, const QString &output)
+{
+    const Tool ours = tool("OursLines", c);
+    runChild(ours.program, ours.arguments, QString(), output);
+    const QList<QByteArray> ourRows = sortedLines(output);
+    const Tool rg = tool("RipgrepLines", c);
+    runChild(rg.program, rg.arguments, QString(), output);
+    const QList<QByteArray> theirRows = sortedLines(output);
+    if (ourRows == theirRows)
+        return true;
+    for (int i = 0; i < qMin(ourRows.size(), theirRows.size()); ++i) {
+        if (ourRows.at(i) != theirRows.at(i)) {
+            std::printf("%s: rows differ, ours \"%s\" against rg's \"%s\"\n",
+                        c.name,
+                        ourRows.at(i).left(200).constData(),
+                        theirRows.at(i).left(200).constData());
+            return false;
+        }
+    }
+    std::printf("%s: %d rows against rg's %d\n", c.name, ourRows.size(), theirRows.size());
+    return false;
+}
+
+// Every side finds the same lines, and ours and rg -n the same rows; this also warms the cache.
 bool countsAgree()
 {
     bool agree = true;
@@ -238,6 +281,7 @@ bool countsAgree()
         agree = agree && counts["Ours"] > 0 && counts["Ours"] == counts["Grep"]
                 && counts["Ours"] == counts["Ripgrep"];
         agreedLines[&c - cases] = counts["Ours"];
+        agree = agree && rowsAgree(c, output);
     }
     QFile::remove(output);
     return agree;
@@ -283,6 +327,9 @@ int main(int argc, char **argv)
         reporter.printRatio((k + ", ours / rg -j1" + onCores).c_str(),
                             "BM_Ours_" + k,
                             "BM_RipgrepOneThread_" + k);
+        reporter.printRatio((k + ", rows, ours / rg -n" + onCores).c_str(),
+                            "BM_OursLines_" + k,
+                            "BM_RipgrepLines_" + k);
         reporter.printRatio((k + ", engine in process / rg" + onCores).c_str(),
                             "BM_OursInProcess_" + k,
                             "BM_Ripgrep_" + k);

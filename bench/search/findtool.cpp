@@ -1,6 +1,8 @@
 // Searches a folder and its subfolders as the find window does and prints, for each file with
-// matches, its path and the number of matching lines (what "grep -r -c" prints for it).
-// Usage: bench_findtool [-e] <text> <folder> [pattern...]; -e takes the text as a regular
+// matches, its path and the number of matching lines (what "grep -r -c" prints for it), or with
+// -n each matching line as path:number:text (what "rg -n --no-heading" prints), the rows the
+// find window shows.
+// Usage: bench_findtool [-n] [-e] <text> <folder> [pattern...]; -e takes the text as a regular
 // expression.
 
 #include "foundation/findparameters.h"
@@ -18,12 +20,15 @@ int main(int argc, char **argv)
     QStringList arguments = app.arguments().mid(1);
     FindInFiles::Request request;
     request.flags = FindParameters::MatchCase;
+    const bool lines = !arguments.isEmpty() && arguments.first() == QLatin1String("-n");
+    if (lines)
+        arguments.removeFirst();
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("-e")) {
         request.flags |= FindParameters::RegularExpression;
         arguments.removeFirst();
     }
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: bench_findtool [-e] <text> <folder> [pattern...]\n");
+        std::fprintf(stderr, "usage: bench_findtool [-n] [-e] <text> <folder> [pattern...]\n");
         return 2;
     }
     request.findText = arguments.takeFirst();
@@ -33,8 +38,18 @@ int main(int argc, char **argv)
     request.patterns = arguments;
     std::atomic<bool> cancel{false};
     const FindInFiles::Summary summary
-            = FindInFiles::run(request, cancel, [](FindInFiles::FileMatches &&file) {
-                  std::printf("%s:%d\n", qPrintable(file.path), int(file.matches.size()));
+            = FindInFiles::run(request, cancel, [lines](FindInFiles::FileMatches &&file) {
+                  if (!lines) {
+                      std::printf("%s:%d\n", qPrintable(file.path), int(file.matches.size()));
+                      return;
+                  }
+                  const QByteArray path = file.path.toUtf8();
+                  for (const FindInFiles::LineMatch &match : qAsConst(file.matches)) {
+                      std::printf("%s:%d:%s\n",
+                                  path.constData(),
+                                  match.line,
+                                  match.text.toUtf8().constData());
+                  }
               });
     return summary.filesSearched > 0 ? 0 : 1;
 }
