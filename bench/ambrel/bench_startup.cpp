@@ -8,9 +8,15 @@
 // window is then found on the display by its title.
 //
 // Each start has a settings folder of its own (a first start), but the files are warm: one
-// start of each kind runs untimed before the rounds, and the rounds interleave the four
-// kinds, so that the page cache and the machine's load treat them alike. The figures are the
-// medians of the rounds.
+// start of each kind runs untimed before the rounds, and the rounds interleave the kinds, so
+// that the page cache and the machine's load treat them alike. The figures are the medians of
+// the rounds.
+//
+// Where Debian's Qt Creator is installed (scripts/bench installs it as root), it is a peer too:
+// a warm start (its settings folder and home kept from the untimed first start, whose plugins
+// set themselves up) with the same ten files named on the command line, timed from exec to its
+// main window on the display titled with the last of them, the editor that is current once
+// they are open. It reports no paint, so the display is searched for that title every 10 ms.
 #include "../../tests/support/xvfbdisplay.h"
 #include "support/ratioreporter.h"
 
@@ -21,7 +27,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,7 +88,9 @@ Solution &solution()
 }
 
 // One kind of start: the program, its arguments, the window's title and what the program must
-// report its window shows at the first paint.
+// report its window shows at the first paint. A program that reports no paint (shows empty) is
+// timed to its window's appearance under the title, a regular expression; one with a home of
+// its own keeps it from start to start (a warm start).
 struct Start
 {
     const char *name;
@@ -87,7 +98,15 @@ struct Start
     QStringList arguments;
     QString title;
     QString shows;
+    QString home;
 };
+
+// Qt Creator's settings and home, kept for every start: the first one, untimed, sets them up.
+QTemporaryDir &peerHome()
+{
+    static QTemporaryDir home;
+    return home;
+}
 
 std::vector<Start> &starts()
 {
@@ -114,8 +133,34 @@ std::vector<Start> &starts()
                         QStringList{solution().file} + solution().open,
                         title,
                         QStringLiteral("10 documents open, a solution loaded")});
+        const QString creator = QStandardPaths::findExecutable(QStringLiteral("qtcreator"));
+        if (!creator.isEmpty()) {
+            const QString settings = peerHome().path() + QStringLiteral("/settings");
+            const QString last = QFileInfo(solution().open.last()).fileName();
+            list.push_back(
+                    {"QtCreatorWarmTenFiles",
+                     creator,
+                     QStringList{QStringLiteral("-settingspath"), settings} + solution().open,
+                     QRegularExpression::escape(last) + QStringLiteral(".*Qt Creator"),
+                     QString(),
+                     peerHome().path()});
+        }
     }
     return list;
+}
+
+// The time in ms from the timer's start until a visible window titled by the pattern shows;
+// negative when the program ends first or after two minutes.
+double timeToWindow(const QString &pattern, const QProcess &process, const QElapsedTimer &timer)
+{
+    while (timer.elapsed() < 120000 && process.state() != QProcess::NotRunning) {
+        const QStringList found = benchDisplay->searchWindows(
+                {QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+        if (!found.isEmpty())
+            return timer.nsecsElapsed() / 1e6;
+        QThread::msleep(10);
+    }
+    return -1;
 }
 
 // Starts the program with a fresh home and times exec to its report of the first paint; then
@@ -123,14 +168,15 @@ std::vector<Start> &starts()
 // with the problem in error.
 double timeFirstPaint(const Start &start, QString *error)
 {
-    QTemporaryDir home;
+    QTemporaryDir fresh;
+    const QString home = start.home.isEmpty() ? fresh.path() : start.home;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), benchDisplay->name());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home.path() + "/user");
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home + "/user");
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + "/config");
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     environment.insert(QStringLiteral("AMBREL_REPORT_FIRST_PAINT"), QStringLiteral("1"));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(environment);
@@ -141,6 +187,14 @@ double timeFirstPaint(const Start &start, QString *error)
     QElapsedTimer timer;
     timer.start();
     process.start(start.program, start.arguments);
+    if (start.shows.isEmpty()) {
+        const double ms = timeToWindow(start.title, process, timer);
+        if (ms < 0)
+            *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
+        process.kill();
+        process.waitForFinished(60000);
+        return ms;
+    }
     double ms = -1;
     int line = -1;
     while (timer.elapsed() < 120000) {
@@ -230,7 +284,14 @@ void report(benchmark::State &state, const char *name)
         }
         return;
     }
-    const std::vector<double> &times = taken.ms.at(name);
+    const auto found = taken.ms.find(name);
+    if (found == taken.ms.end()) {
+        state.SkipWithError("the program is not installed");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const std::vector<double> &times = found->second;
     size_t next = 0;
     for (auto _ : state)
         state.SetIterationTime(times[next++ % times.size()] / 1000);
@@ -256,8 +317,18 @@ void AmbrelSolutionTenFiles(benchmark::State &state)
     report(state, "AmbrelSolutionTenFiles");
 }
 
+void QtCreatorWarmTenFiles(benchmark::State &state)
+{
+    report(state, "QtCreatorWarmTenFiles");
+}
+
 // "<label>: <ratio> (<ours> ms against <floor> ms, ...)" of the medians.
-void printRow(const char *label, const char *ours, const char *floorName, const char *what)
+void printRow(const char *label,
+              const char *ours,
+              const char *floorName,
+              const char *what,
+              const char *timedTo
+              = "exec to the first paint reported by both programs, its content checked")
 {
     const Samples &taken = samples();
     const auto a = taken.ms.find(ours);
@@ -266,15 +337,15 @@ void printRow(const char *label, const char *ours, const char *floorName, const 
         return;
     const double mine = median(a->second);
     const double floor = median(b->second);
-    std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %d interleaved first starts under a "
-                "private Xvfb, warm files; %s; exec to the first paint reported by both programs, "
-                "its content checked)\n",
+    std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %d interleaved starts under a "
+                "private Xvfb, warm files; %s; %s)\n",
                 label,
                 mine / floor,
                 mine,
                 floor,
                 rounds,
-                what);
+                what,
+                timedTo);
 }
 
 } // namespace
@@ -286,6 +357,10 @@ BENCHMARK(EmptyMainWindowRaster)
         ->Iterations(rounds);
 BENCHMARK(Ambrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds);
 BENCHMARK(AmbrelSolutionTenFiles)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(rounds);
+BENCHMARK(QtCreatorWarmTenFiles)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(rounds);
@@ -326,5 +401,18 @@ int main(int argc, char **argv)
              "AmbrelSolutionTenFiles",
              "EmptyMainWindowRaster",
              ten);
+    if (starts().back().name == std::string("QtCreatorWarmTenFiles")) {
+        printRow("ambrel / Qt Creator (Debian), warm, ten files (time)",
+                 "AmbrelSolutionTenFiles",
+                 "QtCreatorWarmTenFiles",
+                 ten,
+                 "ambrel: exec to its reported first paint with the files open; Qt Creator: "
+                 "exec to its main window on the display titled with the last file named, a "
+                 "warm start (settings and home kept from an untimed first start), the files "
+                 "alone (it opens no solution of ours)");
+    } else {
+        std::printf("Qt Creator is not installed (scripts/bench installs it as root): no row "
+                    "against it.\n");
+    }
     return 0;
 }

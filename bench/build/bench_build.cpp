@@ -190,11 +190,12 @@ int main(int argc, char **argv)
     for (auto it = ambrelTimes().cbegin(); it != ambrelTimes().cend(); ++it) {
         const double make = makeTimes().value(it.key());
         if (make > 0)
-            std::printf("width %d: builders %.0f ms, make %.0f ms, ratio %.3f\n",
+            std::printf("builders / make -j%d, 200 C files into a library (time): %.3f (%.0f ms "
+                        "against %.0f ms, means of 3)\n",
                         it.key(),
+                        it.value() / make,
                         it.value(),
-                        make,
-                        it.value() / make);
+                        make);
     }
     return 0;
 }
