@@ -5,9 +5,12 @@
 #include "editcore/textcodecs.h"
 #include "editcore/textfilecoding.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -27,6 +30,24 @@ qint64 wholeSequences(const char *data, qint64 size)
             return end; // a lead byte: its sequence goes on in the next block
     }
     return size; // not UTF-8 at all here: the check fails on it anyway
+}
+
+// Asks for huge pages under a large array about to be filled. In pages of 4 KiB every 100
+// records of a file's lines take a page fault of their own, millions for a large file, and a
+// virtual machine makes each one dear; the kernel may refuse, which changes nothing else.
+void adviseHugePages(const void *data, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (start + bytes) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
 }
 
 // Reads the store from start in blocks that end on a UTF-8 sequence boundary (unless the
@@ -126,8 +147,10 @@ scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8, qint64 lineL
         return scan;
     }
 
-    if (records)
+    if (records) {
         scan.lines.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lineFeeds + 1)));
+        adviseHugePages(scan.lines.data(), scan.lines.capacity() * sizeof(CodeEditLine));
+    }
     read = visitTextLines(store, start, [&](qint64 offset, qint64 length, bool crLf) {
         if (++scan.lineCount > lineFeeds + 1)
             return;
