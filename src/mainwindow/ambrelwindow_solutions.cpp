@@ -201,6 +201,9 @@ bool AmbrelWindow::openSolution(const QString &file)
                                        start,
                                        system ? ProjectSystem::countFiles(system->solution()) : 0);
             }
+            // The solution just loaded has its package requirements checked once.
+            invalidatePackageDependencies();
+            checkPackageDependencies();
         } else {
             const QStringList reasons = progress.messages();
             reportError(reasons.isEmpty()
@@ -349,6 +352,7 @@ bool AmbrelWindow::closeSolution(const QString &verb)
     if (!m_solutionPath.isEmpty() && ProjectWindow::instance())
         ProjectWindow::instance()->clearExplorer();
     m_solutionPath.clear();
+    invalidatePackageDependencies();
     return true;
 }
 
@@ -475,6 +479,12 @@ void AmbrelWindow::buildConfigurationControls()
     connect(this, &AmbrelWindow::solutionLoaded, this, [this] {
         setBuildConfiguration(m_buildConfiguration);
     });
+    // Packages installed or removed: the solution's requirements are checked again before the
+    // next build.
+    connect(this,
+            &AmbrelWindow::installedPackagesChanged,
+            this,
+            &AmbrelWindow::invalidatePackageDependencies);
 }
 
 void AmbrelWindow::setBuildConfiguration(const QString &name)

@@ -402,10 +402,9 @@ void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
                        "</project></solution>\n"));
     // The installed package and the name the list does not hold are passed over.
     const QString no = AmbrelDialog::buttonText(AmbrelDialog::No);
-    BoxAnswerer answers({no, no, no});
-    m_window->invalidatePackageDependencies();
+    BoxAnswerer answers({no, no, no, no});
+    // The load itself asks.
     QVERIFY(m_window->openSolution(solution));
-    m_window->checkPackageDependencies();
     QCOMPARE(answers.headings, QStringList{QStringLiteral("Missing Packages")});
     QCOMPARE(answers.messages.value(0),
              QStringLiteral("This solution requires the following packages to be installed for "
@@ -417,14 +416,17 @@ void tst_PackageCommands::solutionAsksForItsMissingPackagesOnce()
     m_window->invalidatePackageDependencies();
     m_window->checkPackageDependencies();
     QCOMPARE(answers.headings.size(), 2);
-    // A build asks first too, once, as a new load does.
-    m_window->invalidatePackageDependencies();
+    // Once the installed packages change, a build asks first, once.
+    emit m_window->installedPackagesChanged();
     m_window->build(7);
     QCOMPARE(answers.headings.size(), 3);
     QTRY_VERIFY(!m_window->isBuilding());
     m_window->build(7);
     QCOMPARE(answers.headings.size(), 3);
     QTRY_VERIFY(!m_window->isBuilding());
+    // Loading the solution again checks it again.
+    QVERIFY(m_window->openSolution(solution));
+    QCOMPARE(answers.headings.size(), 4);
 }
 
 void tst_PackageCommands::packagePageAfterAChange_data()
