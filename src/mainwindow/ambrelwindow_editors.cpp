@@ -10,6 +10,7 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowswindow.h"
 #include "output/bookmark.h"
+#include "packages/help/helpsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/guibuilder.h"
 #include "widgets/imagecatalogue.h"
@@ -126,6 +127,11 @@ void AmbrelWindow::addEditor(QWidget *editor, WindowGroup *group)
         connect(code, &CodeEdit::numberOfLinesChanged, this, &AmbrelWindow::editorLinesChanged);
         connect(code, &CodeEdit::dataTipRequested, this, &AmbrelWindow::dataTipRequested);
         connect(code, &CodeEdit::marginTipRequested, this, &AmbrelWindow::marginTipRequested);
+        // Help on the word at the caret (F1 in the editor) looks it up in the help's index.
+        connect(code, qOverload<const QString &>(&CodeEdit::help), this, [](const QString &word) {
+            if (helpSystem)
+                helpSystem->showHelpOnKeyword(word);
+        });
     }
     (group ? group : m_editorGroup)->dock(editor, WindowGroupState::Active);
     focusWindow(editor);

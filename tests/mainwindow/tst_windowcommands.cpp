@@ -18,11 +18,14 @@
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
+#include "packages/help/helpcontentswindow.h"
+#include "packages/help/helpsystem.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
+#include "widgets/ambrellineedit.h"
 #include "widgets/ambrellistview.h"
 #include "widgets/ambrellistviewitem.h"
 #include "widgets/texticonlabel.h"
@@ -80,6 +83,7 @@ private slots:
     void theCommandsAreInTheTable_data();
     void theCommandsAreInTheTable();
     void undoAllAndRedoAllFollowTheFocusedEditor();
+    void editorHelpLooksUpTheWordAtTheCaret();
     void codeNavigationFollowsTheCodeModel();
     void functionCommandsMoveBetweenFunctions();
     void projectCommandsAddToTheActiveProject();
@@ -194,6 +198,18 @@ void tst_WindowCommands::undoAllAndRedoAllFollowTheFocusedEditor()
     m_window->updateGUI(&elsewhere);
     QVERIFY(!enabled(39));
     QVERIFY(!enabled(40));
+}
+
+void tst_WindowCommands::editorHelpLooksUpTheWordAtTheCaret()
+{
+    QVERIFY(helpSystem && helpSystem->contentsWindow());
+    CodeEdit *editor = openFile(QStringLiteral("words.c"), "int snprintf_wrapper;\n");
+    QVERIFY(editor);
+    editor->setCaretPosition({0, 6});
+    // What F1 runs in a code editor.
+    QVERIFY(QMetaObject::invokeMethod(editor, "help"));
+    QCOMPARE(helpSystem->contentsWindow()->searchEdit()->text(),
+             QStringLiteral("snprintf_wrapper"));
 }
 
 void tst_WindowCommands::codeNavigationFollowsTheCodeModel()
