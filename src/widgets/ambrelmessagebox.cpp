@@ -20,6 +20,30 @@
 
 namespace {
 
+// A message without markup of its own is plain text (escaped where it holds outside text):
+// its line breaks and the blanks that indent its lines show as written, where rich text would
+// run them together.
+QString messageMarkup(const QString &message)
+{
+    if (message.contains(QLatin1Char('<')) || !message.contains(QLatin1Char('\n')))
+        return message;
+    QString markup;
+    markup.reserve(message.size() + message.size() / 4);
+    for (int i = 0; i < message.size(); ++i) {
+        const QChar c = message.at(i);
+        const bool lineStart = i == 0 || message.at(i - 1) == QLatin1Char('\n');
+        if (c == QLatin1Char('\n'))
+            markup += QLatin1String("<br>");
+        else if (c == QLatin1Char(' ')
+                 && (lineStart
+                     || (i + 1 < message.size() && message.at(i + 1) == QLatin1Char(' '))))
+            markup += QLatin1String("&nbsp;");
+        else
+            markup += c;
+    }
+    return markup;
+}
+
 constexpr Qt::WindowFlags messageBoxFlags
         = Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint;
 
@@ -69,7 +93,8 @@ int AmbrelMessageBox::popup(int level,
     auto *box = new AmbrelMessageBox(parent);
     box->init(button0, button1, button2, remembered, hideIfFalse);
     box->setCaption(caption);
-    box->m_messageLabel->setText(message);
+    box->m_message = message;
+    box->m_messageLabel->setText(messageMarkup(message));
     // A long paragraph wraps at a readable width instead of stretching the box off screen;
     // a short one keeps the box narrow.
     box->m_messageLabel->setMinimumWidth(wrapWidth(box->m_messageLabel));

@@ -37,6 +37,8 @@ public:
     void setLevel(int level);
 
     AmbrelLabel *messageLabel() const { return m_messageLabel; }
+    // The message as the caller gave it, before its line breaks became markup.
+    const QString &message() const { return m_message; }
     // The width a wrapping message label takes for its text: the text's own width, kept
     // between a narrow and a readable limit.
     static int wrapWidth(const QLabel *label);
@@ -56,6 +58,7 @@ private:
     AmbrelMessageBox(QWidget *parent);
 
     AmbrelLabel *m_messageLabel = nullptr;
+    QString m_message;
     QBoxLayout *m_messageLayout = nullptr;
     QCheckBox *m_checkBox = nullptr;
     RememberedValue *m_remembered = nullptr;

@@ -84,7 +84,7 @@ private:
             return;
         ++shown;
         heading = box->headerLabel()->text();
-        message = box->messageLabel()->text();
+        message = box->message();
         for (QPushButton *button : box->findChildren<QPushButton *>()) {
             if (button->text() == m_button) {
                 button->click();

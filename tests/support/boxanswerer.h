@@ -40,7 +40,7 @@ private:
         m_last = box;
         captions << box->windowTitle();
         headings << box->headerLabel()->text();
-        messages << box->messageLabel()->text();
+        messages << box->message();
         if (m_clearShowAgain && box->checkBox())
             box->checkBox()->setChecked(false);
         const QString wanted = m_buttons.value(headings.size() - 1);

@@ -103,6 +103,7 @@ private slots:
     void closingAnswersLikeEscape();
     void linksGoToBrowser();
     void outsideTextIsEscaped();
+    void plainLinesShowAsWritten();
     void checkMessageBox();
 };
 
@@ -347,6 +348,30 @@ void TestMessageBox::outsideTextIsEscaped()
     AmbrelMessageBox::popup(
             1, nullptr, "c", "h", MessageText::compose("File %1", {evil}), AmbrelDialog::Ok);
     QCOMPARE(shown, "File " + evil);
+}
+
+void TestMessageBox::plainLinesShowAsWritten()
+{
+    // A list of files under a line, as the unsaved-edits box shows it; escaped outside text
+    // keeps its breaks too.
+    const QString message = "The following files have been edited but not saved:\n\n   a.c\n   "
+                            + MessageText::escaped("<b>&.c");
+    BoxDriver driver;
+    QString shown;
+    QString given;
+    driver.action = [&](QDialog *box) {
+        auto *messageBox = static_cast<AmbrelMessageBox *>(box);
+        QTextDocument document;
+        document.setHtml(messageBox->messageLabel()->text());
+        shown = document.toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
+        given = messageBox->message();
+        box->done(1);
+    };
+    driver.arm();
+    AmbrelMessageBox::popup(1, nullptr, "c", "h", message, AmbrelDialog::Ok);
+    QCOMPARE(given, message);
+    QCOMPARE(shown,
+             QString("The following files have been edited but not saved:\n\n   a.c\n   <b>&.c"));
 }
 
 void TestMessageBox::checkMessageBox()
