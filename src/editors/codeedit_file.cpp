@@ -981,7 +981,13 @@ void CodeEdit::toggleReadOnly()
 {
     if (!m_named || !m_filePath.exists())
         return;
-    DocumentFile::toggleOwnerWrite(m_filePath.toString());
+    // The permission change moves the file's status-change time: a stamp that was current
+    // stays current, so the editor's own change is never taken for another program's.
+    const bool current = DiskStamp::of(m_filePath.toString()) == m_diskStamp;
+    if (DocumentFile::toggleOwnerWrite(m_filePath.toString()) && current) {
+        m_diskStamp = DiskStamp::of(m_filePath.toString());
+        m_answeredStamp = m_diskStamp;
+    }
     refreshModState();
     emit finished();
 }
