@@ -35,6 +35,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -43,6 +45,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -178,6 +181,7 @@ quint64 newestSerial(const CodeEditModel &model)
 } // namespace
 
 qint64 CodeEdit::lazyReadThreshold = qint64(8) << 20;
+qint64 CodeEdit::savePieceSize = qint64(4) << 20;
 
 // File name --------------------------------------------------------------------------------
 
@@ -633,20 +637,74 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         if (!servable)
             lines.loadAll();
     }
-    QString unreadable;
-    const QByteArray bytes = encodedDocument(&unreadable);
-    if (!unreadable.isEmpty()) {
-        warning(QStringLiteral("Can't write file"),
-                QStringLiteral("Can't write %1 (%2); the file on disk was left as it was.")
-                        .arg(target.toString(), unreadable));
-        return false;
-    }
+    // The document is encoded and written a piece at a time: a file of any size that opened
+    // saves without its whole text in memory at once. The window repaints between pieces and
+    // the status bar shows how far the save is.
+    if (m_lineEnding == TextFileCoding::Undetermined)
+        m_lineEnding = configuredLineEnding();
+    QTextCodec *codec = writingCodec();
+    if (!codec)
+        codec = QTextCodec::codecForMib(106);
+    TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
+    const TextLineSource *source = lines.source();
+    const bool copied = source && source->mibEnum() == codec->mibEnum();
+    const int count = lines.count();
+    const qint64 endingLength = m_lineEnding == TextFileCoding::CrLf ? 2 : 1;
+    const QString shownName = target.fileName();
+    int next = 0;
+    bool finished = false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAt = 0;
+    QByteArray original;
+    const auto produce = [&](QByteArray &piece, QString *reason) {
+        if (finished)
+            return true;
+        qint64 offset = 0;
+        int length = 0;
+        while (next < count && encoder.bufferedSize() < savePieceSize) {
+            if (copied && lines.originalBytes(next, &offset, &length)) {
+                // A run of untouched lines that lie one after the other in the file, their
+                // line endings as written, is copied with one read.
+                qint64 end = offset + length;
+                qint64 nextOffset = 0;
+                int nextLength = 0;
+                while (next + 1 < count && end - offset < savePieceSize
+                       && lines.originalBytes(next + 1, &nextOffset, &nextLength)
+                       && nextOffset == end + endingLength) {
+                    end = nextOffset + nextLength;
+                    ++next;
+                }
+                if (!source->bytes(offset, int(end - offset), original)) {
+                    *reason = QStringLiteral("the file became shorter on disk while it was open");
+                    return false;
+                }
+                encoder.addEncodedLine(original);
+            } else {
+                encoder.addLine(lines.lineText(next));
+            }
+            ++next;
+        }
+        piece = encoder.finish();
+        finished = next >= count;
+        if (clock.elapsed() - shownAt >= 200) {
+            shownAt = clock.elapsed();
+            emit message(QStringLiteral("Saving %1: %2%")
+                                 .arg(shownName)
+                                 .arg(count > 0 ? int(qint64(next) * 100 / count) : 100));
+            // Paints and the window system's requests, never the user's keys or clicks.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return true;
+    };
     if (traceFileWriting()) {
         traceMessage(
                 nullptr, 1, "Writing %s to file", QFile::encodeName(target.toString()).constData());
     }
+    m_writing = true;
     const DocumentFile::WriteResult result
-            = DocumentFile::write(target.toString(), bytes, generations);
+            = DocumentFile::write(target.toString(), produce, generations, copied);
+    m_writing = false;
     if (!result.ok()) {
         const QString path = target.toString();
         QString text;
@@ -663,14 +721,14 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         warning(QStringLiteral("Can't write file"), text);
         return false;
     }
-    m_fileSize = bytes.size();
+    m_fileSize = int(qMin<qint64>(result.written, std::numeric_limits<int>::max()));
     if (traceFileWriting()) {
         // Counts only: a trace never holds what the user wrote.
         traceMessage(nullptr,
                      1,
-                     "Write complete (%d lines written, %d bytes)",
+                     "Write complete (%d lines written, %lld bytes)",
                      m_model->lineCount(),
-                     int(bytes.size()));
+                     static_cast<long long>(result.written));
     }
     return true;
 }
@@ -823,7 +881,7 @@ bool CodeEdit::confirmDiskChangeBeforeSave()
 
 void CodeEdit::checkDiskChange()
 {
-    if (!m_named || m_askingAboutDisk || m_closing)
+    if (!m_named || m_askingAboutDisk || m_closing || m_writing)
         return;
     const DiskStamp now = DiskStamp::of(m_filePath.toString());
     const DiskStamp::Change change = m_diskStamp.changeTo(now);
