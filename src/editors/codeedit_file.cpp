@@ -584,6 +584,9 @@ bool CodeEdit::confirmUndecodableSave()
 
 bool CodeEdit::writeFile(const Path &target, int generations)
 {
+    // The window repaints while a save writes: nothing else writes meanwhile.
+    if (m_writing)
+        return false;
     // The save-time conversions by the options, each an undoable step.
     const int top = m_model->topLine();
     const CodeBufferPosition caretBefore = m_model->caret();
@@ -776,6 +779,8 @@ void CodeEdit::finishSave()
 
 bool CodeEdit::save()
 {
+    if (m_writing)
+        return false;
     if (!m_named)
         return saveAs();
     if (!confirmDiskChangeBeforeSave())
@@ -950,7 +955,7 @@ bool CodeEdit::reloadFromDisk()
 
 bool CodeEdit::saveAs()
 {
-    if (!canEncodeDocument(true))
+    if (m_writing || !canEncodeDocument(true))
         return false;
     const QString name = askSaveFileName(QStringLiteral("Save As"), false);
     return !name.isEmpty() && saveAs(Path(name));
@@ -1130,6 +1135,11 @@ void CodeEdit::updateAutoRecovery()
 
 void CodeEdit::autoRecoveryTimeout()
 {
+    // The copy waits for the save under way (which may make it needless).
+    if (m_writing) {
+        m_autoRecoveryTimer.start(1000);
+        return;
+    }
     if (!m_autoRecovery || !m_autoRecovery->isOpen()) {
         const QString store = autoRecoveryDirectory();
         const bool saved = m_named && !m_filePath.isEmpty() && !m_filePath.isRelative();
