@@ -541,6 +541,9 @@ bool CodeEdit::canEncodeDocument(bool ask)
         for (int i = 0; i < lines.count(); ++i) {
             if (!same || !lines.originalBytes(i, &offset, &length))
                 encoder.addLine(lines.lineText(i));
+            // Only the count is wanted: the bytes go as they are made.
+            if (encoder.bufferedSize() >= savePieceSize)
+                encoder.finish();
         }
         encoder.finish();
         encodable = encoder.unencodable() == 0;
