@@ -1,11 +1,14 @@
-// Opening large text files in the code editor: a 100 MB C file to its first paint, and a 1 GB
-// one to its first paint and an edit at its end (a line typed after the last one, painted).
+// Opening large text files in the code editor: a 100 MB C file to its first paint, a 100 MB
+// file of 5-byte lines ("a=1;") to its first paint, and a 1 GB one to its first paint and an
+// edit at its end (a line typed after the last one, painted), then that edit saved (with its
+// backup, as the editor keeps one by default).
 // Each open is a whole process (this program started again with --open), against `wc -l`
-// reading the same file as a whole process; both read the file from the page cache (it is read
-// once before timing). The editor's process reports its own first-paint and edit times and its
-// peak resident memory above what it had before the file was read, as a share of the file.
+// reading the same file as a whole process (the save against `cat` copying it and `sync`);
+// both read the file from the page cache (it is read once before timing). The editor's
+// process reports its own first-paint, edit and save times and its peak resident memory above
+// what it had before the file was read, as a share of the file.
 // Run: bench_largefiles (a Release build); QT_QPA_PLATFORM is set to offscreen. The files are
-// made in a temporary folder (1.1 GB of disk).
+// made in a temporary folder (3.2 GB of disk at the most, while the save's copy is made).
 
 #include "editcore/builtinhighlighters.h"
 #include "editcore/codeeditmodel.h"
@@ -65,6 +68,23 @@ bool writeSource(const QString &path, qint64 size)
     return true;
 }
 
+// Lines of five bytes, "a=1;" and its line feed, as many as make the size.
+bool writeShortLines(const QString &path, qint64 size)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block;
+    while (block.size() < (8 << 20))
+        block += "a=1;\n";
+    for (qint64 written = 0; written < size; written += block.size()) {
+        const QByteArray piece = block.left(int(qMin<qint64>(block.size(), size - written)));
+        if (out.write(piece) != piece.size())
+            return false;
+    }
+    return true;
+}
+
 qint64 statusKilobytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -77,8 +97,9 @@ qint64 statusKilobytes(const char *key)
     return 0;
 }
 
-// The editor's side, in its own process: prints "<first paint ms> <edit ms> <peak growth KB>".
-int openInEditor(int argc, char **argv, const QString &path, bool edit)
+// The editor's side, in its own process: prints "<first paint ms> <edit ms> <peak growth KB>",
+// and with save "<save ms>" after them.
+int openInEditor(int argc, char **argv, const QString &path, bool edit, bool save)
 {
     QApplication application(argc, argv);
     registerBuiltInHighlighters();
@@ -101,33 +122,75 @@ int openInEditor(int argc, char **argv, const QString &path, bool edit)
         editor->render(&image);
         editTime = double(timer.nsecsElapsed()) / 1e6;
     }
+    double saveTime = 0;
+    if (save) {
+        timer.restart();
+        if (!editor->save())
+            return 1;
+        saveTime = double(timer.nsecsElapsed()) / 1e6;
+    }
     const qint64 peak = statusKilobytes("VmHWM:") - before;
-    std::printf("%.1f %.1f %lld\n", firstPaint, editTime, static_cast<long long>(peak));
+    std::printf("%.1f %.1f %lld", firstPaint, editTime, static_cast<long long>(peak));
+    if (save)
+        std::printf(" %.1f", saveTime);
+    std::printf("\n");
     return 0;
 }
 
 QString self;
-QString files[2];
+// 100 MB of C, 1 GB of C, 100 MB of 5-byte lines.
+QString files[3];
 std::map<std::string, double> editorFigures;
 
-void runEditor(benchmark::State &state, int which)
+// The editor's process: "view" opens, "edit" opens and edits, "save" edits and saves; the
+// save row's time is the save's own, the others' the whole process.
+void runEditor(benchmark::State &state, int which, const char *mode)
 {
+    const bool saving = qstrcmp(mode, "save") == 0;
     for (auto _ : state) {
+        // Each save starts from the file as it was made, its backup gone.
+        if (saving)
+            QFile::remove(files[which] + QStringLiteral(".bak"));
         QProcess child;
         const auto start = std::chrono::steady_clock::now();
-        child.start(self, {QStringLiteral("--open"), files[which], which ? "edit" : "view"});
+        child.start(self, {QStringLiteral("--open"), files[which], QString::fromLatin1(mode)});
         child.waitForFinished(-1);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (child.exitCode() != 0 || figures.size() != 3) {
+        if (child.exitCode() != 0 || figures.size() != (saving ? 4 : 3)) {
             state.SkipWithError("the editor did not open the file");
             return;
         }
-        state.SetIterationTime(took.count());
+        state.SetIterationTime(saving ? figures[3].toDouble() / 1000 : took.count());
         const double size = double(QFile(files[which]).size());
         state.counters["first_paint_ms"] = figures[0].toDouble();
         state.counters["edit_ms"] = figures[1].toDouble();
         state.counters["peak_over_file"] = figures[2].toDouble() * 1024 / size;
+    }
+    if (saving)
+        QFile::remove(files[which] + QStringLiteral(".bak"));
+}
+
+// `cat` copying the file beside it, then `sync`: what writing the file once costs.
+void runCatSync(benchmark::State &state, int which)
+{
+    const QString copy = files[which] + QStringLiteral(".copy");
+    for (auto _ : state) {
+        QProcess shell;
+        const auto start = std::chrono::steady_clock::now();
+        shell.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("cat \"$0\" > \"$1\" && sync"),
+                     files[which],
+                     copy});
+        shell.waitForFinished(-1);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (shell.exitCode() != 0) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+        state.SetIterationTime(took.count());
+        QFile::remove(copy);
     }
 }
 
@@ -153,7 +216,7 @@ void Wc_Open100MB(benchmark::State &state)
 }
 void Editor_Open100MB(benchmark::State &state)
 {
-    runEditor(state, 0);
+    runEditor(state, 0, "view");
 }
 void Wc_Open1GB(benchmark::State &state)
 {
@@ -161,7 +224,23 @@ void Wc_Open1GB(benchmark::State &state)
 }
 void Editor_Open1GBEditEnd(benchmark::State &state)
 {
-    runEditor(state, 1);
+    runEditor(state, 1, "edit");
+}
+void CatSync_Write1GB(benchmark::State &state)
+{
+    runCatSync(state, 1);
+}
+void Editor_Save1GB(benchmark::State &state)
+{
+    runEditor(state, 1, "save");
+}
+void Wc_Open100MBShortLines(benchmark::State &state)
+{
+    runWc(state, 2);
+}
+void Editor_Open100MBShortLines(benchmark::State &state)
+{
+    runEditor(state, 2, "view");
 }
 
 } // namespace
@@ -170,21 +249,34 @@ BENCHMARK(Wc_Open100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(Editor_Open100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Wc_Open1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Editor_Open1GBEditEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CatSync_Write1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Editor_Save1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Wc_Open100MBShortLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Editor_Open100MBShortLines)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && qstrcmp(argv[1], "--open") == 0) {
         int childArgc = 1;
-        return openInEditor(
-                childArgc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "edit") == 0);
+        const bool save = qstrcmp(argv[3], "save") == 0;
+        return openInEditor(childArgc,
+                            argv,
+                            QString::fromLocal8Bit(argv[2]),
+                            save || qstrcmp(argv[3], "edit") == 0,
+                            save);
     }
     QCoreApplication application(argc, argv);
     self = QCoreApplication::applicationFilePath();
     QTemporaryDir folder;
     files[0] = folder.filePath(QStringLiteral("100MB.c"));
     files[1] = folder.filePath(QStringLiteral("1GB.c"));
-    if (!writeSource(files[0], 100000000) || !writeSource(files[1], 1000000000)) {
+    files[2] = folder.filePath(QStringLiteral("short-lines.c"));
+    if (!writeSource(files[0], 100000000) || !writeSource(files[1], 1000000000)
+        || !writeShortLines(files[2], 100000000)) {
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
@@ -197,5 +289,17 @@ int main(int argc, char **argv)
     reporter.printRatio("Open 1 GB, first paint, edit at end, editor / wc -l (whole processes)",
                         "Editor_Open1GBEditEnd",
                         "Wc_Open1GB");
+    reporter.printRatio("Save 1 GB after an edit at its end, with its backup, editor / cat + sync",
+                        "Editor_Save1GB",
+                        "CatSync_Write1GB");
+    reporter.printRatio("Open 100 MB of 5-byte lines to first paint, editor / wc -l",
+                        "Editor_Open100MBShortLines",
+                        "Wc_Open100MBShortLines");
+    // Memory read from the editor's process: its peak resident growth over the file's size.
+    reporter.printCounter(
+            "Save 1 GB, the editor's peak memory / file size", "peak_over_file", "Editor_Save1GB");
+    reporter.printCounter("Open 100 MB of 5-byte lines, peak memory / file size",
+                          "peak_over_file",
+                          "Editor_Open100MBShortLines");
     return 0;
 }

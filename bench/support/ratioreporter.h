@@ -73,6 +73,18 @@ public:
         }
     }
 
+    // Prints "<label>: <value>" of a user counter a benchmark set (a figure of our own, such
+    // as memory over the file's size, that no peer has).
+    void printCounter(const char *label, const std::string &counter, const std::string &name) const
+    {
+        const auto a = m_counters.find(name);
+        if (a == m_counters.end())
+            return;
+        const auto x = a->second.find(counter);
+        if (x != a->second.end())
+            std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(), x->second);
+    }
+
 private:
     std::map<std::string, double> m_seconds;
     std::set<std::string> m_median;

@@ -29,6 +29,8 @@ DiskStamp DiskStamp::fromStatus(const struct stat *status)
     stamp.m_size = qint64(status->st_size);
     stamp.m_seconds = qint64(status->st_mtim.tv_sec);
     stamp.m_nanoseconds = qint64(status->st_mtim.tv_nsec);
+    stamp.m_changeSeconds = qint64(status->st_ctim.tv_sec);
+    stamp.m_changeNanoseconds = qint64(status->st_ctim.tv_nsec);
     stamp.m_device = quint64(status->st_dev);
     stamp.m_inode = quint64(status->st_ino);
     return stamp;
@@ -47,6 +49,7 @@ bool DiskStamp::operator==(const DiskStamp &other) const
         return false;
     return !m_exists
            || (m_size == other.m_size && m_seconds == other.m_seconds
-               && m_nanoseconds == other.m_nanoseconds && m_device == other.m_device
+               && m_nanoseconds == other.m_nanoseconds && m_changeSeconds == other.m_changeSeconds
+               && m_changeNanoseconds == other.m_changeNanoseconds && m_device == other.m_device
                && m_inode == other.m_inode);
 }

@@ -6,9 +6,10 @@
 struct stat;
 
 // What an editor knows of its file on disk since it last read or wrote it: the modification
-// time (to the nanosecond), the size and the file's identity (device and inode). One stat
-// tells whether another program has since changed, replaced or deleted the file. POSIX; no
-// widget.
+// and status-change times (to the nanosecond), the size and the file's identity (device and
+// inode). One stat tells whether another program has since changed, replaced or deleted the
+// file; the status-change time, which no program can set back, tells it even when the writer
+// restored the modification time and the size. POSIX; no widget.
 class DiskStamp
 {
 public:
@@ -43,6 +44,8 @@ private:
     qint64 m_size = -1;
     qint64 m_seconds = 0;
     qint64 m_nanoseconds = 0;
+    qint64 m_changeSeconds = 0;
+    qint64 m_changeNanoseconds = 0;
     quint64 m_device = 0;
     quint64 m_inode = 0;
 };

@@ -54,12 +54,15 @@ bool writeWhole(int fd, const char *data, qint64 length, qint64 offset)
     return true;
 }
 
-bool readWhole(int fd, QByteArray &bytes, qint64 size)
+// Copies size bytes from the start of one file to the start of another, a piece at a time;
+// false (errno set) when a read or a write fails. A source that ends early ends the copy.
+bool copyRange(int in, int out, qint64 size)
 {
-    bytes.resize(int(size));
+    QByteArray piece(int(qMin<qint64>(size, DocumentFile::copyPieceSize)), Qt::Uninitialized);
     qint64 done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(size - done), done);
+        const ssize_t got
+                = ::pread(in, piece.data(), size_t(qMin<qint64>(size - done, piece.size())), done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -67,10 +70,36 @@ bool readWhole(int fd, QByteArray &bytes, qint64 size)
         }
         if (got == 0)
             break;
+        if (!writeWhole(out, piece.constData(), got, done))
+            return false;
         done += got;
     }
-    bytes.resize(int(done));
     return true;
+}
+
+// Writes the produced pieces one after another from the start of the file. False when a write
+// fails (errno set) or the producer does (sourceReason set, sourceFailed true).
+bool writeProduced(int fd,
+                   const DocumentFile::ByteProducer &produce,
+                   qint64 &written,
+                   bool &sourceFailed,
+                   QString &sourceReason)
+{
+    written = 0;
+    sourceFailed = false;
+    QByteArray piece;
+    for (;;) {
+        piece.clear();
+        if (!produce(piece, &sourceReason)) {
+            sourceFailed = true;
+            return false;
+        }
+        if (piece.isEmpty())
+            return true;
+        if (!writeWhole(fd, piece.constData(), piece.size(), written))
+            return false;
+        written += piece.size();
+    }
 }
 
 // A new file beside the target that nobody else can have made or opened: owner-only until
@@ -122,17 +151,15 @@ bool copyFile(const QString &source, const QString &target)
     if (in < 0)
         return false;
     struct stat status = {};
-    QByteArray bytes;
-    bool ok = ::fstat(in, &status) == 0 && readWhole(in, bytes, status.st_size);
-    ::close(in);
-    if (!ok)
-        return false;
     QString temporary;
-    const int out = makeSibling(target, temporary);
-    if (out < 0)
+    const int out = ::fstat(in, &status) == 0 ? makeSibling(target, temporary) : -1;
+    if (out < 0) {
+        ::close(in);
         return false;
-    ok = writeWhole(out, bytes.constData(), bytes.size(), 0)
-         && ::fchmod(out, status.st_mode & 07777) == 0 && ::fsync(out) == 0;
+    }
+    bool ok = copyRange(in, out, status.st_size) && ::fchmod(out, status.st_mode & 07777) == 0
+              && ::fsync(out) == 0;
+    ::close(in);
     ::close(out);
     if (ok)
         ok = ::rename(systemPath(temporary).constData(), systemPath(target).constData()) == 0;
@@ -171,20 +198,46 @@ DocumentFile::WriteResult failure(DocumentFile::WriteResult::Status status, int 
 
 // Overwrites the file in place, keeping its old bytes in a copy beside it until the new ones
 // are on the disk; the copy becomes the newest backup or goes.
-DocumentFile::WriteResult
-writeInPlace(const QString &target, const QByteArray &bytes, int backupGenerations)
+DocumentFile::WriteResult writeInPlace(const QString &target,
+                                       const DocumentFile::ByteProducer &given,
+                                       int backupGenerations,
+                                       bool readsTarget)
 {
     using DocumentFile::WriteResult;
+    // A producer that reads this very file is drained before its bytes are written over.
+    QByteArray whole;
+    bool drained = false;
+    if (readsTarget) {
+        QByteArray piece;
+        QString reason;
+        do {
+            piece.clear();
+            if (!given(piece, &reason)) {
+                WriteResult result;
+                result.status = WriteResult::SourceFailed;
+                result.reason = reason;
+                return result;
+            }
+            whole += piece;
+        } while (!piece.isEmpty());
+    }
+    const DocumentFile::ByteProducer produce
+            = !readsTarget ? given : [&whole, &drained](QByteArray &piece, QString *) {
+                  if (!drained)
+                      piece = whole;
+                  drained = true;
+                  return true;
+              };
     const int fd = ::open(systemPath(target).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return failure(WriteResult::OpenFailed, errno);
     struct stat status = {};
-    QByteArray old;
-    if (::fstat(fd, &status) != 0 || !readWhole(fd, old, status.st_size)) {
+    if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
         return failure(WriteResult::OpenFailed, error);
     }
+    const qint64 oldSize = status.st_size;
     QString copy;
     int copyFd = makeSibling(target, copy);
     if (copyFd < 0)
@@ -194,30 +247,39 @@ writeInPlace(const QString &target, const QByteArray &bytes, int backupGeneratio
         ::close(fd);
         return failure(WriteResult::OpenFailed, error);
     }
-    bool ok = writeWhole(copyFd, old.constData(), old.size(), 0) && ::fsync(copyFd) == 0;
+    bool ok = copyRange(fd, copyFd, oldSize) && ::fsync(copyFd) == 0;
     int error = errno;
     if (ok)
         ::fchmod(copyFd, status.st_mode & 07777);
-    ::close(copyFd);
     if (!ok) {
+        ::close(copyFd);
         ::unlink(systemPath(copy).constData());
         ::close(fd);
         return failure(WriteResult::WriteFailed, error);
     }
-    ok = writeWhole(fd, bytes.constData(), bytes.size(), 0) && ::ftruncate(fd, bytes.size()) == 0
-         && ::fsync(fd) == 0;
+    qint64 written = 0;
+    bool sourceFailed = false;
+    QString sourceReason;
+    ok = writeProduced(fd, produce, written, sourceFailed, sourceReason)
+         && ::ftruncate(fd, written) == 0 && ::fsync(fd) == 0;
     error = errno;
     if (!ok) {
-        const bool restored = writeWhole(fd, old.constData(), old.size(), 0)
-                              && ::ftruncate(fd, old.size()) == 0 && ::fsync(fd) == 0;
+        const bool restored = copyRange(copyFd, fd, oldSize) && ::ftruncate(fd, oldSize) == 0
+                              && ::fsync(fd) == 0;
+        ::close(copyFd);
         ::close(fd);
         WriteResult result = failure(WriteResult::WriteFailed, error);
+        if (sourceFailed) {
+            result.status = WriteResult::SourceFailed;
+            result.reason = sourceReason;
+        }
         if (restored)
             ::unlink(systemPath(copy).constData());
         else
             result.keptCopy = copy;
         return result;
     }
+    ::close(copyFd);
     ::close(fd);
     if (backupGenerations > 0) {
         shiftBackups(target, backupGenerations);
@@ -228,7 +290,9 @@ writeInPlace(const QString &target, const QByteArray &bytes, int backupGeneratio
     } else {
         ::unlink(systemPath(copy).constData());
     }
-    return WriteResult();
+    WriteResult result;
+    result.written = written;
+    return result;
 }
 
 } // namespace
@@ -297,6 +361,21 @@ QString resolvedTarget(const QString &path)
 
 WriteResult write(const QString &path, const QByteArray &bytes, int backupGenerations)
 {
+    bool given = false;
+    return write(
+            path,
+            [&bytes, &given](QByteArray &piece, QString *) {
+                if (!given)
+                    piece = bytes;
+                given = true;
+                return true;
+            },
+            backupGenerations);
+}
+
+WriteResult
+write(const QString &path, const ByteProducer &produce, int backupGenerations, bool readsTarget)
+{
     const QString target = resolvedTarget(path);
     struct stat status = {};
     const bool existed = ::stat(systemPath(target).constData(), &status) == 0;
@@ -305,13 +384,13 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
     if (existed && ::access(systemPath(target).constData(), W_OK) != 0)
         return failure(WriteResult::OpenFailed, errno);
     if (existed && status.st_nlink > 1)
-        return writeInPlace(target, bytes, backupGenerations);
+        return writeInPlace(target, produce, backupGenerations, readsTarget);
 
     QString temporary;
     const int fd = makeSibling(target, temporary);
     // A file the user may write in a folder the user may not: written in place.
     if (fd < 0 && existed && (errno == EACCES || errno == EPERM || errno == EROFS))
-        return writeInPlace(target, bytes, backupGenerations);
+        return writeInPlace(target, produce, backupGenerations, readsTarget);
     if (fd < 0)
         return failure(WriteResult::OpenFailed, errno);
     const QByteArray temporaryName = systemPath(temporary);
@@ -326,14 +405,25 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
             // Replacing the file would take it from its owner or group: write it in place.
             ::close(fd);
             ::unlink(temporaryName.constData());
-            return writeInPlace(target, bytes, backupGenerations);
+            return writeInPlace(target, produce, backupGenerations, readsTarget);
         }
         if (::fchmod(fd, status.st_mode & 07777) != 0)
             return abandon(WriteResult::WriteFailed, errno);
     } else if (::fchmod(fd, creationMode()) != 0) {
         return abandon(WriteResult::WriteFailed, errno);
     }
-    if (!writeWhole(fd, bytes.constData(), bytes.size(), 0) || ::fsync(fd) != 0)
+    qint64 written = 0;
+    bool sourceFailed = false;
+    QString sourceReason;
+    if (!writeProduced(fd, produce, written, sourceFailed, sourceReason)) {
+        WriteResult result = abandon(WriteResult::WriteFailed, errno);
+        if (sourceFailed) {
+            result.status = WriteResult::SourceFailed;
+            result.reason = sourceReason;
+        }
+        return result;
+    }
+    if (::fsync(fd) != 0)
         return abandon(WriteResult::WriteFailed, errno);
     if (::close(fd) != 0) {
         const int error = errno;
@@ -348,7 +438,9 @@ WriteResult write(const QString &path, const QByteArray &bytes, int backupGenera
         return failure(WriteResult::WriteFailed, error);
     }
     syncDirectory(parentOf(target));
-    return WriteResult();
+    WriteResult result;
+    result.written = written;
+    return result;
 }
 
 bool toggleOwnerWrite(const QString &path)

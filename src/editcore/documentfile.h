@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Writing a document's file so that a failure never costs the user the file: the new bytes
 // are written whole beside the file, forced to the disk and only then renamed over it, with
 // the file's permissions and owner kept and a symbolic link saved through to its target.
@@ -35,8 +37,9 @@ struct WriteResult
 {
     enum Status {
         Written,
-        OpenFailed, // the file (or its replacement beside it) could not be opened or made
-        WriteFailed // a write, the flush to the disk or the rename failed; the file is intact
+        OpenFailed,  // the file (or its replacement beside it) could not be opened or made
+        WriteFailed, // a write, the flush to the disk or the rename failed; the file is intact
+        SourceFailed // the bytes could not be made (the producer failed); the file is intact
     };
     Status status = Written;
     // What the system said, for the user.
@@ -44,12 +47,28 @@ struct WriteResult
     // Set when an in-place write failed and the old bytes could not be put back: the copy
     // that holds them.
     QString keptCopy;
+    // The size of the file written.
+    qint64 written = 0;
     bool ok() const { return status == Written; }
 };
+
+// Makes the bytes to write a piece at a time, in order: sets piece to the next one (empty
+// once all are made) and returns true, or returns false with the reason.
+using ByteProducer = std::function<bool(QByteArray &piece, QString *reason)>;
+
+// The pieces copies and streamed writes move at a time.
+constexpr qint64 copyPieceSize = qint64(1) << 20;
 
 // Replaces the file (the target of a link) by the bytes as described above, rotating the
 // given number of backup generations first.
 WriteResult write(const QString &path, const QByteArray &bytes, int backupGenerations);
+// The same for bytes made as they are written: the whole file is never held at once. A
+// producer that reads the file it replaces (readsTarget) is drained whole first where the file
+// must be overwritten in place, so that it never reads bytes already written over.
+WriteResult write(const QString &path,
+                  const ByteProducer &produce,
+                  int backupGenerations,
+                  bool readsTarget = false);
 
 // Flips the owner's write permission of the file (the target of a link), keeping every other
 // permission bit; false when the file cannot be examined or changed.

@@ -109,6 +109,8 @@ public:
     // The bytes so far; the encoder may be used again after it.
     QByteArray finish();
     int lines() const { return m_lines; }
+    // About how many bytes finish() would give now (characters not yet encoded count one).
+    int bufferedSize() const { return m_bytes.size() + m_pending.size(); }
     int unencodable() const { return m_unencodable; }
 
 private:

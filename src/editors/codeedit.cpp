@@ -222,6 +222,9 @@ void CodeEdit::setModState(ModState state, bool force)
 
 bool CodeEdit::close(bool alsoDelete)
 {
+    // A save under way ends first: the window repaints and takes requests while it writes.
+    if (m_writing)
+        return false;
     const int answer = maybeSave();
     if (answer == -1)
         return false;

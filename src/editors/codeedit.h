@@ -353,6 +353,9 @@ public:
     // in the file until shown or changed, and any size that the line records fit in memory
     // opens. Tests lower it to read small files so.
     static qint64 lazyReadThreshold;
+    // A save encodes and writes the document in pieces of about this many bytes, so that it
+    // never holds the whole file at once. Tests lower it.
+    static qint64 savePieceSize;
     // The most characters that copying or cutting makes into one text.
     static constexpr qint64 maximumClipboardText = 256000000;
     // Reads a file with a codec name (empty or "Default": the read chooses), then puts the
@@ -924,6 +927,9 @@ private:
     int m_editorType = 0;
     bool m_named = false;
     bool m_savedOnce = false;
+    // Set while a save writes: the window repaints meanwhile, and the file half written is no
+    // outside change.
+    bool m_writing = false;
     bool m_closing = false;
     int m_fileSize = -1;
     // The file as last read or written, and as the user last decided about it.

@@ -35,6 +35,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -43,6 +45,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -178,6 +181,7 @@ quint64 newestSerial(const CodeEditModel &model)
 } // namespace
 
 qint64 CodeEdit::lazyReadThreshold = qint64(8) << 20;
+qint64 CodeEdit::savePieceSize = qint64(4) << 20;
 
 // File name --------------------------------------------------------------------------------
 
@@ -537,6 +541,9 @@ bool CodeEdit::canEncodeDocument(bool ask)
         for (int i = 0; i < lines.count(); ++i) {
             if (!same || !lines.originalBytes(i, &offset, &length))
                 encoder.addLine(lines.lineText(i));
+            // Only the count is wanted: the bytes go as they are made.
+            if (encoder.bufferedSize() >= savePieceSize)
+                encoder.finish();
         }
         encoder.finish();
         encodable = encoder.unencodable() == 0;
@@ -580,6 +587,9 @@ bool CodeEdit::confirmUndecodableSave()
 
 bool CodeEdit::writeFile(const Path &target, int generations)
 {
+    // The window repaints while a save writes: nothing else writes meanwhile.
+    if (m_writing)
+        return false;
     // The save-time conversions by the options, each an undoable step.
     const int top = m_model->topLine();
     const CodeBufferPosition caretBefore = m_model->caret();
@@ -633,20 +643,74 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         if (!servable)
             lines.loadAll();
     }
-    QString unreadable;
-    const QByteArray bytes = encodedDocument(&unreadable);
-    if (!unreadable.isEmpty()) {
-        warning(QStringLiteral("Can't write file"),
-                QStringLiteral("Can't write %1 (%2); the file on disk was left as it was.")
-                        .arg(target.toString(), unreadable));
-        return false;
-    }
+    // The document is encoded and written a piece at a time: a file of any size that opened
+    // saves without its whole text in memory at once. The window repaints between pieces and
+    // the status bar shows how far the save is.
+    if (m_lineEnding == TextFileCoding::Undetermined)
+        m_lineEnding = configuredLineEnding();
+    QTextCodec *codec = writingCodec();
+    if (!codec)
+        codec = QTextCodec::codecForMib(106);
+    TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
+    const TextLineSource *source = lines.source();
+    const bool copied = source && source->mibEnum() == codec->mibEnum();
+    const int count = lines.count();
+    const qint64 endingLength = m_lineEnding == TextFileCoding::CrLf ? 2 : 1;
+    const QString shownName = target.fileName();
+    int next = 0;
+    bool finished = false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAt = 0;
+    QByteArray original;
+    const auto produce = [&](QByteArray &piece, QString *reason) {
+        if (finished)
+            return true;
+        qint64 offset = 0;
+        int length = 0;
+        while (next < count && encoder.bufferedSize() < savePieceSize) {
+            if (copied && lines.originalBytes(next, &offset, &length)) {
+                // A run of untouched lines that lie one after the other in the file, their
+                // line endings as written, is copied with one read.
+                qint64 end = offset + length;
+                qint64 nextOffset = 0;
+                int nextLength = 0;
+                while (next + 1 < count && end - offset < savePieceSize
+                       && lines.originalBytes(next + 1, &nextOffset, &nextLength)
+                       && nextOffset == end + endingLength) {
+                    end = nextOffset + nextLength;
+                    ++next;
+                }
+                if (!source->bytes(offset, int(end - offset), original)) {
+                    *reason = QStringLiteral("the file became shorter on disk while it was open");
+                    return false;
+                }
+                encoder.addEncodedLine(original);
+            } else {
+                encoder.addLine(lines.lineText(next));
+            }
+            ++next;
+        }
+        piece = encoder.finish();
+        finished = next >= count;
+        if (clock.elapsed() - shownAt >= 200) {
+            shownAt = clock.elapsed();
+            emit message(QStringLiteral("Saving %1: %2%")
+                                 .arg(shownName)
+                                 .arg(count > 0 ? int(qint64(next) * 100 / count) : 100));
+            // Paints and the window system's requests, never the user's keys or clicks.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return true;
+    };
     if (traceFileWriting()) {
         traceMessage(
                 nullptr, 1, "Writing %s to file", QFile::encodeName(target.toString()).constData());
     }
+    m_writing = true;
     const DocumentFile::WriteResult result
-            = DocumentFile::write(target.toString(), bytes, generations);
+            = DocumentFile::write(target.toString(), produce, generations, copied);
+    m_writing = false;
     if (!result.ok()) {
         const QString path = target.toString();
         QString text;
@@ -663,14 +727,14 @@ bool CodeEdit::writeFile(const Path &target, int generations)
         warning(QStringLiteral("Can't write file"), text);
         return false;
     }
-    m_fileSize = bytes.size();
+    m_fileSize = int(qMin<qint64>(result.written, std::numeric_limits<int>::max()));
     if (traceFileWriting()) {
         // Counts only: a trace never holds what the user wrote.
         traceMessage(nullptr,
                      1,
-                     "Write complete (%d lines written, %d bytes)",
+                     "Write complete (%d lines written, %lld bytes)",
                      m_model->lineCount(),
-                     int(bytes.size()));
+                     static_cast<long long>(result.written));
     }
     return true;
 }
@@ -718,6 +782,8 @@ void CodeEdit::finishSave()
 
 bool CodeEdit::save()
 {
+    if (m_writing)
+        return false;
     if (!m_named)
         return saveAs();
     if (!confirmDiskChangeBeforeSave())
@@ -823,7 +889,7 @@ bool CodeEdit::confirmDiskChangeBeforeSave()
 
 void CodeEdit::checkDiskChange()
 {
-    if (!m_named || m_askingAboutDisk || m_closing)
+    if (!m_named || m_askingAboutDisk || m_closing || m_writing)
         return;
     const DiskStamp now = DiskStamp::of(m_filePath.toString());
     const DiskStamp::Change change = m_diskStamp.changeTo(now);
@@ -892,7 +958,7 @@ bool CodeEdit::reloadFromDisk()
 
 bool CodeEdit::saveAs()
 {
-    if (!canEncodeDocument(true))
+    if (m_writing || !canEncodeDocument(true))
         return false;
     const QString name = askSaveFileName(QStringLiteral("Save As"), false);
     return !name.isEmpty() && saveAs(Path(name));
@@ -981,7 +1047,13 @@ void CodeEdit::toggleReadOnly()
 {
     if (!m_named || !m_filePath.exists())
         return;
-    DocumentFile::toggleOwnerWrite(m_filePath.toString());
+    // The permission change moves the file's status-change time: a stamp that was current
+    // stays current, so the editor's own change is never taken for another program's.
+    const bool current = DiskStamp::of(m_filePath.toString()) == m_diskStamp;
+    if (DocumentFile::toggleOwnerWrite(m_filePath.toString()) && current) {
+        m_diskStamp = DiskStamp::of(m_filePath.toString());
+        m_answeredStamp = m_diskStamp;
+    }
     refreshModState();
     emit finished();
 }
@@ -1066,6 +1138,11 @@ void CodeEdit::updateAutoRecovery()
 
 void CodeEdit::autoRecoveryTimeout()
 {
+    // The copy waits for the save under way (which may make it needless).
+    if (m_writing) {
+        m_autoRecoveryTimer.start(1000);
+        return;
+    }
     if (!m_autoRecovery || !m_autoRecovery->isOpen()) {
         const QString store = autoRecoveryDirectory();
         const bool saved = m_named && !m_filePath.isEmpty() && !m_filePath.isRelative();

@@ -927,7 +927,12 @@ void AmbrelWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // Each editor asks about its unsaved changes; one that is kept keeps the window open.
+    // Several unsaved files are asked about in one box, and nothing closes before the answer;
+    // one alone is asked about by its editor. One that is kept keeps the window open.
+    if (!settleUnsavedEdits(editorList(), false)) {
+        event->ignore();
+        return;
+    }
     for (Edit *editor : editorList()) {
         if (!editor->close(true)) {
             event->ignore();

@@ -228,7 +228,8 @@ public:
     QStringList codeModelArguments(CodeEdit *editor) const;
     CodeModelUnsavedFiles unsavedFiles(CodeEdit *editor) const;
     // The widget, or its nearest parent, whose class has the slot ("1cut()": a code
-    // character, then the signature), starting from the focus widget; null for none.
+    // character, then the signature), starting from the focus widget and ending before the
+    // main window, which hands such commands on; null for none.
     static QWidget *findSlotReceiver(const char *slot);
     bool externalEditorSpecified() const;
     bool openWithExternalEditor(const Path &file);
@@ -261,6 +262,10 @@ public:
     bool saveSession();
     // Empties the window before a load without a solution; false when the user cancelled.
     bool closeAllEditors(bool displayEnabled);
+    // Asks in one box about the editors' unsaved edits (with one alone only when evenOne):
+    // Save All saves them, Save None lets them go; false for Cancel or a save that failed,
+    // with every editor as it was.
+    bool settleUnsavedEdits(const QList<Edit *> &editors, bool evenOne);
     // The session's participants by element name: the windows that keep part of a session.
     QMap<QString, SessionParticipant *> sessionParticipants() const;
     // After the session's properties are read: the stored configuration and active project.

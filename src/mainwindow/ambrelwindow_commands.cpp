@@ -193,6 +193,15 @@ void AmbrelWindow::updateGUI(QWidget *focus)
     const QMap<int, bool> states = CommandState::evaluate(context);
     for (auto it = states.cbegin(); it != states.cend(); ++it)
         setActionEnabled(it.key(), it.value());
+    // The paper and the preview serve a document that can print: a code editor's for the
+    // preview.
+    const bool printable = states.value(19);
+    if (auto *setup
+        = qobject_cast<AmbrelAction *>(actionDictionary().find(QStringLiteral("Page Setup"))))
+        setup->setEnabled(printable);
+    if (auto *preview
+        = qobject_cast<AmbrelAction *>(actionDictionary().find(QStringLiteral("Print Preview"))))
+        preview->setEnabled(printable && currentCodeEdit());
     const QString fileName = editor ? editor->fileName().fileName() : QString();
     for (int number : {13, 14, 15, 16}) {
         if (AmbrelAction *action = actionTable().action(number))

@@ -10,6 +10,7 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "packages/help/ambrelpagesetupdialog.h"
 #include "packages/help/helpcommands.h"
+#include "packages/help/printpagesource.h"
 #include "packages/help/printpreviewdialog.h"
 
 #include <QApplication>
@@ -122,6 +123,11 @@ void AmbrelWindow::print()
     dialog.setWindowTitle(tr("Print %1").arg(job->docName()));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const QString refusal = PrintPageSource::outputRefusal(*job);
+    if (!refusal.isEmpty()) {
+        reportError(tr("%1 could not be printed: %2").arg(job->docName(), refusal));
+        return;
+    }
     CodeEditPrintSource pages(
             editor, job->pageLayout().paintRect(QPageLayout::Point).size(), job->resolution());
     if (!pages.print(job))

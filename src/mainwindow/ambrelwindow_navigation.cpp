@@ -343,6 +343,10 @@ QWidget *AmbrelWindow::findSlotReceiver(const char *slot)
         return nullptr;
     const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
     for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        // The main window hands its commands on to the focused widget: given back to it, a
+        // command it carries out that way (Print without an editor) would call itself.
+        if (qobject_cast<AmbrelWindow *>(widget))
+            return nullptr;
         if (widget->metaObject()->indexOfSlot(signature.constData()) >= 0)
             return widget;
     }

@@ -345,6 +345,9 @@ bool AmbrelWindow::closeSolution(const QString &verb)
     } catch (const AmbrelCancelException &) {
         return false;
     }
+    // Several unsaved files are asked about together: nothing closes before the answer.
+    if (!settleUnsavedEdits(editorList(), false))
+        return false;
     for (Edit *editor : editorList()) {
         if (!editor->close(true))
             return false;
@@ -362,43 +365,54 @@ void AmbrelWindow::closeSolution()
         setPerspective(QStringLiteral("Welcome"));
 }
 
-bool AmbrelWindow::closeAllEditors(bool displayEnabled)
+bool AmbrelWindow::settleUnsavedEdits(const QList<Edit *> &editors, bool evenOne)
 {
-    const QList<Edit *> open = editorList();
     QStringList modified;
-    for (Edit *editor : open) {
+    for (Edit *editor : editors) {
         if (editor->isModified())
             modified << editor->fileName().fileName();
     }
+    if (modified.isEmpty() || (modified.size() == 1 && !evenOne))
+        return true;
+    const QString text
+            = modified.size() <= 20
+                      ? QStringLiteral("The following files have been edited but not "
+                                       "saved:\n\n   ")
+                                + modified.join(QStringLiteral("\n   "))
+                      : QStringLiteral("Their are %1 files that have been edited but not saved")
+                                .arg(modified.size());
+    const int answer = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
+                                               this,
+                                               QString(),
+                                               QStringLiteral("Unsaved edits"),
+                                               MessageText::escaped(text),
+                                               AmbrelDialog::SaveAll | AmbrelDialog::Default,
+                                               AmbrelDialog::SaveNone,
+                                               AmbrelDialog::Cancel | AmbrelDialog::Escape);
+    if ((answer & 0xff) == AmbrelDialog::SaveAll)
+        return saveAll();
+    if ((answer & 0xff) != AmbrelDialog::SaveNone)
+        return false;
+    // The edits the user let go: the editors close without asking again.
+    for (Edit *editor : editors)
+        editor->resetModified();
+    return true;
+}
+
+bool AmbrelWindow::closeAllEditors(bool displayEnabled)
+{
+    const QList<Edit *> open = editorList();
     const auto cancel = [&]() {
         setDisplayEnabled(displayEnabled);
         return false;
     };
-    if (modified.isEmpty()) {
+    const bool anyModified
+            = std::any_of(open.cbegin(), open.cend(), [](Edit *e) { return e->isModified(); });
+    if (!anyModified) {
         if (!saveAll())
             return cancel();
-    } else {
-        const QString text
-                = modified.size() <= 20
-                          ? QStringLiteral("The following files have been edited but not "
-                                           "saved:\n\n   ")
-                                    + modified.join(QStringLiteral("\n   "))
-                          : QStringLiteral("Their are %1 files that have been edited but not saved")
-                                    .arg(modified.size());
-        const int answer = AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
-                                                   this,
-                                                   QString(),
-                                                   QStringLiteral("Unsaved edits"),
-                                                   MessageText::escaped(text),
-                                                   AmbrelDialog::SaveAll | AmbrelDialog::Default,
-                                                   AmbrelDialog::SaveNone,
-                                                   AmbrelDialog::Cancel | AmbrelDialog::Escape);
-        if ((answer & 0xff) == AmbrelDialog::SaveAll) {
-            if (!saveAll())
-                return cancel();
-        } else if ((answer & 0xff) != AmbrelDialog::SaveNone) {
-            return cancel();
-        }
+    } else if (!settleUnsavedEdits(open, true)) {
+        return cancel();
     }
     for (Edit *editor : open) {
         editor->resetModified();

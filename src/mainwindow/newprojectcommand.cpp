@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -90,18 +91,37 @@ QString writeNewSolution(const QString &filePath, const QByteArray &text)
     if (info.exists() || info.isSymLink())
         return QStringLiteral("%1 already exists: choose another name or location.")
                 .arg(QDir::toNativeSeparators(filePath));
-    if (!QDir().mkpath(info.absolutePath()))
+    // The folders this makes, deepest first: a refused solution leaves none of them behind.
+    QStringList made;
+    for (QString folder = info.absolutePath();
+         !QFileInfo(folder).exists() && !QDir(folder).isRoot();
+         folder = QFileInfo(folder).absolutePath())
+        made << folder;
+    const auto takeBackFolders = [&made]() {
+        for (const QString &folder : made) {
+            // Only while empty: whatever came into it meanwhile stays.
+            if (!QDir().rmdir(folder))
+                break;
+        }
+    };
+    if (!QDir().mkpath(info.absolutePath())) {
+        takeBackFolders();
         return QStringLiteral("The folder %1 cannot be made.")
                 .arg(QDir::toNativeSeparators(info.absolutePath()));
+    }
     // Made only if it is not there, so that a file that came meanwhile is kept.
     QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const QString reason = file.errorString();
+        takeBackFolders();
         return QStringLiteral("%1 cannot be written: %2")
-                .arg(QDir::toNativeSeparators(filePath), file.errorString());
+                .arg(QDir::toNativeSeparators(filePath), reason);
+    }
     if (file.write(text) != text.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.close();
         file.remove();
+        takeBackFolders();
         return QStringLiteral("%1 cannot be written: %2")
                 .arg(QDir::toNativeSeparators(filePath), reason);
     }

@@ -7,7 +7,14 @@
 #include "projects/projectelement.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
+#include "widgets/ambreldialog.h"
+#include "widgets/ambrelmessagebox.h"
 #include "widgets/mainwindowinterface.h"
+#include "widgets/messagetext.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
 
 NewFileTemplate::NewFileTemplate(const QString &identifier,
                                  const QString &name,
@@ -78,11 +85,24 @@ ProjectElement *NewFileTemplate::create(void *projectItem,
 
 void NewFileTemplate::createEmptyFileAndOpen(const QString &filePath)
 {
-    {
-        AmbrelCheckedFile file(filePath);
-        // Opening for writing truncates; the file is left empty for the editor to fill.
-        if (file.open(QIODevice::WriteOnly, false))
-            file.close();
+    // A file the user let stay is opened as it is; one that is replaced is left empty for
+    // the editor to fill.
+    if (confirmWriteTarget(filePath, QIODevice::WriteOnly, false)) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly)) {
+            // Why the file is not there, rather than the editor's word that it is missing.
+            QWidget *active = QApplication::activeWindow();
+            AmbrelMessageBox::popup(
+                    AmbrelMessageBox::Critical,
+                    active ? active->window() : nullptr,
+                    QStringLiteral("Error"),
+                    QStringLiteral("Can't create file"),
+                    MessageText::compose(QStringLiteral("The file '%1' cannot be made: %2."),
+                                         {filePath, file.errorString()}),
+                    AmbrelDialog::Ok | AmbrelDialog::Default);
+            return;
+        }
+        file.close();
     }
     Service<MainWindowInterface>::get().openFile(Path(filePath), 0);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,8 @@ private slots:
     void aFileInAFolderTheUserMayNotWriteIsWrittenInPlace();
     void anotherUsersFileKeepsItsOwner();
     void togglingWritePermissionKeepsTheOtherBits();
+    void piecesAreWrittenAsTheyAreMade_data();
+    void piecesAreWrittenAsTheyAreMade();
 };
 
 namespace {
@@ -324,4 +327,68 @@ void tst_DocumentFile::togglingWritePermissionKeepsTheOtherBits()
 }
 
 QTEST_GUILESS_MAIN(tst_DocumentFile)
+void tst_DocumentFile::piecesAreWrittenAsTheyAreMade_data()
+{
+    QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<bool>("readsTarget");
+    QTest::addColumn<int>("failAt"); // the piece whose making fails, -1 for none
+    QTest::newRow("replaced beside") << false << false << -1;
+    QTest::newRow("written in place") << true << false << -1;
+    QTest::newRow("in place, from the file itself") << true << true << -1;
+    QTest::newRow("replaced beside, the third piece fails") << false << false << 2;
+    QTest::newRow("in place, the third piece fails") << true << false << 2;
+    QTest::newRow("in place from itself, the third piece fails") << true << true << 2;
+}
+
+void tst_DocumentFile::piecesAreWrittenAsTheyAreMade()
+{
+    QFETCH(bool, hardLinked);
+    QFETCH(bool, readsTarget);
+    QFETCH(int, failAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.c"));
+    const QByteArray old = "old text, longer than the new one\n";
+    QVERIFY(writeBytes(path, old));
+    if (hardLinked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("alias.c"))).constData()),
+                 0);
+    const QList<QByteArray> pieces{"one ", "two ", "three\n", "four"};
+    int made = 0;
+    // Each piece is made while the ones before it are already in the file, unless the
+    // producer reads the file it replaces.
+    QByteArray startWhenSecondMade;
+    const DocumentFile::WriteResult result = DocumentFile::write(
+            path,
+            [&](QByteArray &piece, QString *reason) {
+                if (made == 1)
+                    startWhenSecondMade = readBytes(path).left(4);
+                if (made == failAt) {
+                    *reason = QStringLiteral("the source is gone");
+                    return false;
+                }
+                piece = pieces.value(made++);
+                return true;
+            },
+            1,
+            readsTarget);
+    if (failAt >= 0) {
+        QCOMPARE(int(result.status), int(DocumentFile::WriteResult::SourceFailed));
+        QCOMPARE(result.reason, QStringLiteral("the source is gone"));
+        QCOMPARE(readBytes(path), old);
+        QVERIFY(!QFile::exists(path + ".bak"));
+        return;
+    }
+    QVERIFY(result.ok());
+    QCOMPARE(result.written, qint64(18));
+    QCOMPARE(readBytes(path), QByteArray("one two three\nfour"));
+    QCOMPARE(readBytes(path + ".bak"), old);
+    if (hardLinked) {
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("alias.c"))), readBytes(path));
+        // In place the first piece is in the file before the second is made; a producer
+        // that reads the file is drained first.
+        QCOMPARE(startWhenSecondMade, readsTarget ? old.left(4) : QByteArray("one "));
+    }
+}
+
 #include "tst_documentfile.moc"

@@ -35,6 +35,7 @@ private slots:
 
     void savingOverAFileChangedOnDisk_data();
     void savingOverAFileChangedOnDisk();
+    void theEditorsOwnPermissionChangeIsNoOutsideChange();
     void theFocusCheck_data();
     void theFocusCheck();
 
@@ -65,7 +66,8 @@ bool setModificationTime(const QString &path, const struct timespec &time)
 
 // Changes the file as another program would: "size" writes more bytes, "time" the same number
 // of other bytes under another time, "replaced" a new file of the same size and time renamed
-// over it (only its identity differs), "deleted" removes it, "unchanged" leaves it.
+// over it (only its identity differs), "restored" the same number of other bytes written in
+// the file with its time set back as `touch -r` does, "deleted" removes it, "unchanged" leaves it.
 bool changeOnDisk(const QString &path, const QString &how, const QByteArray &other)
 {
     if (how == QLatin1String("unchanged"))
@@ -79,6 +81,10 @@ bool changeOnDisk(const QString &path, const QString &how, const QByteArray &oth
         struct timespec later = before;
         later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
         return writeBytes(path, other) && setModificationTime(path, later);
+    }
+    if (how == QLatin1String("restored")) {
+        // Written in place and its time set back: only the status-change time tells.
+        return writeBytes(path, other) && setModificationTime(path, before);
     }
     // Same size, same time, new inode.
     const QString replacement = path + QLatin1String(".new");
@@ -147,6 +153,9 @@ void tst_CodeEditDiskChanges::savingOverAFileChangedOnDisk_data()
     QTest::newRow("same size and time, new inode") << "replaced"
                                                    << "Cancel" << changed << false << "other"
                                                    << "editor";
+    QTest::newRow("same size and time, same file") << "restored"
+                                                   << "Cancel" << changed << false << "other"
+                                                   << "editor";
     QTest::newRow("deleted, Save") << "deleted"
                                    << "&Save" << deleted << true << "editor"
                                    << "editor";
@@ -194,6 +203,24 @@ void tst_CodeEditDiskChanges::savingOverAFileChangedOnDisk()
         QVERIFY(editor.save());
         QVERIFY(again.headings.isEmpty());
     }
+}
+
+void tst_CodeEditDiskChanges::theEditorsOwnPermissionChangeIsNoOutsideChange()
+{
+    // Read Only, twice, moves the file's status-change time; the save asks nothing.
+    const QString path = file(QStringLiteral("f.c"));
+    QVERIFY(writeBytes(path, onDisk));
+    CodeEdit editor;
+    QVERIFY(editor.loadFile(Path(path)));
+    editor.toggleReadOnly();
+    QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
+    editor.toggleReadOnly();
+    QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    editor.model().insertText({0, 0}, QStringLiteral("// typed\n"));
+    AnsweringBoxes boxes({QStringLiteral("Cancel")});
+    QVERIFY(editor.save());
+    QCOMPARE(boxes.headings, QStringList());
+    QCOMPARE(readBytes(path), editor.text().toUtf8());
 }
 
 void tst_CodeEditDiskChanges::theFocusCheck_data()

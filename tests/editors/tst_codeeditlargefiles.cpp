@@ -43,6 +43,8 @@ private slots:
     void savingWritesTheFileAsItWasRead_data();
     void savingWritesTheFileAsItWasRead();
     void editsSaveAsOnAFileReadWhole();
+    void aSaveInSmallPiecesWritesTheSameBytes_data();
+    void aSaveInSmallPiecesWritesTheSameBytes();
     void aFileThatShrinksIsNotWrittenOver();
     void aGigabyteFileOpensAndTakesAnEditAtItsEnd();
 
@@ -146,6 +148,43 @@ void tst_CodeEditLargeFiles::savingWritesTheFileAsItWasRead()
     editor.undo();
     QVERIFY(editor.save());
     QCOMPARE(readBytes(path), bytes);
+}
+
+void tst_CodeEditLargeFiles::aSaveInSmallPiecesWritesTheSameBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR LF") << QByteArray("int main()\r\n{\r\n}\r\n");
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F"
+                                              "e\nzwei\n");
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFEx\0\n\0y\0\n\0z\0", 12);
+    QTest::newRow("no final line feed") << QByteArray("x\ny");
+    QTest::newRow("a large file") << generatedSource(20000);
+}
+
+void tst_CodeEditLargeFiles::aSaveInSmallPiecesWritesTheSameBytes()
+{
+    // Pieces of a few bytes: the save never holds the document whole, and what it writes is
+    // what one piece would have been, mark, line endings and edited lines included.
+    QFETCH(QByteArray, bytes);
+    QByteArray written[2];
+    for (int round = 0; round < 2; ++round) {
+        const QString path = file(QStringLiteral("f%1.c").arg(round));
+        QVERIFY(writeBytes(path, bytes));
+        CodeEdit editor;
+        QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
+        editor.model().insertText({0, 0}, QStringLiteral("// \u00e9 first\n"));
+        const int last = editor.model().lineCount() - 1;
+        editor.model().insertText({last, editor.model().lines().lineLength(last)},
+                                  QStringLiteral("\nint end;"));
+        CodeEdit::savePieceSize = round == 0 ? qint64(1) << 40 : 3;
+        const bool saved = editor.save();
+        CodeEdit::savePieceSize = qint64(4) << 20;
+        QVERIFY(saved);
+        written[round] = readBytes(path);
+        QCOMPARE(editor.fileSize(), written[round].size());
+    }
+    QCOMPARE(written[1], written[0]);
+    QVERIFY(written[0].size() > bytes.size());
 }
 
 void tst_CodeEditLargeFiles::editsSaveAsOnAFileReadWhole()

@@ -19,16 +19,22 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
+#include "packages/help/printpagesource.h"
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLayout>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace DocumentCommandsTesting {
 
@@ -70,6 +76,10 @@ private slots:
     void sortingTheTabs();
     void closeOthersKeepsAnEditorTheUserKeeps();
     void commandsReachTheFocusedEditor();
+    void printingToWhatIsNoFileIsRefused_data();
+    void printingToWhatIsNoFileIsRefused();
+    void exitAsksAboutEveryUnsavedFileAtOnce_data();
+    void exitAsksAboutEveryUnsavedFileAtOnce();
 
 private:
     CodeEdit *openFile(const QString &name, const QByteArray &text)
@@ -261,6 +271,95 @@ void tst_DocumentCommands::commandsReachTheFocusedEditor()
     QVERIFY(!ring->ringButtons().isEmpty());
     m_window->clearClipboard();
     QVERIFY(ring->ringButtons().isEmpty());
+}
+
+void tst_DocumentCommands::printingToWhatIsNoFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("a new name") << "new" << true;
+    QTest::newRow("a regular file") << "file" << true;
+    QTest::newRow("a named pipe, which would block the open") << "fifo" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a link to a named pipe") << "link" << false;
+}
+
+void tst_DocumentCommands::printingToWhatIsNoFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, printed);
+    CodeEdit *editor = openFile(QStringLiteral("f.c"), "int one;\n");
+    QVERIFY(editor);
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    const QString target = place.filePath(QStringLiteral("f.pdf"));
+    if (kind == QLatin1String("file"))
+        QVERIFY(writeBytes(target, "old"));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(place.path()).mkdir(QStringLiteral("f.pdf")));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(::mkfifo(QFile::encodeName(place.filePath(QStringLiteral("p"))).constData(), 0600)
+                        == 0
+                && QFile::link(place.filePath(QStringLiteral("p")), target));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    QCOMPARE(PrintPageSource::outputRefusal(printer).isEmpty(), printed);
+    CodeEditPrintSource pages(editor,
+                              printer.pageLayout().paintRect(QPageLayout::Point).size(),
+                              printer.resolution());
+    // Refused before anything opens the target: a pipe would hold the program for good.
+    QCOMPARE(pages.print(&printer), printed);
+    if (printed)
+        QVERIFY(pdfText(target).contains(QStringLiteral("int one;")));
+}
+
+void tst_DocumentCommands::exitAsksAboutEveryUnsavedFileAtOnce_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Cancel keeps every editor as it was") << "Cancel" << false << false;
+    QTest::newRow("Save None closes them all unsaved") << "Save &None" << true << false;
+    QTest::newRow("Save All saves them all") << "Save &All" << true << true;
+}
+
+void tst_DocumentCommands::exitAsksAboutEveryUnsavedFileAtOnce()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const QStringList names{QStringLiteral("a.c"), QStringLiteral("b.c"), QStringLiteral("c.c")};
+    for (const QString &name : names) {
+        CodeEdit *editor = openFile(name, "int one;\n");
+        QVERIFY(editor);
+        editor->model().insertText({0, 0}, QStringLiteral("// typed in ") + name + '\n');
+    }
+    QVERIFY(openFile(QStringLiteral("d.c"), "int kept;\n"));
+    BoxAnswerer boxes({answer});
+    QCOMPARE(m_window->close(), closed);
+    // One box names every unsaved file; the unmodified one is not asked about.
+    QCOMPARE(boxes.headings, QStringList(QStringLiteral("Unsaved edits")));
+    for (const QString &name : names)
+        QVERIFY2(boxes.messages.value(0).contains(name), qPrintable(boxes.messages.value(0)));
+    QVERIFY(!boxes.messages.value(0).contains(QStringLiteral("d.c")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString &name : names) {
+        const QByteArray typed = "// typed in " + name.toUtf8() + "\nint one;\n";
+        QCOMPARE(readBytes(m_folder.filePath(name)), saved ? typed : QByteArray("int one;\n"));
+        if (closed)
+            continue;
+        Edit *open = nullptr;
+        for (Edit *editor : m_window->editorList()) {
+            if (editor->fileName().fileName() == name)
+                open = editor;
+        }
+        QVERIFY2(open && open->isModified(), qPrintable(name));
+        QCOMPARE(static_cast<CodeEdit *>(open)->text().toUtf8(), typed);
+    }
+    QCOMPARE(m_window->editorList().size(), closed ? 0 : 4);
 }
 
 QTEST_MAIN(tst_DocumentCommands)

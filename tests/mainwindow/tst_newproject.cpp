@@ -291,6 +291,9 @@ void tst_NewProject::badNamesAndPlacesAreRefused_data()
                               << "here";
     QTest::newRow("no location") << "app"
                                  << "";
+    // The system refuses the file's name once its new folders are made: they go again.
+    QTest::newRow("a name too long, in new folders")
+            << QString(300, QLatin1Char('a')) << "fresh/place";
 }
 
 void tst_NewProject::badNamesAndPlacesAreRefused()

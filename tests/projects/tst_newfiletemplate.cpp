@@ -57,6 +57,8 @@ private slots:
     void refusedByTheExplorerCreatesNothing();
     void fileOutsideProjectsAsksForItsFolder_data();
     void fileOutsideProjectsAsksForItsFolder();
+    void aFolderThatTakesNoFileSaysWhy_data();
+    void aFolderThatTakesNoFileSaysWhy();
 
 private:
     // Adds through the explorer as the project window would: a "file" element under the
@@ -187,6 +189,36 @@ void tst_NewFileTemplate::fileOutsideProjectsAsksForItsFolder()
     QCOMPARE(QFileInfo(path).isFile(), created);
     QCOMPARE(m_window.opened, QStringList({path}));
     QCOMPARE(mine.lastFile(), path);
+}
+
+void tst_NewFileTemplate::aFolderThatTakesNoFileSaysWhy_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    // /sys takes no new file, from root either.
+    QTest::newRow("no permission") << "/sys/notes.txt"
+                                   << "Permission denied";
+    QTest::newRow("a file for a folder") << "plain/notes.txt"
+                                         << "Not a directory";
+}
+
+void tst_NewFileTemplate::aFolderThatTakesNoFileSaysWhy()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    if (!path.startsWith(QLatin1Char('/'))) {
+        QFile plain(m_dir->filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        path = m_dir->filePath(path);
+    }
+    MyNewFileTemplate mine("txt", "Text File", QString(), "txt", QPixmap());
+    BoxAnswerer answerer;
+    QVERIFY(!mine.create(m_project, path, {}));
+    // Why the file could not be made, not an editor's word that it is missing.
+    QCOMPARE(answerer.headings, QStringList({"Can't create file"}));
+    QVERIFY2(answerer.messages.value(0).contains(reason), qPrintable(answerer.messages.value(0)));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(m_window.opened.isEmpty());
 }
 
 QTEST_MAIN(tst_NewFileTemplate)

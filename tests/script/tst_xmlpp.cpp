@@ -367,8 +367,10 @@ void TestXmlPP::includeReadErrorsKeepTheDocument_data()
     QTest::newRow("bad name") << QByteArray("<r>\n<a 1x='2'/></r>")
                               << QStringLiteral("error \"bad tagName\" in include file %1 line:1");
     QTest::newRow("empty") << QByteArray("  \n")
-                           << QStringLiteral("error: include file '%1' "
-                                             "is empty");
+                           << QStringLiteral("error: include file '%1' holds no XML element");
+    QTest::newRow("text of another kind")
+            << QByteArray("root:x:0:0:root:/root:/bin/bash\n")
+            << QStringLiteral("error: include file '%1' holds no XML element");
 }
 
 void TestXmlPP::includeReadErrorsKeepTheDocument()

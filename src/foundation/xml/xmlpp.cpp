@@ -578,7 +578,8 @@ XMLNode *OwnEngine::include(XMLElement *element, const Frame &frame)
                               : bytesText(m_document->errorText()));
     }
     if (!included) {
-        warn(QStringLiteral("error: include file '%1' is empty").arg(path));
+        // Empty or text of another kind (a C file, a password list): no element to bring in.
+        warn(QStringLiteral("error: include file '%1' holds no XML element").arg(path));
         return failed(XMLPP2::IncludeFailure::Empty, QString());
     }
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 class QPrinter;
@@ -18,6 +19,12 @@ public:
     // The printable area's width over its height.
     virtual double pageAspect() const = 0;
 
-    // Prints every page on the printer; false when the printer could not be started.
+    // Prints every page on the printer; false when the printer could not be started or its
+    // output file is refused (outputRefusal).
     bool print(QPrinter *printer);
+
+    // Why the printer's output file cannot be written, empty when it can (or the printer
+    // prints on paper): only a regular file, or a new name, is opened; a pipe or a device would
+    // block the program in its open or take the pages somewhere else.
+    static QString outputRefusal(const QPrinter &printer);
 };

@@ -1,6 +1,8 @@
 #include "packages/help/printpreviewdialog.h"
 
 #include "packages/help/printpagesource.h"
+#include "widgets/ambrelmessagebox.h"
+#include "widgets/messagetext.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -155,6 +157,23 @@ void PrintPreviewDialog::printPages()
     QPrinter own(QPrinter::HighResolution);
     QPrinter *printer = m_printer ? m_printer : &own;
     QPrintDialog dialog(printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_source->print(printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString refusal = PrintPageSource::outputRefusal(*printer);
+    if (!refusal.isEmpty()) {
+        AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
+                                this,
+                                windowTitle(),
+                                tr("The pages could not be printed"),
+                                MessageText::escaped(refusal),
+                                AmbrelMessageBox::Ok);
+        return;
+    }
+    if (!m_source->print(printer))
+        AmbrelMessageBox::popup(AmbrelMessageBox::Warning,
+                                this,
+                                windowTitle(),
+                                tr("The pages could not be printed"),
+                                tr("The printer did not start."),
+                                AmbrelMessageBox::Ok);
 }
