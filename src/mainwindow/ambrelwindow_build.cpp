@@ -363,6 +363,9 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
             break;
         case BuildCommands::SummaryRow::Error:
             row = m_buildLog->addError(summary.text, summary.flags);
+            // The row is finished at once; what it reports is a failure, not a completion.
+            if (row)
+                row->setStatusText(QStringLiteral("Failed"));
             break;
         case BuildCommands::SummaryRow::Success:
             if (summary.counted) {

@@ -316,6 +316,10 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     QCOMPARE(caret->text(), editor->statusText());
     QCOMPARE(insertMode->text(), QStringLiteral("INS"));
     QVERIFY(hint->isHidden());
+    // With the focus in another window the fields still describe the editor in use.
+    window->updateGUI(window->menuBar()->parentWidget());
+    QCOMPARE(caret->text(), editor->statusText());
+    QCOMPARE(readOnly->text(), QStringLiteral("R/O"));
 
     editor->resetModified();
     delete editor;
