@@ -178,6 +178,8 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     registerFileTypes();
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
+    // The actions that show an option's state exist now.
+    applyStatusBarOptions();
     // The crash-test commands exist only for a start that asked for them.
     for (const char *name : {"Crash Test", "Crash Test In Thread"}) {
         if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(QLatin1String(name))))

@@ -4,6 +4,7 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "codemodel/codemodel.h"
+#include "compat/q3action.h"
 #include "compat/q3listbox.h"
 #include "compat/q3popupmenu.h"
 #include "compat/q3widgetstack.h"
@@ -375,6 +376,13 @@ void AmbrelWindow::applyStatusBarOptions()
     m_caretPositionField->setVisible(option(EnvironmentOption::StatusBarCaretPosition));
     m_readOnlyField->setVisible(option(EnvironmentOption::StatusBarReadOnly));
     m_statusBar->setSizeGripEnabled(option(EnvironmentOption::StatusBarSizeGrip));
+    // The View menu's entry shows whether the bar is shown; a click still runs the command.
+    if (auto *action = m_actionParent ? m_actionParent->findChild<Q3Action *>(
+                               QStringLiteral("Status Bar"), Qt::FindDirectChildrenOnly)
+                                      : nullptr) {
+        action->setToggleAction(true);
+        action->setOn(option(EnvironmentOption::ShowStatusBar));
+    }
 }
 
 void AmbrelWindow::hideAllToolbars()

@@ -215,6 +215,11 @@ void tst_WindowBuild::aFailedBuildCountsItsErrorAndWarningAndAFixedOneSumsUpTheP
     QCOMPARE(summary->statusText(), QStringLiteral("Failed"));
     QVERIFY2(slotTexts(*m_window) == QStringList({" 1 |error", " 1 |warning", "|"}),
              qPrintable(slotTexts(*m_window).join(',') + "\n" + logText()));
+    auto *statusField = m_window->findChild<QWidget *>(QStringLiteral("build-status"));
+    QVERIFY(statusField);
+    QVERIFY2(statusField->toolTip().startsWith(
+                     QStringLiteral("The build log holds 1 error(s), 1 warning(s)")),
+             qPrintable(statusField->toolTip()));
     QCOMPARE(m_window->runState(), 0);
     // The error row names the file and line.
     BuildLog *log = m_window->mainBuildLog();
