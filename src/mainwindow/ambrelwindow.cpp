@@ -308,8 +308,12 @@ void AmbrelWindow::buildStatusBar()
             &QGuiApplication::focusWindowChanged,
             this,
             [this, away = false](QWindow *now) mutable {
-                if (now && away && m_displayEnabled)
+                if (now && away && m_displayEnabled) {
                     QTimer::singleShot(0, this, &AmbrelWindow::refreshEditors);
+                    // The files' source-control states may have changed too.
+                    if (ProjectWindow *explorer = ProjectWindow::instance())
+                        QTimer::singleShot(0, explorer, &ProjectWindow::recheckSourceControlStatus);
+                }
                 away = now == nullptr;
             });
 }
