@@ -15,9 +15,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -113,6 +116,14 @@ const Program programs[] = {
          "function run() { var s = 0; for (var i = 0; i < 5000000; i++) s = s + i; return s; }"
          "run()"},
 };
+
+// A string built by appends to 10 million characters: each append copies only its piece. Run
+// as whole processes against node alone: the other peers copy the whole string each time.
+const Program stringAppends = {"StringAppends",
+                               "var chunk = ''; for (var k = 0; k < 1000; k++) chunk += "
+                               "'abcdefghij';"
+                               "var s = ''; for (var i = 0; i < 1000; i++) s += chunk;"
+                               "s.length + ',' + s.charAt(9999999) + ',' + s.charAt(5000000)"};
 
 // The programs run as whole processes, and the empty program for the start-up alone.
 const char *const wholeProcessPrograms[] = {"SortWithComparator", "PushJoin", "Additions"};
@@ -235,6 +246,76 @@ void mujs(benchmark::State &state, const char *source)
 }
 #endif
 
+// node prints a script's completion value the way bench_jsrun does.
+QStringList nodeArguments(const Program &p)
+{
+    return {QStringLiteral("-e"),
+            QStringLiteral("const fs = require('fs'), vm = require('vm');"
+                           "process.stdout.write(String(vm.runInThisContext("
+                           "fs.readFileSync(process.argv[1], 'latin1'))) + '\\n');"),
+            scriptFile(p)};
+}
+
+double secondsOfRun(const QString &program, const QStringList &arguments, bool *ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    *ok = runChild(program, arguments).ok && *ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs ours and node on the program in alternation, pairs times each, after both gave the same
+// result, and prints the median of the pairs' ratios with their spread.
+void alternateWithNode(const Program &p, int pairs)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        std::printf("%s, whole process, ours / node: node is not installed\n", p.name);
+        return;
+    }
+    const QString output = scriptDirectory().filePath(QStringLiteral("node-output.txt"));
+    std::string fromNode;
+    if (runChild(node, nodeArguments(p), QString(), output).ok) {
+        QFile file(output);
+        if (file.open(QIODevice::ReadOnly))
+            fromNode = file.readAll().trimmed().toStdString();
+    }
+    const std::string ours = wholeProcessResult(runner(""), p);
+    if (ours.empty() || ours != fromNode) {
+        std::fprintf(stderr,
+                     "%s, whole process: node gives %s, bench_jsrun %s\n",
+                     p.name,
+                     fromNode.c_str(),
+                     ours.c_str());
+        return;
+    }
+    std::vector<double> ratios;
+    std::vector<double> oursSeconds;
+    std::vector<double> nodeSeconds;
+    bool ok = true;
+    for (int i = 0; i < pairs && ok; ++i) {
+        oursSeconds.push_back(secondsOfRun(runner(""), {scriptFile(p)}, &ok));
+        nodeSeconds.push_back(secondsOfRun(node, nodeArguments(p), &ok));
+        ratios.push_back(oursSeconds.back() / nodeSeconds.back());
+    }
+    if (!ok) {
+        std::fprintf(stderr, "%s, whole process: a run failed\n", p.name);
+        return;
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("%-44s %.3f (spread %.3f-%.3f over %d alternated pairs; %.1f ms against %.1f "
+                "ms)\n",
+                (std::string(p.name) + ", whole process, ours / node:").c_str(),
+                median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()),
+                pairs,
+                median(oursSeconds) * 1000,
+                median(nodeSeconds) * 1000);
+}
+
 } // namespace
 
 // Registers the whole-process runs of the program on each runner whose output agrees with
@@ -336,6 +417,7 @@ int main(int argc, char **argv)
                             "BM_ProcessOurs" + name,
                             "BM_ProcessMujs" + name);
     }
+    alternateWithNode(stringAppends, 7);
     benchmark::Shutdown();
     return 0;
 }

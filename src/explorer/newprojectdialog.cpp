@@ -80,7 +80,8 @@ NewProjectDialog::NewProjectDialog(QWidget *parent,
     m_list = new AmbrelListView(m_templatePage, "new-project-templates");
     m_list->addColumn(QStringLiteral("Template"));
     m_list->addColumn(QStringLiteral("Vendor"));
-    m_list->addColumn(QStringLiteral("Board"));
+    // The third column holds what a template is made of: its languages and tools.
+    m_list->addColumn(QStringLiteral("Details"));
     m_list->setRootIsDecorated(false);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSorting(0, true);

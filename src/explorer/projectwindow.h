@@ -291,6 +291,10 @@ public:
     void updatePendingChangesState();
     // Queues a status refresh for the controlled rows of the file.
     void refreshSourceControlStatus(const QString &filePath);
+    // Asks the provider again about every row it answered for, without forgetting what the
+    // rows show meanwhile: files change under the program (a commit, a checkout, an editor
+    // elsewhere). Does nothing while a status query is out; its answer comes anyway.
+    void recheckSourceControlStatus();
     // The first row showing the repository path, or null.
     ProjectItem *findItem(const QString &repositoryPath) const;
     // Whether the operation (flag bits ignored) applies to the row.

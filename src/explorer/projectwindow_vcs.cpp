@@ -321,6 +321,29 @@ void ProjectWindow::refreshSourceControlStatus()
     refreshTimer.start(0);
 }
 
+void ProjectWindow::recheckSourceControlStatus()
+{
+    if (!sourceControlConnected)
+        return;
+    SourceControl &control = SourceControl::instance();
+    if (!control.statusThreadIdle() || control.statusThread()->isRunning() || control.lockHeld())
+        return;
+    if (SourceControlClient *client = control.currentClient()) {
+        VCSLock lock;
+        client->purgeStatus();
+    }
+    m_failedStatusDirectories.clear();
+    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
+        statusViewForEachRow(top, [this](ProjectItem *row) {
+            const int state = row->sourceControlStatus.state;
+            if (state == SourceControlStatus::Controlled
+                || state == SourceControlStatus::NotControlled)
+                setRefreshFlags(row, ProjectItem::RefreshSourceControl);
+        });
+    }
+    refreshTimer.start(0);
+}
+
 void ProjectWindow::announceSourceControlUpToDate()
 {
     purgeAnnouncementPending = false;

@@ -178,6 +178,8 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     registerFileTypes();
     buildActions(options.guiDescriptionFile);
     buildMenusAndToolBars();
+    // The actions that show an option's state exist now.
+    applyStatusBarOptions();
     // The crash-test commands exist only for a start that asked for them.
     for (const char *name : {"Crash Test", "Crash Test In Thread"}) {
         if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(QLatin1String(name))))
@@ -306,8 +308,12 @@ void AmbrelWindow::buildStatusBar()
             &QGuiApplication::focusWindowChanged,
             this,
             [this, away = false](QWindow *now) mutable {
-                if (now && away && m_displayEnabled)
+                if (now && away && m_displayEnabled) {
                     QTimer::singleShot(0, this, &AmbrelWindow::refreshEditors);
+                    // The files' source-control states may have changed too.
+                    if (ProjectWindow *explorer = ProjectWindow::instance())
+                        QTimer::singleShot(0, explorer, &ProjectWindow::recheckSourceControlStatus);
+                }
                 away = now == nullptr;
             });
 }

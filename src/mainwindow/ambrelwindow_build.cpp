@@ -363,6 +363,9 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
             break;
         case BuildCommands::SummaryRow::Error:
             row = m_buildLog->addError(summary.text, summary.flags);
+            // The row is finished at once; what it reports is a failure, not a completion.
+            if (row)
+                row->setStatusText(QStringLiteral("Failed"));
             break;
         case BuildCommands::SummaryRow::Success:
             if (summary.counted) {
@@ -591,6 +594,19 @@ void AmbrelWindow::setBuildErrorCounts(int errors, int warnings, int notes)
     for (int i = 0; i < 3; ++i) {
         field->setText(i, m_build->statusSlots[size_t(i)].text);
         field->setPixmap(i, buildStatusPicture(m_build->statusSlots[size_t(i)].picture));
+    }
+    // The field's pictures say little by themselves: the tip says what they count.
+    if (m_state == 1) {
+        field->setToolTip(tr("A build is running"));
+    } else if (errors || warnings || notes) {
+        field->setToolTip(tr("The build log holds %1 error(s), %2 warning(s) and %3 note(s); "
+                             "F4 goes to the next")
+                                  .arg(errors)
+                                  .arg(warnings)
+                                  .arg(notes));
+    } else {
+        field->setToolTip(tr("No errors or warnings in the build log; F7 builds the active "
+                             "project"));
     }
     field->updateGeometry();
     field->update();

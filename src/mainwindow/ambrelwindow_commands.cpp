@@ -4,6 +4,7 @@
 #include "mainwindow/ambrelwindow.h"
 
 #include "codemodel/codemodel.h"
+#include "compat/q3action.h"
 #include "compat/q3listbox.h"
 #include "compat/q3popupmenu.h"
 #include "compat/q3widgetstack.h"
@@ -181,14 +182,18 @@ void AmbrelWindow::updateGUI(QWidget *focus)
         refreshWindowActions(editor);
         m_editorListChanges = 0;
     }
-    m_caretPositionField->setText(editor ? editor->statusText() : QStringLiteral("(No editor)"));
+    // The fields describe the editor in use while the focus is in another window (the
+    // explorer, the output): saying "(No editor)" then would be untrue. The commands below
+    // still follow the focus.
+    Edit *shown = editor ? editor : currentEdit(false);
+    m_caretPositionField->setText(shown ? shown->statusText() : QStringLiteral("(No editor)"));
     // Typing over or inserting means nothing without an editor to type into.
-    m_insertModeField->setText(!editor                       ? QString()
+    m_insertModeField->setText(!shown                        ? QString()
                                : CodeEdit::isOverwriteMode() ? QStringLiteral("OVR")
                                                              : QStringLiteral("INS"));
-    m_readOnlyField->setText(!editor                ? QString()
-                             : editor->isReadOnly() ? QStringLiteral("R/O")
-                                                    : QStringLiteral("R+W"));
+    m_readOnlyField->setText(!shown                ? QString()
+                             : shown->isReadOnly() ? QStringLiteral("R/O")
+                                                   : QStringLiteral("R+W"));
     const FocusContext context(this, focus, editor);
     const QMap<int, bool> states = CommandState::evaluate(context);
     for (auto it = states.cbegin(); it != states.cend(); ++it)
@@ -380,6 +385,13 @@ void AmbrelWindow::applyStatusBarOptions()
     m_caretPositionField->setVisible(option(EnvironmentOption::StatusBarCaretPosition));
     m_readOnlyField->setVisible(option(EnvironmentOption::StatusBarReadOnly));
     m_statusBar->setSizeGripEnabled(option(EnvironmentOption::StatusBarSizeGrip));
+    // The View menu's entry shows whether the bar is shown; a click still runs the command.
+    if (auto *action = m_actionParent ? m_actionParent->findChild<Q3Action *>(
+                               QStringLiteral("Status Bar"), Qt::FindDirectChildrenOnly)
+                                      : nullptr) {
+        action->setToggleAction(true);
+        action->setOn(option(EnvironmentOption::ShowStatusBar));
+    }
 }
 
 void AmbrelWindow::hideAllToolbars()

@@ -500,8 +500,12 @@ void AmbrelWindow::debugOutcome(int outcome)
         debugFileResolver().forgetDebugNames();
         setState(3);
         emit onDebugStop();
+        // The end of an earlier run ("The program exited ...") is no longer news once the
+        // program stands still again.
         if (!m_debugSession->message().isEmpty())
             m_statusBar->error(m_debugSession->message());
+        else
+            showMessage(QString());
         selectFrame(0);
         break;
     case GdbDebugSession::Outcome::Ended: {

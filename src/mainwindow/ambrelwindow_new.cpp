@@ -158,7 +158,22 @@ void AmbrelWindow::runNewFileDialog(ProjectItem *row)
                                                       *documentPixmap()));
         dialog.addTemplate(templates.back().get());
     }
+    const QList<Edit *> before = editorList();
     dialog.run();
+    // The new file's editor takes the focus from the one the dialog returns it to, so that
+    // the outline and the status fields follow it.
+    const QList<Edit *> after = editorList();
+    for (Edit *editor : after) {
+        if (!before.contains(editor)) {
+            // The window takes the focus back from the dialog (on a desktop without a window
+            // manager nothing else gives it back), and the new file's editor takes it from
+            // the one the user was in: the outline and the status fields follow it.
+            activateWindow();
+            focusEdit(editor);
+            updateGUI(dynamic_cast<QWidget *>(editor));
+            break;
+        }
+    }
 }
 
 void AmbrelWindow::newProject()

@@ -318,9 +318,12 @@ bool PackageManagerListView::rowVisible(const PackageManagerListViewItem *row,
 void PackageManagerListView::applyFilters(bool selectFirst)
 {
     const QStringList words = m_filterText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // "No matches" answers a search or a display filter; when nothing was asked, an empty list
-    // is explained beside it (no package list yet), not as a search that found nothing.
-    setEmptyText(words.isEmpty() && !m_statusFilterOn ? QString() : QStringLiteral("No matches"),
+    // "No matches" answers a search or a display filter over packages there are; an empty
+    // list is explained beside it (no package list yet), not as a search that found nothing.
+    const bool nothingToFilter = packageItems().isEmpty();
+    setEmptyText(nothingToFilter                        ? QStringLiteral("No list of packages yet")
+                 : words.isEmpty() && !m_statusFilterOn ? QString()
+                                                        : QStringLiteral("No matches"),
                  0);
     QList<PackageManagerGroupItem *> groups;
     for (Q3ListViewItemIterator it(this); it.current(); ++it) {

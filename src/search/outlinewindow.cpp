@@ -307,8 +307,13 @@ void OutlineWindow::editingFinished()
 
 void OutlineWindow::editorSaved(Edit *editor)
 {
-    if (editor && editor->fileName() == m_file && m_updateMode == 1)
-        setActiveFile(m_file);
+    if (!editor || !(editor->fileName() == m_file) || m_updateMode != 1)
+        return;
+    // The saved text is new: the outline is built again rather than kept as that of a file
+    // it shows already.
+    const Path file = m_file;
+    m_file = Path();
+    setActiveFile(file);
 }
 
 void OutlineWindow::codeEditChanged(CodeEdit *editor)

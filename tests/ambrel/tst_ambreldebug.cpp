@@ -341,6 +341,12 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
     QVERIFY(!m_window->debugTarget());
     QCOMPARE(editor->executionLine(), -1);
     QVERIFY(rowTexts(calls->listView(), 0).isEmpty());
+    // The next run stops at the breakpoint again: the last run's end is no longer news.
+    press(Qt::Key_F5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, 60000);
+    QVERIFY2(!lastMessage().contains(QStringLiteral("exited")), qPrintable(lastMessage()));
+    press(Qt::Key_F5, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 0, 60000);
 }
 
 void tst_AmbrelDebug::faultsEndTheSession_data()

@@ -104,6 +104,7 @@ private slots:
     void actionEntriesCountDistinctRepositoryPaths();
     void runOperationReachesGit();
     void fileSavedInAnEditorUpdatesItsRow();
+    void changesMadeElsewhereShowOnARecheck();
     void everyRowOfAFileFollowsItsChange_data();
     void everyRowOfAFileFollowsItsChange();
     void clearingDisconnects();
@@ -523,6 +524,25 @@ void tst_ExplorerSourceControl::fileSavedInAnEditorUpdatesItsRow()
     const int updates = m_window->statusUpdateCount;
     m_window->fileSaved(Path(m_solution->dir.filePath("elsewhere.c")));
     QCOMPARE(m_window->statusUpdateCount, updates);
+}
+
+// Files change while the user is in another program (an editor, a commit, a checkout): the
+// re-check made when the window gets the focus back shows each row's new state.
+void tst_ExplorerSourceControl::changesMadeElsewhereShowOnARecheck()
+{
+    QVERIFY(makeWorkingTree());
+    QVERIFY(connectAndSettle());
+    ProjectItem *file = row(m_solution->mainFile);
+    QCOMPARE(file->text(3), QStringLiteral("Clean"));
+    QVERIFY(writeFile(m_solution->dir.filePath("app/main.c"), "int changed elsewhere;\n"));
+    m_window->recheckSourceControlStatus();
+    QTRY_COMPARE_WITH_TIMEOUT(file->text(3), QStringLiteral("Modified"), 60000);
+    // A commit made elsewhere brings it back to clean.
+    gitIn(m_solution->dir.path(),
+          {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qam", "elsewhere"});
+    m_window->recheckSourceControlStatus();
+    QTRY_COMPARE_WITH_TIMEOUT(file->text(3), QStringLiteral("Clean"), 60000);
+    QCOMPARE(row(m_solution->libFile)->text(3), QStringLiteral("Clean"));
 }
 
 // The state git gives for one file, as the explorer's state column words it.

@@ -316,6 +316,10 @@ void tst_CommandState::theWindowsFieldsAndUndoTexts()
     QCOMPARE(caret->text(), editor->statusText());
     QCOMPARE(insertMode->text(), QStringLiteral("INS"));
     QVERIFY(hint->isHidden());
+    // With the focus in another window the fields still describe the editor in use.
+    window->updateGUI(window->menuBar()->parentWidget());
+    QCOMPARE(caret->text(), editor->statusText());
+    QCOMPARE(readOnly->text(), QStringLiteral("R/O"));
 
     editor->resetModified();
     delete editor;
@@ -374,11 +378,19 @@ void tst_CommandState::statusBarAndFullScreen()
     EnvironmentPropertyValue *shown = environmentSettings->option(EnvironmentOption::ShowStatusBar);
     QVERIFY(shown);
     const bool before = shown->toBool();
-    window->toggleStatusBar();
+    // The View menu's entry carries a check mark that follows the option; choosing it runs
+    // the command.
+    auto *entry = window->findChild<Q3Action *>(QStringLiteral("Status Bar"));
+    QVERIFY(entry);
+    QVERIFY(entry->isToggleAction());
+    QCOMPARE(entry->isOn(), before);
+    entry->activate();
     QCOMPARE(shown->toBool(), !before);
+    QCOMPARE(entry->isOn(), !before);
     QCOMPARE(window->statusBar()->isVisible(), !before);
     window->toggleStatusBar();
     QCOMPARE(shown->toBool(), before);
+    QCOMPARE(entry->isOn(), before);
 
     const int items = window->menuBar()->actions().size();
     window->viewFullScreenToggled(true);

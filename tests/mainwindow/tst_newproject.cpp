@@ -8,9 +8,11 @@
 
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "editors/codeedit.h"
 #include "editors/edit.h"
 #include "explorer/newfiledialog.h"
 #include "explorer/newprojectdialog.h"
+#include "foundation/path.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/newprojectcommand.h"
 #include "projects/macroexpander.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -154,6 +157,7 @@ private slots:
     void aNewFileIsListedOnceInTheProject_data();
     void aNewFileIsListedOnceInTheProject();
     void aNewFileWithoutAFolderIsMadeAtHomeByKeys();
+    void aNewFileTakesTheFocusFromTheEditorBefore();
     void theRepositoryAroundAFolderIsFound();
 
 private:
@@ -399,6 +403,46 @@ void tst_NewProject::aNewFileIsListedOnceInTheProject()
                          + templateText.section(QLatin1Char('.'), 1).chopped(1)});
     if (modified)
         ProjectSystem::clearModified(system->solution(), true);
+}
+
+// The new file's editor takes the focus from the one the user was typing in, so that the
+// status fields (and the outline) describe it rather than the file before.
+void tst_NewProject::aNewFileTakesTheFocusFromTheEditorBefore()
+{
+    const QString sources = folder(QStringLiteral("new-file-focus"));
+    QVERIFY(writeFile(sources + QStringLiteral("/main.c"),
+                      "int main(void)\n{\n    return 0;\n}\n"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    Edit *first = m_window->openFile(Path(sources + QStringLiteral("/main.c")));
+    auto *firstWidget = dynamic_cast<CodeEdit *>(first);
+    QVERIFY(firstWidget);
+    m_window->focusEdit(first);
+    firstWidget->gotoLine(3, -1);
+    QTRY_COMPARE(QApplication::focusWidget(), firstWidget);
+    auto *caret = m_window->findChild<QLabel *>(QStringLiteral("caret-position"));
+    QVERIFY(caret);
+    m_window->updateGUI();
+    QCOMPARE(caret->text(), first->statusText());
+    {
+        NewFileAnswerer answerer(
+                QStringLiteral("Text File (.txt)"), QStringLiteral("notes"), sources);
+        m_window->newFile();
+    }
+    Edit *made = nullptr;
+    for (Edit *editor : m_window->editorList()) {
+        if (editor != first)
+            made = editor;
+    }
+    QVERIFY(made);
+    QVERIFY2(made->fileName().toString().endsWith(QStringLiteral("notes.txt")),
+             qPrintable(made->fileName().toString()));
+    // Before the window has the focus back, the fields describe the new editor.
+    QCOMPARE(caret->text(), made->statusText());
+    m_window->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), dynamic_cast<QWidget *>(made));
+    m_window->updateGUI();
+    QCOMPARE(caret->text(), made->statusText());
 }
 
 // With no solution and no projects folder set, New File offers the user's own folder, never

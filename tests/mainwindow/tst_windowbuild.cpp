@@ -22,6 +22,7 @@
 #include "mainwindow/memorysummarylistviewitem.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/buildlog.h"
+#include "output/buildlogitem.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
 #include "properties/environmentoptions.h"
@@ -204,8 +205,21 @@ void tst_WindowBuild::aFailedBuildCountsItsErrorAndWarningAndAFixedOneSumsUpTheP
     buildAction->activate();
     QCOMPARE(m_window->lastBuildResult(), 2);
     QVERIFY2(logText().contains("Build failed"), qPrintable(logText()));
+    // The summary row reads as a failure under its text, not as a completion.
+    BuildLogItem *summary = nullptr;
+    for (Q3ListViewItem *item = m_window->mainBuildLog()->listView()->firstChild(); item;
+         item = item->nextSibling())
+        summary = dynamic_cast<BuildLogItem *>(item);
+    QVERIFY(summary);
+    QCOMPARE(summary->text(0), QStringLiteral("Build failed"));
+    QCOMPARE(summary->statusText(), QStringLiteral("Failed"));
     QVERIFY2(slotTexts(*m_window) == QStringList({" 1 |error", " 1 |warning", "|"}),
              qPrintable(slotTexts(*m_window).join(',') + "\n" + logText()));
+    auto *statusField = m_window->findChild<QWidget *>(QStringLiteral("build-status"));
+    QVERIFY(statusField);
+    QVERIFY2(statusField->toolTip().startsWith(
+                     QStringLiteral("The build log holds 1 error(s), 1 warning(s)")),
+             qPrintable(statusField->toolTip()));
     QCOMPARE(m_window->runState(), 0);
     // The error row names the file and line.
     BuildLog *log = m_window->mainBuildLog();

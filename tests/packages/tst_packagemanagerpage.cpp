@@ -144,14 +144,24 @@ void tst_PackageManagerPage::emptyServiceExplainsWhy()
     QVERIFY(text.endsWith(QStringLiteral("</td></tr>")));
     // The option group has one name wherever the page names it.
     QVERIFY2(!text.contains(QStringLiteral("Internet Option ")), qPrintable(text));
-    // Nothing was searched: the list does not claim that a search found nothing.
-    QCOMPARE(page.listView()->emptyText, QString());
+    // There are no packages to search: the list does not claim that a search, or the
+    // display filter that Install Packages sets, found nothing.
+    const QString noList = QStringLiteral("No list of packages yet");
+    QCOMPARE(page.listView()->emptyText, noList);
     page.listView()->filterStringChanged(QStringLiteral("board"));
-    QCOMPARE(page.listView()->emptyText, QStringLiteral("No matches"));
+    QCOMPARE(page.listView()->emptyText, noList);
     page.listView()->filterStringChanged(QString());
-    QCOMPARE(page.listView()->emptyText, QString());
+    QCOMPARE(page.listView()->emptyText, noList);
     page.optionMenuSelected(PackageManagerPackagesWidget::DisplayUpdates);
-    QCOMPARE(page.listView()->emptyText, QStringLiteral("No matches"));
+    QCOMPARE(page.listView()->emptyText, noList);
+    // With packages there, a search that finds none says so.
+    QVERIFY(m_packages->load(QLatin1String(pageInstalled), true));
+    QVERIFY(m_packages->load(QLatin1String(pagePackages), false));
+    PackageManagerPackagesWidget filled;
+    filled.listView()->filterStringChanged(QStringLiteral("no-package-is-called-this"));
+    QCOMPARE(filled.listView()->emptyText, QStringLiteral("No matches"));
+    filled.listView()->filterStringChanged(QString());
+    QCOMPARE(filled.listView()->emptyText, QString());
 }
 
 void tst_PackageManagerPage::displayOptionsFilterTheList()

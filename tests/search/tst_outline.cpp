@@ -304,6 +304,12 @@ void tst_Outline::equalCallsRebuildOnceAndFilesSwitchCancel()
     QTest::qWait(20);
     QCOMPARE(window->buildCount(), 1);
     QCOMPARE(m_model->indexRequests.size(), 1);
+    // A save is news, though: the outline is built again from what the file holds now.
+    m_model->symbols[path] = records({"8||c:@F@main|main(void)|1", "8||c:@F@twice|twice(int)|3"});
+    window->editorSaved(editor);
+    QTRY_COMPARE(window->buildCount(), 2);
+    QCOMPARE(dump(window->listView()), (QStringList{"main(void) @0", "twice(int) @2"}));
+    QCOMPARE(m_model->indexRequests.size(), 2);
 
     // Another file while a parse is out drops the parse.
     m_model->immediate = false;

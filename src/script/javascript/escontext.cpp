@@ -49,6 +49,8 @@ const ESTextCell &globalPrimitiveText()
     static const ESTextCell *const text = [] {
         auto *cell = new ESTextCell;
         cell->assign(QStringLiteral("[object global]"));
+        // Every context reads it.
+        cell->freeze();
         return cell;
     }();
     return *text;
@@ -928,6 +930,7 @@ void ESContext::collectGarbage()
     m_storageBytesSinceCollection = 0;
 
     m_liveTextBytes = 0;
+    ++m_collectionCount;
     m_freeTexts.clear();
     m_textsInUse = 0;
     for (const auto &block : m_textBlocks) {
@@ -935,7 +938,9 @@ void ESContext::collectGarbage()
             quint8 &state = block->state[i];
             if (state == (TextInUse | TextMarked)) {
                 state = TextInUse;
-                m_liveTextBytes += block->texts[i].size() * qint64(sizeof(QChar));
+                const ESTextCell &text = block->texts[i];
+                m_liveTextBytes += text.isShort() ? text.size() * qint64(sizeof(QChar))
+                                                  : text.bytesToCount(m_collectionCount);
                 ++m_textsInUse;
                 continue;
             }

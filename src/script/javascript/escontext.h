@@ -360,6 +360,8 @@ private:
     int m_handedOutSinceCollection = 0;
     int m_liveAfterCollection = 0;
     int m_collectionBlocks = 0;
+    // Counts the collections, so that a buffer that several texts share is counted once.
+    quint32 m_collectionCount = 0;
     std::map<ESObject *, int> m_roots;
     // The texts of newText live in page-aligned blocks of text cells with a state byte each,
     // so that a Text value (which points at its cell) finds its block from its address; free

@@ -374,6 +374,22 @@ void ESContext::addValues(ESValue &left, ESValue &right, bool leftFirst)
         toPrimitive(right, ESHintNone);
         toPrimitive(left, ESHintNone);
     }
+    if (left.type == ESText && left.text->extendable()) {
+        // s += piece: the longer text shares the left one's buffer, extended in place.
+        const TextPiece r(this, right);
+        reserveText(qint64(left.text->size()) + r.size());
+        ESTextCell *longer = takeTextCell(r.size());
+        auto *shorter = const_cast<ESTextCell *>(left.text);
+        QString &characters = shorter->extendableCharacters();
+        const QChar *before = characters.constData();
+        r.appendTo(characters);
+        // A buffer that moved to grow is new memory; the old one is gone.
+        if (characters.constData() != before)
+            m_textBytesSinceCollection += qint64(characters.capacity()) * qint64(sizeof(QChar));
+        longer->assignExtended(*shorter);
+        m_accumulator = ESValue::fromText(longer);
+        return;
+    }
     if (left.isString() || right.isString()) {
         const TextPiece l(this, left);
         const TextPiece r(this, right);

@@ -2,15 +2,29 @@
 
 #include <QLatin1String>
 #include <QString>
+#include <QStringView>
 
 #include <cstring>
-#include <new>
 
 struct ESObject;
 
+// The characters behind long texts. A text made by appending to a long text shares its buffer
+// and extends it in place, when nothing was appended to that text before: each text holds a
+// prefix of the buffer, so a script that builds a string a piece at a time (s += piece) copies
+// each piece once rather than the whole string each time.
+struct ESTextBuffer
+{
+    QString characters;
+    int references = 1;
+    // The collection that last counted the buffer's bytes as live.
+    quint32 countedIn = 0;
+    // A buffer that texts of several contexts read is never extended.
+    bool frozen = false;
+};
+
 // A text that scripts build at run time (ESContext::newText). Most of them are short names and
 // numbers in Latin-1, which the cell holds itself, one byte a character, so that they need no
-// allocation of their own; any other text is a QString kept in the same bytes.
+// allocation of their own; any other text is a prefix of a shared buffer.
 class ESTextCell
 {
 public:
@@ -23,33 +37,41 @@ public:
     ESTextCell &operator=(const ESTextCell &) = delete;
 
     bool isShort() const { return m_shortLength >= 0; }
-    int size() const { return isShort() ? m_shortLength : longText().size(); }
+    int size() const { return isShort() ? m_shortLength : longLength(); }
     // The characters of a short text.
     QLatin1String latin1() const { return QLatin1String(m_bytes, m_shortLength); }
-    // The text of a long one.
-    const QString &longText() const
+    // The characters of a long one.
+    QStringView longView() const
     {
-        return *std::launder(reinterpret_cast<const QString *>(m_bytes));
+        return QStringView(buffer()->characters.constData(), longLength());
     }
-    QString toString() const { return isShort() ? QString(latin1()) : longText(); }
+    QString toString() const
+    {
+        if (isShort())
+            return QString(latin1());
+        // A text whose buffer nothing extended since shares the buffer's characters.
+        if (longLength() == buffer()->characters.size())
+            return buffer()->characters;
+        return longView().toString();
+    }
     void appendTo(QString &text) const
     {
         if (isShort())
             text.append(latin1());
         else
-            text.append(longText());
+            text.append(longView());
     }
     bool equals(const ESTextCell &other) const
     {
         if (isShort() && other.isShort())
             return latin1() == other.latin1();
         if (isShort())
-            return other.longText() == latin1();
-        return other.isShort() ? longText() == other.latin1() : longText() == other.longText();
+            return other.longView() == latin1();
+        return other.isShort() ? longView() == other.latin1() : longView() == other.longView();
     }
     bool equals(const QString &other) const
     {
-        return isShort() ? other == latin1() : longText() == other;
+        return isShort() ? other == latin1() : longView() == QStringView(other);
     }
 
     // Holds the text, in the cell's own bytes when it is short and Latin-1.
@@ -69,8 +91,9 @@ public:
                 return;
             }
         }
-        new (m_bytes) QString(text);
-        m_shortLength = -1;
+        auto *characters = new ESTextBuffer;
+        characters->characters = text;
+        setLong(characters, n);
     }
     // Holds n Latin-1 characters; n is at most shortCapacity.
     void assignLatin1(const char *characters, int n)
@@ -79,17 +102,74 @@ public:
         std::memcpy(m_bytes, characters, size_t(n));
         m_shortLength = qint8(n);
     }
+    // Whether an append may extend this text's buffer in place: the text is long and holds
+    // the whole buffer, so no other text was made from it by an append.
+    bool extendable() const
+    {
+        return !isShort() && !buffer()->frozen && longLength() == buffer()->characters.size();
+    }
+    // Keeps appends from ever extending a long text's buffer.
+    void freeze()
+    {
+        if (!isShort())
+            buffer()->frozen = true;
+    }
+    // The buffer of an extendable text, for the caller to append to before it calls
+    // assignExtended() on the cell of the longer text.
+    QString &extendableCharacters() { return buffer()->characters; }
+    // Holds the whole buffer of `shorter` (which was just extended), sharing it.
+    void assignExtended(const ESTextCell &shorter)
+    {
+        clear();
+        ESTextBuffer *shared = shorter.buffer();
+        ++shared->references;
+        setLong(shared, shared->characters.size());
+    }
+    // The bytes the text keeps alive that no other text counted in this collection yet.
+    qint64 bytesToCount(quint32 collection) const
+    {
+        if (isShort())
+            return 0;
+        ESTextBuffer *counted = buffer();
+        if (counted->countedIn == collection)
+            return 0;
+        counted->countedIn = collection;
+        return qint64(counted->characters.capacity()) * qint64(sizeof(QChar));
+    }
     // Leaves the cell holding the empty text.
     void clear()
     {
-        if (!isShort())
-            std::launder(reinterpret_cast<QString *>(m_bytes))->~QString();
+        if (!isShort()) {
+            ESTextBuffer *released = buffer();
+            if (--released->references == 0)
+                delete released;
+        }
         m_shortLength = 0;
     }
 
 private:
-    alignas(QString) char m_bytes[shortCapacity + 1];
-    // The number of characters in m_bytes, or -1 when m_bytes holds a QString.
+    // A long text keeps its buffer's address and its length in m_bytes.
+    ESTextBuffer *buffer() const
+    {
+        ESTextBuffer *held;
+        std::memcpy(&held, m_bytes, sizeof held);
+        return held;
+    }
+    int longLength() const
+    {
+        int length;
+        std::memcpy(&length, m_bytes + sizeof(ESTextBuffer *), sizeof length);
+        return length;
+    }
+    void setLong(ESTextBuffer *held, int length)
+    {
+        std::memcpy(m_bytes, &held, sizeof held);
+        std::memcpy(m_bytes + sizeof held, &length, sizeof length);
+        m_shortLength = -1;
+    }
+
+    char m_bytes[shortCapacity + 1];
+    // The number of characters in m_bytes, or -1 when m_bytes holds a buffer and a length.
     qint8 m_shortLength = 0;
 };
 static_assert(sizeof(ESTextCell) == 16, "a text cell is as small as a value");

@@ -477,6 +477,36 @@ const std::vector<Program> &programs()
              " ok = false; ok + ',' + keep.length",
              "string:true,17144",
              nullptr},
+            // An append extends the longer text's characters in place; every shorter text
+            // made on the way keeps its own.
+            {"appends keep the texts they started from",
+             "var s = ''; for (var i = 0; i < 20; i++) s += 'abcdefgh'; var t = s; s += '!';"
+             " var u = t + '?'; var v = t; v += '#';"
+             " [t.length, s.length, u.length, s.charAt(160), u.charAt(160), v.charAt(160),"
+             " t == s.substring(0, 160), t + '!' == s, s.length].join()",
+             "string:160,161,161,!,?,#,true,true,161",
+             nullptr},
+            {"two appends to one text",
+             "var base = ''; for (var i = 0; i < 4; i++) base += 'abcdefghij';"
+             " var a = base + 'A', b = base + 'B', c = a + 'C';"
+             " [a.substring(38), b.substring(38), c.substring(38), base.length, a < b, a == "
+             "b].join()",
+             "string:ijA,ijB,ijAC,40,true,false",
+             nullptr},
+            {"a text appended to itself",
+             "var s = '0123456789abcdef'; s += s; s += s; var w = '\\u4e2d\\u6587-wide-text';"
+             " w += w; w += 'x\\u00e9';"
+             " [s.length, s.substring(30, 34), w.length, w.charCodeAt(12), w.charAt(24)].join()",
+             "string:64,ef01,26,20013,x",
+             nullptr},
+            {"appends through collections",
+             "var keep = [], s = 'start-of-a-long-text'; for (var i = 0; i < 30000; i++) {"
+             " s += i % 10; if (i % 1000 == 0) keep.push(s); }"
+             " var ok = true; for (var j = 0; j < keep.length; j++)"
+             " if (keep[j].length != 21 + j * 1000 || keep[j] != s.substring(0, 21 + j * 1000))"
+             " ok = false; ok + ',' + s.length + ',' + keep.length",
+             "string:true,30020,30",
+             nullptr},
     };
     return table;
 }
@@ -813,12 +843,14 @@ void tst_Interpreter::collectorKeepsWhatRunningCodeUses()
 
 void tst_Interpreter::textsOfAStringBuildingLoopAreCollected()
 {
-    // The loop makes no objects, only texts: 20 million characters in all, five times the
-    // limit, of which the last text (20,000) is live.
+    // The loop makes no objects, only texts: 40 million characters in all, ten times the
+    // limit, of which the last text (20,000) is live. Two appends to one text make the second
+    // copy it, so each round leaves a copy behind as garbage.
     ESContext *c = m_context.get();
     c->setMemoryLimit(qint64(8) << 20);
     const QString source = QStringLiteral(
-            "var s = ''; for (var i = 0; i < 2000; i++) s += '0123456789'; s.length");
+            "var s = ''; for (var i = 0; i < 2000; i++) { var t = s + '9876543210';"
+            " s += '0123456789'; } s.length");
     QCOMPARE(evaluated(c, source), QStringLiteral("number:20000"));
     QVERIFY2(c->ownedTextCount() < 500, qPrintable(QString::number(c->ownedTextCount())));
     QVERIFY(c->memoryInUse() < c->memoryLimit());
