@@ -47,6 +47,13 @@ QPointer<WidgetStrip> &shownDiagnosticPopup()
     return popup;
 }
 
+// The editor the shown diagnostic popup is about: the popup goes with it.
+QPointer<CodeEdit> &diagnosticPopupEditor()
+{
+    static QPointer<CodeEdit> editor;
+    return editor;
+}
+
 // Asks the editor for a tip wherever the mouse rests.
 class CodeEditTip : public QTx::ToolTip
 {
@@ -90,7 +97,10 @@ void CodeEdit::showTip(const QPoint &point)
         if (inMargin) {
             const int line = point.y() / qMax(1, lineHeight()) + topLine();
             m_tipText.clear();
+            const QPointer<CodeEdit> alive(this);
             emit marginTipRequested(this, line);
+            if (!alive)
+                return;
             if (!m_tipText.isEmpty()) {
                 const int y = (line - topLine()) * lineHeight();
                 const QRect row(0, y, textLeft(), lineHeight());
@@ -118,8 +128,9 @@ void CodeEdit::showTip(const QPoint &point)
         }
         if (expression.isEmpty())
             return;
+        const QPointer<CodeEdit> alive(this);
         emit dataTipRequested(this, position.line, expression);
-        if (m_tipText.isEmpty())
+        if (!alive || m_tipText.isEmpty())
             return;
         const int left = xOfPosition(m_model->visualPosition({position.line, start}));
         const int right = xOfPosition(
@@ -283,11 +294,23 @@ QWidget *CodeEdit::diagnosticPopup()
 
 void CodeEdit::hideDiagnosticPopup()
 {
+    diagnosticPopupEditor() = nullptr;
     if (WidgetStrip *popup = shownDiagnosticPopup().data()) {
         shownDiagnosticPopup() = nullptr;
         popup->hide();
         popup->deleteLater();
     }
+}
+
+void CodeEdit::hideOwnTips()
+{
+    // A popup whose editor is gone (the pointer cleared) goes too.
+    if (diagnosticPopupEditor() == this || (shownDiagnosticPopup() && !diagnosticPopupEditor()))
+        hideDiagnosticPopup();
+    // The tip label keeps the widget it was shown for and follows its mouse events: it must
+    // not outlive this editor, nor stay over it once hidden.
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
 }
 
 bool CodeEdit::showDiagnostic(const Bookmark &diagnostic)
@@ -353,6 +376,7 @@ bool CodeEdit::showDiagnostic(const Bookmark &diagnostic)
     strip->show();
     strip->setFocusPolicy(Qt::NoFocus);
     shownDiagnosticPopup() = strip;
+    diagnosticPopupEditor() = this;
     if (window()->isActiveWindow())
         setFocus();
     return true;
