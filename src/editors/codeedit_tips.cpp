@@ -54,6 +54,19 @@ QPointer<CodeEdit> &diagnosticPopupEditor()
     return editor;
 }
 
+// The strip of commands shown after a mouse selection, and the editor it acts on.
+struct ShownHud
+{
+    QPointer<WidgetStrip> strip;
+    QPointer<CodeEdit> editor;
+};
+
+ShownHud &shownHud()
+{
+    static ShownHud hud;
+    return hud;
+}
+
 // Asks the editor for a tip wherever the mouse rests.
 class CodeEditTip : public QTx::ToolTip
 {
@@ -311,6 +324,10 @@ void CodeEdit::hideOwnTips()
     // not outlive this editor, nor stay over it once hidden.
     if (QToolTip::isVisible())
         QToolTip::hideText();
+    if (shownHud().strip && shownHud().editor == this) {
+        shownHud().strip->close();
+        shownHud() = ShownHud();
+    }
 }
 
 bool CodeEdit::showDiagnostic(const Bookmark &diagnostic)
@@ -413,8 +430,9 @@ void CodeEdit::showHUD(const QPoint &globalPoint)
         connect(button, &QToolButton::triggered, strip, &QWidget::close);
         strip->rowLayout->addWidget(button);
     }
-    // The strip goes when the editor is gone.
+    // The strip goes when the editor is hidden or gone.
     connect(this, &QObject::destroyed, strip, &QWidget::close);
+    shownHud() = ShownHud{strip, this};
     strip->adjustSize();
     strip->move(globalPoint - QPoint(0, 46));
     strip->show();

@@ -560,6 +560,12 @@ void tst_CodeEditTips::tipsGoWithTheirEditor()
     QPointer<QWidget> popup = CodeEdit::diagnosticPopup();
     QVERIFY(popup);
     QToolTip::showText(editor->mapToGlobal(QPoint(5, 5)), "tip", editor, QRect(0, 0, 50, 50));
+    // The strip of commands after a selection, too.
+    auto *command = new QAction("Copy", editor);
+    fixture.window.groups[1] << command;
+    editor->showHUD(QPoint(300, 300));
+    QPointer<QWidget> hud = topLevelNamed("EditorHUD");
+    QVERIFY(hud);
     if (end == "hidden")
         editor->hide();
     else if (end == "destroyed")
@@ -569,12 +575,15 @@ void tst_CodeEditTips::tipsGoWithTheirEditor()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(bool(popup), end == "other");
     QCOMPARE(CodeEdit::diagnosticPopup() != nullptr, end == "other");
+    QCOMPARE(bool(hud), end == "other");
+    fixture.window.groups[1].clear();
     if (end != "other")
         QTRY_VERIFY(!QToolTip::isVisible());
     if (end != "destroyed")
         delete editor;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!CodeEdit::diagnosticPopup());
+    QVERIFY(!hud);
 }
 
 // What answers a tip request may close the editor (a reload); the tip that asked must not
