@@ -1037,7 +1037,7 @@ void ProjectSystem::openSolution(const QString &filePath,
         GroupGuard populating(progress, QStringLiteral("Populating dynamic folders"), 3);
         int done = 0;
         for (ProjectElement *folder : folders) {
-            // A folder inside another dynamic folder went with that folder's former contents.
+            // A folder that an earlier fill took away is not filled.
             if (!dynamicFolders.contains(folder))
                 continue;
             QString text = QStringLiteral("Populating folder \"%1\"").arg(folder->displayName());
