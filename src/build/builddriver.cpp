@@ -360,7 +360,7 @@ void BuildDriver::collectProjectSteps(ProjectElement *element,
         } else {
             collectFileSteps(element, z, flags, steps);
             steps << barrier();
-            end.flags = flags | EndStep | AsOneStep;
+            end.flags = flags | EndStep | AsOneStep | FilesBuilt;
         }
         steps << end;
     }

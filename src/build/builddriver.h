@@ -47,7 +47,9 @@ public:
         EchoCommands = 0x800,
         ProjectsAsOneStep = 0x1000,
         BeginStep = 0x2000,
-        EndStep = 0x4000
+        EndStep = 0x4000,
+        // On a project's last step: its files were steps of their own, built already.
+        FilesBuilt = 0x8000
     };
     // The flags of the dry run that decides whether a pre-build command is due.
     static constexpr int dryRunFlags = 0x4C;

@@ -100,6 +100,16 @@ bool BuildThread::verifyOutput(const QString &filePath)
     return true;
 }
 
+void BuildThread::recordInputs(const QString &recordFile,
+                               const QStringList &arguments,
+                               const QString &madeFile)
+{
+    BuildOperation &operation = record(BuildOperation::RecordInputs, nullptr, QString());
+    operation.text = recordFile;
+    operation.arguments = arguments;
+    operation.outputFile = madeFile;
+}
+
 void BuildThread::beginStep(ProjectElement *element,
                             const QString &title,
                             const QString &configuration,
@@ -236,6 +246,13 @@ bool BuildThread::step()
                 if (m_flags & keepGoingFlag)
                     noteKeptGoingFailure(operation.text);
             }
+            break;
+        case BuildOperation::RecordInputs:
+            // Only what a command that succeeded made is kept; a build that keeps going
+            // passes here after a failure too.
+            if (m_builder && system && !system->buildFailed && !system->buildCancelled
+                && !system->failedOutputs.contains(operation.outputFile))
+                m_builder->recordInputs(operation.text, operation.arguments, operation.outputFile);
             break;
         default:
             break;

@@ -23,7 +23,8 @@ struct BuildOperation
         BeginStep = 4,
         StepDone = 5,
         EndStep = 6,
-        VerifyOutput = 7
+        VerifyOutput = 7,
+        RecordInputs = 8
     };
 
     int kind = BeginGroup;
@@ -69,6 +70,9 @@ public:
     void status(const QString &text) override;
     DiagnosticParser *parser() override { return m_parser; }
     bool verifyOutput(const QString &filePath) override;
+    void recordInputs(const QString &recordFile,
+                      const QStringList &arguments,
+                      const QString &madeFile) override;
 
     void beginStep(ProjectElement *element,
                    const QString &title,

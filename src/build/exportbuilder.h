@@ -48,6 +48,8 @@ public:
                       const QString &outputFile) override;
     void error(const QString &text) override;
     DiagnosticParser *parser() override;
+    // The commands are only written down: no link ran, nothing is recorded.
+    void recordInputs(const QString &, const QStringList &, const QString &) override {}
 
     // The word as the POSIX shell reads it back: unchanged when every character is one the
     // shell takes literally, else between single quotes (a quote inside written '\'').

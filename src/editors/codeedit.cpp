@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -209,8 +210,18 @@ CodeEdit::~CodeEdit()
     if (shared().current == this)
         shared().current = nullptr;
     cancelCodeModelRequest();
+    hideOwnTips();
     // The model's hooks call back into this widget; nothing may reach them from here on.
     m_model->blockSignals(true);
+}
+
+void CodeEdit::hideEvent(QHideEvent *event)
+{
+    // A tip over an editor that is no longer shown (another perspective, another editor in
+    // front) would stand over whatever took its place.
+    if (!event->spontaneous())
+        hideOwnTips();
+    QWidget::hideEvent(event);
 }
 
 // Edit ------------------------------------------------------------------------------------

@@ -864,6 +864,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -1395,6 +1396,8 @@ public:
     // The shown diagnostic popup of the program, null when none is.
     static QWidget *diagnosticPopup();
     static void hideDiagnosticPopup();
+    // Hides the tips shown for this editor: its diagnostic popup and the tip label.
+    void hideOwnTips();
     // The strip of commands above a global point after a mouse selection (the HUD option).
     virtual void showHUD(const QPoint &globalPoint);
 

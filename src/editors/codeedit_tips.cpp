@@ -47,6 +47,26 @@ QPointer<WidgetStrip> &shownDiagnosticPopup()
     return popup;
 }
 
+// The editor the shown diagnostic popup is about: the popup goes with it.
+QPointer<CodeEdit> &diagnosticPopupEditor()
+{
+    static QPointer<CodeEdit> editor;
+    return editor;
+}
+
+// The strip of commands shown after a mouse selection, and the editor it acts on.
+struct ShownHud
+{
+    QPointer<WidgetStrip> strip;
+    QPointer<CodeEdit> editor;
+};
+
+ShownHud &shownHud()
+{
+    static ShownHud hud;
+    return hud;
+}
+
 // Asks the editor for a tip wherever the mouse rests.
 class CodeEditTip : public QTx::ToolTip
 {
@@ -90,7 +110,10 @@ void CodeEdit::showTip(const QPoint &point)
         if (inMargin) {
             const int line = point.y() / qMax(1, lineHeight()) + topLine();
             m_tipText.clear();
+            const QPointer<CodeEdit> alive(this);
             emit marginTipRequested(this, line);
+            if (!alive)
+                return;
             if (!m_tipText.isEmpty()) {
                 const int y = (line - topLine()) * lineHeight();
                 const QRect row(0, y, textLeft(), lineHeight());
@@ -118,8 +141,9 @@ void CodeEdit::showTip(const QPoint &point)
         }
         if (expression.isEmpty())
             return;
+        const QPointer<CodeEdit> alive(this);
         emit dataTipRequested(this, position.line, expression);
-        if (m_tipText.isEmpty())
+        if (!alive || m_tipText.isEmpty())
             return;
         const int left = xOfPosition(m_model->visualPosition({position.line, start}));
         const int right = xOfPosition(
@@ -283,10 +307,26 @@ QWidget *CodeEdit::diagnosticPopup()
 
 void CodeEdit::hideDiagnosticPopup()
 {
+    diagnosticPopupEditor() = nullptr;
     if (WidgetStrip *popup = shownDiagnosticPopup().data()) {
         shownDiagnosticPopup() = nullptr;
         popup->hide();
         popup->deleteLater();
+    }
+}
+
+void CodeEdit::hideOwnTips()
+{
+    // A popup whose editor is gone (the pointer cleared) goes too.
+    if (diagnosticPopupEditor() == this || (shownDiagnosticPopup() && !diagnosticPopupEditor()))
+        hideDiagnosticPopup();
+    // The tip label keeps the widget it was shown for and follows its mouse events: it must
+    // not outlive this editor, nor stay over it once hidden.
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
+    if (shownHud().strip && shownHud().editor == this) {
+        shownHud().strip->close();
+        shownHud() = ShownHud();
     }
 }
 
@@ -353,6 +393,7 @@ bool CodeEdit::showDiagnostic(const Bookmark &diagnostic)
     strip->show();
     strip->setFocusPolicy(Qt::NoFocus);
     shownDiagnosticPopup() = strip;
+    diagnosticPopupEditor() = this;
     if (window()->isActiveWindow())
         setFocus();
     return true;
@@ -389,8 +430,9 @@ void CodeEdit::showHUD(const QPoint &globalPoint)
         connect(button, &QToolButton::triggered, strip, &QWidget::close);
         strip->rowLayout->addWidget(button);
     }
-    // The strip goes when the editor is gone.
+    // The strip goes when the editor is hidden or gone.
     connect(this, &QObject::destroyed, strip, &QWidget::close);
+    shownHud() = ShownHud{strip, this};
     strip->adjustSize();
     strip->move(globalPoint - QPoint(0, 46));
     strip->show();

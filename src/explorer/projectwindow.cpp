@@ -178,8 +178,10 @@ ProjectWindow::~ProjectWindow()
     dropEditHistory();
     delete listView;
     listView = nullptr;
-    if (explorerInstance() == this)
+    if (explorerInstance() == this) {
         explorerInstance() = nullptr;
+        DynamicFolderPropertyValue::setStore(nullptr);
+    }
 }
 
 ProjectWindow *ProjectWindow::instance()
@@ -254,6 +256,21 @@ void ProjectWindow::followProjectSystem()
             this,
             &ProjectWindow::configurationsChanged);
     connect(system, &ProjectSystem::solutionLoaded, this, &ProjectWindow::showSolution);
+    // A folder setting edited in a property list: the folder's rows go before its elements.
+    if (explorerInstance() == this) {
+        DynamicFolderPropertyValue::setStore([this](ProjectElement *folder,
+                                                    const QString &source,
+                                                    const QString &filter,
+                                                    bool recurse,
+                                                    const QString &exclude) {
+            if (ProjectItem *row = itemOf(folder)) {
+                setDynamicFolder(row, source, filter, recurse, exclude);
+            } else if (ProjectSystem *projects = ProjectSystem::instance()) {
+                projects->setDynamicFolder(folder, source, filter, recurse, exclude);
+                refresh(false);
+            }
+        });
+    }
 }
 
 void ProjectWindow::showSolution()

@@ -547,6 +547,8 @@ void AmbrelWindow::buildDockWindows()
     m_outputWindow->setWindowTitle(tr("Output"));
     m_buildLog = new BuildLog(m_outputWindow, "build-log");
     m_outputWindow->addPane(tr("&Build"), m_buildLog);
+    // A diagnostic shown over an editor goes with the build's rows.
+    connect(m_buildLog, &BuildLog::cleared, this, [] { CodeEdit::hideDiagnosticPopup(); });
     for (QWidget *borrowed :
          std::initializer_list<QWidget *>{ProjectWindow::instance(),
                                           BookmarksWindow::instance(),

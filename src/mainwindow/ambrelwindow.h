@@ -254,6 +254,9 @@ public:
     // one loaded (or the loose editors) first and restoring its session; false when nothing
     // was loaded (the reason is shown). A call made while a solution loads is ignored.
     bool openSolution(const QString &file);
+    // With keepEditors the open editors stay (a reload, a new project that may hold their
+    // files); the one before closes its solution only.
+    bool openSolution(const QString &file, bool keepEditors);
     QString solutionPath() const { return m_solutionPath; }
     // The session file of the loaded solution; empty without one.
     QString sessionFilePath() const;
@@ -321,7 +324,7 @@ public:
     PerspectiveController perspectiveController() const;
     // Closes the editors (each asks about its unsaved changes) and the solution; false when
     // something stayed open. The verb names what needs it.
-    bool closeSolution(const QString &verb);
+    bool closeSolution(const QString &verb, bool keepEditors = false);
     // Unsaved changes to the solution's files: asks, as an editor does, to save them, discard
     // them or cancel; false when the user cancelled or the save failed.
     // The verb ("Close", "Restarting") names, as the box's caption, why the solution goes.

@@ -344,7 +344,8 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
              item = item->nextSibling()) {
             ++rows;
             if (auto *row = dynamic_cast<BuildLogItem *>(item)) {
-                errors += row->errorCount() + row->fatalCount();
+                // A fatal error is counted among the errors already.
+                errors += row->errorCount();
                 warnings += row->warningCount();
                 notes += row->noteCount();
             }

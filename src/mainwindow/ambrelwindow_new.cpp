@@ -236,7 +236,8 @@ void AmbrelWindow::newProject()
                                 AmbrelDialog::Ok);
         return;
     }
-    if (openSolution(file) && system->solution())
+    // The open editors stay: their files may be the new project's sources.
+    if (openSolution(file, true) && system->solution())
         system->saveProjectFile(system->solution());
 }
 

@@ -132,6 +132,11 @@ QMap<QString, SessionParticipant *> AmbrelWindow::sessionParticipants() const
 
 bool AmbrelWindow::openSolution(const QString &file)
 {
+    return openSolution(file, false);
+}
+
+bool AmbrelWindow::openSolution(const QString &file, bool keepEditors)
+{
     if (solutionLoading || MainWindowDebug::refusedWhileProgramRuns(this))
         return false;
     LoadingFlag loading;
@@ -160,8 +165,8 @@ bool AmbrelWindow::openSolution(const QString &file)
     bool loaded = false;
     {
         DisplayPause display(this);
-        if (!m_solutionPath.isEmpty() ? !closeSolution(QStringLiteral("Close"))
-                                      : !closeAllEditors(display.was()))
+        if (!m_solutionPath.isEmpty() ? !closeSolution(QStringLiteral("Close"), keepEditors)
+                                      : !keepEditors && !closeAllEditors(display.was()))
             return false;
         setState(1);
         QCoreApplication::sendPostedEvents();
@@ -334,7 +339,7 @@ bool AmbrelWindow::maybeSaveSolution(const QString &verb)
     return answer == AmbrelDialog::Discard;
 }
 
-bool AmbrelWindow::closeSolution(const QString &verb)
+bool AmbrelWindow::closeSolution(const QString &verb, bool keepEditors)
 {
     if (MainWindowDebug::refusedWhileProgramRuns(this))
         return false;
@@ -346,9 +351,10 @@ bool AmbrelWindow::closeSolution(const QString &verb)
         return false;
     }
     // Several unsaved files are asked about together: nothing closes before the answer.
-    if (!settleUnsavedEdits(editorList(), false))
+    // Editors that stay open (a reload, a new project) keep their edits unasked.
+    if (!keepEditors && !settleUnsavedEdits(editorList(), false))
         return false;
-    for (Edit *editor : editorList()) {
+    for (Edit *editor : keepEditors ? QList<Edit *>() : editorList()) {
         if (!editor->close(true))
             return false;
     }
@@ -446,8 +452,10 @@ void AmbrelWindow::projectHistoryChanged()
 
 void AmbrelWindow::reloadProject()
 {
+    // The editors stay as they are, unsaved edits too; the session saved on the way brings
+    // back what the editors do not hold.
     if (!m_solutionPath.isEmpty())
-        openSolution(m_solutionPath);
+        openSolution(m_solutionPath, true);
 }
 
 // The configuration chooser -------------------------------------------------------------------

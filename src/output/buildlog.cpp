@@ -606,6 +606,7 @@ void BuildLog::clear()
     m_textView->clear();
     m_located.clear();
     m_currentLocatedIndex = -1;
+    emit cleared();
 }
 
 void BuildLog::fileLinesChanged(const Path &file, int line, int delta)

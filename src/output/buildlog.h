@@ -145,6 +145,8 @@ signals:
     void error(const QString &text);
     void warning(const QString &text);
     void note(const QString &text);
+    // The rows are gone, and with them the marks they put in the editors.
+    void cleared();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -72,6 +72,15 @@ const QRegularExpression &linkerPrefix()
     return re;
 }
 
+// The linker's note of the object and function that the messages after it are about:
+// "/usr/bin/ld: obj/b.o: in function `main':". It names the file that brings a duplicate.
+const QRegularExpression &linkerContextLine()
+{
+    static const QRegularExpression re(QStringLiteral(
+            "^(?:(?:\\S*/)?ld(?:\\.\\w+)?: )?((?:[A-Za-z]:)?[^:\\s][^:]*: in function .*)$"));
+    return re;
+}
+
 bool isContext(const QString &text)
 {
     static const char *const openings[] = {"required from",
@@ -193,6 +202,13 @@ bool GccDiagnosticParser::parse(const QString &line, Bookmark &out, bool isError
                     number(match.captured(4), -1),
                     title,
                     2);
+    }
+
+    if (text.contains(QLatin1String(": in function "))) {
+        match = linkerContextLine().match(text);
+        // Kept as a row of its own, unlocated: it leads nowhere in the sources.
+        if (match.hasMatch())
+            return fill(QString(), -1, -1, match.captured(1), 0);
     }
 
     match = locatedLine().match(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,25 @@ public:
         Q_UNUSED(element)
         Q_UNUSED(configuration)
     }
+    // Once the command before it has made madeFile, keeps the command's arguments in
+    // recordFile (recordText), for the next build to compare; a builder that ran the command
+    // writes the file, one that only writes the commands down keeps nothing.
+    virtual void
+    recordInputs(const QString &recordFile, const QStringList &arguments, const QString &madeFile);
+
+    // The text of a record: one argument a line, a backslash and a line break escaped.
+    static QByteArray recordText(const QStringList &arguments)
+    {
+        QByteArray text;
+        for (const QString &argument : arguments) {
+            QString escaped = argument;
+            escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+            escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+            text += escaped.toUtf8();
+            text += '\n';
+        }
+        return text;
+    }
 };
 
 // A builder that does nothing: dry runs ask it only whether work is due.
@@ -68,4 +89,5 @@ public:
     void endGroup(ProjectElement *, const QString &) override {}
     void runCommand(const QString &, const QStringList &, const QString &) override {}
     void error(const QString &) override {}
+    void recordInputs(const QString &, const QStringList &, const QString &) override {}
 };

@@ -1,5 +1,6 @@
 #include "foundation/trace.h"
 #include "foundation/xml/xmlnode.h"
+#include "projects/elementwalk.h"
 #include "projects/macroexpander.h"
 #include "projects/projectelement.h"
 #include "projects/projectsystem.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
+#include <QMultiHash>
 #include <QRegExp>
 #include <QSet>
 #include <QString>
@@ -359,10 +362,89 @@ void ProjectSystem::populateDirectory(ProjectElement *element,
     populate(population, element, descriptor, writtenDirectory, 0);
 }
 
+QList<ProjectElement *> ProjectSystem::dynamicFolderSettingHolders(ProjectElement *folder)
+{
+    // The files below the folder, in its subfolders too, that hold settings of their own.
+    QList<ProjectElement *> holders;
+    walkElements(folder, [&](ProjectElement *below) {
+        if (below->isConfiguration())
+            return false;
+        if (below->isFile()) {
+            const QList<ProjectElement *> children = below->children();
+            if (std::any_of(children.cbegin(), children.cend(), [](ProjectElement *child) {
+                    return child->isConfiguration();
+                }))
+                holders << below;
+            return false;
+        }
+        return below == folder || below->isFolder();
+    });
+    return holders;
+}
+
 void ProjectSystem::populateDynamicFolder(ProjectElement *folder)
+{
+    refillDynamicFolder(folder, false);
+}
+
+void ProjectSystem::refillDynamicFolder(ProjectElement *folder, bool replaceContents)
 {
     if (!folder || !dynamicFolderSourceClass)
         return;
+    // The settings a file of the folder was given (Exclude From Build, options) belong to the
+    // file on disk, not to the element that showed it: they are taken from the elements there
+    // now, or from those the solution file keeps, and given to the element that shows the same
+    // file after the fill.
+    QMultiHash<QString, ProjectElement *> settings;
+    for (ProjectElement *holder : dynamicFolderSettingHolders(folder)) {
+        const QString name = holder->fileName();
+        if (!settings.contains(name)) {
+            for (ProjectElement *child : holder->children()) {
+                if (!child->isConfiguration())
+                    continue;
+                holder->detachChild(child);
+                settings.insert(name, child);
+            }
+        }
+        if (!replaceContents) {
+            if (ProjectElement *parent = holder->parentElement())
+                parent->detachChild(holder);
+            forgetSubtree(holder);
+            delete holder;
+        }
+    }
+    if (replaceContents) {
+        for (ProjectElement *child : folder->children()) {
+            if (child->isConfiguration())
+                continue;
+            folder->detachChild(child);
+            forgetSubtree(child);
+            delete child;
+        }
+    }
+    fillDynamicFolder(folder);
+    walkElements(folder, [&](ProjectElement *below) {
+        if (below->isConfiguration() || settings.isEmpty())
+            return false;
+        if (below->isFile()) {
+            const QList<ProjectElement *> kept = settings.values(below->fileName());
+            // values() lists the last inserted first.
+            for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+                below->addChild(*it);
+            settings.remove(below->fileName());
+            return false;
+        }
+        return below == folder || below->isFolder();
+    });
+    // A file that is no longer there takes its settings with it.
+    for (ProjectElement *gone : qAsConst(settings)) {
+        forgetSubtree(gone);
+        delete gone;
+    }
+}
+
+void ProjectSystem::fillDynamicFolder(ProjectElement *folder)
+{
     const QStringList sources = folder->property(dynamicFolderSourceClass->name())
                                         .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &source : sources) {

@@ -114,3 +114,47 @@ PropertyValue *DynamicFolderPropertyValue::clone() const
 {
     return new DynamicFolderPropertyValue(propertyClass(), m_element);
 }
+
+namespace {
+
+DynamicFolderPropertyValue::Store &folderStore()
+{
+    static DynamicFolderPropertyValue::Store store;
+    return store;
+}
+
+} // namespace
+
+void DynamicFolderPropertyValue::setStore(Store store)
+{
+    folderStore() = std::move(store);
+}
+
+void DynamicFolderPropertyValue::setValue(const QString &text)
+{
+    ProjectSystem *system = ProjectSystem::instance();
+    const PropertyClass *edited = propertyClass();
+    const bool changed = text != value();
+    SimplePropertyValue::setValue(text);
+    QString source;
+    QString filter;
+    QString exclude;
+    bool recurse = false;
+    if (!changed || !system || !edited || !m_element
+        || !system->dynamicFolderSettings(m_element, source, filter, recurse, exclude))
+        return;
+    if (edited == system->dynamicFolderSourceClass)
+        source = text.trimmed();
+    else if (edited == system->dynamicFolderFilterClass)
+        filter = text.trimmed();
+    else if (edited == system->dynamicFolderRecurseClass)
+        recurse = text.trimmed() == QLatin1String("Yes");
+    else if (edited == system->dynamicFolderExcludeClass)
+        exclude = text.trimmed();
+    else
+        return;
+    if (folderStore())
+        folderStore()(m_element, source, filter, recurse, exclude);
+    else
+        system->setDynamicFolder(m_element, source, filter, recurse, exclude);
+}

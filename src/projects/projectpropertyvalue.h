@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ProjectElement;
 class PropertyClass;
 
@@ -55,14 +57,25 @@ public:
     void setValue(const QString &text) override;
 };
 
-// One setting of a dynamic folder as the folder holds it; editing it changes only the value,
-// the dynamic-folder editor writes the folder.
+// One setting of a dynamic folder as the folder holds it. A new text is stored in the folder
+// with its other settings as they are, and the folder is filled again from disk.
 class DynamicFolderPropertyValue : public SimplePropertyValue
 {
 public:
+    // What stores the four settings of a folder and fills it again. The explorer sets one
+    // that takes the folder's rows out first; without one the project system stores them.
+    using Store = std::function<void(ProjectElement *folder,
+                                     const QString &source,
+                                     const QString &filter,
+                                     bool recurse,
+                                     const QString &exclude)>;
+    static void setStore(Store store);
+
     DynamicFolderPropertyValue(const PropertyClass *propertyClass, ProjectElement *element);
 
+    using SimplePropertyValue::setValue;
     PropertyValue *clone() const override;
+    void setValue(const QString &text) override;
     ProjectElement *element() const { return m_element; }
 
 private:

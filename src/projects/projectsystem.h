@@ -152,8 +152,8 @@ public:
     // modified flags they found.
     void revertPropertyChanges(const QDateTime &since);
 
-    // Makes the folder dynamic: its four settings, only its configuration children kept,
-    // then filled from disk.
+    // Makes the folder dynamic: its four settings, only its configuration children kept (and
+    // the settings of its files), then filled from disk.
     void setDynamicFolder(ProjectElement *folder,
                           const QString &source,
                           const QString &filter,
@@ -296,7 +296,12 @@ public:
     // it makes). Symbolic links to directories are shown like the directories, except links
     // back to a directory being walked, which would loop; what directories reached a second
     // time may add is bounded, so that links cannot multiply the walk without end.
+    // Folders already there are filled; the settings of its files (the configurations below
+    // a file element) pass to the new elements of the same files.
     void populateDynamicFolder(ProjectElement *folder);
+    // The file elements below a dynamic folder that hold configurations of their own: what the
+    // solution file keeps of the folder's contents.
+    static QList<ProjectElement *> dynamicFolderSettingHolders(ProjectElement *folder);
     void populateDirectory(ProjectElement *element,
                            const QString &directory,
                            const QString &writtenDirectory,
@@ -525,6 +530,11 @@ private:
     // One dynamic-folder fill: its patterns and the directories walked so far. populate
     // takes over the open directory descriptor.
     struct Population;
+    // Fills the folder from disk, adding to what it holds.
+    void fillDynamicFolder(ProjectElement *folder);
+    // Fills the folder again, its former contents gone first when asked (else only the file
+    // elements that hold settings), the settings passed to the new elements of their files.
+    void refillDynamicFolder(ProjectElement *folder, bool replaceContents);
     void populate(Population &population,
                   ProjectElement *element,
                   int directoryDescriptor,

@@ -752,8 +752,8 @@ ProjectElement *ProjectSystem::readElementTree(const QString &baseDirectory,
 
 XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElement *element)
 {
-    // What one element is written as: an import link, a dynamic folder with only its
-    // configurations, or the element with all its children.
+    // What one element is written as: an import link, a dynamic folder with its
+    // configurations and its files that hold settings, or the element with all its children.
     const auto written = [&](ProjectElement *source, QList<ProjectElement *> &children) {
         children.clear();
         if (source->isSolution() && source->isImported()) {
@@ -781,6 +781,9 @@ XMLElement *ProjectSystem::writeElementTree(XMLDocument *document, ProjectElemen
                 if (child->isConfiguration())
                     children << child;
             }
+            // Of its files, those the user gave settings: written flat, by their names as
+            // the fill makes them, so that the next fill gives the settings back.
+            children += dynamicFolderSettingHolders(source);
             return folder;
         }
         const QByteArray tag = source->kind() == ProjectElement::Other
@@ -1034,6 +1037,9 @@ void ProjectSystem::openSolution(const QString &filePath,
         GroupGuard populating(progress, QStringLiteral("Populating dynamic folders"), 3);
         int done = 0;
         for (ProjectElement *folder : folders) {
+            // A folder that an earlier fill took away is not filled.
+            if (!dynamicFolders.contains(folder))
+                continue;
             QString text = QStringLiteral("Populating folder \"%1\"").arg(folder->displayName());
             if (ProjectElement *project = folder->nearestProject())
                 text += QStringLiteral(" in project \"%1\"").arg(project->displayName());

@@ -563,6 +563,19 @@ bool isOutOfDate(const QString &output, const QStringList &inputs)
     return false;
 }
 
+// Whether the command differs from the one the last link kept, or no link kept one.
+bool linkCommandChanged(const QString &record, const QStringList &arguments)
+{
+    QFile file(record);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    // Sizes first: a file of another size is read no further.
+    const QByteArray expected = Builder::recordText(arguments);
+    if (file.size() != expected.size())
+        return true;
+    return file.readAll() != expected;
+}
+
 QString withoutObjectSuffix(const QString &path)
 {
     return path.endsWith(QLatin1String(".o")) ? path.left(path.size() - 2) : path;
@@ -770,6 +783,22 @@ QString StandardProjectSystem::targetPath(ProjectElement *element,
     return path;
 }
 
+QString StandardProjectSystem::linkRecordPath(ProjectElement *project,
+                                              const QString &configuration) const
+{
+    const QString target = targetPath(project, configuration, true);
+    if (target.isEmpty())
+        return QString();
+    // Among the objects, where no one looks for the program.
+    const QString intermediate = macros(project, configuration).value(QStringLiteral("IntDir"));
+    QString path = intermediate.isEmpty()
+                           ? target
+                           : intermediate + QLatin1Char('/') + QFileInfo(target).fileName();
+    path += QStringLiteral(".link");
+    Path::clean(path, QLatin1Char('/'));
+    return QFileInfo(path).absoluteFilePath();
+}
+
 QString StandardProjectSystem::dependencyFilePath(ProjectElement *file,
                                                   const QString &configuration,
                                                   const QString &target,
@@ -970,19 +999,25 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
         return 0;
 
     const QString target = targetPath(project, configuration, true);
+    const QString record = linkRecordPath(project, configuration);
     const QList<ProjectElement *> files = compiledFiles(project, configuration);
     if ((flags & Rebuild) && (flags & CleanOnly)) {
         int result = QFile::remove(target) ? 1 : 0;
+        QFile::remove(record);
         for (ProjectElement *file : files)
             result |= buildFile(file, configuration, builder, idler, flags);
         return result;
     }
 
     int result = 0;
-    for (ProjectElement *file : files) {
-        result |= buildFile(file, configuration, builder, idler, flags);
-        if (buildFailed || buildCancelled)
-            return 1;
+    // Files built as steps of their own are not compiled again here: a rebuild would compile
+    // each twice.
+    if (!(flags & FilesBuilt) || (flags & CheckOnly)) {
+        for (ProjectElement *file : files) {
+            result |= buildFile(file, configuration, builder, idler, flags);
+            if (buildFailed || buildCancelled)
+                return 1;
+        }
     }
     QStringList objects;
     targetDependencies(project, configuration, false, false, false, objects);
@@ -990,18 +1025,6 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
         return result;
     const QStringList dependencyLibraries
             = executable ? linkedLibraries(project, configuration) : QStringList();
-    if (!(flags & (Rebuild | Force)) && !result
-        && !isOutOfDate(target, objects + dependencyLibraries))
-        return 0;
-    if (flags & CheckOnly)
-        return 1;
-
-    const QString missing = missingToolChainMessage(project, configuration);
-    if (!missing.isEmpty()) {
-        builder->error(missing);
-        buildFailed = true;
-        return 1;
-    }
 
     QStringList arguments;
     QString title;
@@ -1027,6 +1050,21 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
         }
         title = QStringLiteral("Linking ");
     }
+
+    if (!(flags & (Rebuild | Force)) && !result
+        && !isOutOfDate(target, objects + dependencyLibraries)
+        && !linkCommandChanged(record, arguments))
+        return 0;
+    if (flags & CheckOnly)
+        return 1;
+
+    const QString missing = missingToolChainMessage(project, configuration);
+    if (!missing.isEmpty()) {
+        builder->error(missing);
+        buildFailed = true;
+        return 1;
+    }
+
     builder->beginGroup(project, title + QFileInfo(target).fileName(), configuration, flags);
     // A fresh archive: members of files that left the project must not linger in it. The
     // removal is a command of its own, so that builders that only write the commands down
@@ -1040,8 +1078,8 @@ int StandardProjectSystem::buildProject(ProjectElement *project,
                             QString());
     }
     builder->runCommand(workingDirectory(project, configuration), arguments, target);
-    if (!buildFailed)
-        builder->verifyOutput(target);
+    if (!buildFailed && builder->verifyOutput(target))
+        builder->recordInputs(record, arguments, target);
     builder->endGroup(project, configuration);
     if (idler)
         idler->stepDone(project, configuration);

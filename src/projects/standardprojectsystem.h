@@ -69,7 +69,19 @@ public:
     // The flag bits this system reads.
     // Force builds everything without asking whether it is due, as exports do; unlike Rebuild
     // it cleans nothing first.
-    enum Flags { Rebuild = 0x1, Force = 0x2, CleanOnly = 0x4, CheckOnly = 0x40 };
+    // FilesBuilt marks a project's last step when its files were built as steps of their own:
+    // the step links, and compiles nothing again.
+    enum Flags {
+        Rebuild = 0x1,
+        Force = 0x2,
+        CleanOnly = 0x4,
+        CheckOnly = 0x40,
+        FilesBuilt = 0x8000
+    };
+
+    // Where a project's link keeps the command it ran: a link is due when the command it would
+    // run now differs (other objects, libraries or options), however the project changed.
+    QString linkRecordPath(ProjectElement *project, const QString &configuration) const;
 
 private:
     bool isExcluded(ProjectElement *element, const QString &configuration) const;

@@ -346,14 +346,7 @@ void ProjectSystem::setDynamicFolder(ProjectElement *folder,
                         recurse ? QStringLiteral("Yes") : QStringLiteral("No"));
     folder->setProperty(dynamicFolderExcludeClass->name(), exclude);
     folder->setModified(true);
-    for (ProjectElement *child : folder->children()) {
-        if (child->isConfiguration())
-            continue;
-        folder->detachChild(child);
-        forgetSubtree(child);
-        delete child;
-    }
-    populateDynamicFolder(folder);
+    refillDynamicFolder(folder, true);
 }
 
 void ProjectSystem::clearDynamicFolder(ProjectElement *folder)

@@ -16,7 +16,7 @@ ToolTip::ToolTip(QWidget *widget)
 
 void ToolTip::tip(const QRect &rect, const QString &text)
 {
-    if (!currentEvent)
+    if (!currentEvent || !m_widget)
         return;
     QToolTip::showText(currentEvent->globalPos(), text, m_widget, rect);
 }
@@ -24,12 +24,17 @@ void ToolTip::tip(const QRect &rect, const QString &text)
 bool ToolTip::eventFilter(QObject *object, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        if (currentEvent)
+        // Only for the widget it watches, while that widget lives.
+        if (currentEvent || object != m_widget.data())
             return true;
         auto *help = static_cast<QHelpEvent *>(event);
         currentEvent = help;
+        // The owner's answer may run events that close the widget, and this tip with it:
+        // nothing of either is touched once they are gone.
+        const QPointer<ToolTip> alive(this);
         maybeTip(help->pos());
-        currentEvent = nullptr;
+        if (alive)
+            currentEvent = nullptr;
         return true;
     }
     if (event->type() == QEvent::KeyPress)

@@ -302,7 +302,7 @@ void tst_BuildDriver::filesBecomeStepsBeforeABarrier()
                                true,
                                steps);
     QCOMPARE(describe(steps),
-             QStringList({"begin app 4", "a.c", "b.c", "c.c", "|", "end app 4090"}));
+             QStringList({"begin app 4", "a.c", "b.c", "c.c", "|", "end app c090"}));
     QCOMPARE(steps.at(1).flags, 0x80);
 }
 

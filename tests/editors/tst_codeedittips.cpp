@@ -22,7 +22,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -48,6 +50,9 @@ private slots:
     void diagnosticTitles();
     void lowSeverityShowsNoPopupButRemovesTheOld();
     void aDiagnosticClosesTheSuggestionPopup();
+    void tipsGoWithTheirEditor_data();
+    void tipsGoWithTheirEditor();
+    void aTipRequestThatClosesTheEditorIsSafe();
     void theHudOffersTheCommandsOfItsContext();
     void debuggerCommands();
     void theNumericArgumentCountsTheNextCommand();
@@ -529,6 +534,78 @@ void tst_CodeEditTips::aDiagnosticClosesTheSuggestionPopup()
     fixture.editor.showDiagnostic(Bookmark(QString("/src/ring.c"), 1, 1, "warning", 3));
     QVERIFY(!SuggestionPopup::current());
     QVERIFY(CodeEdit::diagnosticPopup());
+}
+
+void tst_CodeEditTips::tipsGoWithTheirEditor_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("the editor is hidden") << "hidden";
+    QTest::newRow("the editor is closed") << "destroyed";
+    QTest::newRow("another editor is hidden") << "other";
+}
+
+// The diagnostic popup and the tip label shown for an editor go when it is hidden (another
+// perspective, another editor in front) or closed; another editor leaves them alone.
+void tst_CodeEditTips::tipsGoWithTheirEditor()
+{
+    QFETCH(QString, end);
+    TipsFixture fixture("int x;\n");
+    auto *editor = new CodeEdit;
+    editor->setFileName(Path("/src/other.c"));
+    editor->setText("int y\n}\n");
+    editor->resize(300, 200);
+    editor->show();
+    QVERIFY(editor->showDiagnostic(
+            Bookmark(QString("/src/other.c"), 1, 6, "expected ';' before '}' token", 4)));
+    QPointer<QWidget> popup = CodeEdit::diagnosticPopup();
+    QVERIFY(popup);
+    QToolTip::showText(editor->mapToGlobal(QPoint(5, 5)), "tip", editor, QRect(0, 0, 50, 50));
+    // The strip of commands after a selection, too.
+    auto *command = new QAction("Copy", editor);
+    fixture.window.groups[1] << command;
+    editor->showHUD(QPoint(300, 300));
+    QPointer<QWidget> hud = topLevelNamed("EditorHUD");
+    QVERIFY(hud);
+    if (end == "hidden")
+        editor->hide();
+    else if (end == "destroyed")
+        delete editor;
+    else
+        fixture.editor.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(bool(popup), end == "other");
+    QCOMPARE(CodeEdit::diagnosticPopup() != nullptr, end == "other");
+    QCOMPARE(bool(hud), end == "other");
+    fixture.window.groups[1].clear();
+    if (end != "other")
+        QTRY_VERIFY(!QToolTip::isVisible());
+    if (end != "destroyed")
+        delete editor;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!CodeEdit::diagnosticPopup());
+    QVERIFY(!hud);
+}
+
+// What answers a tip request may close the editor (a reload); the tip that asked must not
+// touch it, nor itself, afterwards.
+void tst_CodeEditTips::aTipRequestThatClosesTheEditorIsSafe()
+{
+    TipsFixture fixture("int x;\n");
+    auto *editor = new CodeEdit;
+    editor->setFileName(Path("/src/doomed.c"));
+    editor->setText("int y;\n");
+    editor->resize(300, 200);
+    editor->show();
+    QVERIFY(editor->showDiagnostic(Bookmark(QString("/src/doomed.c"), 1, 1, "warning", 3)));
+    QObject::connect(
+            editor, &CodeEdit::marginTipRequested, [](CodeEdit *asking, int) { delete asking; });
+    const QPointer<CodeEdit> guarded(editor);
+    const QPoint inMargin(2, 2);
+    QHelpEvent help(QEvent::ToolTip, inMargin, editor->mapToGlobal(inMargin));
+    QApplication::sendEvent(editor, &help);
+    QVERIFY(!guarded);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!CodeEdit::diagnosticPopup());
 }
 
 void tst_CodeEditTips::theHudOffersTheCommandsOfItsContext()

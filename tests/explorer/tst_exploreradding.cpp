@@ -68,6 +68,7 @@ private slots:
     void dynamicFolderSourceIsStoredPortably();
     void newFolderDialogMakesADynamicFolder();
     void dynamicFolderEditorStoresAndReportsRejection();
+    void aFolderSettingEditedInAListTakesEffectInTheTree();
     void droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic();
     void droppedFileOnAFileRowGoesToItsFolder();
     void rowMovedInsideTheTreeLeavesTwoUndoRecords();
@@ -397,6 +398,29 @@ void tst_ExplorerAdding::dynamicFolderEditorStoresAndReportsRejection()
     DynamicFolderEditor empty(nullptr);
     QVERIFY(empty.sourceFolder->text().isEmpty());
     QVERIFY(!empty.recurse->isChecked());
+}
+
+// The Exclude row of a folder's property list, edited: the folder is filled again and its
+// rows follow, without the files it now leaves out.
+void tst_ExplorerAdding::aFolderSettingEditedInAListTakesEffectInTheTree()
+{
+    for (const char *name : {"app/extra/a.c", "app/extra/two.c", "app/extra/tests/t.c"})
+        QVERIFY(writeFile(path(name), "int a;\n"));
+    ProjectSystem *system = m_solution->system.get();
+    m_window->setDynamicFolder(row(m_solution->headers), path("app/extra"), "*.c", true, "");
+    const auto rows = [&] {
+        QStringList texts;
+        for (Q3ListViewItem *child = row(m_solution->headers)->firstChild(); child;
+             child = child->nextSibling())
+            texts << child->text(0);
+        texts.sort();
+        return texts;
+    };
+    QCOMPARE(rows(), (QStringList{"a.c", "tests", "two.c"}));
+    DynamicFolderPropertyValue value(system->dynamicFolderExcludeClass, m_solution->headers);
+    value.setValue("two.c;tests");
+    QCOMPARE(rows(), QStringList{"a.c"});
+    QVERIFY(ProjectSystem::isModified(system->solution(), true));
 }
 
 void tst_ExplorerAdding::droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic()

@@ -6,6 +6,7 @@
 #include "testregistry.h"
 #include "windowtesting.h"
 
+#include "../support/ambrelrun.h"
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
 #include "editors/codeedit.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -159,6 +161,8 @@ private slots:
     void aNewFileWithoutAFolderIsMadeAtHomeByKeys();
     void aNewFileTakesTheFocusFromTheEditorBefore();
     void theRepositoryAroundAFolderIsFound();
+    void openEditorsStayOpen_data();
+    void openEditorsStayOpen();
 
 private:
     QString folder(const QString &relative) const { return m_folder.filePath(relative); }
@@ -515,3 +519,44 @@ void tst_NewProject::theRepositoryAroundAFolderIsFound()
 
 QTEST_MAIN(tst_NewProject)
 #include "tst_newproject.moc"
+
+void tst_NewProject::openEditorsStayOpen_data()
+{
+    QTest::addColumn<bool>("withSolution");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("no solution") << false << false;
+    QTest::newRow("no solution, unsaved edit") << false << true;
+    QTest::newRow("a solution open, unsaved edit") << true << true;
+}
+
+// A new project keeps the open editors, unsaved edits and all, without a question: their
+// files may be the new project's sources.
+void tst_NewProject::openEditorsStayOpen()
+{
+    QFETCH(bool, withSolution);
+    QFETCH(bool, modified);
+    const QString sources = folder(QStringLiteral("kept-") + QTest::currentDataTag());
+    const QString source = sources + QStringLiteral("/main.c");
+    QVERIFY(writeFile(source, "int main(void) { return 0; }\n"));
+    if (withSolution) {
+        const QString work = folder(QStringLiteral("calc-") + QTest::currentDataTag());
+        QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
+        QVERIFY(m_window->openSolution(work + "/calc.qvProject"));
+    }
+    CodeEdit *editor = m_window->openTextFile(Path(source));
+    QVERIFY(editor);
+    if (modified)
+        QVERIFY(editor->paste(QStringLiteral("// edit\n")));
+    const QPointer<CodeEdit> guarded(editor);
+
+    BoxAnswerer answers;
+    NewProjectAnswerer answerer(
+            QStringLiteral("Executable"), true, QStringLiteral("kept"), sources);
+    m_window->newProject();
+    QCOMPARE(m_window->solutionPath(), QFileInfo(sources + "/kept.qvProject").absoluteFilePath());
+    QVERIFY(answers.headings.isEmpty());
+    QVERIFY(guarded);
+    QCOMPARE(m_window->findEditor(Path(source)), static_cast<Edit *>(editor));
+    QCOMPARE(editor->isModified(), modified);
+    editor->resetModified();
+}

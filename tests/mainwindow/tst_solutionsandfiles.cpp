@@ -42,6 +42,7 @@ private slots:
     void theConfigurationChooser();
     void openLastProjectFollowsTheHistory();
     void saveAllAndExitStaysWhenTheSolutionCannotBeSaved();
+    void reloadKeepsTheEditorsAndTheSession();
 
 private:
     // A folder for a copy of the solution that no other test case used.
@@ -277,3 +278,44 @@ void tst_SolutionsAndFiles::saveAllAndExitStaysWhenTheSolutionCannotBeSaved()
 
 QTEST_MAIN(tst_SolutionsAndFiles)
 #include "tst_solutionsandfiles.moc"
+
+// Reload Solution keeps the editors open (an unsaved edit too, without a question), and the
+// session written afterwards still names every file the user had open.
+void tst_SolutionsAndFiles::reloadKeepsTheEditorsAndTheSession()
+{
+    const QString work = freshSolution();
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
+    QVERIFY(m_window->openSolution(work + "/calc.qvProject"));
+    const QString main = work + "/calc/main.c";
+    const QString twice = work + "/calc/twice.c";
+    QVERIFY(m_window->openTextFile(Path(main)));
+    CodeEdit *edited = m_window->openTextFile(Path(twice));
+    QVERIFY(edited);
+    QVERIFY(edited->paste(QStringLiteral("// edit\n")));
+    const auto openFiles = [&] {
+        QStringList files;
+        for (Edit *editor : m_window->editorList())
+            files << editor->fileName().toString();
+        files.sort();
+        return files;
+    };
+    const QStringList before = openFiles();
+    QCOMPARE(before, QStringList({main, twice}));
+
+    BoxAnswerer answers;
+    m_window->reloadProject();
+    QCOMPARE(m_window->solutionPath(), work + "/calc.qvProject");
+    QTRY_COMPARE(openFiles(), before);
+    QVERIFY(answers.headings.isEmpty());
+    auto *still = dynamic_cast<CodeEdit *>(m_window->findEditor(Path(twice)));
+    QVERIFY(still);
+    QVERIFY(still->isModified());
+
+    // A second reload, then the session as the next close writes it.
+    m_window->reloadProject();
+    QTRY_COMPARE(openFiles(), before);
+    QVERIFY(m_window->saveSession());
+    const QByteArray session = readBytes(work + "/calc.qvSession");
+    QVERIFY2(session.contains("main.c") && session.contains("twice.c"), session.constData());
+    still->resetModified();
+}

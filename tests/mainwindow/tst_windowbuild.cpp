@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -125,6 +126,8 @@ private slots:
     void cleanup();
     void aFailedBuildCountsItsErrorAndWarningAndAFixedOneSumsUpTheProgram();
     void aBuildWhileDebuggingIsRefused();
+    void aShownErrorGoesWithTheNextBuild();
+    void eachErrorAndEachStepCountsOnce();
     void aFileThatCannotBeSavedStopsTheBuild();
     void cancelEndsEveryCompilerProcess_data();
     void cancelEndsEveryCompilerProcess();
@@ -276,6 +279,53 @@ void tst_WindowBuild::aFailedBuildCountsItsErrorAndWarningAndAFixedOneSumsUpTheP
     QVERIFY(m_window->build(7));
     QCOMPARE(m_window->lastBuildResult(), 1);
     QVERIFY(QFileInfo::exists(programPath()));
+}
+
+// F4 shows the error over its editor; fixed and built again, the error is gone and so is its
+// popup, also once its editor is closed.
+void tst_WindowBuild::aShownErrorGoesWithTheNextBuild()
+{
+    m_window->build(7);
+    QCOMPARE(m_window->lastBuildResult(), 2);
+    BuildLog *log = m_window->mainBuildLog();
+    int error = -1;
+    for (int i = 0; i < log->locatedCount(); ++i) {
+        if (error < 0 && log->locatedBookmark(i).severity == 4)
+            error = i;
+    }
+    QVERIFY2(error >= 0, qPrintable(logText()));
+    m_window->locateBookmark(log->locatedBookmark(error));
+    QPointer<QWidget> popup = CodeEdit::diagnosticPopup();
+    QVERIFY(popup);
+    fixMain();
+    QVERIFY2(m_window->build(7), qPrintable(logText()));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    QVERIFY(!CodeEdit::diagnosticPopup());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!popup);
+}
+
+// A fatal error (a missing header) is one error in the status bar, as any other; a rebuild
+// compiles and lists each file once.
+void tst_WindowBuild::eachErrorAndEachStepCountsOnce()
+{
+    const QString twice = m_work + "/calc/twice.c";
+    const QByteArray original = readBytes(twice);
+    QVERIFY(writeBytes(twice, "#include \"missing.h\"\n" + original));
+    for (int command : {7, 8}) {
+        m_window->build(command);
+        QCOMPARE(m_window->lastBuildResult(), 2);
+        QVERIFY2(slotTexts(*m_window) == QStringList({" 2 |error", " 1 |warning", "|"}),
+                 qPrintable(slotTexts(*m_window).join(',') + "\n" + logText()));
+    }
+    QVERIFY(writeBytes(twice, original));
+    fixMain();
+    QVERIFY(m_window->build(8));
+    QCOMPARE(m_window->lastBuildResult(), 1);
+    const QString log = logText();
+    QVERIFY2(log.count("Compiling main.c") == 1 && log.count("Compiling twice.c") == 1,
+             qPrintable(log));
+    QVERIFY2(log.count("Linking calc") == 1, qPrintable(log));
 }
 
 void tst_WindowBuild::aBuildWhileDebuggingIsRefused()

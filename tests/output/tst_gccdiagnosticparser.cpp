@@ -173,9 +173,14 @@ void tst_GccDiagnosticParser::readsRealLinkerOutput()
                                 QStringLiteral("link.c"),
                                 QStringLiteral("-o"),
                                 m_dir.filePath(QStringLiteral("link"))});
-    const QVector<Diagnostic> found = parseAll(output, m_dir.path());
+    QVector<Diagnostic> found = parseAll(output, m_dir.path());
+    // First the object and function the references are made in, kept as a plain row.
+    QVERIFY2(found.size() == 4, qPrintable(output));
+    const Diagnostic context = found.takeFirst();
+    QCOMPARE(context.severity, 0);
+    QVERIFY2(context.title.endsWith(QLatin1String(".o: in function `main':")),
+             qPrintable(context.title));
     // The linker names itself in front of every undefined reference after the first.
-    QVERIFY2(found.size() == 3, qPrintable(output));
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(found.at(i).severity, 4);
         QVERIFY(found.at(i).location.endsWith(QLatin1String("link.c")));
@@ -267,8 +272,15 @@ void tst_GccDiagnosticParser::readsLineForms_data()
             << "a.c:2:3: error: e\r" << true << "/w/a.c" << 2 << 3 << 4 << "e";
     QTest::newRow("function context")
             << "main.c: In function 'main':" << false << "" << 0 << 0 << 0 << "";
-    QTest::newRow("linker context")
-            << "/usr/bin/ld: /tmp/x.o: in function `main':" << false << "" << 0 << 0 << 0 << "";
+    // The linker's context names the object that brings the duplicate or the reference: a
+    // row of its own, leading nowhere.
+    QTest::newRow("linker context") << "/usr/bin/ld: /tmp/x.o: in function `main':" << true << ""
+                                    << -1 << -1 << 0 << "/tmp/x.o: in function `main':";
+    QTest::newRow("linker context, bare") << "obj/shell.c.o: in function `main':" << true << ""
+                                          << -1 << -1 << 0 << "obj/shell.c.o: in function `main':";
+    QTest::newRow("linker context, archive member")
+            << "/usr/bin/ld: lib/libx.a(a.o): in function `f':" << true << "" << -1 << -1 << 0
+            << "lib/libx.a(a.o): in function `f':";
     QTest::newRow("command line") << "gcc -c -Wall main.c -o main.o" << false << "" << 0 << 0 << 0
                                   << "";
     QTest::newRow("make") << "make: *** [Makefile:4: all] Error 1" << false << "" << 0 << 0 << 0

@@ -57,6 +57,9 @@ private slots:
     void directoryChangeOnAFileInvalidatesTheProject();
     void clonesKeepTheirKind();
     void dynamicFolderValueReadsTheFolder();
+    void dynamicFolderValuesStoreAndFill_data();
+    void dynamicFolderValuesStoreAndFill();
+    void dynamicFolderValuesGoThroughTheStore();
     void fileList();
     void folderLists();
     void projectAndSolutionLists();
@@ -227,12 +230,83 @@ void tst_ProjectPropertyValues::dynamicFolderValueReadsTheFolder()
     QVERIFY(!value.isReadOnly());
     QVERIFY(value.isOwnedByList());
     value.setValue("edited");
-    QCOMPARE(m_folder->property(source->name()), QString("src;lib"));
+    // A new text is the folder's: stored, and the folder filled again from it.
+    QCOMPARE(m_folder->property(source->name()), QString("edited"));
+    QVERIFY(m_folder->isModified());
     std::unique_ptr<PropertyValue> copy(value.clone());
-    QCOMPARE(copy->value(), QString("src;lib"));
+    QCOMPARE(copy->value(), QString("edited"));
     QCOMPARE(DynamicFolderPropertyValue(m_system->dynamicFolderFilterClass, m_folder).value(),
              QString(""));
     QCOMPARE(DynamicFolderPropertyValue(source, nullptr).value(), QString(""));
+}
+
+// Each setting edited in a property list takes effect: the folder is filled again with the
+// other settings as they were, and the solution has a change to save.
+void tst_ProjectPropertyValues::dynamicFolderValuesStoreAndFill_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("exclude a file and a folder") << "exclude"
+                                                 << "second.c;tests" << QStringList({"src/main.c"});
+    QTest::newRow("exclude a wildcard") << "exclude"
+                                        << "*n.c" << QStringList({"src/second.c", "src/tests/t.c"});
+    QTest::newRow("recurse off") << "recurse"
+                                 << "No" << QStringList({"src/main.c", "src/second.c"});
+    QTest::newRow("filter") << "filter"
+                            << "s*" << QStringList({"src/second.c"});
+    QTest::newRow("source") << "path"
+                            << "other" << QStringList({"other/x.c"});
+}
+
+void tst_ProjectPropertyValues::dynamicFolderValuesStoreAndFill()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, text);
+    QFETCH(QStringList, files);
+    for (const char *name : {"src/main.c", "src/second.c", "src/tests/t.c", "other/x.c"})
+        QVERIFY(!writeFile(dir(name), "int x;\n").isEmpty());
+    m_system->setDynamicFolder(m_folder, "src", "*.c", true, QString());
+    ProjectSystem::clearModified(m_solution, true);
+    const PropertyClass *edited = nullptr;
+    for (const PropertyClass *candidate : {m_system->dynamicFolderSourceClass,
+                                           m_system->dynamicFolderFilterClass,
+                                           m_system->dynamicFolderRecurseClass,
+                                           m_system->dynamicFolderExcludeClass}) {
+        if (candidate->name() == setting)
+            edited = candidate;
+    }
+    QVERIFY(edited);
+    DynamicFolderPropertyValue value(edited, m_folder);
+    value.setValue(text);
+    QStringList shown;
+    for (ProjectElement *file : ProjectSystem::fileElements(m_folder))
+        shown << file->fileName();
+    QCOMPARE(shown, files);
+    QCOMPARE(m_folder->property(edited->name()), text);
+    QCOMPARE(value.value(), text);
+    QVERIFY(ProjectSystem::isModified(m_solution, true));
+}
+
+void tst_ProjectPropertyValues::dynamicFolderValuesGoThroughTheStore()
+{
+    m_system->setDynamicFolder(m_folder, "src", "*.c", true, "old");
+    QStringList calls;
+    DynamicFolderPropertyValue::setStore([&](ProjectElement *folder,
+                                             const QString &source,
+                                             const QString &filter,
+                                             bool recurse,
+                                             const QString &exclude) {
+        QCOMPARE(folder, m_folder);
+        calls << QStringList({source, filter, recurse ? "Yes" : "No", exclude}).join('|');
+    });
+    DynamicFolderPropertyValue value(m_system->dynamicFolderExcludeClass, m_folder);
+    value.setValue("old");
+    value.setValue(" new ");
+    DynamicFolderPropertyValue::setStore(nullptr);
+    // The same text stores nothing; the store, not the value, changes the folder.
+    QCOMPARE(calls, QStringList({"src|*.c|Yes|new"}));
+    QCOMPARE(m_folder->property(m_system->dynamicFolderExcludeClass->name()), QString("old"));
 }
 
 void tst_ProjectPropertyValues::fileList()

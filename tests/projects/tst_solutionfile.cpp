@@ -108,6 +108,7 @@ private slots:
     void packagingRefusesNamesTheArchiveCannotHold();
     void openRunsTheStepsInOrder();
     void openRefusesAnotherTarget();
+    void fileSettingsInDynamicFoldersAreKept();
     void deepSolutionOpensSavesAndReopens();
     void oversizedOrOddFilesAreRefused();
     void bytesThatAreNotUtf8AreNeverRewritten();
@@ -1090,6 +1091,79 @@ void tst_SolutionFile::openRunsTheStepsInOrder()
             = m_system->findFolder(m_system->findProject(m_system->solution(), "P"), "Dyn");
     QCOMPARE(folder->children().size(), 1);
     QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+}
+
+// A file that a dynamic folder shows keeps what the user set on it (Exclude From Build
+// above all): the change is a modification, it is saved, it comes back with the file on the
+// next open and through a new fill of the folder, and it goes with the file.
+void tst_SolutionFile::fileSettingsInDynamicFoldersAreKept()
+{
+    for (const char *name : {"src/main.c", "src/second.c", "src/sub/third.c"})
+        write(name, "int main(void) { return 0; }\n");
+    const QString path = write("s.qvProject",
+                               doctype
+                                       + "<solution Name='S' version='2'><project Name='P'>"
+                                         "<folder Name='Dyn' path='src' recurse='Yes'/>"
+                                         "</project></solution>");
+    const auto open = [&]() -> QMap<QString, QString> {
+        m_system->openSolution(path, nullptr, nullptr, nullptr, true);
+        // Each file once, with its Exclude From Build in Debug.
+        QMap<QString, QString> excluded;
+        ProjectElement *folder
+                = m_system->findFolder(m_system->findProject(m_system->solution(), "P"), "Dyn");
+        for (ProjectElement *file : ProjectSystem::fileElements(folder)) {
+            if (excluded.contains(file->fileName()))
+                excluded[file->fileName()] = "twice";
+            else
+                excluded[file->fileName()]
+                        = m_system->propertyValue(file, m_system->excludeFromBuildClass, "Debug");
+        }
+        return excluded;
+    };
+    const auto file = [&](const QString &name) {
+        ProjectElement *project = m_system->findProject(m_system->solution(), "P");
+        for (ProjectElement *element : ProjectSystem::fileElements(project)) {
+            if (element->fileName() == name)
+                return element;
+        }
+        return static_cast<ProjectElement *>(nullptr);
+    };
+
+    QCOMPARE(open().values(), QStringList({"No", "No", "No"}));
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    m_system->setProperty(file("src/second.c"), m_system->excludeFromBuildClass, "Debug", "Yes");
+    m_system->setProperty(file("src/sub/third.c"), m_system->excludeFromBuildClass, "Debug", "Yes");
+    QVERIFY(ProjectSystem::isModified(m_system->solution(), true));
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+
+    QMap<QString, QString> expected{
+            {"src/main.c", "No"}, {"src/second.c", "Yes"}, {"src/sub/third.c", "Yes"}};
+    QCOMPARE(open(), expected);
+    QVERIFY(!ProjectSystem::isModified(m_system->solution(), true));
+    // Saved again unchanged, the file reads back the same.
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QCOMPARE(open(), expected);
+
+    // A new fill of the folder (its settings edited) keeps them too.
+    ProjectElement *folder
+            = m_system->findFolder(m_system->findProject(m_system->solution(), "P"), "Dyn");
+    m_system->setDynamicFolder(folder, "src", QString(), true, "main.c");
+    QCOMPARE(
+            m_system->propertyValue(file("src/second.c"), m_system->excludeFromBuildClass, "Debug"),
+            QString("Yes"));
+    QVERIFY(!file("src/main.c"));
+
+    // Put back in the build, the file leaves nothing behind; a file gone takes its settings.
+    m_system->removeProperty(file("src/second.c"), m_system->excludeFromBuildClass, "Debug");
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QVERIFY(QFile::remove(m_dir->filePath("src/sub/third.c")));
+    const QMap<QString, QString> rest{{"src/second.c", "No"}};
+    QCOMPARE(open(), rest);
+    QVERIFY(m_system->saveProjectFile(m_system->solution()));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(!saved.readAll().contains("build_exclude_from_build"));
 }
 
 void tst_SolutionFile::openRefusesAnotherTarget()

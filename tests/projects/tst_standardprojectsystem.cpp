@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ProjectTree;
@@ -104,6 +105,9 @@ private slots:
     void buildsAndLinksAnExecutable();
     void upToDateOutputsAreNotBuiltAgain();
     void aChangedHeaderRebuildsItsUsers();
+    void linkFollowsItsInputs_data();
+    void linkFollowsItsInputs();
+    void filesBuiltAsStepsAreNotCompiledAgain();
     void dryRunsChangeNothing();
     void librariesAreArchived();
     void compileErrorsFailTheBuild();
@@ -435,6 +439,95 @@ void tst_StandardProjectSystem::aChangedHeaderRebuildsItsUsers()
     QCOMPARE(m_system->buildElement(m_project, "Debug", &second, nullptr, 0), 1);
     QCOMPARE(second.titles, QStringList({"Compiling uses.c", "Linking hello"}));
     QCOMPARE(runProcess({m_projectDir + "/Debug/hello"}, true), 0);
+}
+
+// A link is due when what it would link differs from what the last link took, whatever
+// changed the project and however old the objects are.
+void tst_StandardProjectSystem::linkFollowsItsInputs_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("a file leaves the build") << "exclude"
+                                             << "spare.c.o" << false;
+    QTest::newRow("a file comes back, its object older") << "include"
+                                                         << "spare.c.o" << true;
+    QTest::newRow("a library is added") << "library"
+                                        << "-lm" << true;
+    QTest::newRow("a linker option is added") << "option"
+                                              << "-Wl,--no-undefined" << true;
+}
+
+void tst_StandardProjectSystem::linkFollowsItsInputs()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, argument);
+    QFETCH(bool, present);
+    addSource("main.c", "int helper(void);\nint main(void) { return helper(); }\n");
+    addSource("helper.c", "int helper(void) { return 3; }\n");
+    ProjectElement *spare = addSource("spare.c", "int spare(void) { return 4; }\n");
+    const QString exclude = m_system->excludeFromBuildClass->name();
+    RunningBuilder first(m_system.get());
+    QCOMPARE(m_system->buildElement(m_project, "Debug", &first, nullptr, 0), 1);
+    QVERIFY(!m_system->buildFailed);
+    if (change == "include") {
+        set(spare, "Debug", exclude, "Yes");
+        RunningBuilder without(m_system.get());
+        QCOMPARE(m_system->buildElement(m_project, "Debug", &without, nullptr, 0), 1);
+        set(spare, "Debug", exclude, "No");
+    } else if (change == "exclude") {
+        set(spare, "Debug", exclude, "Yes");
+    } else if (change == "library") {
+        set(m_project, "Common", m_system->librariesClass->name(), "m");
+    } else {
+        set(m_project, "Common", m_system->linkerOptionsClass->name(), argument);
+    }
+
+    RunningBuilder second(m_system.get());
+    QCOMPARE(m_system->buildElement(m_project, "Debug", &second, nullptr, 0), 1);
+    QVERIFY2(!m_system->buildFailed, qPrintable(second.errorLines.join('\n')));
+    QCOMPARE(second.titles, QStringList({"Linking hello"}));
+    const QStringList link = second.commands.last();
+    const bool found = std::any_of(link.cbegin(), link.cend(), [&](const QString &text) {
+        return text == argument || text.endsWith('/' + argument);
+    });
+    QCOMPARE(found, present);
+
+    RunningBuilder third(m_system.get());
+    QCOMPARE(m_system->buildElement(m_project, "Debug", &third, nullptr, 0), 0);
+    QVERIFY(third.commands.isEmpty());
+    // A dry run sees the same.
+    NullBuilder nothing;
+    QCOMPARE(m_system->buildElement(
+                     m_project, "Debug", &nothing, nullptr, StandardProjectSystem::CheckOnly),
+             0);
+    // Builders that only write commands down keep no record: the next real build links.
+    QVERIFY(QFile::remove(m_system->linkRecordPath(m_project, "Debug")));
+    QCOMPARE(m_system->buildElement(
+                     m_project, "Debug", &nothing, nullptr, StandardProjectSystem::CheckOnly),
+             1);
+}
+
+// The last step of a project whose files were steps of their own links only, also when it
+// rebuilds: each file is compiled once.
+void tst_StandardProjectSystem::filesBuiltAsStepsAreNotCompiledAgain()
+{
+    addSource("main.c", "int main(void) { return 0; }\n");
+    addSource("other.c", "int other(void) { return 0; }\n");
+    RunningBuilder whole(m_system.get());
+    QCOMPARE(m_system->buildElement(
+                     m_project, "Debug", &whole, nullptr, StandardProjectSystem::Rebuild),
+             1);
+    QCOMPARE(whole.titles, QStringList({"Compiling main.c", "Compiling other.c", "Linking hello"}));
+    RunningBuilder last(m_system.get());
+    QCOMPARE(m_system->buildElement(m_project,
+                                    "Debug",
+                                    &last,
+                                    nullptr,
+                                    StandardProjectSystem::Rebuild
+                                            | StandardProjectSystem::FilesBuilt),
+             1);
+    QCOMPARE(last.titles, QStringList({"Linking hello"}));
 }
 
 void tst_StandardProjectSystem::dryRunsChangeNothing()
