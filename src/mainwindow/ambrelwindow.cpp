@@ -735,7 +735,8 @@ bool AmbrelWindow::isReadableOrReported(const Path &file)
 void AmbrelWindow::displayError(const QString &text)
 {
     const EnvironmentPropertyValue *mode = environmentOption(EnvironmentOption::ErrorDisplay);
-    if (m_statusBar->isVisible() && (!mode || mode->toInt() != 0)) {
+    // "Yes" (or a number other than 0, as older settings hold it) shows it in the status bar.
+    if (m_statusBar->isVisible() && (!mode || mode->toBool())) {
         QString line = text;
         m_statusBar->error(line.replace(QLatin1String("<p>"), QLatin1String(" ")));
         return;

@@ -28,6 +28,7 @@
 #include "propertyeditors/pagedialog.h"
 #include "search/outlinewindow.h"
 #include "widgets/ambrelmessagebox.h"
+#include "widgets/embeddedimages.h"
 #include "widgets/qmylistbox.h"
 #include "widgets/qtxsinglewidgetaction.h"
 #include "widgets/qundowidget.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -149,6 +151,29 @@ void moveShortcut(int from, int to)
         return;
     target->setAccel(source->accel());
     source->setAccel(QKeySequence());
+}
+
+// The picture of an options page's button, from the desktop's icon theme; none for a page
+// it has no picture for, or without a theme.
+QIcon optionsPageIcon(const QString &page)
+{
+    static const struct
+    {
+        const char *page;
+        const char *icon;
+    } pictures[] = {{"Environment", "preferences-system"},
+                    {"Debug", "debug-run"},
+                    {"Projects", "folder-development"},
+                    {"Terminal Emulator", "utilities-terminal"},
+                    {"Text Editor", "accessories-text-editor"},
+                    {"Colour Scheme", "preferences-desktop-color"}};
+    if (!EmbeddedImages::useIconTheme())
+        return QIcon();
+    for (const auto &picture : pictures) {
+        if (page == QLatin1String(picture.page))
+            return QIcon::fromTheme(QLatin1String(picture.icon));
+    }
+    return QIcon();
 }
 
 bool focusIsCodeEditor()
@@ -479,11 +504,12 @@ EnvironmentOptionsDialog *AmbrelWindow::createOptionsDialog()
                                                             page,
                                                             true,
                                                             4);
-        dialog->addPage(page, widget);
+        dialog->addPage(page, widget, optionsPageIcon(page));
     }
     if (PropertyValue *scheme = environmentSettings->option(EnvironmentOption::EditorColorScheme))
         dialog->addPage(QStringLiteral("Colour Scheme"),
-                        new EditorColorSchemeOptions(scheme, dialog->pageStack()));
+                        new EditorColorSchemeOptions(scheme, dialog->pageStack()),
+                        optionsPageIcon(QStringLiteral("Colour Scheme")));
     return dialog;
 }
 

@@ -2462,14 +2462,14 @@ constexpr OptionDefinition definitions[] = {
          nullptr},
         {ErrorDisplay,
          "Environment/Build/Error Display",
-         I,
-         "1",
+         B,
+         "Yes",
          0,
          "Environment",
          "Build Options",
          "Show Reported Errors In The Status Bar",
-         "0 shows each error that a tool reports in a message box; any other number shows it "
-         "in the status bar while the status bar is shown.",
+         "Shows each error that a tool reports in the status bar while the status bar is "
+         "shown; No shows it in a message box.",
          nullptr},
 };
 

@@ -74,12 +74,17 @@ PageDialog::PageDialog(QWidget *parent,
     createButtons(Ok | Default | Accepts | NoResult, 0, 0, 200);
 }
 
-void PageDialog::addPage(const QString &name, QWidget *page)
+void PageDialog::addPage(const QString &name, QWidget *page, const QIcon &icon)
 {
     auto *button = new QToolButton(m_buttonFrame);
     button->setCheckable(true);
     button->setAutoRaise(true);
     button->setText(QStringLiteral("  ") + name + QStringLiteral("  "));
+    if (!icon.isNull()) {
+        button->setIcon(icon);
+        button->setIconSize(QSize(32, 32));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     whiteBackground(button);
     m_buttonLayout->addWidget(button);

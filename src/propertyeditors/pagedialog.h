@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 #include "widgets/ambreldialog.h"
 
 #include <QList>
@@ -57,7 +59,8 @@ public:
                Qt::WindowFlags flags);
 
     // The widget must already be a child of the page stack.
-    void addPage(const QString &name, QWidget *page);
+    // A page with its button; an icon, when given, stands above the button's name.
+    void addPage(const QString &name, QWidget *page, const QIcon &icon = QIcon());
     // Shows the page of that name (white space simplified); a page that may not be left keeps
     // the dialog where it is.
     virtual void showPage(const QString &name);
