@@ -1,7 +1,10 @@
 #include "ambrel/crashhandler.h"
 
+#include "foundation/productinfo.h"
+
 #include <client/linux/handler/exception_handler.h>
 #include <client/linux/handler/minidump_descriptor.h>
+#include <common/linux/linux_libc_support.h>
 #include <third_party/lss/linux_syscall_support.h>
 
 #include <QDir>
@@ -21,6 +24,26 @@ namespace {
 
 // The reporter's path, prepared at install: the handler may not allocate.
 char reporterPath[4096];
+// The program's version, kept beside each dump so that a report offered at a later start
+// names the version that crashed; and room for the name of that file.
+char versionText[64];
+char versionFilePath[4096 + 16];
+
+// Writes the version into "<dump>.version", with async-signal-safe calls only. A dump whose
+// version file is missing is still reported, without its version.
+void writeVersionFile(const char *dumpPath)
+{
+    if (versionText[0] == '\0'
+        || my_strlcpy(versionFilePath, dumpPath, sizeof versionFilePath) >= sizeof versionFilePath
+        || my_strlcat(versionFilePath, ".version", sizeof versionFilePath)
+                   >= sizeof versionFilePath)
+        return;
+    const int fd = sys_open(versionFilePath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    sys_write(fd, versionText, my_strlen(versionText));
+    sys_close(fd);
+}
 
 std::unique_ptr<google_breakpad::ExceptionHandler> &handler()
 {
@@ -32,6 +55,8 @@ std::unique_ptr<google_breakpad::ExceptionHandler> &handler()
 // and returns, so that the process ends.
 bool dumpWritten(const google_breakpad::MinidumpDescriptor &descriptor, void *, bool succeeded)
 {
+    if (succeeded)
+        writeVersionFile(descriptor.path());
     if (!succeeded || reporterPath[0] == '\0')
         return succeeded;
     const pid_t child = sys_fork();
@@ -145,6 +170,7 @@ Installation install(const QString &preferredFolder, const QString &reporterPath
                                             QDir::toNativeSeparators(fallback));
     }
     const QString dumpFolder = installation.folder;
+    my_strlcpy(versionText, productVersion(), sizeof versionText);
     const QByteArray reporter = QFile::encodeName(reporterPath_);
     if (size_t(reporter.size()) >= sizeof reporterPath)
         reporterPath[0] = '\0';

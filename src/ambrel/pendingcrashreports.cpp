@@ -1,6 +1,7 @@
 #include "ambrel/pendingcrashreports.h"
 
 #include "crashreporter/crashdumpqueue.h"
+#include "crashreporter/crashreportermain.h"
 #include "platform/systemfacts.h"
 
 #include <QDateTime>
@@ -77,7 +78,10 @@ void PendingCrashReports::offerNext()
         return;
     const QByteArray dump = m_queue.takeFirst();
     qint64 process = 0;
-    if (!QProcess::startDetached(m_reporter, {QFile::decodeName(dump)}, QString(), &process)) {
+    if (!QProcess::startDetached(m_reporter,
+                                 {QFile::decodeName(dump), QLatin1String(earlierRunArgument)},
+                                 QString(),
+                                 &process)) {
         emit problem(QStringLiteral("Crash reports cannot be sent: the crash reporter %1 "
                                     "cannot start; %2 report(s) of earlier crashes wait for it")
                              .arg(QDir::toNativeSeparators(m_reporter))

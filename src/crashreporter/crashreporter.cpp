@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -90,7 +91,7 @@ CrashReporter::CrashReporter(const QByteArray &dumpPath, QWidget *parent)
     auto *layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(10);
-    auto *apology = new AmbrelLabel(
+    m_apology = new AmbrelLabel(
             QLatin1String("<p>") + QString::fromLatin1(productTitle())
                     + QLatin1String(
                             " has encountered a problem and needs to close.</p><p>If you are "
@@ -101,7 +102,7 @@ CrashReporter::CrashReporter(const QByteArray &dumpPath, QWidget *parent)
                             "possible, please describe below the steps required to reproduce "
                             "the crash:</p>"),
             mainFrame());
-    layout->addWidget(apology, 100);
+    layout->addWidget(m_apology, 100);
 
     descriptionEdit = new QTextEdit(mainFrame());
     descriptionEdit->setFixedHeight(100);
@@ -121,6 +122,37 @@ CrashReporter::CrashReporter(const QByteArray &dumpPath, QWidget *parent)
 
 CrashReporter::~CrashReporter() = default;
 
+QByteArray CrashReporter::versionFileOf(const QByteArray &dumpPath)
+{
+    return dumpPath + ".version";
+}
+
+void CrashReporter::describeEarlierRun()
+{
+    const QFileInfo dump(QFile::decodeName(dumpPath));
+    QString version;
+    QFile versionFile(QFile::decodeName(versionFileOf(dumpPath)));
+    // A few bytes at most: anything longer is not what the crash handler wrote.
+    if (versionFile.open(QIODevice::ReadOnly) && versionFile.size() < 64)
+        version = QString::fromLatin1(versionFile.readAll()).trimmed();
+    QString run = QString::fromLatin1(productTitle()).toHtmlEscaped();
+    if (!version.isEmpty())
+        run += QLatin1String(" V") + version.toHtmlEscaped();
+    const QString when = dump.exists()
+                                 ? QLocale().toString(dump.lastModified(), QLocale::LongFormat)
+                                 : QString();
+    m_apology->setText(
+            QLatin1String("<p>An earlier run of ") + run
+            + (when.isEmpty() ? QString() : QLatin1String(" crashed on ") + when.toHtmlEscaped())
+            + (when.isEmpty() ? QLatin1String(" crashed.") : QLatin1String("."))
+            + QLatin1String(
+                    "</p><p>If you are not using the latest release, please consider upgrading "
+                    "as the problem may already<br/>have been fixed.</p><p>Clicking <b>Send "
+                    "Error Report</b> will send us details of the crash in order to help us fix "
+                    "the problem<br/>in future releases.</p><p>If possible, please describe "
+                    "below the steps required to reproduce the crash:</p>"));
+}
+
 void CrashReporter::restartClicked()
 {
     done(1);
@@ -130,8 +162,10 @@ void CrashReporter::closeClicked()
 {
     // The user declined: the dump is not offered again. Only a minidump is deleted, never
     // another file the command line named.
-    if (dumpFileKind(dumpPath) == DumpFile::Regular && isMinidump(dumpPath))
+    if (dumpFileKind(dumpPath) == DumpFile::Regular && isMinidump(dumpPath)) {
         removeSystemFile(dumpPath);
+        removeSystemFile(versionFileOf(dumpPath));
+    }
     done(0);
 }
 
@@ -194,8 +228,10 @@ void CrashReporter::sendReportClicked()
     try {
         bool dumpExisted = false;
         const QString report = composeReport(dumpExisted);
-        if (sendCrashReportMail(report, mailPort, mailHost) && dumpExisted)
+        if (sendCrashReportMail(report, mailPort, mailHost) && dumpExisted) {
             removeSystemFile(dumpPath);
+            removeSystemFile(versionFileOf(dumpPath));
+        }
     } catch (...) {
     }
     done(0);

@@ -9,6 +9,8 @@ class QTextEdit;
 
 // The dialog a user of a failed environment sees: an apology, a box to describe what they
 // were doing, and the choice to mail a report of the crash or not.
+class AmbrelLabel;
+
 class CrashReporter : public AmbrelDialog
 {
     Q_OBJECT
@@ -26,6 +28,13 @@ public:
     // cannot be used is recorded among the errors, and the dump is processed without it.
     QString composeReport(bool &dumpExisted);
 
+    // Tells the user that the crash was one of an earlier run, not of a program that has just
+    // started well: when it happened (the dump's time) and, where the crash handler recorded
+    // it beside the dump, the version that crashed.
+    void describeEarlierRun();
+    // The file beside a dump that holds the version of the program that crashed.
+    static QByteArray versionFileOf(const QByteArray &dumpPath);
+
     // The minidump this dialog reports, as the file system names it.
     QByteArray dumpPath;
     QTextEdit *descriptionEdit = nullptr;
@@ -37,4 +46,7 @@ public slots:
     void restartClicked();
     void closeClicked();
     void sendReportClicked();
+
+private:
+    AmbrelLabel *m_apology = nullptr;
 };

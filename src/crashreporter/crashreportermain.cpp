@@ -61,6 +61,8 @@ int crashReporterMain(int argc, char **argv)
     QApplication app(argc, argv);
     display.release();
     setApplicationPaths(executablePath(), 1);
-    runCrashDialog(QByteArray(argv[1]));
+    // The environment offers the dumps of earlier runs when it starts again, with this
+    // second argument; the crash handler starts the reporter with the dump alone.
+    runCrashDialog(QByteArray(argv[1]), argc >= 3 && std::strcmp(argv[2], earlierRunArgument) == 0);
     return 0;
 }

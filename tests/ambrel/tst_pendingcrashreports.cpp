@@ -35,7 +35,7 @@ bool writeReporter(const QString &path, const QString &log)
                                 "[ -e \"$log.running\" ] && echo overlap >> \"$log\"\n"
                                 "touch \"$log.running\"\n"
                                 "sleep 0.3\n"
-                                "basename \"$1\" >> \"$log\"\n"
+                                "echo \"$(basename \"$1\") $2\" >> \"$log\"\n"
                                 "rm -f \"$log.running\"\n")
                          .arg(log)
                          .toUtf8());
@@ -81,7 +81,11 @@ void tst_PendingCrashReports::eachDumpIsOfferedOnceNewestFirst()
     reports.start();
     QCOMPARE(reports.queue().size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(lines(log).size(), 3, childDeadlineMs);
-    QCOMPARE(lines(log), (QStringList{"new.dmp", "middle.dmp", "old.dmp"}));
+    // Each is offered as an earlier run's crash.
+    QCOMPARE(lines(log),
+             (QStringList{"new.dmp --earlier-run",
+                          "middle.dmp --earlier-run",
+                          "old.dmp --earlier-run"}));
     QVERIFY(problems.isEmpty());
     // Nothing is offered a second time, though the dumps are still there.
     QTest::qWait(1000);

@@ -10,6 +10,10 @@
 #include "foundation/productinfo.h"
 #include "widgets/messageboxtitlelabel.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -88,6 +92,8 @@ private slots:
     void initTestCase();
     void init();
     void showsTheApology();
+    void anEarlierRunsCrashSaysWhenAndWhichVersion_data();
+    void anEarlierRunsCrashSaysWhenAndWhichVersion();
     void reportSections_data();
     void reportSections();
     void symbolizedReport();
@@ -212,6 +218,53 @@ void TestCrashDialog::showsTheApology()
     }
     QVERIFY(apologises);
     QVERIFY(!dialog.isModal());
+}
+
+// Offered when the environment starts again, the dump is an earlier run's: the dialog says
+// so, with the dump's time and the version the crash handler recorded beside it, rather than
+// that the program that has just started needs to close.
+void TestCrashDialog::anEarlierRunsCrashSaysWhenAndWhichVersion_data()
+{
+    QTest::addColumn<QByteArray>("versionFile");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("recorded") << QByteArray("9.87\n") << QStringLiteral(" V9.87 crashed on ");
+    QTest::newRow("not recorded") << QByteArray() << QStringLiteral(" crashed on ");
+    QTest::newRow("not a version") << QByteArray(200, 'x') << QStringLiteral(" crashed on ");
+}
+
+void TestCrashDialog::anEarlierRunsCrashSaysWhenAndWhichVersion()
+{
+    QFETCH(QByteArray, versionFile);
+    QFETCH(QString, named);
+    const QString dump = makeDump(QStringLiteral("earlier.dmp"));
+    const QDateTime when(QDate(2026, 3, 14), QTime(15, 9, 26));
+    {
+        QFile file(dump);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    const QString version = dump + QStringLiteral(".version");
+    QFile::remove(version);
+    if (!versionFile.isEmpty())
+        QVERIFY(writeBytes(version, versionFile));
+    CrashReporter dialog(dump);
+    dialog.describeEarlierRun();
+    QString text;
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String("<p>An earlier run of ")))
+            text = label->text();
+    }
+    QVERIFY2(text.startsWith(QLatin1String("<p>An earlier run of ") + productTitle() + named),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLocale().toString(when, QLocale::LongFormat).toHtmlEscaped()),
+             qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("needs to close")));
+    QVERIFY(!text.contains(QLatin1String("xxxx")));
+    // Declining deletes the dump and what was kept beside it.
+    dialog.show();
+    QTest::mouseClick(buttonNamed(&dialog, QStringLiteral("&Don't Send")), Qt::LeftButton);
+    QVERIFY(!QFile::exists(dump));
+    QVERIFY(!QFile::exists(version));
 }
 
 void TestCrashDialog::reportSections_data()
