@@ -33,6 +33,11 @@ QString htmlFolder()
 // The guide's pages in reading order, as the contents list them below the home page.
 const QStringList guidePages{"start.htm",
                              "window.htm",
+                             "explorer.htm",
+                             "editor.htm",
+                             "finding.htm",
+                             "output.htm",
+                             "terminal.htm",
                              "keys.htm",
                              "solutions.htm",
                              "building.htm",
