@@ -13,6 +13,17 @@
 
 namespace Platform {
 
+namespace {
+
+// The text, then the system's reason for the last failure.
+QByteArray withReason(QByteArray text)
+{
+    text.append(std::strerror(errno));
+    return text;
+}
+
+} // namespace
+
 PseudoTerminal::~PseudoTerminal()
 {
     close();
@@ -23,13 +34,13 @@ bool PseudoTerminal::open()
     close();
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0) {
-        m_error = QByteArray("no pseudo-terminal: ") + std::strerror(errno);
+        m_error = withReason("no pseudo-terminal: ");
         return false;
     }
     char name[128] = {};
     if (grantpt(master) != 0 || unlockpt(master) != 0
         || ptsname_r(master, name, sizeof name) != 0) {
-        m_error = QByteArray("cannot set up the pseudo-terminal: ") + std::strerror(errno);
+        m_error = withReason("cannot set up the pseudo-terminal: ");
         ::close(master);
         return false;
     }
@@ -37,7 +48,7 @@ bool PseudoTerminal::open()
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) {
-        m_error = QByteArray("cannot open ") + name + ": " + std::strerror(errno);
+        m_error = withReason(QByteArray("cannot open ").append(name).append(": "));
         ::close(master);
         return false;
     }
@@ -101,7 +112,7 @@ int PseudoTerminal::write(const QByteArray &bytes)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
-        m_error = QByteArray("cannot write to the terminal: ") + std::strerror(errno);
+        m_error = withReason("cannot write to the terminal: ");
         return -1;
     }
 }

@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -93,33 +93,28 @@ private:
     QPointer<SourceCodeControlMultiDialog> m_last;
 };
 
-// Answers the modal dialogs as they come to the front, one step each, whether a new dialog or
-// one that came back. A step's clicks are queued, so that a dialog it opens meets the next step.
+// Answers the modal dialogs in order: each step looks at the dialog in front and acts only when
+// it is the one it expects, in the state it expects (false otherwise, and it looks again at the
+// next tick). Its clicks are queued, so that a dialog it opens meets the next step.
 class ModalScript
 {
 public:
-    explicit ModalScript(QList<std::function<void(QWidget *)>> steps)
+    explicit ModalScript(QList<std::function<bool(QWidget *)>> steps)
         : m_steps(std::move(steps))
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *front = QApplication::activeModalWidget();
-            if (front && !front->isVisible())
-                return;
-            if (front == m_front)
-                return;
-            m_front = front;
-            if (front && done < m_steps.size())
-                m_steps.at(done++)(front);
+            if (front && front->isVisible() && done < m_steps.size() && m_steps.at(done)(front))
+                ++done;
         });
         m_timer.start();
     }
     int done = 0;
 
 private:
-    QList<std::function<void(QWidget *)>> m_steps;
+    QList<std::function<bool(QWidget *)>> m_steps;
     QTimer m_timer;
-    QPointer<QWidget> m_front;
 };
 
 void clickLater(QPushButton *button)
@@ -481,7 +476,8 @@ void tst_SourceControl::failedEndBatchIsReported()
     QString failure;
     bool identityOffered = true;
     DialogWatcher watcher([&](SourceCodeControlMultiDialog *dialog) {
-        failure = dialog->failureLabel()->isVisible() ? dialog->failureLabel()->text() : QString();
+        failure = dialog->failureText()->isHidden() ? QString()
+                                                    : dialog->failureText()->toPlainText();
         identityOffered = dialog->identityButton()->isVisible();
         dialog->reject();
     });
@@ -522,30 +518,42 @@ void tst_SourceControl::commitWithoutIdentityShowsGitsWordsAndSetsIt()
     ModalScript script({
             [](QWidget *front) {
                 auto *dialog = qobject_cast<SourceCodeControlMultiDialog *>(front);
-                QVERIFY(dialog);
+                if (!dialog || !dialog->failureText()->isHidden())
+                    return false;
                 dialog->comment()->setText(QStringLiteral("the typed message"));
                 clickLater(dialog->button(0));
+                return true;
             },
             [&](QWidget *front) {
                 auto *dialog = qobject_cast<SourceCodeControlMultiDialog *>(front);
-                QVERIFY(dialog);
-                failure = dialog->failureLabel()->text();
+                if (!dialog || dialog->failureText()->isHidden()
+                    || dialog->identityButton()->isHidden())
+                    return false;
+                failure = dialog->failureText()->toPlainText();
                 commentAfterFailure = dialog->comment()->text();
-                identityOffered = dialog->identityButton()->isVisible();
+                identityOffered = !dialog->identityButton()->isHidden();
+                const QString picture = qEnvironmentVariable("AMBREL_COMMIT_FAILURE_PNG");
+                if (!picture.isEmpty())
+                    dialog->grab().save(picture);
                 clickLater(dialog->identityButton());
+                return true;
             },
             [](QWidget *front) {
                 auto *identity = qobject_cast<SourceControlIdentityDialog *>(front);
-                QVERIFY(identity);
+                if (!identity)
+                    return false;
                 identity->name()->setText(QStringLiteral("  Ada Tester "));
                 identity->email()->setText(QStringLiteral("ada@example.invalid"));
                 clickLater(identity->button(0));
+                return true;
             },
             [&](QWidget *front) {
                 auto *dialog = qobject_cast<SourceCodeControlMultiDialog *>(front);
-                QVERIFY(dialog);
-                afterIdentity = dialog->failureLabel()->text();
+                if (!dialog || !dialog->identityButton()->isHidden())
+                    return false;
+                afterIdentity = dialog->failureText()->toPlainText();
                 clickLater(dialog->button(0));
+                return true;
             },
     });
     QVERIFY(executeSourceControlOperation(

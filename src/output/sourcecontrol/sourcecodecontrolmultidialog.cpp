@@ -11,7 +11,9 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,12 +62,13 @@ SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(QWidget *parent,
     auto *column = new QVBoxLayout(mainFrame());
     column->setContentsMargins(20, 20, 20, 20);
     // Filled when a run failed and the dialog comes back for another try.
-    m_failure = new QLabel(mainFrame());
+    // Read-only and scrolled: a hook may say a great deal.
+    m_failure = new QPlainTextEdit(mainFrame());
     m_failure->setObjectName(QStringLiteral("source-control-failure"));
-    m_failure->setWordWrap(true);
-    m_failure->setTextFormat(Qt::PlainText);
-    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_failure->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_failure->setReadOnly(true);
+    m_failure->setFrameShape(QFrame::NoFrame);
+    m_failure->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #b00000; }"));
+    m_failure->setMaximumHeight(220);
     m_failure->hide();
     column->addWidget(m_failure);
     m_identityButton = new QPushButton(QStringLiteral("Set &Identity..."), mainFrame());
@@ -127,15 +130,21 @@ void SourceCodeControlMultiDialog::showFailure(const QString &message,
     QString text = sourceControlOperationName(m_operation) + QStringLiteral(" failed:\n")
                    + message.trimmed();
     m_identitySetter = std::move(identitySetter);
-    if (m_identitySetter)
-        text += QStringLiteral(
-                "\n\nGit needs your name and e-mail address to record who made a commit. "
-                "Set them for all your repositories in a terminal:\n"
-                "    git config --global user.name \"Your Name\"\n"
-                "    git config --global user.email you@example.com\n"
-                "or click Set Identity to set them for this work tree only.");
-    m_failure->setText(text);
+    if (m_identitySetter) {
+        text += QStringLiteral("\n\nGit needs your name and e-mail address to record who made "
+                               "a commit.");
+        // Git's own words may already say how to set them for every repository.
+        if (!message.contains(QLatin1String("git config --global")))
+            text += QStringLiteral(" Set them for all your repositories in a terminal:\n"
+                                   "    git config --global user.name \"Your Name\"\n"
+                                   "    git config --global user.email you@example.com\n");
+        text += QStringLiteral(" Or click Set Identity to set them for this work tree only.");
+    }
+    m_failure->setPlainText(text);
     m_failure->show();
+    // Room for the reason without squeezing the file list.
+    if (height() < 600)
+        resize(width(), 600);
     m_identityButton->setVisible(bool(m_identitySetter));
     if (m_comment)
         m_comment->setFocus();
@@ -151,9 +160,10 @@ bool SourceCodeControlMultiDialog::askIdentity()
         if (error.isEmpty()) {
             m_identitySetter = IdentitySetter();
             m_identityButton->hide();
-            m_failure->setText(QStringLiteral("Your identity is set for this work tree. Click %1 "
-                                              "to try again.")
-                                       .arg(sourceControlOperationName(m_operation)));
+            m_failure->setPlainText(
+                    QStringLiteral("Your identity is set for this work tree. Click %1 "
+                                   "to try again.")
+                            .arg(sourceControlOperationName(m_operation)));
             return true;
         }
         dialog.showError(error);

@@ -13,6 +13,7 @@ class AmbrelLineEdit;
 class AmbrelListView;
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QPoint;
 class Q3ListViewItem;
@@ -65,7 +66,7 @@ public:
     // error text, empty when the identity was stored).
     using IdentitySetter = std::function<QString(const QString &name, const QString &email)>;
     void showFailure(const QString &message, IdentitySetter identitySetter = IdentitySetter());
-    QLabel *failureLabel() const { return m_failure; }
+    QPlainTextEdit *failureText() const { return m_failure; }
     QPushButton *identityButton() const { return m_identityButton; }
     // Asks for the identity (a modal dialog) and stores it with the setter; true when stored.
     bool askIdentity();
@@ -77,7 +78,7 @@ private:
     void toggle(Q3ListViewItem *item);
 
     int m_operation;
-    QLabel *m_failure = nullptr;
+    QPlainTextEdit *m_failure = nullptr;
     QPushButton *m_identityButton = nullptr;
     IdentitySetter m_identitySetter;
     QCheckBox *m_showNextTime = nullptr;
