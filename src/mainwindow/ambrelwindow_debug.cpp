@@ -461,6 +461,12 @@ void AmbrelWindow::debugExecute(ProjectElement *project, const QString &configur
         reportError(tr("There is no program to run: the active project builds none"));
         return;
     }
+    // The console is the debugged program's while a session lasts.
+    if (m_debugSession) {
+        reportError(tr("Can't run %1 while a program is debugged")
+                            .arg(QDir::toNativeSeparators(program)));
+        return;
+    }
     emit startingExecution();
     // The program runs in the Terminal Emulator's console: what it prints shows there as it
     // comes, and what the user types there is its input.

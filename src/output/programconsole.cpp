@@ -28,7 +28,9 @@ ProgramConsole::ProgramConsole(QWidget *parent, const char *name)
 
 ProgramConsole::~ProgramConsole()
 {
-    // A program started here does not outlive its console.
+    // A program started here does not outlive its console; nobody hears of its end now, for
+    // what would listen may be going too.
+    blockSignals(true);
     stop();
 }
 

@@ -177,7 +177,10 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name
 
 TerminalEmulatorWindow::~TerminalEmulatorWindow()
 {
-    // The view closes the port as it goes, so it must go before the port does.
+    // The views go first: the port's view closes the port as it goes, and the console ends
+    // its program, while the window's actions still stand.
+    delete m_console;
+    m_console = nullptr;
     delete m_terminal;
     m_terminal = nullptr;
 }
@@ -258,7 +261,7 @@ void TerminalEmulatorWindow::showProgramConsole(bool show)
 
 bool TerminalEmulatorWindow::programConsoleShown() const
 {
-    return m_pages->currentWidget() == m_console;
+    return m_console && m_pages->currentWidget() == m_console;
 }
 
 void TerminalEmulatorWindow::connectPort()

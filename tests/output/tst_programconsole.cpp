@@ -10,6 +10,7 @@
 #include "testregistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -53,6 +55,7 @@ private slots:
     void keyBytes_data();
     void keyBytes();
     void theWindowSwitchesBetweenProgramAndPort();
+    void aWindowClosedWhileItsProgramRunsEndsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -217,6 +220,27 @@ void tst_ProgramConsole::theWindowSwitchesBetweenProgramAndPort()
     QVERIFY(port);
     port->click();
     QVERIFY(!window.programConsoleShown());
+}
+
+void tst_ProgramConsole::aWindowClosedWhileItsProgramRunsEndsIt()
+{
+    const QString pidFile = m_dir.filePath(QStringLiteral("sleeper.pid"));
+    const QString program
+            = writeScript(m_dir,
+                          QStringLiteral("sleeper"),
+                          "echo $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
+    QVERIFY(!program.isEmpty());
+    auto window = std::make_unique<TerminalEmulatorWindow>();
+    window->showProgramConsole(true);
+    QVERIFY2(window->programConsole()->execute(program, m_dir.path()),
+             qPrintable(window->programConsole()->errorString()));
+    QTRY_VERIFY(QFile::exists(pidFile) && QFileInfo(pidFile).size() > 0);
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int pid = file.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    window.reset();
+    QTRY_VERIFY(::kill(pid, 0) != 0);
 }
 
 QTEST_MAIN(tst_ProgramConsole)
