@@ -439,10 +439,9 @@ void AmbrelWindow::debugStart(ProjectElement *project, const QString &configurat
     m_debugSession = std::move(session);
     ++m_debugSessionCount;
     setPerspective(QString::fromLatin1(Perspectives::debug));
-    if (!consoleDevice.isEmpty()) {
+    // The console waits on its page; the debugging windows keep their places in front.
+    if (!consoleDevice.isEmpty())
         m_terminalWindow->showProgramConsole(true);
-        showWindow(m_terminalWindow, false);
-    }
     Service<DebugWindowEvents>::get().sessionStarted(project, configuration);
     setState(2);
     if (BreakpointWindow *breakpoints = BreakpointWindow::instance())

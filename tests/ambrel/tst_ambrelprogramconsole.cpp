@@ -176,7 +176,9 @@ void tst_AmbrelProgramConsole::theDebuggedProgramHasTheConsoleToo()
         poll.stop();
         asked = true;
         stateWhileAsking = m_window->runState();
-        // As a click on the console gives it the focus.
+        // As a click on the Terminal Emulator's tab and then on the console.
+        auto *terminal = m_window->findChild<TerminalEmulatorWindow *>();
+        m_window->showWindow(terminal, false);
         view->setFocus();
         runDisplay->typeText(windowId(), QStringLiteral("Bo"));
         runDisplay->sendKeys(windowId(), {QStringLiteral("Return")});
