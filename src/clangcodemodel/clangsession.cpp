@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -433,8 +434,10 @@ void referenceFound(ReferenceVisit &visit, const char *usr, CXIdxLoc location)
 {
     if (!usr || visit.key != usr)
         return;
+    // Wherever the parse met it: a declaration in a header that no project lists counts as
+    // much as one in the file parsed. The caller merges what several files' parses found.
     const CXSourceLocation source = libclang().clang_indexLoc_getCXSourceLocation(location);
-    if (libclang().clang_Location_isFromMainFile(source))
+    if (!libclang().clang_Location_isInSystemHeader(source))
         visit.places.append({source, true});
 }
 
@@ -464,7 +467,7 @@ CXChildVisitResult visitMacroUse(CXCursor cursor, CXCursor, CXClientData data)
     if (kind != CXCursor_MacroDefinition && kind != CXCursor_MacroExpansion)
         return CXChildVisit_Continue;
     const CXSourceLocation location = libclang().clang_getCursorLocation(cursor);
-    if (!libclang().clang_Location_isFromMainFile(location))
+    if (libclang().clang_Location_isInSystemHeader(location))
         return CXChildVisit_Continue;
     const CXCursor definition = kind == CXCursor_MacroDefinition
                                         ? cursor
@@ -736,18 +739,21 @@ void ClangSession::references(Work &work, ClangAnswer &answer)
     if (macro)
         libclang().clang_visitChildren(
                 libclang().clang_getTranslationUnitCursor(own.unit), visitMacroUse, &visit);
-    QSet<QPair<int, int>> seen;
+    QSet<QString> seen;
     for (const auto &place : qAsConst(visit.places)) {
         const Place where = placeOf(place.first, work.command, work.texts);
-        if (!where.valid || seen.contains({where.line, where.column}))
+        const QString spot
+                = QStringLiteral("%1:%2:%3").arg(where.file).arg(where.line).arg(where.column);
+        if (!where.valid || seen.contains(spot))
             continue;
-        seen.insert({where.line, where.column});
+        seen.insert(spot);
         answer.references.append(CodeModelReference{where.file, where.line, where.column});
     }
     std::sort(answer.references.begin(),
               answer.references.end(),
               [](const CodeModelReference &a, const CodeModelReference &b) {
-                  return std::make_pair(a.line, a.column) < std::make_pair(b.line, b.column);
+                  return std::make_tuple(a.file, a.line, a.column)
+                         < std::make_tuple(b.file, b.line, b.column);
               });
     own.dispose();
 }

@@ -30,6 +30,7 @@
     F(clang_IndexAction_create) \
     F(clang_IndexAction_dispose) \
     F(clang_Location_isFromMainFile) \
+    F(clang_Location_isInSystemHeader) \
     F(clang_PrintingPolicy_dispose) \
     F(clang_PrintingPolicy_setProperty) \
     F(clang_codeCompleteAt) \

@@ -268,8 +268,13 @@ bool GdbBackEnd::start(const QString &executable, const QString &gdbProgram)
         if (exchange(QString::fromLatin1(setting)).klass == QLatin1String("error") && !isAlive())
             return false;
     }
-    // The program's own input and output must not mix with the machine interface.
-    exchange(QStringLiteral("-inferior-tty-set /dev/null"));
+    // The program's own input and output must not mix with the machine interface: they go to
+    // the console's terminal, or nowhere.
+    QByteArray terminal;
+    if (m_inferiorTerminal.isEmpty() || !quoteForGdb(m_inferiorTerminal, terminal)
+        || exchange(QStringLiteral("-inferior-tty-set ") + QString::fromUtf8(terminal)).klass
+                   != QLatin1String("done"))
+        exchange(QStringLiteral("-inferior-tty-set /dev/null"));
     QByteArray path;
     if (!quoteForGdb(executable, path)) {
         m_lastError = QStringLiteral("Bad file name");

@@ -53,6 +53,9 @@ public:
     // Whether the thread's events are processed while the program runs (the application's
     // event loop must exist). The back end must not be destroyed from those events.
     void setEventsWhileRunning(bool on) { m_eventsWhileRunning = on; }
+    // Before start: the terminal device the program gets as its console (a pseudo-terminal's
+    // slave); without one its input and output go nowhere.
+    void setInferiorTerminal(const QString &device) { m_inferiorTerminal = device; }
 
     // Execution; each waits until the program stops again. False when it did not stop (ended,
     // failed, or gdb died), with lastError() set; exited() tells whether the program ended.
@@ -284,6 +287,7 @@ private:
     int m_exchangeDeadline = 30000;
     int m_runDeadline = 120000;
     bool m_eventsWhileRunning = false;
+    QString m_inferiorTerminal;
     bool m_running = false;
     QByteArray m_interruptToken; // of the interrupt sent in this run
     qint64 m_interruptDeadline = 0;

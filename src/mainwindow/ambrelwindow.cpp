@@ -568,7 +568,7 @@ void AmbrelWindow::buildDockWindows()
     const QList<QWidget *> output{m_outputWindow,
                                   m_findWindow = new FindWindow(this, "find-window"),
                                   new ReferencesWindow(this),
-                                  new TerminalEmulatorWindow(this)};
+                                  m_terminalWindow = new TerminalEmulatorWindow(this)};
     const QList<QWidget *> debugger = buildDebuggerWindows();
     const QList<QWidget *> webWindows = buildWebWindows();
     const QList<QWidget *> moreDebugger = buildMoreWindows();

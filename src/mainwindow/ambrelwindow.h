@@ -48,6 +48,7 @@ class GdbDebugSession;
 struct FindParameters;
 struct Frame;
 class OutlineWindow;
+class TerminalEmulatorWindow;
 class OutputWindow;
 class PackageUpdateIcon;
 class PerspectiveController;
@@ -963,6 +964,8 @@ private:
     QPointer<BuildLog> m_buildLog;
     QPointer<WindowsWindow> m_windowsWindow;
     QPointer<OutlineWindow> m_outlineWindow;
+    // Holds the console of the programs run here.
+    QPointer<TerminalEmulatorWindow> m_terminalWindow;
     QPointer<FindWindow> m_findWindow;
     QPointer<QAction> m_fullScreenExit;
     QTimer *m_commandStateTimer = nullptr;

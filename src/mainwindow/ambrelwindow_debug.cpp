@@ -31,6 +31,8 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "output/buildlog.h"
+#include "output/programconsole.h"
+#include "output/terminalemulatorwindow.h"
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
@@ -47,6 +49,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -419,6 +422,14 @@ void AmbrelWindow::debugStart(ProjectElement *project, const QString &configurat
     }
     emit startingDebugger(project, configuration);
     auto session = std::make_unique<GdbDebugSession>();
+    // The program's console: its output as it comes, its input from the keyboard.
+    ProgramConsole *console = m_terminalWindow ? m_terminalWindow->programConsole() : nullptr;
+    const QByteArray consoleDevice = console ? console->prepare(program) : QByteArray();
+    if (!consoleDevice.isEmpty())
+        session->setInferiorTerminal(QFile::decodeName(consoleDevice));
+    else if (console)
+        m_statusBar->warning(
+                tr("The program runs without a console: %1").arg(console->errorString()));
     if (!session->start(program)) {
         reportError(tr("Can't debug %1: %2")
                             .arg(QDir::toNativeSeparators(program), session->message()));
@@ -428,6 +439,9 @@ void AmbrelWindow::debugStart(ProjectElement *project, const QString &configurat
     m_debugSession = std::move(session);
     ++m_debugSessionCount;
     setPerspective(QString::fromLatin1(Perspectives::debug));
+    // The console waits on its page; the debugging windows keep their places in front.
+    if (!consoleDevice.isEmpty())
+        m_terminalWindow->showProgramConsole(true);
     Service<DebugWindowEvents>::get().sessionStarted(project, configuration);
     setState(2);
     if (BreakpointWindow *breakpoints = BreakpointWindow::instance())
@@ -446,9 +460,28 @@ void AmbrelWindow::debugExecute(ProjectElement *project, const QString &configur
         reportError(tr("There is no program to run: the active project builds none"));
         return;
     }
+    // The console is the debugged program's while a session lasts.
+    if (m_debugSession) {
+        reportError(tr("Can't run %1 while a program is debugged")
+                            .arg(QDir::toNativeSeparators(program)));
+        return;
+    }
     emit startingExecution();
-    if (!QProcess::startDetached(program, {}, QFileInfo(program).absolutePath()))
-        reportError(tr("Can't run %1").arg(QDir::toNativeSeparators(program)));
+    // The program runs in the Terminal Emulator's console: what it prints shows there as it
+    // comes, and what the user types there is its input.
+    if (!m_terminalWindow) {
+        reportError(tr("Can't run %1: there is no console").arg(QDir::toNativeSeparators(program)));
+        return;
+    }
+    ProgramConsole *console = m_terminalWindow->programConsole();
+    if (!console->execute(program, QFileInfo(program).absolutePath())) {
+        reportError(tr("Can't run %1: %2")
+                            .arg(QDir::toNativeSeparators(program), console->errorString()));
+        return;
+    }
+    m_terminalWindow->showProgramConsole(true);
+    showWindow(m_terminalWindow, true);
+    console->setFocus();
 }
 
 void AmbrelWindow::debugVerify(ProjectElement *project, const QString &configuration)
@@ -512,6 +545,8 @@ void AmbrelWindow::debugOutcome(int outcome)
         // The program's end is news; an exit code other than 0 or a signal deserves a look.
         const GdbBackEnd *backEnd = m_debugSession->backEnd();
         const bool clean = backEnd->exitCode() == 0 && backEnd->exitSignal().isEmpty();
+        if (m_terminalWindow && m_terminalWindow->programConsole()->hasTerminal())
+            m_terminalWindow->programConsole()->noteEnd(m_debugSession->message());
         endDebugSession(m_debugSession->message(), clean ? 0 : 3);
         break;
     }

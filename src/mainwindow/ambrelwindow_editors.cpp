@@ -10,6 +10,7 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowswindow.h"
 #include "output/bookmark.h"
+#include "packages/help/helpcommands.h"
 #include "packages/help/helpsystem.h"
 #include "properties/environmentsettings.h"
 #include "properties/guibuilder.h"
@@ -127,10 +128,12 @@ void AmbrelWindow::addEditor(QWidget *editor, WindowGroup *group)
         connect(code, &CodeEdit::numberOfLinesChanged, this, &AmbrelWindow::editorLinesChanged);
         connect(code, &CodeEdit::dataTipRequested, this, &AmbrelWindow::dataTipRequested);
         connect(code, &CodeEdit::marginTipRequested, this, &AmbrelWindow::marginTipRequested);
-        // Help on the word at the caret (F1 in the editor) looks it up in the help's index.
+        // Help on the word at the caret (F1 in the editor) looks it up in the help's index; a
+        // word the help does not know shows the editor's page.
         connect(code, qOverload<const QString &>(&CodeEdit::help), this, [](const QString &word) {
-            if (helpSystem)
-                helpSystem->showHelpOnKeyword(word);
+            if (helpSystem && !helpSystem->showHelpOnKeyword(word))
+                HelpCommands::showHelpAddress(
+                        HelpCommands::pageAddress(QStringLiteral("editor.htm")));
         });
     }
     (group ? group : m_editorGroup)->dock(editor, WindowGroupState::Active);

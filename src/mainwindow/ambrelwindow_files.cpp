@@ -268,7 +268,13 @@ void AmbrelWindow::fileOpenFileClicked()
 
 void AmbrelWindow::openQuickClicked()
 {
+    // Over the current editor, or over the editors' area while none is open: a solution that
+    // was just opened has its files to choose from before any of them is.
     QWidget *current = m_editorGroup ? m_editorGroup->currentWindow() : nullptr;
+    if (!current && m_editorGroup && m_editorGroup->isVisible())
+        current = m_editorGroup;
+    if (!current && centralWidget() && centralWidget()->isVisible())
+        current = centralWidget();
     if (!current || m_solutionPath.isEmpty()) {
         const QStringList files
                 = QFileDialog::getOpenFileNames(this, tr("Open File"), openStartFolder());

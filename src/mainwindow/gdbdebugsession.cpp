@@ -44,6 +44,7 @@ bool GdbDebugSession::start(const QString &executable)
     m_backEnd->setExchangeDeadline(settings().exchangeDeadline);
     m_backEnd->setRunDeadline(settings().runDeadline);
     m_backEnd->setEventsWhileRunning(true);
+    m_backEnd->setInferiorTerminal(m_inferiorTerminal);
     if (!m_backEnd->start(info.absoluteFilePath(), settings().gdbProgram)) {
         m_message = m_backEnd->lastError().isEmpty()
                             ? QStringLiteral("Cannot start %1").arg(settings().gdbProgram)

@@ -39,6 +39,8 @@ public:
     // Starts gdb on the program; false with the reason in message() when the program is
     // missing, no ELF program, or gdb cannot be started or refuses it.
     bool start(const QString &executable);
+    // Before start: the terminal device that becomes the program's console.
+    void setInferiorTerminal(const QString &device) { m_inferiorTerminal = device; }
     // Runs the program; stopAtMain stops it at the start of main first.
     Outcome run(bool stopAtMain);
     Outcome resume();
@@ -77,6 +79,7 @@ private:
     void readFrames();
 
     std::unique_ptr<GdbBackEnd> m_backEnd;
+    QString m_inferiorTerminal;
     std::unique_ptr<DebuggerBackEndRegistration> m_registration;
     QString m_message;
     std::vector<std::unique_ptr<Frame>> m_frames;

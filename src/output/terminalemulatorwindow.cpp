@@ -2,6 +2,7 @@
 
 #include "foundation/hexception.h"
 #include "foundation/service.h"
+#include "output/programconsole.h"
 #include "output/terminalwidget.h"
 #include "platform/serialport.h"
 #include "properties/ambrelaction.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,16 +93,40 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name
             &TerminalEmulatorWindow::disconnectPort);
     connect(propertiesAction, &Q3Action::activated, this, &TerminalEmulatorWindow::properties);
 
+    m_stopAction = new AmbrelAction(tr("Stop Program"),
+                                    QIcon(),
+                                    tr("&Stop Program"),
+                                    QKeySequence(),
+                                    this,
+                                    "terminal-stop");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 2);
+    m_programButton = new QToolButton(this);
+    m_programButton->setObjectName(QStringLiteral("terminal-show-program"));
+    m_programButton->setText(tr("Program"));
+    m_programButton->setToolTip(tr("The console of the program run here"));
+    m_programButton->setCheckable(true);
+    m_programButton->setAutoExclusive(true);
+    m_portButton = new QToolButton(this);
+    m_portButton->setObjectName(QStringLiteral("terminal-show-port"));
+    m_portButton->setText(tr("Port"));
+    m_portButton->setToolTip(tr("The serial port's terminal"));
+    m_portButton->setCheckable(true);
+    m_portButton->setAutoExclusive(true);
+    m_portButton->setChecked(true);
+    connect(m_programButton, &QToolButton::clicked, this, [this] { showProgramConsole(true); });
+    connect(m_portButton, &QToolButton::clicked, this, [this] { showProgramConsole(false); });
+    bar->addWidget(m_programButton);
+    bar->addWidget(m_portButton);
     auto *commands = new QToolBar(this);
     commands->setToolButtonStyle(Qt::ToolButtonTextOnly);
     commands->addAction(m_connectAction->qAction());
     commands->addAction(m_disconnectAction->qAction());
     commands->addAction(propertiesAction->qAction());
+    commands->addAction(m_stopAction->qAction());
     bar->addWidget(commands);
 
     m_sendControls = new QWidget(this);
@@ -126,8 +152,14 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name
     bar->addStretch(1);
     layout->addLayout(bar);
 
-    m_terminal = new TerminalWidget(m_port.get(), this, "terminal-view");
-    layout->addWidget(m_terminal, 1);
+    m_pages = new QStackedWidget(this);
+    m_terminal = new TerminalWidget(m_port.get(), m_pages, "terminal-view");
+    m_console = new ProgramConsole(m_pages, "program-console");
+    m_pages->addWidget(m_terminal);
+    m_pages->addWidget(m_console);
+    layout->addWidget(m_pages, 1);
+    connect(m_stopAction, &Q3Action::activated, m_console, &ProgramConsole::stop);
+    connect(m_console, &ProgramConsole::programEnded, this, [this] { updateActions(); });
     connect(m_terminal, &TerminalWidget::portLost, this, [this] { updateActions(); });
 
     if (environmentSettings) {
@@ -145,7 +177,10 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent, const char *name
 
 TerminalEmulatorWindow::~TerminalEmulatorWindow()
 {
-    // The view closes the port as it goes, so it must go before the port does.
+    // The views go first: the port's view closes the port as it goes, and the console ends
+    // its program, while the window's actions still stand.
+    delete m_console;
+    m_console = nullptr;
     delete m_terminal;
     m_terminal = nullptr;
 }
@@ -216,8 +251,22 @@ int TerminalEmulatorWindow::optionNumber(int position) const
     return optionText(position).trimmed().toInt();
 }
 
+void TerminalEmulatorWindow::showProgramConsole(bool show)
+{
+    m_pages->setCurrentWidget(show ? static_cast<QWidget *>(m_console) : m_terminal);
+    m_programButton->setChecked(show);
+    m_portButton->setChecked(!show);
+    updateActions();
+}
+
+bool TerminalEmulatorWindow::programConsoleShown() const
+{
+    return m_console && m_pages->currentWidget() == m_console;
+}
+
 void TerminalEmulatorWindow::connectPort()
 {
+    showProgramConsole(false);
     m_port->name = optionText(EnvironmentOption::TerminalPort).trimmed();
     try {
         if (!m_terminal->open(portOpenMode)) {
@@ -295,9 +344,11 @@ void TerminalEmulatorWindow::updateActions()
 {
     using namespace EnvironmentOption;
     const bool open = m_port->isOpen();
+    if (m_stopAction)
+        m_stopAction->setEnabled(m_console && m_console->isRunning());
     m_connectAction->setEnabled(!open);
     m_disconnectAction->setEnabled(open);
-    m_sendControls->setEnabled(open);
+    m_sendControls->setEnabled(programConsoleShown() ? m_console->hasTerminal() : open);
     const QString port = optionText(TerminalPort);
     const QString settings = port + QStringLiteral(" (") + optionText(TerminalBaudRate)
                              + QLatin1Char(',') + optionText(TerminalParity).left(1)
@@ -320,10 +371,16 @@ void TerminalEmulatorWindow::properties()
 void TerminalEmulatorWindow::sendByte()
 {
     const QObject *control = sender();
-    if (!control || !m_port->isOpen())
+    if (!control)
         return;
     const QVariant byte = control->property(sendByteProperty);
     if (!byte.isValid())
+        return;
+    if (programConsoleShown()) {
+        m_console->send(QByteArray(1, char(byte.toInt())));
+        return;
+    }
+    if (!m_port->isOpen())
         return;
     if (!m_port->write(byte.toInt()))
         showFailure(tr("Send failed"), MessageText::escaped(m_port->errorString()) + '.');

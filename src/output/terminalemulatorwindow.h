@@ -9,6 +9,9 @@
 #include <memory>
 
 class AmbrelAction;
+class ProgramConsole;
+class QStackedWidget;
+class QToolButton;
 class SerialPort;
 class TerminalWidget;
 
@@ -16,7 +19,9 @@ class TerminalWidget;
 // connect, disconnect, send a byte and send a file, and the port settings, which are
 // environment options ("Terminal Emulator/…"): a change reconnects an open port. preConnect
 // and onDisconnect lend the port to another connection (a debugger on the same wire) and
-// take it back.
+// take it back. Beside the port's view the window holds the console of the programs run on
+// this machine (Execute, and the program under the debugger); the two buttons "Program" and
+// "Port" switch between them.
 class TerminalEmulatorWindow : public AmbrelDockWindow
 {
     Q_OBJECT
@@ -26,6 +31,10 @@ public:
     ~TerminalEmulatorWindow() override;
 
     TerminalWidget *terminal() const { return m_terminal; }
+    ProgramConsole *programConsole() const { return m_console; }
+    // Shows the program console (true) or the port's view.
+    void showProgramConsole(bool show);
+    bool programConsoleShown() const;
     SerialPort *port() const { return m_port.get(); }
     PropertyValueList *propertyList() const { return m_properties.get(); }
     QWidget *sendControls() const { return m_sendControls; }
@@ -72,6 +81,11 @@ private:
     int optionNumber(int position) const;
 
     TerminalWidget *m_terminal = nullptr;
+    ProgramConsole *m_console = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QToolButton *m_programButton = nullptr;
+    QToolButton *m_portButton = nullptr;
+    AmbrelAction *m_stopAction = nullptr;
     std::unique_ptr<SerialPort> m_port;
     std::unique_ptr<PropertyValueList> m_properties;
     QWidget *m_sendControls = nullptr;

@@ -63,10 +63,10 @@ signals:
 protected:
     // Takes one received byte; the bytes of a poll are shown together at its end.
     void handleByte(int byte);
-
-private:
+    // Shows the bytes taken so far; final ends a pending carriage return first.
     void flushReceived(bool final);
 
+private:
     QTimer m_pollTimer;
     SerialPort *m_port = nullptr;
     bool m_newLineOnReturn = false;

@@ -105,6 +105,10 @@ bool ChildProcess::spawn(const QList<QByteArray> &arguments,
             closeDescriptor(ends[1]);
         }
     };
+    if (!m_terminal.isEmpty()) {
+        capture = false;
+        input = false;
+    }
     if (capture && (!makePipe(outputPipe) || !makePipe(errorPipe))) {
         closeAll();
         return false;
@@ -126,6 +130,12 @@ bool ChildProcess::spawn(const QList<QByteArray> &arguments,
     }
     if (input)
         posix_spawn_file_actions_adddup2(&actions, inputPipe[0], STDIN_FILENO);
+    if (!m_terminal.isEmpty()) {
+        // Opened after setsid(), so the terminal becomes the new session's controlling one.
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, m_terminal.constData(), O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    }
     if (!workingDirectory.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.constData());
 
@@ -141,7 +151,10 @@ bool ChildProcess::spawn(const QList<QByteArray> &arguments,
     sigemptyset(&noMask);
     posix_spawnattr_setsigmask(&attributes, &noMask);
     short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (m_ownProcessGroup) {
+    if (!m_terminal.isEmpty()) {
+        // A session leads its own process group too: kill() ends everything it started.
+        flags |= POSIX_SPAWN_SETSID;
+    } else if (m_ownProcessGroup) {
         posix_spawnattr_setpgroup(&attributes, 0);
         flags |= POSIX_SPAWN_SETPGROUP;
     }
@@ -302,7 +315,7 @@ int ChildProcess::kill()
 {
     if (m_pid <= 0)
         return ESRCH;
-    if (m_ownProcessGroup && ::kill(-m_pid, SIGKILL) == 0)
+    if ((m_ownProcessGroup || !m_terminal.isEmpty()) && ::kill(-m_pid, SIGKILL) == 0)
         return 0;
     return ::kill(m_pid, SIGKILL) == 0 ? 0 : errno;
 }

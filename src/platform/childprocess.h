@@ -59,6 +59,10 @@ public:
     // Before start: the child leads a process group of its own, so that kill() also ends the
     // processes it started (a compiler driver's passes), which would otherwise run on.
     void setOwnProcessGroup(bool on) { m_ownProcessGroup = on; }
+    // Before start: the child starts a session of its own with the terminal device (a
+    // pseudo-terminal's slave) as its controlling terminal and as its standard input, output
+    // and error; capture and input pipes are then not used. Empty: no terminal.
+    void setTerminal(const QByteArray &devicePath) { m_terminal = devicePath; }
     // The child's process id; -1 before start and after it was reaped.
     qint64 processId() const { return m_pid; }
     void closePipes();
@@ -84,6 +88,7 @@ private:
     int m_input = -1;
     bool m_endedBySignal = false;
     bool m_ownProcessGroup = false;
+    QByteArray m_terminal;
 };
 
 } // namespace Platform

@@ -18,6 +18,7 @@ class tst_AmbrelSession : public QObject
 
 private slots:
     void editorsAndCaretsComeBack();
+    void quickOpenListsTheSolutionsFilesBeforeAnyIsOpen();
 };
 
 void tst_AmbrelSession::editorsAndCaretsComeBack()
@@ -91,6 +92,39 @@ void tst_AmbrelSession::editorsAndCaretsComeBack()
             QCOMPARE(sessionOpenFiles(sessionFile, true), first.mid(1));
         }
     }
+}
+
+void tst_AmbrelSession::quickOpenListsTheSolutionsFilesBeforeAnyIsOpen()
+{
+    XvfbDisplay display;
+    QVERIFY(display.isReady());
+    QTemporaryDir home;
+    const QString work = home.path() + "/blinky";
+    QVERIFY(copyTree(blinkySolution, work));
+    const QString sessionFile = work + "/blinky.qvSession";
+    ProgramRun run(display, home.path());
+    // The solution alone, no editor open: Quick Open still narrows the solution's files (a
+    // file dialog in the solution's folder would not find the file in its subfolder).
+    QVERIFY(run.start({work + "/blinky.qvProject"}));
+    const QString window = run.waitForWindow();
+    QVERIFY2(!window.isEmpty(), qPrintable(run.output()));
+    QVERIFY(display.sendKeys(window, {QStringLiteral("alt+shift+o")}));
+    const bool shown = run.waitForVisibleWindows(2);
+    if (!shown)
+        run.keepScreenshot(QStringLiteral("quick-open-without-editor"));
+    QVERIFY2(shown, "Quick Open did not show");
+    QVERIFY(display.typeText(window, QStringLiteral("gpio.c")));
+    QVERIFY(display.sendKeys(window, {QStringLiteral("Return")}));
+    const bool closed = run.waitForVisibleWindows(1);
+    if (!closed)
+        run.keepScreenshot(QStringLiteral("quick-open-without-editor-stays"));
+    QVERIFY2(closed, "Quick Open stayed open");
+    QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+q")}));
+    if (!run.waitForEnd())
+        run.keepScreenshot(QStringLiteral("quick-open-without-editor-exit"));
+    QCOMPARE(run.process().exitCode(), 0);
+    QCOMPARE(sessionOpenFiles(sessionFile, true),
+             QStringList{QStringLiteral("drivers/gpio.c 0:0")});
 }
 
 QTEST_MAIN(tst_AmbrelSession)

@@ -9,6 +9,7 @@
 #include "debugger/executablefile.h"
 #include "debugger/gdbbackend.h"
 #include "platform/monotonicclock.h"
+#include "platform/pseudoterminal.h"
 #include "script/expressions/parserexception.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ class tst_GdbBackEnd : public QObject
 private slots:
     void initTestCase();
     void debugsARealProgram();
+    void theProgramsConsoleIsTheTerminalGiven();
     void badInputIsRefusedAndGdbLivesOn();
     void backslashesReachGdbUnchanged_data();
     void backslashesReachGdbUnchanged();
@@ -289,6 +291,43 @@ void tst_GdbBackEnd::debugsARealProgram()
     QVERIFY(!gdb.continueRunning());
     QVERIFY(gdb.exited());
     QCOMPARE(gdb.exitCode(), 0);
+}
+
+void tst_GdbBackEnd::theProgramsConsoleIsTheTerminalGiven()
+{
+    const QByteArray source = "#include <stdio.h>\n"
+                              "#include <unistd.h>\n"
+                              "int main(void)\n"
+                              "{\n"
+                              "    char line[64] = \"\";\n"
+                              "    printf(\"Your name? \");\n"
+                              "    fflush(stdout);\n"
+                              "    if (!fgets(line, sizeof line, stdin))\n"
+                              "        return 1;\n"
+                              "    printf(\"hello %s\", line);\n"
+                              "    return isatty(0) && isatty(1) ? 4 : 5;\n"
+                              "}\n";
+    QString problem;
+    const QString program = compileProgram(m_dir, source, QStringLiteral("asks"), problem);
+    QVERIFY2(!program.isEmpty(), qPrintable(problem));
+    Platform::PseudoTerminal terminal;
+    QVERIFY2(terminal.open(), terminal.errorString().constData());
+    // Typed ahead: the terminal keeps the line until the program reads it.
+    QCOMPARE(terminal.write("Ada\r"), 4);
+    GdbBackEnd gdb;
+    gdb.setRunDeadline(60000);
+    gdb.setInferiorTerminal(QString::fromLocal8Bit(terminal.slavePath()));
+    QVERIFY2(gdb.start(program), qPrintable(gdb.lastError()));
+    QVERIFY(!gdb.run());
+    QCOMPARE(gdb.lastError(), QStringLiteral("The program exited with code 4"));
+    QByteArray output;
+    const uint64_t deadline = Platform::monotonicMilliseconds() + eventDeadlineMs;
+    while (!output.contains("hello Ada") && Platform::monotonicMilliseconds() < deadline) {
+        terminal.readAvailable(output);
+        QTest::qWait(20);
+    }
+    QVERIFY2(output.contains("Your name? "), output.constData());
+    QVERIFY2(output.contains("hello Ada\r\n"), output.constData());
 }
 
 void tst_GdbBackEnd::badInputIsRefusedAndGdbLivesOn()

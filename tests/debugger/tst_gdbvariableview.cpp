@@ -4,6 +4,8 @@
 #include "widgetimage.h"
 
 #include "debugger/gdbbackend.h"
+#include "debugger/views/variableformat.h"
+#include "debugger/views/variableviewitem.h"
 #include "debugger/views/watchwindow.h"
 #include "foundation/service.h"
 #include "properties/environmentoptions.h"
@@ -135,6 +137,22 @@ void tst_GdbVariableView::watchesARealProgram()
     QCOMPARE(view.row("list/value")->text(1), QStringLiteral("2"));
     view.setOpen(view.row("list/next"), true);
     QCOMPARE(view.row("list/next/value")->text(1), QStringLiteral("1"));
+    // Pointers read as the addresses gdb prints, though numbers default to decimal; a format
+    // the user picks for the row still holds.
+    for (const char *pointer : {"list", "list/next"}) {
+        const QString expression = QString::fromLatin1(pointer).replace("/", "->");
+        QString printed
+                = gdb.exchange("-data-evaluate-expression " + expression).results["value"].text();
+        printed = printed.mid(printed.lastIndexOf(QLatin1Char(' ')) + 1);
+        QVERIFY2(printed.startsWith(QLatin1String("0x")), qPrintable(printed));
+        QCOMPARE(view.row(pointer)->text(1), printed);
+    }
+    VariableViewItem *next = view.row("list/next");
+    const quint64 address = next->text(1).mid(2).toULongLong(nullptr, 16);
+    next->setFormat(DisplayFormat::Decimal);
+    QCOMPARE(next->text(1), QString::number(address));
+    next->setFormat(DisplayFormat::Default);
+    QCOMPARE(next->text(1).mid(2).toULongLong(nullptr, 16), address);
     // Ten million elements come closed.
     QVERIFY(view.row("big")->isExpandable());
     QCOMPARE(view.row("big")->childCount(), 0);

@@ -186,7 +186,8 @@ void tst_VariableView::walkBecomesRows()
     QCOMPARE(arr->sequence, 1);
     VariableViewItem *ptr = view.row("ptr");
     QVERIFY(ptr->isPointer && ptr->isExpandable() && !ptr->firstChild());
-    QCOMPARE(ptr->text(1), QString::number(VariableTarget::ptAddress));
+    // A pointer reads as an address, as gdb prints it.
+    QCOMPARE(ptr->text(1), QStringLiteral("0x") + QString::number(VariableTarget::ptAddress, 16));
     QCOMPARE(rowCount(view), 6);
 }
 
@@ -366,7 +367,8 @@ void tst_VariableView::displayModes()
     setDebuggerOption(EnvironmentOption::CharPointersAsStrings, QStringLiteral("No"));
     view.refresh(nullptr);
     VariableViewItem *text = view.row("text");
-    QCOMPARE(text->text(1), QString::number(VariableTarget::stringAddress));
+    QCOMPARE(text->text(1),
+             QStringLiteral("0x") + QString::number(VariableTarget::stringAddress, 16));
     view.setSelected(text, true);
     view.showAsString();
     QCOMPARE(text->text(1), QStringLiteral("hi"));
@@ -424,7 +426,9 @@ void tst_VariableView::listDisplayFollowsTheList()
         QVERIFY(other.asked);
         QCOMPARE(ring->childCount(), 0);
         QCOMPARE(ring->text(1),
-                 QString::number(VariableTarget::nodeAddress(VariableTarget::listLength)));
+                 QStringLiteral("0x")
+                         + QString::number(VariableTarget::nodeAddress(VariableTarget::listLength),
+                                           16));
     }
 
     // The long list is cut at a bound, not walked to its end.

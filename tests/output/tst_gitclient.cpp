@@ -27,6 +27,8 @@ private slots:
     void branchesCreateSwitchAndRefuseToDeleteTheCurrentOne();
     void invalidBranchNamesAreRefused_data();
     void invalidBranchNamesAreRefused();
+    void identityIsCheckedAndKeptInTheWorkTree_data();
+    void identityIsCheckedAndKeptInTheWorkTree();
     void credentialsNeverShowInCommandOrError();
     void repositoryConfigurationStartsNoProgram_data();
     void repositoryConfigurationStartsNoProgram();
@@ -380,6 +382,50 @@ void tst_GitClient::invalidBranchNamesAreRefused_data()
     QTest::newRow("option") << QByteArray("-D");
     QTest::newRow("double dot") << QByteArray("a..b");
     QTest::newRow("blank") << QByteArray("a b");
+}
+
+void tst_GitClient::identityIsCheckedAndKeptInTheWorkTree_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("plain") << "Ada Tester"
+                           << "ada@example.invalid" << QByteArray("Ada Tester|ada@example.invalid");
+    QTest::newRow("blanks around") << "  Ada  "
+                                   << " a@b.invalid " << QByteArray("Ada|a@b.invalid");
+    QTest::newRow("non-ASCII") << QStringLiteral("Zoë Ørsted") << "z@b.invalid"
+                               << QByteArray("Zo\xc3\xab \xc3\x98rsted|z@b.invalid");
+    QTest::newRow("option-like name") << "--global"
+                                      << "a@b.invalid" << QByteArray("--global|a@b.invalid");
+    QTest::newRow("empty name") << "  "
+                                << "a@b.invalid" << QByteArray();
+    QTest::newRow("line break") << "Ada\n[core]\n\tfsmonitor = evil"
+                                << "a@b.invalid" << QByteArray();
+    QTest::newRow("angle brackets") << "Ada <x>"
+                                    << "a@b.invalid" << QByteArray();
+    QTest::newRow("empty email") << "Ada"
+                                 << "" << QByteArray();
+    QTest::newRow("blank in email") << "Ada"
+                                    << "a b@c.invalid" << QByteArray();
+}
+
+void tst_GitClient::identityIsCheckedAndKeptInTheWorkTree()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, email);
+    QFETCH(QByteArray, stored);
+    m_repo->git({"config", "--local", "user.name", "Before"});
+    m_repo->git({"config", "--local", "user.email", "before@example.invalid"});
+    const bool ok = m_client->setIdentity(name, email);
+    QCOMPARE(ok, !stored.isEmpty());
+    const QByteArray now = m_repo->git({"config", "--local", "user.name"}).trimmed() + '|'
+                           + m_repo->git({"config", "--local", "user.email"}).trimmed();
+    QCOMPARE(now, stored.isEmpty() ? QByteArray("Before|before@example.invalid") : stored);
+    if (!ok)
+        QVERIFY(!m_client->lastError().isEmpty());
+    QVERIFY(!m_client->identityMissing());
+    m_repo->git({"config", "--local", "user.name", "Test"});
+    m_repo->git({"config", "--local", "user.email", "test@example.invalid"});
 }
 
 void tst_GitClient::invalidBranchNamesAreRefused()

@@ -14,11 +14,17 @@
 #include "widgets/ambrellineedit.h"
 #include "widgets/imagecatalogue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -87,6 +93,85 @@ private:
     QPointer<SourceCodeControlMultiDialog> m_last;
 };
 
+// Answers the modal dialogs in order: each step looks at the dialog in front and acts only when
+// it is the one it expects, in the state it expects (false otherwise, and it looks again at the
+// next tick). Its clicks are queued, so that a dialog it opens meets the next step.
+class ModalScript
+{
+public:
+    explicit ModalScript(QList<std::function<bool(QWidget *)>> steps)
+        : m_steps(std::move(steps))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *front = QApplication::activeModalWidget();
+            if (front && front->isVisible() && done < m_steps.size() && m_steps.at(done)(front))
+                ++done;
+        });
+        m_timer.start();
+    }
+    int done = 0;
+
+private:
+    QList<std::function<bool(QWidget *)>> m_steps;
+    QTimer m_timer;
+};
+
+void clickLater(QPushButton *button)
+{
+    QTimer::singleShot(0, button, &QPushButton::click);
+}
+
+// A home folder of git's that knows nobody: no system or global identity, and no guessing one
+// from the machine's names (which would work on one machine and not on the next).
+class HomeWithoutIdentity
+{
+public:
+    HomeWithoutIdentity()
+    {
+        for (const char *name : {"HOME",
+                                 "GIT_CONFIG_NOSYSTEM",
+                                 "EMAIL",
+                                 "GIT_AUTHOR_NAME",
+                                 "GIT_AUTHOR_EMAIL",
+                                 "GIT_COMMITTER_NAME",
+                                 "GIT_COMMITTER_EMAIL",
+                                 "GIT_CONFIG_GLOBAL"}) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name);
+        }
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        ok = writeBytes(m_home.filePath(QStringLiteral(".gitconfig")),
+                        "[user]\n\tuseConfigOnly = true\n");
+    }
+    ~HomeWithoutIdentity()
+    {
+        for (const Saved &saved : qAsConst(m_saved)) {
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+    QByteArray globalConfiguration() const
+    {
+        QFile file(m_home.filePath(QStringLiteral(".gitconfig")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool ok = false;
+
+private:
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QTemporaryDir m_home;
+    QList<Saved> m_saved;
+};
+
 } // namespace
 
 class tst_SourceControl : public QObject
@@ -109,6 +194,7 @@ private slots:
     void dialogAnswersDecideTheRun();
     void failingFileShowsBoxAndCancelStops();
     void failedEndBatchIsReported();
+    void commitWithoutIdentityShowsGitsWordsAndSetsIt();
     void extraCommandsAddOnlyTheirOwnLines();
     void lockWaitsForTheStatusThreadAndItsResults();
 
@@ -386,12 +472,106 @@ void tst_SourceControl::failedEndBatchIsReported()
     FakeProjectWindow explorer(m_control->currentClient(), repo.root);
     explorer.addRows({QStringLiteral("a.c")});
 
+    // The failed commit brings the dialog back with git's words; cancelling ends the run.
+    QString failure;
+    bool identityOffered = true;
+    DialogWatcher watcher([&](SourceCodeControlMultiDialog *dialog) {
+        failure = dialog->failureText()->isHidden() ? QString()
+                                                    : dialog->failureText()->toPlainText();
+        identityOffered = dialog->identityButton()->isVisible();
+        dialog->reject();
+    });
     QVERIFY(!executeSourceControlOperation(&explorer, 0x20, explorer.rows(), nullptr));
-    const QString last = topLevelTexts(m_control->log()).last();
-    QVERIFY2(last.startsWith(QStringLiteral("Commit post-multi failed | git commit")),
-             qPrintable(last));
-    QVERIFY2(last.contains(QStringLiteral(" returned hook refused")), qPrintable(last));
+    QCOMPARE(watcher.shown, 1);
+    QVERIFY2(failure.contains(QStringLiteral("hook refused")), qPrintable(failure));
+    QVERIFY(!identityOffered);
+    const QStringList texts = topLevelTexts(m_control->log());
+    QCOMPARE(texts.last(), QStringLiteral("Commit cancelled"));
+    const QString failed = texts.value(texts.size() - 2);
+    QVERIFY2(failed.startsWith(QStringLiteral("Commit post-multi failed | git commit")),
+             qPrintable(failed));
+    QVERIFY2(failed.contains(QStringLiteral(" returned hook refused")), qPrintable(failed));
     QCOMPARE(explorer.queued.size(), 1);
+}
+
+void tst_SourceControl::commitWithoutIdentityShowsGitsWordsAndSetsIt()
+{
+    GitFixture repo;
+    QVERIFY(repo.ok);
+    QVERIFY(repo.write(QStringLiteral("a.c"), "a\n"));
+    QVERIFY(repo.commitAll());
+    QVERIFY(!repo.git({"config", "--unset", "user.name"}).isNull());
+    QVERIFY(!repo.git({"config", "--unset", "user.email"}).isNull());
+    QVERIFY(repo.write(QStringLiteral("a.c"), "b\n"));
+    HomeWithoutIdentity home;
+    QVERIFY(home.ok);
+    const QByteArray globalBefore = home.globalConfiguration();
+    m_control->registry().addProvider(QStringLiteral("Git"), repo.connectedClient());
+    m_control->registry().select(0);
+    FakeProjectWindow explorer(m_control->currentClient(), repo.root);
+    explorer.addRows({QStringLiteral("a.c")});
+
+    QString failure;
+    QString commentAfterFailure;
+    bool identityOffered = false;
+    QString afterIdentity;
+    ModalScript script({
+            [](QWidget *front) {
+                auto *dialog = qobject_cast<SourceCodeControlMultiDialog *>(front);
+                if (!dialog || !dialog->failureText()->isHidden())
+                    return false;
+                dialog->comment()->setText(QStringLiteral("the typed message"));
+                clickLater(dialog->button(0));
+                return true;
+            },
+            [&](QWidget *front) {
+                auto *dialog = qobject_cast<SourceCodeControlMultiDialog *>(front);
+                if (!dialog || dialog->failureText()->isHidden()
+                    || dialog->identityButton()->isHidden())
+                    return false;
+                failure = dialog->failureText()->toPlainText();
+                commentAfterFailure = dialog->comment()->text();
+                identityOffered = !dialog->identityButton()->isHidden();
+                const QString picture = qEnvironmentVariable("AMBREL_COMMIT_FAILURE_PNG");
+                if (!picture.isEmpty())
+                    dialog->grab().save(picture);
+                clickLater(dialog->identityButton());
+                return true;
+            },
+            [](QWidget *front) {
+                auto *identity = qobject_cast<SourceControlIdentityDialog *>(front);
+                if (!identity)
+                    return false;
+                identity->name()->setText(QStringLiteral("  Ada Tester "));
+                identity->email()->setText(QStringLiteral("ada@example.invalid"));
+                clickLater(identity->button(0));
+                return true;
+            },
+            [&](QWidget *front) {
+                auto *dialog = qobject_cast<SourceCodeControlMultiDialog *>(front);
+                if (!dialog || !dialog->identityButton()->isHidden())
+                    return false;
+                afterIdentity = dialog->failureText()->toPlainText();
+                clickLater(dialog->button(0));
+                return true;
+            },
+    });
+    QVERIFY(executeSourceControlOperation(
+            &explorer, SourceControlCommit, explorer.rows(), nullptr));
+    QCOMPARE(script.done, 4);
+    QVERIFY2(failure.contains(QStringLiteral("Please tell me who you are")), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("git config --global user.name")),
+             qPrintable(failure));
+    QCOMPARE(commentAfterFailure, QStringLiteral("the typed message"));
+    QVERIFY(identityOffered);
+    QVERIFY2(afterIdentity.contains(QStringLiteral("identity is set")), qPrintable(afterIdentity));
+    QCOMPARE(repo.git({"log", "-1", "--format=%an <%ae> %s"}),
+             QByteArray("Ada Tester <ada@example.invalid> the typed message\n"));
+    QCOMPARE(repo.git({"config", "--local", "user.name"}), QByteArray("Ada Tester\n"));
+    QCOMPARE(repo.git({"status", "--porcelain"}), QByteArray(""));
+    // Only the work tree learnt the identity.
+    QCOMPARE(home.globalConfiguration(), globalBefore);
+    QCOMPARE(topLevelTexts(m_control->log()).last(), QStringLiteral("Commit complete"));
 }
 
 void tst_SourceControl::extraCommandsAddOnlyTheirOwnLines()

@@ -15,6 +15,7 @@
 #include "search/xmloutlinelistviewitem.h"
 #include "widgets/ambrellistview.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -33,6 +34,7 @@ private slots:
     void cleanup();
     void browserListsEachSymbolAtItsDefinition();
     void referencesOfAVariableAcrossFiles();
+    void referencesOfALibraryFunction();
     void outlineOfAnOpenFile();
 
 private:
@@ -157,6 +159,71 @@ void tst_NavigationLibclang::referencesOfAVariableAcrossFiles()
                           "led.c:5:5 blinks = blinks + 1;",
                           "led.c:5:14 blinks = blinks + 1;",
                           "main.c:6:12 return blinks;"}));
+}
+
+void tst_NavigationLibclang::referencesOfALibraryFunction()
+{
+    // A library whose header no project lists, and a use that a macro makes.
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("lib")));
+    writeBytes(m_dir->filePath(QStringLiteral("lib/util.h")),
+               "#ifndef UTIL_H\n"
+               "#define UTIL_H\n"
+               "int util_add(int a, int b);\n"
+               "#endif\n");
+    const QString library = m_dir->filePath(QStringLiteral("util.c"));
+    writeBytes(library,
+               "#include \"lib/util.h\"\n"
+               "int util_add(int a, int b)\n"
+               "{\n"
+               "    return a + b;\n"
+               "}\n");
+    const QString user = m_dir->filePath(QStringLiteral("app.c"));
+    writeBytes(user,
+               "#include \"lib/util.h\"\n"
+               "#define ADD_ONE(x) util_add((x), 1)\n"
+               "int use(void)\n"
+               "{\n"
+               "    return util_add(2, 3) + ADD_ONE(4);\n"
+               "}\n");
+    m_services->addFile(library, m_dir->path());
+    m_services->addFile(user, m_dir->path());
+    SourceBrowserWindow browser;
+    ReferencesWindow references;
+    m_services->references = &references;
+    indexProject(browser);
+    SourceBrowserListViewItem *add = nullptr;
+    for (const QString &name :
+         {QStringLiteral("util_add(int a, int b)"), QStringLiteral("util_add(int, int)")}) {
+        if (!add)
+            add = browser.findRow(name);
+    }
+    QVERIFY(add);
+    browser.listView()->setCurrentItem(add);
+    QSignalSpy finished(&references, &ReferencesWindow::searchFinished);
+    browser.findReferences();
+    QVERIFY(finished.wait(60000));
+
+    QStringList rows;
+    for (Q3ListViewItem *group = references.log()->listView()->firstChild(); group;
+         group = group->nextSibling()) {
+        for (Q3ListViewItem *row = group->firstChild(); row; row = row->nextSibling()) {
+            const Bookmark &bookmark = std::as_const(*static_cast<BuildLogItem *>(row)).bookmark();
+            rows << QStringLiteral("%1:%2:%3 %4")
+                            .arg(QFileInfo(bookmark.location).fileName())
+                            .arg(bookmark.line)
+                            .arg(bookmark.column)
+                            .arg(bookmark.title);
+        }
+    }
+    rows.sort();
+    QCOMPARE(rows,
+             QStringList({"app.c:5:12 return util_add(2, 3) + ADD_ONE(4);",
+                          // Where the macro that calls it is used.
+                          "app.c:5:29 return util_add(2, 3) + ADD_ONE(4);",
+                          "util.c:2:5 int util_add(int a, int b)",
+                          "util.h:3:5 int util_add(int a, int b);"}));
+    QCOMPARE(references.resultCount(), 4);
+    QCOMPARE(references.filesWithResults(), 3);
 }
 
 void tst_NavigationLibclang::outlineOfAnOpenFile()

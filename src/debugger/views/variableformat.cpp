@@ -64,6 +64,11 @@ QString formatVariableValue(const ExpressionValue &value, int format)
                           DebuggerOptions::floatingPointFormat());
 }
 
+QString formatPointerValue(const ExpressionValue &value)
+{
+    return QStringLiteral("0x") + QString::number(value.toUnsigned(), 16);
+}
+
 QString formatNumberTip(const ExpressionValue &value)
 {
     const int kind = value.kind();

@@ -16,6 +16,8 @@ int getDisplayRadix();
 
 // The value's text in a format code; -1 takes the default, which is decimal for doubles.
 QString formatVariableValue(const ExpressionValue &value, int format);
+// An address as gdb prints one: "0x" and lower-case hexadecimal digits without leading zeros.
+QString formatPointerValue(const ExpressionValue &value);
 
 // The rows of a data tip's number table, one per enabled data-tip format; a value that is no
 // number gives its plain text alone.

@@ -250,6 +250,7 @@ VariableViewItem *VariableView::findOrCreateItem(const QString &name,
                 = m_pendingString ? VariableDisplayMode::String : VariableDisplayMode::Default;
         row->isPointer = true;
         m_pendingPointer = false;
+        row->updateValueText();
     }
     if (m_pendingArray) {
         row->displayMode = VariableDisplayMode::Default;

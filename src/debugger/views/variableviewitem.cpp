@@ -149,7 +149,15 @@ void VariableViewItem::clearColumns()
 
 void VariableViewItem::updateValueText()
 {
-    if (!text(0).isEmpty())
+    if (text(0).isEmpty())
+        return;
+    // A pointer is an address: in the default format it reads as gdb prints it, in
+    // hexadecimal, whatever the default for numbers. A format the user chose still holds.
+    const bool number
+            = value.kind() == ExpressionValue::Signed || value.kind() == ExpressionValue::Unsigned;
+    if (isPointer && number && format == DisplayFormat::Default)
+        setText(1, formatPointerValue(value));
+    else
         setText(1, formatVariableValue(value, format));
 }
 

@@ -900,3 +900,48 @@ bool GitClient::switchBranch(const QByteArray &name)
                           QStringLiteral("--no-guess"),
                           QString::fromUtf8(name)});
 }
+
+bool GitClient::identityMissing()
+{
+    static const char *const refusals[] = {"Please tell me who you are",
+                                           "identity unknown",
+                                           "unable to auto-detect email address",
+                                           "empty ident name",
+                                           "no email was given",
+                                           "no name was given"};
+    for (const char *refusal : refusals) {
+        if (m_lastError.contains(QLatin1String(refusal)))
+            return true;
+    }
+    return false;
+}
+
+bool GitClient::setIdentity(const QString &name, const QString &email)
+{
+    const QString command = QStringLiteral("git config user.name");
+    // Git drops angle brackets and line breaks from an identity, and a name made only of
+    // them leaves a commit without author: refuse them here, where the user can see why.
+    static const QRegularExpression unfit(QStringLiteral("[<>\\x00-\\x1f\\x7f]"));
+    const QString trimmedName = name.trimmed();
+    const QString trimmedEmail = email.trimmed();
+    if (trimmedName.isEmpty())
+        return fail(command, QStringLiteral("The name is empty."));
+    if (trimmedName.contains(unfit))
+        return fail(command,
+                    QStringLiteral("The name may not hold angle brackets or control characters."));
+    if (trimmedEmail.isEmpty() || trimmedEmail.contains(unfit)
+        || trimmedEmail.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return fail(QStringLiteral("git config user.email"),
+                    QStringLiteral("The e-mail address is empty or holds blanks, angle brackets "
+                                   "or control characters."));
+    // Both go to the working tree's own configuration ("--local"): the user's other
+    // repositories keep what they have.
+    return runChecked({QStringLiteral("config"),
+                       QStringLiteral("--local"),
+                       QStringLiteral("user.name"),
+                       trimmedName})
+           && runChecked({QStringLiteral("config"),
+                          QStringLiteral("--local"),
+                          QStringLiteral("user.email"),
+                          trimmedEmail});
+}

@@ -65,6 +65,10 @@ public:
     bool createBranch(const QByteArray &name) override;
     bool deleteBranch(const QByteArray &name) override;
     bool switchBranch(const QByteArray &name) override;
+    // Git's refusal to commit without a configured (or guessable) name and e-mail address.
+    bool identityMissing() override;
+    // Sets user.name and user.email in the repository's own configuration.
+    bool setIdentity(const QString &name, const QString &email) override;
 
     // Removes "user:password@" from URLs in a text.
     static QString redactCredentials(const QString &text);

@@ -5,10 +5,16 @@
 #include "widgets/ambrellistviewitem.h"
 
 #include <QList>
+#include <QString>
+
+#include <functional>
 
 class AmbrelLineEdit;
 class AmbrelListView;
 class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 class QPoint;
 class Q3ListViewItem;
 
@@ -53,6 +59,18 @@ public:
     AmbrelLineEdit *comment() const { return m_comment; }
     int operation() const { return m_operation; }
 
+    // Shows why the last run failed above the file list, in the provider's own words; the
+    // comment and the ticks stay as the user left them. With a setter, the failure was a
+    // missing author identity: the dialog says how to set one and offers Set Identity, which
+    // asks for a name and an e-mail address and hands them to the setter (its answer is an
+    // error text, empty when the identity was stored).
+    using IdentitySetter = std::function<QString(const QString &name, const QString &email)>;
+    void showFailure(const QString &message, IdentitySetter identitySetter = IdentitySetter());
+    QPlainTextEdit *failureText() const { return m_failure; }
+    QPushButton *identityButton() const { return m_identityButton; }
+    // Asks for the identity (a modal dialog) and stores it with the setter; true when stored.
+    bool askIdentity();
+
 public slots:
     void doubleClicked(Q3ListViewItem *item, const QPoint &pos, int column);
 
@@ -60,8 +78,30 @@ private:
     void toggle(Q3ListViewItem *item);
 
     int m_operation;
+    QPlainTextEdit *m_failure = nullptr;
+    QPushButton *m_identityButton = nullptr;
+    IdentitySetter m_identitySetter;
     QCheckBox *m_showNextTime = nullptr;
     AmbrelListView *m_fileList = nullptr;
     AmbrelLineEdit *m_comment = nullptr;
     SourceCodeControlMultiDialogCheckBoxItem *m_last = nullptr;
+};
+
+// Asks for the author's name and e-mail address that a commit records.
+class SourceControlIdentityDialog : public AmbrelDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SourceControlIdentityDialog(QWidget *parent);
+
+    AmbrelLineEdit *name() const { return m_name; }
+    AmbrelLineEdit *email() const { return m_email; }
+    // Shows why the last attempt was refused.
+    void showError(const QString &error);
+
+private:
+    AmbrelLineEdit *m_name = nullptr;
+    AmbrelLineEdit *m_email = nullptr;
+    QLabel *m_error = nullptr;
 };

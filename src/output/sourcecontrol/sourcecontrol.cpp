@@ -408,6 +408,72 @@ public:
     RunnerLock &operator=(const RunnerLock &) = delete;
 };
 
+// Runs the operation on the ticked rows and logs the outcome; true when it ran through.
+// batchFailed tells that the provider refused the batch as a whole.
+bool runCheckedRows(SourceControlClient *client,
+                    BuildLog *pane,
+                    int code,
+                    const QString &name,
+                    SourceCodeControlMultiDialog &dialog,
+                    const QList<SourceCodeControlMultiDialogCheckBoxItem *> &items,
+                    bool &batchFailed)
+{
+    const QByteArray comment
+            = dialog.comment() ? dialog.comment()->text().simplified().toUtf8() : QByteArray();
+    BuildLogItem *group = pane->beginGroup(QStringLiteral("Performing ") + name, 0);
+    group->setStepTotal(items.size());
+    if (client)
+        client->beginBatch();
+    bool cancelled = false;
+    int failures = 0;
+    int number = 0;
+    for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
+        ++number;
+        group->setStepsDone(number);
+        group->updateTimes();
+        if (number % 200 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!item->checked)
+            continue;
+        const QByteArray path = item->repositoryPath().toUtf8();
+        if (client && runClientOperation(client, code, path, comment))
+            continue;
+        ++failures;
+        const int answer = failureBox(name + QStringLiteral(" failed on ") + item->fullPath(),
+                                      sourceControlFailureText(client, QStringLiteral("Returned")),
+                                      AmbrelDialog::Ok | AmbrelDialog::Default,
+                                      AmbrelDialog::Cancel | AmbrelDialog::Escape);
+        if (answer == AmbrelDialog::Cancel) {
+            cancelled = true;
+            break;
+        }
+    }
+    pane->endGroup();
+
+    bool ranThrough = !cancelled;
+    batchFailed = false;
+    if (!client || client->endBatch()) {
+        if (cancelled) {
+            pane->addMessage(name + QStringLiteral(" cancelled"), 0x6c00000);
+        } else if (failures > 0) {
+            // Files that failed must not be reported as a completed run.
+            pane->beginGroup(name + QStringLiteral(" completed with %1 failures").arg(failures),
+                             0x6c00000);
+            pane->endGroup();
+            ranThrough = false;
+        } else {
+            pane->beginGroup(name + QStringLiteral(" complete"), 0x1400000);
+            pane->endGroup();
+        }
+    } else {
+        pane->beginGroup(name + QStringLiteral(" post-multi failed"), 0x6c00000);
+        pane->endGroup(client->lastCommand() + QStringLiteral(" returned ") + client->lastError());
+        ranThrough = false;
+        batchFailed = true;
+    }
+    return ranThrough;
+}
+
 } // namespace
 
 bool executeSourceControlOperation(SourceControlProjectWindow *explorer,
@@ -448,70 +514,41 @@ bool executeSourceControlOperation(SourceControlProjectWindow *explorer,
         return false;
     }
 
-    if (!noDialog && !(immediate && immediate->toBool())) {
-        if (dialog.exec() != QDialog::Accepted) {
-            pane->addMessage(name + QStringLiteral(" cancelled"), 0x6c00000);
-            return false;
+    // A commit that fails comes back to the dialog with the provider's reason, the comment
+    // and the ticks as they were, until it goes through or the user cancels.
+    const auto queueRefreshes = [&items, explorer] {
+        for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
+            if (item->checked)
+                explorer->queueStatusRefresh(item->projectItem());
         }
-        if (immediate)
-            immediate->setBool(!dialog.showNextTime()->isChecked());
-    }
-
-    const QByteArray comment
-            = dialog.comment() ? dialog.comment()->text().simplified().toUtf8() : QByteArray();
-    BuildLogItem *group = pane->beginGroup(QStringLiteral("Performing ") + name, 0);
-    group->setStepTotal(items.size());
-    if (client)
-        client->beginBatch();
-    bool cancelled = false;
-    int failures = 0;
-    int number = 0;
-    for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
-        ++number;
-        group->setStepsDone(number);
-        group->updateTimes();
-        if (number % 200 == 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!item->checked)
-            continue;
-        const QByteArray path = item->repositoryPath().toUtf8();
-        if (client && runClientOperation(client, code, path, comment))
-            continue;
-        ++failures;
-        const int answer = failureBox(name + QStringLiteral(" failed on ") + item->fullPath(),
-                                      sourceControlFailureText(client, QStringLiteral("Returned")),
-                                      AmbrelDialog::Ok | AmbrelDialog::Default,
-                                      AmbrelDialog::Cancel | AmbrelDialog::Escape);
-        if (answer == AmbrelDialog::Cancel) {
-            cancelled = true;
+    };
+    bool showDialog = !noDialog && !(immediate && immediate->toBool());
+    bool ranThrough = false;
+    for (int attempt = 0;; ++attempt) {
+        if (showDialog) {
+            if (dialog.exec() != QDialog::Accepted) {
+                pane->addMessage(name + QStringLiteral(" cancelled"), 0x6c00000);
+                if (attempt > 0)
+                    queueRefreshes();
+                return false;
+            }
+            if (immediate && dialog.showNextTime())
+                immediate->setBool(!dialog.showNextTime()->isChecked());
+        }
+        bool batchFailed = false;
+        ranThrough = runCheckedRows(client, pane, code, name, dialog, items, batchFailed);
+        if (ranThrough || code != SourceControlCommit || !client
+            || !(batchFailed || client->identityMissing()))
             break;
+        SourceCodeControlMultiDialog::IdentitySetter setter;
+        if (client->identityMissing()) {
+            setter = [client](const QString &userName, const QString &email) {
+                return client->setIdentity(userName, email) ? QString() : client->lastError();
+            };
         }
+        dialog.showFailure(client->lastError(), setter);
+        showDialog = true;
     }
-    pane->endGroup();
-
-    bool ranThrough = !cancelled;
-    if (!client || client->endBatch()) {
-        if (cancelled) {
-            pane->addMessage(name + QStringLiteral(" cancelled"), 0x6c00000);
-        } else if (failures > 0) {
-            // Files that failed must not be reported as a completed run.
-            pane->beginGroup(name + QStringLiteral(" completed with %1 failures").arg(failures),
-                             0x6c00000);
-            pane->endGroup();
-            ranThrough = false;
-        } else {
-            pane->beginGroup(name + QStringLiteral(" complete"), 0x1400000);
-            pane->endGroup();
-        }
-    } else {
-        pane->beginGroup(name + QStringLiteral(" post-multi failed"), 0x6c00000);
-        pane->endGroup(client->lastCommand() + QStringLiteral(" returned ") + client->lastError());
-        ranThrough = false;
-    }
-
-    for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
-        if (item->checked)
-            explorer->queueStatusRefresh(item->projectItem());
-    }
+    queueRefreshes();
     return ranThrough;
 }

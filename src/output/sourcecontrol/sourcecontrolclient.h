@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // A file's state under source control, kept per project row and per pending-change row.
 struct SourceControlStatus
@@ -106,4 +107,15 @@ public:
     virtual bool createBranch(const QByteArray &name) = 0;
     virtual bool deleteBranch(const QByteArray &name) = 0;
     virtual bool switchBranch(const QByteArray &name) = 0;
+    // Whether the last failure came from a provider that does not know who the user is (a
+    // commit needs an author's name and e-mail address).
+    virtual bool identityMissing() { return false; }
+    // Stores the author's name and e-mail address for the working tree only; false (with
+    // lastCommand() and lastError()) when the provider cannot or refuses.
+    virtual bool setIdentity(const QString &name, const QString &email)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(email)
+        return false;
+    }
 };

@@ -20,10 +20,73 @@ HelpCommands::HelpCommands(QObject *parent)
 
 HelpCommands::~HelpCommands() = default;
 
+namespace {
+
+struct WindowPage
+{
+    const char *objectName;
+    const char *page;
+};
+
+// The guide's page of each window, by the object name of the window or of a part of it that
+// has a page of its own; the innermost one that the focus lies in counts.
+constexpr WindowPage windowPages[] = {
+        {"program-console", "terminal.htm#program"},
+        {"terminal-view", "terminal.htm#port"},
+        {"terminal-emulator", "terminal.htm"},
+        {"ProjectWindow", "explorer.htm"},
+        {"output-window", "output.htm"},
+        {"find-window", "finding.htm#findinfiles"},
+        {"references-window", "finding.htm#references"},
+        {"quickOpen", "finding.htm#quickopen"},
+        {"source-browser", "finding.htm#symbols"},
+        {"outline-window", "finding.htm#outline"},
+        {"windows-window", "window.htm#groups"},
+        {"bookmarks-window", "window.htm"},
+        {"Breakpoints", "debugging.htm#breakpoints"},
+        {"watch-window", "debugging.htm#variables"},
+        {"locals-window", "debugging.htm#variables"},
+        {"immediate-window", "debugging.htm#variables"},
+        {"Call Stack", "debugging.htm#callstack"},
+        {"Call Graph", "debugging.htm#callstack"},
+        {"Threads", "debugging.htm#callstack"},
+        {"Registers", "debugging.htm#registers"},
+        {"MemoryWindow", "debugging.htm"},
+        {"Symbols", "debugging.htm"},
+        {"Disassembly", "debugging.htm#disassembly"},
+        {"Execution Counts", "debugging.htm"},
+        {"Trace", "debugging.htm"},
+        {"FrameBufferWindow", "debugging.htm"},
+        {"Help", "home.htm#help"},
+        {"web-browser", "home.htm#help"},
+        {"DownloadsWindow", "home.htm#help"},
+        {"dashboard", "home.htm#help"},
+};
+
+QString helpFolder()
+{
+    return QFileInfo(Service<HelpServices>::get().homePage()).absoluteDir().absolutePath();
+}
+
+} // namespace
+
+QString HelpCommands::pageAddress(const QString &page)
+{
+    return helpFolder() + QLatin1Char('/') + page;
+}
+
+QString HelpCommands::windowHelpAddress(const QString &objectName)
+{
+    for (const WindowPage &entry : windowPages) {
+        if (objectName == QLatin1String(entry.objectName))
+            return pageAddress(QLatin1String(entry.page));
+    }
+    return QString();
+}
+
 QString HelpCommands::contextHelpAddress(QWidget *focus)
 {
-    const QString folder
-            = QFileInfo(Service<HelpServices>::get().homePage()).absoluteDir().absolutePath();
+    const QString folder = helpFolder();
     QString anchor;
     for (QWidget *widget = focus; widget; widget = widget->parentWidget()) {
         const QString name = widget->objectName();
@@ -31,8 +94,18 @@ QString HelpCommands::contextHelpAddress(QWidget *focus)
             return folder + QLatin1Char('/') + name.mid(1) + QLatin1String(".htm") + anchor;
         if (name.startsWith(QLatin1Char('#')) && anchor.isEmpty())
             anchor = name;
+        const QString page = windowHelpAddress(name);
+        if (!page.isEmpty())
+            return page;
     }
     return QString();
+}
+
+void HelpCommands::showHelpAddress(const QString &address)
+{
+    PackagesMainWindow &main = Service<PackagesMainWindow>::get();
+    main.focusURL(address);
+    main.updateBrowseActions();
 }
 
 void HelpCommands::helpHelpClicked()
@@ -45,11 +118,8 @@ void HelpCommands::helpHelpClicked()
         }
     }
     const QString address = contextHelpAddress(focus);
-    if (address.isEmpty())
-        return;
-    PackagesMainWindow &main = Service<PackagesMainWindow>::get();
-    main.focusURL(address);
-    main.updateBrowseActions();
+    if (!address.isEmpty())
+        showHelpAddress(address);
 }
 
 void HelpCommands::helpAboutClicked()

@@ -19,6 +19,13 @@ public:
     // The address context help shows for the focus widget, or empty when no widget from it
     // up names a help page. Widgets with a help() slot are not looked at here.
     static QString contextHelpAddress(QWidget *focus);
+    // The guide's page of the window (or part of one) with that object name; empty when it
+    // has none.
+    static QString windowHelpAddress(const QString &objectName);
+    // The address of a page of the guide ("editor.htm#help").
+    static QString pageAddress(const QString &page);
+    // Shows the address in the help browser.
+    static void showHelpAddress(const QString &address);
 
 public slots:
     void helpHelpClicked();

@@ -373,14 +373,16 @@ bool HelpSystem::loadIndexFile(const QString &indexFile, Q3ListViewItem *parent)
     return true;
 }
 
-void HelpSystem::showHelpOnKeyword(const QString &keyword)
+bool HelpSystem::showHelpOnKeyword(const QString &keyword)
 {
     if (!m_window)
-        return;
+        return false;
     MainWindowInterface &main = Service<MainWindowInterface>::get();
     Service<PackagesMainWindow>::get().showWindow(m_window);
     m_window->search(keyword.simplified());
-    if (Q3ListViewItem *first = m_window->resultsList()->firstChild())
+    Q3ListViewItem *first = m_window->resultsList()->firstChild();
+    if (first)
         main.linkClicked(first->text(1));
     m_window->updateTopicActions();
+    return first != nullptr;
 }

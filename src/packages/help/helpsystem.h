@@ -64,8 +64,9 @@ signals:
 public slots:
     // Rebuilds the contents and the index from every help file and the packages.
     void initialize();
-    // Shows the contents window, searches for the keyword and follows the first result.
-    void showHelpOnKeyword(const QString &keyword);
+    // Shows the contents window, searches for the keyword and follows the first result;
+    // false when nothing was found.
+    bool showHelpOnKeyword(const QString &keyword);
 
 private:
     bool

@@ -3,6 +3,7 @@
 #include "packages/help/helpcommands.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
+#include "testpaths.h"
 #include "testregistry.h"
 #include "webfixtures.h"
 #include "webviews/ambrelwebview.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBlock>
@@ -202,6 +204,19 @@ private slots:
         QTest::newRow("anchor above the page ignored")
                 << QStringList{"#above", "$page", "w"} << "/page.htm";
         QTest::newRow("no page") << QStringList{"#pins", "plain"} << "";
+        // The environment's windows have their guide pages by their object names.
+        QTest::newRow("output window")
+                << QStringList{"main", "output-window", "log"} << "/output.htm";
+        QTest::newRow("program console inside the terminal")
+                << QStringList{"terminal-emulator", "pages", "program-console"}
+                << "/terminal.htm#program";
+        QTest::newRow("serial port inside the terminal")
+                << QStringList{"terminal-emulator", "pages", "terminal-view"}
+                << "/terminal.htm#port";
+        QTest::newRow("explorer inside a named page")
+                << QStringList{"$outer", "ProjectWindow", "tree"} << "/explorer.htm";
+        QTest::newRow("references")
+                << QStringList{"references-window"} << "/finding.htm#references";
         QTest::newRow("nothing named") << QStringList{"", ""} << "";
     }
     void contextHelpAddress()
@@ -218,6 +233,61 @@ private slots:
         }
         QCOMPARE(HelpCommands::contextHelpAddress(widget),
                  address.isEmpty() ? QString() : docs.root() + address);
+    }
+
+    // Each window's page is one of the guide's sources, and the part it points at is there.
+    void windowPagesAreInTheGuide_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        for (const char *name : {"program-console",
+                                 "terminal-view",
+                                 "terminal-emulator",
+                                 "ProjectWindow",
+                                 "output-window",
+                                 "find-window",
+                                 "references-window",
+                                 "quickOpen",
+                                 "source-browser",
+                                 "outline-window",
+                                 "windows-window",
+                                 "bookmarks-window",
+                                 "Breakpoints",
+                                 "watch-window",
+                                 "locals-window",
+                                 "immediate-window",
+                                 "Call Stack",
+                                 "Call Graph",
+                                 "Threads",
+                                 "Registers",
+                                 "MemoryWindow",
+                                 "Symbols",
+                                 "Disassembly",
+                                 "Execution Counts",
+                                 "Trace",
+                                 "FrameBufferWindow",
+                                 "Help",
+                                 "web-browser",
+                                 "DownloadsWindow",
+                                 "dashboard"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void windowPagesAreInTheGuide()
+    {
+        QFETCH(QString, objectName);
+        DocumentationFolder docs;
+        const QString address = HelpCommands::windowHelpAddress(objectName);
+        QVERIFY2(address.startsWith(docs.root() + QLatin1Char('/')), qPrintable(address));
+        const QString relative = address.mid(docs.root().size() + 1);
+        const QString page = relative.section(QLatin1Char('#'), 0, 0);
+        const QString anchor = relative.section(QLatin1Char('#'), 1);
+        QFile source(QStringLiteral(PROJECT_SOURCE_DIR "/src/packages/help/html/") + page);
+        QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+        const QByteArray text = source.readAll();
+        if (!anchor.isEmpty())
+            QVERIFY2(text.contains("id=\"" + anchor.toUtf8() + '"'), qPrintable(relative));
+        QFile list(QStringLiteral(PROJECT_SOURCE_DIR "/src/packages/help/indexer/CMakeLists.txt"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QVERIFY2(list.readAll().contains(' ' + page.toUtf8()), "the page is not installed");
     }
 
     void contextHelpShowsThePageOrAsksTheWidget_data()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -33,6 +34,11 @@ QString htmlFolder()
 // The guide's pages in reading order, as the contents list them below the home page.
 const QStringList guidePages{"start.htm",
                              "window.htm",
+                             "explorer.htm",
+                             "editor.htm",
+                             "finding.htm",
+                             "output.htm",
+                             "terminal.htm",
                              "keys.htm",
                              "solutions.htm",
                              "building.htm",

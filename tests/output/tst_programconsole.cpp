@@ -1,0 +1,247 @@
+// The console of a program run on this machine, over a real pseudo-terminal and real
+// programs: output as it comes, typed input, the terminal's own keys, the end of the program,
+// and a second run while one still goes.
+
+#include "../support/testdeadlines.h"
+#include "../support/textloglines.h"
+#include "output/ansitext.h"
+#include "output/programconsole.h"
+#include "output/terminalemulatorwindow.h"
+#include "testregistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// The console's text without colour sequences, lines joined.
+QString shown(const ProgramConsole &console)
+{
+    return AnsiText::stripped(viewLines(console).join(QLatin1Char('\n')));
+}
+
+QString writeScript(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body) < 0)
+        return QString();
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class tst_ProgramConsole : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void outputComesAsItComesAndTypedLinesAreInput();
+    void terminalKeysReachTheProgram_data();
+    void terminalKeysReachTheProgram();
+    void oneProgramAtATimeAndStopEndsItsChildrenToo();
+    void programsThatCannotStartAreReported();
+    void keyBytes_data();
+    void keyBytes();
+    void theWindowSwitchesBetweenProgramAndPort();
+    void aWindowClosedWhileItsProgramRunsEndsIt();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_ProgramConsole::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_ProgramConsole::outputComesAsItComesAndTypedLinesAreInput()
+{
+    // It asks, reads a line, answers, and tells whether its input is a terminal.
+    const QString program = writeScript(m_dir,
+                                        QStringLiteral("ask"),
+                                        "printf 'Your name? '\n"
+                                        "read name\n"
+                                        "echo \"hello $name\"\n"
+                                        "[ -t 0 ] && [ -t 1 ] && echo 'a terminal'\n"
+                                        "exit 3\n");
+    QVERIFY(!program.isEmpty());
+    ProgramConsole console;
+    console.resize(600, 300);
+    QSignalSpy ended(&console, &ProgramConsole::programEnded);
+    QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
+    QVERIFY(console.isRunning());
+    // The question shows before the program got any answer: output comes as it comes.
+    QTRY_VERIFY2(shown(console).contains(QStringLiteral("Your name? ")),
+                 qPrintable(shown(console)));
+    QVERIFY(shown(console).contains(QStringLiteral("Running ") + program));
+    QTest::keyClicks(&console, QStringLiteral("Zo"));
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Ediaeresis, Qt::NoModifier, QStringLiteral("ë"));
+    QCoreApplication::sendEvent(&console, &letter);
+    QTest::keyClicks(&console, QStringLiteral(" T"));
+    QTest::keyClick(&console, Qt::Key_Return);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toInt(), 3);
+    QVERIFY(!console.isRunning());
+    const QStringList lines = shown(console).split(QLatin1Char('\n'));
+    // The terminal echoed the typed line; the program read it whole.
+    QVERIFY2(lines.contains(QStringLiteral("Your name? Zoë T")), qPrintable(shown(console)));
+    QVERIFY2(lines.contains(QStringLiteral("hello Zoë T")), qPrintable(shown(console)));
+    QVERIFY2(lines.contains(QStringLiteral("a terminal")), qPrintable(shown(console)));
+    QVERIFY2(lines.contains(QStringLiteral("The program exited with code 3")),
+             qPrintable(shown(console)));
+}
+
+void tst_ProgramConsole::terminalKeysReachTheProgram_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Ctrl+C interrupts") << int(Qt::Key_C) << "The program was ended by signal 2";
+    QTest::newRow("Ctrl+D ends the input") << int(Qt::Key_D) << "The program exited with code 0";
+}
+
+void tst_ProgramConsole::terminalKeysReachTheProgram()
+{
+    QFETCH(int, key);
+    QFETCH(QString, end);
+    // Reads to the end of its input, or is interrupted on the way.
+    const QString program
+            = writeScript(m_dir, QStringLiteral("reader"), "echo ready\ncat >/dev/null\nexit 0\n");
+    QVERIFY(!program.isEmpty());
+    ProgramConsole console;
+    QSignalSpy ended(&console, &ProgramConsole::programEnded);
+    QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
+    QTRY_VERIFY(shown(console).contains(QStringLiteral("ready")));
+    QTest::keyClick(&console, Qt::Key(key), Qt::ControlModifier);
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY2(shown(console).endsWith(end + QLatin1Char('\n')) || shown(console).contains(end),
+             qPrintable(shown(console)));
+}
+
+void tst_ProgramConsole::oneProgramAtATimeAndStopEndsItsChildrenToo()
+{
+    const QString pidFile = m_dir.filePath(QStringLiteral("child.pid"));
+    const QString program = writeScript(m_dir,
+                                        QStringLiteral("spawner"),
+                                        "sleep 600 &\n"
+                                        "echo $! > '"
+                                                + QFile::encodeName(pidFile)
+                                                + "'\n"
+                                                  "echo started\n"
+                                                  "wait\n");
+    QVERIFY(!program.isEmpty());
+    ProgramConsole console;
+    QSignalSpy ended(&console, &ProgramConsole::programEnded);
+    QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
+    QTRY_VERIFY(shown(console).contains(QStringLiteral("started")));
+    // A second run while the first goes is refused; the first runs on.
+    QVERIFY(!console.execute(program, m_dir.path()));
+    QVERIFY(console.errorString().contains(QStringLiteral("still runs")));
+    QVERIFY(console.prepare(program).isEmpty());
+    QVERIFY(console.isRunning());
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int child = file.readAll().trimmed().toInt();
+    QVERIFY(child > 0);
+    console.stop();
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!console.isRunning());
+    // The sleep the program started went with it.
+    QTRY_VERIFY(::kill(child, 0) != 0);
+    // Then a new run may start.
+    QVERIFY2(console.execute(program, m_dir.path()), qPrintable(console.errorString()));
+    console.stop();
+}
+
+void tst_ProgramConsole::programsThatCannotStartAreReported()
+{
+    ProgramConsole console;
+    QVERIFY(!console.execute(m_dir.filePath(QStringLiteral("missing")), m_dir.path()));
+    QVERIFY(console.errorString().contains(QStringLiteral("cannot start")));
+    QVERIFY(!console.isRunning());
+    const QString plain = m_dir.filePath(QStringLiteral("plain.txt"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a program\n");
+    file.close();
+    QVERIFY(!console.execute(plain, m_dir.path()));
+    QVERIFY(!console.isRunning());
+}
+
+void tst_ProgramConsole::keyBytes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << QByteArray("a");
+    QTest::newRow("non-ASCII") << int(Qt::Key_Eacute) << 0 << QStringLiteral("é")
+                               << QByteArray("\xc3\xa9");
+    QTest::newRow("return") << int(Qt::Key_Return) << 0 << "\r" << QByteArray("\r");
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "\b" << QByteArray("\x7f");
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << QByteArray("\x1b[D");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << "\x03"
+                            << QByteArray("\x03");
+    QTest::newRow("Ctrl+S stays a shortcut")
+            << int(Qt::Key_S) << int(Qt::ControlModifier) << "\x13" << QByteArray();
+    QTest::newRow("Alt+F stays a shortcut")
+            << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << QByteArray();
+    QTest::newRow("F5 stays a shortcut") << int(Qt::Key_F5) << 0 << "" << QByteArray();
+}
+
+void tst_ProgramConsole::keyBytes()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QCOMPARE(ProgramConsole::keyBytes(&event), bytes);
+}
+
+void tst_ProgramConsole::theWindowSwitchesBetweenProgramAndPort()
+{
+    TerminalEmulatorWindow window;
+    QVERIFY(!window.programConsoleShown());
+    window.showProgramConsole(true);
+    QVERIFY(window.programConsoleShown());
+    auto *port = window.findChild<QToolButton *>(QStringLiteral("terminal-show-port"));
+    QVERIFY(port);
+    port->click();
+    QVERIFY(!window.programConsoleShown());
+}
+
+void tst_ProgramConsole::aWindowClosedWhileItsProgramRunsEndsIt()
+{
+    const QString pidFile = m_dir.filePath(QStringLiteral("sleeper.pid"));
+    const QString program
+            = writeScript(m_dir,
+                          QStringLiteral("sleeper"),
+                          "echo $$ > '" + QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
+    QVERIFY(!program.isEmpty());
+    auto window = std::make_unique<TerminalEmulatorWindow>();
+    window->showProgramConsole(true);
+    QVERIFY2(window->programConsole()->execute(program, m_dir.path()),
+             qPrintable(window->programConsole()->errorString()));
+    QTRY_VERIFY(QFile::exists(pidFile) && QFileInfo(pidFile).size() > 0);
+    QFile file(pidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const int pid = file.readAll().trimmed().toInt();
+    QVERIFY(pid > 0);
+    window.reset();
+    QTRY_VERIFY(::kill(pid, 0) != 0);
+}
+
+QTEST_MAIN(tst_ProgramConsole)
+#include "tst_programconsole.moc"
