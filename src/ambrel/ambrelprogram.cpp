@@ -154,13 +154,11 @@ int ambrelMain(int argc, char **argv)
         {
             startup.waitingOn("the main window");
             AmbrelWindow window(windowOptions);
-            // The command line's files and solution open before the window shows, so that its
-            // first picture has them.
-            if (first)
-                window.openCommandLine(line.paths);
-            ProjectSystem *projects = ProjectSystem::instance();
-            if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
-                window.setPerspective(QString::fromLatin1(Perspectives::welcome));
+            // The window is shown before the command line's files and solution open, and
+            // painted after them when nothing stops on the way, so that its first picture has
+            // them. A question they raise (mixed line endings, a damaged solution, a load
+            // command) runs an event loop: the window is painted behind it, and its first
+            // paint tells the watch that the start is no longer late.
             window.show();
             startup.watchWindow(window.windowHandle(), [&window]() {
                 ProjectSystem *system = ProjectSystem::instance();
@@ -171,6 +169,11 @@ int ambrelMain(int argc, char **argv)
                         .arg(system && system->hasSolution() ? QStringLiteral("a solution loaded")
                                                              : QStringLiteral("no solution"));
             });
+            if (first)
+                window.openCommandLine(line.paths);
+            ProjectSystem *projects = ProjectSystem::instance();
+            if (firstStart && !(projects && projects->hasSolution()) && !window.currentEdit(true))
+                window.setPerspective(QString::fromLatin1(Perspectives::welcome));
             // What the start-up could not do is in the status bar too, not only on the console.
             for (const QString &error : EnvironmentStartup::errors())
                 window.ambrelStatusBar()->error(error);

@@ -1,7 +1,8 @@
 // Files named from outside, as a user names them: after "--" every argument is a file (Qt's
 // own options included), a name that is no valid UTF-8 names its file on the command line and
 // through a second start, a second start opens a file of no registered type as text, and a
-// file too large to open is reported on standard error as well as in its box.
+// file too large to open is reported on standard error as well as in its box, which the main
+// window stands behind.
 #include "testpaths.h"
 #include "testregistry.h"
 
@@ -127,6 +128,11 @@ void tst_AmbrelNamedFiles::aFileTooLargeToOpenIsReportedOnStandardError()
     QTRY_VERIFY2_WITH_TIMEOUT((output += run.output()).contains(big + " is too large to edit"),
                               qPrintable(output),
                               60000);
+    // The box does not stand alone: the main window is shown behind it, and the start is not
+    // reported late while the question waits.
+    QVERIFY2(run.waitForVisibleWindows(2), qPrintable(run.visibleWindows().join(' ')));
+    output += run.output();
+    QVERIFY2(!output.contains("no window after"), qPrintable(output));
 }
 
 QTEST_MAIN(tst_AmbrelNamedFiles)
