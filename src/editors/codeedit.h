@@ -390,6 +390,9 @@ public:
     // The codec that saving uses, and its name: the editor's own, else the default-encoding
     // option's, else the locale's.
     QTextCodec *writingCodec(QString *name = nullptr) const;
+    // The codec a save writes with (UTF-8 when none is known), after settling the line ending
+    // a new document takes.
+    QTextCodec *savingCodec();
     // The document encoded as saving writes it, and the encoding of the auto-recovery copy
     // (UTF-8 with its byte-order mark, whatever the document's codec, so that nothing typed
     // is lost).

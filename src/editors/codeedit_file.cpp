@@ -479,13 +479,17 @@ QTextCodec *CodeEdit::writingCodec(QString *name) const
     return TextCodecs::codecOrLocale(codecName);
 }
 
-QByteArray CodeEdit::encodedDocument(QString *reason)
+QTextCodec *CodeEdit::savingCodec()
 {
     if (m_lineEnding == TextFileCoding::Undetermined)
         m_lineEnding = configuredLineEnding();
     QTextCodec *codec = writingCodec();
-    if (!codec)
-        codec = QTextCodec::codecForMib(106);
+    return codec ? codec : QTextCodec::codecForMib(106);
+}
+
+QByteArray CodeEdit::encodedDocument(QString *reason)
+{
+    QTextCodec *codec = savingCodec();
     TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
     QString failure;
     if (!encodeDocumentLines(m_model->lines(), encoder, codec->mibEnum(), &failure)) {
@@ -646,11 +650,7 @@ bool CodeEdit::writeFile(const Path &target, int generations)
     // The document is encoded and written a piece at a time: a file of any size that opened
     // saves without its whole text in memory at once. The window repaints between pieces and
     // the status bar shows how far the save is.
-    if (m_lineEnding == TextFileCoding::Undetermined)
-        m_lineEnding = configuredLineEnding();
-    QTextCodec *codec = writingCodec();
-    if (!codec)
-        codec = QTextCodec::codecForMib(106);
+    QTextCodec *codec = savingCodec();
     TextFileCoding::LineEncoder encoder(codec, m_byteOrderMark, m_lineEnding);
     const TextLineSource *source = lines.source();
     const bool copied = source && source->mibEnum() == codec->mibEnum();

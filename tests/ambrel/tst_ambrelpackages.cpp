@@ -284,14 +284,14 @@ void tst_AmbrelPackages::feedsPackagesAndHelp()
     QVERIFY(display.sendKeys(window, {QStringLiteral("ctrl+F1")}));
     QVERIFY(display.waitForSteadyPicture(window));
     run.keepScreenshot(QStringLiteral("packages-help-contents"));
-    // The package's entry (under "Libraries", below the environment's own guide) opens with
-    // its arrow; its manual is the second row below it, under the group the package
-    // description gives.
+    // The package's entry (under "Libraries", below the environment's own guide of thirteen
+    // chapters) opens with its arrow; its manual is the second row below it, under the group
+    // the package description gives.
     before = display.picture(window);
-    QVERIFY(clickInWindow(display, window, 1050, 348, 1));
+    QVERIFY(clickInWindow(display, window, 1050, 433, 1));
     QVERIFY(display.waitForSteadyPicture(window, before));
     before = display.picture(window);
-    QVERIFY(clickInWindow(display, window, 1142, 389, 1));
+    QVERIFY(clickInWindow(display, window, 1142, 474, 1));
     QVERIFY(display.waitForSteadyPicture(window, before));
     run.keepScreenshot(QStringLiteral("packages-help-page"));
 

@@ -546,7 +546,12 @@ void tst_ClangCodeModel::referencesAcrossTheSources()
     QTRY_VERIFY(m_model->referencesReady());
     QList<Position> found;
     for (const CodeModelReference &reference : qAsConst(*references)) {
-        QCOMPARE(reference.file, m_geo->path(file));
+        // The parse of the file reads the solution's header too: its declarations and uses
+        // are listed with the file's own.
+        if (reference.file != m_geo->path(file)) {
+            QCOMPARE(reference.file, m_geo->path(GeoSolution::header));
+            continue;
+        }
         found << Position(reference.line, reference.column);
     }
     QList<Position> expected;
