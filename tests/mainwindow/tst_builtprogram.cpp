@@ -2,6 +2,7 @@
 // source line while debugging under gdb, the static disassembly without a debug session, the
 // one read of the program that the debugger's windows share, and the commands that build and
 // then debug or run it.
+#include "testdeadlines.h"
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/debugcommands.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "output/buildlog.h"
+#include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "startup/projectexecutables.h"

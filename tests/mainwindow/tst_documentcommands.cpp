@@ -22,6 +22,7 @@
 #include "properties/ambrelaction.h"
 #include "startup/environmentstartup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>

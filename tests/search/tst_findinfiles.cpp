@@ -15,13 +15,16 @@
 #include "propertyeditors/fileselectorcombobox.h"
 #include "search/findfilesdialog.h"
 #include "search/findinfilesengine.h"
+#include "search/findstringcombobox.h"
 #include "search/findwindow.h"
 #include "search/findwindowservices.h"
+#include "search/replacestringcombobox.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/searchbox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
