@@ -401,7 +401,7 @@ void tst_ExportBuilder::libraryExportKeepsTheLibrary()
     QCOMPARE(m_system->buildElement(m_project, "Debug", &builder, nullptr, exportFlags), 1);
     QVERIFY(QFileInfo::exists(library));
     // The exported rule makes the archive afresh.
-    const int rule = builder.lines().indexOf(library + ":\\");
+    const int rule = builder.lines().indexOf(ExportBuilder::makeName(library, true) + ":\\");
     QVERIFY(rule > 0);
     const QStringList recipe = builder.lines().mid(rule + 2);
     QCOMPARE(recipe.size(), 3);
@@ -454,9 +454,11 @@ void tst_ExportBuilder::helperToolsRunFromTheInstallation()
     builder.runCommand("/d", {"rm", "-f", "x"}, QString());
     builder.runCommand("/d", {"bin/xmlcp", "c"}, QString());
     QCOMPARE(builder.lines().mid(1),
-             QStringList({QDir(install.path()).canonicalPath() + "/bin/xmlcp a b",
-                          "rm -f x",
-                          "bin/xmlcp c"}));
+             QStringList(
+                     {ExportBuilder::shellWord(QDir(install.path()).canonicalPath() + "/bin/xmlcp")
+                              + " a b",
+                      "rm -f x",
+                      "bin/xmlcp c"}));
 }
 
 void tst_ExportBuilder::unnamableFilesAreLeftOutWithAnError()
