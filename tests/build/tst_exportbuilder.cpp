@@ -432,10 +432,12 @@ void tst_ExportBuilder::libraryExportKeepsTheLibrary()
         QCOMPARE(m_system->buildElement(project, "Debug", &both, nullptr, exportFlags), 1);
     const QString application = m_dir->filePath("app/Debug/app");
     QCOMPARE(both.makefile().mid(0, 3),
-             QStringList({"all: \\", "  " + library + '\\', "  " + application + '\\'}));
-    const int appRule = both.lines().indexOf(application + ":\\");
+             QStringList({"all: \\",
+                          "  " + ExportBuilder::makeName(library, false) + '\\',
+                          "  " + ExportBuilder::makeName(application, false) + '\\'}));
+    const int appRule = both.lines().indexOf(ExportBuilder::makeName(application, true) + ":\\");
     QVERIFY(appRule > 0);
-    QCOMPARE(both.lines().at(appRule + 2), "  " + library);
+    QCOMPARE(both.lines().at(appRule + 2), "  " + ExportBuilder::makeName(library, false));
     QVERIFY(writeText(m_dir->filePath("both.mak"), both.makefile()));
     QCOMPARE(make(m_dir->path(), {"-s", "-j4", "-f", "both.mak"}), 0);
     QCOMPARE(runProcess({application}, true), 7);
