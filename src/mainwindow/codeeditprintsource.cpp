@@ -40,6 +40,24 @@ CodeEditPrintSource::CodeEditPrintSource(CodeEdit *editor,
         m_pageCount = qMax(1, (m_editor->lineCount() + m_linesPerPage - 1) / m_linesPerPage);
 }
 
+QString CodeEditPrintSource::headerText(const QString &path, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    // The folders give way first: the name says which file the page is of.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash);
+    const QString ellipsis(QChar(0x2026));
+    const int nameWidth = metrics.horizontalAdvance(ellipsis + name);
+    if (slash > 0 && nameWidth < width) {
+        const QString folders
+                = metrics.elidedText(path.left(slash), Qt::ElideRight, width - nameWidth);
+        if (folders.endsWith(ellipsis))
+            return folders + name;
+    }
+    return metrics.elidedText(path, Qt::ElideLeft, width);
+}
+
 double CodeEditPrintSource::pageAspect() const
 {
     return m_points.height() > 0 ? m_points.width() / m_points.height() : 1.0;
@@ -74,9 +92,10 @@ void CodeEditPrintSource::paintPage(int page, QPainter *painter, const QRectF &t
     layout.firstPage = 1;
     m_editor->beginPrint(layout);
     painter->setPen(Qt::black);
-    painter->drawText(layout.header,
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      m_editor->fileName().toNativePath());
+    painter->drawText(
+            layout.header,
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+            headerText(m_editor->fileName().toNativePath(), painter->fontMetrics(), width));
     painter->drawText(layout.footer,
                       Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
                       QStringLiteral("Page %1 of %2").arg(page + 1).arg(m_pageCount));

@@ -2,6 +2,7 @@
 
 #include "packages/help/printpagesource.h"
 
+#include <QFontMetrics>
 #include <QPointer>
 #include <QSizeF>
 
@@ -21,6 +22,11 @@ public:
     int linesPerPage() const { return m_linesPerPage; }
     void paintPage(int page, QPainter *painter, const QRectF &target) override;
     double pageAspect() const override;
+
+    // The header's text for a page of that width in the metrics' units: the whole path when
+    // it fits, else the path with its middle elided, keeping the file's name whole where that
+    // fits and its end where not.
+    static QString headerText(const QString &path, const QFontMetrics &metrics, int width);
 
 private:
     QPointer<CodeEdit> m_editor;

@@ -345,6 +345,10 @@ void PackageManagerPackagesWidget::showEvent(QShowEvent *event)
 
 void PackageManagerPackagesWidget::displayCheckForPackagesDialog()
 {
+    // The manager may have closed in the moment before the question: it would ask over the
+    // window, about a list that nothing shows.
+    if (!isVisible())
+        return;
     PackageOptions::RememberedFlag prompt(PackageOptions::checkPrompt, true);
     const int answer = Service<PackageManagerQuestions>::get().ask(
             AmbrelMessageBox::Warning,

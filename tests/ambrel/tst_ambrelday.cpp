@@ -112,9 +112,9 @@ bool tst_AmbrelDay::answerDialog(const QStringList &openingKeys,
                                  const std::function<bool()> &opening) const
 {
     if (opening)
-        return AmbrelRun::answerDialog(opening, answer);
-    return AmbrelRun::answerDialog([&] { return display->sendKeys(windowId(), openingKeys); },
-                                   answer);
+        return AmbrelRun::answerDialog(*display, opening, answer);
+    return AmbrelRun::answerDialog(
+            *display, [&] { return display->sendKeys(windowId(), openingKeys); }, answer);
 }
 
 void tst_AmbrelDay::findInFilesListsWhatGrepLists()

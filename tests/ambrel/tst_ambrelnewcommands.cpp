@@ -145,7 +145,7 @@ bool tst_AmbrelNewCommands::fileCommand(const QString &letter,
     if (!openMenu(QStringLiteral("FileMenu"), QStringLiteral("alt+f")))
         return false;
     const bool answered = AmbrelRun::answerDialog(
-            [&] { return display().sendKeys(windowId(), {letter}); }, answer);
+            display(), [&] { return display().sendKeys(windowId(), {letter}); }, answer);
     // The command goes on once its dialog has gone.
     return answered && waitFor([] { return !QApplication::activeModalWidget(); });
 }

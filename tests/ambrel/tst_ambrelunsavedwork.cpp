@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +50,7 @@ private slots:
     void init();
     void cleanup();
     void aFileChangedOutsideIsNotWrittenOverUnasked();
+    void backgroundEditorsAreCheckedOnTheWindowsReturn();
     void unsavedSolutionChangesAreAskedAboutOnExit();
     void aDamagedSessionIsKeptAndWhatCanBeReadRestored();
 
@@ -99,7 +102,7 @@ QString tst_AmbrelUnsavedWork::answerBox(const std::function<bool()> &opening,
                                          const QStringList &keys) const
 {
     QString heading;
-    const bool answered = AmbrelRun::answerDialog(opening, [&](QWidget *dialog) {
+    const bool answered = AmbrelRun::answerDialog(*unsavedDisplay, opening, [&](QWidget *dialog) {
         auto *box = qobject_cast<AmbrelMessageBox *>(dialog);
         if (!box)
             return;
@@ -157,6 +160,57 @@ void tst_AmbrelUnsavedWork::aFileChangedOutsideIsNotWrittenOverUnasked()
              QStringLiteral("File changed on disk"));
     QTRY_COMPARE(readBytes(path), typed);
     QVERIFY(!editor->isModified());
+    other.kill();
+    other.waitForFinished(childDeadlineMs);
+}
+
+// Files of editors behind the shown one change while another program has the focus: on the
+// window's return, with no tab switched, the unmodified editor of a changed file reads it
+// again, and the one of a deleted file says so and counts as unsaved.
+void tst_AmbrelUnsavedWork::backgroundEditorsAreCheckedOnTheWindowsReturn()
+{
+    const QString changed = m_home->path() + "/changed.c";
+    const QString deleted = m_home->path() + "/deleted.c";
+    const QString shown = m_home->path() + "/shown.c";
+    QVERIFY(writeBytes(changed, "int changed;\n"));
+    QVERIFY(writeBytes(deleted, "int deleted;\n"));
+    QVERIFY(writeBytes(shown, "int shown;\n"));
+    m_window->openCommandLine({changed, deleted, shown});
+    QTRY_VERIFY(m_window->currentCodeEdit()
+                && m_window->currentCodeEdit()->fileName() == Path(shown));
+    CodeEdit *changedEditor = dynamic_cast<CodeEdit *>(m_window->findEditor(Path(changed)));
+    CodeEdit *deletedEditor = dynamic_cast<CodeEdit *>(m_window->findEditor(Path(deleted)));
+    QVERIFY(changedEditor && deletedEditor);
+    QVERIFY(!changedEditor->isVisible() && !deletedEditor->isVisible());
+    // The window has the focus first, as the user's window has.
+    QVERIFY(AmbrelRun::clickIntoWindow(*unsavedDisplay, m_window.get()));
+
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), unsavedDisplay->name());
+    other.setProcessEnvironment(environment);
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("another program")});
+    QVERIFY(other.waitForStarted(childDeadlineMs));
+    const QString otherWindow = unsavedDisplay->waitForWindow(QStringLiteral("xmessage"), &other);
+    QVERIFY(!otherWindow.isEmpty());
+    unsavedDisplay->xdotool({"windowfocus", "--sync", otherWindow});
+    QTRY_VERIFY(!QGuiApplication::focusWindow());
+    QVERIFY(writeBytes(changed, "int changed;\nint again;\n"));
+    QVERIFY(QFile::remove(deleted));
+
+    QCOMPARE(answerBox(
+                     [&] {
+                         bool ok = false;
+                         unsavedDisplay->xdotool({"windowfocus", "--sync", windowId()}, &ok);
+                         return ok;
+                     },
+                     {"Return"}),
+             QStringLiteral("File deleted"));
+    QCOMPARE(m_window->currentCodeEdit()->fileName(), Path(shown));
+    QTRY_COMPARE(changedEditor->text(), QStringLiteral("int changed;\nint again;\n"));
+    QVERIFY(!changedEditor->isModified());
+    QVERIFY(deletedEditor->isModified());
+    QVERIFY(!QFileInfo::exists(deleted));
     other.kill();
     other.waitForFinished(childDeadlineMs);
 }

@@ -39,6 +39,7 @@ private slots:
     void aFolderTakesDumpsOrSaysWhyNot();
     void theFallbackIsTheUsersOwnRuntimeFolder();
     void anUnusableFolderFallsBackAndSaysSo();
+    void aFallbackOthersCanReachIsNotUsed_data();
     void aFallbackOthersCanReachIsNotUsed();
 };
 
@@ -124,26 +125,50 @@ void tst_CrashHandler::anUnusableFolderFallsBackAndSaysSo()
     QVERIFY(QFileInfo(crashes).isFile());
 }
 
-// A folder of the fallback's name that others may write into (made by someone else in a
-// shared temporary folder) is not taken: no handler then, and the user is told.
+// A folder of the fallback's name that others may reach (made by someone else in a shared
+// temporary folder) is not taken: no handler then, and the user is told. The user's own
+// private folder is taken.
+void tst_CrashHandler::aFallbackOthersCanReachIsNotUsed_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0777: everybody") << 0777;
+    QTest::newRow("0770: the group writes") << 0770;
+    QTest::newRow("0750: the group reads") << 0750;
+    QTest::newRow("0707: others write") << 0707;
+    QTest::newRow("0701: others pass through") << 0701;
+    QTest::newRow("0700: private, taken") << 0700;
+}
+
 void tst_CrashHandler::aFallbackOthersCanReachIsNotUsed()
 {
+    QFETCH(int, mode);
     QTemporaryDir dir;
     const QString crashes = dir.filePath("crashes");
     QVERIFY(makeFileInTheWay(crashes));
     const QString fallback = dir.filePath("runtime/ambrel-crashes");
     QVERIFY(QDir().mkpath(fallback));
-    QVERIFY(::chmod(QFile::encodeName(fallback).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(fallback).constData(), mode_t(mode)) == 0);
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("runtime")));
     const CrashHandler::Installation installation = CrashHandler::install(crashes, "/bin/true");
     CrashHandler::uninstall();
     qputenv("XDG_RUNTIME_DIR", saved);
+    if (mode == 0700) {
+        QCOMPARE(installation.folder, fallback);
+        QCOMPARE(installation.problem,
+                 QStringLiteral("Crash reports cannot be written (%1: %2): they are kept in %3")
+                         .arg(systemReason(ENOTDIR), crashes, fallback));
+        return;
+    }
     QVERIFY(installation.folder.isEmpty());
     QCOMPARE(installation.problem,
              QStringLiteral("Crash reports cannot be written (%1: %2; %3: %4): a crash will not "
                             "be reported")
                      .arg(systemReason(ENOTDIR), crashes, systemReason(EACCES), fallback));
+    // The folder is left as it was found.
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(fallback).constData(), &status) == 0);
+    QCOMPARE(int(status.st_mode & 0777), mode);
 }
 
 QTEST_MAIN(tst_CrashHandler)

@@ -20,6 +20,13 @@ using namespace BuildTestTools;
 
 namespace {
 
+// The path as one word of a shell command, whatever blanks or quotes it holds.
+QString shellWord(QString path)
+{
+    return QLatin1Char('\'') + path.replace(QLatin1String("'"), QLatin1String("'\\''"))
+           + QLatin1Char('\'');
+}
+
 // A project system whose elements build by running their "script" property, or by default a
 // command that writes "start NAME" and "end NAME" around a short sleep into the trace file.
 // It records every element build it is asked for.
@@ -49,7 +56,7 @@ public:
         QString script = element->property("script");
         if (script.isNull())
             script = QStringLiteral("echo start %1 >> %2; sleep %3; echo end %1 >> %2")
-                             .arg(name, tracePath, sleepSeconds);
+                             .arg(name, shellWord(tracePath), sleepSeconds);
         builder->beginGroup(element, "Work " + name, configuration, flags);
         builder->runCommand(workingDirectoryPath, {"sh", "-c", script}, QString());
         builder->endGroup(element, configuration);
@@ -500,7 +507,7 @@ void tst_BuildDriver::singleFileRunsOnTheFirstBuilder()
 void tst_BuildDriver::preAndPostBuildCommands()
 {
     ProjectElement *app = addProject("app");
-    const QString trace = m_system->tracePath;
+    const QString trace = shellWord(m_system->tracePath);
     ProjectTree::set(app,
                      "Common",
                      "build_pre_build_command",
@@ -520,7 +527,7 @@ void tst_BuildDriver::preAndPostBuildCommands()
              qPrintable(rows.join('\n')));
 
     // A post-build command with nothing built runs only when asked to always run.
-    QFile::remove(trace);
+    QFile::remove(m_system->tracePath);
     app->setProperty("script", "true");
     m_system->dryRunAnswer = 0;
     ProjectTree::set(app, "Common", "build_pre_build_command", QString());
@@ -541,7 +548,7 @@ void tst_BuildDriver::preAndPostBuildCommands()
 void tst_BuildDriver::cleanRunsNoUserCommands()
 {
     ProjectElement *app = addProject("app");
-    const QString trace = m_system->tracePath;
+    const QString trace = shellWord(m_system->tracePath);
     ProjectTree::set(
             app, "Common", "build_pre_build_command", "sh -c \"echo pre >> " + trace + "\"");
     ProjectTree::set(
@@ -562,7 +569,7 @@ void tst_BuildDriver::userCommandsBesideRunningSteps()
     addFile(lib, "b.c");
     ProjectElement *app = addProject("app");
     addFile(app, "c.c");
-    const QString trace = m_system->tracePath;
+    const QString trace = shellWord(m_system->tracePath);
     for (const char *kind : {"build_pre_build_command", "build_post_build_command"})
         ProjectTree::set(app, "Common", kind, "sh -c \"echo user >> " + trace + "\"");
     ProjectTree::set(app, "Common", "build_pre_build_run_control", "Always Run");
@@ -596,7 +603,7 @@ void tst_BuildDriver::preBuildDecision()
     QFETCH(bool, dryRunAsked);
     QFETCH(bool, ran);
     ProjectElement *app = addProject("app");
-    const QString trace = m_system->tracePath;
+    const QString trace = shellWord(m_system->tracePath);
     ProjectTree::set(
             app, "Common", "build_pre_build_command", "sh -c \"echo pre >> " + trace + "\"");
     if (!runControl.isEmpty())
@@ -619,7 +626,8 @@ void tst_BuildDriver::failureStopsAndTerminates()
     addFile(lib, "good.c");
     ProjectElement *bad = addFile(lib, "bad.c");
     bad->setProperty("script",
-                     "echo start bad.c >> " + m_system->tracePath + "; sleep 0.1; exit 1");
+                     "echo start bad.c >> " + shellWord(m_system->tracePath)
+                             + "; sleep 0.1; exit 1");
     addProject("app", "lib");
     m_system->sleepSeconds = "0.5";
     QCOMPARE(build(m_solution, 2), 2);

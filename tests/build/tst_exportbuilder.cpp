@@ -401,7 +401,7 @@ void tst_ExportBuilder::libraryExportKeepsTheLibrary()
     QCOMPARE(m_system->buildElement(m_project, "Debug", &builder, nullptr, exportFlags), 1);
     QVERIFY(QFileInfo::exists(library));
     // The exported rule makes the archive afresh.
-    const int rule = builder.lines().indexOf(library + ":\\");
+    const int rule = builder.lines().indexOf(ExportBuilder::makeName(library, true) + ":\\");
     QVERIFY(rule > 0);
     const QStringList recipe = builder.lines().mid(rule + 2);
     QCOMPARE(recipe.size(), 3);
@@ -432,10 +432,12 @@ void tst_ExportBuilder::libraryExportKeepsTheLibrary()
         QCOMPARE(m_system->buildElement(project, "Debug", &both, nullptr, exportFlags), 1);
     const QString application = m_dir->filePath("app/Debug/app");
     QCOMPARE(both.makefile().mid(0, 3),
-             QStringList({"all: \\", "  " + library + '\\', "  " + application + '\\'}));
-    const int appRule = both.lines().indexOf(application + ":\\");
+             QStringList({"all: \\",
+                          "  " + ExportBuilder::makeName(library, false) + '\\',
+                          "  " + ExportBuilder::makeName(application, false) + '\\'}));
+    const int appRule = both.lines().indexOf(ExportBuilder::makeName(application, true) + ":\\");
     QVERIFY(appRule > 0);
-    QCOMPARE(both.lines().at(appRule + 2), "  " + library);
+    QCOMPARE(both.lines().at(appRule + 2), "  " + ExportBuilder::makeName(library, false));
     QVERIFY(writeText(m_dir->filePath("both.mak"), both.makefile()));
     QCOMPARE(make(m_dir->path(), {"-s", "-j4", "-f", "both.mak"}), 0);
     QCOMPARE(runProcess({application}, true), 7);
@@ -454,9 +456,11 @@ void tst_ExportBuilder::helperToolsRunFromTheInstallation()
     builder.runCommand("/d", {"rm", "-f", "x"}, QString());
     builder.runCommand("/d", {"bin/xmlcp", "c"}, QString());
     QCOMPARE(builder.lines().mid(1),
-             QStringList({QDir(install.path()).canonicalPath() + "/bin/xmlcp a b",
-                          "rm -f x",
-                          "bin/xmlcp c"}));
+             QStringList(
+                     {ExportBuilder::shellWord(QDir(install.path()).canonicalPath() + "/bin/xmlcp")
+                              + " a b",
+                      "rm -f x",
+                      "bin/xmlcp c"}));
 }
 
 void tst_ExportBuilder::unnamableFilesAreLeftOutWithAnError()

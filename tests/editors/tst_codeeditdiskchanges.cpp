@@ -64,10 +64,11 @@ bool setModificationTime(const QString &path, const struct timespec &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
-// Changes the file as another program would: "size" writes more bytes, "time" the same number
-// of other bytes under another time, "replaced" a new file of the same size and time renamed
-// over it (only its identity differs), "restored" the same number of other bytes written in
-// the file with its time set back as `touch -r` does, "deleted" removes it, "unchanged" leaves it.
+// Changes the file as another program would: "size" writes more bytes, "size, same time" more
+// bytes in place under the time it had, "time" the same number of other bytes under another time,
+// "replaced" a new file of the same size and time renamed over it (only its identity differs),
+// "restored" the same number of other bytes written in the file with its time set back as
+// `touch -r` does, "deleted" removes it, "unchanged" leaves it.
 bool changeOnDisk(const QString &path, const QString &how, const QByteArray &other)
 {
     if (how == QLatin1String("unchanged"))
@@ -77,6 +78,8 @@ bool changeOnDisk(const QString &path, const QString &how, const QByteArray &oth
     const struct timespec before = modificationTime(path);
     if (how == QLatin1String("size"))
         return writeBytes(path, other);
+    if (how == QLatin1String("size, same time"))
+        return writeBytes(path, other) && setModificationTime(path, before);
     if (how == QLatin1String("time")) {
         struct timespec later = before;
         later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
@@ -147,6 +150,9 @@ void tst_CodeEditDiskChanges::savingOverAFileChangedOnDisk_data()
     QTest::newRow("other size, Reload") << "size"
                                         << "Re&load" << changed << false << "other"
                                         << "other";
+    QTest::newRow("other size, same time") << "size, same time"
+                                           << "Cancel" << changed << false << "other"
+                                           << "editor";
     QTest::newRow("same size, other time") << "time"
                                            << "Cancel" << changed << false << "other"
                                            << "editor";
@@ -176,8 +182,8 @@ void tst_CodeEditDiskChanges::savingOverAFileChangedOnDisk()
     QVERIFY(writeBytes(path, onDisk));
     // The outside text has the size of the file (for the same-size rows) or another.
     const QByteArray other
-            = change == QLatin1String("size") ? "int other;\nint more;\n" : "int two;\n";
-    QCOMPARE(other.size() == onDisk.size(), change != QLatin1String("size"));
+            = change.startsWith(QLatin1String("size")) ? "int other;\nint more;\n" : "int two;\n";
+    QCOMPARE(other.size() == onDisk.size(), !change.startsWith(QLatin1String("size")));
 
     CodeEdit editor;
     QVERIFY(editor.loadFile(Path(path)));

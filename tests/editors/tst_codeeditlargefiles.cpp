@@ -18,6 +18,8 @@
 #include "testfiles.h"
 #include "testregistry.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStorageInfo>
@@ -28,6 +30,8 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class tst_CodeEditLargeFiles : public QObject
@@ -45,7 +49,8 @@ private slots:
     void editsSaveAsOnAFileReadWhole();
     void aSaveInSmallPiecesWritesTheSameBytes_data();
     void aSaveInSmallPiecesWritesTheSameBytes();
-    void aFileThatShrinksIsNotWrittenOver();
+    void aFileChangedInPlaceIsNotWrittenOver_data();
+    void aFileChangedInPlaceIsNotWrittenOver();
     void aGigabyteFileOpensAndTakesAnEditAtItsEnd();
 
 private:
@@ -223,20 +228,52 @@ void tst_CodeEditLargeFiles::editsSaveAsOnAFileReadWhole()
     QCOMPARE(readBytes(lazyPath), bytes);
 }
 
-void tst_CodeEditLargeFiles::aFileThatShrinksIsNotWrittenOver()
+void tst_CodeEditLargeFiles::aFileChangedInPlaceIsNotWrittenOver_data()
 {
+    QTest::addColumn<bool>("shortened");
+    QTest::addColumn<QString>("reason");
+    // Shortened: the lines past its end can no longer be read.
+    QTest::newRow("shortened") << true << "the file became shorter on disk while it was open";
+    // Rewritten with as many bytes: the untouched lines would be the other program's.
+    QTest::newRow("rewritten in place, same size")
+            << false << "the file was written on disk while it was open";
+}
+
+void tst_CodeEditLargeFiles::aFileChangedInPlaceIsNotWrittenOver()
+{
+    QFETCH(bool, shortened);
+    QFETCH(QString, reason);
     const QByteArray bytes = generatedSource(20000);
-    const QString path = file(QStringLiteral("shrinking.c"));
+    const QString path = file(QStringLiteral("changing.c"));
     QVERIFY(writeBytes(path, bytes));
+    struct stat read = {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &read) == 0);
     CodeEdit editor;
     editor.resize(800, 600);
     QVERIFY(editor.load(Path(path), QStringLiteral("Default")));
     QVERIFY(lazilyRead(editor));
+    const TextLineSource *source = editor.model().lines().source();
+    QString why;
+    QVERIFY(source->store().intact(&why));
     editor.model().insertText({0, 0}, QStringLiteral("// edited\n"));
 
-    // Shortened in place by another program: the lines past its end can no longer be read.
-    QVERIFY(::truncate(QFile::encodeName(path).constData(), bytes.size() / 2) == 0);
-    const QByteArray shortened = readBytes(path);
+    // Changed in place by another program, on the same inode.
+    if (shortened) {
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), bytes.size() / 2) == 0);
+    } else {
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::ReadWrite));
+        QVERIFY(other.write(QByteArray(bytes).replace("scale", "SCALE")) == bytes.size());
+        other.close();
+        // At the clock's next tick, however soon the other program wrote.
+        struct timespec later[2] = {read.st_mtim, read.st_mtim};
+        later[1].tv_sec += 1;
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), later, 0) == 0);
+        QCOMPARE(QFileInfo(path).size(), qint64(bytes.size()));
+    }
+    const QByteArray theirs = readBytes(path);
+    QVERIFY(!source->store().intact(&why));
+    QCOMPARE(why, reason);
     editor.model().setTopLine(19000);
     QImage image(editor.size(), QImage::Format_ARGB32_Premultiplied);
     editor.render(&image);
@@ -248,10 +285,8 @@ void tst_CodeEditLargeFiles::aFileThatShrinksIsNotWrittenOver()
     QCOMPARE(boxes.headings,
              (QStringList{QStringLiteral("File changed on disk"),
                           QStringLiteral("Can't write file")}));
-    QVERIFY2(boxes.messages.value(1).contains(
-                     QStringLiteral("the file became shorter on disk while it was open")),
-             qPrintable(boxes.messages.value(1)));
-    QCOMPARE(readBytes(path), shortened);
+    QVERIFY2(boxes.messages.value(1).contains(reason), qPrintable(boxes.messages.value(1)));
+    QCOMPARE(readBytes(path), theirs);
     QVERIFY(editor.isModified());
 }
 

@@ -2,6 +2,7 @@
 // source line while debugging under gdb, the static disassembly without a debug session, the
 // one read of the program that the debugger's windows share, and the commands that build and
 // then debug or run it.
+#include "testdeadlines.h"
 #include "testpaths.h"
 #include "testregistry.h"
 #include "windowtesting.h"
@@ -21,6 +22,7 @@
 #include "mainwindow/debugcommands.h"
 #include "mainwindow/gdbdebugsession.h"
 #include "output/buildlog.h"
+#include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "startup/environmentstartup.h"
 #include "startup/projectexecutables.h"
@@ -38,6 +40,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <utility>
 
@@ -128,6 +131,7 @@ private slots:
     void anAddressIsShownAtItsSourceLine();
     void whileDebuggingEditorsKnowTheDebuggersNames();
     void showNextStatementAsksTheDebugger();
+    void theStopOnlyCommandsFollowTheProgram();
     void switchingBetweenSourceAndDisassembly_data();
     void switchingBetweenSourceAndDisassembly();
     void withoutASessionTheBuiltProgramIsDisassembled();
@@ -299,6 +303,78 @@ void tst_BuiltProgram::showNextStatementAsksTheDebugger()
     QCOMPARE(main->executionLine(), 8 - 1);
     QCOMPARE(m_window->selectedFrameIndex(), 0);
     QCOMPARE(m_window->runState(), 3);
+}
+
+// The commands that act on a stopped program are off while it runs, when Break is the one
+// that acts, and on again once it is stopped.
+void tst_BuiltProgram::theStopOnlyCommandsFollowTheProgram()
+{
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    // A program that runs until it is stopped, in its own code (a stop in the C library would
+    // ask for its sources).
+    QFile main(m_work + "/calc/main.c");
+    QVERIFY(main.open(QIODevice::WriteOnly));
+    QVERIFY(main.write("int twice(int n);\n"
+                       "int main(void)\n"
+                       "{\n"
+                       "    volatile int n = 0;\n"
+                       "    for (;;) {\n"
+                       "        n += twice(1);\n"
+                       "    }\n"
+                       "}\n")
+            > 0);
+    main.close();
+    QVERIFY(m_window->build(7));
+    const QStringList stopOnly{"Continue",
+                               "Step Out",
+                               "Frame Up",
+                               "Frame Down",
+                               "Run To Cursor",
+                               "Set Next Statement",
+                               "Show Next Statement"};
+    QList<Q3Action *> actions;
+    for (const QString &name : stopOnly) {
+        actions << qobject_cast<Q3Action *>(actionDictionary().find(name));
+        QVERIFY2(actions.last(), qPrintable(name));
+    }
+    auto *breakAction = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Break")));
+    QVERIFY(breakAction);
+    auto expect = [&](bool stopped) {
+        for (int i = 0; i < actions.size(); ++i) {
+            if (actions.at(i)->isEnabled() != stopped)
+                return QStringLiteral("%1 is %2")
+                        .arg(stopOnly.at(i),
+                             stopped ? QStringLiteral("off") : QStringLiteral("on"));
+        }
+        if (breakAction->isEnabled() == stopped)
+            return QStringLiteral("Break is %1")
+                    .arg(stopped ? QStringLiteral("on") : QStringLiteral("off"));
+        return QString();
+    };
+
+    m_window->debugStart(ProjectWindow::instance()->getActiveProject(),
+                         m_window->buildConfiguration(),
+                         DebugCommands::StartStepInto);
+    QCOMPARE(m_window->runState(), 3);
+    QCOMPARE(expect(true), QString());
+    // Continue waits in an event loop of its own until the program stops: the commands are
+    // looked at, and Break given, from there.
+    QString whileRunning = QStringLiteral("the program was never seen running");
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (m_window->runState() != 2)
+            return;
+        poll.stop();
+        whileRunning = expect(false);
+        m_window->debugBreakClicked();
+    });
+    poll.start(50);
+    m_window->debugContinueClicked();
+    poll.stop();
+    QCOMPARE(whileRunning, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->runState(), 3, eventDeadlineMs);
+    QCOMPARE(expect(true), QString());
 }
 
 void tst_BuiltProgram::switchingBetweenSourceAndDisassembly_data()

@@ -28,8 +28,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLayout>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,6 +73,7 @@ private slots:
     void init();
     void cleanup();
     void theCommandsAreInTheTable();
+    void aPrintedDocumentHoldsEveryLine_data();
     void aPrintedDocumentHoldsEveryLine();
     void closingBesideTheCurrentEditor();
     void anOpenedFileShowsTheBuildLogsMessages();
@@ -123,13 +127,27 @@ void tst_DocumentCommands::theCommandsAreInTheTable()
     }
 }
 
+void tst_DocumentCommands::aPrintedDocumentHoldsEveryLine_data()
+{
+    // The folder of the file below the test's own, which may be deep already.
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("the test's folder") << QString();
+    QTest::newRow("a deep folder, with blanks")
+            << QStringLiteral("%1/%1/%1/%1/%1/")
+                       .arg(QStringLiteral("a folder of a project kept deep below the home "
+                                           "folder"));
+}
+
 void tst_DocumentCommands::aPrintedDocumentHoldsEveryLine()
 {
+    QFETCH(QString, folder);
     QByteArray text;
     for (int line = 1; line <= 150; ++line)
         text += "int value" + QByteArray::number(line) + " = " + QByteArray::number(line * 7)
                 + "; /* line " + QByteArray::number(line) + " */\n";
-    CodeEdit *editor = openFile(QStringLiteral("values.c"), text);
+    if (!folder.isEmpty())
+        QVERIFY(QDir(m_folder.path()).mkpath(folder));
+    CodeEdit *editor = openFile(folder + QStringLiteral("values.c"), text);
     QVERIFY(editor);
 
     QPrinter printer(QPrinter::HighResolution);
@@ -154,9 +172,31 @@ void tst_DocumentCommands::aPrintedDocumentHoldsEveryLine()
         QVERIFY2(found >= 0, qPrintable(wanted));
         at = found + wanted.size();
     }
-    // Each page under the file's name, with its number of the whole.
+    // Each page under the file's name, with its number of the whole. A path wider than the
+    // page gives way in its folders, in the printer's fonts at the printer's resolution.
+    QImage measure(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(printer.resolution() / 0.0254);
+    measure.setDotsPerMeterX(dotsPerMeter);
+    measure.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&measure);
+    editor->initPrint(&painter);
+    const QFontMetrics metrics = painter.fontMetrics();
+    editor->initPrint(nullptr);
+    const int width = qRound(printer.pageLayout().paintRect(QPageLayout::Point).width()
+                             * printer.resolution() / 72.0);
+    const QString path = editor->fileName().toNativePath();
+    const QString header = CodeEditPrintSource::headerText(path, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(header) <= width, qPrintable(header));
+    QVERIFY2(header.endsWith(QStringLiteral("/values.c")), qPrintable(header));
+    if (metrics.horizontalAdvance(path) <= width)
+        QCOMPARE(header, path);
+    else
+        QVERIFY2(header.contains(QChar(0x2026)) && header.startsWith(path.left(5)),
+                 qPrintable(header));
+    if (!folder.isEmpty())
+        QVERIFY(header != path);
     const int count = pages.pageCount();
-    QCOMPARE(read.count(editor->fileName().toNativePath()), count);
+    QCOMPARE(read.count(header), count);
     for (int page = 1; page <= count; ++page)
         QVERIFY(read.contains(QStringLiteral("Page %1 of %2").arg(page).arg(count)));
     QCOMPARE(read.count(QLatin1Char('\f')), count);

@@ -4,10 +4,14 @@
 // outside the allowed folders.
 #include "testregistry.h"
 
+#include "mainwindow/actiontable.h"
 #include "mainwindow/linkrouter.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +29,7 @@ private slots:
     void initTestCase();
     void routes_data();
     void routes();
+    void aPageRunsOnlyCommandsThatOpenAWindowOrADialog();
     void externalFilePackages();
     void symbolicLinkOutOfAllowedFolder();
     void history();
@@ -239,6 +244,37 @@ void tst_LinkRouter::routes()
         QVERIFY(!route.message.isEmpty());
     else
         QCOMPARE(route.target, target);
+}
+
+// Every command of the window's action table: a page's link runs only those that show a
+// window or a dialog, in which the user decides; the user's own link runs any.
+void tst_LinkRouter::aPageRunsOnlyCommandsThatOpenAWindowOrADialog()
+{
+    const QStringList windowsAndDialogs{
+            "About",         "Dashboard",        "Find In Files", "Go To Symbol",
+            "Help Contents", "Install Packages", "Keyboard Map",  "Manage Packages",
+            "New File",      "New Project",      "Open File",     "Open Solution",
+            "Options",       "Pending Changes",  "Quick Open",    "Update Packages",
+            "View Packages", "Web Browser",      "Windows List",
+    };
+    QFile file(QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument description;
+    QVERIFY(description.setContent(&file));
+    const QDomElement definition
+            = description.documentElement().firstChildElement(QStringLiteral("define_actions"));
+    QStringList errors;
+    const QList<ActionTable::Row> rows = ActionTable::readRows(definition, &errors);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    QVERIFY(rows.size() > 100);
+    for (const ActionTable::Row &row : rows) {
+        const QString address = QStringLiteral("action://") + row.name;
+        const LinkRouter::Route route = m_router.route(address, Origin::Page);
+        const Kind wanted
+                = windowsAndDialogs.contains(row.name) ? Kind::ActivateAction : Kind::Refused;
+        QVERIFY2(route.kind == wanted, qPrintable(row.name));
+        QCOMPARE(m_router.route(address, Origin::User).kind, Kind::ActivateAction);
+    }
 }
 
 void tst_LinkRouter::externalFilePackages()

@@ -291,35 +291,67 @@ void tst_NewProject::badNamesAndPlacesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("location");
+    // Added to an open solution in place of a new one: the project's folder is named after
+    // it beside the solution's file.
+    QTest::addColumn<bool>("intoTheOpenSolution");
     QTest::newRow("a path for a name") << "../outside"
-                                       << "here";
+                                       << "here" << false;
     QTest::newRow("a dot") << "."
-                           << "here";
+                           << "here" << false;
     QTest::newRow("two dots") << ".."
-                              << "here";
+                              << "here" << false;
     QTest::newRow("no location") << "app"
-                                 << "";
+                                 << "" << false;
     // The system refuses the file's name once its new folders are made: they go again.
     QTest::newRow("a name too long, in new folders")
-            << QString(300, QLatin1Char('a')) << "fresh/place";
+            << QString(300, QLatin1Char('a')) << "fresh/place" << false;
+    QTest::newRow("a path for a name, into the open solution") << "../outside"
+                                                               << "" << true;
+    QTest::newRow("a dot, into the open solution") << "."
+                                                   << "" << true;
+    QTest::newRow("two dots, into the open solution") << ".."
+                                                      << "" << true;
+    QTest::newRow("a backslash, into the open solution") << "..\\outside"
+                                                         << "" << true;
 }
 
 void tst_NewProject::badNamesAndPlacesAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, location);
+    QFETCH(bool, intoTheOpenSolution);
+    QString solutionFile;
+    QByteArray solutionBytes;
+    int projects = 0;
+    if (intoTheOpenSolution) {
+        const QString sources = folder(QStringLiteral("open-") + QTest::currentDataTag());
+        QVERIFY(writeFile(sources + QStringLiteral("/main.c"), "int main(void) { return 0; }\n"));
+        NewProjectAnswerer answerer(QStringLiteral("Executable"), true, "app", sources);
+        m_window->newProject();
+        solutionFile = m_window->solutionPath();
+        QVERIFY(!solutionFile.isEmpty());
+        solutionBytes = readBytes(solutionFile);
+        projects = ProjectSystem::instance()->solution()->children().size();
+    }
     const QString before = QDir(m_folder.path())
                                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                                    .join(QLatin1Char(','));
     BoxAnswerer boxes;
     // An empty location is a cleared field, not the proposal left as it was.
     NewProjectAnswerer answerer(QStringLiteral("Executable"),
-                                true,
+                                !intoTheOpenSolution,
                                 name,
                                 location.isEmpty() ? QStringLiteral("") : folder(location));
     m_window->newProject();
     QCOMPARE(boxes.headings, QStringList{QStringLiteral("Can't create the project")});
-    QVERIFY(m_window->solutionPath().isEmpty());
+    QCOMPARE(m_window->solutionPath(), solutionFile);
+    if (intoTheOpenSolution) {
+        QCOMPARE(ProjectSystem::instance()->solution()->children().size(), projects);
+        QCOMPARE(readBytes(solutionFile), solutionBytes);
+        QCOMPARE(QDir(QFileInfo(solutionFile).absolutePath())
+                         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("app.qvProject"), QStringLiteral("main.c")}));
+    }
     QCOMPARE(QDir(m_folder.path())
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
                      .join(QLatin1Char(',')),

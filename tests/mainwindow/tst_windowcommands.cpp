@@ -90,6 +90,8 @@ private slots:
     void projectDependenciesKeepTheirOrder();
     void compactModeFollowsItsOption();
     void closingTheSolutionNamesWhy();
+    void anUnsavedSolutionIsAskedAboutOnClosing_data();
+    void anUnsavedSolutionIsAskedAboutOnClosing();
     void theChooserMenusOpenWithTheirTip_data();
     void theChooserMenusOpenWithTheirTip();
 
@@ -396,6 +398,46 @@ void tst_WindowCommands::closingTheSolutionNamesWhy()
              qPrintable(boxes.captions.value(0)));
     QVERIFY(system->solution());
     system->solution()->setModified(false);
+}
+
+void tst_WindowCommands::anUnsavedSolutionIsAskedAboutOnClosing_data()
+{
+    // What closes: the window or the solution alone.
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("the window, Save: saved and closed") << true << "&Save" << true << true;
+    QTest::newRow("the window, Discard: closed unsaved") << true << "&Discard" << true << false;
+    QTest::newRow("the window, Cancel: kept") << true << "Cancel" << false << false;
+    QTest::newRow("the solution, Save: saved and closed") << false << "&Save" << true << true;
+    QTest::newRow("the solution, Discard: closed unsaved") << false << "&Discard" << true << false;
+}
+
+void tst_WindowCommands::anUnsavedSolutionIsAskedAboutOnClosing()
+{
+    QFETCH(bool, window);
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const QString work = m_folder.filePath(QStringLiteral("asked-") + QTest::currentDataTag());
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    const QString file = work + QStringLiteral("/blinky.qvProject");
+    QVERIFY(m_window->openSolution(file));
+    ProjectSystem *system = ProjectSystem::instance();
+    QVERIFY(system && system->solution());
+    ProjectElement *solution = system->solution();
+    solution->setModified(true);
+    BoxAnswerer boxes({answer});
+    const bool done = window ? m_window->close() : m_window->closeSolution(QStringLiteral("Close"));
+    QCOMPARE(boxes.headings, QStringList{QStringLiteral("Solution blinky.qvProject is modified")});
+    QCOMPARE(done, closed);
+    QCOMPARE(m_window->isVisible(), !(window && closed));
+    QCOMPARE(m_window->solutionPath().isEmpty(), !window && closed);
+    if (!closed || window)
+        QCOMPARE(ProjectSystem::isModified(solution, true), !saved);
+    if (!m_window->solutionPath().isEmpty() && system->solution())
+        ProjectSystem::clearModified(system->solution(), true);
 }
 
 void tst_WindowCommands::theChooserMenusOpenWithTheirTip_data()

@@ -62,19 +62,19 @@ public:
             QFile file(conf);
             if (!file.open(QIODevice::WriteOnly))
                 return false;
-            file.write(
-                    QStringLiteral("daemon off;\nmaster_process off;\npid %1/nginx.pid;\n"
-                                   "error_log %1/error.log;\nevents {}\nhttp {\n"
-                                   " log_format probe '$request|$http_user_agent|"
-                                   "$http_cache_control|$http_range|$status';\n"
-                                   " access_log %1/access.log probe;\n"
-                                   " client_body_temp_path %1; proxy_temp_path %1;\n"
-                                   " fastcgi_temp_path %1; uwsgi_temp_path %1; scgi_temp_path %1;\n"
-                                   " server {\n  listen 127.0.0.1:%2;\n%3 }\n}\n")
-                            .arg(m_folder.path())
-                            .arg(m_port)
-                            .arg(m_kind == Nginx ? serverBody() : proxyBody())
-                            .toUtf8());
+            file.write(QStringLiteral("daemon off;\nmaster_process off;\npid \"%1/nginx.pid\";\n"
+                                      "error_log \"%1/error.log\";\nevents {}\nhttp {\n"
+                                      " log_format probe '$request|$http_user_agent|"
+                                      "$http_cache_control|$http_range|$status';\n"
+                                      " access_log \"%1/access.log\" probe;\n"
+                                      " client_body_temp_path \"%1\"; proxy_temp_path \"%1\";\n"
+                                      " fastcgi_temp_path \"%1\"; uwsgi_temp_path \"%1\"; "
+                                      "scgi_temp_path \"%1\";\n"
+                                      " server {\n  listen 127.0.0.1:%2;\n%3 }\n}\n")
+                               .arg(m_folder.path())
+                               .arg(m_port)
+                               .arg(m_kind == Nginx ? serverBody() : proxyBody())
+                               .toUtf8());
             file.close();
             m_process.start(QStringLiteral("/usr/sbin/nginx"),
                             {QStringLiteral("-p"),
@@ -139,7 +139,7 @@ public:
 private:
     QString serverBody() const
     {
-        return QStringLiteral("  root %1;\n"
+        return QStringLiteral("  root \"%1\";\n"
                               "  location /loop { return 302 /loop; }\n"
                               "  location /slow/ { limit_rate 1m; }\n")
                 .arg(m_root);

@@ -52,6 +52,7 @@ private slots:
     void emptyServiceExplainsWhy();
     void displayOptionsFilterTheList();
     void listDownloadIsOfferedOnceADay();
+    void aClosedManagerOffersNothing();
     void statusHtmlLinksOnlyUpdates_data();
     void statusHtmlLinksOnlyUpdates();
     void htmlDocumentCarriesTheWidgetFont();
@@ -246,6 +247,24 @@ void tst_PackageManagerPage::listDownloadIsOfferedOnceADay()
         QTest::qWait(300);
     }
     QCOMPARE(m_questions->asked.size(), 1);
+}
+
+// The offer comes a moment after the manager shows; closed by then, the manager asks
+// nothing over the window behind it.
+void tst_PackageManagerPage::aClosedManagerOffersNothing()
+{
+    PackageOptions::setFlag(PackageOptions::checkPrompt, true);
+    PackageOptions::setFlag(PackageSystem::autoCheckOption, false);
+    m_questions->answers = {int(AmbrelDialog::No)};
+    PackageManagerPackagesWidget page;
+    page.show();
+    page.hide();
+    QTest::qWait(300);
+    QVERIFY(m_questions->asked.isEmpty());
+    // Shown again, and left open, it asks.
+    lastPackageCheck() = QDateTime();
+    page.show();
+    QTRY_COMPARE(m_questions->asked.size(), 1);
 }
 
 void tst_PackageManagerPage::statusHtmlLinksOnlyUpdates_data()

@@ -171,6 +171,7 @@ private slots:
     void roundTripReopensEditors();
     void handWrittenSessions_data();
     void handWrittenSessions();
+    void aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes_data();
     void aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes();
     void textToVariant_data();
     void textToVariant();
@@ -317,8 +318,17 @@ void tst_SessionFile::handWrittenSessions()
     QCOMPARE(window.window.perspective, perspective);
 }
 
+void tst_SessionFile::aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes_data()
+{
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::newRow("first damage") << false;
+    // The copy of an earlier damage gives way to the latest one.
+    QTest::newRow("an earlier damaged copy there") << true;
+}
+
 void tst_SessionFile::aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes()
 {
+    QFETCH(bool, earlierCopy);
     const QString first = writeFile(m_dir->filePath("first.c"), "1");
     const QString second = writeFile(m_dir->filePath("second.c"), "2");
     const QString third = writeFile(m_dir->filePath("third.c"), "3");
@@ -337,6 +347,8 @@ void tst_SessionFile::aDamagedSessionIsKeptAsideAndReadAsFarAsItGoes()
     QVERIFY(thirdRecord > 0);
     const QByteArray cut = whole.left(thirdRecord + 20);
     writeFile(path, cut);
+    if (earlierCopy)
+        writeFile(path + ".damaged", "<session><Files><SessionOpenFile path='earlier");
 
     FakeWindow restored;
     restored.addGroup("left");

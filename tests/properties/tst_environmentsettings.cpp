@@ -428,22 +428,32 @@ void tst_EnvironmentSettings::storeChangedByAnotherProcessIsMerged()
 void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("truncated") << QByteArray("<!DOCTYPE Drevon_Settings_File>\n<settings>\n"
-                                             "  <setting name=\"a\">1</set");
-    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13);
-    QTest::newRow("empty") << QByteArray();
+    QTest::addColumn<bool>("earlierCopy");
+    const QByteArray truncated("<!DOCTYPE Drevon_Settings_File>\n<settings>\n"
+                               "  <setting name=\"a\">1</set");
+    QTest::newRow("truncated") << truncated << false;
+    QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe garbage", 13) << false;
+    QTest::newRow("empty") << QByteArray() << false;
     // Whose reader recursed over the stack's end at every start-up.
-    QTest::newRow("nested without end") << QByteArray("<settings>").repeated(50000);
+    QTest::newRow("nested without end") << QByteArray("<settings>").repeated(50000) << false;
+    // The copy of an earlier damage gives way to the latest one.
+    QTest::newRow("truncated, an earlier damaged copy there") << truncated << true;
 }
 
 void tst_EnvironmentSettings::damagedStoreIsMovedAsideAndSavingWorks()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, earlierCopy);
     m_settings.reset();
     {
         QFile file(storePath(0));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
+    }
+    if (earlierCopy) {
+        QFile file(storePath(0) + ".damaged");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<settings><setting name=\"earlier\">");
     }
     m_settings = makeSettings();
     QCOMPARE(m_settings->damagedStores(), QStringList{storePath(0)});

@@ -1,4 +1,5 @@
 #include "searchtestsupport.h"
+#include "testdeadlines.h"
 #include "testpaths.h"
 #include "testregistry.h"
 
@@ -14,23 +15,30 @@
 #include "propertyeditors/fileselectorcombobox.h"
 #include "search/findfilesdialog.h"
 #include "search/findinfilesengine.h"
+#include "search/findstringcombobox.h"
 #include "search/findwindow.h"
 #include "search/findwindowservices.h"
+#include "search/replacestringcombobox.h"
 #include "widgets/ambrellineedit.h"
 #include "widgets/disclosurepanel.h"
 #include "widgets/disclosurewidget.h"
 #include "widgets/searchbox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +156,7 @@ private slots:
     void patternText();
     void firstMatchOfEachLine();
     void folderWalkSkipsHiddenBinaryAndLoops();
+    void foldersOfTwoMountsWithEqualInodes();
     void openTextsReplaceTheDisk();
     void literalsAmongNearMisses_data();
     void literalsAmongNearMisses();
@@ -263,6 +272,77 @@ void tst_FindInFiles::folderWalkSkipsHiddenBinaryAndLoops()
     // The folder the user names is searched when it is a link.
     request.folder = root + QStringLiteral("/sublink");
     QCOMPARE(relativePaths(request.folder, runEngine(request)), QStringList{"e.C"});
+}
+
+// Two file systems mounted below the searched folder number their folders alike: each root
+// has the inode of the other. A folder is known by its device and its inode, so both are
+// walked. The mounts are made in a namespace of the test's own (unshare), where this test runs
+// again as a child; where no namespace can be made, it is skipped.
+void tst_FindInFiles::foldersOfTwoMountsWithEqualInodes()
+{
+    const QByteArray mounted = qgetenv("FIND_IN_FILES_MOUNTED");
+    if (!mounted.isEmpty()) {
+        const QString root = QFile::decodeName(mounted);
+        struct stat one = {};
+        struct stat two = {};
+        QVERIFY(::stat(QFile::encodeName(root + "/one").constData(), &one) == 0);
+        QVERIFY(::stat(QFile::encodeName(root + "/two").constData(), &two) == 0);
+        QCOMPARE(one.st_ino, two.st_ino);
+        QVERIFY(one.st_dev != two.st_dev);
+        FindInFiles::Request request;
+        request.findText = QStringLiteral("hit");
+        request.walkFolder = true;
+        request.folder = root;
+        request.recursive = true;
+        request.patterns = FindInFiles::patternList(FindInFiles::patternText("*.c"));
+        QCOMPARE(relativePaths(root, runEngine(request)),
+                 (QStringList{"one/a.c", "one/deeper/b.c", "two/a.c", "two/deeper/b.c"}));
+        return;
+    }
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty())
+        QSKIP("unshare is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("mounts here"));
+    QVERIFY(QDir().mkpath(root + "/one"));
+    QVERIFY(QDir().mkpath(root + "/two"));
+    // The same files on each: the same inodes below the roots too.
+    const QString mount = QStringLiteral(
+            "mount -t tmpfs tmpfs \"$1/one\" && mount -t tmpfs tmpfs \"$1/two\" || exit 77\n"
+            "for m in one two; do\n"
+            "    mkdir \"$1/$m/deeper\" && printf 'int hit;\\n' >\"$1/$m/a.c\" &&\n"
+            "    printf 'int hit;\\n' >\"$1/$m/deeper/b.c\" || exit 1\n"
+            "done\n"
+            "shift\n"
+            "exec \"$@\"\n");
+    QStringList arguments{QStringLiteral("-rm"),
+                          QStringLiteral("sh"),
+                          QStringLiteral("-c"),
+                          mount,
+                          QStringLiteral("sh"),
+                          root,
+                          QCoreApplication::applicationFilePath()};
+    // A program of several topics is told which.
+    if (QFileInfo(QCoreApplication::applicationFilePath()).fileName().startsWith("tests_"))
+        arguments << QStringLiteral("findinfiles");
+    arguments << QStringLiteral("foldersOfTwoMountsWithEqualInodes");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIND_IN_FILES_MOUNTED"), root);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(unshare, arguments);
+    QVERIFY(child.waitForStarted(childDeadlineMs));
+    QVERIFY(child.waitForFinished(childDeadlineMs));
+    const QByteArray output = child.readAll();
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77)
+        QSKIP("no mount namespace can be made here");
+    // unshare itself fails (1) where user namespaces are off.
+    if (child.exitCode() != 0 && !output.contains("Totals:"))
+        QSKIP(qPrintable("no mount namespace can be made here: " + QString::fromLocal8Bit(output)));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
 }
 
 void tst_FindInFiles::openTextsReplaceTheDisk()

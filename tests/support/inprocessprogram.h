@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -148,6 +149,57 @@ inline bool answerDialog(const std::function<bool()> &opening,
     while (!answered && !gaveUp)
         QTest::qWait(50);
     return answered && !gaveUp;
+}
+
+// Clicks into the window, in its status bar (or its top left corner without one), and waits
+// until it is the active window; whether it became so. After a modal dialog closes the X
+// server gives the focus to its root window, as no window manager hands it on, and the
+// window's own keys reach nothing until the window is clicked: a user would click it too.
+inline bool clickIntoWindow(const XvfbDisplay &display, QWidget *window)
+{
+    if (!window || !window->isVisible())
+        return false;
+    QWidget *spot = window;
+    if (auto *bar = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isVisible())
+            spot = bar;
+    }
+    const QPoint where = spot->mapToGlobal(QPoint(qMin(12, spot->width() / 2), spot->height() / 2));
+    if (!clickAt(display, where))
+        return false;
+    QDeadlineTimer deadline(childDeadlineMs);
+    while (QApplication::activeWindow() != window && !deadline.hasExpired())
+        QTest::qWait(50);
+    return QApplication::activeWindow() == window;
+}
+
+// As above, then, once that dialog has closed and no other is open, a click into the window
+// that was active before it, so that the next keys of the test reach it.
+inline bool answerDialog(const XvfbDisplay &display,
+                         const std::function<bool()> &opening,
+                         const std::function<void(QWidget *)> &answer)
+{
+    QPointer<QWidget> home(QApplication::activeWindow());
+    QPointer<QWidget> answered;
+    const bool done = answerDialog(opening, [&](QWidget *dialog) {
+        answered = dialog;
+        if (!home && dialog->parentWidget())
+            home = dialog->parentWidget()->window();
+        answer(dialog);
+    });
+    if (!done)
+        return false;
+    QDeadlineTimer deadline(childDeadlineMs);
+    while (answered && answered->isVisible() && !deadline.hasExpired())
+        QTest::qWait(50);
+    if (answered && answered->isVisible())
+        return false;
+    // A dialog the answer opened is the caller's to answer; a window the answer closed
+    // takes no click.
+    if (home && home->isVisible() && !QApplication::activeModalWidget()
+        && !QApplication::activePopupWidget())
+        clickIntoWindow(display, home);
+    return true;
 }
 
 // The row below the first one, at any depth, whose first column shows the text; null when
