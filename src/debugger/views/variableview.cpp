@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 
+#include <array>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -1130,14 +1131,28 @@ void VariableView::updateColumnWidths(int address, int size, int type)
     if (m_inColumnUpdate)
         return;
     m_inColumnUpdate = true;
-    const int free = viewport()->width() - address - size - type;
-    const int valueWidth = qMax(free / 2, 12 * m_charWidth);
-    const int expressionWidth = qMax(free - valueWidth, 10 * m_charWidth);
+    m_askedWidths = {address, size, type};
+    const int width = viewport()->width();
+    int free = width - address - size - type;
+    // In a narrow pane the address, size and type columns give way in proportion, so that
+    // every column stays in view with room for the expression and the value.
+    const int least = 16 * m_charWidth;
+    const int fixed = address + size + type;
+    if (free < least && fixed > 0) {
+        const int room = qMax(0, width - least);
+        address = address * room / fixed;
+        size = size * room / fixed;
+        type = type * room / fixed;
+        free = width - address - size - type;
+    }
+    const int valueWidth = qMax(free / 2, 8 * m_charWidth);
+    const int expressionWidth = qMax(free - valueWidth, 8 * m_charWidth);
     setColumnWidth(0, expressionWidth);
     setColumnWidth(1, valueWidth);
     setColumnWidth(2, address);
     setColumnWidth(3, size);
     setColumnWidth(4, type);
+    m_givenWidths = {columnWidth(2), columnWidth(3), columnWidth(4)};
     header()->setResizeEnabled(address > 0, 2);
     header()->setResizeEnabled(size > 0, 3);
     header()->setResizeEnabled(type > 0, 4);
@@ -1147,7 +1162,14 @@ void VariableView::updateColumnWidths(int address, int size, int type)
 
 void VariableView::updateColumnWidths()
 {
-    updateColumnWidths(columnWidth(2), columnWidth(3), columnWidth(4));
+    // A column still as narrow as a narrow pane made it gets its width back as the view
+    // grows; one the user sized keeps the user's width.
+    std::array<int, 3> widths = {columnWidth(2), columnWidth(3), columnWidth(4)};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i] == m_givenWidths[i])
+            widths[i] = m_askedWidths[i];
+    }
+    updateColumnWidths(widths[0], widths[1], widths[2]);
 }
 
 void VariableView::viewportResizeEvent(QResizeEvent *event)
