@@ -15,6 +15,7 @@
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
+#include "output/buildlog.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
@@ -22,6 +23,7 @@
 #include "properties/ambreldockwindow.h"
 #include "properties/environmentsettings.h"
 #include "properties/windowstate.h"
+#include "search/findwindow.h"
 #include "startup/environmentstartup.h"
 #include "testpaths.h"
 #include "widgets/ambrellabel.h"
@@ -532,6 +534,26 @@ void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
     QVERIFY(right && right->isVisible());
     QVERIFY2(right->width() >= screen.width() * 3 / 10,
              qPrintable(QString::number(right->width())));
+
+    // The find window under the editor shows ten lines of results, and the editor keeps
+    // half the height.
+    m_window->setPerspective(QStringLiteral("Standard"));
+    auto *find = m_window->findChild<FindWindow *>(QStringLiteral("find-window"));
+    QVERIFY(find);
+    m_window->showWindow(find);
+    QApplication::processEvents();
+    WindowGroup *bottom = WindowGroup::groupOf(find);
+    QVERIFY(bottom && bottom->isVisible() && bottom->parentWidget());
+    const int lineSpacing = find->fontMetrics().lineSpacing();
+    const int lines = find->log()->height() / lineSpacing;
+    QVERIFY2(lines >= 10, qPrintable(QString::number(lines)));
+    // With the desktop's fonts (lines of 17 pixels at most; the test platform's are taller).
+    if (lineSpacing <= 17) {
+        QVERIFY2(bottom->height() <= bottom->parentWidget()->height() / 2 + 4,
+                 qPrintable(QStringLiteral("%1 of %2")
+                                    .arg(bottom->height())
+                                    .arg(bottom->parentWidget()->height())));
+    }
 }
 
 #include "tst_windowperspectives.moc"
