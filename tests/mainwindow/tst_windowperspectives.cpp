@@ -513,9 +513,15 @@ void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
 {
     QFETCH(QSize, screen);
     m_window->resize(screen);
+    auto *perspectiveButton = m_window->findChild<QAbstractButton *>("perspective-Standard");
+    QVERIFY(perspectiveButton);
+    QList<int> buttonPlaces;
     for (const char *perspective : {"Welcome", "Standard", "Debug"}) {
         m_window->setPerspective(QString::fromLatin1(perspective));
         QApplication::processEvents();
+        // The perspective buttons stay in place as the tool bars of a perspective come and go.
+        buttonPlaces << perspectiveButton->mapTo(m_window.get(), QPoint()).x();
+        QVERIFY2(buttonPlaces.first() == buttonPlaces.last(), perspective);
         for (WindowGroup *group : WindowGroup::all()) {
             if (!group->isVisible() || !group->currentWindow())
                 continue;
