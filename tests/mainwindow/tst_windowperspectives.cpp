@@ -7,6 +7,7 @@
 #include "../support/boxanswerer.h"
 
 #include "compat/q3combobox.h"
+#include "compat/q3header.h"
 #include "debugger/views/watchwindow.h"
 #include "explorer/projectwindow.h"
 #include "foundation/settingsfile.h"
@@ -540,6 +541,22 @@ void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
     QVERIFY(right && right->isVisible());
     QVERIFY2(right->width() >= screen.width() * 3 / 10,
              qPrintable(QString::number(right->width())));
+    // Each of its columns in view, the type column too.
+    m_window->setPerspective(QStringLiteral("Debug"));
+    m_window->showWindow(watch);
+    QApplication::processEvents();
+    WatchVariableView *view = watch->watchView();
+    for (int column = 0; column < view->columns(); ++column) {
+        if (view->columnWidth(column) == 0)
+            continue;
+        const int end = view->header()->sectionPos(column) + view->columnWidth(column);
+        QVERIFY2(end <= view->viewport()->width() + 1,
+                 qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(column)
+                                    .arg(end)
+                                    .arg(view->viewport()->width())));
+    }
+    QVERIFY(view->columnWidth(4) > 0);
 
     // The find window under the editor shows ten lines of results, and the editor keeps
     // half the height.

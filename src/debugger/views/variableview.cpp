@@ -1100,8 +1100,13 @@ static bool columnShown(EnvironmentPropertyValue *setting)
 
 void VariableView::updateColumn(int column, int characters, EnvironmentPropertyValue *setting)
 {
-    setColumnWidth(column, columnShown(setting) ? characters * m_charWidth : 0);
-    updateColumnWidths(columnWidth(2), columnWidth(3), columnWidth(4));
+    std::array<int, 3> widths = m_askedWidths;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i] < 0)
+            widths[i] = columnWidth(int(i) + 2);
+    }
+    widths[std::size_t(column - 2)] = columnShown(setting) ? characters * m_charWidth : 0;
+    updateColumnWidths(widths[0], widths[1], widths[2]);
 }
 
 void VariableView::updateAddressColumn()
@@ -1164,9 +1169,10 @@ void VariableView::updateColumnWidths()
 {
     // A column still as narrow as a narrow pane made it gets its width back as the view
     // grows; one the user sized keeps the user's width.
+    // The type column, the last, stretches: it always asks its own width again.
     std::array<int, 3> widths = {columnWidth(2), columnWidth(3), columnWidth(4)};
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        if (widths[i] == m_givenWidths[i])
+        if (m_askedWidths[i] >= 0 && (widths[i] == m_givenWidths[i] || i == 2))
             widths[i] = m_askedWidths[i];
     }
     updateColumnWidths(widths[0], widths[1], widths[2]);
