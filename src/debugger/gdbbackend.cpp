@@ -2000,10 +2000,18 @@ void GdbBackEnd::setDisassemblyMode(const QString &name)
 void GdbBackEnd::appendInstruction(const GdbMiValue &instruction)
 {
     const quint64 at = instruction["address"].text().toULongLong(nullptr, 0);
+    // The function's name heads its instructions on a line of its own, as gdb lays out a
+    // dump; each row names only its offset, so that a long name leaves the instruction room
+    // in a narrow window.
+    const QString function = instruction["func-name"].text();
+    if (!function.isEmpty() && function != m_disassemblyFunction) {
+        m_disassembly << QStringLiteral("<%1>:").arg(function);
+        m_disassemblyAddresses << NoAddress;
+    }
+    m_disassemblyFunction = function;
     QString text = QStringLiteral("0x%1").arg(quint32(at), 8, 16, QLatin1Char('0'));
     if (instruction["func-name"].isValid())
-        text += QStringLiteral(" <%1+%2>")
-                        .arg(instruction["func-name"].text(), instruction["offset"].text());
+        text += QStringLiteral(" <+%1>").arg(instruction["offset"].text());
     text += QStringLiteral(": ");
     if (instruction["opcodes"].isValid())
         text += instruction["opcodes"].text().leftJustified(24) + QLatin1Char(' ');
@@ -2030,6 +2038,7 @@ void GdbBackEnd::updateDisassembly()
 {
     m_disassembly.clear();
     m_disassemblyAddresses.clear();
+    m_disassemblyFunction.clear();
     if (m_disassemblyEnd <= m_disassemblyStart)
         return;
     const GdbMiRecord r = exchange(QStringLiteral("-data-disassemble -s %1 -e %2 -- %3")

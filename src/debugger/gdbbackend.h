@@ -314,7 +314,8 @@ private:
     int m_selectedFrame = -1;
     std::vector<std::unique_ptr<Breakpoint>> m_breakpoints;
     QStringList m_disassembly;
-    QVector<quint32> m_disassemblyAddresses; // NoAddress for a source line
+    QVector<quint32> m_disassemblyAddresses; // NoAddress for a source or function line
+    QString m_disassemblyFunction;           // the function of the last instruction listed
     quint64 m_disassemblyStart = 0;
     quint64 m_disassemblyEnd = 0;
     int m_disassemblyMode = 0;

@@ -683,6 +683,9 @@ public slots:
     // (ambrelwindow_buildrun.cpp).
     void buildAndDebug();
     void buildAndRun();
+    // Before a debug session starts: builds the project when its program is out of date;
+    // false when the build failed or was refused, and nothing is to be debugged.
+    bool buildBeforeDebugging(ProjectElement *project);
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();

@@ -420,6 +420,9 @@ void AmbrelWindow::debugStart(ProjectElement *project, const QString &configurat
         reportError(tr("There is no program to debug: the active project builds none"));
         return;
     }
+    // The session debugs the program of the sources as they are now.
+    if (!buildBeforeDebugging(project) || m_debugSession || m_state != 0)
+        return;
     emit startingDebugger(project, configuration);
     auto session = std::make_unique<GdbDebugSession>();
     // The program's console: its output as it comes, its input from the keyboard.

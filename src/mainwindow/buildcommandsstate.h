@@ -24,6 +24,8 @@ public:
     int lastBuildResult = 0;
     // One-shot: the next build keeps the build log's rows.
     bool keepBuildLog = false;
+    // One-shot: the program was just built for the debug session that starts next.
+    bool builtForDebugging = false;
     bool operationCancelled = false;
     // A build, clean or export runs (the window handles events meanwhile).
     bool running = false;

@@ -94,8 +94,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
         setObjectName(QString::fromLatin1(name));
     setWindowTitle(QStringLiteral("Find in Files"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
 
     auto *findRow = new QHBoxLayout;
     m_findCombo = new FindStringComboBox(
@@ -109,9 +109,13 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     findRow->addWidget(m_findButton);
     layout->addLayout(findRow);
 
+    // The options fold into one summary line, with the refine box beside it, so that a short
+    // find window gives its height to the results.
+    auto *optionsRow = new QHBoxLayout;
     m_options = new DisclosureWidget(this, false);
     m_options->initialise(1.0);
-    layout->addWidget(m_options);
+    optionsRow->addWidget(m_options, 1);
+    layout->addLayout(optionsRow);
     m_optionsPanel = new QWidget(this);
     auto *grid = new QGridLayout(m_optionsPanel);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -150,7 +154,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     grid->addWidget(m_folderLabel, 2, 0);
     grid->addWidget(m_folderSelector, 2, 1, 1, 3);
 
-    auto *boxes = new QHBoxLayout;
+    // Two options a row: each keeps its whole label in a narrow window.
+    auto *boxes = new QGridLayout;
     m_regularExpression = makeOptionBox(EnvironmentOption::FindInFilesRegularExpression,
                                         QStringLiteral("Regular &expression"),
                                         m_optionsPanel);
@@ -162,9 +167,11 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     m_dependencies = makeOptionBox(EnvironmentOption::FindInFilesDependencies,
                                    QStringLiteral("Include &dependencies"),
                                    m_optionsPanel);
-    for (QCheckBox *box : {m_regularExpression, m_matchCase, m_wholeWord, m_dependencies})
-        boxes->addWidget(box);
-    boxes->addStretch(1);
+    boxes->addWidget(m_regularExpression, 0, 0);
+    boxes->addWidget(m_matchCase, 0, 1);
+    boxes->addWidget(m_wholeWord, 1, 0);
+    boxes->addWidget(m_dependencies, 1, 1);
+    boxes->setColumnStretch(2, 1);
     grid->addLayout(boxes, 3, 0, 1, 4);
     grid->setColumnStretch(2, 1);
     layout->addWidget(m_optionsPanel);
@@ -172,10 +179,11 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
 
     m_refine = new SearchBox(this, "refine-results", SearchBox::ClearButton);
     m_refine->escapeMode = SearchBox::EscapeClears;
-    layout->addWidget(m_refine);
+    optionsRow->addWidget(m_refine, 1);
     m_log = new BuildLog(this, "find-results");
-    // A few results stay in view under the options, however short the window is made.
-    m_log->setMinimumHeight(6 * fontMetrics().lineSpacing());
+    // Ten lines of results and a file row stay in view under the folded options, however short
+    // the window is made; at 700 pixels the editor above keeps half the height.
+    m_log->setMinimumHeight(12 * fontMetrics().lineSpacing() + m_log->frameWidth() * 2);
     layout->addWidget(m_log, 1);
     m_refine->keyTarget = m_log->listView();
 
@@ -184,7 +192,8 @@ FindWindow::FindWindow(QWidget *parent, const char *name)
     const int context = contextLabels().indexOf(environmentText(contextSetting, QString()));
     m_contextCombo->setCurrentIndex(context < 0 ? int(FolderAndSubfolders) : context);
     m_fileTypesCombo->setCurrentText(environmentText(fileTypesSetting, QStringLiteral("*.*")));
-    m_options->setConcealed(!isTrue(environmentText(optionsShownSetting, QStringLiteral("1"))));
+    // Folded until the user unfolds them: their summary line says what they are.
+    m_options->setConcealed(!isTrue(environmentText(optionsShownSetting, QStringLiteral("0"))));
     m_loading = false;
 
     connect(m_findButton, &QPushButton::clicked, this, &FindWindow::findAllOrStop);

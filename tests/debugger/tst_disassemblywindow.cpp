@@ -361,9 +361,12 @@ void tst_DisassemblyWindow::gdbListingMatchesObjdump()
 
     const QMap<quint32, QString> expected = objdumpFunction(program, QStringLiteral("factorial"));
     QVERIFY(expected.size() > 5);
-    static const QRegularExpression line(QStringLiteral(R"(^0x([0-9a-f]{8}) <[^>]*>: (\S+))"));
+    // Each function's rows follow a line with its name; a row names its offset.
+    static const QRegularExpression line(QStringLiteral(R"(^0x([0-9a-f]{8}) <\+\d+>: (\S+))"));
     QMap<quint32, QString> shown;
-    for (const QString &text : view->getContents()) {
+    const QStringList contents = view->getContents();
+    QCOMPARE(contents.value(0), QStringLiteral("<factorial>:"));
+    for (const QString &text : contents.mid(1)) {
         const QRegularExpressionMatch m = line.match(text);
         QVERIFY2(m.hasMatch(), qPrintable(text));
         shown.insert(m.captured(1).toUInt(nullptr, 16), m.captured(2));
@@ -377,7 +380,8 @@ void tst_DisassemblyWindow::gdbListingMatchesObjdump()
     const int caretLine = view->caret().line;
     view->scrollBy(1);
     QCOMPARE(view->caret().line, caretLine);
-    QVERIFY(view->getContents().last().contains(QStringLiteral("<main+")));
+    QVERIFY(view->getContents().contains(QStringLiteral("<main>:")));
+    QVERIFY(line.match(view->getContents().last()).hasMatch());
 
     // The mixed mode shows the source lines among the instructions.
     QStringList modes;

@@ -254,9 +254,12 @@ void tst_GdbBackEnd::debugsARealProgram()
     QStringList lines;
     gdb.disassemblyLines(lines);
     QVERIFY(lines.size() > 5);
-    QVERIFY2(lines[0].contains("<factorial+0>"), qPrintable(lines[0]));
-    QCOMPARE(gdb.lineOfAddress(start), 0);
-    QCOMPARE(gdb.addressOfLine(0), start);
+    // The function's name heads its rows, which name their offsets.
+    QCOMPARE(lines[0], QStringLiteral("<factorial>:"));
+    QVERIFY2(lines[1].contains("<+0>"), qPrintable(lines[1]));
+    QCOMPARE(gdb.addressOfLine(0), DebuggerBackEnd::NoAddress);
+    QCOMPARE(gdb.lineOfAddress(start), 1);
+    QCOMPARE(gdb.addressOfLine(1), start);
     QVERIFY(gdb.lineOfAddress(frames[0].address) > 0);
     QCOMPARE(gdb.addressOfLine(lines.size()), DebuggerBackEnd::NoAddress);
 
@@ -612,7 +615,9 @@ void tst_GdbBackEnd::positionIndependentProgramAtFullAddresses()
     gdb.setDisassemblyAddress(start);
     QStringList lines;
     gdb.disassemblyLines(lines);
-    QVERIFY2(!lines.isEmpty() && lines[0].contains("<factorial+0>"), qPrintable(lines.value(0)));
+    QVERIFY2(lines.size() > 1 && lines[0] == QStringLiteral("<factorial>:")
+                     && lines[1].contains("<+0>"),
+             qPrintable(lines.mid(0, 2).join('\n')));
 }
 
 void tst_GdbBackEnd::calleesAndSourceLinesOfFunctions()

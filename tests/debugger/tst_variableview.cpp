@@ -126,6 +126,7 @@ private slots:
     void typedValueGoesThroughTheEditor();
     void failedAssignmentIsReported();
     void hugeDataStaysCheap();
+    void everyColumnStaysInANarrowPane();
 
 private:
     QTemporaryDir m_dir;
@@ -594,6 +595,40 @@ void tst_VariableView::hugeDataStaysCheap()
     QVERIFY(big->childCount() > 0 && big->childCount() < elements);
     QCOMPARE(big->firstChild()->text(1), QStringLiteral("0"));
     QCOMPARE(big->firstChild()->nextSibling()->nextSibling()->text(1), QStringLiteral("2"));
+}
+
+// A side pane at 1024x700 is about 320 pixels wide: the type column stays in view, and the
+// columns get their widths back when the pane widens.
+void tst_VariableView::everyColumnStaysInANarrowPane()
+{
+    WatchListView view;
+    view.resize(900, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto right = [&view](int column) {
+        return view.header()->sectionPos(column) + view.columnWidth(column);
+    };
+    const int wideAddress = view.columnWidth(2);
+    const int wideType = view.columnWidth(4);
+    QVERIFY(wideType > 0);
+    QVERIFY(right(4) <= view.viewport()->width() + 1);
+
+    view.resize(320, 300);
+    QTRY_VERIFY(view.viewport()->width() < 330);
+    const int narrow = view.viewport()->width();
+    for (int column = 0; column < 5; ++column)
+        QVERIFY2(right(column) <= narrow + 1,
+                 qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(column)
+                                    .arg(right(column))
+                                    .arg(narrow)));
+    QVERIFY(view.columnWidth(4) > 0);
+    QVERIFY(view.columnWidth(0) > 0 && view.columnWidth(1) > 0);
+
+    view.resize(900, 300);
+    QTRY_VERIFY(view.viewport()->width() > 800);
+    QCOMPARE(view.columnWidth(2), wideAddress);
+    QVERIFY(view.columnWidth(4) >= wideType);
 }
 
 QTEST_MAIN(tst_VariableView)

@@ -383,19 +383,25 @@ void tst_VariableViewCommands::columnWidthsShareTheFreeSpace()
     const int unit = view->charWidth();
     view->initialiseColumnWidths();
     const int free = view->viewport()->width();
-    QCOMPARE(view->columnWidth(1), qMax(free / 2, 12 * unit));
-    QCOMPARE(view->columnWidth(0), qMax(free - view->columnWidth(1), 10 * unit));
+    QCOMPARE(view->columnWidth(1), qMax(free / 2, 8 * unit));
+    QCOMPARE(view->columnWidth(0), qMax(free - view->columnWidth(1), 8 * unit));
     QCOMPARE(view->columnWidth(2) + view->columnWidth(3) + view->columnWidth(4), 0);
     // The options bring their columns back at their widths in characters.
     setDebuggerOption(EnvironmentOption::VariableAddressColumn, QStringLiteral("Yes"));
     setDebuggerOption(EnvironmentOption::VariableTypeColumn, QStringLiteral("Yes"));
     QCOMPARE(view->columnWidth(2), 10 * unit);
     QCOMPARE(view->columnWidth(4), 15 * unit);
-    QCOMPARE(view->columnWidth(1), qMax((free - 25 * unit) / 2, 12 * unit));
-    // A narrow view keeps the minimum widths.
+    QCOMPARE(view->columnWidth(1), qMax((free - 25 * unit) / 2, 8 * unit));
+    // A narrow view keeps eight characters for the expression and for the value; the address
+    // and type columns give way, down to nothing where there is no room left.
     window.resize(60, 300);
-    QTRY_COMPARE(view->columnWidth(1), 12 * unit);
-    QCOMPARE(view->columnWidth(0), 10 * unit);
+    QTRY_COMPARE(view->columnWidth(1), 8 * unit);
+    QCOMPARE(view->columnWidth(0), 8 * unit);
+    QCOMPARE(view->columnWidth(2) + view->columnWidth(4), 0);
+    // Wide again, they are back at their widths.
+    window.resize(700, 300);
+    QTRY_COMPARE(view->columnWidth(2), 10 * unit);
+    QVERIFY(view->columnWidth(4) >= 15 * unit);
     setDebuggerOption(EnvironmentOption::VariableSizeColumn, QStringLiteral("No"));
 }
 

@@ -28,6 +28,7 @@
 #include "startup/projectexecutables.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -138,6 +139,8 @@ private slots:
     void theBuiltProgramIsReadOnceUntilTheNextBuild();
     void buildThenDebugOrRun_data();
     void buildThenDebugOrRun();
+    void startDebuggingBuildsAnOutOfDateProgram_data();
+    void startDebuggingBuildsAnOutOfDateProgram();
     void theEchoOptionShowsTheCompilerCommands();
 
 private:
@@ -582,6 +585,60 @@ void tst_BuiltProgram::buildThenDebugOrRun()
     QCOMPARE(debugging.count(), !broken && debug ? 1 : 0);
     QCOMPARE(running.count(), !broken && !debug ? 1 : 0);
     // The debugged program ran to its end: the window is back at rest.
+    QTRY_COMPARE(m_window->runState(), 0);
+}
+
+void tst_BuiltProgram::startDebuggingBuildsAnOutOfDateProgram_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("buildResult");
+    QTest::newRow("unchanged") << "" << 0;
+    QTest::newRow("saved edit") << "saved" << 1;
+    QTest::newRow("unsaved edit") << "unsaved" << 1;
+    QTest::newRow("broken edit") << "broken" << 2;
+}
+
+void tst_BuiltProgram::startDebuggingBuildsAnOutOfDateProgram()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, buildResult);
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    const QString mainPath = m_work + "/calc/main.c";
+    QFile main(mainPath);
+    QVERIFY(main.open(QIODevice::ReadOnly));
+    QByteArray text = main.readAll();
+    main.close();
+    text.replace("return 0;", edit == "broken" ? "return 0 +;" : "return 0 * 1;");
+    if (edit == "saved" || edit == "broken") {
+        QVERIFY(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        main.write(text);
+        main.close();
+    } else if (edit == "unsaved") {
+        auto *editor = dynamic_cast<CodeEdit *>(m_window->openFile(Path(mainPath)));
+        QVERIFY(editor);
+        // Typed over, as a user would: the editor holds the change, the file does not.
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        editor->selectAll();
+        editor->paste();
+        QVERIFY(editor->isModified());
+    }
+
+    // The session starts on the program as the build left it, never before the build.
+    QList<int> resultsAtStart;
+    connect(m_window.get(), &AmbrelWindow::startingDebugger, this, [&]() {
+        resultsAtStart << m_window->lastBuildResult();
+    });
+    m_window->debugStartActiveClicked();
+    QCOMPARE(m_window->lastBuildResult(), buildResult);
+    QCOMPARE(resultsAtStart, buildResult == 2 ? QList<int>() : QList<int>{buildResult});
+    if (edit == "unsaved") {
+        QFile saved(mainPath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), text);
+    }
+    if (buildResult == 2)
+        QVERIFY(!m_window->debugTarget());
     QTRY_COMPARE(m_window->runState(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include "../support/boxanswerer.h"
 
 #include "compat/q3combobox.h"
+#include "compat/q3header.h"
 #include "debugger/views/watchwindow.h"
 #include "explorer/projectwindow.h"
 #include "foundation/settingsfile.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/perspectivecontroller.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
+#include "output/buildlog.h"
 #include "output/historymanager.h"
 #include "output/historystores.h"
 #include "output/outputwindow.h"
@@ -22,6 +24,7 @@
 #include "properties/ambreldockwindow.h"
 #include "properties/environmentsettings.h"
 #include "properties/windowstate.h"
+#include "search/findwindow.h"
 #include "startup/environmentstartup.h"
 #include "testpaths.h"
 #include "widgets/ambrellabel.h"
@@ -511,9 +514,15 @@ void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
 {
     QFETCH(QSize, screen);
     m_window->resize(screen);
+    auto *perspectiveButton = m_window->findChild<QAbstractButton *>("perspective-Standard");
+    QVERIFY(perspectiveButton);
+    QList<int> buttonPlaces;
     for (const char *perspective : {"Welcome", "Standard", "Debug"}) {
         m_window->setPerspective(QString::fromLatin1(perspective));
         QApplication::processEvents();
+        // The perspective buttons stay in place as the tool bars of a perspective come and go.
+        buttonPlaces << perspectiveButton->mapTo(m_window.get(), QPoint()).x();
+        QVERIFY2(buttonPlaces.first() == buttonPlaces.last(), perspective);
         for (WindowGroup *group : WindowGroup::all()) {
             if (!group->isVisible() || !group->currentWindow())
                 continue;
@@ -532,6 +541,42 @@ void tst_WindowPerspectives::everyPerspectiveFitsTheScreen()
     QVERIFY(right && right->isVisible());
     QVERIFY2(right->width() >= screen.width() * 3 / 10,
              qPrintable(QString::number(right->width())));
+    // Each of its columns in view, the type column too.
+    m_window->setPerspective(QStringLiteral("Debug"));
+    m_window->showWindow(watch);
+    QApplication::processEvents();
+    WatchVariableView *view = watch->watchView();
+    for (int column = 0; column < view->columns(); ++column) {
+        if (view->columnWidth(column) == 0)
+            continue;
+        const int end = view->header()->sectionPos(column) + view->columnWidth(column);
+        QVERIFY2(end <= view->viewport()->width() + 1,
+                 qPrintable(QStringLiteral("column %1 ends at %2 of %3")
+                                    .arg(column)
+                                    .arg(end)
+                                    .arg(view->viewport()->width())));
+    }
+    QVERIFY(view->columnWidth(4) > 0);
+
+    // The find window under the editor shows ten lines of results, and the editor keeps
+    // half the height.
+    m_window->setPerspective(QStringLiteral("Standard"));
+    auto *find = m_window->findChild<FindWindow *>(QStringLiteral("find-window"));
+    QVERIFY(find);
+    m_window->showWindow(find);
+    QApplication::processEvents();
+    WindowGroup *bottom = WindowGroup::groupOf(find);
+    QVERIFY(bottom && bottom->isVisible() && bottom->parentWidget());
+    const int lineSpacing = find->fontMetrics().lineSpacing();
+    const int lines = find->log()->height() / lineSpacing;
+    QVERIFY2(lines >= 10, qPrintable(QString::number(lines)));
+    // With the desktop's fonts (lines of 17 pixels at most; the test platform's are taller).
+    if (lineSpacing <= 17) {
+        QVERIFY2(bottom->height() <= bottom->parentWidget()->height() / 2 + 4,
+                 qPrintable(QStringLiteral("%1 of %2")
+                                    .arg(bottom->height())
+                                    .arg(bottom->parentWidget()->height())));
+    }
 }
 
 #include "tst_windowperspectives.moc"

@@ -24,6 +24,7 @@
 #include "widgets/disclosurewidget.h"
 #include "widgets/searchbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -181,6 +182,8 @@ private slots:
     void refineFilter();
     void replaceAllOnlyForEditors_data();
     void replaceAllOnlyForEditors();
+    void aShortPaneKeepsTenResultLinesAndWholeOptions_data();
+    void aShortPaneKeepsTenResultLinesAndWholeOptions();
     void optionsKeepTheirRoomInAShortWindow();
     void projectFilesFollowThePatterns();
     void allWindowsGroupsTheOffers();
@@ -924,6 +927,7 @@ void tst_FindInFiles::replaceAllOnlyForEditors()
     QFETCH(bool, folder);
     FakeFindServices services;
     FindWindow window;
+    window.options()->reveal();
     window.contextCombo()->setCurrentIndex(context);
     QCOMPARE(window.replaceAllButton()->isEnabled(), enabled);
     QCOMPARE(window.fileTypesRow()->isVisibleTo(&window), fileTypes);
@@ -931,6 +935,39 @@ void tst_FindInFiles::replaceAllOnlyForEditors()
     window.replaceAll();
     if (!enabled)
         QVERIFY(services.replaced.isEmpty());
+}
+
+void tst_FindInFiles::aShortPaneKeepsTenResultLinesAndWholeOptions_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The find pane of the main window at 1024x700 and at 1600x1000.
+    QTest::newRow("1024x700") << QSize(546, 275);
+    QTest::newRow("1600x1000") << QSize(870, 300);
+}
+
+// The options fold into a summary line at first; the results keep ten lines however short
+// the pane is; unfolded, every option shows its whole label.
+void tst_FindInFiles::aShortPaneKeepsTenResultLinesAndWholeOptions()
+{
+    QFETCH(QSize, size);
+    FakeFindServices services;
+    FindWindow window;
+    window.resize(size);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.options()->isConcealed());
+    const int lines = window.log()->height() / window.fontMetrics().lineSpacing();
+    QVERIFY2(lines >= 10, qPrintable(QString::number(lines)));
+
+    window.options()->reveal();
+    QApplication::processEvents();
+    for (QCheckBox *box : {window.regularExpressionBox(),
+                           window.matchCaseBox(),
+                           window.wholeWordBox(),
+                           window.dependenciesBox()}) {
+        QVERIFY2(box->isVisible() && box->width() >= box->sizeHint().width(),
+                 qPrintable(box->text()));
+    }
 }
 
 void tst_FindInFiles::projectFilesFollowThePatterns()

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 
+#include <array>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -1100,8 +1101,13 @@ static bool columnShown(EnvironmentPropertyValue *setting)
 
 void VariableView::updateColumn(int column, int characters, EnvironmentPropertyValue *setting)
 {
-    setColumnWidth(column, columnShown(setting) ? characters * m_charWidth : 0);
-    updateColumnWidths(columnWidth(2), columnWidth(3), columnWidth(4));
+    std::array<int, 3> widths = m_askedWidths;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i] < 0)
+            widths[i] = columnWidth(int(i) + 2);
+    }
+    widths[std::size_t(column - 2)] = columnShown(setting) ? characters * m_charWidth : 0;
+    updateColumnWidths(widths[0], widths[1], widths[2]);
 }
 
 void VariableView::updateAddressColumn()
@@ -1131,14 +1137,28 @@ void VariableView::updateColumnWidths(int address, int size, int type)
     if (m_inColumnUpdate)
         return;
     m_inColumnUpdate = true;
-    const int free = viewport()->width() - address - size - type;
-    const int valueWidth = qMax(free / 2, 12 * m_charWidth);
-    const int expressionWidth = qMax(free - valueWidth, 10 * m_charWidth);
+    m_askedWidths = {address, size, type};
+    const int width = viewport()->width();
+    int free = width - address - size - type;
+    // In a narrow pane the address, size and type columns give way in proportion, so that
+    // every column stays in view with room for the expression and the value.
+    const int least = 16 * m_charWidth;
+    const int fixed = address + size + type;
+    if (free < least && fixed > 0) {
+        const int room = qMax(0, width - least);
+        address = address * room / fixed;
+        size = size * room / fixed;
+        type = type * room / fixed;
+        free = width - address - size - type;
+    }
+    const int valueWidth = qMax(free / 2, 8 * m_charWidth);
+    const int expressionWidth = qMax(free - valueWidth, 8 * m_charWidth);
     setColumnWidth(0, expressionWidth);
     setColumnWidth(1, valueWidth);
     setColumnWidth(2, address);
     setColumnWidth(3, size);
     setColumnWidth(4, type);
+    m_givenWidths = {columnWidth(2), columnWidth(3), columnWidth(4)};
     header()->setResizeEnabled(address > 0, 2);
     header()->setResizeEnabled(size > 0, 3);
     header()->setResizeEnabled(type > 0, 4);
@@ -1148,7 +1168,15 @@ void VariableView::updateColumnWidths(int address, int size, int type)
 
 void VariableView::updateColumnWidths()
 {
-    updateColumnWidths(columnWidth(2), columnWidth(3), columnWidth(4));
+    // A column still as narrow as a narrow pane made it gets its width back as the view
+    // grows; one the user sized keeps the user's width.
+    // The type column, the last, stretches: it always asks its own width again.
+    std::array<int, 3> widths = {columnWidth(2), columnWidth(3), columnWidth(4)};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (m_askedWidths[i] >= 0 && (widths[i] == m_givenWidths[i] || i == 2))
+            widths[i] = m_askedWidths[i];
+    }
+    updateColumnWidths(widths[0], widths[1], widths[2]);
 }
 
 void VariableView::viewportResizeEvent(QResizeEvent *event)

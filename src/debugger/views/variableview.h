@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,9 @@ private:
     AmbrelPopupMenu *m_menu = nullptr;
     VariableViewDynamicTip *m_tip = nullptr;
     bool m_inColumnUpdate = false;
+    // The address, size and type widths last asked for, and those the view gave them.
+    std::array<int, 3> m_askedWidths = {-1, -1, -1};
+    std::array<int, 3> m_givenWidths = {-1, -1, -1};
     bool m_updatingActions = false;
     // Parent row (null for the top level) -> key -> rows with that key.
     QHash<const VariableViewItem *, QMultiHash<QString, VariableViewItem *>> m_keyIndex;

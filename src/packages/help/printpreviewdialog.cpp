@@ -4,6 +4,7 @@
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/messagetext.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,13 +12,19 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The shown page on a grey desk, as large as fits with a shadow.
+// The page width that a zoom of 100% shows at the screen's resolution, in inches.
+constexpr double pageInches = 8.27;
+constexpr int deskMargin = 16;
+
+// The shown page on a grey desk with a shadow: as large as fits, or at a zoom, larger than
+// the view that scrolls it.
 class PreviewArea : public QWidget
 {
 public:
@@ -29,16 +36,31 @@ public:
         setMinimumSize(200, 260);
     }
 
+    // 0 fits the page into the view.
+    void setZoom(double zoom)
+    {
+        m_zoom = zoom;
+        const QSizeF sheet = zoomedSheet();
+        setMinimumSize(sheet.isEmpty() ? QSize(200, 260)
+                                       : sheet.toSize() + QSize(2 * deskMargin, 2 * deskMargin));
+        update();
+    }
+    double zoom() const { return m_zoom; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-        const double aspect = m_source->pageAspect() > 0 ? m_source->pageAspect() : 0.707;
-        const QRectF room = QRectF(rect()).adjusted(16, 16, -16, -16);
-        QSizeF sheet(room.width(), room.width() / aspect);
-        if (sheet.height() > room.height())
-            sheet = QSizeF(room.height() * aspect, room.height());
+        const double aspect = this->aspect();
+        const QRectF room
+                = QRectF(rect()).adjusted(deskMargin, deskMargin, -deskMargin, -deskMargin);
+        QSizeF sheet = zoomedSheet();
+        if (sheet.isEmpty()) {
+            sheet = QSizeF(room.width(), room.width() / aspect);
+            if (sheet.height() > room.height())
+                sheet = QSizeF(room.height() * aspect, room.height());
+        }
         const QRectF paper(room.center() - QPointF(sheet.width() / 2, sheet.height() / 2), sheet);
         painter.fillRect(paper.translated(4, 4), QColor(0x40, 0x40, 0x40));
         painter.fillRect(paper, Qt::white);
@@ -49,8 +71,18 @@ protected:
     }
 
 private:
+    double aspect() const { return m_source->pageAspect() > 0 ? m_source->pageAspect() : 0.707; }
+    QSizeF zoomedSheet() const
+    {
+        if (m_zoom <= 0)
+            return QSizeF();
+        const double width = pageInches * logicalDpiX() * m_zoom;
+        return QSizeF(width, width / aspect());
+    }
+
     PrintPageSource *m_source;
     const int *m_page;
+    double m_zoom = 0;
 };
 
 QToolButton *navigationButton(const QString &text, const QString &tip, QWidget *parent)
@@ -69,6 +101,16 @@ PrintPreviewDialog::PrintPreviewDialog(PrintPageSource *source, QWidget *parent)
 {
     setWindowTitle(tr("Print Preview"));
     m_area = new PreviewArea(source, &m_currentPage, this);
+    auto *view = new QScrollArea(this);
+    view->setObjectName(QStringLiteral("preview-view"));
+    view->setWidgetResizable(true);
+    view->setWidget(m_area);
+    m_zoom = new QComboBox(this);
+    m_zoom->setObjectName(QStringLiteral("preview-zoom"));
+    m_zoom->setToolTip(tr("Zoom"));
+    m_zoom->addItem(tr("Fit Page"), 0.0);
+    for (int percent : {50, 75, 100, 150, 200})
+        m_zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     m_position = new QSlider(Qt::Horizontal, this);
     m_first = navigationButton(QStringLiteral("|\u25c0"), tr("First Page"), this);
     m_previous = navigationButton(QStringLiteral("\u25c0"), tr("Previous Page"), this);
@@ -85,8 +127,9 @@ PrintPreviewDialog::PrintPreviewDialog(PrintPageSource *source, QWidget *parent)
     strip->addWidget(m_next);
     strip->addWidget(m_last);
     strip->addWidget(m_label);
+    strip->addWidget(m_zoom);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_area, 1);
+    layout->addWidget(view, 1);
     layout->addLayout(strip);
     layout->addWidget(buttons);
 
@@ -97,6 +140,9 @@ PrintPreviewDialog::PrintPreviewDialog(PrintPageSource *source, QWidget *parent)
     connect(m_previous, &QToolButton::clicked, this, &PrintPreviewDialog::previousPage);
     connect(m_next, &QToolButton::clicked, this, &PrintPreviewDialog::nextPage);
     connect(m_last, &QToolButton::clicked, this, &PrintPreviewDialog::lastPage);
+    connect(m_zoom, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        static_cast<PreviewArea *>(m_area)->setZoom(m_zoom->itemData(index).toDouble());
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(print, &QPushButton::clicked, this, &PrintPreviewDialog::printPages);
     showControls();

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class PrintPageSource;
+class QComboBox;
 class QLabel;
 class QPrinter;
 class QSlider;
@@ -27,6 +28,8 @@ public:
     QToolButton *lastButton() const { return m_last; }
     QSlider *positionControl() const { return m_position; }
     QWidget *previewArea() const { return m_area; }
+    // Fit Page, then zooms from 50% to 200%.
+    QComboBox *zoomControl() const { return m_zoom; }
     // The printer the Print button uses; the dialog's own when none is set (not owned).
     void setPrinter(QPrinter *printer) { m_printer = printer; }
 
@@ -49,6 +52,7 @@ private:
     QToolButton *m_next;
     QToolButton *m_last;
     QLabel *m_label;
+    QComboBox *m_zoom;
     QPrinter *m_printer = nullptr;
     int m_currentPage = 0;
 };

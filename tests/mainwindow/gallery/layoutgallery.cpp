@@ -11,15 +11,20 @@
 #include "mainwindow/perspectives.h"
 #include "packages/packagemanagerdialog.h"
 #include "packages/packageoptions.h"
+#include "search/findwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -61,6 +66,19 @@ int main(int argc, char **argv)
         return 1;
 
     bool ok = true;
+    const QString needle = QStringLiteral("sensor_to_celsius");
+    bool searched = false;
+    const QString sources = dir.filePath(QStringLiteral("sources"));
+    QDir().mkpath(sources);
+    for (int file = 0; file < 3; ++file) {
+        QFile source(QStringLiteral("%1/sensor%2.c").arg(sources).arg(file));
+        if (source.open(QIODevice::WriteOnly)) {
+            for (int line = 0; line < 10; ++line)
+                source.write(QStringLiteral("int reading%1 = sensor_to_celsius(%1);\n")
+                                     .arg(line)
+                                     .toUtf8());
+        }
+    }
     {
         // As the tests start it, without waiting to be activated: a bare X server has no window
         // manager to do that.
@@ -84,8 +102,23 @@ int main(int argc, char **argv)
                      && ok;
             }
             window->setPerspective(QStringLiteral("Standard"));
-            if (auto *find = window->findChild<QWidget *>(QStringLiteral("find-window"))) {
+            if (auto *find = window->findChild<FindWindow *>(QStringLiteral("find-window"))) {
                 window->showWindow(find);
+                // Results to count: thirty matching lines in three files.
+                if (!std::exchange(searched, true)) {
+                    QCheckBox off;
+                    QEventLoop loop;
+                    QObject::connect(find, &FindWindow::findFinished, &loop, &QEventLoop::quit);
+                    if (find->startFind(FindWindow::formRequest(FindWindow::FolderAndSubfolders,
+                                                                needle,
+                                                                &off,
+                                                                &off,
+                                                                &off,
+                                                                false,
+                                                                QStringLiteral("*.*"),
+                                                                sources)))
+                        loop.exec();
+                }
                 ok = save(window.get(),
                           QStringLiteral("%1/find-window-%2.png").arg(folder, sizeName(size)))
                      && ok;

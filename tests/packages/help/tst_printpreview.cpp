@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -316,7 +318,8 @@ private slots:
         const QImage image = grab(&dialog);
         image.save(QStringLiteral("printpreview.png"));
         QCOMPARE(dialog.pageLabelText(), QStringLiteral("Page 1 of %1").arg(source.pageCount()));
-        const QRect area = dialog.previewArea()->geometry();
+        const QRect area(dialog.previewArea()->mapTo(&dialog, QPoint()),
+                         dialog.previewArea()->size());
         // The desk around the sheet, the page's heading bands and its text.
         int desk = 0;
         int heading = 0;
@@ -338,6 +341,37 @@ private slots:
         setup.show();
         QVERIFY(QTest::qWaitForWindowExposed(&setup));
         grab(&setup).save(QStringLiteral("pagesetup.png"));
+    }
+
+    // Fit Page shows the whole sheet in the view; a zoom shows it at that size, scrolled.
+    void zoomScrollsAndFitPageFits()
+    {
+        QWebPage page;
+        QVERIFY(loadGenerated(&page));
+        WebPagePrintSource source(page.mainFrame(), QSizeF(523, 770));
+        PrintPreviewDialog dialog(&source);
+        dialog.resize(520, 700);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *view = dialog.findChild<QScrollArea *>(QStringLiteral("preview-view"));
+        QVERIFY(view);
+        QComboBox *zoom = dialog.zoomControl();
+        QCOMPARE(zoom->currentText(), QStringLiteral("Fit Page"));
+        QCOMPARE(dialog.previewArea()->size(), view->viewport()->size());
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+
+        zoom->setCurrentText(QStringLiteral("200%"));
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        QVERIFY(view->horizontalScrollBar()->isVisible());
+        const int wide = dialog.previewArea()->width();
+        QVERIFY2(wide > 2 * 8 * dialog.logicalDpiX(), qPrintable(QString::number(wide)));
+        zoom->setCurrentText(QStringLiteral("100%"));
+        QTRY_VERIFY(dialog.previewArea()->width() < wide * 3 / 4);
+
+        zoom->setCurrentText(QStringLiteral("Fit Page"));
+        QTRY_COMPARE(dialog.previewArea()->size(), view->viewport()->size());
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        grab(&dialog).save(QStringLiteral("printpreview-fit.png"));
     }
 };
 
