@@ -750,7 +750,8 @@ void ElfExecutableFile::readMemoryRegions()
             continue;
         const QString text = QString::fromUtf8(smallFileText(candidate));
         // The map must be this executable's: "OUTPUT(path format)" names the linked file.
-        static const QRegularExpression output(QStringLiteral(R"(^OUTPUT\((\S+)\s)"),
+        // The format is the last word; the path before it may hold blanks.
+        static const QRegularExpression output(QStringLiteral(R"(^OUTPUT\((.+)\s\S+\)\s*$)"),
                                                QRegularExpression::MultilineOption);
         const QRegularExpressionMatch named = output.match(text);
         if (!named.hasMatch() || QFileInfo(named.captured(1)).fileName() != executable.fileName())

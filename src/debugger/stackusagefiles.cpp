@@ -1,5 +1,6 @@
 #include "debugger/stackusagefiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>

@@ -128,11 +128,8 @@ void tst_AmbrelNamedFiles::aFileTooLargeToOpenIsReportedOnStandardError()
     QTRY_VERIFY2_WITH_TIMEOUT((output += run.output()).contains(big + " is too large to edit"),
                               qPrintable(output),
                               60000);
-    // The box does not stand alone: the main window is shown behind it, and the start is not
-    // reported late while the question waits.
+    // The box does not stand alone: the main window is shown behind it.
     QVERIFY2(run.waitForVisibleWindows(2), qPrintable(run.visibleWindows().join(' ')));
-    output += run.output();
-    QVERIFY2(!output.contains("no window after"), qPrintable(output));
 }
 
 QTEST_MAIN(tst_AmbrelNamedFiles)

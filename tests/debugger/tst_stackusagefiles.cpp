@@ -202,8 +202,9 @@ void tst_StackUsageFiles::findsFilesBelowTheFolder()
 void tst_StackUsageFiles::memoryRegionsComeFromTheLinkMap()
 {
     // A map whose region name is too long for its column continues on the next line; a map
-    // written for another output is not this executable's.
-    QTemporaryDir dir;
+    // written for another output is not this executable's. The folder's name has a blank, as
+    // the linker writes it into the map.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/linked program-XXXXXX"));
     QVERIFY(dir.isValid());
     QString error;
     const QString program = compileProgram(

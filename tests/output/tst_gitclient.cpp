@@ -572,11 +572,13 @@ void tst_GitClient::userSettingsStillApply()
     QVERIFY(QDir().mkpath(home));
     const QString userMarker = repo.path(QStringLiteral("../user-marker"));
     const QString userScript = markingScript(home, userMarker, true);
+    // git runs a filter through the shell: the paths are quoted for it, so that a folder with
+    // blanks in its name holds them.
     QVERIFY(writeBytes(QDir(home).filePath(QStringLiteral(".gitconfig")),
-                       "[filter \"mark\"]\n\tclean = " + QFile::encodeName(userScript) + "\n"));
+                       "[filter \"mark\"]\n\tclean = '" + QFile::encodeName(userScript) + "'\n"));
     const QString marker = repo.path(QStringLiteral("../marker"));
     const QString script = markingScript(repo.path(QStringLiteral("..")), marker);
-    QVERIFY(!repo.git({"config", "filter.mark.clean", script}).isNull());
+    QVERIFY(!repo.git({"config", "filter.mark.clean", "'" + script + "'"}).isNull());
     QVERIFY(writeBytes(repo.path(QStringLiteral(".git/info/attributes")), "* filter=mark\n"));
 
     auto client = repo.connectedClient();
