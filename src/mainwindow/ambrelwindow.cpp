@@ -9,6 +9,7 @@
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
@@ -557,6 +558,14 @@ void AmbrelWindow::buildDockWindows()
                                           WatchWindow::instance()}) {
         if (borrowed)
             m_borrowedWindows.append(borrowed);
+    }
+    if (ProjectWindow *explorer = ProjectWindow::instance()) {
+        connect(explorer->listView,
+                &Q3ListView::contextMenuRequested,
+                this,
+                [this](Q3ListViewItem *row, const QPoint &point, int) {
+                    explorerContextMenu(row, point);
+                });
     }
     // The windows by kind, as the View menu lists them.
     const QList<QWidget *> navigation{ProjectWindow::instance(),

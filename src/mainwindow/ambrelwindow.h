@@ -59,6 +59,7 @@ class Q3Action;
 class HelpCommands;
 class ProjectElement;
 class ProjectItem;
+class Q3ListViewItem;
 class QPrinter;
 class QLabel;
 class QMenu;
@@ -876,6 +877,9 @@ private:
     // The project commands' enabled states; the row they add to (the explorer's selected row
     // or the active project's, up to a project or folder row), null without one.
     void updateSolutionCommands();
+    // The explorer's context menu for the row: the commands that apply to its kind, enabled as
+    // they are for that row. Nothing for a row that stands for no element.
+    void explorerContextMenu(Q3ListViewItem *item, const QPoint &point);
     ProjectItem *projectCommandRow(bool selection) const;
     void addExistingFiles(bool selection);
     // The New File dialog, for a file added under the row (none: a file of its own).

@@ -1,6 +1,7 @@
 #include "mainwindow/commandstate.h"
 
 #include <QList>
+#include <QString>
 
 CommandStateContext::~CommandStateContext() = default;
 
@@ -153,6 +154,74 @@ QMap<int, bool> evaluate(const CommandStateContext &context)
                       decide(context.hasEditor() ? rule.withEditor : rule.withoutEditor, context));
     }
     return states;
+}
+
+QStringList explorerMenu(int rowKind)
+{
+    const QString sourceControl = QStringLiteral("Source Control");
+    switch (rowKind) {
+    case 0:
+        return {QStringLiteral("Add New Project"),
+                QStringLiteral("Add Existing Files To Active Project"),
+                QStringLiteral("Add New File To Active Project"),
+                QString(),
+                QStringLiteral("Build Active Project"),
+                QString(),
+                QStringLiteral("Rename Project Item"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Edit Configurations"),
+                QStringLiteral("Project Properties")};
+    case 1:
+        return {QStringLiteral("Add Existing Files To Selection"),
+                QStringLiteral("Add New File To Selection"),
+                QStringLiteral("New Folder"),
+                QString(),
+                QStringLiteral("Build Active Project"),
+                QString(),
+                QStringLiteral("Rename Project Item"),
+                QStringLiteral("Delete"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Project Dependencies"),
+                QStringLiteral("Project Properties")};
+    case 2:
+        return {QStringLiteral("Add Existing Files To Selection"),
+                QStringLiteral("Add New File To Selection"),
+                QStringLiteral("New Folder"),
+                QString(),
+                QStringLiteral("Rename Project Item"),
+                QStringLiteral("Delete"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Project Properties")};
+    case 3:
+        return {QStringLiteral("Rename Project Item"),
+                QStringLiteral("Delete"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Project Properties")};
+    default:
+        return {};
+    }
+}
+
+QStringList explorerSourceControlMenu(int rowKind)
+{
+    const QStringList operations{
+            "Commit", "Update", "Revert", "Lock", "Unlock", "Add", "Remove", "Resolved", "Get"};
+    if (rowKind < 0 || rowKind > 3)
+        return {};
+    QStringList names;
+    for (const QString &operation : operations) {
+        names.append(QStringLiteral("Source Control ") + operation
+                     + (rowKind == 3 ? QString() : QStringLiteral(" Recursive")));
+    }
+    return names;
 }
 
 QMap<int, bool> solutionStates(const SolutionFacts &facts)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QStringList>
 
 // Which numbered actions of the main window are enabled, decided from what has the focus: the
 // current editor's own answer for a command, else whether a widget of the focus chain has the
@@ -86,6 +87,14 @@ struct SolutionFacts
 
 // The enabled state of each command on the solution and its projects.
 QMap<int, bool> solutionStates(const SolutionFacts &facts);
+
+// The commands of the project explorer's context menu for a row of the kind (the explorer's
+// row kinds: 0 solution, 1 project, 2 folder, 3 file), by the action names of the window's
+// description, in menu order. An empty name is a separator; the name "Source Control" stands
+// for the row's source-control submenu. Other rows have no menu.
+QStringList explorerMenu(int rowKind);
+// The source-control commands on one row (a file) or on a row and everything below it.
+QStringList explorerSourceControlMenu(int rowKind);
 
 // The enabled state of every action the rules name.
 QMap<int, bool> evaluate(const CommandStateContext &context);

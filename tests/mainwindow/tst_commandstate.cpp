@@ -8,6 +8,9 @@
 
 #include "compat/q3action.h"
 #include "editors/codeedit.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectlistview.h"
+#include "explorer/projectwindow.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/commandstate.h"
@@ -19,6 +22,7 @@
 #include "widgets/qmylistbox.h"
 #include "widgets/qundowidget.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -65,6 +69,47 @@ public:
     bool sourceIndexReady() const override { return false; }
 };
 
+// The first row of the kind below the row, depth first, opening rows on the way.
+ProjectItem *findRow(Q3ListViewItem *row, int kind)
+{
+    for (; row; row = row->nextSibling()) {
+        auto *item = static_cast<ProjectItem *>(row);
+        if (item->kind() == kind)
+            return item;
+        row->setOpen(true);
+        if (ProjectItem *found = findRow(row->firstChild(), kind))
+            return found;
+    }
+    return nullptr;
+}
+
+// The entries of the popup menu the request opens, as "text=on" or "text=off" without the
+// keyboard marks; a submenu as "text>". Empty when no menu opened.
+QStringList contextMenuEntries(ProjectListView *list, ProjectItem *row)
+{
+    QStringList entries;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 2000);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QString text = action->text().remove(QLatin1Char('&'));
+            entries.append(action->menu() ? text + QStringLiteral(">")
+                                          : text + QString(action->isEnabled() ? "=on" : "=off"));
+        }
+        menu->close();
+    });
+    emit list->contextMenuRequested(row, list->viewport()->mapToGlobal(QPoint(5, 5)), 0);
+    if (!opened)
+        QTest::qWait(100);
+    return entries;
+}
+
 QString stateOf(const QMap<int, bool> &states, int action)
 {
     return states.contains(action) ? (states.value(action) ? "on" : "off") : "kept";
@@ -88,6 +133,8 @@ private slots:
     void commandsThatNeedASolution();
     void projectCommandsFollowTheSolution_data();
     void projectCommandsFollowTheSolution();
+    void explorerContextMenus_data();
+    void explorerContextMenus();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -248,6 +295,66 @@ void tst_CommandState::projectCommandsFollowTheSolution()
     const QMap<int, bool> states = CommandState::solutionStates(given);
     QVERIFY(states.contains(action));
     QCOMPARE(states.value(action), expected);
+}
+
+void tst_CommandState::explorerContextMenus_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    // The solution file is no row of its own to rename; projects come into it.
+    QTest::newRow("solution") << int(ProjectItem::SolutionRow)
+                              << QStringList{"Add New Project...=on",
+                                             "Rename=off",
+                                             "Add New File to Active Project...=on",
+                                             "Build=on",
+                                             "Edit Configurations...=on",
+                                             "Properties...=on"}
+                              << QStringList{"Delete=on", "Delete=off"};
+    QTest::newRow("project") << int(ProjectItem::ProjectRow)
+                             << QStringList{"Add New File...=on",
+                                            "New Folder...=on",
+                                            "Rename=on",
+                                            "Delete=on",
+                                            "Properties...=on"}
+                             << QStringList{"Add New Project...=on", "Add New Project...=off"};
+    QTest::newRow("folder") << int(ProjectItem::FolderRow)
+                            << QStringList{"Add New File...=on", "Rename=on", "Delete=on"}
+                            << QStringList{"Build=on", "Build=off"};
+    QTest::newRow("file") << int(ProjectItem::FileRow)
+                          << QStringList{"Rename=on", "Delete=on", "Properties...=on"}
+                          << QStringList{
+                                     "Add New File...=on", "New Folder...=on", "New Folder...=off"};
+}
+
+// A right-click on a row shows the commands that apply to it, enabled as they are for that
+// row, whatever row was current before.
+void tst_CommandState::explorerContextMenus()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectListView *list = ProjectWindow::instance()->listView;
+    ProjectItem *row = findRow(list->firstChild(), kind);
+    QVERIFY(row);
+    // Another row is current when the menu is asked for.
+    list->setCurrentItem(kind == ProjectItem::SolutionRow ? findRow(list->firstChild(), 3)
+                                                          : list->firstChild());
+    const QStringList entries = contextMenuEntries(list, row);
+    for (const QString &entry : present)
+        QVERIFY2(entries.contains(entry), qPrintable(entry + " in " + entries.join(", ")));
+    for (const QString &entry : absent)
+        QVERIFY2(!entries.contains(entry), qPrintable(entry + " in " + entries.join(", ")));
+    // The commands now act on that row.
+    QCOMPARE(list->currentItem(), static_cast<Q3ListViewItem *>(row));
+    window.reset();
+    EnvironmentStartup::stop();
 }
 
 std::unique_ptr<AmbrelWindow> tst_CommandState::startWindow(QTemporaryDir &folder)
