@@ -60,6 +60,7 @@ class HelpCommands;
 class ProjectElement;
 class ProjectItem;
 class Q3ListViewItem;
+class URLInterface;
 class QPrinter;
 class QLabel;
 class QMenu;
@@ -881,6 +882,13 @@ private:
     // they are for that row. Nothing for a row that stands for no element.
     void explorerContextMenu(Q3ListViewItem *item, const QPoint &point);
     ProjectItem *projectCommandRow(bool selection) const;
+    // The commands on documents, windows, pages and favourites are off while they have
+    // nothing to act on.
+    void updateDocumentCommands();
+    // The window Add To Favorites keeps the place of; null when it has none.
+    URLInterface *placeToKeep() const;
+    // A favourite is a pinned news feed that Update Feeds would fetch.
+    bool hasPinnedFeeds() const;
     void addExistingFiles(bool selection);
     // The New File dialog, for a file added under the row (none: a file of its own).
     void runNewFileDialog(ProjectItem *row);

@@ -156,6 +156,25 @@ QMap<int, bool> evaluate(const CommandStateContext &context)
     return states;
 }
 
+QMap<QString, bool> documentStates(const DocumentFacts &facts)
+{
+    return {
+            {QStringLiteral("Reload Solution"), facts.solution},
+            {QStringLiteral("Save All"), facts.solution || facts.editors > 0},
+            {QStringLiteral("Close Others"), facts.editors > 1},
+            {QStringLiteral("Find In Document"), facts.codeEditor},
+            {QStringLiteral("Find In Project"), facts.codeEditor && facts.solution},
+            {QStringLiteral("Go To Symbol"), facts.groupWindow},
+            {QStringLiteral("Choose Project"), facts.groupWindow && facts.solution},
+            {QStringLiteral("Header Or Source"), facts.codeEditor},
+            {QStringLiteral("Header Or Source Opposite"), facts.codeEditor},
+            {QStringLiteral("Sort Tabs Alphabetically"), facts.groupWindows > 1},
+            {QStringLiteral("Show In File Manager"), facts.editorFile},
+            {QStringLiteral("Add To Favorites"), facts.placeToKeep},
+            {QStringLiteral("Update Feeds"), facts.pinnedFeeds},
+    };
+}
+
 QStringList explorerMenu(int rowKind)
 {
     const QString sourceControl = QStringLiteral("Source Control");

@@ -88,6 +88,23 @@ struct SolutionFacts
 // The enabled state of each command on the solution and its projects.
 QMap<int, bool> solutionStates(const SolutionFacts &facts);
 
+// What the commands on documents, windows, pages and favourites act on.
+struct DocumentFacts
+{
+    bool solution = false;    // a solution is loaded
+    int editors = 0;          // editors open in the editor groups
+    bool codeEditor = false;  // there is a code editor to act on
+    bool editorFile = false;  // the current editor has a file on disk
+    int groupWindows = 0;     // windows of the current window's group
+    bool groupWindow = false; // the editor group has a current window (a chooser's anchor)
+    bool placeToKeep = false; // the current window has a place to keep among favourites
+    bool pinnedFeeds = false; // a favourite is a pinned news feed
+};
+
+// The enabled state of those commands, by their names in the window's description: each is
+// off while it has nothing to act on.
+QMap<QString, bool> documentStates(const DocumentFacts &facts);
+
 // The commands of the project explorer's context menu for a row of the kind (the explorer's
 // row kinds: 0 solution, 1 project, 2 folder, 3 file), by the action names of the window's
 // description, in menu order. An empty name is a separator; the name "Source Control" stands
