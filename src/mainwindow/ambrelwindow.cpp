@@ -566,6 +566,11 @@ void AmbrelWindow::buildDockWindows()
                 [this](Q3ListViewItem *row, const QPoint &point, int) {
                     explorerContextMenu(row, point);
                 });
+        // Rename, Delete and the other row commands follow the row at once, not at the next
+        // focus change: a key pressed right after a click in the explorer finds them set.
+        connect(explorer->listView, &Q3ListView::currentChanged, this, [this](Q3ListViewItem *) {
+            updateGUI(nullptr);
+        });
     }
     // The windows by kind, as the View menu lists them.
     const QList<QWidget *> navigation{ProjectWindow::instance(),

@@ -99,6 +99,8 @@ public:
     bool explorerFocused() const override { return explorer(); }
     bool explorerCanCopy() const override { return explorer() && explorer()->canCopy(); }
     bool explorerCanPaste() const override { return explorer() && explorer()->canPaste(); }
+    bool explorerCanRename() const override { return explorer() && explorer()->canRename(); }
+    bool explorerCanDelete() const override { return explorer() && explorer()->canDelete(); }
     bool focusedGroupHasWindow() const override { return m_window->currentWindow(false); }
     // The code model indexes the sources; while it works on a request it takes no other.
     bool sourceIndexReady() const override

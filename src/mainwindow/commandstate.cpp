@@ -46,10 +46,13 @@ QList<Rule> makeRules()
             {253, slot("viewAboveAndBelow()"), slot("viewAboveAndBelow()")},
             {249, slot("recompare()"), slot("recompare()")},
             {254, slot("swapFiles()"), slot("swapFiles()")},
-            {63, rule("del()", "canDelete"), rule("del()", "canDelete")},
-            {67, rule("del()", "canDelete"), rule("del()", "canDelete")},
+            {63, rule("del()", "canDelete"), rule("del()", "canDelete"), Rule::ExplorerDelete},
+            {67, rule("del()", "canDelete"), rule("del()", "canDelete"), Rule::ExplorerDelete},
             {75, {CodeEditorElseSlot, 0, "selectAll()", nullptr}, slot("selectAll()")},
-            {72, rule("rename()", "canRename"), rule("rename()", "canRename")},
+            {72,
+             rule("rename()", "canRename"),
+             rule("rename()", "canRename"),
+             Rule::ExplorerRename},
             {134, only(CodeEditor), none},
             {37, cmd(41), property("canUndo")},
             {39, cmd(43), property("canUndo")},
@@ -145,6 +148,14 @@ QMap<int, bool> evaluate(const CommandStateContext &context)
             }
             if (rule.explorer == Rule::ExplorerPaste) {
                 states.insert(rule.action, context.explorerCanPaste());
+                continue;
+            }
+            if (rule.explorer == Rule::ExplorerRename) {
+                states.insert(rule.action, context.explorerCanRename());
+                continue;
+            }
+            if (rule.explorer == Rule::ExplorerDelete) {
+                states.insert(rule.action, context.explorerCanDelete());
                 continue;
             }
             if (rule.explorer == Rule::KeptWhileExplorer)

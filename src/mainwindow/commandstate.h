@@ -32,6 +32,9 @@ public:
     virtual bool explorerFocused() const = 0;
     virtual bool explorerCanCopy() const = 0;
     virtual bool explorerCanPaste() const = 0;
+    // Its answers for the selected row stand for Rename and Delete.
+    virtual bool explorerCanRename() const = 0;
+    virtual bool explorerCanDelete() const = 0;
     // A window group that holds the focus has a current window.
     virtual bool focusedGroupHasWindow() const = 0;
     // The source index exists and is not busy.
@@ -67,8 +70,16 @@ struct Rule
     int action;
     Way withEditor;
     Way withoutEditor;
-    // Cut, copy and paste follow the project explorer while it has the focus.
-    enum { Own, ExplorerCopy, ExplorerPaste, KeptWhileExplorer } explorer = Own;
+    // Cut, copy, paste, rename and delete follow the project explorer while it has the focus.
+    enum {
+        Own,
+        ExplorerCopy,
+        ExplorerPaste,
+        KeptWhileExplorer,
+        ExplorerRename,
+        ExplorerDelete
+    } explorer
+            = Own;
 };
 
 // Every rule, in table order.

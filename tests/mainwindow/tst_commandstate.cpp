@@ -48,6 +48,7 @@ public:
     bool explorer = false;
     bool canCopy = false;
     bool canPaste = false;
+    bool canRename = false;
 
     bool hasEditor() const override { return editor; }
     bool editorCommand(int command) const override { return commands.contains(command); }
@@ -65,6 +66,8 @@ public:
     bool explorerFocused() const override { return explorer; }
     bool explorerCanCopy() const override { return canCopy; }
     bool explorerCanPaste() const override { return canPaste; }
+    bool explorerCanRename() const override { return canRename; }
+    bool explorerCanDelete() const override { return false; }
     bool focusedGroupHasWindow() const override { return false; }
     bool sourceIndexReady() const override { return false; }
 };
@@ -135,6 +138,7 @@ private slots:
     void projectCommandsFollowTheSolution();
     void explorerContextMenus_data();
     void explorerContextMenus();
+    void renameFollowsTheExplorerRowAtOnce();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -157,6 +161,10 @@ void tst_CommandState::rules_data()
     QTest::newRow("explorer cut refused") << "explorer paste" << 41 << "off";
     QTest::newRow("explorer paste") << "explorer paste" << 55 << "on";
     QTest::newRow("explorer keeps the variants") << "explorer copy" << 42 << "kept";
+    // Rename and Delete ask the explorer about its row, whatever the slots say.
+    QTest::newRow("explorer rename") << "explorer rename rename()" << 72 << "on";
+    QTest::newRow("explorer rename refused") << "explorer rename() canRename" << 72 << "off";
+    QTest::newRow("explorer delete refused") << "explorer del()" << 63 << "off";
     // Undo without an editor: the nearest declared property.
     QTest::newRow("undo by a property") << "canUndo" << 37 << "on";
     QTest::newRow("undo without a property") << "" << 37 << "off";
@@ -193,6 +201,8 @@ void tst_CommandState::rules()
             context.canCopy = true;
         } else if (word == "paste") {
             context.canPaste = true;
+        } else if (word == "rename") {
+            context.canRename = true;
         } else if (word.endsWith("()")) {
             context.slotNames.insert(word.toLatin1());
         } else if (word.startsWith('!')) {
@@ -353,6 +363,36 @@ void tst_CommandState::explorerContextMenus()
         QVERIFY2(!entries.contains(entry), qPrintable(entry + " in " + entries.join(", ")));
     // The commands now act on that row.
     QCOMPARE(list->currentItem(), static_cast<Q3ListViewItem *>(row));
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// Moving from a file row to a project row, inside the explorer, turns Rename on before any
+// event is handled: a key pressed right after the click finds it on.
+void tst_CommandState::renameFollowsTheExplorerRowAtOnce()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectListView *list = ProjectWindow::instance()->listView;
+    ProjectItem *file = findRow(list->firstChild(), ProjectItem::FileRow);
+    ProjectItem *project = findRow(list->firstChild(), ProjectItem::ProjectRow);
+    QVERIFY(file && project);
+    list->setFocus();
+    list->setCurrentItem(file);
+    QCoreApplication::processEvents();
+    Q3Action *rename = actionTable().action(72);
+    Q3Action *renameRow = actionTable().action(182);
+    QVERIFY(rename && renameRow);
+    QVERIFY(!rename->isEnabled());
+    list->setCurrentItem(project);
+    QVERIFY(rename->isEnabled());
+    QVERIFY(renameRow->isEnabled());
+    list->setCurrentItem(file);
+    QVERIFY(!rename->isEnabled());
     window.reset();
     EnvironmentStartup::stop();
 }
