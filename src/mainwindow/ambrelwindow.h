@@ -351,6 +351,9 @@ public:
     // Adds the memory summary row of the element's built program; false with the reason in
     // the build log when the program could not be read.
     bool addMemorySummary(ProjectElement *element, const QString &configuration);
+    // Why the program a build made cannot be read for its memory summary; empty when it can,
+    // or when the element has no program to sum up.
+    QString memorySummaryFailure(ProjectElement *element, const QString &configuration) const;
     const BuildCommands::Options &buildOptions() const;
     void setBuildOptions(const BuildCommands::Options &options);
     BuildCommands::StatusSlots buildStatusSlots() const;
