@@ -7,6 +7,8 @@
 #include "../support/ambrelrun.h"
 
 #include "compat/q3action.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
 #include "editors/codeedit.h"
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
@@ -23,6 +25,7 @@
 #include "widgets/qundowidget.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -139,6 +142,7 @@ private slots:
     void explorerContextMenus_data();
     void explorerContextMenus();
     void renameFollowsTheExplorerRowAtOnce();
+    void theCaretLinesBreakpointIsSelected();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -393,6 +397,41 @@ void tst_CommandState::renameFollowsTheExplorerRowAtOnce()
     QVERIFY(renameRow->isEnabled());
     list->setCurrentItem(file);
     QVERIFY(!rename->isEnabled());
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// The editor's information update selects the breakpoint of the caret line in the breakpoint
+// window; a line without one leaves the selection alone.
+void tst_CommandState::theCaretLinesBreakpointIsSelected()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString path = folder.filePath(QStringLiteral("marked.c"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int one;\nint two;\nint three;\nint four;\n");
+    file.close();
+    CodeEdit *editor = window->openTextFile(Path(path));
+    QVERIFY(editor);
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    QVERIFY(breakpoints);
+    BreakpointListItem *second = breakpoints->addBreakpoint(Path(path), 2, QString());
+    BreakpointListItem *fourth = breakpoints->addBreakpoint(Path(path), 4, QString());
+    QVERIFY(second && fourth);
+    editor->invalidateBreakpoints();
+    window->focusEdit(editor);
+    editor->gotoLine(4);
+    window->updateEditInfo(editor);
+    QCOMPARE(breakpoints->listView()->currentItem(), static_cast<Q3ListViewItem *>(fourth));
+    editor->gotoLine(2);
+    window->updateEditInfo(editor);
+    QCOMPARE(breakpoints->listView()->currentItem(), static_cast<Q3ListViewItem *>(second));
+    editor->gotoLine(3);
+    window->updateEditInfo(editor);
+    QCOMPARE(breakpoints->listView()->currentItem(), static_cast<Q3ListViewItem *>(second));
+    editor->resetModified();
     window.reset();
     EnvironmentStartup::stop();
 }
