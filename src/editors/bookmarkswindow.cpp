@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,9 +105,13 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(2, 2, 2, 2);
-    m_fillButton = new QToolButton(this);
+    // A tool bar: at a width too small for every label the last ones go to its extension
+    // menu instead of being cut.
+    auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("bookmarks-tool-bar"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setIconSize(QSize(16, 16));
+    m_fillButton = new QToolButton(tools);
     m_fillButton->setObjectName(QStringLiteral("bookmark-default-fill-button"));
     m_fillButton->setToolTip(tr("Default Bookmark Flag"));
     m_fillButton->setPopupMode(QToolButton::InstantPopup);
@@ -120,25 +125,25 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     connect(strip, qOverload<const QString &>(&PaletteStrip::selected), fillMenu, &QMenu::close);
     m_fillButton->setMenu(fillMenu);
     tools->addWidget(m_fillButton);
+    // Short labels, so that the row fits the window's default width beside the explorer;
+    // the tips name the commands in full.
     const struct
     {
         const char *text;
+        const char *tip;
         void (BookmarksWindow::*slot)();
     } buttons[] = {
-            {"Previous Bookmark", &BookmarksWindow::prevBookmark},
-            {"Next Bookmark", &BookmarksWindow::nextBookmark},
-            {"Delete Bookmark", &BookmarksWindow::deleteBookmark},
-            {"Delete All Bookmarks", &BookmarksWindow::clearAllBookmarks},
+            {"Previous", "Previous Bookmark", &BookmarksWindow::prevBookmark},
+            {"Next", "Next Bookmark", &BookmarksWindow::nextBookmark},
+            {"Delete", "Delete Bookmark", &BookmarksWindow::deleteBookmark},
+            {"Delete All", "Delete All Bookmarks", &BookmarksWindow::clearAllBookmarks},
     };
     for (const auto &entry : buttons) {
-        auto *button = new QToolButton(this);
-        button->setText(tr(entry.text));
-        button->setAutoRaise(true);
-        connect(button, &QToolButton::clicked, this, entry.slot);
-        tools->addWidget(button);
+        QAction *action = tools->addAction(tr(entry.text));
+        action->setToolTip(tr(entry.tip));
+        connect(action, &QAction::triggered, this, entry.slot);
     }
-    tools->addStretch();
-    layout->addLayout(tools);
+    layout->addWidget(tools);
 
     m_list = new BookmarkListView(this, "bookmarks-list-view");
     m_list->addColumn(QString(), 24);

@@ -44,9 +44,7 @@ ProjectWindow *&explorerInstance()
 
 // The main action table's entries that the explorer keeps up to date.
 enum ActionEntry {
-    AddExistingFileEntry = 180,
     RenameEntry = 182,
-    AddNewFileEntry = 185,
     NewFolderEntry = 189,
     CompileEntry = 205,
     ActiveProjectEntry = 351,
@@ -1115,11 +1113,8 @@ void ProjectWindow::refresh(bool flag)
     const bool newFolder = mayModify && newFolderEnabled();
     explorerWindow.setActionEnabled(NewFolderEntry, newFolder);
     newFolderAction->setEnabled(newFolder);
-    // The files are added to the active project, which may lie in a read-only import.
-    const bool activeProject = activeProjectItem && activeProjectItem->element()
-                               && ProjectSystem::isModifiable(activeProjectItem->element());
-    explorerWindow.setActionEnabled(AddExistingFileEntry, mayModify && activeProject);
-    explorerWindow.setActionEnabled(AddNewFileEntry, mayModify && activeProject);
+    // Adding files to the active project (entries 180 and 185) follows the solution, not the
+    // row: the main window's command state sets those entries.
     solutionEditAction->setEnabled(mayModify);
 
     if (mainWindow.debugState() != 1) {

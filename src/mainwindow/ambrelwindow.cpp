@@ -9,6 +9,7 @@
 #include "editors/bookmarkswindow.h"
 #include "editors/codeedit.h"
 #include "editors/edit.h"
+#include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
 #include "foundation/productinfo.h"
 #include "foundation/service.h"
@@ -558,6 +559,19 @@ void AmbrelWindow::buildDockWindows()
         if (borrowed)
             m_borrowedWindows.append(borrowed);
     }
+    if (ProjectWindow *explorer = ProjectWindow::instance()) {
+        connect(explorer->listView,
+                &Q3ListView::contextMenuRequested,
+                this,
+                [this](Q3ListViewItem *row, const QPoint &point, int) {
+                    explorerContextMenu(row, point);
+                });
+        // Rename, Delete and the other row commands follow the row at once, not at the next
+        // focus change: a key pressed right after a click in the explorer finds them set.
+        connect(explorer->listView, &Q3ListView::currentChanged, this, [this](Q3ListViewItem *) {
+            updateGUI(nullptr);
+        });
+    }
     // The windows by kind, as the View menu lists them.
     const QList<QWidget *> navigation{ProjectWindow::instance(),
                                       m_windowsWindow,
@@ -767,6 +781,13 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
 {
     if (!m_displayEnabled)
         return;
+    if (WindowGroup *group = windowGroup(dynamic_cast<QWidget *>(editor)))
+        group->updateButtonLook(dynamic_cast<QWidget *>(editor));
+    // An editor that is not the one in use (a file reloaded behind it) changes only its
+    // button. The one in use is the focused group's, else the editor group's while the focus
+    // is in another window: the fields go on describing it then.
+    if (editor && editor != currentEdit(false) && editor != currentEdit(true))
+        return;
     if (!editor)
         editor = currentEdit(true);
     const QString status = editor ? editor->statusText() : QString();
@@ -776,9 +797,15 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
                                                              : QStringLiteral("INS"));
     m_readOnlyField->setText(editor && editor->isReadOnly() ? QStringLiteral("R/O")
                                                             : QStringLiteral("R+W"));
-    if (WindowGroup *group = windowGroup(dynamic_cast<QWidget *>(editor)))
-        group->updateButtonLook(dynamic_cast<QWidget *>(editor));
-    updateUndoTexts(currentCodeEdit(1));
+    CodeEdit *code = currentCodeEdit(1);
+    updateUndoTexts(code);
+    // A breakpoint on the caret line is the one the breakpoint window shows.
+    if (code && BreakpointWindow::instance() && !code->fileName().isEmpty()) {
+        const int line = code->bookmark().line;
+        bool enabled = false;
+        if (code->breakpointState(line - 1, nullptr, &enabled) > 1)
+            BreakpointWindow::instance()->selectBreakpoint(code->fileName(), line);
+    }
     updateGUI(nullptr);
 }
 

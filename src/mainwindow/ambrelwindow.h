@@ -60,6 +60,8 @@ class Q3Action;
 class HelpCommands;
 class ProjectElement;
 class ProjectItem;
+class Q3ListViewItem;
+class URLInterface;
 class QPrinter;
 class QLabel;
 class QMenu;
@@ -350,6 +352,9 @@ public:
     // Adds the memory summary row of the element's built program; false with the reason in
     // the build log when the program could not be read.
     bool addMemorySummary(ProjectElement *element, const QString &configuration);
+    // Why the program a build made cannot be read for its memory summary; empty when it can,
+    // or when the element has no program to sum up.
+    QString memorySummaryFailure(ProjectElement *element, const QString &configuration) const;
     const BuildCommands::Options &buildOptions() const;
     void setBuildOptions(const BuildCommands::Options &options);
     BuildCommands::StatusSlots buildStatusSlots() const;
@@ -880,7 +885,17 @@ private:
     // The project commands' enabled states; the row they add to (the explorer's selected row
     // or the active project's, up to a project or folder row), null without one.
     void updateSolutionCommands();
+    // The explorer's context menu for the row: the commands that apply to its kind, enabled as
+    // they are for that row. Nothing for a row that stands for no element.
+    void explorerContextMenu(Q3ListViewItem *item, const QPoint &point);
     ProjectItem *projectCommandRow(bool selection) const;
+    // The commands on documents, windows, pages and favourites are off while they have
+    // nothing to act on.
+    void updateDocumentCommands();
+    // The window Add To Favorites keeps the place of; null when it has none.
+    URLInterface *placeToKeep() const;
+    // A favourite is a pinned news feed that Update Feeds would fetch.
+    bool hasPinnedFeeds() const;
     void addExistingFiles(bool selection);
     // The New File dialog, for a file added under the row (none: a file of its own).
     void runNewFileDialog(ProjectItem *row);

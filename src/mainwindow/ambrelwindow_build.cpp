@@ -334,6 +334,18 @@ bool AmbrelWindow::runBuild(ProjectElement *element,
                               withDependencies,
                               batch);
 
+    // A program whose output cannot be read for its memory summary did not build as it
+    // should: the run fails, with the reason, rather than reading "Build complete".
+    if ((result == 0 || result == 1) && memorySummary) {
+        const QString failure = memorySummaryFailure(element, configuration);
+        if (!failure.isEmpty()) {
+            if (m_buildLog)
+                m_buildLog->addMessage(QStringLiteral("No memory usage summary: %1").arg(failure),
+                                       0);
+            result = 2;
+        }
+    }
+
     int errors = 0;
     int warnings = 0;
     int notes = 0;
@@ -517,26 +529,50 @@ void AmbrelWindow::exportMakefile(ProjectElement *element)
     openTextFile(Path(fileName));
 }
 
-bool AmbrelWindow::addMemorySummary(ProjectElement *element, const QString &configuration)
+namespace {
+
+// The program file whose memory a build sums up: empty for no project, a library or a project
+// without an output file.
+QString memorySummaryFile(ProjectElement *element, const QString &configuration)
 {
     ProjectSystem *system = ProjectSystem::instance();
-    if (!system || !element || !element->isProject() || !m_buildLog)
-        return true;
+    if (!system || !element || !element->isProject())
+        return QString();
     // A library is no program: it has no memory to sum up.
     if (system->propertyValue(element, system->projectTypeClass, configuration)
         == QLatin1String("Library"))
-        return true;
-    const QString fileName = system->targetPath(element, configuration, true);
+        return QString();
+    return system->targetPath(element, configuration, true);
+}
+
+} // namespace
+
+QString AmbrelWindow::memorySummaryFailure(ProjectElement *element,
+                                           const QString &configuration) const
+{
+    const QString fileName = memorySummaryFile(element, configuration);
     if (fileName.isEmpty())
+        return QString();
+    QString error;
+    if (ElfExecutableFile::open(fileName, error, ElfExecutableFile::Reading::Headers))
+        return QString();
+    return error.isEmpty() ? fileName : error;
+}
+
+bool AmbrelWindow::addMemorySummary(ProjectElement *element, const QString &configuration)
+{
+    const QString fileName = memorySummaryFile(element, configuration);
+    if (fileName.isEmpty() || !m_buildLog)
         return true;
     QString error;
     std::unique_ptr<ElfExecutableFile> program
             = ElfExecutableFile::open(fileName, error, ElfExecutableFile::Reading::Headers);
+    // The build made no program that can be read: that is a failure, not a summary to skip.
     if (!program) {
         m_buildLog->addMessage(QStringLiteral("No memory usage summary: %1")
                                        .arg(error.isEmpty() ? fileName : error),
                                0);
-        return true;
+        return false;
     }
     SegmentInformationList segments;
     collectSegmentInformation(program.get(), element, configuration, segments);

@@ -101,6 +101,8 @@ public:
     bool explorerFocused() const override { return explorer(); }
     bool explorerCanCopy() const override { return explorer() && explorer()->canCopy(); }
     bool explorerCanPaste() const override { return explorer() && explorer()->canPaste(); }
+    bool explorerCanRename() const override { return explorer() && explorer()->canRename(); }
+    bool explorerCanDelete() const override { return explorer() && explorer()->canDelete(); }
     bool focusedGroupHasWindow() const override { return m_window->currentWindow(false); }
     // The code model indexes the sources; while it works on a request it takes no other.
     bool sourceIndexReady() const override
@@ -238,6 +240,7 @@ void AmbrelWindow::updateGUI(QWidget *focus)
             action->setTextArgument(fileName);
     }
     updateSolutionCommands();
+    updateDocumentCommands();
     setActionEnabled(237, projectHistoryHasEntries());
     // The debug and build commands by the run state and what the solution has.
     updateDebugActions();
@@ -250,6 +253,32 @@ void AmbrelWindow::updateGUI(QWidget *focus)
         if (code)
             m_outlineWindow->setActiveFile(code->fileName());
     }
+}
+
+void AmbrelWindow::updateDocumentCommands()
+{
+    CommandState::DocumentFacts facts;
+    facts.solution = !m_solutionPath.isEmpty();
+    for (WindowGroup *group : {m_editorGroup, m_oppositeEditorGroup}) {
+        if (group)
+            facts.editors += group->state().editors().size();
+    }
+    facts.codeEditor = currentCodeEdit(1);
+    Edit *editor = currentEdit(true);
+    facts.editorFile = editor && !editor->fileName().isEmpty();
+    QWidget *current = currentWindow(true);
+    if (WindowGroup *group = WindowGroup::groupOf(current))
+        facts.groupWindows = group->state().openWindows().size();
+    facts.groupWindow = current;
+    facts.placeToKeep = placeToKeep();
+    facts.pinnedFeeds = hasPinnedFeeds();
+    const QMap<QString, bool> states = CommandState::documentStates(facts);
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        if (auto *action = qobject_cast<Q3Action *>(actionDictionary().find(it.key())))
+            action->setEnabled(it.value());
+    }
+    // Back and Forward follow the web browser's history.
+    updateBrowseActions();
 }
 
 void AmbrelWindow::updateUndoTexts(CodeEdit *editor)

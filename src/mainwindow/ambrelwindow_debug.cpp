@@ -913,7 +913,8 @@ void AmbrelWindow::sourceBreakpointStateChanged(const Path &file, int line)
 
 void AmbrelWindow::dataTipRequested(CodeEdit *editor, int line, const QString &expression)
 {
-    if ((m_state != 2 && m_state != 3) || m_selectedFrameIndex < 0 || !m_debugSession || !editor)
+    if ((m_state != 2 && m_state != 3) || m_selectedFrameIndex < 0 || !m_debugSession || !editor
+        || !DebuggerOptions::dataTipsOn())
         return;
     Frame *frame = m_debugSession->frame(m_selectedFrameIndex);
     if (!frame)

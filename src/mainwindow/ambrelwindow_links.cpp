@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 // The browser's state and the windows it shows pages and links in.
 class AmbrelWindowLinks : public QObject
 {
@@ -621,6 +623,16 @@ void AmbrelWindow::viewPackages()
 
 // Feeds and favourites.
 
+namespace {
+
+bool isFeed(const QString &location)
+{
+    return location.endsWith(QLatin1String(".xml")) || location.endsWith(QLatin1String(".atom"))
+           || location.endsWith(QLatin1String(".rss"));
+}
+
+} // namespace
+
 void AmbrelWindow::updateFeeds()
 {
     if (!favoritesHistory || !m_links || !m_links->feeds)
@@ -628,13 +640,20 @@ void AmbrelWindow::updateFeeds()
     const QList<Bookmark> entries
             = favoritesHistory->sortedEntries(BookmarkSortKeys{Bookmark::RatingColumn, 0, 0}, 9999);
     for (const Bookmark &entry : entries) {
-        if (!entry.pinned)
-            continue;
-        if (entry.location.endsWith(QLatin1String(".xml"))
-            || entry.location.endsWith(QLatin1String(".atom"))
-            || entry.location.endsWith(QLatin1String(".rss")))
+        if (entry.pinned && isFeed(entry.location))
             m_links->feeds->fetch(QUrl(entry.location));
     }
+}
+
+bool AmbrelWindow::hasPinnedFeeds() const
+{
+    if (!favoritesHistory || !m_links || !m_links->feeds)
+        return false;
+    const QList<Bookmark> entries
+            = favoritesHistory->sortedEntries(BookmarkSortKeys{Bookmark::RatingColumn, 0, 0}, 9999);
+    return std::any_of(entries.cbegin(), entries.cend(), [](const Bookmark &entry) {
+        return entry.pinned && isFeed(entry.location);
+    });
 }
 
 void AmbrelWindow::updateFeed(const QString &url, const QString &title)
@@ -644,20 +663,24 @@ void AmbrelWindow::updateFeed(const QString &url, const QString &title)
         m_links->feeds->fetch(QUrl(url));
 }
 
+URLInterface *AmbrelWindow::placeToKeep() const
+{
+    // The window of the group that has the focus; with the focus outside the groups, the
+    // editor in use.
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto *group = qobject_cast<WindowGroup *>(widget))
+            return dynamic_cast<URLInterface *>(group->currentWindow());
+    }
+    return dynamic_cast<URLInterface *>(currentWindow(true));
+}
+
 void AmbrelWindow::addToFavorites()
 {
     if (!favoritesHistory)
         return;
-    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        auto *group = qobject_cast<WindowGroup *>(widget);
-        if (!group)
-            continue;
-        auto *located = dynamic_cast<URLInterface *>(group->currentWindow());
-        if (!located)
-            return;
+    if (URLInterface *located = placeToKeep()) {
         Bookmark location = located->bookmark();
         favoritesHistory->addVisit(location);
-        return;
     }
 }
 

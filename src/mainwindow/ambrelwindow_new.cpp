@@ -14,6 +14,8 @@
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "projects/projecttemplates.h"
+#include "propertyeditors/fileselectorcombobox.h"
+#include "widgets/ambrellineedit.h"
 #include "widgets/ambrelmessagebox.h"
 #include "widgets/imagecatalogue.h"
 #include "widgets/mainwindowinterface.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <memory>
 #include <vector>
@@ -149,6 +152,18 @@ void AmbrelWindow::runNewFileDialog(ProjectItem *row)
     // The templates outlive the dialog, which keeps pointers to them.
     std::vector<std::unique_ptr<NewFileTemplate>> templates;
     NewFileDialog dialog(this, row);
+    // A file of its own goes beside the document in use, where the user works.
+    Edit *current = row ? nullptr : currentEdit(true);
+    if (current && !current->fileName().isEmpty()) {
+        const QString beside = QFileInfo(current->fileName().toString()).absolutePath();
+        if (QFileInfo(beside).isDir()) {
+            {
+                const QSignalBlocker blocker(dialog.locationField->lineEdit());
+                dialog.locationField->setText(Path(beside).toString());
+            }
+            dialog.textChanged();
+        }
+    }
     for (const NewFileKind &kind : newFileKinds) {
         templates.push_back(
                 std::make_unique<ProjectFileTemplate>(QString::fromLatin1(kind.name),

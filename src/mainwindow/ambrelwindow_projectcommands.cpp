@@ -7,6 +7,7 @@
 #include "explorer/explorerservices.h"
 #include "explorer/projectdependencyeditor.h"
 #include "explorer/projectitem.h"
+#include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
@@ -15,6 +16,7 @@
 #include "projects/projectservices.h"
 #include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
+#include "widgets/ambrelpopupmenu.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -67,6 +69,60 @@ void AmbrelWindow::updateSolutionCommands()
         if (AmbrelAction *rename = actionTable().action(182))
             rename->setEnabled(false);
     }
+}
+
+void AmbrelWindow::explorerContextMenu(Q3ListViewItem *item, const QPoint &point)
+{
+    auto *row = dynamic_cast<ProjectItem *>(item);
+    if (!row || !row->element() || !ProjectWindow::instance())
+        return;
+    const QStringList names = CommandState::explorerMenu(row->kind());
+    if (names.isEmpty())
+        return;
+    // The commands act on the row under the pointer, and Delete on what has the focus.
+    Q3ListView *list = row->listView();
+    if (list->currentItem() != row)
+        list->setCurrentItem(row);
+    if (!row->isSelected())
+        list->setSelected(row, true);
+    list->setFocus(Qt::PopupFocusReason);
+    updateGUI(list);
+    const auto shown = [](const QString &name) -> Q3Action * {
+        auto *action = qobject_cast<Q3Action *>(actionDictionary().find(name));
+        return action && action->isVisible() ? action : nullptr;
+    };
+    AmbrelPopupMenu menu(this);
+    bool separator = false;
+    for (const QString &name : names) {
+        if (name.isEmpty()) {
+            separator = !menu.actions().isEmpty();
+            continue;
+        }
+        if (name == QLatin1String("Source Control")) {
+            auto *operations = new AmbrelPopupMenu(&menu);
+            for (const QString &operation : CommandState::explorerSourceControlMenu(row->kind())) {
+                if (Q3Action *action = shown(operation))
+                    action->addTo(operations);
+            }
+            if (operations->actions().isEmpty()) {
+                delete operations;
+                continue;
+            }
+            if (separator)
+                menu.addSeparator();
+            separator = false;
+            menu.insertItem(tr("Source Co&ntrol"), operations);
+            continue;
+        }
+        if (Q3Action *action = shown(name)) {
+            if (separator)
+                menu.addSeparator();
+            separator = false;
+            action->addTo(&menu);
+        }
+    }
+    if (!menu.actions().isEmpty())
+        menu.exec(point);
 }
 
 ProjectItem *AmbrelWindow::projectCommandRow(bool selection) const

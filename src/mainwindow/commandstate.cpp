@@ -1,6 +1,7 @@
 #include "mainwindow/commandstate.h"
 
 #include <QList>
+#include <QString>
 
 CommandStateContext::~CommandStateContext() = default;
 
@@ -45,10 +46,13 @@ QList<Rule> makeRules()
             {253, slot("viewAboveAndBelow()"), slot("viewAboveAndBelow()")},
             {249, slot("recompare()"), slot("recompare()")},
             {254, slot("swapFiles()"), slot("swapFiles()")},
-            {63, rule("del()", "canDelete"), rule("del()", "canDelete")},
-            {67, rule("del()", "canDelete"), rule("del()", "canDelete")},
+            {63, rule("del()", "canDelete"), rule("del()", "canDelete"), Rule::ExplorerDelete},
+            {67, rule("del()", "canDelete"), rule("del()", "canDelete"), Rule::ExplorerDelete},
             {75, {CodeEditorElseSlot, 0, "selectAll()", nullptr}, slot("selectAll()")},
-            {72, rule("rename()", "canRename"), rule("rename()", "canRename")},
+            {72,
+             rule("rename()", "canRename"),
+             rule("rename()", "canRename"),
+             Rule::ExplorerRename},
             {134, only(CodeEditor), none},
             {37, cmd(41), property("canUndo")},
             {39, cmd(43), property("canUndo")},
@@ -146,6 +150,14 @@ QMap<int, bool> evaluate(const CommandStateContext &context)
                 states.insert(rule.action, context.explorerCanPaste());
                 continue;
             }
+            if (rule.explorer == Rule::ExplorerRename) {
+                states.insert(rule.action, context.explorerCanRename());
+                continue;
+            }
+            if (rule.explorer == Rule::ExplorerDelete) {
+                states.insert(rule.action, context.explorerCanDelete());
+                continue;
+            }
             if (rule.explorer == Rule::KeptWhileExplorer)
                 continue;
         }
@@ -153,6 +165,93 @@ QMap<int, bool> evaluate(const CommandStateContext &context)
                       decide(context.hasEditor() ? rule.withEditor : rule.withoutEditor, context));
     }
     return states;
+}
+
+QMap<QString, bool> documentStates(const DocumentFacts &facts)
+{
+    return {
+            {QStringLiteral("Reload Solution"), facts.solution},
+            {QStringLiteral("Save All"), facts.solution || facts.editors > 0},
+            {QStringLiteral("Close Others"), facts.editors > 1},
+            {QStringLiteral("Find In Document"), facts.codeEditor},
+            {QStringLiteral("Find In Project"), facts.codeEditor && facts.solution},
+            {QStringLiteral("Go To Symbol"), facts.groupWindow},
+            {QStringLiteral("Choose Project"), facts.groupWindow && facts.solution},
+            {QStringLiteral("Header Or Source"), facts.codeEditor},
+            {QStringLiteral("Header Or Source Opposite"), facts.codeEditor},
+            {QStringLiteral("Sort Tabs Alphabetically"), facts.groupWindows > 1},
+            {QStringLiteral("Show In File Manager"), facts.editorFile},
+            {QStringLiteral("Add To Favorites"), facts.placeToKeep},
+            {QStringLiteral("Update Feeds"), facts.pinnedFeeds},
+    };
+}
+
+QStringList explorerMenu(int rowKind)
+{
+    const QString sourceControl = QStringLiteral("Source Control");
+    switch (rowKind) {
+    case 0:
+        return {QStringLiteral("Add New Project"),
+                QStringLiteral("Add Existing Files To Active Project"),
+                QStringLiteral("Add New File To Active Project"),
+                QString(),
+                QStringLiteral("Build Active Project"),
+                QString(),
+                QStringLiteral("Rename Project Item"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Edit Configurations"),
+                QStringLiteral("Project Properties")};
+    case 1:
+        return {QStringLiteral("Add Existing Files To Selection"),
+                QStringLiteral("Add New File To Selection"),
+                QStringLiteral("New Folder"),
+                QString(),
+                QStringLiteral("Build Active Project"),
+                QString(),
+                QStringLiteral("Rename Project Item"),
+                QStringLiteral("Delete"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Project Dependencies"),
+                QStringLiteral("Project Properties")};
+    case 2:
+        return {QStringLiteral("Add Existing Files To Selection"),
+                QStringLiteral("Add New File To Selection"),
+                QStringLiteral("New Folder"),
+                QString(),
+                QStringLiteral("Rename Project Item"),
+                QStringLiteral("Delete"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Project Properties")};
+    case 3:
+        return {QStringLiteral("Rename Project Item"),
+                QStringLiteral("Delete"),
+                QString(),
+                sourceControl,
+                QString(),
+                QStringLiteral("Project Properties")};
+    default:
+        return {};
+    }
+}
+
+QStringList explorerSourceControlMenu(int rowKind)
+{
+    const QStringList operations{
+            "Commit", "Update", "Revert", "Lock", "Unlock", "Add", "Remove", "Resolved", "Get"};
+    if (rowKind < 0 || rowKind > 3)
+        return {};
+    QStringList names;
+    for (const QString &operation : operations) {
+        names.append(QStringLiteral("Source Control ") + operation
+                     + (rowKind == 3 ? QString() : QStringLiteral(" Recursive")));
+    }
+    return names;
 }
 
 QMap<int, bool> solutionStates(const SolutionFacts &facts)

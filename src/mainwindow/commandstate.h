@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QStringList>
 
 // Which numbered actions of the main window are enabled, decided from what has the focus: the
 // current editor's own answer for a command, else whether a widget of the focus chain has the
@@ -31,6 +32,9 @@ public:
     virtual bool explorerFocused() const = 0;
     virtual bool explorerCanCopy() const = 0;
     virtual bool explorerCanPaste() const = 0;
+    // Its answers for the selected row stand for Rename and Delete.
+    virtual bool explorerCanRename() const = 0;
+    virtual bool explorerCanDelete() const = 0;
     // A window group that holds the focus has a current window.
     virtual bool focusedGroupHasWindow() const = 0;
     // The source index exists and is not busy.
@@ -66,8 +70,16 @@ struct Rule
     int action;
     Way withEditor;
     Way withoutEditor;
-    // Cut, copy and paste follow the project explorer while it has the focus.
-    enum { Own, ExplorerCopy, ExplorerPaste, KeptWhileExplorer } explorer = Own;
+    // Cut, copy, paste, rename and delete follow the project explorer while it has the focus.
+    enum {
+        Own,
+        ExplorerCopy,
+        ExplorerPaste,
+        KeptWhileExplorer,
+        ExplorerRename,
+        ExplorerDelete
+    } explorer
+            = Own;
 };
 
 // Every rule, in table order.
@@ -86,6 +98,31 @@ struct SolutionFacts
 
 // The enabled state of each command on the solution and its projects.
 QMap<int, bool> solutionStates(const SolutionFacts &facts);
+
+// What the commands on documents, windows, pages and favourites act on.
+struct DocumentFacts
+{
+    bool solution = false;    // a solution is loaded
+    int editors = 0;          // editors open in the editor groups
+    bool codeEditor = false;  // there is a code editor to act on
+    bool editorFile = false;  // the current editor has a file on disk
+    int groupWindows = 0;     // windows of the current window's group
+    bool groupWindow = false; // the editor group has a current window (a chooser's anchor)
+    bool placeToKeep = false; // the current window has a place to keep among favourites
+    bool pinnedFeeds = false; // a favourite is a pinned news feed
+};
+
+// The enabled state of those commands, by their names in the window's description: each is
+// off while it has nothing to act on.
+QMap<QString, bool> documentStates(const DocumentFacts &facts);
+
+// The commands of the project explorer's context menu for a row of the kind (the explorer's
+// row kinds: 0 solution, 1 project, 2 folder, 3 file), by the action names of the window's
+// description, in menu order. An empty name is a separator; the name "Source Control" stands
+// for the row's source-control submenu. Other rows have no menu.
+QStringList explorerMenu(int rowKind);
+// The source-control commands on one row (a file) or on a row and everything below it.
+QStringList explorerSourceControlMenu(int rowKind);
 
 // The enabled state of every action the rules name.
 QMap<int, bool> evaluate(const CommandStateContext &context);

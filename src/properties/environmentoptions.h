@@ -195,6 +195,7 @@ enum Position {
     DataTipUnsigned = 314,
     DataTipHexadecimal = 315,
     ArrayElementsShown = 316,     // integer
+    DataTipsOn = 317,             // Boolean: the debugger shows values under the mouse
     ArrayExpansionLimit = 318,    // integer
     FloatingPointFormat = 319,    // text
     CharPointersAsStrings = 320,  // Boolean

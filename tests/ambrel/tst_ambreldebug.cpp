@@ -29,6 +29,8 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
+#include "properties/environmentoptions.h"
+#include "properties/environmentsettings.h"
 #include "startup/environmentstartup.h"
 #include "widgets/ambrellistview.h"
 
@@ -272,6 +274,14 @@ void tst_AmbrelDebug::debugsARecursiveFunctionToTheEnd()
                      && tips.at(0).contains(QStringLiteral("<td>1</td>")),
              qPrintable(tips.at(0)));
     QVERIFY2(tips.at(1).contains(QStringLiteral("<u>n</u>")), qPrintable(tips.at(1)));
+    // With data tips switched off the same request shows nothing.
+    EnvironmentPropertyValue *tipsOn = environmentSettings->option(EnvironmentOption::DataTipsOn);
+    QVERIFY(tipsOn);
+    tipsOn->setValue(QStringLiteral("No"));
+    editor->setTipText(QString());
+    m_window->dataTipRequested(editor, innermostLine - 1, QStringLiteral("depth"));
+    QCOMPARE(editor->tipText(), QString());
+    tipsOn->setValue(QStringLiteral("Yes"));
     editor->setTipText(QString());
     m_window->marginTipRequested(editor, innermostLine - 1);
     QVERIFY2(editor->tipText().contains(QStringLiteral("factorial")),

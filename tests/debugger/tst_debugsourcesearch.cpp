@@ -135,12 +135,17 @@ void tst_DebugSourceSearch::searchPathDialogReadsBack()
     map.addMapping(Path("/build/a.c"), Path("/src/a.c"), true);
     DebugSearchPathDialog dialog({"/usr/src", "/opt/src"}, {"/home/me/app"}, map, true);
     const QString picture = qEnvironmentVariable("AMBREL_SEARCH_PATHS_PNG");
-    if (!picture.isEmpty()) {
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (!picture.isEmpty())
         dialog.grab().save(picture);
-        dialog.hide();
-    }
+    // The switch sits with the paths, above OK and Cancel.
+    QWidget *ok = dialog.button(0);
+    QVERIFY(ok);
+    QVERIFY(dialog.rootsBox()->isVisible());
+    QVERIFY(dialog.rootsBox()->mapTo(&dialog, QPoint(0, dialog.rootsBox()->height())).y()
+            <= ok->mapTo(&dialog, QPoint(0, 0)).y());
+    dialog.hide();
     QVERIFY(dialog.windowTitle().endsWith(QStringLiteral("Debug Search Paths")));
     QCOMPARE(dialog.globalSearchPaths(), (QStringList{"/usr/src", "/opt/src"}));
     QCOMPARE(dialog.searchPaths(), QStringList{"/home/me/app"});

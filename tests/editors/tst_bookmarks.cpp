@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <memory>
@@ -48,6 +49,7 @@ private slots:
     void marginPaletteBookmarksTheAltClickedLine();
     void clearAllAsksUnlessForced();
     void openingAFileShowsItsRows();
+    void theToolBarFitsTheDefaultWidth();
 };
 
 namespace {
@@ -499,6 +501,40 @@ void tst_Bookmarks::openingAFileShowsItsRows()
              9u << CodeEditLine::BookmarkFillShift);
     QVERIFY(second.isBookmarked(33));
     QVERIFY(!second.isBookmarked(4));
+}
+
+// Beside the explorer the window is about 240 pixels wide at the main window's smallest size:
+// the tool bar does not widen it, and every label it shows is whole (the others wait in its
+// extension menu); the tips name the commands in full.
+void tst_Bookmarks::theToolBarFitsTheDefaultWidth()
+{
+    BookmarksWindow window;
+    window.resize(240, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *tools = window.findChild<QToolBar *>(QStringLiteral("bookmarks-tool-bar"));
+    QVERIFY(tools);
+    QVERIFY2(tools->minimumSizeHint().width() <= 240,
+             qPrintable(QString::number(tools->minimumSizeHint().width())));
+    QStringList shown;
+    QStringList tips;
+    for (QAction *action : tools->actions()) {
+        QWidget *button = tools->widgetForAction(action);
+        if (action->text().isEmpty() || !button)
+            continue;
+        tips << action->toolTip();
+        if (!button->isVisible())
+            continue;
+        shown << action->text();
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(action->text()));
+        QVERIFY2(button->mapTo(&window, QPoint(button->width(), 0)).x() <= window.width(),
+                 qPrintable(action->text()));
+    }
+    QVERIFY2(!shown.isEmpty(), "no label shows");
+    QVERIFY2(tips.contains(QStringLiteral("Delete All Bookmarks")), qPrintable(tips.join(", ")));
+    // Wide enough, every label shows.
+    window.resize(600, 300);
+    QTRY_VERIFY(tools->widgetForAction(tools->actions().constLast())->isVisible());
 }
 
 QTEST_MAIN(tst_Bookmarks)

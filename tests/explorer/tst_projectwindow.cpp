@@ -471,8 +471,11 @@ void tst_ProjectWindow::actionEnabling()
     QCOMPARE(m_mainWindow.enabled.value(182), rename);
     QCOMPARE(m_mainWindow.enabled.value(189), newFolder);
     QCOMPARE(m_window->newFolderAction->isEnabled(), newFolder);
-    QCOMPARE(m_mainWindow.enabled.value(180), addFile);
-    QCOMPARE(m_mainWindow.enabled.value(185), addFile);
+    // Adding files to the active project follows the solution, whatever the row: the main
+    // window's command state alone sets 180 and 185.
+    Q_UNUSED(addFile)
+    QVERIFY(!m_mainWindow.enabled.contains(180));
+    QVERIFY(!m_mainWindow.enabled.contains(185));
     QCOMPARE(m_window->solutionEditAction->isEnabled(), modifiable && element);
     QCOMPARE(m_mainWindow.enabled.value(205), compile);
     QCOMPARE(m_mainWindow.arguments.value(205),

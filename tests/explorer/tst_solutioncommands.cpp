@@ -773,8 +773,8 @@ void tst_SolutionCommands::readOnlyImportRefusesEditsAndIsNeverWritten()
     ProjectElement *app = m_system->solution()->nameIndex().value("App");
     QVERIFY(app);
 
-    // The menu states: with a row of the import current, nothing may be added; with the import's
-    // project active, the files that go into it may not be added either.
+    // The menu states: with a row of the import current, no folder may be made and nothing
+    // pasted.
     m_window->listView->setCurrentItem(ProjectWindow::itemOf(app->children().at(0)));
     m_window->copy();
     m_window->listView->setCurrentItem(sourceRow);
@@ -786,8 +786,10 @@ void tst_SolutionCommands::readOnlyImportRefusesEditsAndIsNeverWritten()
     m_window->setActiveProjectItem(driverRow);
     m_window->listView->setCurrentItem(ProjectWindow::itemOf(app));
     m_window->refresh(false);
-    QCOMPARE(m_mainWindow->enabled.value(180, true), false);
-    QCOMPARE(m_mainWindow->enabled.value(185, true), false);
+    // Adding files to the active project is the main window's to enable; the explorer's
+    // commands refuse an unmodifiable project below.
+    QVERIFY(!m_mainWindow->enabled.contains(180));
+    QVERIFY(!m_mainWindow->enabled.contains(185));
     QVERIFY(m_window->newFolderEnabled());
 
     // The commands themselves refuse, and say why.

@@ -7,7 +7,12 @@
 #include "../support/ambrelrun.h"
 
 #include "compat/q3action.h"
+#include "debugger/views/breakpointlistitem.h"
+#include "debugger/views/breakpointwindow.h"
 #include "editors/codeedit.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectlistview.h"
+#include "explorer/projectwindow.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/commandstate.h"
@@ -19,6 +24,8 @@
 #include "widgets/qmylistbox.h"
 #include "widgets/qundowidget.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +51,7 @@ public:
     bool explorer = false;
     bool canCopy = false;
     bool canPaste = false;
+    bool canRename = false;
 
     bool hasEditor() const override { return editor; }
     bool editorCommand(int command) const override { return commands.contains(command); }
@@ -61,9 +69,52 @@ public:
     bool explorerFocused() const override { return explorer; }
     bool explorerCanCopy() const override { return canCopy; }
     bool explorerCanPaste() const override { return canPaste; }
+    bool explorerCanRename() const override { return canRename; }
+    bool explorerCanDelete() const override { return false; }
     bool focusedGroupHasWindow() const override { return false; }
     bool sourceIndexReady() const override { return false; }
 };
+
+// The first row of the kind below the row, depth first, opening rows on the way.
+ProjectItem *findRow(Q3ListViewItem *row, int kind)
+{
+    for (; row; row = row->nextSibling()) {
+        auto *item = static_cast<ProjectItem *>(row);
+        if (item->kind() == kind)
+            return item;
+        row->setOpen(true);
+        if (ProjectItem *found = findRow(row->firstChild(), kind))
+            return found;
+    }
+    return nullptr;
+}
+
+// The entries of the popup menu the request opens, as "text=on" or "text=off" without the
+// keyboard marks; a submenu as "text>". Empty when no menu opened.
+QStringList contextMenuEntries(ProjectListView *list, ProjectItem *row)
+{
+    QStringList entries;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 2000);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        opened = true;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QString text = action->text().remove(QLatin1Char('&'));
+            entries.append(action->menu() ? text + QStringLiteral(">")
+                                          : text + QString(action->isEnabled() ? "=on" : "=off"));
+        }
+        menu->close();
+    });
+    emit list->contextMenuRequested(row, list->viewport()->mapToGlobal(QPoint(5, 5)), 0);
+    if (!opened)
+        QTest::qWait(100);
+    return entries;
+}
 
 QString stateOf(const QMap<int, bool> &states, int action)
 {
@@ -88,6 +139,10 @@ private slots:
     void commandsThatNeedASolution();
     void projectCommandsFollowTheSolution_data();
     void projectCommandsFollowTheSolution();
+    void explorerContextMenus_data();
+    void explorerContextMenus();
+    void renameFollowsTheExplorerRowAtOnce();
+    void theCaretLinesBreakpointIsSelected();
 
 private:
     std::unique_ptr<AmbrelWindow> startWindow(QTemporaryDir &folder);
@@ -110,6 +165,10 @@ void tst_CommandState::rules_data()
     QTest::newRow("explorer cut refused") << "explorer paste" << 41 << "off";
     QTest::newRow("explorer paste") << "explorer paste" << 55 << "on";
     QTest::newRow("explorer keeps the variants") << "explorer copy" << 42 << "kept";
+    // Rename and Delete ask the explorer about its row, whatever the slots say.
+    QTest::newRow("explorer rename") << "explorer rename rename()" << 72 << "on";
+    QTest::newRow("explorer rename refused") << "explorer rename() canRename" << 72 << "off";
+    QTest::newRow("explorer delete refused") << "explorer del()" << 63 << "off";
     // Undo without an editor: the nearest declared property.
     QTest::newRow("undo by a property") << "canUndo" << 37 << "on";
     QTest::newRow("undo without a property") << "" << 37 << "off";
@@ -146,6 +205,8 @@ void tst_CommandState::rules()
             context.canCopy = true;
         } else if (word == "paste") {
             context.canPaste = true;
+        } else if (word == "rename") {
+            context.canRename = true;
         } else if (word.endsWith("()")) {
             context.slotNames.insert(word.toLatin1());
         } else if (word.startsWith('!')) {
@@ -248,6 +309,131 @@ void tst_CommandState::projectCommandsFollowTheSolution()
     const QMap<int, bool> states = CommandState::solutionStates(given);
     QVERIFY(states.contains(action));
     QCOMPARE(states.value(action), expected);
+}
+
+void tst_CommandState::explorerContextMenus_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    // The solution file is no row of its own to rename; projects come into it.
+    QTest::newRow("solution") << int(ProjectItem::SolutionRow)
+                              << QStringList{"Add New Project...=on",
+                                             "Rename=off",
+                                             "Add New File to Active Project...=on",
+                                             "Build=on",
+                                             "Edit Configurations...=on",
+                                             "Properties...=on"}
+                              << QStringList{"Delete=on", "Delete=off"};
+    QTest::newRow("project") << int(ProjectItem::ProjectRow)
+                             << QStringList{"Add New File...=on",
+                                            "New Folder...=on",
+                                            "Rename=on",
+                                            "Delete=on",
+                                            "Properties...=on"}
+                             << QStringList{"Add New Project...=on", "Add New Project...=off"};
+    QTest::newRow("folder") << int(ProjectItem::FolderRow)
+                            << QStringList{"Add New File...=on", "Rename=on", "Delete=on"}
+                            << QStringList{"Build=on", "Build=off"};
+    QTest::newRow("file") << int(ProjectItem::FileRow)
+                          << QStringList{"Rename=on", "Delete=on", "Properties...=on"}
+                          << QStringList{
+                                     "Add New File...=on", "New Folder...=on", "New Folder...=off"};
+}
+
+// A right-click on a row shows the commands that apply to it, enabled as they are for that
+// row, whatever row was current before.
+void tst_CommandState::explorerContextMenus()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectListView *list = ProjectWindow::instance()->listView;
+    ProjectItem *row = findRow(list->firstChild(), kind);
+    QVERIFY(row);
+    // Another row is current when the menu is asked for.
+    list->setCurrentItem(kind == ProjectItem::SolutionRow ? findRow(list->firstChild(), 3)
+                                                          : list->firstChild());
+    const QStringList entries = contextMenuEntries(list, row);
+    for (const QString &entry : present)
+        QVERIFY2(entries.contains(entry), qPrintable(entry + " in " + entries.join(", ")));
+    for (const QString &entry : absent)
+        QVERIFY2(!entries.contains(entry), qPrintable(entry + " in " + entries.join(", ")));
+    // The commands now act on that row.
+    QCOMPARE(list->currentItem(), static_cast<Q3ListViewItem *>(row));
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// Moving from a file row to a project row, inside the explorer, turns Rename on before any
+// event is handled: a key pressed right after the click finds it on.
+void tst_CommandState::renameFollowsTheExplorerRowAtOnce()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectListView *list = ProjectWindow::instance()->listView;
+    ProjectItem *file = findRow(list->firstChild(), ProjectItem::FileRow);
+    ProjectItem *project = findRow(list->firstChild(), ProjectItem::ProjectRow);
+    QVERIFY(file && project);
+    list->setFocus();
+    list->setCurrentItem(file);
+    QCoreApplication::processEvents();
+    Q3Action *rename = actionTable().action(72);
+    Q3Action *renameRow = actionTable().action(182);
+    QVERIFY(rename && renameRow);
+    QVERIFY(!rename->isEnabled());
+    list->setCurrentItem(project);
+    QVERIFY(rename->isEnabled());
+    QVERIFY(renameRow->isEnabled());
+    list->setCurrentItem(file);
+    QVERIFY(!rename->isEnabled());
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+// The editor's information update selects the breakpoint of the caret line in the breakpoint
+// window; a line without one leaves the selection alone.
+void tst_CommandState::theCaretLinesBreakpointIsSelected()
+{
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    const QString path = folder.filePath(QStringLiteral("marked.c"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("int one;\nint two;\nint three;\nint four;\n");
+    file.close();
+    CodeEdit *editor = window->openTextFile(Path(path));
+    QVERIFY(editor);
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    QVERIFY(breakpoints);
+    BreakpointListItem *second = breakpoints->addBreakpoint(Path(path), 2, QString());
+    BreakpointListItem *fourth = breakpoints->addBreakpoint(Path(path), 4, QString());
+    QVERIFY(second && fourth);
+    editor->invalidateBreakpoints();
+    window->focusEdit(editor);
+    editor->gotoLine(4);
+    window->updateEditInfo(editor);
+    QCOMPARE(breakpoints->listView()->currentItem(), static_cast<Q3ListViewItem *>(fourth));
+    editor->gotoLine(2);
+    window->updateEditInfo(editor);
+    QCOMPARE(breakpoints->listView()->currentItem(), static_cast<Q3ListViewItem *>(second));
+    editor->gotoLine(3);
+    window->updateEditInfo(editor);
+    QCOMPARE(breakpoints->listView()->currentItem(), static_cast<Q3ListViewItem *>(second));
+    editor->resetModified();
+    window.reset();
+    EnvironmentStartup::stop();
 }
 
 std::unique_ptr<AmbrelWindow> tst_CommandState::startWindow(QTemporaryDir &folder)

@@ -110,6 +110,8 @@ private slots:
     void printingWantsAnEditorThatPrints();
     void everyCommand_data();
     void everyCommand();
+    void commandsWithNothingToActOnAreOff_data();
+    void commandsWithNothingToActOnAreOff();
 
 private:
     CodeEdit *openEditor()
@@ -202,6 +204,51 @@ void tst_EveryCommand::everyCommand()
         // Nothing is left modal behind the command.
         QTRY_VERIFY2(!QApplication::activeModalWidget(), qPrintable(name));
     }
+}
+
+void tst_EveryCommand::commandsWithNothingToActOnAreOff_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("withOneEditor");
+    // With no solution and no editor each is off; one editor of a file on disk turns on
+    // those that act on it.
+    QTest::newRow("reload solution") << "Reload Solution" << false;
+    QTest::newRow("save all") << "Save All" << true;
+    QTest::newRow("close others") << "Close Others" << false;
+    QTest::newRow("find in document") << "Find In Document" << true;
+    QTest::newRow("find in project") << "Find In Project" << false;
+    QTest::newRow("go to symbol") << "Go To Symbol" << true;
+    QTest::newRow("choose active project") << "Choose Project" << false;
+    QTest::newRow("header or source") << "Header Or Source" << true;
+    QTest::newRow("header or source beside") << "Header Or Source Opposite" << true;
+    QTest::newRow("sort tabs") << "Sort Tabs Alphabetically" << false;
+    QTest::newRow("show in file manager") << "Show In File Manager" << true;
+    QTest::newRow("add to favorites") << "Add To Favorites" << true;
+    QTest::newRow("update feeds") << "Update Feeds" << false;
+    QTest::newRow("back") << "Browse Back" << false;
+}
+
+void tst_EveryCommand::commandsWithNothingToActOnAreOff()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, withOneEditor);
+    Q3Action *action = windowAction(command);
+    QVERIFY2(action, qPrintable(command));
+    m_window->setFocus();
+    m_window->updateGUI(nullptr);
+    QVERIFY(!action->isEnabled());
+    QVERIFY(openEditor());
+    QCOMPARE(action->isEnabled(), withOneEditor);
+    // A second editor gives Close Others and Sort Tabs something to do.
+    const QString second = m_folder.filePath(QStringLiteral("g.c"));
+    QVERIFY(writeBytes(second, "int three;\n"));
+    CodeEdit *other = m_window->openTextFile(Path(second));
+    QVERIFY(other);
+    other->setFocus();
+    m_window->updateGUI(nullptr);
+    if (command == QLatin1String("Close Others")
+        || command == QLatin1String("Sort Tabs Alphabetically"))
+        QVERIFY(action->isEnabled());
 }
 
 QTEST_MAIN(tst_EveryCommand)

@@ -530,6 +530,30 @@ void tst_NewProject::aNewFileWithoutAFolderIsMadeAtHomeByKeys()
     for (Edit *editor : m_window->editorList())
         open << editor->fileName().toString();
     QCOMPARE(open, QStringList{home + QStringLiteral("/typed.c")});
+
+    // A second New File, from an editor of a file elsewhere, proposes that file's folder.
+    const QString elsewhere = folder(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeFile(elsewhere + QStringLiteral("/kept.c"), "int kept;\n"));
+    Edit *kept = m_window->openFile(Path(elsewhere + QStringLiteral("/kept.c")));
+    QVERIFY(kept);
+    m_window->focusEdit(kept);
+    QString second;
+    QTimer secondAnswer;
+    secondAnswer.setInterval(5);
+    connect(&secondAnswer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<NewFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        secondAnswer.stop();
+        second = dialog->locationField->text();
+        dialog->reject();
+    });
+    secondAnswer.start();
+    qputenv("HOME", QFile::encodeName(home));
+    m_window->newFile();
+    qputenv("HOME", ownHome);
+    QCOMPARE(second, elsewhere);
 }
 
 void tst_NewProject::theRepositoryAroundAFolderIsFound()

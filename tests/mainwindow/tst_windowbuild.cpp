@@ -488,15 +488,25 @@ void tst_WindowBuild::aDamagedProgramGivesNoSummary()
     }
     program.close();
     m_window->mainBuildLog()->clear();
-    QVERIFY(m_window->addMemorySummary(project(), m_window->buildConfiguration()));
+    const bool read = m_window->addMemorySummary(project(), m_window->buildConfiguration());
+    // A build whose program cannot be read fails for that reason, before its summary row.
+    QCOMPARE(m_window->memorySummaryFailure(project(), m_window->buildConfiguration()).isEmpty(),
+             read);
     if (keep == -2) {
         // Only the section headers at the end are cut: still no summary from a damaged file.
         QVERIFY(!memorySummaryRow(m_window->mainBuildLog()) || logText().isEmpty());
     } else {
         QVERIFY(!memorySummaryRow(m_window->mainBuildLog()));
     }
-    if (!memorySummaryRow(m_window->mainBuildLog()))
+    if (!memorySummaryRow(m_window->mainBuildLog()) && !logText().isEmpty()) {
         QVERIFY2(logText().startsWith("No memory usage summary: "), qPrintable(logText()));
+        QVERIFY(!read);
+        // The build that finds its program so does not read as complete.
+        QVERIFY2(!m_window->build(7), qPrintable(logText()));
+        QVERIFY2(logText().contains("No memory usage summary: "), qPrintable(logText()));
+        QVERIFY2(!logText().contains("Build complete"), qPrintable(logText()));
+        QVERIFY2(!logText().contains("Build up to date"), qPrintable(logText()));
+    }
 }
 
 void tst_WindowBuild::compileFileBuildsTheCurrentDocumentsFileAlone()

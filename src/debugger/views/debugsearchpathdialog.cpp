@@ -5,7 +5,6 @@
 #include "widgets/ambrelframe.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -43,16 +42,12 @@ DebugSearchPathDialog::DebugSearchPathDialog(const QStringList &globalPaths,
     layout->addWidget(mapLabel);
     layout->addSpacing(1);
     layout->addWidget(m_mapEdit, 2);
-    createButtons(Ok | Default | Accepts, Cancel | Escape | Rejects);
-    auto *options = new QHBoxLayout(optionsButtonFrame());
-    options->setContentsMargins(8, 8, 8, 8);
-    options->setSpacing(8);
-    options->addSpacing(8);
-    m_rootsBox
-            = new QCheckBox(QStringLiteral("Use matching root directories"), optionsButtonFrame());
+    // The switch belongs to the paths and the map above it, not to the dialog's buttons.
+    layout->addSpacing(12);
+    m_rootsBox = new QCheckBox(QStringLiteral("Use matching root directories"), frame);
     m_rootsBox->setChecked(useMatchingRoots);
-    options->addWidget(m_rootsBox);
-    options->addStretch(1);
+    layout->addWidget(m_rootsBox);
+    createButtons(Ok | Default | Accepts, Cancel | Escape | Rejects);
     m_globalEdit->setFocus();
 }
 

@@ -112,6 +112,11 @@ bool charPointersAsStrings()
     return debuggerBoolOption(EnvironmentOption::CharPointersAsStrings, true);
 }
 
+bool dataTipsOn()
+{
+    return debuggerBoolOption(EnvironmentOption::DataTipsOn, true);
+}
+
 unsigned arrayExpansionLimit()
 {
     const EnvironmentPropertyValue *option

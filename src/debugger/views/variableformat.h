@@ -31,6 +31,8 @@ bool dataTipFormatsEnabled();
 namespace DebuggerOptions {
 QString floatingPointFormat();
 bool charPointersAsStrings();
+// The debugger shows data tips over the code editors.
+bool dataTipsOn();
 unsigned arrayExpansionLimit();
 int arrayElementsShown();
 } // namespace DebuggerOptions
