@@ -334,6 +334,10 @@ void TerminalEmulatorWindow::applySettings()
     if (wasConnected)
         connectPort();
     m_terminal->setMaximumLines(qMax(0, optionNumber(TerminalMaximumLines)));
+    // A program that prints without end keeps only as many lines as the port's page: its
+    // console's memory stays bounded. Without a limit set, the option's default holds.
+    const int programLines = optionNumber(TerminalMaximumLines);
+    m_console->setMaximumLines(programLines > 0 ? programLines : 5000);
     m_terminal->setBytesPerPoll(optionNumber(TerminalBytesPerPoll));
     m_terminal->setNewLineOnReturn(optionFlag(TerminalNewLineOnReturn));
     m_terminal->setShowControlCharacters(optionFlag(TerminalShowControls));

@@ -87,7 +87,9 @@ bool PseudoTerminal::readAvailable(QByteArray &out)
         return false;
     bool any = false;
     char buffer[4096];
-    for (;;) {
+    // A program that writes without pause would keep this loop reading for ever: at most
+    // 256 KiB a call, and the caller comes back for the rest.
+    for (int reads = 0; reads < 64; ++reads) {
         const ssize_t count = ::read(m_master, buffer, sizeof buffer);
         if (count > 0) {
             out.append(buffer, int(count));
@@ -98,6 +100,7 @@ bool PseudoTerminal::readAvailable(QByteArray &out)
             continue;
         return any;
     }
+    return any;
 }
 
 int PseudoTerminal::write(const QByteArray &bytes)

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
@@ -56,6 +57,7 @@ private slots:
     void keyBytes();
     void theWindowSwitchesBetweenProgramAndPort();
     void aWindowClosedWhileItsProgramRunsEndsIt();
+    void aProgramThatPrintsWithoutEndLeavesTheWindowAnswering();
 
 private:
     QTemporaryDir m_dir;
@@ -241,6 +243,26 @@ void tst_ProgramConsole::aWindowClosedWhileItsProgramRunsEndsIt()
     QVERIFY(pid > 0);
     window.reset();
     QTRY_VERIFY(::kill(pid, 0) != 0);
+}
+
+// "yes" writes as fast as the terminal takes it: the window still answers its timers, and the
+// console keeps no more lines than its limit.
+void tst_ProgramConsole::aProgramThatPrintsWithoutEndLeavesTheWindowAnswering()
+{
+    ProgramConsole console;
+    console.resize(600, 300);
+    console.setMaximumLines(1000);
+    QVERIFY2(console.execute(QStringLiteral("/usr/bin/yes"), m_dir.path()),
+             qPrintable(console.errorString()));
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, childDeadlineMs);
+    QVERIFY2(console.lineCount() <= 1000, qPrintable(QString::number(console.lineCount())));
+    QVERIFY(console.isRunning());
+    console.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!console.isRunning(), childDeadlineMs);
 }
 
 QTEST_MAIN(tst_ProgramConsole)
