@@ -800,11 +800,13 @@ void AmbrelWindow::updateEditInfo(Edit *editor)
     CodeEdit *code = currentCodeEdit(1);
     updateUndoTexts(code);
     // A breakpoint on the caret line is the one the breakpoint window shows.
-    if (code && BreakpointWindow::instance() && !code->fileName().isEmpty()) {
+    // The breakpoint window's own rows are asked, not the debugger: this runs inside the
+    // debugger's stops, while its breakpoints may be changing.
+    BreakpointWindow *breakpoints = BreakpointWindow::instance();
+    if (code && breakpoints && !code->fileName().isEmpty()) {
         const int line = code->bookmark().line;
-        bool enabled = false;
-        if (code->breakpointState(line - 1, nullptr, &enabled) > 1)
-            BreakpointWindow::instance()->selectBreakpoint(code->fileName(), line);
+        if (breakpoints->find(code->fileName(), line))
+            breakpoints->selectBreakpoint(code->fileName(), line);
     }
     updateGUI(nullptr);
 }

@@ -365,10 +365,12 @@ void tst_AmbrelDebug::faultsEndTheSession_data()
     QTest::addColumn<QString>("report");
     QTest::newRow("no gdb") << "no gdb"
                             << "Cannot start";
+    // Start Debugging builds the program first: a missing one is made, and a file in its
+    // place that is no program is linked over, so both runs reach the program's end.
     QTest::newRow("no program") << "no program"
-                                << "does not exist";
+                                << "exited with code 2";
     QTest::newRow("no ELF program") << "no ELF program"
-                                    << "is no program that can be debugged";
+                                    << "exited with code 2";
     QTest::newRow("gdb hangs") << "gdb hangs"
                                << "gdb did not answer in time";
     QTest::newRow("gdb dies") << "gdb dies"
