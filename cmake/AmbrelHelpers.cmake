@@ -74,7 +74,9 @@ function(ambrel_add_tests)
         # Qt's platform plugin keeps its screens until the process ends; the suppressions keep
         # those out of the leak report. Undefined behaviour fails the test like a leak does.
         set(supp ${PROJECT_SOURCE_DIR}/tests/support/qtplatform.supp)
-        list(APPEND environment LSAN_OPTIONS=suppressions=${supp}:print_suppressions=0
+        # Quoted: the sanitizers' option parser ends a value at a blank, and a clone's path
+        # may hold one.
+        list(APPEND environment "LSAN_OPTIONS=suppressions='${supp}':print_suppressions=0"
             UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
     endif()
     set(shared)

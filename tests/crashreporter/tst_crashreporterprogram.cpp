@@ -31,7 +31,8 @@ QProcessEnvironment programEnvironment()
                        asan + (asan.isEmpty() ? "" : ":") + "fast_unwind_on_malloc=0");
     environment.insert(
             QStringLiteral("LSAN_OPTIONS"),
-            QStringLiteral("suppressions=" PROJECT_SOURCE_DIR "/tests/support/qtplatform.supp"));
+            // Quoted: the option parser ends a value at a blank, and the path may hold one.
+            QStringLiteral("suppressions='" PROJECT_SOURCE_DIR "/tests/support/qtplatform.supp'"));
     return environment;
 }
 
