@@ -88,8 +88,8 @@ bool PseudoTerminal::readAvailable(QByteArray &out)
     bool any = false;
     char buffer[4096];
     // A program that writes without pause would keep this loop reading for ever: at most
-    // 256 KiB a call, and the caller comes back for the rest.
-    for (int reads = 0; reads < 64; ++reads) {
+    // 64 KiB a call, and the caller comes back for the rest.
+    for (int reads = 0; reads < 16; ++reads) {
         const ssize_t count = ::read(m_master, buffer, sizeof buffer);
         if (count > 0) {
             out.append(buffer, int(count));

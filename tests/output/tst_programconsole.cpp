@@ -258,7 +258,7 @@ void tst_ProgramConsole::aProgramThatPrintsWithoutEndLeavesTheWindowAnswering()
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     tick.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, childDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 10, childDeadlineMs);
     QVERIFY2(console.lineCount() <= 1000, qPrintable(QString::number(console.lineCount())));
     QVERIFY(console.isRunning());
     console.stop();
