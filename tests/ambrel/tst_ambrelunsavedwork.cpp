@@ -138,8 +138,8 @@ void tst_AmbrelUnsavedWork::aFileChangedOutsideIsNotWrittenOverUnasked()
     QVERIFY(editor->isModified());
 
     // It writes the file again while the window is away; coming back asks, and Overwrite
-    // writes the editor's text.
-    QVERIFY(writeBytes(path, "int third;\n"));
+    // writes the editor's text. The file changes only once the window has lost the focus: a
+    // look at the file that the box's closing brought on is not yet the question.
     QProcess other;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), unsavedDisplay->name());
@@ -150,6 +150,7 @@ void tst_AmbrelUnsavedWork::aFileChangedOutsideIsNotWrittenOverUnasked()
     QVERIFY(!otherWindow.isEmpty());
     unsavedDisplay->xdotool({"windowfocus", "--sync", otherWindow});
     QTRY_VERIFY(!QGuiApplication::focusWindow());
+    QVERIFY(writeBytes(path, "int third;\n"));
     QCOMPARE(answerBox(
                      [&] {
                          bool ok = false;
