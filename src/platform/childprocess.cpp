@@ -139,13 +139,15 @@ bool ChildProcess::spawn(const QList<QByteArray> &arguments,
     if (!workingDirectory.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.constData());
 
-    // The child starts with default signal handling, whatever the parent ignores.
+    // The child starts with default signal handling, whatever the parent ignores: a window
+    // started in the background by a shell ignores SIGINT and SIGQUIT, and a program run from
+    // it would otherwise shrug off Ctrl+C in its console.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t noMask;
     sigemptyset(&noMask);

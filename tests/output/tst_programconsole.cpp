@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,14 +110,26 @@ void tst_ProgramConsole::terminalKeysReachTheProgram_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("end");
-    QTest::newRow("Ctrl+C interrupts") << int(Qt::Key_C) << "The program was ended by signal 2";
-    QTest::newRow("Ctrl+D ends the input") << int(Qt::Key_D) << "The program exited with code 0";
+    QTest::addColumn<bool>("windowIgnoresInterrupts");
+    QTest::newRow("Ctrl+C interrupts")
+            << int(Qt::Key_C) << "The program was ended by signal 2" << false;
+    // As when a shell started the window in the background: the program must not inherit it.
+    QTest::newRow("Ctrl+C interrupts though the window ignores it")
+            << int(Qt::Key_C) << "The program was ended by signal 2" << true;
+    QTest::newRow("Ctrl+D ends the input")
+            << int(Qt::Key_D) << "The program exited with code 0" << false;
 }
 
 void tst_ProgramConsole::terminalKeysReachTheProgram()
 {
     QFETCH(int, key);
     QFETCH(QString, end);
+    QFETCH(bool, windowIgnoresInterrupts);
+    struct sigaction ignore = {};
+    ignore.sa_handler = windowIgnoresInterrupts ? SIG_IGN : SIG_DFL;
+    struct sigaction previous = {};
+    sigaction(SIGINT, &ignore, &previous);
+    const auto restore = qScopeGuard([&previous] { sigaction(SIGINT, &previous, nullptr); });
     // Reads to the end of its input, or is interrupted on the way.
     const QString program
             = writeScript(m_dir, QStringLiteral("reader"), "echo ready\ncat >/dev/null\nexit 0\n");
