@@ -1,5 +1,5 @@
-// Shows the locals, autos and globals windows on a real program under gdb: the debugger tests'
-// C program, compiled here with gcc -g and stopped in main after its loop. Each window is
+// Shows the locals, autos, globals and registers windows on a real program under gdb: the debugger
+// tests' C program, compiled here with gcc -g and stopped in main after its loop. Each window is
 // written as a PNG into the folder given as the first argument (default: variables-gallery).
 // With the C library's debug information installed the globals window lists its variables
 // too, and reading them all takes a while.
@@ -12,6 +12,7 @@
 #include "debugger/views/debuggermainwindow.h"
 #include "debugger/views/globalswindow.h"
 #include "debugger/views/localswindow.h"
+#include "debugger/views/registerswindow.h"
 #include "debugger/views/variableview.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -125,6 +126,21 @@ int main(int argc, char **argv)
         globals.show();
         globals.update();
         ok = save(&globals, folder + QStringLiteral("/globals-window.png")) && ok;
+    }
+    // The registers at the width the debug perspective gives them at 1024x700 and at 1600x1000:
+    // every group's toggle stays readable, scrolled in one row where the window is narrow.
+    for (const QSize &size : {QSize(320, 420), QSize(520, 560)}) {
+        RegistersWindow registers;
+        registers.resize(size);
+        registers.show();
+        registers.start(nullptr, QString());
+        registers.update();
+        ok = save(&registers,
+                  folder
+                          + QStringLiteral("/registers-window-%1x%2.png")
+                                    .arg(size.width())
+                                    .arg(size.height()))
+             && ok;
     }
     environmentSettings = nullptr;
     return ok ? 0 : 1;
