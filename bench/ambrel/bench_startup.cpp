@@ -264,15 +264,6 @@ const Samples &samples()
     return taken;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Reports the kind's times, one iteration per round.
 void report(benchmark::State &state, const char *name)
 {
@@ -322,11 +313,14 @@ void QtCreatorWarmTenFiles(benchmark::State &state)
     report(state, "QtCreatorWarmTenFiles");
 }
 
-// "<label>: <ratio> (<ours> ms against <floor> ms, ...)" of the medians.
+// "<label>: <ratio> (<ours> ms against <floor> ms, spread ..., ...)" of the medians; the spread
+// is that of the rounds' own ratios (each round starts both kinds in turn), and with an aim the
+// row says whether all rounds met it, none did, or the spread crosses it.
 void printRow(const char *label,
               const char *ours,
               const char *floorName,
               const char *what,
+              double aim = 0,
               const char *timedTo
               = "exec to the first paint reported by both programs, its content checked")
 {
@@ -335,15 +329,31 @@ void printRow(const char *label,
     const auto b = taken.ms.find(floorName);
     if (a == taken.ms.end() || b == taken.ms.end())
         return;
-    const double mine = median(a->second);
-    const double floor = median(b->second);
-    std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %d interleaved starts under a "
-                "private Xvfb, warm files; %s; %s)\n",
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a->second.size() && i < b->second.size(); ++i)
+        ratios.push_back(a->second[i] / b->second[i]);
+    const auto range = std::minmax_element(ratios.begin(), ratios.end());
+    char verdict[80] = "";
+    if (aim > 0) {
+        std::snprintf(verdict,
+                      sizeof verdict,
+                      *range.second <= aim ? "; meets its aim of %.2f"
+                      : *range.first > aim ? "; misses its aim of %.2f"
+                                           : "; spread crosses its aim of %.2f",
+                      aim);
+    }
+    const double mine = RatioReporter::medianOf(a->second);
+    const double floor = RatioReporter::medianOf(b->second);
+    std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %zu interleaved starts under a "
+                "private Xvfb, warm files, spread of the rounds' ratios %.2f-%.2f%s; %s; %s)\n",
                 label,
                 mine / floor,
                 mine,
                 floor,
-                rounds,
+                ratios.size(),
+                *range.first,
+                *range.second,
+                verdict,
                 what,
                 timedTo);
 }
@@ -395,17 +405,20 @@ int main(int argc, char **argv)
     printRow("ambrel / empty raster QMainWindow program, exec to first paint, no arguments (time)",
              "Ambrel",
              "EmptyMainWindowRaster",
-             none);
+             none,
+             2.0);
     printRow("ambrel / empty raster QMainWindow program, exec to first paint, solution and ten "
              "files (time)",
              "AmbrelSolutionTenFiles",
              "EmptyMainWindowRaster",
-             ten);
+             ten,
+             2.5);
     if (starts().back().name == std::string("QtCreatorWarmTenFiles")) {
         printRow("ambrel / Qt Creator (Debian), warm, ten files (time)",
                  "AmbrelSolutionTenFiles",
                  "QtCreatorWarmTenFiles",
                  ten,
+                 0,
                  "ambrel: exec to its reported first paint with the files open; Qt Creator: "
                  "exec to its main window on the display titled with the last file named, a "
                  "warm start (settings and home kept from an untimed first start), the files "

@@ -291,7 +291,8 @@ int main(int argc, char **argv)
                         "Wc_Open1GB");
     reporter.printRatio("Save 1 GB after an edit at its end, with its backup, editor / cat + sync",
                         "Editor_Save1GB",
-                        "CatSync_Write1GB");
+                        "CatSync_Write1GB",
+                        2.5);
     reporter.printRatio("Open 100 MB of 5-byte lines to first paint, editor / wc -l",
                         "Editor_Open100MBShortLines",
                         "Wc_Open100MBShortLines");

@@ -301,10 +301,7 @@ void alternateWithNode(const Program &p, int pairs)
         std::fprintf(stderr, "%s, whole process: a run failed\n", p.name);
         return;
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    const auto median = &RatioReporter::medianOf;
     std::printf("%-44s %.3f (spread %.3f-%.3f over %d alternated pairs; %.1f ms against %.1f "
                 "ms)\n",
                 (std::string(p.name) + ", whole process, ours / node:").c_str(),
@@ -399,7 +396,7 @@ int main(int argc, char **argv)
     if (!agree)
         return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    runAlternated(reporter);
     for (const Program &p : programs) {
         const std::string name = p.name;
         reporter.printRatio(

@@ -313,7 +313,7 @@ int main(int argc, char **argv)
     registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    runAlternated(reporter);
     // Ours and rg both use every core they may run on; the rows say how many that was.
     cpu_set_t cpus;
     const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 0;
@@ -322,14 +322,17 @@ int main(int argc, char **argv)
         const std::string k(c.name);
         reporter.printRatio(
                 (k + ", ours / grep -r" + onCores).c_str(), "BM_Ours_" + k, "BM_Grep_" + k);
+        // At most 1.2 times rg for a literal, 1.5 times for an expression.
+        const double aim = c.expression ? 1.5 : 1.2;
         reporter.printRatio(
-                (k + ", ours / rg" + onCores).c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k);
+                (k + ", ours / rg" + onCores).c_str(), "BM_Ours_" + k, "BM_Ripgrep_" + k, aim);
         reporter.printRatio((k + ", ours / rg -j1" + onCores).c_str(),
                             "BM_Ours_" + k,
                             "BM_RipgrepOneThread_" + k);
         reporter.printRatio((k + ", rows, ours / rg -n" + onCores).c_str(),
                             "BM_OursLines_" + k,
-                            "BM_RipgrepLines_" + k);
+                            "BM_RipgrepLines_" + k,
+                            aim);
         reporter.printRatio((k + ", engine in process / rg" + onCores).c_str(),
                             "BM_OursInProcess_" + k,
                             "BM_Ripgrep_" + k);

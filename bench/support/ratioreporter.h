@@ -5,51 +5,92 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 // Keeps each benchmark's time per iteration (the manual time where a benchmark measures its
-// own) under the benchmark's function name, for printRatio() after the table.
+// own) under the benchmark's function name, once for each pass over the benchmarks, for
+// printRatio() after the table. The passes alternate the two sides of every ratio (ours, the
+// peer, ours, the peer, ...: runAlternated()), so that a change in the machine's load between
+// them falls on both sides alike; a ratio is the median of the passes' ratios, printed with
+// their spread.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    // With --benchmark_repetitions the median of the repetitions is kept, so that one slow
-    // repetition on a busy machine does not decide the ratio.
+    // With --benchmark_repetitions a pass keeps the median of its repetitions, so that one slow
+    // repetition on a busy machine does not decide it.
     void ReportRuns(const std::vector<Run> &runs) override
     {
+        std::map<std::string, double> pass;
+        std::set<std::string> median;
         for (const Run &run : runs) {
             const std::string &name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && !m_median.count(name);
-            if ((median || single) && !run.error_occurred && run.iterations > 0) {
-                if (median)
-                    m_median.insert(name);
-                m_seconds[name] = run.real_accumulated_time / double(run.iterations);
+            const bool isMedian
+                    = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && !median.count(name);
+            if ((isMedian || single) && !run.error_occurred && run.iterations > 0) {
+                if (isMedian)
+                    median.insert(name);
+                pass[name] = run.real_accumulated_time / double(run.iterations);
                 for (const auto &counter : run.counters)
                     m_counters[name][counter.first] = counter.second.value;
             }
         }
+        for (const auto &time : pass)
+            m_seconds[time.first].push_back(time.second);
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Prints "<label>: <ours / peer>" when both ran; nothing when either did not.
-    void printRatio(const char *label, const std::string &ours, const std::string &peer) const
+    // Prints "<label>: <ours / peer> (spread <low>-<high> over <n> alternated pairs)" when both
+    // ran; nothing when either did not. With an aim (the ratio the row should stay at or
+    // under), the row also says whether all its pairs met it, none did, or the spread crosses
+    // it, in which case one run of the row decides nothing.
+    void printRatio(const char *label,
+                    const std::string &ours,
+                    const std::string &peer,
+                    double aim = 0) const
     {
         const auto a = m_seconds.find(ours);
         const auto b = m_seconds.find(peer);
-        if (a != m_seconds.end() && b != m_seconds.end() && b->second > 0)
-            std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(), a->second / b->second);
+        if (a == m_seconds.end() || b == m_seconds.end())
+            return;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < a->second.size() && i < b->second.size(); ++i) {
+            if (b->second[i] > 0)
+                ratios.push_back(a->second[i] / b->second[i]);
+        }
+        if (ratios.empty())
+            return;
+        const auto range = std::minmax_element(ratios.begin(), ratios.end());
+        std::string verdict;
+        if (aim > 0) {
+            char text[80];
+            const char *what = *range.second <= aim ? "meets its aim of %.2f"
+                               : *range.first > aim ? "misses its aim of %.2f"
+                                                    : "spread crosses its aim of %.2f";
+            std::snprintf(text, sizeof text, what, aim);
+            verdict = std::string("; ") + text;
+        }
+        std::printf("%-44s %.3f (spread %.3f-%.3f over %zu alternated pairs%s)\n",
+                    (std::string(label) + ':').c_str(),
+                    medianOf(ratios),
+                    *range.first,
+                    *range.second,
+                    ratios.size(),
+                    verdict.c_str());
     }
 
-    // The time per iteration of a benchmark that ran, else 0.
+    // The median over the passes of a benchmark's time per iteration, else 0.
     double seconds(const std::string &name) const
     {
         const auto found = m_seconds.find(name);
-        return found == m_seconds.end() ? 0 : found->second;
+        return found == m_seconds.end() ? 0 : medianOf(found->second);
     }
 
     // Prints "<label>: <ours / peer>" of a user counter both benchmarks set.
@@ -85,9 +126,17 @@ public:
             std::printf("%-44s %.3f\n", (std::string(label) + ':').c_str(), x->second);
     }
 
+    static double medianOf(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+
 private:
-    std::map<std::string, double> m_seconds;
-    std::set<std::string> m_median;
+    std::map<std::string, std::vector<double>> m_seconds;
     std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
@@ -104,13 +153,23 @@ void timeEachIteration(benchmark::State &state, Body body)
     }
 }
 
-// Runs the registered benchmarks with the reporter; false for unknown arguments.
+// Runs every registered benchmark once per pass, for as many passes as AMBREL_BENCH_PAIRS says
+// (at least five, the default), so that the two sides of each ratio alternate.
+inline void runAlternated(RatioReporter &reporter)
+{
+    const char *asked = std::getenv("AMBREL_BENCH_PAIRS");
+    const int passes = std::max(5, asked ? std::atoi(asked) : 0);
+    for (int pass = 0; pass < passes; ++pass)
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+
+// Runs the registered benchmarks with the reporter, alternated; false for unknown arguments.
 inline bool runBenchmarks(int *argc, char **argv, RatioReporter &reporter)
 {
     benchmark::Initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(*argc, argv))
         return false;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    runAlternated(reporter);
     benchmark::Shutdown();
     std::printf("\nTime ratios (ours / peer; below 1.0 ours is faster):\n");
     return true;
