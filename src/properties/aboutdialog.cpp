@@ -47,9 +47,8 @@ QString AboutFacts::versionIn(const QString &line)
 namespace {
 
 // "gcc 12.2.0" from the first line the tool prints for --version, or why there is none.
-QString toolLine(const QString &name)
+QString toolLine(const QString &name, int waitMs)
 {
-    const int waitMs = 3000;
     if (QStandardPaths::findExecutable(name).isEmpty())
         return name + QLatin1String(": not found");
     QProcess process;
@@ -89,9 +88,10 @@ QString loadedLibclangVersion()
 
 } // namespace
 
-QStringList AboutFacts::probeTools()
+QStringList AboutFacts::probeTools(int waitMs)
 {
-    QStringList tools{toolLine(QStringLiteral("gcc")), toolLine(QStringLiteral("gdb"))};
+    QStringList tools{toolLine(QStringLiteral("gcc"), waitMs),
+                      toolLine(QStringLiteral("gdb"), waitMs)};
     const QString clang = loadedLibclangVersion();
     tools << (clang.isEmpty() ? QStringLiteral("libclang: not loaded")
                               : QStringLiteral("libclang ") + clang);

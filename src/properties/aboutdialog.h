@@ -20,9 +20,10 @@ struct AboutFacts
     QStringList tools;
 
     static AboutFacts product();
-    // Asks gcc and gdb for their versions (each given a few seconds), reads the libclang that
-    // this process loaded and the Qt it runs on.
-    static QStringList probeTools();
+    // Asks gcc and gdb for their versions (each given waitMs, a few seconds by default, so
+    // that the box opens soon), reads the libclang that this process loaded and the Qt it
+    // runs on.
+    static QStringList probeTools(int waitMs = 3000);
     // The last version number ("12.2.0") of a tool's first "--version" line; empty when none.
     static QString versionIn(const QString &line);
 };

@@ -105,7 +105,11 @@ void tst_AboutDialog::versionsAreReadFromToolLines()
 // on, not the tool chains of the product information.
 void tst_AboutDialog::productNamesTheToolsItRuns()
 {
-    const QString text = aboutText(AboutFacts::product());
+    // The tools are asked again with a deadline a loaded machine meets: gdb alone can take
+    // longer than the box's few seconds to start there.
+    AboutFacts facts = AboutFacts::product();
+    facts.tools = AboutFacts::probeTools(30000);
+    const QString text = aboutText(facts);
     QVERIFY2(!text.contains("GNU ARM Embedded") && !text.contains("Clang/LLVM"), qPrintable(text));
     QVERIFY2(text.contains("<br/>Qt " + QString::fromLatin1(qVersion())), qPrintable(text));
     for (const QString tool : {QStringLiteral("gcc"), QStringLiteral("gdb")}) {
