@@ -17,7 +17,7 @@
 // set themselves up) with the same ten files named on the command line, timed from exec to its
 // main window on the display titled with the last of them, the editor that is current once
 // they are open. It reports no paint, so the display is searched for that title every 10 ms.
-#include "../../tests/support/xvfbdisplay.h"
+#include "support/firstpaint.h"
 #include "support/ratioreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -87,20 +87,6 @@ Solution &solution()
     return instance;
 }
 
-// One kind of start: the program, its arguments, the window's title and what the program must
-// report its window shows at the first paint. A program that reports no paint (shows empty) is
-// timed to its window's appearance under the title, a regular expression; one with a home of
-// its own keeps it from start to start (a warm start).
-struct Start
-{
-    const char *name;
-    QString program;
-    QStringList arguments;
-    QString title;
-    QString shows;
-    QString home;
-};
-
 // Qt Creator's settings and home, kept for every start: the first one, untimed, sets them up.
 QTemporaryDir &peerHome()
 {
@@ -108,9 +94,9 @@ QTemporaryDir &peerHome()
     return home;
 }
 
-std::vector<Start> &starts()
+std::vector<ProgramStart> &starts()
 {
-    static std::vector<Start> list;
+    static std::vector<ProgramStart> list;
     if (list.empty()) {
         const QString ambrel = QStringLiteral(AMBREL);
         const QString title = QStringLiteral("KORVEL Quillbay");
@@ -149,86 +135,6 @@ std::vector<Start> &starts()
     return list;
 }
 
-// The time in ms from the timer's start until a visible window titled by the pattern shows;
-// negative when the program ends first or after two minutes.
-double timeToWindow(const QString &pattern, const QProcess &process, const QElapsedTimer &timer)
-{
-    while (timer.elapsed() < 120000 && process.state() != QProcess::NotRunning) {
-        const QStringList found = benchDisplay->searchWindows(
-                {QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-        if (!found.isEmpty())
-            return timer.nsecsElapsed() / 1e6;
-        QThread::msleep(10);
-    }
-    return -1;
-}
-
-// Starts the program with a fresh home and times exec to its report of the first paint; then
-// checks the report and the window, and ends the program. The time in ms, or a negative number
-// with the problem in error.
-double timeFirstPaint(const Start &start, QString *error)
-{
-    QTemporaryDir fresh;
-    const QString home = start.home.isEmpty() ? fresh.path() : start.home;
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), benchDisplay->name());
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("DREVON_ROOT_USER_DIR"), home + "/user");
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + "/config");
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
-    environment.insert(QStringLiteral("AMBREL_REPORT_FIRST_PAINT"), QStringLiteral("1"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setReadChannel(QProcess::StandardError);
-    const QByteArray marker("first paint: ");
-    QByteArray output;
-    QElapsedTimer timer;
-    timer.start();
-    process.start(start.program, start.arguments);
-    if (start.shows.isEmpty()) {
-        const double ms = timeToWindow(start.title, process, timer);
-        if (ms < 0)
-            *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
-        process.kill();
-        process.waitForFinished(60000);
-        return ms;
-    }
-    double ms = -1;
-    int line = -1;
-    while (timer.elapsed() < 120000) {
-        line = output.indexOf(marker);
-        if (line >= 0 && output.indexOf('\n', line) > line) {
-            ms = timer.nsecsElapsed() / 1e6;
-            break;
-        }
-        if (process.state() == QProcess::NotRunning)
-            break;
-        process.waitForReadyRead(100);
-        output += process.readAllStandardError();
-    }
-    if (ms < 0) {
-        *error = QStringLiteral("%1 reported no first paint: %2")
-                         .arg(start.name, QString::fromLocal8Bit(output));
-    } else {
-        const int from = line + marker.size();
-        const QString shows
-                = QString::fromUtf8(output.mid(from, output.indexOf('\n', from) - from));
-        if (shows != start.shows) {
-            *error = QStringLiteral("%1 showed \"%2\" at its first paint, not \"%3\"")
-                             .arg(start.name, shows, start.shows);
-            ms = -1;
-        } else if (benchDisplay->waitForWindow(start.title, &process).isEmpty()) {
-            *error = QStringLiteral("%1: no window titled %2").arg(start.name, start.title);
-            ms = -1;
-        }
-    }
-    process.kill();
-    process.waitForFinished(60000);
-    return ms;
-}
-
 // The times of each kind of start, in ms, from rounds that take one of each in turn; a kind
 // that failed has an error instead.
 struct Samples
@@ -245,16 +151,16 @@ const Samples &samples()
         return taken;
     done = true;
     // Untimed: the files come into the page cache, the font cache is made.
-    for (const Start &start : starts()) {
+    for (const ProgramStart &start : starts()) {
         QString error;
-        timeFirstPaint(start, &error);
+        timeFirstPaint(*benchDisplay, start, &error);
     }
     for (int round = 0; round < rounds; ++round) {
-        for (const Start &start : starts()) {
+        for (const ProgramStart &start : starts()) {
             if (taken.errors.count(start.name))
                 continue;
             QString error;
-            const double ms = timeFirstPaint(start, &error);
+            const double ms = timeFirstPaint(*benchDisplay, start, &error);
             if (ms < 0)
                 taken.errors[start.name] = error;
             else
@@ -333,15 +239,7 @@ void printRow(const char *label,
     for (size_t i = 0; i < a->second.size() && i < b->second.size(); ++i)
         ratios.push_back(a->second[i] / b->second[i]);
     const auto range = std::minmax_element(ratios.begin(), ratios.end());
-    char verdict[80] = "";
-    if (aim > 0) {
-        std::snprintf(verdict,
-                      sizeof verdict,
-                      *range.second <= aim ? "; meets its aim of %.2f"
-                      : *range.first > aim ? "; misses its aim of %.2f"
-                                           : "; spread crosses its aim of %.2f",
-                      aim);
-    }
+    const std::string verdict = RatioReporter::verdict(*range.first, *range.second, aim);
     const double mine = RatioReporter::medianOf(a->second);
     const double floor = RatioReporter::medianOf(b->second);
     std::printf("%s: %.2f (%.0f ms against %.0f ms, medians of %zu interleaved starts under a "
@@ -353,7 +251,7 @@ void printRow(const char *label,
                 ratios.size(),
                 *range.first,
                 *range.second,
-                verdict,
+                verdict.c_str(),
                 what,
                 timedTo);
 }

@@ -7,6 +7,9 @@
 // both read the file from the page cache (it is read once before timing). The editor's
 // process reports its own first-paint, edit and save times and its peak resident memory above
 // what it had before the file was read, as a share of the file.
+// The assembled program opened on the 100 MB and the 1 GB file, as a user meets it, is timed too:
+// from exec to the first paint of its main window with the file open, under a private Xvfb
+// (without Xvfb those rows are skipped).
 // Run: bench_largefiles (a Release build); QT_QPA_PLATFORM is set to offscreen. The files are
 // made in a temporary folder (3.2 GB of disk at the most, while the save's copy is made).
 
@@ -14,6 +17,7 @@
 #include "editcore/codeeditmodel.h"
 #include "editors/codeedit.h"
 #include "foundation/path.h"
+#include "support/firstpaint.h"
 #include "support/ratioreporter.h"
 
 #include <QApplication>
@@ -30,6 +34,10 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#ifndef AMBREL
+#define AMBREL ""
+#endif
 
 namespace {
 
@@ -210,6 +218,34 @@ void runWc(benchmark::State &state, int which)
     }
 }
 
+// The private display of the program's rows; null when Xvfb did not start.
+XvfbDisplay *programDisplay = nullptr;
+
+// The assembled program started on the file: exec to the first paint with it open.
+void runProgram(benchmark::State &state, int which)
+{
+    if (!programDisplay || qstrlen(AMBREL) == 0) {
+        state.SkipWithError(programDisplay ? "the program is not built" : "Xvfb did not start");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const ProgramStart start{"Program",
+                             QStringLiteral(AMBREL),
+                             {files[which]},
+                             QStringLiteral("KORVEL Quillbay"),
+                             QStringLiteral("1 documents open, no solution")};
+    for (auto _ : state) {
+        QString error;
+        const double ms = timeFirstPaint(*programDisplay, start, &error);
+        if (ms < 0) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
 void Wc_Open100MB(benchmark::State &state)
 {
     runWc(state, 0);
@@ -234,6 +270,14 @@ void Editor_Save1GB(benchmark::State &state)
 {
     runEditor(state, 1, "save");
 }
+void Program_Open100MB(benchmark::State &state)
+{
+    runProgram(state, 0);
+}
+void Program_Open1GB(benchmark::State &state)
+{
+    runProgram(state, 1);
+}
 void Wc_Open100MBShortLines(benchmark::State &state)
 {
     runWc(state, 2);
@@ -251,6 +295,8 @@ BENCHMARK(Wc_Open1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(Editor_Open1GBEditEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CatSync_Write1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Editor_Save1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Program_Open100MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Program_Open1GB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Wc_Open100MBShortLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Editor_Open100MBShortLines)
         ->UseManualTime()
@@ -280,6 +326,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the files\n");
         return 1;
     }
+    XvfbDisplay display;
+    if (display.isReady())
+        programDisplay = &display;
     RatioReporter reporter;
     if (!runBenchmarks(&argc, argv, reporter))
         return 1;
@@ -293,6 +342,15 @@ int main(int argc, char **argv)
                         "Editor_Save1GB",
                         "CatSync_Write1GB",
                         2.5);
+    reporter.printRatio("Open 100 MB, the program from exec to its first paint / wc -l",
+                        "Program_Open100MB",
+                        "Wc_Open100MB");
+    reporter.printRatio("Open 1 GB, the program from exec to its first paint / wc -l",
+                        "Program_Open1GB",
+                        "Wc_Open1GB");
+    // What a user waits for a 1 GB file: at most two seconds.
+    reporter.printSeconds(
+            "Open 1 GB, the program from exec to its first paint (s)", "Program_Open1GB", 2.0);
     reporter.printRatio("Open 100 MB of 5-byte lines to first paint, editor / wc -l",
                         "Editor_Open100MBShortLines",
                         "Wc_Open100MBShortLines");

@@ -68,22 +68,47 @@ public:
         if (ratios.empty())
             return;
         const auto range = std::minmax_element(ratios.begin(), ratios.end());
-        std::string verdict;
-        if (aim > 0) {
-            char text[80];
-            const char *what = *range.second <= aim ? "meets its aim of %.2f"
-                               : *range.first > aim ? "misses its aim of %.2f"
-                                                    : "spread crosses its aim of %.2f";
-            std::snprintf(text, sizeof text, what, aim);
-            verdict = std::string("; ") + text;
-        }
         std::printf("%-44s %.3f (spread %.3f-%.3f over %zu alternated pairs%s)\n",
                     (std::string(label) + ':').c_str(),
                     medianOf(ratios),
                     *range.first,
                     *range.second,
                     ratios.size(),
-                    verdict.c_str());
+                    verdict(*range.first, *range.second, aim).c_str());
+    }
+
+    // "; meets its aim of <aim>" when the highest value is within the aim, "; misses ..." when
+    // even the lowest is above it, "; spread crosses ..." otherwise; empty without an aim.
+    static std::string verdict(double lowest, double highest, double aim)
+    {
+        if (aim <= 0)
+            return std::string();
+        char text[80];
+        std::snprintf(text,
+                      sizeof text,
+                      highest <= aim ? "; meets its aim of %.2f"
+                      : lowest > aim ? "; misses its aim of %.2f"
+                                     : "; spread crosses its aim of %.2f",
+                      aim);
+        return text;
+    }
+
+    // Prints "<label>: <seconds> (spread <low>-<high> over <n> passes; ...)" of a benchmark's
+    // own time, for a row whose aim is a time rather than a ratio; with an aim in seconds the
+    // row says whether all passes met it, none did, or the spread crosses it.
+    void printSeconds(const char *label, const std::string &name, double aim = 0) const
+    {
+        const auto found = m_seconds.find(name);
+        if (found == m_seconds.end() || found->second.empty())
+            return;
+        const auto range = std::minmax_element(found->second.begin(), found->second.end());
+        std::printf("%-44s %.3f (spread %.3f-%.3f over %zu passes%s)\n",
+                    (std::string(label) + ':').c_str(),
+                    medianOf(found->second),
+                    *range.first,
+                    *range.second,
+                    found->second.size(),
+                    verdict(*range.first, *range.second, aim).c_str());
     }
 
     // The median over the passes of a benchmark's time per iteration, else 0.
