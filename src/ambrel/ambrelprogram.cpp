@@ -4,9 +4,11 @@
 #include "ambrel/instancechannel.h"
 #include "ambrel/pendingcrashreports.h"
 #include "ambrel/startupwatch.h"
+#include "codemodel/codemodel.h"
 #include "compat/q3ptrlist.h"
 #include "editors/codeedit.h"
 #include "foundation/directories.h"
+#include "foundation/service.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/perspectives.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -160,15 +162,25 @@ int ambrelMain(int argc, char **argv)
             // command) runs an event loop: the window is painted behind it, and its first
             // paint tells the watch that the start is no longer late.
             window.show();
-            startup.watchWindow(window.windowHandle(), [&window]() {
-                ProjectSystem *system = ProjectSystem::instance();
-                Q3PtrList<CodeEdit> edits;
-                window.codeEdits(edits);
-                return QStringLiteral("%1 documents open, %2")
-                        .arg(edits.count())
-                        .arg(system && system->hasSolution() ? QStringLiteral("a solution loaded")
-                                                             : QStringLiteral("no solution"));
-            });
+            // The code model (libclang and its thread) shows nothing in the first picture: its
+            // requests wait until the window is painted, or a few seconds at most where the
+            // window is never shown.
+            CodeModel &codeModel = Service<CodeModel>::get();
+            codeModel.setHeld(true);
+            QTimer::singleShot(5000, &window, [&codeModel]() { codeModel.setHeld(false); });
+            startup.watchWindow(
+                    window.windowHandle(),
+                    [&window]() {
+                        ProjectSystem *system = ProjectSystem::instance();
+                        Q3PtrList<CodeEdit> edits;
+                        window.codeEdits(edits);
+                        return QStringLiteral("%1 documents open, %2")
+                                .arg(edits.count())
+                                .arg(system && system->hasSolution()
+                                             ? QStringLiteral("a solution loaded")
+                                             : QStringLiteral("no solution"));
+                    },
+                    [&codeModel]() { codeModel.setHeld(false); });
             if (first)
                 window.openCommandLine(line.paths);
             ProjectSystem *projects = ProjectSystem::instance();

@@ -25,14 +25,18 @@ void StartupWatch::waitingOn(const char *step)
     m_step = step;
 }
 
-void StartupWatch::watchWindow(QWindow *window, std::function<QString()> describe)
+void StartupWatch::watchWindow(QWindow *window,
+                               std::function<QString()> describe,
+                               std::function<void()> painted)
 {
     if (!window)
         return;
-    m_exposeFilter = std::make_unique<FirstPaintFilter>(window, [this, describe]() {
+    m_exposeFilter = std::make_unique<FirstPaintFilter>(window, [this, describe, painted]() {
         shown();
         if (describe && firstPaintReportWanted())
             reportFirstPaint(describe());
+        if (painted)
+            painted();
     });
 }
 

@@ -28,9 +28,12 @@ public:
 
     // The step the start takes now; a text that lives as long as the program.
     void waitingOn(const char *step);
-    // The watch ends once the window's first exposure is painted. With the first-paint report
-    // asked for (widgets/firstpaint.h), describe then says what the window shows.
-    void watchWindow(QWindow *window, std::function<QString()> describe = {});
+    // The watch ends once the window's first exposure is painted, and painted is called then.
+    // With the first-paint report asked for (widgets/firstpaint.h), describe then says what the
+    // window shows.
+    void watchWindow(QWindow *window,
+                     std::function<QString()> describe = {},
+                     std::function<void()> painted = {});
     // The watch ends.
     void shown();
 

@@ -41,6 +41,20 @@ ClangCodeModel::~ClangCodeModel()
         m_thread->wait();
 }
 
+void ClangCodeModel::setHeld(bool held)
+{
+    m_held = held;
+    if (held || m_thread)
+        return;
+    bool waiting = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        waiting = !m_queue.empty();
+    }
+    if (waiting)
+        startWorker();
+}
+
 void ClangCodeModel::startWorker()
 {
     // libclang would parse on a thread of its own for every request, only to have a stack large
@@ -158,8 +172,8 @@ void ClangCodeModel::send(const std::shared_ptr<ClangRequest> &request, Pending 
             m_running->cancelled = true;
         m_queue.push_back(request);
     }
-    // The worker, and libclang with it, start with the first request.
-    if (!m_thread)
+    // The worker, and libclang with it, start with the first request, unless held.
+    if (!m_thread && !m_held)
         startWorker();
     m_wake.notify_one();
     pending.id = request->id;

@@ -36,6 +36,7 @@ public:
 
     bool isBusy() const override;
     void cancel() override;
+    void setHeld(bool held) override;
 
     void requestCompletions(const QString &filePath,
                             int line,
@@ -138,6 +139,7 @@ private:
 
     // The GUI thread's own.
     quint64 m_lastId = 0;
+    bool m_held = false;
     QString m_problem;
     Pending m_pending[ClangRequest::KindCount];
 };

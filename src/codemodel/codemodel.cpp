@@ -13,6 +13,8 @@ bool CodeModel::isBusy() const
 
 void CodeModel::cancel() {}
 
+void CodeModel::setHeld(bool) {}
+
 void CodeModel::requestCompletions(const QString &,
                                    int,
                                    int,

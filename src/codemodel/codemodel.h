@@ -52,6 +52,10 @@ public:
     virtual bool isBusy() const;
     // Drops every outstanding request; its lists stay as they were.
     virtual void cancel();
+    // While held, requests wait and the model opens nothing of its own (no library, no
+    // thread): the program holds it until its window's first paint, which it does not show.
+    // Letting go starts on the requests that waited.
+    virtual void setHeld(bool held);
 
     // Completions at a position: line and column of the start of the typed prefix. With a
     // prefix, only names that contain it (ignoring case) come back; suggestWithoutPrefix asks

@@ -5,7 +5,9 @@
 #include "clangcodemodel/clangcodemodel.h"
 #include "clangcodemodel/libclang.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
 #include <QSignalSpy>
@@ -100,6 +102,7 @@ private slots:
     void optionsThatLoadCodeOrWriteFilesAreRefused();
     void aNewerRequestReplacesTheEarlierOfItsKind();
     void anAnswerWhoseListIsGoneIsDropped();
+    void aHeldModelStartsNothingUntilLetGo();
 
 private:
     CodeModelSymbols
@@ -911,6 +914,46 @@ void tst_ClangCodeModel::anAnswerWhoseListIsGoneIsDropped()
     QTRY_VERIFY(m_model->cursorReferencedReady());
     QVERIFY(answer->has_value());
     QCOMPARE(answer->value().spelling, QString("counter"));
+}
+
+namespace {
+
+// Whether a thread of this process bears the code model's name.
+bool codeModelThreadRuns()
+{
+    const QStringList tasks
+            = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "code model")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The program holds the model until its first paint: a request then waits, with no thread (and
+// no library) started for it, and is answered once the model is let go.
+void tst_ClangCodeModel::aHeldModelStartsNothingUntilLetGo()
+{
+    m_model->setHeld(true);
+    const Position position
+            = m_geo->position(GeoSolution::user, QStringLiteral("\n\nint useAll"), 0, 1);
+    auto answer = std::make_shared<QString>(QStringLiteral("stale"));
+    m_model->evaluateCursor(m_geo->path(GeoSolution::user),
+                            position.first,
+                            position.second,
+                            {},
+                            m_geo->arguments(GeoSolution::user),
+                            answer);
+    QCoreApplication::processEvents();
+    QVERIFY(!codeModelThreadRuns());
+    QVERIFY(!m_model->cursorEvaluated());
+    m_model->setHeld(false);
+    QTRY_VERIFY(codeModelThreadRuns());
+    QTRY_VERIFY(m_model->cursorEvaluated());
+    QVERIFY(answer->isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_ClangCodeModel)
