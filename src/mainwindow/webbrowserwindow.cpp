@@ -5,7 +5,9 @@
 
 #include <QLabel>
 #include <QList>
+#include <QPaintEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,5 +80,21 @@ QString WebBrowserWindow::problem() const
 void WebBrowserWindow::showEvent(QShowEvent *event)
 {
     AmbrelDockWindow::showEvent(event);
-    page();
+    if (!m_asked) {
+        m_pageAfterPaint = true;
+        update();
+    }
+}
+
+void WebBrowserWindow::paintEvent(QPaintEvent *event)
+{
+    AmbrelDockWindow::paintEvent(event);
+    if (!m_pageAfterPaint)
+        return;
+    m_pageAfterPaint = false;
+    // After this paint has reached the screen, not within it.
+    QTimer::singleShot(0, this, [this]() {
+        if (isVisible())
+            page();
+    });
 }
