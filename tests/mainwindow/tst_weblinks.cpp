@@ -10,11 +10,14 @@
 #include "../support/testfiles.h"
 #include "compat/q3action.h"
 #include "editors/edit.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
+#include "mainwindow/perspectives.h"
 #include "mainwindow/webbrowserwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/bookmark.h"
+#include "packages/help/webviewmodule.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -51,6 +54,7 @@ private slots:
     void browseCommands();
     void bookmarkedPageShowsInTheBrowser();
     void aMissingPluginIsNamedWhereThePageWouldShow();
+    void aBrowserNotYetPaintedLoadsNoWebViews();
 
 private:
     // The test without the web views names the plugin file that is not there.
@@ -362,6 +366,52 @@ void tst_WebLinks::aMissingPluginIsNamedWhereThePageWouldShow()
     const int editors = m_window->editorList().size();
     Service<MainWindowInterface>::get().linkClicked(source);
     QCOMPARE(m_window->editorList().size(), editors + 1);
+}
+
+namespace {
+
+// Counts the pages asked for, and makes none.
+class CountingWebViews : public WebViewModule
+{
+public:
+    BrowserPage *createBrowserPage(QWidget *) override
+    {
+        ++asked;
+        return nullptr;
+    }
+    QString problem() const override { return QStringLiteral("counted"); }
+    int asked = 0;
+};
+
+} // namespace
+
+// The web browser behind the dashboard's tab makes no page when the window shows the Welcome
+// perspective (the web engine's libraries are not loaded for it); brought forward and painted,
+// it does.
+void tst_WebLinks::aBrowserNotYetPaintedLoadsNoWebViews()
+{
+    CountingWebViews views;
+    Service<WebViewModule>::Registration registration(&views);
+    // A window of its own, not painted yet.
+    m_window.reset();
+    AmbrelWindow::Options options;
+    options.guiDescriptionFile
+            = QStringLiteral(PROJECT_SOURCE_DIR "/src/mainwindow/mainwindow.xml");
+    m_window = std::make_unique<AmbrelWindow>(options);
+    m_window->resize(1200, 800);
+    auto *browser = m_window->findChild<WebBrowserWindow *>();
+    QVERIFY(browser);
+    // As the program does on a first start: shown, then turned to the dashboard before the
+    // first paint.
+    m_window->show();
+    m_window->setPerspective(QString::fromLatin1(Perspectives::welcome));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(!browser->isVisible());
+    QCOMPARE(views.asked, 0);
+    m_window->viewWebBrowser();
+    QTRY_COMPARE(views.asked, 1);
+    QCOMPARE(browser->problem(), QStringLiteral("counted"));
 }
 
 QTEST_MAIN(tst_WebLinks)
