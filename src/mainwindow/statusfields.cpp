@@ -4,6 +4,7 @@
 #include "projects/projectsystem.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace StatusFields {
@@ -26,7 +27,10 @@ QString targetDeviceName(ProjectElement *project, const QString &configuration)
 
 QString timeText(const QTime &time, const QLocale &locale)
 {
-    return locale.toString(time, QLocale::ShortFormat);
+    // The field changes once a minute: seconds it showed would stand still.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    return locale.toString(time, format.trimmed());
 }
 
 int msecsToNextMinute(const QTime &time)

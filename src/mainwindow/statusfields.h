@@ -14,7 +14,7 @@ namespace StatusFields {
 // device.
 QString targetDeviceName(ProjectElement *project, const QString &configuration);
 
-// The time field's text: the time in the locale's short form.
+// The time field's text: the time in the locale's short form, to the minute.
 QString timeText(const QTime &time, const QLocale &locale);
 // How long after the time the next whole minute begins, in milliseconds; never 0.
 int msecsToNextMinute(const QTime &time);

@@ -30,6 +30,8 @@ private slots:
     void statusBarKeepsTheImportantMessage();
     void theClockWakesAtTheNextMinute_data();
     void theClockWakesAtTheNextMinute();
+    void theTimeIsShownToTheMinute_data();
+    void theTimeIsShownToTheMinute();
     void groupStateOpensClosesAndActivates();
     void groupStateBackAndForwardWrap();
     void windowActionCount_data();
@@ -159,6 +161,26 @@ void tst_MainWindowRules::theClockWakesAtTheNextMinute()
     QFETCH(QTime, now);
     QFETCH(int, wait);
     QCOMPARE(StatusFields::msecsToNextMinute(now), wait);
+}
+
+void tst_MainWindowRules::theTimeIsShownToTheMinute_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("C") << "C"
+                       << "13:05";
+    QTest::newRow("German") << "de_DE"
+                            << "13:05";
+    QTest::newRow("American") << "en_US"
+                              << "1:05 PM";
+}
+
+// The field wakes once a minute, so it shows no seconds, in any locale's way of writing a time.
+void tst_MainWindowRules::theTimeIsShownToTheMinute()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    QCOMPARE(StatusFields::timeText(QTime(13, 5, 42), QLocale(locale)), shown);
 }
 
 void tst_MainWindowRules::groupStateOpensClosesAndActivates()
