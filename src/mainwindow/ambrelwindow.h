@@ -410,6 +410,11 @@ public slots:
     // the window only as a receiver.
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
+    // While the program stands still: its innermost frame is selected and shown again, as after
+    // a stop (another thread chosen, registers written). Nothing in the other states.
+    void updateTargetFrame();
+    // The same once the events queued now are handled: several asks make one update.
+    void updateTargetFrameFromTimer();
     void showStatusBarMenu(const QPoint &position);
     void saveSettings();
     void editorNextClicked();
@@ -427,16 +432,6 @@ public slots:
     void windowCloseAllClicked();
     // Closes the editors of both editor groups that hold no unsaved edits.
     void closeAllUneditedWindows();
-    // Asks for a solution file and loads it.
-    void solutionLoadClicked();
-    // While the program stands still: its innermost frame is selected and shown again, as after
-    // a stop (another thread chosen, registers written). Nothing in the other states.
-    void updateTargetFrame();
-    // The same once the events queued now are handled: several asks make one update.
-    void updateTargetFrameFromTimer();
-    // The row's element changed its properties (the list holds its new values, or is null):
-    // what the window shows of them, the target device, follows.
-    void refreshProperties(ProjectItem *item, PropertyValueList *values);
     void exit();
     void focusWindow(QWidget *window);
     void focusEdit(Edit *editor);
@@ -574,6 +569,9 @@ public slots:
     void activeConfigurationMenuAboutToShow();
     // An environment option changed: the status bar, its fields and compact mode follow.
     void settingChanged(const QString &name);
+    // The row's element changed its properties (the list holds its new values, or is null):
+    // what the window shows of them, the target device, follows.
+    void refreshProperties(ProjectItem *item, PropertyValueList *values);
     // Open the active configuration's and the active project's menus (actions 152 and 153).
     void openActiveConfigurationMenu();
     void openActiveProjectMenu();
@@ -649,6 +647,8 @@ public slots:
     // The active project's macros in the active configuration, with their values.
     void viewProjectMacrosClicked();
     void buildActiveProject();
+    // Asks for a solution file and loads it.
+    void solutionLoadClicked();
     // A numbered command that the focused widget carries out, else the current code editor.
     void focusCommand(int number);
     // Prints the current code editor's document, or asks the focused window to print itself.
