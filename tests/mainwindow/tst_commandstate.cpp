@@ -13,6 +13,7 @@
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/commandstate.h"
@@ -23,6 +24,7 @@
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "propertyeditors/pagedialog.h"
+#include "script/bindings/javascriptambrelhost.h"
 #include "startup/environmentstartup.h"
 #include "widgets/qmylistbox.h"
 #include "widgets/qundowidget.h"
@@ -704,6 +706,8 @@ void tst_CommandState::theTargetDeviceIsTheActiveProjects()
     QCOMPARE(window->buildConfiguration(), configuration);
     QCOMPARE(field->text(), shown);
     QCOMPARE(window->currentDeviceName(), shown);
+    // Web pages' scripts ask for the same device.
+    QCOMPARE(Service<JavaScriptAmbrelHost>::get().currentDeviceName(), shown);
     project->setModified(false);
     for (ProjectElement *element : project->configurations())
         element->setModified(false);
