@@ -192,6 +192,15 @@ AmbrelWindow::AmbrelWindow(const Options &options)
     buildConfigurationControls();
     buildDockWindows();
     buildBuildCommands();
+    buildClockField();
+    // The status bar's target device follows the project's properties.
+    if (ProjectSystem *system = ProjectSystem::instance()) {
+        connect(system, &ProjectSystem::propertyChanged, this, [this](ProjectElement *element) {
+            refreshProperties(ProjectWindow::itemOf(element), nullptr);
+        });
+    }
+    // The build status and the time fields exist now too.
+    applyStatusBarOptions();
     restoreLayout();
     refreshWindowActions(nullptr);
     // Without a solution the commands that act on one start disabled.
@@ -267,6 +276,10 @@ void AmbrelWindow::buildStatusBar()
 {
     m_statusBar = new AmbrelStatusBar(this);
     setStatusBar(m_statusBar);
+    // The active project's target device; empty without one.
+    m_targetDeviceField = new QLabel(m_statusBar);
+    m_targetDeviceField->setObjectName(QStringLiteral("target-device"));
+    m_targetDeviceField->setToolTip(QStringLiteral("The active project's target device"));
     m_caretPositionField = new QLabel(m_statusBar);
     m_caretPositionField->setObjectName(QStringLiteral("caret-position"));
     m_caretPositionField->setMinimumWidth(m_caretPositionField->fontMetrics().horizontalAdvance(
@@ -276,11 +289,16 @@ void AmbrelWindow::buildStatusBar()
     m_insertModeField->setObjectName(QStringLiteral("insert-mode"));
     m_readOnlyField = new QLabel(QStringLiteral("R+W"), m_statusBar);
     m_readOnlyField->setObjectName(QStringLiteral("read-only"));
-    for (QLabel *field : {m_caretPositionField, m_insertModeField, m_readOnlyField}) {
+    for (QLabel *field :
+         {m_targetDeviceField, m_caretPositionField, m_insertModeField, m_readOnlyField}) {
         field->setAlignment(Qt::AlignCenter);
         field->setContentsMargins(6, 0, 6, 0);
         m_statusBar->addPermanentWidget(field);
     }
+    m_targetFrameTimer = new QTimer(this);
+    m_targetFrameTimer->setSingleShot(true);
+    m_targetFrameTimer->setInterval(0);
+    connect(m_targetFrameTimer, &QTimer::timeout, this, &AmbrelWindow::updateTargetFrame);
     connect(m_statusBar,
             &AmbrelStatusBar::contextMenuRequested,
             this,
@@ -321,6 +339,20 @@ void AmbrelWindow::buildStatusBar()
 
 // Explorer and windows list on the left, editors in the centre above the output, outline on
 // the right; the opposite editor group beside the first shows only while it holds editors.
+// The time of day, at the far end of the status bar: it wakes at each whole minute while it is
+// shown.
+void AmbrelWindow::buildClockField()
+{
+    m_timeField = new QLabel(m_statusBar);
+    m_timeField->setObjectName(QStringLiteral("time"));
+    m_timeField->setAlignment(Qt::AlignCenter);
+    m_timeField->setContentsMargins(6, 0, 6, 0);
+    m_statusBar->addPermanentWidget(m_timeField);
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setSingleShot(true);
+    connect(m_clockTimer, &QTimer::timeout, this, &AmbrelWindow::updateTimeField);
+}
+
 void AmbrelWindow::buildFrame()
 {
     // The splitters keep their sizes per perspective.
@@ -858,6 +890,41 @@ void AmbrelWindow::showStatusBarMenu(const QPoint &position)
         item->setChecked(toolBar->isVisible());
         connect(item, &QAction::toggled, toolBar, &QWidget::setVisible);
     }
+    // The status bar's own fields, each shown or hidden by its option.
+    menu.addSeparator();
+    const struct
+    {
+        const char *text;
+        EnvironmentOption::Position option;
+        void (AmbrelWindow::*toggle)();
+    } fields[] = {
+            {"Target Device",
+             EnvironmentOption::StatusBarTargetDevice,
+             &AmbrelWindow::toggleTargetDeviceStatusDisplay},
+            {"Build Status",
+             EnvironmentOption::StatusBarBuildStatus,
+             &AmbrelWindow::toggleBuildStatusDisplay},
+            {"Caret Position",
+             EnvironmentOption::StatusBarCaretPosition,
+             &AmbrelWindow::toggleCaretPositionStatusDisplay},
+            {"Insert Mode",
+             EnvironmentOption::StatusBarInsertMode,
+             &AmbrelWindow::toggleInsertOverwriteStatusDisplay},
+            {"Read-Only State",
+             EnvironmentOption::StatusBarReadOnly,
+             &AmbrelWindow::toggleReadOnlyStatusDisplay},
+            {"Time", EnvironmentOption::StatusBarTime, &AmbrelWindow::toggleTimeDisplay},
+            {"Size Grip",
+             EnvironmentOption::StatusBarSizeGrip,
+             &AmbrelWindow::toggleStatusBarSizeGrip},
+    };
+    for (const auto &field : fields) {
+        QAction *item = menu.addAction(QString::fromLatin1(field.text));
+        item->setCheckable(true);
+        const EnvironmentPropertyValue *value = environmentOption(field.option);
+        item->setChecked(value && value->toBool());
+        connect(item, &QAction::triggered, this, field.toggle);
+    }
     menu.exec(position);
 }
 
@@ -867,21 +934,38 @@ void AmbrelWindow::saveSettings()
         environmentSettings->saveSettings();
 }
 
-// The next and previous editor take the keyboard focus: the user goes on typing there.
+// The window made current takes the keyboard focus: the user goes on typing there.
+void AmbrelWindow::stepWindow(WindowGroup *group, bool forward)
+{
+    if (!group)
+        return;
+    if (forward)
+        group->windowForward();
+    else
+        group->windowBack();
+    focusWindow(group->currentWindow());
+}
+
 void AmbrelWindow::editorNextClicked()
 {
-    if (!m_editorGroup)
-        return;
-    m_editorGroup->windowForward();
-    focusWindow(m_editorGroup->currentWindow());
+    stepWindow(m_editorGroup, true);
 }
 
 void AmbrelWindow::editorPrevClicked()
 {
-    if (!m_editorGroup)
-        return;
-    m_editorGroup->windowBack();
-    focusWindow(m_editorGroup->currentWindow());
+    stepWindow(m_editorGroup, false);
+}
+
+void AmbrelWindow::editorNextTabClicked()
+{
+    WindowGroup *group = windowGroup(QApplication::focusWidget());
+    stepWindow(group ? group : m_editorGroup, true);
+}
+
+void AmbrelWindow::editorPrevTabClicked()
+{
+    WindowGroup *group = windowGroup(QApplication::focusWidget());
+    stepWindow(group ? group : m_editorGroup, false);
 }
 
 void AmbrelWindow::windowCloseFocused()
@@ -907,6 +991,11 @@ void AmbrelWindow::exit()
 }
 
 void AmbrelWindow::fileOpenSolutionClicked()
+{
+    solutionLoadClicked();
+}
+
+void AmbrelWindow::solutionLoadClicked()
 {
     QString start;
     ProjectSystem *system = ProjectSystem::instance();
@@ -1044,14 +1133,25 @@ void AmbrelWindow::multipleDocumentButtons()
         m_editorGroup->multipleDocumentButtons();
 }
 
-void AmbrelWindow::windowSwitchClicked()
+void AmbrelWindow::showWindowSelector(int step)
 {
     const QList<QWidget *> windows = editWindows();
     if (windows.isEmpty())
         return;
     auto *selector = new WindowSelector(windows, this);
     selector->setAttribute(Qt::WA_DeleteOnClose);
-    // The most recently used editor is the current one: start on the one before it.
-    selector->step(windows.size() > 1 ? 1 : 0);
+    selector->step(windows.size() > 1 ? step : 0);
     selector->exec();
+}
+
+// The most recently used editor is the current one: start on the one before it.
+void AmbrelWindow::windowSwitchClicked()
+{
+    showWindowSelector(1);
+}
+
+// Backwards through the list: the least recently used editor first.
+void AmbrelWindow::windowSwitchPreviousClicked()
+{
+    showWindowSelector(-1);
 }

@@ -40,6 +40,7 @@ class CodeEdit;
 class DebugCommands;
 class DebugFileResolver;
 class DebugTarget;
+class DiagnosticParser;
 class Edit;
 class EnvironmentOptionsDialog;
 class ExecutableFile;
@@ -60,6 +61,7 @@ class Q3Action;
 class HelpCommands;
 class ProjectElement;
 class ProjectItem;
+class PropertyValueList;
 class Q3ListViewItem;
 class URLInterface;
 class QPrinter;
@@ -166,6 +168,12 @@ public:
     void loadSymbolsAt(const Path &file, const QString &address);
     // The explorer's active project; null without one.
     ProjectElement *activeProjectElement() const;
+    // The program's current target device: the active project's in the active configuration;
+    // empty without one.
+    QString currentDeviceName() const;
+    // The diagnostics reader an export builder takes over: the compilers' messages are read as
+    // a build reads them.
+    virtual std::unique_ptr<DiagnosticParser> createExportHelper();
 
     // Finding the editor to act on; null when nothing qualifies.
     QWidget *proxyFocusWidget() const;
@@ -209,6 +217,10 @@ public:
     Edit *openFile(const Path &file, const QString &editorKind);
     Edit *editFile(const Path &file);
     void runFile(const Path &file);
+    // The load and build of the file's document type; a file whose type has none is refused
+    // with a note in the status bar. False when nothing was done or it failed.
+    bool loadFile(const Path &file);
+    bool buildFile(const Path &file);
     // The script runner, for an editor's text under its file name: the file's type runs the
     // file; no type has an engine that runs a text, so an unsaved text is not what runs.
     void runScript(const Path &file, const QString &text);
@@ -398,12 +410,28 @@ public slots:
     // the window only as a receiver.
     void emit_invalidateDisplayWindows() { emit invalidateDisplayWindows(); }
     void emit_invalidateMemoryWindows() { emit invalidateMemoryWindows(); }
+    // While the program stands still: its innermost frame is selected and shown again, as after
+    // a stop (another thread chosen, registers written). Nothing in the other states.
+    void updateTargetFrame();
+    // The same once the events queued now are handled: several asks make one update.
+    void updateTargetFrameFromTimer();
     void showStatusBarMenu(const QPoint &position);
     void saveSettings();
     void editorNextClicked();
     void editorPrevClicked();
+    // The next and previous window of the group that holds the focus (the editor group when
+    // none does), in the order of its tabs; the window comes forward with the focus.
+    void editorNextTabClicked();
+    void editorPrevTabClicked();
+    // The window switcher, starting on the least recently used window.
+    void windowSwitchPreviousClicked();
+    // Lays the current perspective out as it first was: its remembered placements, tool bars,
+    // frames and splitter sizes are forgotten.
+    void windowResetLayout();
     void windowCloseFocused();
     void windowCloseAllClicked();
+    // Closes the editors of both editor groups that hold no unsaved edits.
+    void closeAllUneditedWindows();
     void exit();
     void focusWindow(QWidget *window);
     void focusEdit(Edit *editor);
@@ -541,6 +569,9 @@ public slots:
     void activeConfigurationMenuAboutToShow();
     // An environment option changed: the status bar, its fields and compact mode follow.
     void settingChanged(const QString &name);
+    // The row's element changed its properties (the list holds its new values, or is null):
+    // what the window shows of them, the target device, follows.
+    void refreshProperties(ProjectItem *item, PropertyValueList *values);
     // Open the active configuration's and the active project's menus (actions 152 and 153).
     void openActiveConfigurationMenu();
     void openActiveProjectMenu();
@@ -616,6 +647,8 @@ public slots:
     // The active project's macros in the active configuration, with their values.
     void viewProjectMacrosClicked();
     void buildActiveProject();
+    // Asks for a solution file and loads it.
+    void solutionLoadClicked();
     // A numbered command that the focused widget carries out, else the current code editor.
     void focusCommand(int number);
     // Prints the current code editor's document, or asks the focused window to print itself.
@@ -694,8 +727,8 @@ public slots:
     bool build(int action, bool memorySummary, bool plainSuccessRow);
     // Builds the project file of the current code editor on its own.
     bool compileFileClicked();
-    // Builds the solution's file on its own; false, with a note when it is none of the
-    // solution's files.
+    // Builds the solution's file on its own (a file whose document type compiles it, as that
+    // type does); false, with a note when it is none of the solution's files.
     bool compileFile(const Path &file);
     void cancelBuild();
     void cancelOperation();
@@ -814,6 +847,7 @@ private:
     void buildActions(const QString &guiDescriptionFile);
     void buildMenusAndToolBars();
     void buildStatusBar();
+    void buildClockField();
     void buildDockWindows();
     void placeOnScreen();
     void buildPerspectiveControls();
@@ -834,6 +868,12 @@ private:
     // The options the running environment reads only at start: changing one asks to restart.
     static QStringList restartOptions();
     void applyStatusBarOptions();
+    // The target device and time fields show what they stand for now.
+    void updateTargetDeviceField();
+    void updateTimeField();
+    // Makes the next or previous open window of the group current, with the focus.
+    void stepWindow(WindowGroup *group, bool forward);
+    void showWindowSelector(int step);
     // Action 37's and 38's texts name the current code editor's next undo and redo steps.
     void updateUndoTexts(CodeEdit *editor);
     void fillStepMenu(QMenu *menu, bool undo);
@@ -968,6 +1008,11 @@ private:
     QLabel *m_caretPositionField = nullptr;
     QLabel *m_insertModeField = nullptr;
     QLabel *m_readOnlyField = nullptr;
+    QLabel *m_targetDeviceField = nullptr;
+    QLabel *m_timeField = nullptr;
+    // Wakes the time field at the next whole minute while the field is shown.
+    QTimer *m_clockTimer = nullptr;
+    QTimer *m_targetFrameTimer = nullptr;
     QList<AmbrelToolBar *> m_toolBars;
     // The dock windows the start-up owns: the window gives them back when it goes.
     QList<QPointer<QWidget>> m_borrowedWindows;

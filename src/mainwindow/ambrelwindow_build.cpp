@@ -249,6 +249,8 @@ bool AmbrelWindow::compileFileClicked()
 
 bool AmbrelWindow::compileFile(const Path &path)
 {
+    if (const FileType *type = fileTypeFor(path); type && type->compile)
+        return type->compile(path);
     ProjectSystem *system = ProjectSystem::instance();
     if (!system || !system->hasSolution())
         return false;
@@ -441,6 +443,11 @@ void AmbrelWindow::cleanBuild(ProjectElement *element, bool batch, bool withDepe
     setBuildErrorCounts(0, 0, 0);
 }
 
+std::unique_ptr<DiagnosticParser> AmbrelWindow::createExportHelper()
+{
+    return std::make_unique<GccDiagnosticParser>();
+}
+
 void AmbrelWindow::exportBuildCommands(ProjectElement *element, bool batch)
 {
     ProjectSystem *system = ProjectSystem::instance();
@@ -451,7 +458,7 @@ void AmbrelWindow::exportBuildCommands(ProjectElement *element, bool batch)
     {
         RunningBuild running(m_build->running);
         setState(1);
-        ExportBuilder exporter(std::make_unique<GccDiagnosticParser>(), ExportBuilder::CommandList);
+        ExportBuilder exporter(createExportHelper(), ExportBuilder::CommandList);
         Idler idler;
         BuildDriver driver(system);
         driver.build(element,
@@ -496,7 +503,7 @@ void AmbrelWindow::exportMakefile(ProjectElement *element)
     {
         RunningBuild running(m_build->running);
         setState(1);
-        ExportBuilder exporter(std::make_unique<GccDiagnosticParser>(), ExportBuilder::Makefile);
+        ExportBuilder exporter(createExportHelper(), ExportBuilder::Makefile);
         Idler idler;
         BuildDriver driver(system);
         const QString configuration = buildConfiguration();

@@ -17,6 +17,7 @@
 #include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/commandstate.h"
+#include "mainwindow/statusfields.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/ambreltoolbar.h"
 #include "mainwindow/windows/windowgroup.h"
@@ -38,9 +39,12 @@
 #include <QDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaProperty>
+#include <QTime>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -221,6 +225,8 @@ void AmbrelWindow::updateGUI(QWidget *focus)
     m_readOnlyField->setText(!shown                ? QString()
                              : shown->isReadOnly() ? QStringLiteral("R/O")
                                                    : QStringLiteral("R+W"));
+    // A dialog that chose another device, or changed the project's properties, has closed.
+    updateTargetDeviceField();
     const FocusContext context(this, focus, editor);
     const QMap<int, bool> states = CommandState::evaluate(context);
     for (auto it = states.cbegin(); it != states.cend(); ++it)
@@ -438,6 +444,12 @@ void AmbrelWindow::applyStatusBarOptions()
         build->setVisible(option(EnvironmentOption::StatusBarBuildStatus));
     m_caretPositionField->setVisible(option(EnvironmentOption::StatusBarCaretPosition));
     m_readOnlyField->setVisible(option(EnvironmentOption::StatusBarReadOnly));
+    m_targetDeviceField->setVisible(option(EnvironmentOption::StatusBarTargetDevice));
+    updateTargetDeviceField();
+    if (m_timeField) {
+        m_timeField->setVisible(option(EnvironmentOption::StatusBarTime));
+        updateTimeField();
+    }
     m_statusBar->setSizeGripEnabled(option(EnvironmentOption::StatusBarSizeGrip));
     // The View menu's entry shows whether the bar is shown; a click still runs the command.
     if (auto *action = m_actionParent ? m_actionParent->findChild<Q3Action *>(
@@ -446,6 +458,25 @@ void AmbrelWindow::applyStatusBarOptions()
         action->setToggleAction(true);
         action->setOn(option(EnvironmentOption::ShowStatusBar));
     }
+}
+
+void AmbrelWindow::updateTargetDeviceField()
+{
+    m_targetDeviceField->setText(currentDeviceName());
+}
+
+// The clock runs only while its field is shown.
+void AmbrelWindow::updateTimeField()
+{
+    if (!m_timeField || !m_clockTimer)
+        return;
+    if (!option(EnvironmentOption::StatusBarTime)) {
+        m_clockTimer->stop();
+        return;
+    }
+    const QTime now = QTime::currentTime();
+    m_timeField->setText(StatusFields::timeText(now, QLocale()));
+    m_clockTimer->start(StatusFields::msecsToNextMinute(now));
 }
 
 void AmbrelWindow::hideAllToolbars()

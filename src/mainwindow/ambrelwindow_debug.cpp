@@ -542,7 +542,7 @@ void AmbrelWindow::debugOutcome(int outcome)
             m_statusBar->error(m_debugSession->message());
         else
             showMessage(QString());
-        selectFrame(0);
+        updateTargetFrame();
         break;
     case GdbDebugSession::Outcome::Ended: {
         // The program's end is news; an exit code other than 0 or a signal deserves a look.
@@ -622,6 +622,17 @@ void AmbrelWindow::selectFrame(int index)
     if (m_selectedFrameIndex >= 0)
         locateEditor(m_debugSession->frame(m_selectedFrameIndex));
     updateDebugState();
+}
+
+void AmbrelWindow::updateTargetFrame()
+{
+    if (m_debugSession && m_state == 3)
+        selectFrame(0);
+}
+
+void AmbrelWindow::updateTargetFrameFromTimer()
+{
+    m_targetFrameTimer->start();
 }
 
 void AmbrelWindow::updateDebugState()

@@ -175,6 +175,21 @@ void AmbrelWindow::closeOtherWindows()
     closeWindows(others);
 }
 
+void AmbrelWindow::closeAllUneditedWindows()
+{
+    QList<QWidget *> unedited;
+    for (WindowGroup *group : {m_editorGroup, m_oppositeEditorGroup}) {
+        if (!group)
+            continue;
+        for (QWidget *window : group->state().openWindows()) {
+            const Edit *editor = dynamic_cast<Edit *>(window);
+            if (editor && !editor->isModified() && group->state().editors().contains(window))
+                unedited << window;
+        }
+    }
+    closeWindows(unedited);
+}
+
 // The editors of the current one's group that stand before it (left) or after it among the
 // group's open windows.
 QList<QWidget *> AmbrelWindow::editorsBeside(bool left) const

@@ -1,5 +1,6 @@
-// The main window's document types: a solution file opens as the loaded solution, an
-// executable as its static disassembly. Files of no registered type open as text.
+// The main window's document types: a solution file opens as the loaded solution and builds
+// as it, an executable opens as its static disassembly. Files of no registered type open as
+// text.
 #include "mainwindow/ambrelwindow.h"
 
 #include "debugger/views/disassemblycodeedit2.h"
@@ -10,9 +11,20 @@
 void AmbrelWindow::registerFileTypes()
 {
     auto solution = std::make_shared<FileType>(FileType::Solution, *projectFilePixmap());
-    solution->view = [this](const Path &file) -> Edit * {
-        openSolution(file.toString());
+    solution->load = [this](const Path &file) {
+        return openSolution(file.toString());
+    };
+    solution->view = [load = solution->load](const Path &file) -> Edit * {
+        load(file);
         return nullptr;
+    };
+    // Built as the loaded solution, once loaded: the build acts on that one.
+    solution->build = [this, load = solution->load](const Path &file) {
+        if (m_solutionPath.isEmpty() || Path(m_solutionPath) != file) {
+            if (!load(file))
+                return false;
+        }
+        return build(0);
     };
     m_fileTypes.add({QStringLiteral("qvproject"), QStringLiteral("Pelvane_Project_File")},
                     solution);
@@ -23,6 +35,25 @@ void AmbrelWindow::registerFileTypes()
         return openProgramFile(file, programPicture);
     };
     m_fileTypes.add({QStringLiteral("elf")}, program);
+}
+
+bool AmbrelWindow::loadFile(const Path &file)
+{
+    const FileType *type = fileTypeFor(file);
+    if (type && type->load)
+        return type->load(file);
+    m_statusBar->error(
+            QStringLiteral("%1 is no file that can be loaded.").arg(file.toNativePath()));
+    return false;
+}
+
+bool AmbrelWindow::buildFile(const Path &file)
+{
+    const FileType *type = fileTypeFor(file);
+    if (type && type->build)
+        return type->build(file);
+    m_statusBar->error(QStringLiteral("%1 is no file that can be built.").arg(file.toNativePath()));
+    return false;
 }
 
 Edit *AmbrelWindow::openProgramFile(const Path &file, const QPixmap &picture)

@@ -255,6 +255,18 @@ void AmbrelWindow::activePerspectiveSelected(int id)
     }
 }
 
+void AmbrelWindow::windowResetLayout()
+{
+    if (!m_displayEnabled || !environmentSettings)
+        return;
+    WaitCursor wait;
+    const QString perspective = currentPerspective();
+    const PerspectiveController controller = perspectiveController();
+    controller.forget(perspective);
+    controller.apply(controller.plan(perspective));
+    controller.restoreSplitters(perspective);
+}
+
 void AmbrelWindow::viewToggleDocks()
 {
     CodeEdit *editor = currentCodeEdit(1);

@@ -1,11 +1,12 @@
-// What the layers below ask of the window through their roles: the active project's changes,
-// quick views, editors that load their files again after a change on disk, the memory window
-// at an address, and finds that other windows start.
+// What the layers below ask of the window through their roles: the active project's changes and
+// its target device, quick views, editors that load their files again after a change on disk, the
+// memory window at an address, and finds that other windows start.
 #include "mainwindow/ambrelwindow.h"
 
 #include "debugger/views/memorywindow.h"
 #include "editors/codeedit.h"
 #include "foundation/findparameters.h"
+#include "mainwindow/statusfields.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "mainwindow/windows/windowgroup.h"
 #include "mainwindow/windows/windowgroupstate.h"
@@ -24,6 +25,20 @@ void AmbrelWindow::activeProjectChanged(ProjectElement *project)
     ProjectSystem *system = ProjectSystem::instance();
     m_activeProject = project && system ? system->elementName(project) : QString();
     updateDebugActions();
+    updateTargetDeviceField();
+}
+
+QString AmbrelWindow::currentDeviceName() const
+{
+    return StatusFields::targetDeviceName(activeProjectElement(), buildConfiguration());
+}
+
+void AmbrelWindow::refreshProperties(ProjectItem *item, PropertyValueList *values)
+{
+    // The device is read from the project as it is now, whichever row changed.
+    Q_UNUSED(item)
+    Q_UNUSED(values)
+    updateTargetDeviceField();
 }
 
 CodeEdit *AmbrelWindow::quickView(const Path &file)

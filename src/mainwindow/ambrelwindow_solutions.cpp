@@ -542,6 +542,8 @@ void AmbrelWindow::setBuildConfiguration(int index)
         return;
     }
     m_buildConfiguration = configurationChooser->itemText(index);
+    // Each configuration may name its own device.
+    updateTargetDeviceField();
 }
 
 void AmbrelWindow::activeConfigurationSelected(int id)

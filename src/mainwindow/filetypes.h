@@ -12,8 +12,8 @@
 
 class Edit;
 
-// A document type of the main window: how a file of that type is viewed, edited and run. An
-// operation that is not set means the type has no such command.
+// A document type of the main window: how a file of that type is viewed, edited, loaded, run,
+// compiled and built. An operation that is not set means the type has no such command.
 class FileType
 {
 public:
@@ -23,6 +23,10 @@ public:
     // Each operation gets the file; view answers nothing (the caller looks for the editor that
     // shows the file afterwards), edit and run answer the editor they opened, or null.
     using Operation = std::function<Edit *(const Path &file)>;
+    // Load makes the file what the environment works on (a solution becomes the loaded one);
+    // compile builds the file on its own; build builds what the file stands for. Each answers
+    // whether it succeeded.
+    using Command = std::function<bool(const Path &file)>;
 
     FileType(int kind, const QPixmap &picture)
         : m_kind(kind)
@@ -35,6 +39,9 @@ public:
     Operation view;
     Operation edit;
     Operation run;
+    Command load;
+    Command compile;
+    Command build;
 
 private:
     int m_kind;

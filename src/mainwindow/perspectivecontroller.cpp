@@ -6,8 +6,10 @@
 #include "mainwindow/windows/windowgroup.h"
 #include "properties/ambreldockwindow.h"
 #include "properties/environmentsettings.h"
+#include "properties/propertyclass.h"
 #include "properties/windowstate.h"
 #include "widgets/ambrelsplitter.h"
+#include "widgets/kitservices.h"
 
 #include <QStringList>
 
@@ -180,6 +182,35 @@ QString PerspectiveController::splitterText() const
         lines << splitter->objectName() + QStringLiteral(": ") + sizes.join(QLatin1Char(','));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void PerspectiveController::forget(const QString &perspective) const
+{
+    const auto reset = [](PropertyValue *value) {
+        if (value && value->propertyClass())
+            value->setValue(value->propertyClass()->defaultValue());
+    };
+    for (const QPointer<QWidget> &window : dockWindows) {
+        if (!window)
+            continue;
+        const QString caption = window->windowTitle();
+        const QString place = placement(window, perspective);
+        reset(perspectiveStateProperty(perspective, caption, place));
+        reset(dockSiteHostProperty(perspective, caption, place));
+    }
+    for (AmbrelToolBar *toolBar : toolBars) {
+        if (!toolBar->windowTitle().isEmpty())
+            reset(perspectiveToolbarProperty(toolBar, perspective, false));
+    }
+    for (HUD *hud : huds) {
+        if (hud && !hud->beingDeleted)
+            reset(hud->perspectiveProperty(perspective));
+    }
+    // No sizes stored: the splitters take their default shares.
+    for (AmbrelSplitter *splitter : splitters) {
+        if (KitServices::LayoutValue *value = splitter->splitterStateValue(perspective))
+            value->setValue(QString());
+    }
 }
 
 void PerspectiveController::saveSplitters(const QString &perspective) const

@@ -39,6 +39,10 @@ public:
     // The sizes of every splitter, "name: a,b,c" a line.
     QString splitterText() const;
 
+    // Everything remembered of the perspective's layout goes back to its default: the dock
+    // windows' groups and states, the tool bars and frames shown, the splitter sizes.
+    void forget(const QString &perspective) const;
+
     void saveSplitters(const QString &perspective) const;
     void restoreSplitters(const QString &perspective) const;
 

@@ -133,6 +133,8 @@ private slots:
     void whileDebuggingEditorsKnowTheDebuggersNames();
     void showNextStatementAsksTheDebugger();
     void theStopOnlyCommandsFollowTheProgram();
+    void theInnermostFrameIsShownAgain_data();
+    void theInnermostFrameIsShownAgain();
     void switchingBetweenSourceAndDisassembly_data();
     void switchingBetweenSourceAndDisassembly();
     void withoutASessionTheBuiltProgramIsDisassembled();
@@ -306,6 +308,45 @@ void tst_BuiltProgram::showNextStatementAsksTheDebugger()
     QCOMPARE(main->executionLine(), 8 - 1);
     QCOMPARE(m_window->selectedFrameIndex(), 0);
     QCOMPARE(m_window->runState(), 3);
+}
+
+void tst_BuiltProgram::theInnermostFrameIsShownAgain_data()
+{
+    QTest::addColumn<bool>("deferred");
+    QTest::newRow("at once") << false;
+    QTest::newRow("once the queued events are handled") << true;
+}
+
+// While the program stands still, the target frame's update selects the innermost frame again
+// and shows where it stands; asked for later, it waits for the queued events, however often it
+// is asked. Once the session is over it selects nothing.
+void tst_BuiltProgram::theInnermostFrameIsShownAgain()
+{
+    QFETCH(bool, deferred);
+    if (QStandardPaths::findExecutable("gdb").isEmpty())
+        QSKIP("gdb is not installed");
+    QVERIFY(stopInMain());
+    m_window->debugStepIntoClicked();
+    QTRY_VERIFY(m_window->runState() == 3 && editorOf("twice.c"));
+    QCOMPARE(editorOf("twice.c")->executionLine(), 3 - 1);
+    m_window->selectFrame(1);
+    QCOMPARE(m_window->selectedFrameIndex(), 1);
+    if (deferred) {
+        m_window->updateTargetFrameFromTimer();
+        m_window->updateTargetFrameFromTimer();
+        QCOMPARE(m_window->selectedFrameIndex(), 1);
+        QTRY_COMPARE(m_window->selectedFrameIndex(), 0);
+    } else {
+        m_window->updateTargetFrame();
+        QCOMPARE(m_window->selectedFrameIndex(), 0);
+    }
+    QCOMPARE(m_window->currentWindow(true), static_cast<QWidget *>(editorOf("twice.c")));
+    QCOMPARE(m_window->runState(), 3);
+
+    m_window->debugStopClicked();
+    QTRY_COMPARE(m_window->runState(), 0);
+    m_window->updateTargetFrame();
+    QCOMPARE(m_window->selectedFrameIndex(), -1);
 }
 
 // The commands that act on a stopped program are off while it runs, when Break is the one

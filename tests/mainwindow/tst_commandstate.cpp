@@ -13,13 +13,18 @@
 #include "explorer/projectitem.h"
 #include "explorer/projectlistview.h"
 #include "explorer/projectwindow.h"
+#include "foundation/service.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/commandstate.h"
+#include "mainwindow/statusfields.h"
+#include "projects/projectelement.h"
+#include "projects/projectsystem.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
 #include "propertyeditors/pagedialog.h"
+#include "script/bindings/javascriptambrelhost.h"
 #include "startup/environmentstartup.h"
 #include "widgets/qmylistbox.h"
 #include "widgets/qundowidget.h"
@@ -33,6 +38,7 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 #include <QToolButton>
 
@@ -133,6 +139,10 @@ private slots:
     void theWindowsFieldsAndUndoTexts();
     void recordingMovesTheStartKeyToStop();
     void statusBarAndFullScreen();
+    void statusBarFieldsFollowTheirOptions_data();
+    void statusBarFieldsFollowTheirOptions();
+    void theTargetDeviceIsTheActiveProjects_data();
+    void theTargetDeviceIsTheActiveProjects();
     void theOptionsDialogHostsThePages();
     void theViewMenusListToolBarsAndLogs();
     void commandsThatNeedASolution_data();
@@ -585,6 +595,122 @@ void tst_CommandState::statusBarAndFullScreen()
     window->exitFullScreenMode();
     QCOMPARE(window->menuBar()->actions().size(), items);
     QCOMPARE(window->statusBar()->isVisible(), before);
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_CommandState::statusBarFieldsFollowTheirOptions_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("toggle");
+    QTest::newRow("target device") << "target-device" << 329 << "toggleTargetDeviceStatusDisplay";
+    QTest::newRow("build status") << "build-status" << 330 << "toggleBuildStatusDisplay";
+    QTest::newRow("insert mode") << "insert-mode" << 331 << "toggleInsertOverwriteStatusDisplay";
+    QTest::newRow("caret position")
+            << "caret-position" << 332 << "toggleCaretPositionStatusDisplay";
+    QTest::newRow("read-only") << "read-only" << 333 << "toggleReadOnlyStatusDisplay";
+    QTest::newRow("time") << "time" << 334 << "toggleTimeDisplay";
+}
+
+// Each field of the status bar is shown exactly while its option is on; its command turns the
+// option over, and twice gives it back. The time field, while shown, tells the time.
+void tst_CommandState::statusBarFieldsFollowTheirOptions()
+{
+    QFETCH(QString, field);
+    QFETCH(int, option);
+    QFETCH(QString, toggle);
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    window->show();
+    auto *widget = window->statusBar()->findChild<QWidget *>(field);
+    QVERIFY(widget);
+    EnvironmentPropertyValue *value = environmentSettings->option(option);
+    QVERIFY(value);
+    const bool before = value->toBool();
+    for (const bool shown : {before, !before, before}) {
+        QCOMPARE(value->toBool(), shown);
+        QCOMPARE(widget->isVisible(), shown);
+        if (field == QLatin1String("time") && shown) {
+            const QTime earlier = QTime::currentTime();
+            const QString text = static_cast<QLabel *>(widget)->text();
+            const QTime later = QTime::currentTime();
+            QVERIFY2(text == StatusFields::timeText(earlier, QLocale())
+                             || text == StatusFields::timeText(later, QLocale()),
+                     qPrintable(text));
+        }
+        QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(toggle)));
+    }
+    QCOMPARE(value->toBool(), !before);
+    value->setBool(before);
+    window.reset();
+    EnvironmentStartup::stop();
+}
+
+void tst_CommandState::theTargetDeviceIsTheActiveProjects_data()
+{
+    QTest::addColumn<QString>("common");
+    QTest::addColumn<QString>("debug");
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << ""
+                          << ""
+                          << "Debug"
+                          << "";
+    QTest::newRow("the configuration's") << ""
+                                         << "STM32F407VG"
+                                         << "Debug"
+                                         << "STM32F407VG";
+    QTest::newRow("another configuration's") << ""
+                                             << "STM32F407VG"
+                                             << "Release"
+                                             << "";
+    QTest::newRow("the common one") << "nRF52840"
+                                    << ""
+                                    << "Release"
+                                    << "nRF52840";
+    QTest::newRow("the configuration's over the common one") << "nRF52840"
+                                                             << "STM32F407VG"
+                                                             << "Debug"
+                                                             << "STM32F407VG";
+}
+
+// The target device field names the active project's device in the active configuration, as
+// the project's properties say now: after a change and after another configuration is chosen.
+void tst_CommandState::theTargetDeviceIsTheActiveProjects()
+{
+    QFETCH(QString, common);
+    QFETCH(QString, debug);
+    QFETCH(QString, configuration);
+    QFETCH(QString, shown);
+    QTemporaryDir folder;
+    std::unique_ptr<AmbrelWindow> window = startWindow(folder);
+    QVERIFY(window);
+    auto *field = window->statusBar()->findChild<QLabel *>(QStringLiteral("target-device"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), QString());
+    const QString work = folder.path() + QStringLiteral("/blinky");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    QVERIFY(window->openSolution(work + QStringLiteral("/blinky.qvProject")));
+    ProjectElement *project = window->activeProjectElement();
+    QVERIFY(project);
+    ProjectSystem *system = ProjectSystem::instance();
+    const QString name = QStringLiteral("arm_target_device_name");
+    if (!common.isEmpty())
+        system->setPropertyText(project, name, QStringLiteral("Common"), common);
+    if (!debug.isEmpty())
+        system->setPropertyText(project, name, QStringLiteral("Debug"), debug);
+    window->refreshProperties(ProjectWindow::itemOf(project), nullptr);
+    window->setBuildConfiguration(configuration);
+    QCOMPARE(window->buildConfiguration(), configuration);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(window->currentDeviceName(), shown);
+    // Web pages' scripts ask for the same device.
+    QCOMPARE(Service<JavaScriptAmbrelHost>::get().currentDeviceName(), shown);
+    project->setModified(false);
+    for (ProjectElement *element : project->configurations())
+        element->setModified(false);
     window.reset();
     EnvironmentStartup::stop();
 }

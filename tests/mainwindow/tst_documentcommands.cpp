@@ -8,6 +8,7 @@
 
 #include "../support/boxanswerer.h"
 #include "../support/testfiles.h"
+#include "compat/q3action.h"
 #include "editcore/codeeditlinelist.h"
 #include "editors/clipboardringwindow.h"
 #include "editors/codeedit.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/codeeditprintsource.h"
 #include "mainwindow/windows/windowgroup.h"
+#include "mainwindow/windows/windowselector.h"
 #include "output/bookmark.h"
 #include "output/buildlog.h"
 #include "packages/help/printpagesource.h"
@@ -36,6 +38,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -76,6 +79,11 @@ private slots:
     void aPrintedDocumentHoldsEveryLine_data();
     void aPrintedDocumentHoldsEveryLine();
     void closingBesideTheCurrentEditor();
+    void closeAllUneditedKeepsTheEditedOnes();
+    void theTabCommandsStepThroughTheFocusedGroup_data();
+    void theTabCommandsStepThroughTheFocusedGroup();
+    void theSwitcherStartsBesideTheCurrentEditor_data();
+    void theSwitcherStartsBesideTheCurrentEditor();
     void anOpenedFileShowsTheBuildLogsMessages();
     void sortingTheTabs();
     void closeOthersKeepsAnEditorTheUserKeeps();
@@ -86,12 +94,12 @@ private slots:
     void exitAsksAboutEveryUnsavedFileAtOnce();
 
 private:
-    CodeEdit *openFile(const QString &name, const QByteArray &text)
+    CodeEdit *openFile(const QString &name, const QByteArray &text, WindowGroup *group = nullptr)
     {
         const QString path = m_folder.filePath(name);
         if (!writeBytes(path, text))
             return nullptr;
-        return m_window->openTextFile(Path(path));
+        return m_window->openTextFile(Path(path), Edit::Modifiable, QString(), QPixmap(), group);
     }
 
     QTemporaryDir m_folder;
@@ -219,6 +227,122 @@ void tst_DocumentCommands::closingBesideTheCurrentEditor()
     m_window->focusWindow(editors.at(2));
     m_window->closeOtherWindows();
     QTRY_COMPARE(titles(m_window->editorList()), QStringList({"c.c"}));
+}
+
+// Both editor groups lose their unedited editors, without a question; an edited one stays,
+// edited, and its file as it was.
+void tst_DocumentCommands::closeAllUneditedKeepsTheEditedOnes()
+{
+    WindowGroup *opposite = m_window->oppositeEditorGroup();
+    QVERIFY(opposite);
+    CodeEdit *edited = openFile(QStringLiteral("edited.c"), "int edited;\n");
+    QVERIFY(openFile(QStringLiteral("plain.c"), "int plain;\n"));
+    QVERIFY(openFile(QStringLiteral("beside.c"), "int beside;\n", opposite));
+    CodeEdit *editedBeside = openFile(QStringLiteral("edited-beside.c"), "int b;\n", opposite);
+    QVERIFY(edited && editedBeside);
+    edited->paste(QStringLiteral("int changed;\n"));
+    editedBeside->paste(QStringLiteral("int changed;\n"));
+    BoxAnswerer boxes({QStringLiteral("Cancel")});
+    auto *command = qobject_cast<Q3Action *>(actionDictionary().find("Close All Unedited"));
+    QVERIFY(command);
+    command->activate();
+    QTRY_COMPARE(titles(m_window->editorList()), QStringList({"edited-beside.c", "edited.c"}));
+    QVERIFY(boxes.headings.isEmpty());
+    QVERIFY(edited->isModified() && editedBeside->isModified());
+    QCOMPARE(readBytes(m_folder.filePath(QStringLiteral("edited.c"))), QByteArray("int edited;\n"));
+}
+
+void tst_DocumentCommands::theTabCommandsStepThroughTheFocusedGroup_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("next tab") << "editorNextTabClicked"
+                              << "b.c"
+                              << "c.c";
+    QTest::newRow("previous tab") << "editorPrevTabClicked"
+                                  << "b.c"
+                                  << "a.c";
+    QTest::newRow("next tab, wrapping") << "editorNextTabClicked"
+                                        << "c.c"
+                                        << "a.c";
+    QTest::newRow("next tab of the other group") << "editorNextTabClicked"
+                                                 << "e.c"
+                                                 << "f.c";
+    QTest::newRow("previous tab of the other group") << "editorPrevTabClicked"
+                                                     << "e.c"
+                                                     << "d.c";
+    // The editor commands keep to the main editor group wherever the focus is.
+    QTest::newRow("next editor from the other group") << "editorNextClicked"
+                                                      << "e.c"
+                                                      << "a.c";
+}
+
+// The tab commands step through the group that holds the focus, in the order of its tabs, and
+// the window they bring forward takes the focus; the other group stays as it was.
+void tst_DocumentCommands::theTabCommandsStepThroughTheFocusedGroup()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, focused);
+    QFETCH(QString, current);
+    WindowGroup *opposite = m_window->oppositeEditorGroup();
+    QVERIFY(opposite);
+    QMap<QString, CodeEdit *> editors;
+    for (const char *name : {"a.c", "b.c", "c.c"})
+        editors.insert(QLatin1String(name), openFile(QLatin1String(name), "int x;\n"));
+    for (const char *name : {"d.c", "e.c", "f.c"})
+        editors.insert(QLatin1String(name), openFile(QLatin1String(name), "int x;\n", opposite));
+    QVERIFY(!editors.values().contains(nullptr));
+    m_window->activateWindow();
+    // The main group's current editor is c.c unless the focus goes into that group.
+    m_window->focusWindow(editors.value(QStringLiteral("c.c")));
+    m_window->focusWindow(editors.value(focused));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editors.value(focused)));
+    WindowGroup *group = WindowGroup::groupOf(editors.value(current));
+    QVERIFY(group);
+    WindowGroup *other = group == opposite ? m_window->editorGroup() : opposite;
+    QWidget *otherCurrent = other->currentWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), qPrintable(command)));
+    QCOMPARE(group->currentWindow(), static_cast<QWidget *>(editors.value(current)));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editors.value(current)));
+    QCOMPARE(other->currentWindow(), otherCurrent);
+}
+
+void tst_DocumentCommands::theSwitcherStartsBesideTheCurrentEditor_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("selected");
+    // The editors in order of use: c.c (current), b.c, a.c.
+    QTest::newRow("forwards") << "Switch Window"
+                              << "b.c";
+    QTest::newRow("backwards") << "Switch Window Backwards"
+                               << "a.c";
+}
+
+// The window switcher starts on the editor used before the current one, or going backwards on
+// the one used least recently.
+void tst_DocumentCommands::theSwitcherStartsBesideTheCurrentEditor()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, selected);
+    QList<CodeEdit *> editors;
+    for (const char *name : {"a.c", "b.c", "c.c"}) {
+        editors << openFile(QLatin1String(name), "int x;\n");
+        m_window->focusWindow(editors.last());
+    }
+    QVERIFY(!editors.contains(nullptr));
+    auto *action = qobject_cast<Q3Action *>(actionDictionary().find(command));
+    QVERIFY(action);
+    QString shown;
+    QTimer::singleShot(0, m_window.get(), [this, &shown] {
+        auto *selector = m_window->findChild<WindowSelector *>();
+        if (!selector)
+            return;
+        shown = selector->captionLabel()->text();
+        selector->hide();
+    });
+    action->activate();
+    QCOMPARE(shown, selected);
 }
 
 void tst_DocumentCommands::anOpenedFileShowsTheBuildLogsMessages()

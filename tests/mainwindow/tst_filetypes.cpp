@@ -198,6 +198,16 @@ void tst_FileTypes::aFileOpensAsItsTypeSays()
                  qPrintable(m_window->ambrelStatusBar()->lastMessage()));
         break;
     }
+    // A solution loads again; any other file is refused, naming it, and neither loads nor
+    // builds.
+    const bool solution = kind == FileType::Solution;
+    QCOMPARE(m_window->loadFile(Path(path)), solution);
+    QCOMPARE(m_window->solutionPath(), solution ? path : QString());
+    if (!solution) {
+        QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains(name));
+        QVERIFY(!m_window->buildFile(Path(path)));
+        QVERIFY(m_window->solutionPath().isEmpty());
+    }
     // No registered type edits its files; the file itself is never changed by opening it.
     QVERIFY(!m_window->editFile(Path(path)));
     QCOMPARE(readBytes(path), before);

@@ -5,12 +5,14 @@
 #include "mainwindow/actiontable.h"
 #include "mainwindow/editorregistry.h"
 #include "mainwindow/sessionsettings.h"
+#include "mainwindow/statusfields.h"
 #include "mainwindow/windows/statusmessagekeeper.h"
 #include "mainwindow/windows/windowgroupstate.h"
 #include "mainwindow/windows/windowlisting.h"
 #include "properties/filetyperegistry.h"
 
 #include <QDomDocument>
+#include <QTime>
 #include <QWidget>
 
 #include <memory>
@@ -26,6 +28,10 @@ private slots:
     void untitledNumbersStartAtOneAndAreNeverReused();
     void statusBarKeepsTheImportantMessage_data();
     void statusBarKeepsTheImportantMessage();
+    void theClockWakesAtTheNextMinute_data();
+    void theClockWakesAtTheNextMinute();
+    void theTimeIsShownToTheMinute_data();
+    void theTimeIsShownToTheMinute();
     void groupStateOpensClosesAndActivates();
     void groupStateBackAndForwardWrap();
     void windowActionCount_data();
@@ -137,6 +143,44 @@ void tst_MainWindowRules::statusBarKeepsTheImportantMessage()
     keeper.setFrozen(true);
     keeper.record(QStringLiteral("frozen"), 4, 5);
     QCOMPARE(keeper.lastMessage(), kept);
+}
+
+void tst_MainWindowRules::theClockWakesAtTheNextMinute_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("wait");
+    QTest::newRow("on the minute") << QTime(12, 0, 0, 0) << 60000;
+    QTest::newRow("half way") << QTime(12, 0, 30, 500) << 29500;
+    QTest::newRow("the last millisecond") << QTime(12, 0, 59, 999) << 1;
+    QTest::newRow("before midnight") << QTime(23, 59, 59, 0) << 1000;
+}
+
+// The time field wakes when the minute it shows is over, never at once.
+void tst_MainWindowRules::theClockWakesAtTheNextMinute()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, wait);
+    QCOMPARE(StatusFields::msecsToNextMinute(now), wait);
+}
+
+void tst_MainWindowRules::theTimeIsShownToTheMinute_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("C") << "C"
+                       << "13:05";
+    QTest::newRow("German") << "de_DE"
+                            << "13:05";
+    QTest::newRow("American") << "en_US"
+                              << "1:05 PM";
+}
+
+// The field wakes once a minute, so it shows no seconds, in any locale's way of writing a time.
+void tst_MainWindowRules::theTimeIsShownToTheMinute()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    QCOMPARE(StatusFields::timeText(QTime(13, 5, 42), QLocale(locale)), shown);
 }
 
 void tst_MainWindowRules::groupStateOpensClosesAndActivates()

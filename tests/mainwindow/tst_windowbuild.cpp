@@ -137,6 +137,8 @@ private slots:
     void editorsSeeFilesChangedDuringABuild();
     void theEditorsCompileFileBuildsTheFileAlone();
     void theCommandsCanBeExported();
+    void aSolutionFileBuildsAsItsDocumentType_data();
+    void aSolutionFileBuildsAsItsDocumentType();
 
 private:
     ProjectElement *project() const;
@@ -558,6 +560,39 @@ void tst_WindowBuild::theEditorsCompileFileBuildsTheFileAlone()
     QVERIFY(!QFileInfo::exists(programPath()));
     Service<EditorMainWindow>::get().compileFile(Path(m_work + "/elsewhere.c"));
     QVERIFY(m_window->ambrelStatusBar()->lastMessage().contains("elsewhere.c"));
+}
+
+void tst_WindowBuild::aSolutionFileBuildsAsItsDocumentType_data()
+{
+    QTest::addColumn<bool>("another");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<int>("result");
+    QTest::newRow("the loaded solution") << false << true << 1;
+    QTest::newRow("the loaded solution, broken") << false << false << 2;
+    QTest::newRow("another solution's file") << true << true << 1;
+}
+
+// A solution file builds as the whole solution: the loaded one at once, another one's file once
+// it is loaded. The answer says whether the build succeeded.
+void tst_WindowBuild::aSolutionFileBuildsAsItsDocumentType()
+{
+    QFETCH(bool, another);
+    QFETCH(bool, fixed);
+    QFETCH(int, result);
+    QString solution = m_work + "/calc.qvProject";
+    if (another) {
+        const QString work = m_folder.path() + "/another";
+        QVERIFY(AmbrelRun::copyTree(AmbrelRun::calcSolution, work));
+        m_work = work;
+        solution = work + "/calc.qvProject";
+    }
+    if (fixed)
+        fixMain();
+    QCOMPARE(m_window->buildFile(Path(solution)), result == 1);
+    QCOMPARE(m_window->solutionPath(), solution);
+    QCOMPARE(m_window->lastBuildResult(), result);
+    QVERIFY2(logText().contains(result == 1 ? "Build complete" : "Build failed"),
+             qPrintable(logText()));
 }
 
 void tst_WindowBuild::theCommandsCanBeExported()

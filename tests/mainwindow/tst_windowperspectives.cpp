@@ -6,6 +6,7 @@
 
 #include "../support/boxanswerer.h"
 
+#include "compat/q3action.h"
 #include "compat/q3combobox.h"
 #include "compat/q3header.h"
 #include "debugger/views/watchwindow.h"
@@ -97,6 +98,7 @@ private slots:
     void switchingToTheCurrentPerspectiveDoesNothing();
     void applyingAPerspectiveRecordsNothing();
     void aRestartBringsBackWhatTheUserChanged();
+    void resettingTheLayoutForgetsOnlyTheCurrentPerspective();
     void aFailingDockWindowLeavesTheDisplayEnabled();
     void toggleDocksHidesThemAndFallsBackToWelcome();
     void mirroringSwapsLeftAndRightButNotEditors();
@@ -290,6 +292,48 @@ void tst_WindowPerspectives::aRestartBringsBackWhatTheUserChanged()
     compareLayouts(layoutText(*m_window), debug);
     m_window->setPerspective(QStringLiteral("Standard"));
     compareLayouts(layoutText(*m_window), standard);
+}
+
+// Reset Layout puts the current perspective back as it first was, the splitters included, and
+// keeps what the user changed in another perspective.
+void tst_WindowPerspectives::resettingTheLayoutForgetsOnlyTheCurrentPerspective()
+{
+    const QString firstStandard = layoutText(*m_window);
+    m_window->setPerspective(QStringLiteral("Debug"));
+    const QString firstDebug = layoutText(*m_window);
+    WindowGroup *left = m_window->dockSite(QStringLiteral("Left"));
+    left->dock(m_window->outputWindow(), WindowGroupState::Active);
+    const QString changedDebug = layoutText(*m_window);
+    QVERIFY(changedDebug.contains(QStringLiteral("dock Output -> Left Active")));
+    m_window->setPerspective(QStringLiteral("Standard"));
+    auto *toolBar = m_window->findChild<AmbrelToolBar *>(QStringLiteral("StandardToolbar"));
+    QVERIFY(toolBar);
+    toolBar->hide();
+    QWidget *explorer = ProjectWindow::instance();
+    QVERIFY(explorer);
+    WindowGroup::groupOf(explorer)->hideWidget(explorer);
+    AmbrelSplitter *splitter = mainSplitter();
+    QVERIFY(splitter);
+    const QList<int> firstSizes = splitter->sizes();
+    splitter->setSizes({400, 500, 250});
+    m_window->saveSettings();
+    QVERIFY(layoutText(*m_window) != firstStandard);
+
+    auto *reset = m_window->findChild<Q3Action *>(QStringLiteral("Reset Layout"));
+    QVERIFY(reset);
+    reset->activate();
+    compareLayouts(layoutText(*m_window), firstStandard);
+    QCOMPARE(splitter->sizes(), firstSizes);
+    QVERIFY(WindowGroup::groupOf(explorer)->indexOfOpenWindow(explorer) != -1);
+    // Switching away and back brings the reset layout, not the one before it.
+    m_window->setPerspective(QStringLiteral("Debug"));
+    compareLayouts(layoutText(*m_window), changedDebug);
+    m_window->setPerspective(QStringLiteral("Standard"));
+    compareLayouts(layoutText(*m_window), firstStandard);
+    // Debug keeps the user's change until it is reset there.
+    m_window->setPerspective(QStringLiteral("Debug"));
+    m_window->windowResetLayout();
+    compareLayouts(layoutText(*m_window), firstDebug);
 }
 
 void tst_WindowPerspectives::aFailingDockWindowLeavesTheDisplayEnabled()

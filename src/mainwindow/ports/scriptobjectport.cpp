@@ -116,6 +116,11 @@ QString ScriptObjectPort::activeProjectName() const
     return project ? project->property(QStringLiteral("Name")) : QString();
 }
 
+QString ScriptObjectPort::currentDeviceName() const
+{
+    return m_window->currentDeviceName();
+}
+
 namespace {
 
 JavaScriptAmbrelHost::Version versionOf(const PackageVersion &version)

@@ -25,6 +25,7 @@ public:
     QStringList programFolders() const override;
     QString sessionSetting(const QString &name) const override;
     QString activeProjectName() const override;
+    QString currentDeviceName() const override;
     QList<Package> packages() const override;
     void setSessionSetting(const QString &name, const QString &value) override;
     void removeSessionSetting(const QString &name) override;
