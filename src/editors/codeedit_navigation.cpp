@@ -229,11 +229,10 @@ void CodeEdit::fillLineMenu(QMenu *menu,
 void CodeEdit::gotoBookmarkMenuAboutToShow()
 {
     QList<int> lines;
-    for (int line = 0; line < lineCount(); ++line) {
-        const CodeEditLine *record = m_model->lines().marks(line);
-        if (record && (record->flags & CodeEditLine::Marked))
-            lines << line;
-    }
+    const CodeEditLineList &document = m_model->lines();
+    for (int line = document.nextFlagged(0, CodeEditLine::Marked); line < document.count();
+         line = document.nextFlagged(line + 1, CodeEditLine::Marked))
+        lines << line;
     fillLineMenu(
             gotoMenu(GotoBookmarkMenu), lines, QStringLiteral("(No Bookmarks)"), "Toggle Bookmark");
 }
@@ -445,10 +444,10 @@ void CodeEdit::invalidateBreakpoints()
 {
     const quint32 marks = CodeEditLine::BreakpointCached | CodeEditLine::BreakpointKindMask
                           | CodeEditLine::BreakpointEnabled;
-    for (int line = 0; line < lineCount(); ++line) {
-        if (CodeEditLine *record = m_model->lines().marks(line))
-            record->flags &= ~marks;
-    }
+    CodeEditLineList &document = m_model->lines();
+    for (int line = document.nextFlagged(0, marks); line < document.count();
+         line = document.nextFlagged(line + 1, marks))
+        document.marks(line)->flags &= ~marks;
     m_model->beginEdit(CodeEditModel::RepaintAll);
     m_model->endEdit(CodeEditModel::RepaintAll);
 }
