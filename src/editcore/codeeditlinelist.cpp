@@ -116,8 +116,10 @@ const CodeEditLineList::BlockLines &CodeEditLineList::untouchedLines(int block) 
     lines.offsets.assign(std::size_t(b.count), b.origin);
     lines.lengths.assign(std::size_t(b.count), 0);
     lines.bytes.clear();
-    bool complete = true;
-    if (b.count == 1) {
+    bool complete = m_source != nullptr;
+    if (!complete) {
+        // No source to read them from: the lines read empty.
+    } else if (b.count == 1) {
         // One line, maybe a long one: only its line ending is read.
         int length = b.bytes;
         if (length > 0) {
@@ -164,6 +166,8 @@ const CodeEditLineList::BlockLines &CodeEditLineList::untouchedLines(int block) 
 QString CodeEditLineList::untouchedText(int block, int within) const
 {
     const BlockLines &lines = untouchedLines(block);
+    if (!m_source)
+        return QString();
     const qint64 offset = lines.offsets[std::size_t(within)];
     const int length = lines.lengths[std::size_t(within)];
     if (m_blocks[std::size_t(block)].count == 1)
@@ -498,7 +502,7 @@ QString CodeEditLineList::textAt(int index) const
     const int block = blockOf(index, &within);
     const Block &b = m_blocks[std::size_t(block)];
     if (!b.held())
-        return m_source ? untouchedText(block, within) : QString();
+        return untouchedText(block, within);
     const CodeEditLine &line = b.lines[std::size_t(within)];
     if (line.origin >= 0 && m_source)
         return m_source->decode(line.origin, line.originLength);

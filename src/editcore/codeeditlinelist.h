@@ -80,8 +80,9 @@ Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
 // first line's state and depth; a pass that meets an unchanged block with the state it had
 // goes past it at once, as over unchanged held lines. nextFlagged() finds marked lines without
 // making any block held. Finding a line's block is a binary search over the blocks' first
-// lines (kept up to date from the first changed block on, when next asked), or nothing at all
-// for the block asked last.
+// lines, or nothing at all for the block asked last or the one after it; after an edit the
+// first lines from the changed block on are counted again only as far as a lookup needs, so an
+// edit costs the same in a short document and a long one.
 //
 // Record pointers stay valid until lines are inserted or removed in their block (or the
 // document is replaced); making another block held leaves them alone.
