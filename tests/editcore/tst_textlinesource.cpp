@@ -14,6 +14,7 @@
 #include "testfiles.h"
 #include "testregistry.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -38,6 +39,7 @@ private slots:
     void lexerStatesAgreeWithHeldLines();
     void markedLinesAreFoundAmongUntouchedOnes();
     void aSavedFileBecomesTheSource();
+    void randomEditsAgreeWithHeldLines();
     void aFileThatShrinksIsReadShortAndNotIntact();
     void theLineLimitStopsTheScan();
 
@@ -263,14 +265,23 @@ QByteArray nestedSource(int lines)
     return bytes;
 }
 
-// Compares the states of the lines from..to of two documents (records made held as asked).
-bool sameStates(CodeEditLineList &a, CodeEditLineList &b, int from, int to, QString *where)
+// Compares the states of the lines from..to of two documents (records made held as asked), and
+// with depths their nesting depths and markers.
+bool sameStates(CodeEditLineList &a,
+                CodeEditLineList &b,
+                int from,
+                int to,
+                QString *where,
+                bool depths = true)
 {
     for (int i = from; i <= to; ++i) {
         const CodeEditLine *x = a.record(i);
         const CodeEditLine *y = b.record(i);
-        if (x->startState != y->startState || x->depth != y->depth
-            || (x->flags & CodeEditLine::NestingMask) != (y->flags & CodeEditLine::NestingMask)) {
+        if (x->startState != y->startState
+            || (depths
+                && (x->depth != y->depth
+                    || (x->flags & CodeEditLine::NestingMask)
+                               != (y->flags & CodeEditLine::NestingMask)))) {
             *where = QStringLiteral("line %1: state %2/%3, depth %4/%5")
                              .arg(i)
                              .arg(x->startState)
@@ -392,6 +403,74 @@ void tst_TextLineSource::aSavedFileBecomesTheSource()
         QVERIFY(lines.source()->bytes(offset, length, raw));
         QCOMPARE(QString::fromUtf8(raw), expected.at(i));
     }
+}
+
+// Edits of every size at places drawn from a fixed seed, with passes of the lexer between
+// them that stop at places drawn too: the text, the lexer states and the marks stay those of
+// the same edits on held lines. The depths are left out: past an edit the pass moves the depths
+// of unchanged lines by the change instead of counting again, and a depth that cannot go below
+// 0 makes that differ from counting again on both sides, in different places.
+void tst_TextLineSource::randomEditsAgreeWithHeldLines()
+{
+    const QByteArray bytes = nestedSource(6000);
+    TextLinesRead read = readTextLines(
+            std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 1 << 20);
+    CLikeHighlighter lexer(QStringLiteral("C"), CLikeHighlighter::C);
+    CodeEditLineList lazy;
+    lazy.setSourceLines(read.source, std::move(read.lines));
+    CodeEditLineList whole;
+    whole.setLines(TextFileCoding::decode(bytes, TextFileCoding::ReadOptions()).lines);
+    lazy.setHighlighter(&lexer);
+    whole.setHighlighter(&lexer);
+    QRandomGenerator random(141);
+    const QStringList pieces = {QStringLiteral("{"),
+                                QStringLiteral("}\n"),
+                                QStringLiteral("/*"),
+                                QStringLiteral("*/\nx\n"),
+                                QStringLiteral("\n\n\n"),
+                                QString(300, QLatin1Char('\n'))};
+    for (int round = 0; round < 200; ++round) {
+        const int line = random.bounded(lazy.count() + 2);
+        const int column = random.bounded(12);
+        switch (random.bounded(4)) {
+        case 0: {
+            const QString piece = pieces.at(random.bounded(pieces.size()));
+            lazy.insertText({line, column}, piece);
+            whole.insertText({line, column}, piece);
+            break;
+        }
+        case 1: {
+            const CodeBufferPosition end{line + random.bounded(200), random.bounded(12)};
+            lazy.deleteText({line, column}, end);
+            whole.deleteText({line, column}, end);
+            break;
+        }
+        case 2:
+            if (line < lazy.count()) {
+                lazy.marks(line)->flags ^= CodeEditLine::Marked;
+                whole.marks(line)->flags ^= CodeEditLine::Marked;
+            }
+            break;
+        default: {
+            const int last = random.bounded(lazy.count() + 1);
+            lazy.updateLineStates(last);
+            whole.updateLineStates(last);
+            break;
+        }
+        }
+        QCOMPARE(lazy.count(), whole.count());
+    }
+    QCOMPARE(lazy.toPlainText(), whole.toPlainText());
+    for (int i = lazy.nextFlagged(0, CodeEditLine::Marked); i < lazy.count();
+         i = lazy.nextFlagged(i + 1, CodeEditLine::Marked))
+        QVERIFY(whole.marks(i)->flags & CodeEditLine::Marked);
+    lazy.updateLineStates();
+    whole.updateLineStates();
+    QString where;
+    QVERIFY2(sameStates(lazy, whole, 0, lazy.count() - 1, &where, false), qPrintable(where));
+    for (int i = 0; i < whole.count(); ++i)
+        QCOMPARE(bool(lazy.marks(i)->flags & CodeEditLine::Marked),
+                 bool(whole.marks(i)->flags & CodeEditLine::Marked));
 }
 
 void tst_TextLineSource::aFileThatShrinksIsReadShortAndNotIntact()
