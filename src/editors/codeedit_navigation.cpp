@@ -240,9 +240,16 @@ void CodeEdit::gotoBookmarkMenuAboutToShow()
 void CodeEdit::gotoBreakpointMenuAboutToShow()
 {
     QList<int> lines;
-    for (int line = 0; line < lineCount(); ++line) {
+    CodeEditLineList &document = m_model->lines();
+    // The states already cached are read from their lines; the others are asked for without
+    // making a record of every line of a large file to cache them in.
+    int cached = document.nextFlagged(0, CodeEditLine::BreakpointCached);
+    for (int line = 0; line < document.count(); ++line) {
+        if (line > cached)
+            cached = document.nextFlagged(line, CodeEditLine::BreakpointCached);
         bool enabled = false;
-        const int state = breakpointState(line, m_model->lines().marks(line), &enabled);
+        const int state
+                = breakpointState(line, line == cached ? document.marks(line) : nullptr, &enabled);
         if (state >= 2 && state <= 4)
             lines << line;
     }
