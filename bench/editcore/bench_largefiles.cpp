@@ -357,6 +357,9 @@ int main(int argc, char **argv)
     // Memory read from the editor's process: its peak resident growth over the file's size.
     reporter.printCounter(
             "Save 1 GB, the editor's peak memory / file size", "peak_over_file", "Editor_Save1GB");
+    reporter.printCounter("Open 100 MB of C, the editor's peak memory / file size",
+                          "peak_over_file",
+                          "Editor_Open100MB");
     reporter.printCounter("Open 100 MB of 5-byte lines, peak memory / file size",
                           "peak_over_file",
                           "Editor_Open100MBShortLines");

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -41,15 +43,267 @@ quint64 CodeEditLineList::nextSerial()
     return ++serials;
 }
 
+// Finding lines: the blocks' first lines, and the block asked last.
+
+void CodeEditLineList::blocksMoved(int block) const
+{
+    m_startsValid = std::min(m_startsValid, std::max(block, 0));
+}
+
+int CodeEditLineList::blockStart(int block) const
+{
+    // Made right only as far as asked: an edit walking down the document moves the first
+    // lines of the blocks behind it each time.
+    if (block >= m_startsValid) {
+        m_starts.resize(m_blocks.size());
+        int line = m_startsValid > 0 ? m_starts[std::size_t(m_startsValid - 1)]
+                                               + m_blocks[std::size_t(m_startsValid - 1)].count
+                                     : 0;
+        for (; m_startsValid <= block; ++m_startsValid) {
+            m_starts[std::size_t(m_startsValid)] = line;
+            line += m_blocks[std::size_t(m_startsValid)].count;
+        }
+    }
+    return m_starts[std::size_t(block)];
+}
+
+int CodeEditLineList::blockOf(int index, int *within) const
+{
+    const int blocks = int(m_blocks.size());
+    if (index >= m_count) {
+        *within = m_blocks.back().count;
+        return blocks - 1;
+    }
+    int b = m_lastBlock;
+    // The block asked last, or the one after it (a walk down the document).
+    for (; b < blocks && b <= m_lastBlock + 1; ++b) {
+        const int start = blockStart(b);
+        if (index < start)
+            break;
+        if (index < start + m_blocks[std::size_t(b)].count) {
+            m_lastBlock = b;
+            *within = index - start;
+            return b;
+        }
+    }
+    const int known = m_startsValid > 0 ? blockStart(m_startsValid - 1)
+                                                  + m_blocks[std::size_t(m_startsValid - 1)].count
+                                        : 0;
+    if (index < known) {
+        b = int(std::upper_bound(m_starts.begin(), m_starts.begin() + m_startsValid, index)
+                - m_starts.begin())
+            - 1;
+    } else {
+        // Beyond the blocks whose first lines are known: on from there.
+        for (b = m_startsValid; index >= blockStart(b) + m_blocks[std::size_t(b)].count; ++b) {
+        }
+    }
+    m_lastBlock = b;
+    *within = index - m_starts[std::size_t(b)];
+    return b;
+}
+
+const CodeEditLineList::BlockLines &CodeEditLineList::untouchedLines(int block) const
+{
+    const Block &b = m_blocks[std::size_t(block)];
+    BlockLines &lines = m_blockLines;
+    if (lines.source && lines.source == m_source.get() && lines.origin == b.origin
+        && lines.count == b.count)
+        return lines;
+    lines.source = nullptr;
+    lines.origin = b.origin;
+    lines.count = b.count;
+    lines.offsets.assign(std::size_t(b.count), b.origin);
+    lines.lengths.assign(std::size_t(b.count), 0);
+    lines.bytes.clear();
+    bool complete = m_source != nullptr;
+    if (!complete) {
+        // No source to read them from: the lines read empty.
+    } else if (b.count == 1) {
+        // One line, maybe a long one: only its line ending is read.
+        int length = b.bytes;
+        if (length > 0) {
+            char end[2] = {0, 0};
+            const int wanted = std::min(length, 2);
+            complete = m_source->store().read(b.origin + length - wanted, end, wanted) == wanted;
+            if (complete && end[wanted - 1] == '\n')
+                length -= wanted == 2 && end[0] == '\r' ? 2 : 1;
+        }
+        lines.lengths[0] = length;
+    } else {
+        lines.bytes.resize(b.bytes);
+        const qint64 got = m_source->store().read(b.origin, lines.bytes.data(), b.bytes);
+        lines.bytes.resize(int(std::max<qint64>(got, 0)));
+        complete = got == b.bytes;
+        const char *data = lines.bytes.constData();
+        const char *end = data + lines.bytes.size();
+        const char *p = data;
+        for (int i = 0; i < b.count; ++i) {
+            const char *lineFeed = p < end ? static_cast<const char *>(
+                                           std::memchr(p, '\n', std::size_t(end - p)))
+                                           : nullptr;
+            lines.offsets[std::size_t(i)] = b.origin + (p - data);
+            if (lineFeed) {
+                const bool crLf = lineFeed > p && lineFeed[-1] == '\r';
+                lines.lengths[std::size_t(i)] = int(lineFeed - p) - (crLf ? 1 : 0);
+                p = lineFeed + 1;
+            } else if (complete) {
+                // The last line of the file.
+                lines.lengths[std::size_t(i)] = int(end - p);
+                p = end;
+            } else {
+                // The bytes from here on could not be read: each line left reaches into them,
+                // so that reading its bytes fails too.
+                lines.lengths[std::size_t(i)] = std::max(1, int(b.bytes - (p - data)));
+            }
+        }
+    }
+    if (complete)
+        lines.source = m_source.get();
+    return lines;
+}
+
+QString CodeEditLineList::untouchedText(int block, int within) const
+{
+    const BlockLines &lines = untouchedLines(block);
+    if (!m_source)
+        return QString();
+    const qint64 offset = lines.offsets[std::size_t(within)];
+    const int length = lines.lengths[std::size_t(within)];
+    if (m_blocks[std::size_t(block)].count == 1)
+        return m_source->decode(offset, length);
+    const qint64 from = std::min<qint64>(offset - lines.origin, lines.bytes.size());
+    const qint64 to = std::min<qint64>(from + length, lines.bytes.size());
+    return m_source->decode(lines.bytes.constData() + from, int(to - from));
+}
+
+void CodeEditLineList::hold(int block) const
+{
+    Block &b = m_blocks[std::size_t(block)];
+    if (b.held())
+        return;
+    std::vector<CodeEditLine> records(std::size_t(b.count));
+    {
+        const BlockLines &lines = untouchedLines(block);
+        for (int i = 0; i < b.count; ++i) {
+            records[std::size_t(i)].origin = lines.offsets[std::size_t(i)];
+            records[std::size_t(i)].originLength = lines.lengths[std::size_t(i)];
+        }
+    }
+    if (m_highlighter && !b.needsLexing) {
+        int state = b.startState;
+        int depth = b.depth;
+        lexBlock(block, b.count, state, depth, &records);
+    } else if (!records.empty()) {
+        records.front().startState = b.startState;
+        records.front().depth = b.depth;
+    }
+    b.lines = std::move(records);
+    b.origin = -1;
+    b.bytes = 0;
+}
+
+CodeEditLine &CodeEditLineList::heldRecord(int index) const
+{
+    int within = 0;
+    const int block = blockOf(index, &within);
+    hold(block);
+    return m_blocks[std::size_t(block)].lines[std::size_t(within)];
+}
+
+void CodeEditLineList::insertRecords(int index, std::vector<CodeEditLine> &&records)
+{
+    if (records.empty())
+        return;
+    if (m_blocks.empty()) {
+        m_blocks.emplace_back();
+        blocksMoved(0);
+    }
+    int within = 0;
+    const int block = blockOf(index, &within);
+    hold(block);
+    Block &b = m_blocks[std::size_t(block)];
+    const int added = int(records.size());
+    b.lines.insert(b.lines.begin() + within,
+                   std::make_move_iterator(records.begin()),
+                   std::make_move_iterator(records.end()));
+    b.count += added;
+    m_count += added;
+    blocksMoved(block + 1);
+    if (b.count > 2 * HeldBlockLines)
+        splitBlock(block);
+}
+
+void CodeEditLineList::splitBlock(int block)
+{
+    Block &b = m_blocks[std::size_t(block)];
+    std::vector<Block> pieces;
+    pieces.reserve(std::size_t(b.count / HeldBlockLines));
+    for (int at = HeldBlockLines; at < b.count; at += HeldBlockLines) {
+        Block piece;
+        const int end = std::min(at + HeldBlockLines, b.count);
+        piece.lines.assign(std::make_move_iterator(b.lines.begin() + at),
+                           std::make_move_iterator(b.lines.begin() + end));
+        piece.count = end - at;
+        pieces.push_back(std::move(piece));
+    }
+    b.lines.resize(std::size_t(HeldBlockLines));
+    b.lines.shrink_to_fit();
+    b.count = HeldBlockLines;
+    m_blocks.insert(m_blocks.begin() + block + 1,
+                    std::make_move_iterator(pieces.begin()),
+                    std::make_move_iterator(pieces.end()));
+    blocksMoved(block + 1);
+}
+
+void CodeEditLineList::removeLines(int index, int count)
+{
+    count = std::min(count, m_count - index);
+    if (count <= 0 || index < 0)
+        return;
+    int within = 0;
+    const int first = blockOf(index, &within);
+    int block = first;
+    int remaining = count;
+    if (within > 0) {
+        hold(block);
+        Block &b = m_blocks[std::size_t(block)];
+        const int taken = std::min(remaining, b.count - within);
+        b.lines.erase(b.lines.begin() + within, b.lines.begin() + within + taken);
+        b.count -= taken;
+        remaining -= taken;
+        ++block;
+    }
+    // Whole blocks go without being read.
+    int end = block;
+    while (end < int(m_blocks.size()) && remaining >= m_blocks[std::size_t(end)].count) {
+        remaining -= m_blocks[std::size_t(end)].count;
+        ++end;
+    }
+    m_blocks.erase(m_blocks.begin() + block, m_blocks.begin() + end);
+    if (remaining > 0) {
+        hold(block);
+        Block &b = m_blocks[std::size_t(block)];
+        b.lines.erase(b.lines.begin(), b.lines.begin() + remaining);
+        b.count -= remaining;
+    }
+    m_count -= count;
+    blocksMoved(first);
+    m_lastBlock = std::min(m_lastBlock, std::max(int(m_blocks.size()) - 1, 0));
+}
+
 void CodeEditLineList::setHighlighter(SyntaxHighlighter *highlighter)
 {
     m_highlighter = highlighter;
     // The states of another lexer mean nothing to this one.
-    for (int i = 0; i < m_lines.size(); ++i)
-        m_lines[i].needsLexing = true;
+    for (Block &block : m_blocks) {
+        block.needsLexing = true;
+        for (CodeEditLine &line : block.lines)
+            line.needsLexing = true;
+    }
     m_statesOutOfDate = true;
     m_firstDirty = 0;
-    m_lastDirty = m_lines.size() - 1;
+    m_lastDirty = m_count - 1;
 }
 
 void CodeEditLineList::markChanged()
@@ -75,15 +329,21 @@ void CodeEditLineList::shiftDirty(int line, int count)
 
 void CodeEditLineList::append(const QString &text)
 {
-    m_lines.append(freshLine(text));
+    std::vector<CodeEditLine> added(1);
+    added.front().text = text;
+    insertRecords(m_count, std::move(added));
     ++m_changeCount;
-    markDirty(m_lines.size() - 1);
+    markDirty(m_count - 1);
 }
 
 void CodeEditLineList::clear()
 {
-    m_lines.clear();
+    std::vector<Block>().swap(m_blocks);
+    m_count = 0;
+    blocksMoved(0);
+    m_lastBlock = 0;
     m_source.reset();
+    m_blockLines = BlockLines();
     forgetCachedLines();
     ++m_changeCount;
     m_cursor = 0;
@@ -93,73 +353,141 @@ void CodeEditLineList::clear()
 
 void CodeEditLineList::setLines(QStringList lines)
 {
-    std::vector<CodeEditLine> records;
-    records.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lines.size())));
+    std::vector<Block> blocks;
+    blocks.reserve(std::size_t(lines.size() / HeldBlockLines + 1));
     // Moving the texts leaves each one's shared block alone: a million lines of a fresh file
     // are a million cache misses when every reference count is touched twice.
-    for (QString &text : lines) {
-        records.emplace_back();
-        records.back().text = std::move(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i % HeldBlockLines == 0) {
+            blocks.emplace_back();
+            blocks.back().lines.reserve(
+                    std::size_t(std::min(HeldBlockLines, int(lines.size()) - i)));
+        }
+        Block &block = blocks.back();
+        block.lines.emplace_back();
+        block.lines.back().text = std::move(lines[i]);
+        ++block.count;
     }
-    m_lines.assign(std::move(records));
+    m_blocks = std::move(blocks);
+    m_count = lines.size();
+    blocksMoved(0);
+    m_lastBlock = 0;
     m_source.reset();
+    m_blockLines = BlockLines();
     forgetCachedLines();
     m_cursor = 0;
     markChanged();
     m_firstDirty = 0;
-    m_lastDirty = m_lines.size() - 1;
+    m_lastDirty = m_count - 1;
 }
 
 void CodeEditLineList::setSourceLines(std::shared_ptr<const TextLineSource> source,
-                                      std::vector<CodeEditLine> records)
+                                      std::vector<TextLineRun> runs)
 {
-    m_lines.assign(std::move(records));
+    std::vector<Block> blocks;
+    blocks.reserve(runs.size());
+    qint64 count = 0;
+    for (const TextLineRun &run : runs) {
+        if (run.count <= 0)
+            continue;
+        blocks.emplace_back();
+        blocks.back().origin = run.origin;
+        blocks.back().bytes = run.bytes;
+        blocks.back().count = run.count;
+        count += run.count;
+    }
+    m_blocks = std::move(blocks);
+    m_count = int(std::min<qint64>(count, INT_MAX));
+    blocksMoved(0);
+    m_lastBlock = 0;
     m_source = std::move(source);
+    m_blockLines = BlockLines();
     forgetCachedLines();
     m_cursor = 0;
     markChanged();
     m_firstDirty = 0;
-    m_lastDirty = m_lines.size() - 1;
+    m_lastDirty = m_count - 1;
 }
 
 bool CodeEditLineList::originalBytes(int index, qint64 *offset, int *length) const
 {
-    if (!m_source || index < 0 || index >= m_lines.size() || m_lines.at(index).origin < 0)
+    if (!m_source || index < 0 || index >= m_count)
         return false;
-    *offset = m_lines.at(index).origin;
-    *length = m_lines.at(index).originLength;
+    int within = 0;
+    const int block = blockOf(index, &within);
+    const Block &b = m_blocks[std::size_t(block)];
+    if (b.held()) {
+        const CodeEditLine &line = b.lines[std::size_t(within)];
+        if (line.origin < 0)
+            return false;
+        *offset = line.origin;
+        *length = line.originLength;
+        return true;
+    }
+    const BlockLines &lines = untouchedLines(block);
+    *offset = lines.offsets[std::size_t(within)];
+    *length = lines.lengths[std::size_t(within)];
     return true;
 }
 
 bool CodeEditLineList::rebase(std::shared_ptr<const TextLineSource> source, qint64 start)
 {
     int index = 0;
+    int block = 0;
+    int within = 0;
+    // The untouched block whose bytes end where the next block starts.
+    Block *open = nullptr;
     const bool read
             = visitTextLines(source->store(), start, [&](qint64 offset, qint64 length, bool) {
-                  if (index < m_lines.size()) {
-                      CodeEditLine &line = m_lines[index];
-                      line.text = QString();
-                      line.origin = offset;
-                      line.originLength = int(length);
+                  if (index < m_count) {
+                      Block &b = m_blocks[std::size_t(block)];
+                      if (within == 0 && open) {
+                          open->bytes = int(offset - open->origin);
+                          open = nullptr;
+                      }
+                      if (b.held()) {
+                          CodeEditLine &line = b.lines[std::size_t(within)];
+                          line.text = QString();
+                          line.origin = offset;
+                          line.originLength = int(length);
+                      } else if (within == 0) {
+                          b.origin = offset;
+                          open = &b;
+                      }
+                      if (++within == b.count) {
+                          ++block;
+                          within = 0;
+                      }
                   }
                   ++index;
               });
+    if (open)
+        open->bytes = int(source->store().size() - open->origin);
     m_source = std::move(source);
-    return read && index == m_lines.size();
+    m_blockLines = BlockLines();
+    return read && index == m_count;
 }
 
 void CodeEditLineList::loadAll()
 {
     if (!m_source)
         return;
-    for (int i = 0; i < m_lines.size(); ++i)
-        loaded(i);
+    for (int block = 0; block < int(m_blocks.size()); ++block) {
+        hold(block);
+        for (CodeEditLine &line : m_blocks[std::size_t(block)].lines) {
+            if (line.origin >= 0) {
+                line.text = m_source->decode(line.origin, line.originLength);
+                line.origin = -1;
+            }
+        }
+    }
     m_source.reset();
+    m_blockLines = BlockLines();
 }
 
 CodeEditLine &CodeEditLineList::loaded(int index) const
 {
-    CodeEditLine &line = m_lines[index];
+    CodeEditLine &line = heldRecord(index);
     if (line.origin >= 0) {
         if (m_source)
             line.text = m_source->decode(line.origin, line.originLength);
@@ -170,7 +498,12 @@ CodeEditLine &CodeEditLineList::loaded(int index) const
 
 QString CodeEditLineList::textAt(int index) const
 {
-    const CodeEditLine &line = m_lines.at(index);
+    int within = 0;
+    const int block = blockOf(index, &within);
+    const Block &b = m_blocks[std::size_t(block)];
+    if (!b.held())
+        return untouchedText(block, within);
+    const CodeEditLine &line = b.lines[std::size_t(within)];
     if (line.origin >= 0 && m_source)
         return m_source->decode(line.origin, line.originLength);
     return line.text;
@@ -178,14 +511,14 @@ QString CodeEditLineList::textAt(int index) const
 
 void CodeEditLineList::extendTo(int index)
 {
-    if (index >= m_lines.size())
-        m_lines.resize(index + 1);
+    if (index >= m_count)
+        insertRecords(m_count, std::vector<CodeEditLine>(std::size_t(index + 1 - m_count)));
 }
 
 const QString *CodeEditLineList::getLine(int index)
 {
-    if (index < 0 || index >= m_lines.size()) {
-        m_cursor = m_lines.size();
+    if (index < 0 || index >= m_count) {
+        m_cursor = m_count;
         return nullptr;
     }
     m_cursor = index;
@@ -194,25 +527,25 @@ const QString *CodeEditLineList::getLine(int index)
 
 const QString *CodeEditLineList::next()
 {
-    if (m_cursor < m_lines.size())
+    if (m_cursor < m_count)
         ++m_cursor;
-    return m_cursor < m_lines.size() ? &loaded(m_cursor).text : nullptr;
+    return m_cursor < m_count ? &loaded(m_cursor).text : nullptr;
 }
 
 CodeEditLine *CodeEditLineList::first()
 {
     m_cursor = 0;
-    return m_lines.isEmpty() ? nullptr : &loaded(0);
+    return m_count == 0 ? nullptr : &loaded(0);
 }
 
 CodeEditLine *CodeEditLineList::record(int index)
 {
-    return index >= 0 && index < m_lines.size() ? &loaded(index) : nullptr;
+    return index >= 0 && index < m_count ? &loaded(index) : nullptr;
 }
 
 const CodeEditLine *CodeEditLineList::record(int index) const
 {
-    return index >= 0 && index < m_lines.size() ? &loaded(index) : nullptr;
+    return index >= 0 && index < m_count ? &loaded(index) : nullptr;
 }
 
 void CodeEditLineList::forgetCachedLines()
@@ -234,7 +567,7 @@ std::pair<int, int> CodeEditLineList::takeCachedLines()
     if (m_cachedFirst <= m_cachedLast) {
         const qint64 moved = std::min<qint64>(m_linesMoved, INT_MAX);
         range.first = int(std::max<qint64>(0, m_cachedFirst - moved));
-        range.second = int(std::min<qint64>(m_lines.size() - 1, m_cachedLast + moved));
+        range.second = int(std::min<qint64>(m_count - 1, m_cachedLast + moved));
     }
     forgetCachedLines();
     return range;
@@ -242,28 +575,52 @@ std::pair<int, int> CodeEditLineList::takeCachedLines()
 
 CodeEditLine *CodeEditLineList::marks(int index)
 {
-    return index >= 0 && index < m_lines.size() ? &m_lines[index] : nullptr;
+    return index >= 0 && index < m_count ? &heldRecord(index) : nullptr;
+}
+
+int CodeEditLineList::nextFlagged(int index, quint32 mask) const
+{
+    mask &= ~quint32(CodeEditLine::NestingMask);
+    index = std::max(index, 0);
+    if (index >= m_count)
+        return m_count;
+    int within = 0;
+    int line = index;
+    for (int block = blockOf(index, &within); block < int(m_blocks.size()); ++block) {
+        const Block &b = m_blocks[std::size_t(block)];
+        // An untouched line has no marks.
+        for (int i = within; b.held() && i < b.count; ++i) {
+            if (b.lines[std::size_t(i)].flags & mask)
+                return line + i - within;
+        }
+        line += b.count - within;
+        within = 0;
+    }
+    return m_count;
 }
 
 QString CodeEditLineList::lineText(int index) const
 {
-    return index >= 0 && index < m_lines.size() ? textAt(index) : QString();
+    return index >= 0 && index < m_count ? textAt(index) : QString();
 }
 
 int CodeEditLineList::lineLength(int index) const
 {
-    if (index < 0 || index >= m_lines.size())
+    if (index < 0 || index >= m_count)
         return 0;
-    const CodeEditLine &line = m_lines.at(index);
-    return line.origin >= 0 ? textAt(index).size() : line.text.size();
+    int within = 0;
+    const Block &block = m_blocks[std::size_t(blockOf(index, &within))];
+    if (block.held() && block.lines[std::size_t(within)].origin < 0)
+        return block.lines[std::size_t(within)].text.size();
+    return textAt(index).size();
 }
 
 CodeEditLine &CodeEditLineList::setLine(int index, const QString &text)
 {
     index = std::max(index, 0);
-    markDirty(std::min(index, int(m_lines.size())));
+    markDirty(std::min(index, int(m_count)));
     extendTo(index);
-    CodeEditLine &line = m_lines[index];
+    CodeEditLine &line = heldRecord(index);
     line.text = text;
     line.origin = -1;
     line.needsLexing = true;
@@ -288,11 +645,11 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
     const QVector<QStringRef> parts = insertionParts(text, verbatim);
     m_linesMoved += parts.size() - 1;
     // The changed line and every new one need the highlighting pass; lines behind them move.
-    if (lineIndex < m_lines.size())
+    if (lineIndex < m_count)
         shiftDirty(lineIndex, int(parts.size()) - 1);
-    markDirty(std::min(lineIndex, int(m_lines.size())));
+    markDirty(std::min(lineIndex, int(m_count)));
     m_lastDirty = std::max(m_lastDirty, lineIndex + int(parts.size()) - 1);
-    if (lineIndex >= m_lines.size()) {
+    if (lineIndex >= m_count) {
         // Past the end: the missing lines become empty lines, then the parts are lines of
         // their own behind them (the first one padded out to the column).
         extendTo(lineIndex - 1);
@@ -303,7 +660,7 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
             lineText += parts.at(i);
             added.push_back(freshLine(lineText));
         }
-        m_lines.insert(m_lines.size(), std::move(added));
+        insertRecords(m_count, std::move(added));
         const int lastColumn
                 = parts.size() == 1 ? column + parts.first().size() : parts.last().size();
         return {lineIndex + int(parts.size()) - 1, lastColumn};
@@ -326,8 +683,7 @@ CodeBufferPosition CodeEditLineList::insertText(const CodeBufferPosition &positi
     for (int i = 1; i < parts.size() - 1; ++i)
         added.push_back(freshLine(parts.at(i).toString()));
     added.push_back(freshLine(parts.last() + tail));
-    // The gap moves here once, however many lines come in.
-    m_lines.insert(lineIndex + 1, std::move(added));
+    insertRecords(lineIndex + 1, std::move(added));
     return {lineIndex + int(parts.size()) - 1, int(parts.last().size())};
 }
 
@@ -335,42 +691,42 @@ void CodeEditLineList::deleteText(const CodeBufferPosition &start, const CodeBuf
 {
     markChanged();
     const int first = std::max(start.line, 0);
-    if (first >= m_lines.size() || end < start)
+    if (first >= m_count || end < start)
         return;
     const int startColumn = std::max(start.column, 0);
     CodeEditLine &line = loaded(first);
     line.needsLexing = true;
     if (end.line > first)
-        shiftDirty(first, first - std::min(end.line, int(m_lines.size()) - 1));
+        shiftDirty(first, first - std::min(end.line, int(m_count) - 1));
     markDirty(first);
     if (end.line <= first) {
         if (startColumn < line.text.size())
             line.text.remove(startColumn, std::max(end.column, startColumn) - startColumn);
         return;
     }
-    const int last = std::min(end.line, int(m_lines.size()) - 1);
+    const int last = std::min(end.line, int(m_count) - 1);
     m_linesMoved += last - first;
     // The end line's tail only when the end lies inside the document.
     const QString tail = end.line == last ? textAt(last).mid(std::max(end.column, 0)) : QString();
     line.text.truncate(startColumn);
     line.text.append(tail);
-    m_lines.remove(first + 1, last - first);
-    if (m_cursor > m_lines.size())
-        m_cursor = m_lines.size();
+    removeLines(first + 1, last - first);
+    if (m_cursor > m_count)
+        m_cursor = m_count;
 }
 
 QString CodeEditLineList::text(const CodeBufferPosition &from, const CodeBufferPosition &to) const
 {
     if (from == to)
         return QString();
-    if (from.line < 0 || from.line >= m_lines.size())
+    if (from.line < 0 || from.line >= m_count)
         return QString(QLatin1String(""));
     const int fromColumn = std::max(from.column, 0);
     const QString first = textAt(from.line);
     if (to.line <= from.line)
         return first.mid(fromColumn, std::max(to.column, fromColumn) - fromColumn);
     QString result = first.mid(fromColumn);
-    const int last = std::min(to.line, int(m_lines.size()) - 1);
+    const int last = std::min(to.line, int(m_count) - 1);
     for (int i = from.line + 1; i < last; ++i) {
         result += QLatin1Char('\n');
         result += textAt(i);
@@ -388,24 +744,34 @@ qint64 CodeEditLineList::textLengthBound(const CodeBufferPosition &from,
                                          const CodeBufferPosition &to) const
 {
     qint64 length = 0;
-    const int last = std::min(to.line, m_lines.size() - 1);
-    for (int i = std::max(from.line, 0); i <= last; ++i) {
-        const CodeEditLine &line = m_lines.at(i);
-        length += (line.origin >= 0 ? line.originLength : line.text.size()) + 1;
+    const int last = std::min(to.line, m_count - 1);
+    int line = std::max(from.line, 0);
+    if (line > last)
+        return 0;
+    int within = 0;
+    for (int block = blockOf(line, &within); line <= last; ++block, within = 0) {
+        const Block &b = m_blocks[std::size_t(block)];
+        const int end = std::min(b.count, within + last - line + 1);
+        if (!b.held()) {
+            // Its bytes hold each line and a line ending, but for the last line of a file.
+            length += qint64(b.bytes) + 1;
+        } else {
+            for (int i = within; i < end; ++i) {
+                const CodeEditLine &record = b.lines[std::size_t(i)];
+                length += (record.origin >= 0 ? record.originLength : record.text.size()) + 1;
+            }
+        }
+        line += end - within;
     }
     return length;
 }
 
 QString CodeEditLineList::toPlainText() const
 {
-    qsizetype size = 0;
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const CodeEditLine &line = m_lines.at(i);
-        size += (line.origin >= 0 ? line.originLength : line.text.size()) + 1;
-    }
+    const qint64 size = m_count > 0 ? textLengthBound({0, 0}, {m_count - 1, 0}) : 0;
     QString result;
-    result.reserve(int(std::max<qsizetype>(size - 1, 0)));
-    for (int i = 0; i < m_lines.size(); ++i) {
+    result.reserve(int(std::min<qint64>(std::max<qint64>(size - 1, 0), INT_MAX)));
+    for (int i = 0; i < m_count; ++i) {
         if (i > 0)
             result += QLatin1Char('\n');
         result += textAt(i);
@@ -416,8 +782,8 @@ QString CodeEditLineList::toPlainText() const
 QStringList CodeEditLineList::lines() const
 {
     QStringList result;
-    result.reserve(m_lines.size());
-    for (int i = 0; i < m_lines.size(); ++i)
+    result.reserve(m_count);
+    for (int i = 0; i < m_count; ++i)
         result.append(textAt(i));
     return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editcore/codebufferposition.h"
-#include "editcore/gapvector.h"
+#include "editcore/textlinesource.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,6 @@
 #include <vector>
 
 class SyntaxHighlighter;
-class TextLineSource;
 
 // One line of a code editor's document. The text never holds a line break.
 struct CodeEditLine
@@ -53,15 +52,40 @@ Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
 // consecutive lines, the highlighter that styles them (none for plain text), and the change
 // bookkeeping that the highlighting pass and the editor read. The list changes only through
 // the operations below; none of them records undo: that is the editor's business
-// (CodeEditModel). Lines are kept in one array with a gap at the last edit (GapVector), so
-// indexed access costs the same anywhere, a line costs its text plus one small record, and
-// inserting or removing lines moves only the records between the last edit and this one.
+// (CodeEditModel).
 //
-// A large file's lines can come from a source instead (setSourceLines): a line's record then
-// points at its bytes, and the text is decoded when the line is first asked for by getLine(),
-// next(), first(), record() or styledText(), and from then on held like any other. lineText(),
-// text(), toPlainText() and the highlighting pass decode such a line without keeping it, so
-// that walking the whole document does not hold all of it decoded.
+// A large file's lines can come from a source instead (setSourceLines): a line's text is then
+// decoded when the line is first asked for by getLine(), next(), first(), record() or
+// styledText(), and from then on held like any other. lineText(), text(), toPlainText() and
+// the highlighting pass decode such a line without keeping it, so that walking the whole
+// document does not hold all of it decoded.
+//
+// How the lines are kept. The lines are cut into blocks of consecutive lines, in order; a
+// block is either held or untouched:
+// - A held block has a full record (CodeEditLine) for each of its lines. Fresh lines (setLines,
+//   append, inserted text) are held, in blocks of about HeldBlockLines lines; a block that
+//   grows past twice that is split, one that empties is dropped.
+// - An untouched block stands for a run of a source's lines that nobody has asked for yet: it
+//   holds where the run's bytes start, how many bytes and lines it has, and the lexer state,
+//   depth and "needs lexing" of its first line, nothing for each line. The lines are found by
+//   reading the block's bytes (a block is a few KiB at most, or one long line alone; see
+//   scanTextLines()); the lines of the last block read are kept for the next question, so a
+//   walk down the document reads each block once. A file of 5-byte lines thus costs about a
+//   byte a line instead of a record a line.
+// A line's record is needed when it is asked for (record(), marks(), getLine() ...), edited or
+// marked: its whole untouched block then becomes held, each line's record pointing at its bytes
+// as before (origin); when the block had been lexed, the lines' states, depths and nesting
+// markers are lexed again from the block's first line, so the records read as if the pass had
+// written them. The highlighting pass lexes an untouched block as a whole and keeps only its
+// first line's state and depth; a pass that meets an unchanged block with the state it had
+// goes past it at once, as over unchanged held lines. nextFlagged() finds marked lines without
+// making any block held. Finding a line's block is a binary search over the blocks' first
+// lines, or nothing at all for the block asked last or the one after it; after an edit the
+// first lines from the changed block on are counted again only as far as a lookup needs, so an
+// edit costs the same in a short document and a long one.
+//
+// Record pointers stay valid until lines are inserted or removed in their block (or the
+// document is replaced); making another block held leaves them alone.
 //
 // Positions are (line, character column). A line index at or beyond the end reads as an
 // empty line. GUI thread only; not copyable (an editor owns its document).
@@ -76,8 +100,8 @@ public:
     // Sets the lexer; every line's state is then out of date.
     void setHighlighter(SyntaxHighlighter *highlighter);
 
-    int count() const { return m_lines.size(); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
 
     // Appends a line with a fresh record.
     void append(const QString &text);
@@ -109,8 +133,12 @@ public:
     // start again.
     std::pair<int, int> takeCachedLines();
     // The record of a line for its flags and states only: an untouched line's text is not
-    // read (walks over every line's marks use this). Null outside the document.
+    // read. Null outside the document.
     CodeEditLine *marks(int index);
+    // The first line from index on whose flags hold any of the bits of mask, or count() when
+    // none does; lines never asked for are not made held to find out (walks over every line's
+    // marks use this). The nesting marker is not looked for.
+    int nextFlagged(int index, quint32 mask) const;
     // The line's text; the empty text outside the document.
     QString lineText(int index) const;
     // The length of the line's text; 0 outside the document.
@@ -144,10 +172,10 @@ public:
     // Every line's text in order.
     QStringList lines() const;
 
-    // Replaces every line by lines of a source, as fresh records (each with its origin set,
-    // see scanTextLines()); a change like any other.
+    // Replaces every line by the runs of a source's lines (see scanTextLines()), untouched; a
+    // change like any other.
     void setSourceLines(std::shared_ptr<const TextLineSource> source,
-                        std::vector<CodeEditLine> records);
+                        std::vector<TextLineRun> runs);
     // The source of the untouched lines; null when every line is held as text.
     const TextLineSource *source() const { return m_source.get(); }
     // Whether a line is still untouched in the source, and where its bytes are.
@@ -193,6 +221,67 @@ public:
     bool isInComment(const CodeBufferPosition &position);
 
 private:
+    // A block of lines (see the class comment): held when origin < 0.
+    struct Block
+    {
+        std::vector<CodeEditLine> lines; // held: a record a line
+        qint64 origin = -1;              // untouched: where the first line's bytes start
+        int bytes = 0;                   // untouched: the lines' bytes, line endings included
+        int count = 0;                   // the lines of the block
+        // Untouched: the state and depth at the first line's start, and whether the block
+        // changed since the pass last saw it (as in CodeEditLine).
+        int startState = -1;
+        int depth = 0;
+        bool needsLexing = true;
+        bool held() const { return origin < 0; }
+    };
+    // Where the lines of the untouched block read last start and how long they are, and its
+    // bytes (none for a block of one line, which is read when its text is asked for). Kept
+    // only when every byte could be read; source is null otherwise.
+    struct BlockLines
+    {
+        const TextLineSource *source = nullptr;
+        qint64 origin = -1;
+        int count = 0;
+        std::vector<qint64> offsets;
+        std::vector<int> lengths;
+        QByteArray bytes;
+    };
+    // Fresh lines go in held blocks of this many lines.
+    static constexpr int HeldBlockLines = 64;
+
+    // The block of a line inside the document (or the last block for count()), and the
+    // line's place in it.
+    int blockOf(int index, int *within) const;
+    // The first line of a block.
+    int blockStart(int block) const;
+    // The blocks' first lines change from this block on.
+    void blocksMoved(int block) const;
+    // Makes a block held; its records read as the pass would have left them.
+    void hold(int block) const;
+    // A line's record, its block made held; index inside the document.
+    CodeEditLine &heldRecord(int index) const;
+    // The lines of an untouched block, read when it is not the one read last.
+    const BlockLines &untouchedLines(int block) const;
+    // The text of a line of an untouched block, decoded without being kept.
+    QString untouchedText(int block, int within) const;
+    // Inserts records before index (0 .. count()).
+    void insertRecords(int index, std::vector<CodeEditLine> &&records);
+    // Removes count lines from index on.
+    void removeLines(int index, int count);
+    // Replaces every line by held records.
+    void assignRecords(std::vector<CodeEditLine> &&records);
+    // Splits a held block that grew too long.
+    void splitBlock(int block);
+    // Lexes the first lines of an untouched block from a state and depth, answering those at
+    // the end of the last one; with records, writes each line's states into them as the pass
+    // does.
+    void lexBlock(int block,
+                  int lines,
+                  int &state,
+                  int &depth,
+                  std::vector<CodeEditLine> *records = nullptr) const;
+
     void markChanged();
     // A change at a line: the lines from it on need the highlighting pass.
     void markDirty(int line);
@@ -213,8 +302,16 @@ private:
     QString textAt(int index) const;
 
     SyntaxHighlighter *m_highlighter = nullptr;
-    // Mutable: a line's text is decoded into its record when first asked for.
-    mutable GapVector<CodeEditLine> m_lines;
+    // Mutable: a line's text is decoded into its record when first asked for, and a block is
+    // made held when a record is.
+    mutable std::vector<Block> m_blocks;
+    // The first line of each block, right for the blocks before m_startsValid.
+    mutable std::vector<int> m_starts;
+    mutable int m_startsValid = 0;
+    // The block a line was last looked up in.
+    mutable int m_lastBlock = 0;
+    mutable BlockLines m_blockLines;
+    int m_count = 0;
     std::shared_ptr<const TextLineSource> m_source;
     int m_cursor = 0;
     bool m_statesOutOfDate = false;

@@ -93,12 +93,13 @@ void makeDisplayText(const QString &text, int tabWidth, bool show, QString &disp
 
 const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhiteSpace)
 {
-    if (line < 0 || line >= m_lines.size())
+    if (line < 0 || line >= m_count)
         return nullptr;
     SharedStyledText &shared = sharedStyledText();
     if (m_highlighter)
         updateLineStates(line);
-    const QString &text = loaded(line).text;
+    const CodeEditLine &record = loaded(line);
+    const QString &text = record.text;
     SharedStyledText::Source source;
     if (text.size() >= keptLineLength) {
         source.list = m_serial;
@@ -110,7 +111,7 @@ const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhite
         source.showWhiteSpace = showWhiteSpace;
         source.highlighter = m_highlighter;
         source.configuration = m_highlighter ? m_highlighter->configuration() : 0;
-        source.startState = m_lines.at(line).startState;
+        source.startState = record.startState;
         if (source == shared.kept)
             return m_highlighter ? shared.styled.constData() : shared.display.constData();
     }
@@ -123,20 +124,52 @@ const QChar *CodeEditLineList::styledText(int line, int tabWidth, bool showWhite
         if (shared.styled.size() < needed)
             shared.styled.resize(needed);
         int delta = 0;
-        m_highlighter->setState(std::max(m_lines.at(line).startState, 0));
+        m_highlighter->setState(std::max(record.startState, 0));
         m_highlighter->scan(shared.display.constData(), length, shared.styled.data(), delta);
     }
     shared.kept = source;
     return m_highlighter ? shared.styled.constData() : shared.display.constData();
 }
 
+void CodeEditLineList::lexBlock(
+        int block, int lines, int &state, int &depth, std::vector<CodeEditLine> *records) const
+{
+    state = std::max(state, 0);
+    for (int i = 0; i < lines; ++i) {
+        const QString text = untouchedText(block, i);
+        int delta = 0;
+        m_highlighter->setState(state);
+        m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
+        if (records) {
+            CodeEditLine &record = (*records)[std::size_t(i)];
+            record.needsLexing = false;
+            record.startState = state;
+            record.depth = depth;
+        }
+        state = m_highlighter->state();
+        depth = std::max(0, depth + delta);
+        if (records)
+            setNestingMarker((*records)[std::size_t(i)], delta, depth);
+    }
+}
+
 void CodeEditLineList::stateBefore(int line, int &state, int &depth)
 {
     state = 0;
     depth = 0;
-    if (line <= 0 || line > m_lines.size())
+    if (line <= 0 || line > m_count)
         return;
-    const CodeEditLine &previous = m_lines.at(line - 1);
+    int within = 0;
+    const int block = blockOf(line - 1, &within);
+    const Block &b = m_blocks[std::size_t(block)];
+    if (!b.held()) {
+        // Lexed from the block's first line.
+        state = b.startState;
+        depth = b.depth;
+        lexBlock(block, within + 1, state, depth);
+        return;
+    }
+    const CodeEditLine &previous = b.lines[std::size_t(within)];
     const QString text = textAt(line - 1);
     int delta = 0;
     m_highlighter->setState(std::max(previous.startState, 0));
@@ -166,7 +199,7 @@ void CodeEditLineList::approximateStates(int lastLine)
         depth = m_approximateDepth;
     }
     for (; line <= lastLine; ++line) {
-        CodeEditLine &record = m_lines[line];
+        CodeEditLine &record = heldRecord(line);
         // Still for the pass to do properly.
         record.needsLexing = true;
         record.startState = state;
@@ -190,33 +223,66 @@ void CodeEditLineList::updateLineStates(int lastLine)
 {
     if (!m_highlighter || !m_statesOutOfDate)
         return;
-    const int count = m_lines.size();
+    const int count = m_count;
     int line = std::min(m_firstDirty, count);
     // Painting asks up to the row below the last line; the whole pass asks for INT_MAX.
     if (lastLine != INT_MAX && std::min(lastLine, count - 1) - line > FarAhead) {
         approximateStates(std::min(lastLine, count - 1));
         return;
     }
+    // The pass walks block by block; an untouched block is lexed from its first line.
+    int block = 0;
+    int within = 0;
+    if (line < count) {
+        block = blockOf(line, &within);
+        if (!m_blocks[std::size_t(block)].held()) {
+            line -= within;
+            within = 0;
+        }
+    }
+    const auto step = [&](int lines) {
+        line += lines;
+        within += lines;
+        if (within >= m_blocks[std::size_t(block)].count) {
+            ++block;
+            within = 0;
+        }
+    };
     int state = 0;
     int depth = 0;
     if (line < count)
         stateBefore(line, state, depth);
     while (line < count) {
-        CodeEditLine &record = m_lines[line];
-        if (!record.needsLexing && record.startState == state) {
+        Block &b = m_blocks[std::size_t(block)];
+        CodeEditLine *record = b.held() ? &b.lines[std::size_t(within)] : nullptr;
+        const bool needsLexing = record ? record->needsLexing : b.needsLexing;
+        const int startState = record ? record->startState : b.startState;
+        if (!needsLexing && startState == state) {
             // The states agree again: the lines up to the next changed one keep their states;
             // only their depths move when the changed lines opened or closed blocks.
-            const int offset = depth - record.depth;
+            const int offset = depth - (record ? record->depth : b.depth);
             if (offset == 0 && line > m_lastDirty)
                 break;
-            for (; line < count && !m_lines.at(line).needsLexing; ++line) {
-                if (offset == 0)
+            while (line < count) {
+                Block &unchanged = m_blocks[std::size_t(block)];
+                if (!unchanged.held()) {
+                    if (unchanged.needsLexing)
+                        break;
+                    // Its lines' depths and markers follow from its first line's.
+                    unchanged.depth = std::max(0, unchanged.depth + offset);
+                    step(unchanged.count);
                     continue;
-                CodeEditLine &moved = m_lines[line];
-                moved.depth = std::max(0, moved.depth + offset);
-                const quint32 marker = (moved.flags & CodeEditLine::NestingMask) >> 3;
-                if (marker != 2 && marker != 3)
-                    setNestingMarker(moved, 0, moved.depth);
+                }
+                CodeEditLine &moved = unchanged.lines[std::size_t(within)];
+                if (moved.needsLexing)
+                    break;
+                if (offset != 0) {
+                    moved.depth = std::max(0, moved.depth + offset);
+                    const quint32 marker = (moved.flags & CodeEditLine::NestingMask) >> 3;
+                    if (marker != 2 && marker != 3)
+                        setNestingMarker(moved, 0, moved.depth);
+                }
+                step(1);
             }
             if (line < count)
                 stateBefore(line, state, depth);
@@ -225,23 +291,34 @@ void CodeEditLineList::updateLineStates(int lastLine)
         if (line > lastLine) {
             // Far enough for now: the rest is done when it is needed. The line is marked so
             // that a later pass starts from it whatever happens before it.
-            record.needsLexing = true;
+            if (record)
+                record->needsLexing = true;
+            else
+                b.needsLexing = true;
             m_firstDirty = line;
             m_lastDirty = std::max(m_lastDirty, line);
             return;
         }
-        record.needsLexing = false;
-        record.startState = state;
-        record.depth = depth;
+        if (!record) {
+            b.needsLexing = false;
+            b.startState = state;
+            b.depth = depth;
+            lexBlock(block, b.count, state, depth);
+            step(b.count);
+            continue;
+        }
+        record->needsLexing = false;
+        record->startState = state;
+        record->depth = depth;
         int delta = 0;
         // An untouched line is read for the pass without being kept.
-        const QString text = record.origin >= 0 ? textAt(line) : record.text;
+        const QString text = record->origin >= 0 ? textAt(line) : record->text;
         m_highlighter->setState(state);
         m_highlighter->scan(text.constData(), text.size(), nullptr, delta);
         state = m_highlighter->state();
         depth = std::max(0, depth + delta);
-        setNestingMarker(record, delta, depth);
-        ++line;
+        setNestingMarker(*record, delta, depth);
+        step(1);
     }
     m_statesOutOfDate = false;
     m_firstDirty = INT_MAX;
@@ -250,8 +327,7 @@ void CodeEditLineList::updateLineStates(int lastLine)
 
 bool CodeEditLineList::isInComment(const CodeBufferPosition &position)
 {
-    if (!m_highlighter || position.line < 0 || position.line >= m_lines.size()
-        || position.column < 0)
+    if (!m_highlighter || position.line < 0 || position.line >= m_count || position.column < 0)
         return false;
     updateLineStates(position.line);
     const CodeEditLine &record = loaded(position.line);

@@ -43,9 +43,9 @@ void CodeEditModel::setLines(QStringList lines)
 }
 
 void CodeEditModel::setSourceLines(std::shared_ptr<const TextLineSource> source,
-                                   std::vector<CodeEditLine> records)
+                                   std::vector<TextLineRun> runs)
 {
-    m_lines.setSourceLines(std::move(source), std::move(records));
+    m_lines.setSourceLines(std::move(source), std::move(runs));
     ++m_textGeneration;
     linesReplaced();
     requestFullRepaint();

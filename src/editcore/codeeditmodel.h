@@ -100,7 +100,7 @@ public:
     void setLines(QStringList lines);
     // The same with the lines of a file read a line at a time (CodeEditLineList::setSourceLines).
     void setSourceLines(std::shared_ptr<const TextLineSource> source,
-                        std::vector<CodeEditLine> records);
+                        std::vector<TextLineRun> runs);
 
     // Options the editing rules read (the widget's settings pass sets them).
     int tabSize() const { return m_tabSize; }

@@ -1,20 +1,20 @@
 #include "editcore/textlinesource.h"
 
-#include "editcore/codeeditlinelist.h"
-#include "editcore/gapvector.h"
 #include "editcore/textcodecs.h"
 #include "editcore/textfilecoding.h"
 
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
 
-#include <sys/mman.h>
-
 namespace {
 
 constexpr qint64 BlockSize = qint64(1) << 20;
+
+// The shape of the runs of lines (see scanTextLines()).
+constexpr int RunLines = 64;
+constexpr int RunBytes = 8 << 10;
+constexpr qint64 LongLine = 4 << 10;
 
 // The length of the part of a block that ends on a UTF-8 sequence boundary: the bytes of a
 // sequence cut by the block's end are left for the next block.
@@ -30,24 +30,6 @@ qint64 wholeSequences(const char *data, qint64 size)
             return end; // a lead byte: its sequence goes on in the next block
     }
     return size; // not UTF-8 at all here: the check fails on it anyway
-}
-
-// Asks for huge pages under a large array about to be filled. In pages of 4 KiB every 100
-// records of a file's lines take a page fault of their own, millions for a large file, and a
-// virtual machine makes each one dear; the kernel may refuse, which changes nothing else.
-void adviseHugePages(const void *data, std::size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (start + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (start + bytes) & ~(huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-#endif
 }
 
 // Reads the store from start in blocks that end on a UTF-8 sequence boundary (unless the
@@ -84,9 +66,13 @@ QString TextLineSource::decode(qint64 offset, int length) const
 {
     QByteArray raw;
     bytes(offset, length, raw);
+    return decode(raw.constData(), raw.size());
+}
+
+QString TextLineSource::decode(const char *data, int length) const
+{
     // With the length: a NUL byte is a character like any other.
-    return m_encoding == Utf8 ? QString::fromUtf8(raw.constData(), raw.size())
-                              : QString::fromLatin1(raw.constData(), raw.size());
+    return m_encoding == Utf8 ? QString::fromUtf8(data, length) : QString::fromLatin1(data, length);
 }
 
 bool TextLineSource::bytes(qint64 offset, int length, QByteArray &out) const
@@ -147,22 +133,28 @@ scanTextLines(const ByteStore &store, qint64 start, bool checkUtf8, qint64 lineL
         return scan;
     }
 
-    if (records) {
-        scan.lines.reserve(GapVector<CodeEditLine>::spareCapacity(std::size_t(lineFeeds + 1)));
-        adviseHugePages(scan.lines.data(), scan.lines.capacity() * sizeof(CodeEditLine));
-    }
+    // A run open for more lines: the last one, unless it is closed.
+    bool open = false;
     read = visitTextLines(store, start, [&](qint64 offset, qint64 length, bool crLf) {
         if (++scan.lineCount > lineFeeds + 1)
             return;
-        if (scan.lineCount <= lineFeeds)
+        const bool last = scan.lineCount == lineFeeds + 1;
+        if (!last)
             crLf ? ++scan.crLfEndings : ++scan.lfEndings;
         scan.lineTooLong = scan.lineTooLong || length > TextLineScan::LongestLine;
-        if (records) {
-            CodeEditLine line;
-            line.origin = offset;
-            line.originLength = int(qMin(length, TextLineScan::LongestLine));
-            scan.lines.push_back(std::move(line));
+        if (!records || scan.lineTooLong)
+            return;
+        const int bytes = int(length) + (last ? 0 : (crLf ? 2 : 1));
+        const bool alone = length > LongLine;
+        if (!open || alone) {
+            scan.lines.push_back({offset, 0, 0});
+            open = !alone;
         }
+        TextLineRun &run = scan.lines.back();
+        run.bytes += bytes;
+        ++run.count;
+        if (run.count >= RunLines || run.bytes >= RunBytes)
+            open = false;
     });
     scan.complete = read && !scan.lineTooLong && scan.lineCount == lineFeeds + 1;
     return scan;

@@ -10,7 +10,15 @@
 #include <memory>
 #include <vector>
 
-struct CodeEditLine;
+// A run of consecutive lines of a source, as the code editor's document keeps the lines it
+// has not been asked for: where the first line's bytes start, the bytes of all the lines with
+// their line endings, and the count of lines.
+struct TextLineRun
+{
+    qint64 origin = 0;
+    int bytes = 0;
+    int count = 0;
+};
 
 // The bytes of a text file that the code editor reads a line at a time: the lines it has not
 // yet shown or changed stay in the file and are decoded when first asked for. Only encodings
@@ -31,6 +39,8 @@ public:
 
     // The text of length bytes from offset.
     QString decode(qint64 offset, int length) const;
+    // The text of bytes already read from the store.
+    QString decode(const char *data, int length) const;
     // The bytes themselves; false when not all of them could be read.
     bool bytes(qint64 offset, int length, QByteArray &out) const;
 
@@ -43,11 +53,11 @@ private:
     Encoding m_encoding;
 };
 
-// What a scan of a store found: one record a line (untouched, pointing into the store), the
-// line endings seen and whether the bytes read as UTF-8.
+// What a scan of a store found: its lines as runs (see scanTextLines()), the line endings seen
+// and whether the bytes read as UTF-8.
 struct TextLineScan
 {
-    std::vector<CodeEditLine> lines;
+    std::vector<TextLineRun> lines;
     qint64 lineCount = 0;
     qint64 crLfEndings = 0;
     qint64 lfEndings = 0;
@@ -69,8 +79,10 @@ struct TextLineScan
 // return before a line feed belongs to the line ending. A final line feed is followed by an
 // empty last line, as with TextFileCoding::splitLines. The store is read in large blocks and
 // each line's text is left unread; with checkUtf8 the lines are also checked to read as UTF-8.
-// lineLimit bounds the count of lines (records cost memory): past it the scan stops and
-// answers complete = false. Without records only the counts are made.
+// The lines go in runs of up to 64 lines that end once they hold 8 KiB; a line longer than
+// 4 KiB is a run of its own, so that finding a run's lines reads a few KiB at most beyond the
+// line asked for. lineLimit bounds the count of lines (a line edited costs a record): past it
+// the scan stops and answers complete = false. Without records only the counts are made.
 TextLineScan scanTextLines(const ByteStore &store,
                            qint64 start,
                            bool checkUtf8,
@@ -104,7 +116,7 @@ struct TextLinesRead
     // count would take decoding the whole file).
     int undecodable = 0;
     std::shared_ptr<const TextLineSource> source;
-    std::vector<CodeEditLine> lines;
+    std::vector<TextLineRun> lines;
 };
 
 namespace TextFileCoding {

@@ -118,9 +118,10 @@ void CodeEdit::bookmarkClearAll()
 {
     m_model->beginEdit(0);
     CodeEditLineList &document = m_model->lines();
-    for (int line = 0; line < document.count(); ++line)
-        document.marks(line)->flags
-                &= ~quint32(CodeEditLine::Marked | CodeEditLine::BookmarkFillMask);
+    constexpr quint32 bookmark = CodeEditLine::Marked | CodeEditLine::BookmarkFillMask;
+    for (int line = document.nextFlagged(0, bookmark); line < document.count();
+         line = document.nextFlagged(line + 1, bookmark))
+        document.marks(line)->flags &= ~bookmark;
     m_model->requestFullRepaint();
     m_model->endEdit(0);
     if (BookmarksWindow *window = BookmarksWindow::instance()) {

@@ -153,10 +153,9 @@ void CodeEdit::copyMarkedLines(bool append)
 {
     CodeEditLineList &document = m_model->lines();
     QString text;
-    for (int line = 0; line < document.count(); ++line) {
-        if (document.marks(line)->flags & CodeEditLine::Marked)
-            text += document.lineText(line) + QLatin1Char('\n');
-    }
+    for (int line = document.nextFlagged(0, CodeEditLine::Marked); line < document.count();
+         line = document.nextFlagged(line + 1, CodeEditLine::Marked))
+        text += document.lineText(line) + QLatin1Char('\n');
     setClipboardText(text, append, false);
     emit textCopied(text);
     showClipboardStatus(append ? QStringLiteral("Marked lines appended to clipboard")
@@ -263,13 +262,11 @@ void CodeEdit::cutMarkedLines(bool append)
     CodeEditLineList &document = model.lines();
     QList<int> marked;
     QString text;
-    for (int line = 0; line < document.count(); ++line) {
-        CodeEditLine *record = document.marks(line);
-        if (record->flags & CodeEditLine::Marked) {
-            record->flags &= ~quint32(CodeEditLine::Marked);
-            marked.append(line);
-            text += document.lineText(line) + QLatin1Char('\n');
-        }
+    for (int line = document.nextFlagged(0, CodeEditLine::Marked); line < document.count();
+         line = document.nextFlagged(line + 1, CodeEditLine::Marked)) {
+        document.marks(line)->flags &= ~quint32(CodeEditLine::Marked);
+        marked.append(line);
+        text += document.lineText(line) + QLatin1Char('\n');
     }
     int deleted = 0;
     for (const int line : qAsConst(marked)) {

@@ -1233,10 +1233,9 @@ void CodeEdit::applyBookmarkMarks()
     const QList<EditorBookmarkMarks::Mark> marks
             = Service<EditorBookmarkMarks>::get().marks(m_filePath);
     CodeEditLineList &lines = m_model->lines();
-    for (int i = 0; i < lines.count(); ++i) {
-        if (CodeEditLine *record = lines.marks(i))
-            record->flags &= ~quint32(CodeEditLine::Marked);
-    }
+    for (int i = lines.nextFlagged(0, CodeEditLine::Marked); i < lines.count();
+         i = lines.nextFlagged(i + 1, CodeEditLine::Marked))
+        lines.marks(i)->flags &= ~quint32(CodeEditLine::Marked);
     for (const EditorBookmarkMarks::Mark &mark : marks) {
         CodeEditLine *record = lines.marks(mark.line);
         if (!record)

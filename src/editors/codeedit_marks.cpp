@@ -86,12 +86,11 @@ void CodeEdit::updateBuildMarks()
     constexpr quint32 marks = CodeEditLine::ErrorMark | CodeEditLine::WarningMark;
     CodeEditLineList &document = m_model->lines();
     QHash<int, quint32> before;
-    for (int line = 0; line < document.count(); ++line) {
+    for (int line = document.nextFlagged(0, marks); line < document.count();
+         line = document.nextFlagged(line + 1, marks)) {
         CodeEditLine *record = document.marks(line);
-        if (record->flags & marks) {
-            before.insert(line, record->flags & marks);
-            record->flags &= ~marks;
-        }
+        before.insert(line, record->flags & marks);
+        record->flags &= ~marks;
     }
     QHash<int, quint32> after;
     BuildLog *log = Service<EditorMainWindow>::get().buildLog();
@@ -120,7 +119,8 @@ void CodeEdit::forgetBreakpointStates()
     CodeEditLineList &document = m_model->lines();
     // Only the lines painted since hold the cache: not every line of a large file is visited.
     const auto [first, last] = document.takeCachedLines();
-    for (int line = first; line <= last; ++line)
+    for (int line = document.nextFlagged(first, cache); line <= last;
+         line = document.nextFlagged(line + 1, cache))
         document.marks(line)->flags &= ~cache;
     update();
 }

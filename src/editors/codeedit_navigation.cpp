@@ -229,11 +229,10 @@ void CodeEdit::fillLineMenu(QMenu *menu,
 void CodeEdit::gotoBookmarkMenuAboutToShow()
 {
     QList<int> lines;
-    for (int line = 0; line < lineCount(); ++line) {
-        const CodeEditLine *record = m_model->lines().marks(line);
-        if (record && (record->flags & CodeEditLine::Marked))
-            lines << line;
-    }
+    const CodeEditLineList &document = m_model->lines();
+    for (int line = document.nextFlagged(0, CodeEditLine::Marked); line < document.count();
+         line = document.nextFlagged(line + 1, CodeEditLine::Marked))
+        lines << line;
     fillLineMenu(
             gotoMenu(GotoBookmarkMenu), lines, QStringLiteral("(No Bookmarks)"), "Toggle Bookmark");
 }
@@ -241,9 +240,16 @@ void CodeEdit::gotoBookmarkMenuAboutToShow()
 void CodeEdit::gotoBreakpointMenuAboutToShow()
 {
     QList<int> lines;
-    for (int line = 0; line < lineCount(); ++line) {
+    CodeEditLineList &document = m_model->lines();
+    // The states already cached are read from their lines; the others are asked for without
+    // making a record of every line of a large file to cache them in.
+    int cached = document.nextFlagged(0, CodeEditLine::BreakpointCached);
+    for (int line = 0; line < document.count(); ++line) {
+        if (line > cached)
+            cached = document.nextFlagged(line, CodeEditLine::BreakpointCached);
         bool enabled = false;
-        const int state = breakpointState(line, m_model->lines().marks(line), &enabled);
+        const int state
+                = breakpointState(line, line == cached ? document.marks(line) : nullptr, &enabled);
         if (state >= 2 && state <= 4)
             lines << line;
     }
@@ -445,10 +451,10 @@ void CodeEdit::invalidateBreakpoints()
 {
     const quint32 marks = CodeEditLine::BreakpointCached | CodeEditLine::BreakpointKindMask
                           | CodeEditLine::BreakpointEnabled;
-    for (int line = 0; line < lineCount(); ++line) {
-        if (CodeEditLine *record = m_model->lines().marks(line))
-            record->flags &= ~marks;
-    }
+    CodeEditLineList &document = m_model->lines();
+    for (int line = document.nextFlagged(0, marks); line < document.count();
+         line = document.nextFlagged(line + 1, marks))
+        document.marks(line)->flags &= ~marks;
     m_model->beginEdit(CodeEditModel::RepaintAll);
     m_model->endEdit(CodeEditModel::RepaintAll);
 }

@@ -2,14 +2,19 @@
 // agree with decoding the whole file (TextFileCoding::decode, the oracle); edits at the start,
 // middle and end of a large generated file leave the same text as the same edits on the
 // decoded lines; a file that shrinks on disk is read short without a crash and says it is no
-// longer intact; the encodings that need a whole decode are sent there.
+// longer intact; the encodings that need a whole decode are sent there. The lines kept
+// untouched in runs (a few bytes each) answer the same states, marks and bytes as the same
+// lines held as records: the highlighting pass's states against a document of the decoded
+// lines, the marked lines against a walk over every record, each line's bytes against the file.
 
+#include "editcore/clikehighlighter.h"
 #include "editcore/codeeditmodel.h"
 #include "editcore/textfilecoding.h"
 #include "editcore/textlinesource.h"
 #include "testfiles.h"
 #include "testregistry.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -30,6 +35,11 @@ private slots:
     void encodingsThatNeedTheWholeText_data();
     void encodingsThatNeedTheWholeText();
     void editsAtTheStartMiddleAndEndOfALargeFile();
+    void lexerStatesAgreeWithHeldLines_data();
+    void lexerStatesAgreeWithHeldLines();
+    void markedLinesAreFoundAmongUntouchedOnes();
+    void aSavedFileBecomesTheSource();
+    void randomEditsAgreeWithHeldLines();
     void aFileThatShrinksIsReadShortAndNotIntact();
     void theLineLimitStopsTheScan();
 
@@ -104,6 +114,19 @@ void tst_TextLineSource::readsAsTheWholeDecodeDoes_data()
                                 << "Default";
     QTest::newRow("bad UTF-8") << QByteArray("ok\n\xC3(\n\xFF\n") << "Default";
     QTest::newRow("Latin-1 named") << QByteArray("caf\xE9\nna\xEFve\n") << "ISO-8859-1";
+    QByteArray shortLines;
+    for (int i = 0; i < 1000; ++i)
+        shortLines += "a=" + QByteArray::number(i % 10) + ";\n";
+    QTest::newRow("many short lines") << shortLines << "Default";
+    QTest::newRow("a run of lines, then an empty last line")
+            << QByteArray(64, 'x').replace('x', "y\n") << "Default";
+    QByteArray mixed;
+    for (int i = 0; i < 300; ++i) {
+        mixed += QByteArray(i % 7 == 0 ? 4097 + i : i % 50, char('a' + i % 26));
+        mixed += i % 3 == 0 ? "\r\n" : "\n";
+    }
+    QTest::newRow("long and short lines, mixed endings") << mixed + "end"
+                                                         << "Default";
     QTest::newRow("a line longer than a block")
             << QByteArray(3 << 20, 'x') + "\n\xC3\xA9" + QByteArray((1 << 20) - 1, 'y') + "\xC3\xA9"
             << "Default";
@@ -130,6 +153,15 @@ void tst_TextLineSource::readsAsTheWholeDecodeDoes()
     lines.setSourceLines(read.source, read.lines);
     QCOMPARE(documentLines(lines), whole.lines);
     QCOMPARE(lines.toPlainText(), whole.lines.join(QLatin1Char('\n')));
+    // Each line's bytes, as the save copies them.
+    for (int i = 0; i < lines.count(); ++i) {
+        qint64 offset = 0;
+        int length = 0;
+        QByteArray raw;
+        QVERIFY(lines.originalBytes(i, &offset, &length));
+        QVERIFY(read.source->bytes(offset, length, raw));
+        QCOMPARE(read.source->decode(raw.constData(), raw.size()), whole.lines.at(i));
+    }
     // Asking for a line keeps its text, and the rest read the same.
     QCOMPARE(*lines.getLine(lines.count() - 1), whole.lines.last());
     QCOMPARE(lines.lines(), whole.lines);
@@ -206,6 +238,239 @@ void tst_TextLineSource::editsAtTheStartMiddleAndEndOfALargeFile()
     for (int i = 0; i < lazy.lineCount(); ++i)
         held += lazy.lines().originalBytes(i, &offset, &length) ? 0 : 1;
     QVERIFY2(held < 100, qPrintable(QString::number(held)));
+}
+
+namespace {
+
+// C with block comments and braces that run over many lines, so that the lexer's state and the
+// nesting depth carry across the runs of untouched lines.
+QByteArray nestedSource(int lines)
+{
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i) {
+        switch (i % 97) {
+        case 3:
+            bytes += "/* a comment that goes on\n";
+            break;
+        case 40:
+            bytes += "   ends here */ int f() {\n";
+            break;
+        case 70:
+            bytes += "}\n";
+            break;
+        default:
+            bytes += "x" + QByteArray::number(i) + " = { " + QByteArray::number(i % 5) + " };\n";
+        }
+    }
+    return bytes;
+}
+
+// Compares the states of the lines from..to of two documents (records made held as asked), and
+// with depths their nesting depths and markers.
+bool sameStates(CodeEditLineList &a,
+                CodeEditLineList &b,
+                int from,
+                int to,
+                QString *where,
+                bool depths = true)
+{
+    for (int i = from; i <= to; ++i) {
+        const CodeEditLine *x = a.record(i);
+        const CodeEditLine *y = b.record(i);
+        if (x->startState != y->startState
+            || (depths
+                && (x->depth != y->depth
+                    || (x->flags & CodeEditLine::NestingMask)
+                               != (y->flags & CodeEditLine::NestingMask)))) {
+            *where = QStringLiteral("line %1: state %2/%3, depth %4/%5")
+                             .arg(i)
+                             .arg(x->startState)
+                             .arg(y->startState)
+                             .arg(x->depth)
+                             .arg(y->depth);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void tst_TextLineSource::lexerStatesAgreeWithHeldLines_data()
+{
+    QTest::addColumn<int>("editLine");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<int>("firstPass");
+    QTest::newRow("no edit") << -1 << QString() << INT_MAX;
+    QTest::newRow("a comment opened near the start") << 1 << QStringLiteral("/*") << INT_MAX;
+    QTest::newRow("a comment closed in the middle") << 500 << QStringLiteral("*/") << INT_MAX;
+    QTest::newRow("a brace opened") << 80 << QStringLiteral("{") << INT_MAX;
+    QTest::newRow("lines inserted") << 130 << QStringLiteral("a\n/*\nb\n") << INT_MAX;
+    QTest::newRow("a pass that stops part way first") << 75 << QStringLiteral("{") << 300;
+}
+
+void tst_TextLineSource::lexerStatesAgreeWithHeldLines()
+{
+    QFETCH(int, editLine);
+    QFETCH(QString, inserted);
+    QFETCH(int, firstPass);
+    const QByteArray bytes = nestedSource(3000);
+    TextLinesRead read = readTextLines(
+            std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 1 << 20);
+    QCOMPARE(read.status, TextLinesRead::Read);
+    CLikeHighlighter lexer(QStringLiteral("C"), CLikeHighlighter::C);
+    CodeEditLineList lazy;
+    lazy.setSourceLines(read.source, std::move(read.lines));
+    CodeEditLineList whole;
+    whole.setLines(TextFileCoding::decode(bytes, TextFileCoding::ReadOptions()).lines);
+    lazy.setHighlighter(&lexer);
+    whole.setHighlighter(&lexer);
+    lazy.updateLineStates(firstPass);
+    whole.updateLineStates(firstPass);
+    if (editLine >= 0) {
+        lazy.insertText({editLine, 0}, inserted);
+        whole.insertText({editLine, 0}, inserted);
+    }
+    lazy.updateLineStates();
+    whole.updateLineStates();
+    QString where;
+    // From the end first: the last lines are made held from states the pass left untouched.
+    QVERIFY2(sameStates(lazy, whole, lazy.count() - 200, lazy.count() - 1, &where),
+             qPrintable(where));
+    QVERIFY2(sameStates(lazy, whole, 0, lazy.count() - 1, &where), qPrintable(where));
+    QCOMPARE(lazy.toPlainText(), whole.toPlainText());
+}
+
+void tst_TextLineSource::markedLinesAreFoundAmongUntouchedOnes()
+{
+    const QByteArray bytes = nestedSource(5000);
+    TextLinesRead read = readTextLines(
+            std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 1 << 20);
+    CodeEditLineList lazy;
+    lazy.setSourceLines(read.source, std::move(read.lines));
+    CodeEditLineList whole;
+    whole.setLines(TextFileCoding::decode(bytes, TextFileCoding::ReadOptions()).lines);
+    CLikeHighlighter lexer(QStringLiteral("C"), CLikeHighlighter::C);
+    lazy.setHighlighter(&lexer);
+    lazy.updateLineStates();
+    for (CodeEditLineList *lines : {&lazy, &whole}) {
+        for (const int line : {0, 63, 64, 1000, 1001, 4999})
+            lines->marks(line)->flags |= CodeEditLine::Marked;
+        lines->marks(2500)->flags |= CodeEditLine::ErrorMark;
+        lines->insertText({1000, 0}, QStringLiteral("new\n"));
+    }
+    for (const quint32 mask : {quint32(CodeEditLine::Marked),
+                               quint32(CodeEditLine::ErrorMark | CodeEditLine::Marked),
+                               quint32(CodeEditLine::NestingMask)}) {
+        QList<int> expected;
+        for (int i = 0; i < whole.count(); ++i) {
+            if (whole.marks(i)->flags & mask & ~quint32(CodeEditLine::NestingMask))
+                expected << i;
+        }
+        QList<int> found;
+        for (int i = lazy.nextFlagged(0, mask); i < lazy.count(); i = lazy.nextFlagged(i + 1, mask))
+            found << i;
+        QCOMPARE(found, expected);
+    }
+    QCOMPARE(lazy.nextFlagged(lazy.count(), CodeEditLine::Marked), lazy.count());
+}
+
+void tst_TextLineSource::aSavedFileBecomesTheSource()
+{
+    const QByteArray bytes = nestedSource(4000);
+    TextLinesRead read = readWritten(QStringLiteral("saved.c"), bytes);
+    CodeEditLineList lines;
+    lines.setSourceLines(read.source, std::move(read.lines));
+    // Held lines, an edited one and untouched runs, one of them now longer.
+    lines.record(10);
+    lines.marks(2000)->flags |= CodeEditLine::Marked;
+    lines.insertText({1500, 0}, QStringLiteral("longer "));
+    lines.insertText({3000, 0}, QStringLiteral("two\nlines "));
+    const QString text = lines.toPlainText();
+    const QString path = m_dir.filePath(QStringLiteral("saved-again.c"));
+    QVERIFY(writeBytes(path, text.toUtf8()));
+    QString reason;
+    const std::shared_ptr<FileByteStore> store = FileByteStore::open(path, &reason);
+    QVERIFY(lines.rebase(std::make_shared<TextLineSource>(store, TextLineSource::Utf8), 0));
+    QCOMPARE(lines.toPlainText(), text);
+    QVERIFY(lines.marks(2000)->flags & CodeEditLine::Marked);
+    const QStringList expected = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.count(); ++i) {
+        qint64 offset = 0;
+        int length = 0;
+        QByteArray raw;
+        QVERIFY(lines.originalBytes(i, &offset, &length));
+        QVERIFY(lines.source()->bytes(offset, length, raw));
+        QCOMPARE(QString::fromUtf8(raw), expected.at(i));
+    }
+}
+
+// Edits of every size at places drawn from a fixed seed, with passes of the lexer between
+// them that stop at places drawn too: the text, the lexer states and the marks stay those of
+// the same edits on held lines. The depths are left out: past an edit the pass moves the depths
+// of unchanged lines by the change instead of counting again, and a depth that cannot go below
+// 0 makes that differ from counting again on both sides, in different places.
+void tst_TextLineSource::randomEditsAgreeWithHeldLines()
+{
+    const QByteArray bytes = nestedSource(6000);
+    TextLinesRead read = readTextLines(
+            std::make_shared<MemoryByteStore>(bytes), TextFileCoding::ReadOptions(), 1 << 20);
+    CLikeHighlighter lexer(QStringLiteral("C"), CLikeHighlighter::C);
+    CodeEditLineList lazy;
+    lazy.setSourceLines(read.source, std::move(read.lines));
+    CodeEditLineList whole;
+    whole.setLines(TextFileCoding::decode(bytes, TextFileCoding::ReadOptions()).lines);
+    lazy.setHighlighter(&lexer);
+    whole.setHighlighter(&lexer);
+    QRandomGenerator random(141);
+    const QStringList pieces = {QStringLiteral("{"),
+                                QStringLiteral("}\n"),
+                                QStringLiteral("/*"),
+                                QStringLiteral("*/\nx\n"),
+                                QStringLiteral("\n\n\n"),
+                                QString(300, QLatin1Char('\n'))};
+    for (int round = 0; round < 200; ++round) {
+        const int line = random.bounded(lazy.count() + 2);
+        const int column = random.bounded(12);
+        switch (random.bounded(4)) {
+        case 0: {
+            const QString piece = pieces.at(random.bounded(pieces.size()));
+            lazy.insertText({line, column}, piece);
+            whole.insertText({line, column}, piece);
+            break;
+        }
+        case 1: {
+            const CodeBufferPosition end{line + random.bounded(200), random.bounded(12)};
+            lazy.deleteText({line, column}, end);
+            whole.deleteText({line, column}, end);
+            break;
+        }
+        case 2:
+            if (line < lazy.count()) {
+                lazy.marks(line)->flags ^= CodeEditLine::Marked;
+                whole.marks(line)->flags ^= CodeEditLine::Marked;
+            }
+            break;
+        default: {
+            const int last = random.bounded(lazy.count() + 1);
+            lazy.updateLineStates(last);
+            whole.updateLineStates(last);
+            break;
+        }
+        }
+        QCOMPARE(lazy.count(), whole.count());
+    }
+    QCOMPARE(lazy.toPlainText(), whole.toPlainText());
+    for (int i = lazy.nextFlagged(0, CodeEditLine::Marked); i < lazy.count();
+         i = lazy.nextFlagged(i + 1, CodeEditLine::Marked))
+        QVERIFY(whole.marks(i)->flags & CodeEditLine::Marked);
+    lazy.updateLineStates();
+    whole.updateLineStates();
+    QString where;
+    QVERIFY2(sameStates(lazy, whole, 0, lazy.count() - 1, &where, false), qPrintable(where));
+    for (int i = 0; i < whole.count(); ++i)
+        QCOMPARE(bool(lazy.marks(i)->flags & CodeEditLine::Marked),
+                 bool(whole.marks(i)->flags & CodeEditLine::Marked));
 }
 
 void tst_TextLineSource::aFileThatShrinksIsReadShortAndNotIntact()
