@@ -452,4 +452,17 @@ bool toggleOwnerWrite(const QString &path)
     return ::chmod(name.constData(), (status.st_mode ^ S_IWUSR) & 07777) == 0;
 }
 
+bool isWritable(const QString &path)
+{
+    const QByteArray name = systemPath(path);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0)
+        return false;
+    if (::access(name.constData(), W_OK) != 0)
+        return false;
+    // The super-user passes every permission check: the owner's bit is what marks the file
+    // read-only for the editors.
+    return ::geteuid() != 0 || (status.st_mode & S_IWUSR) != 0;
+}
+
 } // namespace DocumentFile

@@ -73,5 +73,9 @@ WriteResult write(const QString &path,
 // Flips the owner's write permission of the file (the target of a link), keeping every other
 // permission bit; false when the file cannot be examined or changed.
 bool toggleOwnerWrite(const QString &path);
+// Whether an editor may write the file: the file exists, the system lets this process write it
+// and, for the super-user, whom the system lets write any file, the owner's write permission
+// (the one toggleOwnerWrite flips) is set.
+bool isWritable(const QString &path);
 
 } // namespace DocumentFile

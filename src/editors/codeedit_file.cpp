@@ -308,7 +308,7 @@ bool CodeEdit::readFile(const Path &file)
     // What is read is what is stamped: a write that comes after shows as a change.
     m_diskStamp = DiskStamp::ofDescriptor(input.handle());
     m_answeredStamp = m_diskStamp;
-    setModState(file.isWritable() ? Modifiable : ReadOnly, true);
+    setModState(DocumentFile::isWritable(file.toString()) ? Modifiable : ReadOnly, true);
 
     m_model->deselect();
     m_model->clearUndoHistory();
@@ -790,7 +790,7 @@ bool CodeEdit::save()
         return false;
     if (!canEncodeDocument(true) || !confirmUndecodableSave())
         return false;
-    while (m_filePath.exists() && !m_filePath.isWritable()) {
+    while (m_filePath.exists() && !DocumentFile::isWritable(m_filePath.toString())) {
         const int answer = AmbrelMessageBox::popup(
                 AmbrelMessageBox::Warning,
                 this,
@@ -980,7 +980,7 @@ QString CodeEdit::askSaveFileName(const QString &caption, bool copy)
         if (name.isEmpty())
             return QString();
         const QFileInfo info(name);
-        if (!info.exists() || info.isWritable())
+        if (!info.exists() || DocumentFile::isWritable(name))
             return name;
         const int answer = AmbrelMessageBox::popup(
                 AmbrelMessageBox::Warning,

@@ -1,5 +1,6 @@
 #include "editors/edit.h"
 
+#include "editcore/documentfile.h"
 #include "editors/editormainwindow.h"
 #include "foundation/path.h"
 #include "foundation/service.h"
@@ -19,7 +20,7 @@ void Edit::refreshModState()
     const Path file = fileName();
     if (file.isEmpty() || !file.exists())
         return;
-    setModState(file.isWritable() ? Modifiable : ReadOnly, false);
+    setModState(DocumentFile::isWritable(file.toString()) ? Modifiable : ReadOnly, false);
 }
 
 int Edit::maybeSave()

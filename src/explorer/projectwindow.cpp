@@ -289,12 +289,7 @@ void ProjectWindow::showSolution()
                                       count);
     if (solution)
         solution->setOpen(true);
-    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
-        for (Q3ListViewItem *row = top->firstChild(); row; row = row->nextSibling()) {
-            if (childItem(row)->kind() == ProjectItem::ProjectRow)
-                row->setOpen(true);
-        }
-    }
+    openProjectRows();
     listView->resumeSorting();
     setActiveProject(Service<MainWindowInterface>::get().activeProjectName());
     // The CMake lists section and the device-tree files of the solution.
@@ -948,6 +943,26 @@ void ProjectWindow::setActiveProject(const QString &name)
         }
     }
     setActiveProjectItem(firstProjectItem());
+}
+
+void ProjectWindow::openProjectRows()
+{
+    for (Q3ListViewItem *top = listView->firstChild(); top; top = top->nextSibling()) {
+        for (Q3ListViewItem *row = top->firstChild(); row; row = row->nextSibling()) {
+            if (childItem(row)->kind() == ProjectItem::ProjectRow)
+                row->setOpen(true);
+        }
+    }
+}
+
+void ProjectWindow::openActiveProject()
+{
+    if (!activeProjectItem) {
+        setActiveProject();
+        return;
+    }
+    listView->ensureItemVisible(activeProjectItem);
+    activeProjectItem->setOpen(true);
 }
 
 void ProjectWindow::setActiveProject()

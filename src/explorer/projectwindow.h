@@ -108,6 +108,11 @@ public:
     ProjectItem *getActiveProjectItem() const { return activeProjectItem; }
     void setActiveProjectItem(ProjectItem *item);
     void setActiveProject(const QString &name);
+    // Opens the row of every project below the top-level rows.
+    void openProjectRows();
+    // A solution load's last step, once the session has named the active project: that
+    // project's row is opened, or, with no project active, the default one is made active.
+    void openActiveProject();
 
     void touchItem(ProjectItem *item);
     void forgetSubtree(ProjectItem *item);

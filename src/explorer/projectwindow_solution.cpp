@@ -306,7 +306,6 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
     ProjectSystem *system = ProjectSystem::instance();
     if (!system)
         return false;
-    MainWindowInterface &mainWindow = Service<MainWindowInterface>::get();
     ExplorerMainWindow &explorerWindow = Service<ExplorerMainWindow>::get();
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     ProjectWindowTemplateNotFoundErrorHandler templates;
@@ -334,14 +333,10 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
             RowBuilding building(listView);
             int count = 0;
             buildRows(nullptr, solution, progress, ProjectSystem::countProjects(solution), count);
-            if (ProjectItem *solutionRow = itemOf(solution)) {
+            // The projects' rows stay closed: which one opens is the session's to say, read
+            // once the rows are there (openActiveProject).
+            if (ProjectItem *solutionRow = itemOf(solution))
                 solutionRow->setOpen(true);
-                for (Q3ListViewItem *row = solutionRow->firstChild(); row;
-                     row = row->nextSibling()) {
-                    if (static_cast<ProjectItem *>(row)->kind() == ProjectItem::ProjectRow)
-                        row->setOpen(true);
-                }
-            }
             dtsCompiledFileName = solution->property(QStringLiteral("dts_compiled_file_name"));
             dtsOverlayFileName = solution->property(QStringLiteral("dts_overlay_file_name"));
             dtsFolder = solution->property(QStringLiteral("dts_folder"));
@@ -349,10 +344,7 @@ bool ProjectWindow::openSolution(QString &fileName, ProjectLoadProgressInterface
         // The CMake lists section the explorer owns, and the row that holds the lists file.
         readCMakeLists();
         listView->setSorting(0, true);
-        setActiveProject(mainWindow.activeProjectName());
         QTimer::singleShot(0, this, qOverload<>(&ProjectWindow::refresh));
-        // The solution's folder may be under source control.
-        discoverSourceControl();
         return true;
     } catch (const SolutionLoadError &error) {
         cursor.restore();
@@ -607,6 +599,7 @@ void ProjectWindow::saveProjectFileAs()
     QString opened = fileName;
     if (!openSolution(opened, &progress))
         return;
+    openProjectRows();
     ProjectItem *active = nullptr;
     if (ProjectElement *newSolution = system->solution()) {
         active = itemOf(newSolution->nameIndex().value(activeName));
@@ -614,6 +607,7 @@ void ProjectWindow::saveProjectFileAs()
             active = itemOf(system->findProject(newSolution->parentElement(), activeName));
     }
     setActiveProjectItem(active ? active : firstProjectItem());
+    discoverSourceControl();
     if (projectHistory) {
         Bookmark visit(Path(opened), -1, -1, solutionName);
         projectHistory->addVisit(visit);
@@ -676,8 +670,10 @@ void ProjectWindow::checkProjectChanged()
         clearExplorer();
         AmbrelProjectLoadProgress progress;
         if (openSolution(fileName, &progress)) {
+            openProjectRows();
             restoreViewState(state);
             setActiveProject(activeName);
+            discoverSourceControl();
         }
         return;
     }

@@ -6,10 +6,13 @@ void PathMap::addMapping(const Path &from, const Path &to, bool recordRoots)
     if (!recordRoots)
         return;
     QStringList debugParts = rootComponents(from);
-    QStringList localParts = rootComponents(to);
+    // The common tail is found without regard to case; the local root keeps its letters, or
+    // the names rewritten through it would not exist on a file system that minds them.
+    const QStringList localKeys = rootComponents(to);
+    QStringList localParts = writtenComponents(to);
     int dropped = 0;
-    while (!debugParts.isEmpty() && !localParts.isEmpty()
-           && debugParts.last() == localParts.last()) {
+    while (!debugParts.isEmpty() && dropped < localKeys.size()
+           && debugParts.last() == localKeys.at(localKeys.size() - 1 - dropped)) {
         debugParts.removeLast();
         localParts.removeLast();
         ++dropped;
@@ -54,7 +57,7 @@ QString PathMap::mapThroughRoots(const Path &path) const
     }
     if (!best)
         return QString();
-    return (best->second + parts.mid(bestCount)).join(QLatin1Char('/'));
+    return (best->second + writtenComponents(path).mid(bestCount)).join(QLatin1Char('/'));
 }
 
 QStringList PathMap::toStringList() const

@@ -198,6 +198,10 @@ bool AmbrelWindow::openSolution(const QString &file, bool keepEditors)
             m_solutionPath = name;
             restoreSession();
             progress.endGroup();
+            // The session named the active project: its row opens. Then the solution's folder
+            // may be under source control.
+            explorer->openActiveProject();
+            explorer->discoverSourceControl();
             progress.endGroup();
             if (m_buildLog) {
                 m_buildLog->addSuccess(QString::fromLatin1(productShortName())

@@ -8,15 +8,6 @@ DebugFileResolver::Host::~Host() = default;
 
 namespace {
 
-// Whether the name names a place above the folder it is read from ("..", "../x").
-bool climbsOut(const QString &name)
-{
-    if (QDir::isAbsolutePath(name))
-        return false;
-    const QString cleaned = QDir::cleanPath(name);
-    return cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"));
-}
-
 // A name no file can have: empty, or with a NUL in it.
 bool isUnusable(const QString &name)
 {
@@ -50,10 +41,9 @@ Path DebugFileResolver::localFileName(const Path &debugName)
     const bool absolute = QDir::isAbsolutePath(text);
     if (absolute && m_host.exists(debugName))
         return debugName;
-    Path candidate = debugName;
-    // A name that climbs out of every folder it could be read from is looked for nowhere.
-    if (climbsOut(text))
-        return Path();
+    // A relative name is no file of its own: read as it stands it would name a file of
+    // whatever folder the program runs in. It is a candidate only once joined to a folder.
+    Path candidate = absolute ? debugName : Path();
     // 3. The project.
     const Path inProject = m_host.projectFile(debugName);
     if (!inProject.isEmpty()) {

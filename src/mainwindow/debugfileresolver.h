@@ -15,8 +15,8 @@
 // from a Host, so that the rules run without widgets.
 //
 // A name that climbs out of the folder it is joined to ("../../etc/x.c" below a search
-// directory) is never looked for there: a file the debug information names so is opened only
-// when it is found by its own absolute name or through the map.
+// directory) is never looked for there; it still goes through the other rules (the project, the
+// root pairs, the search paths by its file name, the user's answer).
 class DebugFileResolver
 {
 public:

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 LinkRouter::Route refused(const QString &message)
@@ -170,10 +172,18 @@ LinkRouter::Route LinkRouter::route(const QString &address, Origin origin) const
         return make(Kind::OpenFile, file);
     }
     if (scheme == QLatin1String("action")) {
-        QString name = address.mid(9);
+        // A blank may come written as "%20"; the letters' case may be lost on the way (web
+        // views lower-case an address's host): the command is the one the table names so.
+        QString name = QUrl::fromPercentEncoding(address.mid(9).toUtf8());
         name.remove(QLatin1Char('/'));
         name.remove(QLatin1Char('\\'));
-        if (checked && !pageCommands().contains(name))
+        const QStringList &commands = pageCommands();
+        const auto listed = std::find_if(commands.cbegin(), commands.cend(), [&](const QString &c) {
+            return c.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (listed != commands.cend())
+            name = *listed;
+        else if (checked)
             return refused(
                     QStringLiteral("A page may not run the command \"%1\".").arg(name.left(80)));
         return make(Kind::ActivateAction, name);

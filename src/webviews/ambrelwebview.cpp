@@ -8,8 +8,11 @@
 #include "widgets/mainwindowinterface.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QWebElement>
 #include <QWebFrame>
+#include <QWebHitTestResult>
 
 AmbrelWebView::AmbrelWebView(QWidget *parent)
     : QWebView(parent)
@@ -71,4 +74,32 @@ void AmbrelWebView::linkHovered(const QString &link,
     Q_UNUSED(title)
     Q_UNUSED(textContent)
     Service<MainWindowInterface>::get().showStatusMessage(link);
+}
+
+void AmbrelWebView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedLink = page()->mainFrame()
+                            ->hitTestContent(event->pos())
+                            .linkElement()
+                            .attribute(QStringLiteral("href"))
+                            .trimmed();
+    QWebView::mousePressEvent(event);
+}
+
+QString AmbrelWebView::linkAddress(const QUrl &url) const
+{
+    const QString command = QStringLiteral("action:");
+    if (m_pressedLink.startsWith(command, Qt::CaseInsensitive)
+        && (!url.isValid() || url.scheme() == QLatin1String("action")))
+        return m_pressedLink;
+    // A link given from the keyboard: the focused one.
+    if (!url.isValid() || url.scheme() == QLatin1String("action")) {
+        const QString focused = page()->currentFrame()
+                                        ->findFirstElement(QStringLiteral("a:focus"))
+                                        .attribute(QStringLiteral("href"))
+                                        .trimmed();
+        if (focused.startsWith(command, Qt::CaseInsensitive))
+            return focused;
+    }
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }

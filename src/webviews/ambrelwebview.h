@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QWebView>
 
 class AmbrelWebPage;
@@ -30,6 +31,15 @@ public:
     void setScriptObjectOffered(bool offered);
     bool scriptObjectOffered() const { return m_scriptObjectOffered; }
 
+    // The address a clicked link hands on: its local file or its address, except that a
+    // command link ("action:") goes as the page wrote it. The engine lower-cases an address's
+    // host and gives up one with a blank in it, so that "action://About" would name "about"
+    // and "action://Find In Files" nothing at all.
+    QString linkAddress(const QUrl &url) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
 signals:
     void javaScriptAmbrelObjectCreated(JavaScriptAmbrelObject *object);
 
@@ -42,4 +52,6 @@ private:
     QPointer<JavaScriptAmbrelObject> m_scriptObject;
     double m_baseZoom = 1.0;
     bool m_scriptObjectOffered = true;
+    // The link under the last mouse press, as the page wrote it.
+    QString m_pressedLink;
 };

@@ -16,5 +16,5 @@ HTMLView::~HTMLView() = default;
 
 void HTMLView::urlLinkClicked(const QUrl &address)
 {
-    emit linkClicked(address.isLocalFile() ? address.toLocalFile() : address.toString());
+    emit linkClicked(linkAddress(address));
 }

@@ -12,8 +12,8 @@ BrowserPage *LocalWebViews::createBrowserPage(QWidget *parent)
     auto *view = new HelpView(parent);
     AmbrelWebView *web = view->webView();
     web->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
-    QObject::connect(web, &QWebView::linkClicked, view, [view](const QUrl &url) {
-        emit view->linkClicked(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    QObject::connect(web, &QWebView::linkClicked, view, [view, web](const QUrl &url) {
+        emit view->linkClicked(web->linkAddress(url));
     });
     return view;
 }

@@ -57,6 +57,10 @@ void tst_DebugSourceSearch::mappingRecordsRootPairs_data()
                            "/opt/sdk/inc/io.h",
                            "/home/me/sdk/inc/io.h"}
             << QStringList{"|build|src -> c:|work", "|opt -> |home|me"};
+    // The tail is matched without regard to case; the local root keeps its letters.
+    QTest::newRow("local root as written")
+            << QStringList{"/build/src/app/main.c", "/home/Dev/Work/App/main.c"}
+            << QStringList{"|build|src -> |home|Dev|Work"};
     QTest::newRow("file to itself") << QStringList{"/src/a.c", "/SRC/A.C"} << QStringList{};
     QTest::newRow("nothing in common") << QStringList{"/src/a.c", "/src/b.c"} << QStringList{};
     QTest::newRow("one path inside the other")
@@ -87,8 +91,12 @@ void tst_DebugSourceSearch::rootsRewriteOtherFiles_data()
     QTest::addColumn<QString>("mapped");
     QTest::newRow("through the pair") << "/build/src/lib/util.c"
                                       << "c:/work/lib/util.c";
-    QTest::newRow("lower case") << "/Build/SRC/Lib/Util.c"
-                                << "c:/work/lib/util.c";
+    // Debug roots match without regard to case; the rest of the name keeps its letters.
+    QTest::newRow("other case") << "/Build/SRC/Lib/Util.c"
+                                << "c:/work/Lib/Util.c";
+    // A local folder with capitals is written as it is: in lower case it would not exist.
+    QTest::newRow("local folder with capitals") << "/OPT/sdk/lib/X.c"
+                                                << "/home/Me/Kit/lib/X.c";
     QTest::newRow("longest match wins") << "/build/src/deep/y.c"
                                         << "/d/y.c";
     // Only a whole debug root leads a name to its local root: sharing the empty first
@@ -109,9 +117,13 @@ void tst_DebugSourceSearch::rootsRewriteOtherFiles()
     map.addMapping(Path("/build/src/app/main.c"), Path("c:/work/app/main.c"), true);
     map.addMapping(Path("/build/src/deep/x/main.c"), Path("/d/x/main.c"), true);
     map.addMapping(Path("/other/main.c"), Path("c:/other/main.c"), true);
+    map.addMapping(Path("/opt/sdk/inc/io.h"), Path("/home/Me/Kit/inc/io.h"), true);
     // A pair whose debug root is the file system's root alone is not kept: it would claim
     // every name.
-    QCOMPARE(rootPairs(map), (QStringList{"|build|src -> c:|work", "|build|src|deep -> |d"}));
+    QCOMPARE(rootPairs(map),
+             (QStringList{"|build|src -> c:|work",
+                          "|build|src|deep -> |d",
+                          "|opt|sdk -> |home|Me|Kit"}));
     QCOMPARE(map.mapThroughRoots(Path(path)), mapped);
 }
 

@@ -321,9 +321,14 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // Writes the demo solution and its sources below the folder; the solution file's path.
     QString writeDemo(const QString &folder, const QByteArray &extra = QByteArray());
+    // Opens the solution as the main window's load does: the rows, then, with no session, the
+    // default active project.
     bool open(QString file, ProjectLoadProgressInterface *progress = nullptr)
     {
-        return m_window->openSolution(file, progress);
+        if (!m_window->openSolution(file, progress))
+            return false;
+        m_window->openActiveProject();
+        return true;
     }
     // Packs the files (names relative to the folder) into an archive.
     QString pack(const QString &folder, const QStringList &members, const QString &archive);
@@ -418,6 +423,9 @@ void tst_SolutionCommands::plainOpenMakesRowsAndPostsTheRefresh()
     QCOMPARE(m_window->listView->Q3ListView::sortColumn(), 0);
     QVERIFY(!m_window->listView->signalsBlocked());
     QCOMPARE(m_window->getActiveProject()->displayName(), QString("App"));
+    // Only the active project's row is open.
+    QVERIFY(ProjectWindow::itemOf(m_system->findProject(m_system->solution(), "App"))->isOpen());
+    QVERIFY(!ProjectWindow::itemOf(m_system->findProject(m_system->solution(), "Lib"))->isOpen());
     // One more refresh waits for the event loop: it tells the external tools the current row.
     const int notices = m_mainWindow->toolNotices;
     QTRY_COMPARE(m_mainWindow->toolNotices, notices + 1);

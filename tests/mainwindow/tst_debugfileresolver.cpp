@@ -79,8 +79,8 @@ private slots:
     void questionRecordsTheAnswer();
     void ignoredFilesAreRecordedWithoutAQuestion();
     void aNestedRequestSkipsTheQuestion();
-    void namesClimbingOutOfEveryRootOpenNothing_data();
-    void namesClimbingOutOfEveryRootOpenNothing();
+    void namesClimbingOutGoThroughTheRules_data();
+    void namesClimbingOutGoThroughTheRules();
     void reverseLookupResolvesEachNameInTurn();
     void reverseLookupAnswersAreKeptUntilTheRulesChange();
 
@@ -90,10 +90,10 @@ private:
 
 void tst_DebugFileResolver::init()
 {
-    // Mapped root directories are kept in lower case: so is this folder.
+    // Capitals in the folder: names rewritten through root pairs must keep them.
     static int count = 0;
     m_root = QDir::cleanPath(QDir::tempPath())
-             + QStringLiteral("/ambrel-debugfiles-%1-%2")
+             + QStringLiteral("/Ambrel-DebugFiles-%1-%2")
                        .arg(QCoreApplication::applicationPid())
                        .arg(++count);
     QDir(m_root).removeRecursively();
@@ -132,7 +132,8 @@ void tst_DebugFileResolver::rulesInOrder_data()
                                      << "solution/src/rel.c";
     QTest::newRow("root pair") << "/build/proj/src/a.c"
                                << "local/proj/src/a.c";
-    QTest::newRow("root pair, other case") << "/BUILD/Proj/SRC/A.c"
+    // The debug root in other letters; the rest of the name as the file has it.
+    QTest::newRow("root pair, other case") << "/BUILD/proj/src/a.c"
                                            << "local/proj/src/a.c";
     QTest::newRow("search path, whole relative path") << "sub/deep.c"
                                                       << "search/sub/deep.c";
@@ -239,30 +240,52 @@ void tst_DebugFileResolver::aNestedRequestSkipsTheQuestion()
     QVERIFY(!DebugFileResolver::isQuestionOpen());
 }
 
-void tst_DebugFileResolver::namesClimbingOutOfEveryRootOpenNothing_data()
+void tst_DebugFileResolver::namesClimbingOutGoThroughTheRules_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("above the solution") << "../secret.c";
-    QTest::newRow("above the search folder") << "../../secret.c";
-    QTest::newRow("inside, then out") << "sub/../../secret.c";
-    QTest::newRow("far above") << "../../../../../../../../../etc/passwd";
-    QTest::newRow("dot dot alone") << "..";
-    QTest::newRow("NUL in the name") << QStringLiteral("sub/deep.c") + QChar(0) + "x";
+    QTest::addColumn<QString>("chosen"); // below the root; empty: the user gives none
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("expected"); // below the root; empty for no file
+    const QStringList locate{QStringLiteral("Locate ../secret.c|secret.c")};
+    const QStringList locateAndIgnore{QStringLiteral("Locate ../secret.c|secret.c"),
+                                      QStringLiteral("ignore ../secret.c")};
+    // Never joined above the solution or a search folder, but the user is asked.
+    QTest::newRow("above the solution, located") << "../secret.c"
+                                                 << "secret.c" << locate << "secret.c";
+    // Not located: the name read from the program's working folder is no answer.
+    QTest::newRow("above the solution, not located") << "../secret.c"
+                                                     << "" << locateAndIgnore << "";
+    // The search path finds it by its file name alone, inside the search folder.
+    QTest::newRow("found by its file name") << "../../flat.c"
+                                            << "" << QStringList() << "search/flat.c";
+    QTest::newRow("inside, then out, by its file name")
+            << "sub/../../deep.c"
+            << "" << QStringList() << "search/sub/deep.c";
+    // The project knows the file by that name.
+    QTest::newRow("project element") << "../project/util.c"
+                                     << "" << QStringList() << "project/util.c";
+    QTest::newRow("NUL in the name") << QStringLiteral("sub/deep.c") + QChar(0) + "x"
+                                     << "secret.c" << QStringList() << "";
 }
 
-void tst_DebugFileResolver::namesClimbingOutOfEveryRootOpenNothing()
+void tst_DebugFileResolver::namesClimbingOutGoThroughTheRules()
 {
     QFETCH(QString, name);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, expected);
     ScriptedHost host;
     host.solution = m_root + "/solution";
-    host.chosen = m_root + "/secret.c";
+    host.chosen = chosen.isEmpty() ? QString() : m_root + '/' + chosen;
     host.root = m_root;
+    host.projectFiles.insert(QStringLiteral("../project/util.c"), Path(m_root + "/project/util.c"));
     DebugFileResolver resolver(host);
-    resolver.searchPath = QStringList{QStringLiteral("$(Root)/search/sub")};
-    QVERIFY(resolver.localFileName(Path(name)).isEmpty());
-    QVERIFY(host.questions.isEmpty());
-    Path found;
-    QVERIFY(!resolver.findInSearchPath(Path(name), resolver.searchPath, found));
+    resolver.searchPath
+            = QStringList{QStringLiteral("$(Root)/search/sub"), QStringLiteral("$(Root)/search")};
+    const Path found = resolver.localFileName(Path(name));
+    QCOMPARE(found.toString(), expected.isEmpty() ? QString() : m_root + '/' + expected);
+    QCOMPARE(host.questions, questions);
+    // Joined to a folder, a name never leaves it.
     QCOMPARE(DebugFileResolver::joinInside(m_root + "/search", "../secret.c"), QString());
     QCOMPARE(DebugFileResolver::joinInside(m_root + "/search", "sub/../flat.c"),
              m_root + "/search/flat.c");

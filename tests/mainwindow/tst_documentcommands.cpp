@@ -32,12 +32,14 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -410,13 +412,29 @@ void tst_DocumentCommands::commandsReachTheFocusedEditor()
     QVERIFY(editor);
     m_window->focusWindow(editor);
     editor->setFocus();
-    // Toggle Read Only takes the file's write permission away and gives it back.
+    // Toggle Read Only takes the file's write permission away and gives it back; the editor
+    // and the status bar follow, whoever runs the program (the super-user too, whom the
+    // system lets write the file either way).
     const QString path = editor->fileName().toString();
+    auto *readOnlyField = m_window->findChild<QLabel *>(QStringLiteral("read-only"));
+    QVERIFY(readOnlyField);
+    const auto fieldText = [&] {
+        m_window->updateGUI(nullptr);
+        return readOnlyField->text();
+    };
     QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    QCOMPARE(fieldText(), QStringLiteral("R+W"));
     m_window->focusCommand(23);
     QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
+    QVERIFY(editor->isReadOnly());
+    QCOMPARE(fieldText(), QStringLiteral("R/O"));
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    QCOMPARE(editor->text(), QStringLiteral("int plain;\n"));
+    QVERIFY(!editor->isModified());
     m_window->focusCommand(23);
     QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+    QVERIFY(!editor->isReadOnly());
+    QCOMPARE(fieldText(), QStringLiteral("R+W"));
     // A number that names no such command does nothing.
     m_window->focusCommand(-1);
 

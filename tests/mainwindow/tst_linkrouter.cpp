@@ -93,6 +93,23 @@ void tst_LinkRouter::routes_data()
         Origin::Page,
         Kind::ActivateAction,
         "Open Solution");
+    // As a web view hands them on: the host in lower case, a blank written "%20".
+    row("command in other letters", "action://about", Origin::Page, Kind::ActivateAction, "About");
+    row("command with encoded blanks",
+        "action://find%20in%20FILES",
+        Origin::Page,
+        Kind::ActivateAction,
+        "Find In Files");
+    row("command named in the path",
+        "action:///Windows List",
+        Origin::Page,
+        Kind::ActivateAction,
+        "Windows List");
+    row("a page may not end the program in other letters",
+        "action://exit",
+        Origin::Page,
+        Kind::Refused,
+        "");
     row("a page may not end the program", "action://Exit", Origin::Page, Kind::Refused, "");
     row("a page may not build", "action://Build Solution", Origin::Page, Kind::Refused, "");
     row("the user's own link runs any command",

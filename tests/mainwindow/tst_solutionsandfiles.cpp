@@ -11,6 +11,8 @@
 #include "../support/testfiles.h"
 #include "editors/binary/binaryedit.h"
 #include "editors/codeedit.h"
+#include "explorer/projectitem.h"
+#include "explorer/projectwindow.h"
 #include "mainwindow/actiontable.h"
 #include "mainwindow/ambrelwindow.h"
 #include "mainwindow/windows/ambrelstatusbar.h"
@@ -43,6 +45,7 @@ private slots:
     void openLastProjectFollowsTheHistory();
     void saveAllAndExitStaysWhenTheSolutionCannotBeSaved();
     void reloadKeepsTheEditorsAndTheSession();
+    void theSessionNamesTheActiveProjectAfterARestart();
 
 private:
     // A folder for a copy of the solution that no other test case used.
@@ -274,6 +277,43 @@ void tst_SolutionsAndFiles::saveAllAndExitStaysWhenTheSolutionCannotBeSaved()
     // The failure is said once; the window does not start to close, so no question about
     // the unsaved solution follows it.
     QCOMPARE(boxes.headings, QStringList{QStringLiteral("Cannot save solution")});
+}
+
+// The session names the active project; after a restart that project is active again and its
+// row is the open one, whatever the solution's first project is.
+void tst_SolutionsAndFiles::theSessionNamesTheActiveProjectAfterARestart()
+{
+    const QString work = m_folder.path() + QStringLiteral("/restart");
+    QVERIFY(AmbrelRun::copyTree(AmbrelRun::blinkySolution, work));
+    const QString solution = work + "/blinky.qvProject";
+    const auto projectRow = [](const char *name) {
+        ProjectSystem *system = ProjectSystem::instance();
+        return ProjectWindow::itemOf(system->findProject(system->solution(), QLatin1String(name)));
+    };
+    QVERIFY(m_window->openSolution(solution));
+    ProjectWindow *explorer = ProjectWindow::instance();
+    QVERIFY(explorer);
+    // Without a session the first project is the active one, and its row alone is open.
+    QCOMPARE(ProjectSystem::instance()->elementName(explorer->getActiveProject()),
+             QStringLiteral("Blinky"));
+    QVERIFY(projectRow("Blinky")->isOpen());
+    QVERIFY(!projectRow("Drivers")->isOpen());
+    m_window->setActiveProject(QStringLiteral("Drivers"));
+    QVERIFY(m_window->saveSession());
+    QVERIFY2(readBytes(work + "/blinky.qvSession").contains("Drivers"),
+             readBytes(work + "/blinky.qvSession").constData());
+
+    m_window.reset();
+    EnvironmentStartup::stop();
+    m_window = startAssembledWindow(m_folder.path());
+    QVERIFY(m_window);
+    QVERIFY(m_window->openSolution(solution));
+    explorer = ProjectWindow::instance();
+    QCOMPARE(ProjectSystem::instance()->elementName(explorer->getActiveProject()),
+             QStringLiteral("Drivers"));
+    QVERIFY(projectRow("Drivers")->isOpen());
+    QVERIFY(!projectRow("Blinky")->isOpen());
+    QCOMPARE(m_window->activeProjectName(), QStringLiteral("Drivers"));
 }
 
 QTEST_MAIN(tst_SolutionsAndFiles)

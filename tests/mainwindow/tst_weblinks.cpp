@@ -7,6 +7,7 @@
 #include "windowtesting.h"
 
 #include "../support/boxanswerer.h"
+#include "../support/modaldialogs.h"
 #include "../support/testfiles.h"
 #include "compat/q3action.h"
 #include "editors/edit.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/windows/ambrelstatusbar.h"
 #include "output/bookmark.h"
 #include "packages/help/webviewmodule.h"
+#include "properties/aboutdialog.h"
 #include "properties/ambrelaction.h"
 #include "properties/environmentoptions.h"
 #include "properties/environmentsettings.h"
@@ -34,6 +36,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWebElement>
 #include <QWebFrame>
 
 class tst_WebLinks : public QObject
@@ -50,6 +53,7 @@ private slots:
     void generatedPageIsWrapped();
     void webAddressesGoToTheExternalBrowser();
     void actionLinks();
+    void commandLinksOnAPageAreClicked();
     void commandLinkOpensAFileOfTheAllowedFolders();
     void browseCommands();
     void bookmarkedPageShowsInTheBrowser();
@@ -254,6 +258,43 @@ void tst_WebLinks::actionLinks()
     QCOMPARE(shown.count(), 1);
     delete enabled;
     delete disabled;
+}
+
+// Command links clicked on a page of the environment's own act as the page names them: the web
+// view's address of "action://About" has its host in lower case, and one with a blank in its
+// host is no address at all.
+void tst_WebLinks::commandLinksOnAPageAreClicked()
+{
+    const QString shown = page(QStringLiteral("commands.htm"),
+                               "<p><a id=\"about\" href=\"action://About\">About</a></p>"
+                               "<p><a id=\"windows\" href=\"action://Windows List\">Windows</a></p>"
+                               "<p><a id=\"coded\" href=\"action://Windows%20List\">Coded</a></p>");
+    m_window->focusURL(shown);
+    AmbrelWebView *web = helpView()->webView();
+    QTRY_COMPARE_WITH_TIMEOUT(web->url(), QUrl::fromLocalFile(shown), 30000);
+    const auto link = [web](const char *id) {
+        return web->page()->mainFrame()->findFirstElement(QLatin1Char('#') + QLatin1String(id));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!link("coded").geometry().isEmpty(), 30000);
+
+    auto *windowsList
+            = qobject_cast<Q3Action *>(actionDictionary().find(QStringLiteral("Windows List")));
+    QVERIFY(windowsList);
+    QSignalSpy listed(windowsList, &Q3Action::activated);
+    QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, link("windows").geometry().center());
+    QTRY_COMPARE(listed.count(), 1);
+    QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, link("coded").geometry().center());
+    QTRY_COMPARE(listed.count(), 2);
+
+    bool aboutShown = false;
+    whenDialogShown<QDialog>([&](QDialog *dialog) {
+        aboutShown = qobject_cast<AboutDialog *>(dialog) != nullptr;
+        dialog->reject();
+    });
+    QTest::mouseClick(web, Qt::LeftButton, Qt::NoModifier, link("about").geometry().center());
+    QTRY_VERIFY(aboutShown);
+    QVERIFY2(!m_window->ambrelStatusBar()->currentMessage().startsWith(QStringLiteral("A page")),
+             qPrintable(m_window->ambrelStatusBar()->currentMessage()));
 }
 
 void tst_WebLinks::commandLinkOpensAFileOfTheAllowedFolders()

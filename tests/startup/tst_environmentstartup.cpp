@@ -627,7 +627,7 @@ QString explorerOpensSolutions(StartupProbe &probe)
     return answer;
 }
 
-// A solution in a git working tree: the explorer connects to git when it opens it, its file
+// A solution in a git working tree: the explorer connects to git once it is loaded, its file
 // row shows the file's state, and an editor's save brings the changed state.
 QString explorerSourceControl(StartupProbe &probe)
 {
@@ -671,6 +671,9 @@ QString explorerSourceControl(StartupProbe &probe)
     };
     QString answer = QStringLiteral("not opened");
     if (explorer->openSolution(file)) {
+        // As the window's load does once the session is read.
+        explorer->openActiveProject();
+        explorer->discoverSourceControl();
         settle(nullptr, QString());
         auto *row = ProjectWindow::findItemOfKind(explorer->listView->firstChild(),
                                                   ProjectItem::FileRow);

@@ -1,6 +1,7 @@
 #include "editors/binary/binaryedit.h"
 
 #include "compat/q3action.h"
+#include "editcore/documentfile.h"
 #include "editcore/filebinaryedit.h"
 #include "editors/binary/binaryeditfinddialog.h"
 #include "editors/binary/binaryeditgotodialog.h"
@@ -894,7 +895,7 @@ bool BinaryEdit::saveAs()
     if (chosen.isEmpty())
         return false;
     const QFileInfo info(chosen);
-    if (!info.exists() || info.isWritable())
+    if (!info.exists() || DocumentFile::isWritable(chosen))
         return saveAs(Path(chosen));
     QMessageBox box(QMessageBox::Warning,
                     info.fileName() + QStringLiteral(" read-only"),
