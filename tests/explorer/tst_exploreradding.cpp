@@ -74,6 +74,7 @@ private slots:
     void aFolderSettingEditedInAListTakesEffectInTheTree();
     void aFolderSettingCancelledInTheDialogIsTakenBack_data();
     void aFolderSettingCancelledInTheDialogIsTakenBack();
+    void anExcludedSubfolderStaysOutThroughANewFill();
     void droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic();
     void droppedFileOnAFileRowGoesToItsFolder();
     void rowMovedInsideTheTreeLeavesTwoUndoRecords();
@@ -494,6 +495,41 @@ void tst_ExplorerAdding::aFolderSettingCancelledInTheDialogIsTakenBack()
     QVERIFY(fileNamed("a.c"));
     QCOMPARE(system->elementPropertyText(fileNamed("a.c"), system->excludeFromBuildClass, "Common"),
              QStringLiteral("Yes"));
+}
+
+// A subfolder of a dynamic folder left out of the build: its rows and those of its files show
+// it, and still do once the folder is filled again from disk.
+void tst_ExplorerAdding::anExcludedSubfolderStaysOutThroughANewFill()
+{
+    for (const char *name : {"app/extra/a.c", "app/extra/tests/t.c"})
+        QVERIFY(writeFile(path(name), "int a;\n"));
+    ProjectSystem *system = m_solution->system.get();
+    m_window->setDynamicFolder(row(m_solution->headers), path("app/extra"), "*.c", true, "");
+    // A row left out of the build is written in grey.
+    const auto greyed = [](ProjectItem *item) {
+        return item->textColor(0) == QColor(128, 128, 128);
+    };
+    const auto excludedRows = [&] {
+        QStringList texts;
+        for (ProjectElement *below : ProjectSystem::fileElements(m_solution->headers)) {
+            if (row(below) && greyed(row(below)))
+                texts << row(below)->text(0);
+        }
+        ProjectElement *tests = system->findFolder(m_solution->headers, "tests");
+        if (tests && row(tests) && greyed(row(tests)))
+            texts << row(tests)->text(0);
+        texts.sort();
+        return texts;
+    };
+    QVERIFY(excludedRows().isEmpty());
+    system->setProperty(system->findFolder(m_solution->headers, "tests"),
+                        system->excludeFromBuildClass,
+                        "Common",
+                        "Yes");
+    QCOMPARE(excludedRows(), QStringList({"t.c", "tests"}));
+    DynamicFolderPropertyValue value(system->dynamicFolderFilterClass, m_solution->headers);
+    value.setValue("*.c;*.h");
+    QCOMPARE(excludedRows(), QStringList({"t.c", "tests"}));
 }
 
 void tst_ExplorerAdding::droppedFilesAreAddedSortedAndDirectoriesBecomeDynamic()
